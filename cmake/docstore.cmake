@@ -1,0 +1,46 @@
+# Helpers every folder uses: one static library per folder, one test executable per unit.
+
+set(DOCSTORE_PCH_CORE <QtCore/QString> <QtCore/QList> <QtCore/QVariant> <QtCore/QObject>
+  <QtCore/QByteArray> <QtCore/QHash> <cstdint> <memory> <optional> <functional> <vector>)
+set(DOCSTORE_PCH_WIDGETS ${DOCSTORE_PCH_CORE} <QtWidgets/QWidget> <QtGui/QPainter> <QtGui/QImage>)
+
+# add_docstore_library(NAME [WIDGETS] SOURCES ... [LIBS ...])
+# A static library named NAME; includes resolve from the project root ("platform/xml/...").
+# WIDGETS selects the larger precompiled header; core libraries never link Qt Widgets.
+function(add_docstore_library name)
+  cmake_parse_arguments(ARG "WIDGETS" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  target_compile_options(${name} PRIVATE -Wall -Wextra)
+  if(ARG_WIDGETS)
+    target_precompile_headers(${name} PRIVATE ${DOCSTORE_PCH_WIDGETS})
+  else()
+    target_precompile_headers(${name} PRIVATE ${DOCSTORE_PCH_CORE})
+  endif()
+endfunction()
+
+# add_docstore_test(NAME LABEL label SOURCES ... [LIBS ...] [FIXTURES ...] [TIMEOUT s])
+# One GoogleTest executable run as one CTest entry, offscreen, with a pinned locale. The label
+# is the test's top folder (platform, kit, transfer, ...) so one area can be run alone with -L.
+# FIXTURES names CTest fixtures (real peers started by setup tests) the test requires.
+function(add_docstore_test name)
+  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;LIBS;FIXTURES;ENVIRONMENT" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE
+    DOCSTORE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    DOCSTORE_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  add_test(NAME ${name} COMMAND ${name})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  set_tests_properties(${name} PROPERTIES
+    LABELS "${ARG_LABEL}"
+    TIMEOUT ${ARG_TIMEOUT}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;${ARG_ENVIRONMENT}")
+  if(ARG_FIXTURES)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${ARG_FIXTURES}")
+  endif()
+endfunction()

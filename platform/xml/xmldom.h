@@ -1,0 +1,139 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <memory>
+
+// A DOM with the old automation DOM's semantics over libxml2.
+//
+// Handles (XmlNode, XmlDocument) are cheap to copy. Copies of an XmlDocument refer to one
+// document, as object references do: a load through one copy is seen through all. A node
+// handle shares ownership of the content it belongs to, so it stays valid after its node was
+// removed from the tree or after its document was loaded anew. Nodes never move between documents by splicing: importNode copies a
+// node into a document, and moving is "import, append, remove the original".
+//
+// Parsing: whitespace-only text nodes are dropped; no DTD is loaded, no entity is expanded, no
+// network is used; a text that does not parse leaves the document empty, without a word on stderr.
+//
+// Serialising an element: tag, attributes in stored order in double quotes, children, end tag;
+// an element without children is written `<a b="1"/>`; characters stay raw UTF-8; CR, LF and TAB
+// inside attribute values and CR inside text are written as character references, so no raw
+// CR LF is ever inside an element's text; no declaration, no trailing line break.
+// Serialising a document: each top-level node's text followed by CR LF; no declaration unless
+// the loaded text had one; an empty document serialises as "".
+//
+// XPath 1.0 is available through selectNodes/selectSingleNode. Never build an expression from
+// outside data: select by element name and compare attributes in code, or splice only values
+// already parsed as integers.
+
+class XmlDocument;
+namespace xmlimpl {
+struct DocHolder;
+}
+
+enum class XmlNodeType { None, Element, Text, CData, Comment, ProcessingInstruction, Document };
+
+class XmlNode {
+public:
+    XmlNode() = default;
+
+    bool isNull() const { return m_node == nullptr; }
+    explicit operator bool() const { return m_node != nullptr; }
+    bool operator==(const XmlNode& other) const { return m_node == other.m_node; }
+
+    XmlNodeType nodeType() const;
+    bool isElement() const { return nodeType() == XmlNodeType::Element; }
+    QString nodeName() const; // the tag name of an element; "#text" etc. otherwise
+
+    // Attributes (elements only). attribute() gives "" for a missing one; hasAttribute tells
+    // missing from empty. setAttribute keeps an existing attribute's place and appends a new one.
+    bool hasAttribute(const QString& name) const;
+    QString attribute(const QString& name) const;
+    void setAttribute(const QString& name, const QString& value);
+    void removeAttribute(const QString& name);
+    QList<QPair<QString, QString>> attributes() const; // in stored order
+
+    // Text content of the node and all its descendants; setText replaces the children with one
+    // text node.
+    QString text() const;
+    void setText(const QString& text);
+
+    // Serialisation of this node alone, by the element rule above.
+    QString xml() const;
+
+    // Navigation over all child nodes (elements, texts, comments).
+    XmlNode parentNode() const; // null for the root element and for detached nodes
+    XmlNode firstChild() const;
+    XmlNode lastChild() const;
+    XmlNode nextSibling() const;
+    XmlNode previousSibling() const;
+    bool hasChildNodes() const;
+    QList<XmlNode> childNodes() const;
+    // Element-only navigation.
+    XmlNode firstChildElement(const QString& name = QString()) const;
+    XmlNode nextSiblingElement(const QString& name = QString()) const;
+    QList<XmlNode> childElements() const;
+
+    // Tree changes. The nodes must belong to this node's document (import others first).
+    // appendChild/insertBefore move a node that already sits elsewhere in the tree.
+    XmlNode appendChild(const XmlNode& child);
+    XmlNode insertBefore(const XmlNode& child, const XmlNode& reference); // null ref = append
+    XmlNode removeChild(const XmlNode& child);                            // returns it, detached
+    XmlNode replaceChild(const XmlNode& newChild, const XmlNode& oldChild); // returns oldChild
+    XmlNode cloneNode(bool deep) const; // a detached copy in the same document
+
+    // Every descendant element of that name in document order, this node included when it
+    // matches. "*" matches every element.
+    QList<XmlNode> elementsByTagName(const QString& name) const;
+
+    // XPath 1.0 with this node as the context node. An expression that does not compile or
+    // evaluate gives an empty list / a null node, never an error.
+    QList<XmlNode> selectNodes(const QString& xpath) const;
+    XmlNode selectSingleNode(const QString& xpath) const;
+
+    XmlDocument ownerDocument() const;
+
+private:
+    friend class XmlDocument;
+    friend struct xmlimpl::DocHolder;
+    XmlNode(std::shared_ptr<xmlimpl::DocHolder> doc, void* node)
+        : m_doc(std::move(doc)), m_node(node) {}
+
+    std::shared_ptr<xmlimpl::DocHolder> m_doc;
+    void* m_node = nullptr; // xmlNodePtr
+};
+
+class XmlDocument {
+public:
+    XmlDocument(); // an empty document
+
+    // Parses the text into this document, replacing its content. False (and an empty
+    // document) when it does not parse. Handles to the old content stay valid.
+    bool loadXML(const QString& text);
+    bool isEmpty() const; // no root element
+    void clear();
+
+    QString xml() const;  // document serialisation (see above)
+    QString text() const; // text content of the whole document
+
+    XmlNode documentElement() const;
+    // Makes the node (of this document) the root element, replacing any previous one.
+    void setDocumentElement(const XmlNode& element);
+    // Appends a top-level node (the first element appended becomes the root).
+    XmlNode appendChild(const XmlNode& node);
+
+    XmlNode createElement(const QString& name);
+    XmlNode createTextNode(const QString& text);
+    // A detached copy of a node of any document, owned by this document.
+    XmlNode importNode(const XmlNode& node, bool deep);
+
+    QList<XmlNode> getElementsByTagName(const QString& name) const; // root included
+    QList<XmlNode> selectNodes(const QString& xpath) const;         // context: the document
+    XmlNode selectSingleNode(const QString& xpath) const;
+
+private:
+    friend class XmlNode;
+    explicit XmlDocument(std::shared_ptr<xmlimpl::DocHolder> doc) : m_doc(std::move(doc)) {}
+    std::shared_ptr<xmlimpl::DocHolder> m_doc;
+};
