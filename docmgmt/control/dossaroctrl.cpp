@@ -3,6 +3,7 @@
 #include "docmgmt/control/texthelpers.h"
 #include "docmgmt/dialogs/dialogfactory.h"
 #include "kit/cls_language.h"
+#include "platform/automation/vbconvert.h"
 #include "platform/forms/formsregistry.h"
 #include "platform/forms/toolbar.h"
 #include "platform/forms/twips.h"
