@@ -57,7 +57,8 @@ void DossaroCtrl::startUp() {
         };
         for (const Button& b : kFileTool) {
             const QString key = QLatin1String(b.key);
-            m_views.FileTool->addButton(key, b.style, b.style == Style::Separator ? QString() : key);
+            m_views.FileTool->addButton(key, b.style,
+                                        b.style == Style::Separator ? QString() : key);
         }
         m_views.FileTool->button(QStringLiteral("Sep4")).setEnabled(false);
         // 3. The view toolbar, right of the file toolbar.
@@ -104,7 +105,9 @@ void DossaroCtrl::ReadProperties(const QVariantMap& bag) {
     m_serverPath = read("ServerPath").toString();
 }
 
-void DossaroCtrl::InitProperties() { SetVCUI(2, QString()); }
+void DossaroCtrl::InitProperties() {
+    SetVCUI(2, QString());
+}
 
 void DossaroCtrl::Terminate() {
     if (m_terminated)
@@ -126,7 +129,9 @@ void DossaroCtrl::showEvent(QShowEvent* event) {
     }
 }
 
-void DossaroCtrl::oErr_RaiseError(const QString& sXML) { raiseAction(11, sXML); }
+void DossaroCtrl::oErr_RaiseError(const QString& sXML) {
+    raiseAction(11, sXML);
+}
 
 void DossaroCtrl::raiseAction(int16_t action, const QString& data) {
     emit SendDataToServer(QVariant::fromValue<qint16>(action), QVariant(data));

@@ -230,7 +230,7 @@ private:
     QVariant m_displayMode;
     std::shared_ptr<IConnector> mConn;
     ViewerWindows m_viewerWindows;
-    QString m_pendingCheckOut;               // the check-out request kept while copies download
+    QString m_pendingCheckOut;                 // the check-out request kept while copies download
     std::optional<QStringList> m_historyQueue; // exists once version control was switched on
     bool m_shownOnce = false;
     bool m_terminated = false;

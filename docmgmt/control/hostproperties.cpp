@@ -8,7 +8,9 @@ namespace {
 const QString kAccessor = QStringLiteral("  ");
 }
 
-QVariant DossaroCtrl::VCState() const { return m_vcOn; }
+QVariant DossaroCtrl::VCState() const {
+    return m_vcOn;
+}
 
 void DossaroCtrl::setVCState(const QVariant& value) {
     trap(kAccessor, [&] { m_vcOn = value.toString() == QLatin1String("Yes"); });
@@ -28,7 +30,9 @@ void DossaroCtrl::setXml(const QString& value) {
     });
 }
 
-void DossaroCtrl::setXmlSubTree(const QString& value) { m_xmlSubTree = replaceChrStar(value); }
+void DossaroCtrl::setXmlSubTree(const QString& value) {
+    m_xmlSubTree = replaceChrStar(value);
+}
 
 void DossaroCtrl::setXMLUserList(const QVariant& value) {
     trap(kAccessor, [&] {
@@ -57,8 +61,12 @@ void DossaroCtrl::setCanSubscribe(const QVariant& value) {
 }
 
 QVariant DossaroCtrl::Width() {
-    trap(kAccessor, [&] { m_width = CInt(double(twips::width(this))); });
-    return QVariant::fromValue<qint16>(m_width);
+    QVariant result;
+    trap(kAccessor, [&] {
+        m_width = CInt(double(twips::width(this)));
+        result = QVariant::fromValue<qint16>(m_width);
+    });
+    return result;
 }
 
 void DossaroCtrl::setWidth(const QVariant& value) {
@@ -70,8 +78,12 @@ void DossaroCtrl::setWidth(const QVariant& value) {
 }
 
 QVariant DossaroCtrl::Height() {
-    trap(kAccessor, [&] { m_height = CInt(double(twips::height(this))); });
-    return QVariant::fromValue<qint16>(m_height);
+    QVariant result;
+    trap(kAccessor, [&] {
+        m_height = CInt(double(twips::height(this)));
+        result = QVariant::fromValue<qint16>(m_height);
+    });
+    return result;
 }
 
 void DossaroCtrl::setHeight(const QVariant& value) {
@@ -90,8 +102,8 @@ QString DossaroCtrl::USERNAME(const QString& sUsers) {
         const XmlNode root = m_folderDoc.documentElement();
         const int32_t userId = root ? CLng(root.attribute(QStringLiteral("CurrentUserID"))) : 0;
         // The id is an integer here, so the expression holds no outside text.
-        const XmlNode user = users.selectSingleNode(
-            QStringLiteral("//UserList/User[@UserID = %1]").arg(userId));
+        const XmlNode user =
+            users.selectSingleNode(QStringLiteral("//UserList/User[@UserID = %1]").arg(userId));
         if (!user)
             raiseError(VbErr::ObjectNotSet);
         m_currentUserName = user.attribute(QStringLiteral("UserName"));

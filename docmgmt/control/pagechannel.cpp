@@ -23,8 +23,7 @@ void DossaroCtrl::ProcessDataFromServer(const QVariant& vActionCode, const QVari
 
 void DossaroCtrl::replyRedlinesSaved(const QString& data) {
     if (data.contains(QLatin1String("CloseViewer=\"1\""))) {
-        const QString handle =
-            GetHwndFromXMLStr(data, QStringLiteral("frmViewerHnd=")).toString();
+        const QString handle = GetHwndFromXMLStr(data, QStringLiteral("frmViewerHnd=")).toString();
         if (IsNumeric(handle))
             m_viewerWindows.remove(handle);
         raiseAction(21, QString());
@@ -78,7 +77,8 @@ void DossaroCtrl::downloadForm_RaiseError(const QString& vXML) {
     } else {
         message = m_lang->GetString(QStringLiteral("DM.CantOpenFile"));
     }
-    MsgBox(message, MsgBoxStyle::vbExclamation, m_lang->GetString(QStringLiteral("DM.ErrOpenFile2")));
+    MsgBox(message, MsgBoxStyle::vbExclamation,
+           m_lang->GetString(QStringLiteral("DM.ErrOpenFile2")));
     setMousePointer(this, MousePointer::Default);
 }
 
@@ -89,8 +89,7 @@ void DossaroCtrl::holdDownloadForm(std::shared_ptr<IDownloadForm> form) {
 }
 
 namespace {
-template <class Form>
-void relayErrors(Form& form, DossaroCtrl* ctrl) {
+template <class Form> void relayErrors(Form& form, DossaroCtrl* ctrl) {
     form.RaiseError = [ctrl](const QString& x) { ctrl->mViewerForm_RaiseError(x); };
 }
 } // namespace
