@@ -67,6 +67,8 @@ int32_t PermissionFromName(const QString& name) {
     return -1;
 }
 
+} // namespace basPermHelper
+
 QString requiredAttribute(const XmlNode& element, const QString& name) {
     if (element.isNull())
         raiseError(VbErr::ObjectNotSet);
@@ -74,5 +76,3 @@ QString requiredAttribute(const XmlNode& element, const QString& name) {
         raiseError(94, QStringLiteral("Invalid use of Null"));
     return element.attribute(name);
 }
-
-} // namespace basPermHelper

@@ -46,8 +46,8 @@ QString MakeKey(const QVariant& id, const QString& nodeName);
 // the names are compared exactly.
 int32_t PermissionFromName(const QString& name);
 
-// The attribute's text; a missing attribute raises "Invalid use of Null" (94), as reading a
-// required attribute of the permission documents does.
-QString requiredAttribute(const XmlNode& element, const QString& name);
-
 } // namespace basPermHelper
+
+// The attribute's text for the readers of the permission documents; a missing attribute
+// raises "Invalid use of Null" (94), a missing element "Object variable not set" (91).
+QString requiredAttribute(const XmlNode& element, const QString& name);

@@ -9,8 +9,6 @@
 
 #include <algorithm>
 
-using basPermHelper::requiredAttribute;
-
 namespace {
 
 const QString kGroup = QStringLiteral("Group");

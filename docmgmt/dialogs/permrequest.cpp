@@ -6,8 +6,6 @@
 #include "platform/automation/vberror.h"
 #include "platform/xml/xmldom.h"
 
-using basPermHelper::requiredAttribute;
-
 namespace {
 
 // The first element of that name in document order at or below the node. Stops at the first
