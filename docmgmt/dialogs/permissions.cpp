@@ -1,8 +1,6 @@
 #include "docmgmt/dialogs/permissions.h"
 
 #include "docmgmt/dialogs/permhelper.h"
-#include "kit/cls_error.h"
-#include "kit/trap.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/automation/vberror.h"
 #include "platform/xml/xmldom.h"
@@ -68,7 +66,7 @@ bool cls_Permissions::CanChangePermissions() const {
 }
 
 void cls_Permissions::SetItemPermissions(const QString& sItemPermsXML) {
-    trap(oErr, QString(), [&] { load(sItemPermsXML); });
+    trap([&] { load(sItemPermsXML); });
 }
 
 void cls_Permissions::load(const QString& sItemPermsXML) {
@@ -130,7 +128,7 @@ void cls_Permissions::load(const QString& sItemPermsXML) {
 
 QString cls_Permissions::ItemPermissions() {
     QString text;
-    trap(oErr, QString(), [&] { text = writeItemPermissions(); });
+    trap([&] { text = writeItemPermissions(); });
     return text;
 }
 
@@ -180,7 +178,7 @@ void cls_Permissions::ItemCollectionClear() {
 QString cls_Permissions::ExtractChanges(bool* bHasChanged) {
     QString text;
     bool changed = false;
-    trap(oErr, QStringLiteral(" ExtractChanges"), [&] {
+    trap(QStringLiteral(" ExtractChanges"), [&] {
         const QString currentText = writeItemPermissions();
         XmlDocument initial;
         initial.loadXML(m_initial); // a baseline that does not parse holds no entries

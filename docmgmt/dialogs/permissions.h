@@ -2,12 +2,13 @@
 
 #include "docmgmt/dialogs/permcollection.h"
 
+#include "kit/trap.h"
+
 #include <QObject>
 #include <QString>
 #include <cstdint>
 #include <memory>
 
-class cls_Error;
 
 // The editable permission set of one item, as the permissions dialog edits it.
 //
@@ -20,7 +21,7 @@ class cls_Error;
 //
 // Failures are logged through the object's own error object, which nobody relays; the member
 // then answers its default ("", False, 0).
-class cls_Permissions : public QObject {
+class cls_Permissions : public QObject, public ErrorOwner {
     Q_OBJECT
 
 public:
@@ -79,5 +80,4 @@ private:
     int32_t m_level = 0;
     bool m_isOwner = false;
     QString m_initial;
-    std::unique_ptr<cls_Error> oErr; // the last failure; nobody listens to it
 };

@@ -1,7 +1,5 @@
 #include "docmgmt/dialogs/permrequest.h"
 
-#include "kit/cls_error.h"
-#include "kit/trap.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/automation/vberror.h"
 #include "platform/xml/xmldom.h"
@@ -69,7 +67,7 @@ void cls_PermRequest::read(const XmlNode& root, QString* parentXML) {
     // Nothing of the previous item may stay in force when this read fails.
     m_mask = 0;
     m_folderRequest.reset();
-    trap(oErr, QString(), [&] {
+    trap([&] {
         readItem(root);
         if (root.nodeName() != QLatin1String("file"))
             return;

@@ -2,13 +2,14 @@
 
 #include "docmgmt/dialogs/permhelper.h"
 
+#include "kit/trap.h"
+
 #include <QObject>
 #include <QString>
 #include <cstdint>
 #include <memory>
 
 class XmlNode;
-class cls_Error;
 
 // The rights of the current user on one folder or file element of the folder XML.
 //
@@ -21,7 +22,7 @@ class cls_Error;
 // answers from the empty mask: the previous item's rights never stay in force. Failures are
 // logged through the request's own error object, which nobody relays; the class raises no
 // events. Created and used on the page's thread only.
-class cls_PermRequest : public QObject {
+class cls_PermRequest : public QObject, public ErrorOwner {
     Q_OBJECT
     Q_PROPERTY(bool CanReadPermissions READ CanReadPermissions)
     Q_PROPERTY(bool CanListContents READ CanListContents)
@@ -96,5 +97,4 @@ private:
     std::unique_ptr<cls_PermRequest> m_folderRequest; // only while the folder's rights prevail
     QString m_parentID;
     QString m_name;
-    std::unique_ptr<cls_Error> oErr; // the last failure; nobody listens to it
 };

@@ -287,7 +287,9 @@ TEST_P(FailedLoad, KeepsTheEarlierState) {
     p.SetItemPermissions(kAnnsFolder);
     ASSERT_EQ(p.PermLevel(), 7);
     const QString before = entriesOf(p);
+    ASSERT_FALSE(p.oErr);
     p.SetItemPermissions(QString::fromLatin1(row.xml));
+    EXPECT_TRUE(p.oErr);
     const QString added = QString::fromLatin1(row.entriesAfter);
     EXPECT_EQ(entriesOf(p), added.isEmpty() ? before : before + QLatin1Char(' ') + added);
     EXPECT_EQ(p.ItemPermLevel(), row.itemLevel);

@@ -111,6 +111,7 @@ TEST_P(ItemRights, AnswersForTheItem) {
     r.setCurrentUser(row.user);
     r.setCurrentGroup(2);
     readItem(r, QString::fromLatin1(row.id));
+    EXPECT_FALSE(r.oErr);
     expectAnswers(r, row.answers);
     EXPECT_EQ(r.ParentID(), QString::fromLatin1(row.parentID));
     EXPECT_EQ(r.Name(), QString::fromUtf8(row.name));
@@ -227,7 +228,9 @@ TEST_P(FailedRead, GrantsNothing) {
         readItem(r, QString::fromLatin1(before));
         ASSERT_TRUE(r.HasPermission());
         QString parent = elementById(QStringLiteral("20")).xml();
+        ASSERT_FALSE(r.oErr);
         r.SetItemPermissions(QString::fromLatin1(GetParam().xml), parent);
+        EXPECT_TRUE(r.oErr); // reported to the request's own error object only
         expectAnswers(r, kNothing);
         EXPECT_EQ(r.ParentID(), QString());
         EXPECT_EQ(r.Name(), QString());
