@@ -132,6 +132,11 @@ INSTANTIATE_TEST_SUITE_P(
             "OwnedFolderLosesPrevailFlag", 3, "6", {4095, true, true, true, false}, "1", "Owned"},
         ItemRow{"EmptyOwnerIdIsNoOwner", 0, "7", {37, false, false, true, false}, "1", ""},
         ItemRow{"AbsentOwnerIdIsNoOwner", 0, "8", {37, false, false, true, false}, "1", ""},
+        // 4096 is no right: 8191 is no full access, and 4096 alone is no permission.
+        ItemRow{
+            "NoFullAccessWithBit4096", 3, "9", {4095, false, false, true, false}, "1", "Bit 4096"},
+        ItemRow{
+            "Bit4096IsNoPermission", 3, "10", {0, false, false, false, false}, "1", "Only 4096"},
         // The folder's mask comes from the file's ParentAccessType (8193: read permissions).
         ItemRow{"FolderPrevailsReadOnly",
                 3,
