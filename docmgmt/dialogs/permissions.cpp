@@ -70,7 +70,6 @@ void cls_Permissions::SetItemPermissions(const QString& sItemPermsXML) {
 }
 
 void cls_Permissions::load(const QString& sItemPermsXML) {
-    int32_t itemLevel = -1;
     m_itemLevel = -1;
     XmlDocument doc;
     doc.loadXML(sItemPermsXML);
@@ -87,15 +86,15 @@ void cls_Permissions::load(const QString& sItemPermsXML) {
         QString name;
         bool applies;
         if (groupID == kAll) {
-            applies = itemLevel == -1;
+            applies = m_itemLevel == -1;
         } else {
             name = requiredAttribute(group, QStringLiteral("Name"));
             applies = CLng(groupID) == m_currentGroup;
         }
         // The level of the current user is read as the old 16-bit mask.
-        const int32_t level = applies ? CInt(accessText) : itemLevel;
+        const int32_t level = applies ? CInt(accessText) : m_itemLevel;
         items.Add(accessType, QString(), name, groupID, QString(), kGroup);
-        m_itemLevel = itemLevel = level;
+        m_itemLevel = level;
     }
 
     bool ownerListed = false;
@@ -105,9 +104,9 @@ void cls_Permissions::load(const QString& sItemPermsXML) {
         const int32_t accessType = CLng(accessText);
         const QString name = requiredAttribute(user, QStringLiteral("Name"));
         const QString usersGroup = requiredAttribute(user, QStringLiteral("UsersGroup"));
-        const int32_t level = CLng(userID) == m_currentUser ? CInt(accessText) : itemLevel;
+        const int32_t level = CLng(userID) == m_currentUser ? CInt(accessText) : m_itemLevel;
         items.Add(accessType, usersGroup, name, QString(), userID, kUser);
-        m_itemLevel = itemLevel = level;
+        m_itemLevel = level;
         ownerListed = ownerListed || userID == items.OwnerID;
     }
 
@@ -117,7 +116,7 @@ void cls_Permissions::load(const QString& sItemPermsXML) {
         items.Add(permFullAccess, ownerGroup, ownerName, QString(), items.OwnerID, kUser);
     }
 
-    int32_t level = itemLevel;
+    int32_t level = m_itemLevel;
     const bool owner = !items.OwnerID.isEmpty() && CLng(items.OwnerID) == m_currentUser;
     if (owner)
         level = permFullAccess;
