@@ -34,6 +34,7 @@ class DossaroCtrl : public QWidget, public ErrorOwner {
     Q_OBJECT
     Q_PROPERTY(QString ProxyUser READ letOnlyText WRITE setProxyUser)
     Q_PROPERTY(QString ProxyPassword READ letOnlyText WRITE setProxyPassword)
+    Q_PROPERTY(QObject* PermissionObject READ permissionObjectRef)
     Q_PROPERTY(bool IsAdmin READ IsAdmin WRITE setIsAdmin)
     Q_PROPERTY(QVariant VCState READ VCState WRITE setVCState)
     Q_PROPERTY(QString CurrentXML READ CurrentXML)
@@ -183,6 +184,12 @@ protected:
 private:
     friend struct DossaroCtrlPeer; // tests
 
+    QObject* permissionObjectRef() const;
+    QVariant readDimension(int16_t& kept, int twipsValue);
+    void letDimension(int16_t& kept, const QVariant& value, const QString& name,
+                      void (*apply)(QWidget*, int));
+    template <class Form>
+    void holdRelayingErrors(std::shared_ptr<Form>& member, std::shared_ptr<Form> form);
     QString letOnlyText() const { return QString(); }
     QVariant letOnlyVariant() const { return QVariant(); }
 

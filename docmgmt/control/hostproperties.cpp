@@ -1,11 +1,17 @@
 // The host interface's properties and USERNAME.
 #include "docmgmt/control/dossaroctrl.h"
+#include "docmgmt/dialogs/permrequest.h"
 #include "kit/cls_language.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/twips.h"
 
 namespace {
 const QString kAccessor = QStringLiteral("  ");
+}
+
+// The host's reference to the permission object; the control keeps it alive.
+QObject* DossaroCtrl::permissionObjectRef() const {
+    return m_permissionObject.get();
 }
 
 QVariant DossaroCtrl::VCState() const {
@@ -60,38 +66,39 @@ void DossaroCtrl::setCanSubscribe(const QVariant& value) {
     emit PropertyChanged(QStringLiteral("CanSubscribe"));
 }
 
-QVariant DossaroCtrl::Width() {
+// Width and height pass through 16 bits both ways: a let above 32767, or a control larger than
+// that when read, is an overflow (reported, nothing changed, an empty value read).
+QVariant DossaroCtrl::readDimension(int16_t& kept, int twipsValue) {
     QVariant result;
     trap(kAccessor, [&] {
-        m_width = CInt(double(twips::width(this)));
-        result = QVariant::fromValue<qint16>(m_width);
+        kept = CInt(double(twipsValue));
+        result = QVariant::fromValue<qint16>(kept);
     });
     return result;
+}
+
+void DossaroCtrl::letDimension(int16_t& kept, const QVariant& value, const QString& name,
+                               void (*apply)(QWidget*, int)) {
+    trap(kAccessor, [&] {
+        kept = CInt(value);
+        emit PropertyChanged(name);
+        apply(this, kept);
+    });
+}
+
+QVariant DossaroCtrl::Width() {
+    return readDimension(m_width, twips::width(this));
+}
+QVariant DossaroCtrl::Height() {
+    return readDimension(m_height, twips::height(this));
 }
 
 void DossaroCtrl::setWidth(const QVariant& value) {
-    trap(kAccessor, [&] {
-        m_width = CInt(value);
-        emit PropertyChanged(QStringLiteral("Width"));
-        twips::setWidth(this, m_width);
-    });
-}
-
-QVariant DossaroCtrl::Height() {
-    QVariant result;
-    trap(kAccessor, [&] {
-        m_height = CInt(double(twips::height(this)));
-        result = QVariant::fromValue<qint16>(m_height);
-    });
-    return result;
+    letDimension(m_width, value, QStringLiteral("Width"), twips::setWidth);
 }
 
 void DossaroCtrl::setHeight(const QVariant& value) {
-    trap(kAccessor, [&] {
-        m_height = CInt(value);
-        emit PropertyChanged(QStringLiteral("Height"));
-        twips::setHeight(this, m_height);
-    });
+    letDimension(m_height, value, QStringLiteral("Height"), twips::setHeight);
 }
 
 QString DossaroCtrl::USERNAME(const QString& sUsers) {

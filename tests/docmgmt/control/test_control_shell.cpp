@@ -125,14 +125,12 @@ TEST_F(ControlTest, HostInterfaceIsBoundByNameAndIdentifier) {
     EXPECT_STREQ(hostMemberOf(0x6803000A)->name, "xml");
     EXPECT_EQ(hostMembers().size(), 53u);
 
-    // Every member but the permission object is reachable through the meta-object.
+    // Every member is reachable through the meta-object.
     const QMetaObject* meta = ctrl->metaObject();
     QStringList methods;
     for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)
         methods << QString::fromLatin1(meta->method(i).name());
     for (const HostMember& m : hostMembers()) {
-        if (QLatin1String(m.name) == "PermissionObject")
-            continue;
         if (m.kind == HostMember::Property)
             EXPECT_GE(meta->indexOfProperty(m.name), 0) << m.name;
         else
@@ -140,6 +138,8 @@ TEST_F(ControlTest, HostInterfaceIsBoundByNameAndIdentifier) {
     }
     const int signal = meta->indexOfSignal("SendDataToServer(QVariant,QVariant)");
     EXPECT_GE(signal, 0);
+    EXPECT_EQ(ctrl->property("PermissionObject").value<QObject*>(), nullptr)
+        << "no permission object before the first folder XML";
 }
 
 TEST_F(ControlTest, TerminateUnloadsEveryFormAndReleasesTheThumbnailConnector) {
