@@ -3,6 +3,7 @@
 #include "docmgmt/control/texthelpers.h"
 #include "docmgmt/dialogs/dialogfactory.h"
 #include "kit/cls_language.h"
+#include "kit/objectsafety.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/formsregistry.h"
 #include "platform/forms/toolbar.h"
@@ -151,6 +152,16 @@ void DossaroCtrl::onFileToolClick(const QString& key) {
         if (const auto it = m_fileToolCommands.constFind(key); it != m_fileToolCommands.constEnd())
             it.value()();
     });
+}
+
+int32_t DossaroCtrl::GetInterfaceSafetyOptions(const std::optional<QUuid>& riid,
+                                               uint32_t& supported, uint32_t& enabled) {
+    return ::GetInterfaceSafetyOptions(DocumentControlSafety, riid, supported, enabled, this);
+}
+
+int32_t DossaroCtrl::SetInterfaceSafetyOptions(const std::optional<QUuid>& riid, uint32_t mask,
+                                               uint32_t enabled) {
+    return ::SetInterfaceSafetyOptions(DocumentControlSafety, riid, mask, enabled, this);
 }
 
 void DossaroCtrl::ShowAbout() {

@@ -7,6 +7,7 @@
 #include "kit/trap.h"
 #include "platform/xml/xmldom.h"
 
+#include <QUuid>
 #include <QVariant>
 #include <QVariantMap>
 #include <QWidget>
@@ -158,6 +159,12 @@ public:
     // The thumbnail Connector, made through the services when there is none; released when the
     // control ends.
     std::shared_ptr<IConnector> thumbnailConnector();
+
+    // The object-safety answers: safe for scripting and for initialising.
+    int32_t GetInterfaceSafetyOptions(const std::optional<QUuid>& riid, uint32_t& supported,
+                                      uint32_t& enabled);
+    int32_t SetInterfaceSafetyOptions(const std::optional<QUuid>& riid, uint32_t mask,
+                                      uint32_t enabled);
 
     // The About box, modal; failures are ignored.
     void ShowAbout();

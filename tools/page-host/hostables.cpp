@@ -14,7 +14,12 @@ DossaroCtrl* dossaro(QWidget* w) {
 Hostable dossaroEntry() {
     Hostable h;
     h.name = QStringLiteral("dossaro");
-    h.create = [](QWidget* parent) { return createDossaroCtrl(parent); };
+    // A new instance: created, then initialised as a host does when it restores nothing.
+    h.create = [](QWidget* parent) {
+        QWidget* w = createDossaroCtrl(parent);
+        dossaro(w)->InitProperties();
+        return w;
+    };
     h.attach = [](QWidget* w, PageHost& host) {
         QObject::connect(dossaro(w), &DossaroCtrl::SendDataToServer, &host,
                          [&host](const QVariant& action, const QVariant& data) {

@@ -1,6 +1,7 @@
 #include "controlfixture.h"
 #include "docmgmt/control/dispids.h"
 #include "kit/cls_language.h"
+#include "kit/objectsafety.h"
 #include "platform/forms/toolbar.h"
 #include "platform/forms/twips.h"
 
@@ -140,6 +141,14 @@ TEST_F(ControlTest, HostInterfaceIsBoundByNameAndIdentifier) {
     EXPECT_GE(signal, 0);
     EXPECT_EQ(ctrl->property("PermissionObject").value<QObject*>(), nullptr)
         << "no permission object before the first folder XML";
+
+    // Safe for scripting and for initialising from page data.
+    uint32_t supported = 0, enabled = 0;
+    EXPECT_EQ(ctrl->GetInterfaceSafetyOptions(QUuid(IID_IDispatch), supported, enabled), S_OK);
+    EXPECT_EQ(enabled, INTERFACESAFE_FOR_UNTRUSTED_CALLER);
+    EXPECT_EQ(ctrl->GetInterfaceSafetyOptions(QUuid(IID_IPersistPropertyBag), supported, enabled),
+              S_OK);
+    EXPECT_EQ(enabled, INTERFACESAFE_FOR_UNTRUSTED_DATA);
 }
 
 TEST_F(ControlTest, TerminateUnloadsEveryFormAndReleasesTheThumbnailConnector) {
