@@ -1,6 +1,7 @@
 // The control driven through page-host, as a page drives it.
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -67,8 +68,9 @@ TEST_F(PageHostTest, ShellPropertiesUserNameAndViews) {
         R"({"set": "xml", "value": "<folder ID=\"1\" Name=\"Root\" CurrentUserID=\"7\"/>"})",
         R"({"call": "USERNAME", "args": []})",
         R"({"set": "Width", "value": 40000})",
-        R"({"set": "Width", "value": 6000})",
+        R"({"resize": [6000, 4500]})",
         R"({"call": "Width"})",
+        R"({"screenshot": "control.png"})",
         R"({"dump": "toolbar"})",
         R"({"dump": "menus"})",
     });
@@ -82,6 +84,8 @@ TEST_F(PageHostTest, ShellPropertiesUserNameAndViews) {
     ASSERT_EQ(r.results().size(), 2);
     EXPECT_EQ(r.results()[0].toString(), "Ann");
     EXPECT_EQ(r.results()[1].toInt(), 6000);
+    QImage shot(QDir(site.path()).filePath("control.png"));
+    EXPECT_EQ(shot.size(), QSize(400, 300));
 
     QJsonObject toolbars, menus;
     for (const QJsonObject& o : r.lines) {
