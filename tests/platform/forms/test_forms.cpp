@@ -235,3 +235,83 @@ TEST_F(Forms, KeyCodesAndPointers) {
 }
 
 } // namespace
+
+#include "platform/forms/keyedtree.h"
+
+#include <QMouseEvent>
+
+namespace {
+
+TEST_F(Forms, KeyedTreeNodesByKeyWithPlaceholdersSubtreesAndPaths) {
+    ImageList icons;
+    QPixmap pixmap(16, 16);
+    for (const char* key : {"root", "closed"})
+        icons.add(key, pixmap);
+    KeyedTree tree;
+    tree.setImageList(&icons);
+    QTreeWidgetItem* root = tree.addNode(nullptr, "ID1", "Root", "root");
+    QTreeWidgetItem* a = tree.addNode(root, "ID2", "A", "closed");
+    QTreeWidgetItem* placeholder = tree.addNode(a, "", "Retrieving...");
+    QTreeWidgetItem* b = tree.addNode(root, "ID3", "B", "closed");
+    KeyedTree::setTag(a, "4095");
+
+    EXPECT_EQ(tree.node("ID2"), a);
+    EXPECT_EQ(KeyedTree::tag(a), "4095");
+    EXPECT_EQ(KeyedTree::key(placeholder), "");
+    EXPECT_EQ(KeyedTree::imageKey(placeholder), "");
+    EXPECT_TRUE(placeholder->icon(0).isNull());
+    EXPECT_FALSE(a->icon(0).isNull());
+    EXPECT_EQ(tree.fullPath(a), "Root\\A");
+    EXPECT_EQ(tree.nodeCount(), 4);
+    EXPECT_EQ(errorNumber([&] { tree.node("ID9"); }), 35601);
+    EXPECT_EQ(errorNumber([&] { tree.addNode(root, "ID2", "again"); }), 35602);
+
+    tree.moveNode(a, b);
+    EXPECT_EQ(tree.fullPath(placeholder), "Root\\B\\A\\Retrieving...");
+    tree.removeNode(a);
+    EXPECT_EQ(tree.nodeCount(), 2);
+    EXPECT_EQ(tree.findNode("ID2"), nullptr);
+    tree.addNode(b, "ID2", "A again"); // the key is free once its node is gone
+    EXPECT_EQ(tree.nodeCount(), 3);
+}
+
+TEST_F(Forms, KeyedTreeEventsInTheCommonControlsOrder) {
+    KeyedTree tree;
+    QTreeWidgetItem* root = tree.addNode(nullptr, "ID1", "Root");
+    tree.addNode(root, "ID2", "A");
+    tree.resize(300, 200);
+    tree.show();
+
+    QStringList events;
+    QObject::connect(&tree, &KeyedTree::Expand,
+                     [&](QTreeWidgetItem* n) { events << "Expand " + KeyedTree::key(n); });
+    QObject::connect(&tree, &KeyedTree::MouseDown, [&](int button, int, float, float) {
+        events << QString("Down %1").arg(button);
+    });
+    QObject::connect(&tree, &KeyedTree::NodeClick,
+                     [&](QTreeWidgetItem* n) { events << "NodeClick " + KeyedTree::key(n); });
+    QObject::connect(&tree, &KeyedTree::MouseUp, [&](int button, int, float, float) {
+        events << QString("Up %1").arg(button);
+    });
+    QObject::connect(&tree, &KeyedTree::KeyDown, [&](int key, int shift) {
+        events << QString("Key %1 %2").arg(key).arg(shift);
+    });
+
+    root->setExpanded(true); // by code: the Expand handler runs
+    const QRect row = tree.visualItemRect(root);
+    const QPointF at = row.center();
+    EXPECT_EQ(tree.hitTest(at.x() * 15, at.y() * 15), root);
+    EXPECT_EQ(tree.hitTest(at.x() * 15, 190 * 15), nullptr);
+    QMouseEvent press(QEvent::MouseButtonPress, at, tree.viewport()->mapToGlobal(at),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, tree.viewport()->mapToGlobal(at),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(tree.viewport(), &press);
+    QCoreApplication::sendEvent(tree.viewport(), &release);
+    QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+    QCoreApplication::sendEvent(&tree, &f2);
+
+    EXPECT_EQ(events, (QStringList{"Expand ID1", "Down 1", "NodeClick ID1", "Up 1", "Key 113 0"}));
+}
+
+} // namespace
