@@ -173,6 +173,16 @@ TEST(HttpFrame, RefusedConnectionAndErrorTexts) {
     EXPECT_EQ(internetErrorText(404), QString());
 }
 
+TEST(HttpFrame, SilentServerTimesOut) {
+    ScriptServer server([](const RecordedRequest&, int) { return Reply::stall(); });
+    HttpSettings settings = local(server.port());
+    settings.lowSpeedTimeSeconds = 1;
+    auto request = open(settings, get(QStringLiteral("/x")));
+    EXPECT_FALSE(request->send());
+    EXPECT_EQ(request->lastError(), InternetError::Timeout);
+    EXPECT_EQ(server.requests().size(), 1u);
+}
+
 TEST(HttpFrame, TargetGoesOutAsGivenAndRedirectsAreNotFollowed) {
     ScriptServer server([](const RecordedRequest&, int) {
         return Reply::answer(302, "", {{"Location", "/elsewhere"}});
