@@ -40,7 +40,7 @@ private:
         static_cast<CookieShare*>(self)->m_mutex.unlock();
     }
     CURLSH* m_share = nullptr;
-    std::mutex m_mutex;
+    std::recursive_mutex m_mutex; // libcurl may take the share lock inside the cookie lock
 };
 
 void globalInit() {
