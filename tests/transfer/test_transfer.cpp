@@ -143,9 +143,9 @@ public:
         m_start = QFileInfo(m_path).size();
     }
     // nginx writes a line once the answer went out, so the last one may come a moment later.
-    QStringList since(qsizetype atLeast) const {
+    QStringList since(const QString& part, qsizetype atLeast) const {
         QStringList result;
-        for (int i = 0; i < 200 && (result = read()).size() < atLeast; ++i)
+        for (int i = 0; i < 200 && (result = read().filter(part)).size() < atLeast; ++i)
             QThread::msleep(10);
         return result;
     }
@@ -207,6 +207,15 @@ private:
         int32_t m_status = 0;
     };
 };
+
+// Answers the n-th request with statuses[n] (407 as a proxy challenge, 0 as a reset), the last
+// one repeating.
+ScriptServer::Handler inTurn(std::vector<int> statuses) {
+    return [statuses](const RecordedRequest&, int n) {
+        const int s = statuses[std::min<size_t>(n, statuses.size() - 1)];
+        return s == 407 ? Reply::proxyAuth() : s == 0 ? Reply::reset() : Reply::answer(s);
+    };
+}
 
 const QRegularExpression kGuidForm(QStringLiteral("^[0-9A-F]{32}$"));
 
@@ -484,16 +493,15 @@ TEST(TransferUpload, StoresTheFileOnNginxDirectAndThroughSquid) {
         ASSERT_TRUE(kGuidForm.match(guid).hasMatch()) << events.log.join(' ').toStdString();
         EXPECT_EQ(readFile(root + folder + guid), data);
         // The folder was missing: nginx refuses "test" with 500, MKCOL makes it. Through squid
-        // only the requests with credentials reach nginx.
+        // only the requests with credentials reach nginx. Other tests share the log, so only
+        // this folder's lines count (the session request's place is proved elsewhere).
         QStringList expected;
-        if (!c.ssl && !c.proxy)
-            expected << QStringLiteral("GET /vnwebsite6/default.asp 404 ");
         if (!c.proxy)
             expected << QStringLiteral("PUT %1test 500 ").arg(folder)
                      << QStringLiteral("MKCOL %1 201 ").arg(folder);
         expected << QStringLiteral("PUT %1%2 201 ").arg(folder, guid);
         QStringList logged;
-        for (const QString& line : log.since(expected.size()))
+        for (const QString& line : log.since(folder, expected.size()))
             logged << line.section(QLatin1Char(' '), 0, 2) + QLatin1Char(' ');
         EXPECT_EQ(logged, expected);
     }
@@ -666,10 +674,7 @@ TEST(TransferDelete, StatusesAndProxyRetries) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScriptServer server([&](const RecordedRequest&, int n) {
-            const int s = c.statuses[std::min<size_t>(n, c.statuses.size() - 1)];
-            return s == 407 ? Reply::proxyAuth() : s == 0 ? Reply::reset() : Reply::answer(s);
-        });
+        ScriptServer server(inTurn(c.statuses));
         auto t = transferTo(settingsFor(server.port()));
         Events events(*t);
         t->setProxyUser(QStringLiteral("puser"));
@@ -719,10 +724,7 @@ TEST(TransferProxyTest, AnswersAndRepeats) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScriptServer server([&](const RecordedRequest&, int n) {
-            const int s = c.statuses[std::min<size_t>(n, c.statuses.size() - 1)];
-            return s == 407 ? Reply::proxyAuth() : s == 0 ? Reply::reset() : Reply::answer(s);
-        });
+        ScriptServer server(inTurn(c.statuses));
         auto t = transferTo(settingsFor(server.port()));
         Events events(*t);
         t->setProxyUser(QStringLiteral("puser"));
