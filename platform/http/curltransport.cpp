@@ -55,9 +55,12 @@ bool isPathByte(unsigned char c) {
 }
 
 // The target as it goes on the wire: its UTF-8 bytes, with everything that may not stand in a
-// path escaped ("%" included, so nothing is ever decoded or squashed on our side).
+// path escaped ("%" included, so nothing is ever decoded or squashed on our side), and a leading
+// "/" when it has none, since a request line needs one.
 QByteArray escapePath(const QString& target) {
     QByteArray out;
+    if (!target.startsWith(QLatin1Char('/')))
+        out += '/';
     const QByteArray bytes = target.toUtf8();
     out.reserve(bytes.size());
     for (char ch : bytes) {

@@ -786,3 +786,15 @@ TEST(TransferObject, CancelDownloadRemovesOnlyWhatThisObjectDownloaded) {
     EXPECT_EQ(readFile(other), QByteArray("mine"));
     EXPECT_EQ(events.log, QStringList{QStringLiteral("Downloaded(%1,ABC)").arg(downloaded)});
 }
+
+// The bare GUID is the target; it still goes out as a valid request line.
+TEST(TransferObject, ServerPathWithoutFolderNamesTheObjectAtTheRoot) {
+    ScriptServer server([](const RecordedRequest&, int) { return Reply::answer(200); });
+    auto t = transferTo(settingsFor(server.port()));
+    Events events(*t);
+    t->setServerPath(QStringLiteral("127.0.0.1"));
+    t->setSavedGUID(QStringLiteral("ABC"));
+    t->DeleteFile();
+    EXPECT_EQ(events.log, QStringList{QStringLiteral("Deleted(ABC)")});
+    EXPECT_EQ(lines(server.requests()), std::vector<std::string>{"DELETE /ABC"});
+}
