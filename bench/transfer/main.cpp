@@ -1,7 +1,11 @@
 // Upload and download throughput of cls_Transfer against the nginx peer, next to the curl
 // command line doing the same transfers in the same run.
 //
-//   bench_transfer [MiB] [rounds]      defaults: 256 MiB, best of 3 rounds
+//   bench_transfer [MiB] [rounds] [folder]
+//
+// Defaults: 256 MiB, best of 3 rounds, files in /dev/shm when there is one (so that the disk's
+// noise stays out of the figures), else in the temporary folder. A download syncs its file to
+// disk before it replaces the target; curl does not, which shows on a real disk.
 //
 // Prints, per piece size, the throughput of each direction for both clients, their ratio, and
 // the peak resident memory of this process (which must not grow with the file size).
@@ -82,14 +86,15 @@ int main(int argc, char** argv) {
     const qint64 mib = args.size() > 1 ? args[1].toLongLong() : 256;
     const int rounds = args.size() > 2 ? args[2].toInt() : 3;
     if (mib <= 0 || rounds <= 0) {
-        std::fprintf(stderr, "usage: bench_transfer [MiB] [rounds]\n");
+        std::fprintf(stderr, "usage: bench_transfer [MiB] [rounds] [folder]\n");
         return 2;
     }
     // In memory when the machine has a tmpfs, so that the figures measure the transfer and not
     // the disk; both clients read and write the same places.
-    QTemporaryDir work(QDir(QStringLiteral("/dev/shm")).exists()
-                           ? QStringLiteral("/dev/shm/bench_transfer-XXXXXX")
-                           : QDir::tempPath() + QStringLiteral("/bench_transfer-XXXXXX"));
+    const QString place = args.size() > 3                             ? args[3]
+                          : QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm")
+                                                                      : QDir::tempPath();
+    QTemporaryDir work(place + QStringLiteral("/bench_transfer-XXXXXX"));
     const QString nginxDir = work.filePath(QStringLiteral("nginx"));
     if (!run(kPeers, {QStringLiteral("start-nginx"), nginxDir})) {
         std::fprintf(stderr, "bench_transfer: the nginx peer did not start\n");

@@ -167,16 +167,21 @@ private:
     qint64 m_start;
 };
 
-// Records what would have been sent, pulling each upload body as a transport does (one piece
-// per pull when the piece fits), and answers every request with one status.
+// Records what would have been sent and answers every request with one status. An upload body
+// is pulled `pull` bytes at a time; after each pull the fake notes how many bytes it holds and
+// how many KiloByteCompleted the test has counted so far (kiloBytes), which shows where each
+// piece ended.
 class FakeTransport final : public Transport {
 public:
     struct Sent {
         RequestSpec spec;
-        std::vector<int64_t> pieces;
+        QByteArray body;
+        std::vector<int64_t> progressAt; // bytes held when each KiloByteCompleted had come
     };
     std::vector<Sent> sent;
     int32_t status = 201;
+    int64_t pull = 1000;
+    int kiloBytes = 0;
 
     std::unique_ptr<Request> openRequest(const RequestSpec& spec, uint32_t*) override {
         return std::make_unique<FakeRequest>(*this, spec);
@@ -187,10 +192,14 @@ private:
     public:
         FakeRequest(FakeTransport& owner, RequestSpec spec) : m_owner(owner), m_spec(spec) {}
         bool send(UploadBody* body, DownloadSink* sink) override {
-            Sent s{m_spec, {}};
-            std::vector<char> buffer(1 << 20);
-            for (int64_t n; body && (n = body->read(buffer.data(), 1 << 20)) > 0;)
-                s.pieces.push_back(n);
+            Sent s{m_spec, {}, {}};
+            std::vector<char> buffer(m_owner.pull);
+            const int kiloBytesBefore = m_owner.kiloBytes;
+            for (int64_t n; body && (n = body->read(buffer.data(), m_owner.pull)) > 0;) {
+                s.body.append(buffer.data(), n);
+                while (kiloBytesBefore + int(s.progressAt.size()) < m_owner.kiloBytes)
+                    s.progressAt.push_back(s.body.size());
+            }
             m_owner.sent.push_back(s);
             m_status = m_owner.status;
             if (sink)
@@ -235,17 +244,26 @@ TEST(TransferObject, CreateGUIDGivesDistinctServerObjectNames) {
 TEST(TransferUpload, PiecesShortFirstThenFullWithProgressPerFullPiece) {
     struct Case {
         qsizetype size;
-        std::vector<int64_t> pieces;
+        int64_t pull;
+        std::vector<int64_t> progressAt;
     };
-    const Case cases[] = {{25000, {5000, 10000, 10000}}, {20000, {10000, 10000}}, {0, {}}};
+    const Case cases[] = {
+        {25000, 1000, {15000, 25000}}, // a short piece of 5000 first, then two full ones
+        {20000, 1000, {10000, 20000}},
+        {0, 1000, {}},
+        {25000, 65536, {25000, 25000}}, // all pieces in one pull, each still counted
+    };
     QTemporaryDir dir;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.size);
+        SCOPED_TRACE(testing::Message() << c.size << " by " << c.pull);
         const QString path = dir.filePath(QStringLiteral("f%1.bin").arg(c.size));
-        writeFile(path, randomBytes(c.size));
+        const QByteArray data = randomBytes(c.size);
+        writeFile(path, data);
         auto transport = std::make_shared<FakeTransport>();
+        transport->pull = c.pull;
         cls_Transfer t(transport);
         Events events(t);
+        QObject::connect(&t, &ITransfer::KiloByteCompleted, [&] { ++transport->kiloBytes; });
         t.setFileName(path);
         t.setServerPath(QStringLiteral("store.example/f1/f2/"));
         t.setIsUsingSSL(true);
@@ -261,7 +279,8 @@ TEST(TransferUpload, PiecesShortFirstThenFullWithProgressPerFullPiece) {
         EXPECT_EQ(put.spec.host, QStringLiteral("store.example"));
         EXPECT_TRUE(put.spec.secure);
         EXPECT_EQ(put.spec.userAgent.value_or("none"), QByteArray("Tessor WebSite"));
-        EXPECT_EQ(put.pieces, c.pieces);
+        EXPECT_EQ(put.body, data);
+        EXPECT_EQ(put.progressAt, c.progressAt);
         const QString guid = put.spec.target.mid(7);
         EXPECT_EQ(put.spec.target, QStringLiteral("/f1/f2/") + guid);
         EXPECT_TRUE(kGuidForm.match(guid).hasMatch());
