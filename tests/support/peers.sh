@@ -74,12 +74,12 @@ commonName = supplied
 organizationName = optional
 CNF
     # name  CA  subjectAltName  validity
-    local spec
-    for spec in "valid ca DNS:localhost,IP:127.0.0.1 now" \
+    local cert
+    for cert in "valid ca DNS:localhost,IP:127.0.0.1 now" \
                 "wronghost ca DNS:other.invalid now" \
                 "expired ca DNS:localhost,IP:127.0.0.1 past" \
                 "unknownca other-ca DNS:localhost,IP:127.0.0.1 now"; do
-        set -- $spec
+        set -- $cert
         local cn=${3#DNS:}
         openssl req -new -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -subj "$subj/CN=${cn%%,*}" \
             -addext "subjectAltName=${3}" -keyout "$1.key" -out "$1.csr" 2>/dev/null
