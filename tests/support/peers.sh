@@ -93,6 +93,7 @@ CNF
 
 start_nginx() {
     local dir=$1
+    stop_dir "$dir" # a peer left over from an interrupted run
     rm -rf "$dir" && mkdir -p "$dir"/{root,tmp,logs}
     dir=$(cd "$dir" && pwd)
     chmod 755 "$dir" "$dir/root"
@@ -166,6 +167,7 @@ start_squid() {
     [[ -f $nginx_dir/peer.env ]] || die "the nginx peer is not running in $nginx_dir"
     # shellcheck disable=SC1091
     source "$nginx_dir/peer.env"
+    stop_dir "$dir"
     rm -rf "$dir" && mkdir -p "$dir/logs"
     dir=$(cd "$dir" && pwd)
     local port
