@@ -11,6 +11,8 @@
 set -euo pipefail
 
 lifetime=${PEER_LIFETIME:-1800}
+# nginx and squid live in sbin, which a non-login PATH may lack.
+export PATH="/usr/sbin:/sbin:$PATH"
 
 die() { echo "peers.sh: $*" >&2; exit 1; }
 
