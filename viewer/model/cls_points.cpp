@@ -1,0 +1,161 @@
+#include "viewer/model/cls_points.h"
+
+#include "platform/automation/vbconvert.h"
+#include "platform/automation/vberror.h"
+#include "platform/gdi/canvas.h"
+#include "viewer/model/kit_shim.h"
+#include "viewer/model/markupgeometry.h"
+
+#include <QPolygon>
+#include <cmath>
+#include <cstdlib>
+
+cls_Points::cls_Points() = default;
+cls_Points::~cls_Points() = default;
+
+// The list's errors are logged and reach nobody: nothing listens to its error object.
+template <typename F> bool cls_Points::guarded(F&& body) {
+    return trap(oErr, QString(), body);
+}
+
+void cls_Points::AddPt(const QVariant& X, const QVariant& Y) {
+    guarded([&] {
+        constexpr double kLimit = 2147483647.0;
+        if (!(CDbl(X) < kLimit && CDbl(Y) < kLimit))
+            return;
+        const Pt p{CLng(X), CLng(Y)};
+        const int16_t count = CInt(double(m_count) + 1);
+        m_points.push_back(p);
+        m_count = count;
+    });
+}
+
+int32_t cls_Points::GetXPt(int16_t Index) {
+    int32_t result = 0;
+    if (m_count == 0)
+        return result;
+    guarded([&] {
+        if (Index < 1 || Index > m_count)
+            raiseError(VbErr::SubscriptRange);
+        result = m_points[size_t(Index - 1)].x;
+    });
+    return result;
+}
+
+int32_t cls_Points::GetYPt(int16_t Index) {
+    int32_t result = 0;
+    if (m_count == 0)
+        return result;
+    guarded([&] {
+        if (Index < 1 || Index > m_count)
+            raiseError(VbErr::SubscriptRange);
+        result = m_points[size_t(Index - 1)].y;
+    });
+    return result;
+}
+
+void cls_Points::addToCoords(int32_t iAmt, bool x) {
+    guarded([&] {
+        for (Pt& p : m_points) {
+            int32_t& v = x ? p.x : p.y;
+            v = CLng(double(v) + iAmt);
+        }
+    });
+}
+
+void cls_Points::AddToXCoords(int32_t iAmt) {
+    addToCoords(iAmt, true);
+}
+void cls_Points::AddToYCoords(int32_t iAmt) {
+    addToCoords(iAmt, false);
+}
+
+void cls_Points::ConnectWithLines(Canvas& oContainer, uint32_t lColour, int16_t iWidth,
+                                  double dZoom, int32_t lTop, int32_t lLeft, double dRot) {
+    if (m_count < 1)
+        return;
+    QPolygon line;
+    line.reserve(m_count);
+    guarded([&] {
+        try {
+            for (const Pt& p : m_points)
+                line << markupgeometry::toDevice(p.x, p.y, dRot, dZoom, lLeft, lTop);
+        } catch (const VbError&) {
+            // The segments up to the failing point are drawn, as with MoveTo/LineTo.
+            if (line.size() > 1)
+                oContainer.Polyline(line, lColour, iWidth);
+            throw;
+        }
+        oContainer.Polyline(line, lColour, iWidth);
+    });
+}
+
+void cls_Points::ConnectWithCurves(Canvas& oContainer, uint32_t lColour, int16_t iWidth,
+                                   double dZoom, int32_t lTop, int32_t lLeft, double dRot) {
+    if (m_count < 1)
+        return;
+    guarded([&] {
+        for (size_t k = 0; k + 1 < m_points.size(); ++k) {
+            const QPoint a =
+                markupgeometry::toDevice(m_points[k].x, m_points[k].y, dRot, dZoom, lLeft, lTop);
+            const QPoint b = markupgeometry::toDevice(m_points[k + 1].x, m_points[k + 1].y, dRot,
+                                                      dZoom, lLeft, lTop);
+            drawCloudArc(a.x(), a.y(), b.x(), b.y(), oContainer, lColour, iWidth);
+        }
+    });
+}
+
+// One scallop from the later point back to the earlier one, bulging to the left of the
+// direction of travel on a y-down screen. Offsets are 16-bit: a longer chord is skipped.
+void cls_Points::drawCloudArc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Canvas& oContainer,
+                              uint32_t lColour, int width) {
+    guarded([&] {
+        const int16_t adx = CInt(std::abs(double(x2) - x1));
+        const int16_t ady = CInt(std::abs(double(y2) - y1));
+        const int32_t offX = y1 > y2 ? -ady : ady;
+        const int32_t offY = x1 < x2 ? -adx : adx;
+        const std::array<QPoint, 4> p{
+            QPoint(x2, y2), QPoint(CLng(double(x2) + offX), CLng(double(y2) + offY)),
+            QPoint(CLng(double(x1) + offX), CLng(double(y1) + offY)), QPoint(x1, y1)};
+        oContainer.PolyBezier(p, lColour, width);
+    });
+}
+
+QString cls_Points::PointsToString() {
+    QString s;
+    guarded([&] {
+        for (const Pt& p : m_points)
+            s += QStringLiteral("(%1,%2)  ").arg(p.x).arg(p.y);
+    });
+    return s;
+}
+
+QString cls_Points::CompressedPointsToString() {
+    QString s;
+    const bool ok = guarded([&] {
+        if (m_points.empty())
+            raiseError(VbErr::SubscriptRange);
+        s.reserve(qsizetype(m_points.size()) * 8);
+        s += QString::number(m_points[0].x) + QLatin1Char(',') + QString::number(m_points[0].y) +
+             QLatin1Char('|');
+        // Steps are whole numbers of the 32-bit grid; the difference of two extremes does not
+        // fit 32 bits and is an overflow.
+        int32_t prevDx = 0, prevDy = 0;
+        for (size_t k = 1; k < m_points.size(); ++k) {
+            const int32_t dx = CLng(double(m_points[k].x) - m_points[k - 1].x);
+            const int32_t dy = CLng(double(m_points[k].y) - m_points[k - 1].y);
+            const bool repeat = k >= 3;
+            if (!(repeat && dx == prevDx))
+                s += QString::number(dx);
+            s += QLatin1Char(',');
+            if (!(repeat && dy == prevDy))
+                s += QString::number(dy);
+            if (k + 1 < m_points.size())
+                s += QLatin1Char('|');
+            prevDx = dx;
+            prevDy = dy;
+        }
+    });
+    // A string cut short by a failure would describe other points: give none.
+    return ok ? s : QString();
+}

@@ -1,0 +1,186 @@
+// The stored form of a markup: the "Redline" element in both directions, and the compressed
+// point string it carries.
+#include "viewer/model/cls_markup.h"
+
+#include "platform/automation/vbconvert.h"
+#include "platform/automation/vberror.h"
+#include "viewer/model/cls_points.h"
+#include "viewer/model/markup_trap.h"
+
+#include <QLocale>
+#include <optional>
+
+namespace {
+
+const QString kTrue = QStringLiteral("True");
+const QString kFalse = QStringLiteral("False");
+
+// An optionally signed decimal number with "." as the only separator, blanks around it allowed;
+// whatever the user's locale, since point strings are written without one.
+std::optional<double> plainNumber(QStringView text) {
+    text = text.trimmed();
+    qsizetype i = 0;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+        ++i;
+    bool digits = false, point = false;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= u'0' && c <= u'9')
+            digits = true;
+        else if (c == u'.' && !point)
+            point = true;
+        else
+            return std::nullopt;
+    }
+    if (!digits)
+        return std::nullopt;
+    if (!point) {
+        bool ok = false;
+        const qlonglong v = text.toLongLong(&ok);
+        if (ok)
+            return double(v);
+    }
+    return QLocale::c().toDouble(text);
+}
+
+// "ZoomLevel" was written with the writer's decimal separator by older clients: read one "."
+// or "," as the separator, no grouping.
+double readZoom(const QString& text) {
+    QString t = text.trimmed();
+    if (t.count(QLatin1Char(',')) == 1 && !t.contains(QLatin1Char('.')))
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double v = QLocale::c().toDouble(t, &ok);
+    if (!ok)
+        raiseError(VbErr::TypeMismatch);
+    return v;
+}
+
+// Within a part of a point string, the X text stands before the first ",", the Y text after
+// the last one; a part without "," is an invalid argument.
+QStringView xText(QStringView part) {
+    const qsizetype comma = part.indexOf(u',');
+    if (comma < 0)
+        raiseError(VbErr::InvalidCall);
+    return part.left(comma);
+}
+
+QStringView yText(QStringView part) {
+    return part.mid(part.lastIndexOf(u',') + 1);
+}
+
+} // namespace
+
+XmlNode cls_MarkUp::ConvertToXMLNode() {
+    XmlNode result;
+    guarded([&] {
+        XmlDocument doc;
+        XmlNode e = doc.createElement(QStringLiteral("Redline"));
+        auto number = [](qint64 v) { return QString::number(v); };
+        e.setAttribute(QStringLiteral("RedlineID"), m_RedlineID);
+        e.setAttribute(QStringLiteral("ContactID"), m_ContactID);
+        e.setAttribute(QStringLiteral("UserName"), m_UserName);
+        e.setAttribute(QStringLiteral("Type"), number(m_MarkUpType));
+        e.setAttribute(QStringLiteral("X1"), number(m_x1));
+        e.setAttribute(QStringLiteral("X2"), number(m_x2));
+        e.setAttribute(QStringLiteral("Y1"), number(m_y1));
+        e.setAttribute(QStringLiteral("Y2"), number(m_y2));
+        e.setAttribute(QStringLiteral("LineWidth"), number(m_LineWidth));
+        e.setAttribute(QStringLiteral("LineColour"), number(int32_t(m_LineColour)));
+        e.setAttribute(QStringLiteral("Page"), number(m_Page));
+        // Always "." as the separator, so that a file reads the same under every locale.
+        e.setAttribute(QStringLiteral("ZoomLevel"), CStr(m_DrawnAtZoomLevel, QLocale::c()));
+        if (m_MarkUpType == MarkUpTypes::Text) {
+            e.setAttribute(QStringLiteral("Text"), m_Text);
+            e.setAttribute(QStringLiteral("FontName"), m_RedlineFontName);
+            e.setAttribute(QStringLiteral("FontSize"), number(m_RedlineFontSize));
+            e.setAttribute(QStringLiteral("Bold"), m_RedlineBoldText ? kTrue : kFalse);
+            e.setAttribute(QStringLiteral("Italics"), m_RedlineItalicsText ? kTrue : kFalse);
+            e.setAttribute(QStringLiteral("Underline"), m_RedlineUnderlineText ? kTrue : kFalse);
+            e.setAttribute(QStringLiteral("Rotation"), number(m_Rotation));
+        } else if (m_MarkUpType == MarkUpTypes::FreeHand ||
+                   m_MarkUpType == MarkUpTypes::RevisionCloud) {
+            if (!m_Points)
+                raiseError(VbErr::ObjectNotSet);
+            e.setAttribute(QStringLiteral("Points"), m_Points->CompressedPointsToString());
+        }
+        result = e;
+    });
+    return result;
+}
+
+void cls_MarkUp::readRedlineElement(const XmlNode& element) {
+    auto required = [&element](const QString& name) {
+        if (!element.hasAttribute(name))
+            raiseError(VbErr::ObjectNotSet);
+        return element.attribute(name);
+    };
+    m_RedlineID = required(QStringLiteral("RedlineID"));
+    const QString type = required(QStringLiteral("Type"));
+    m_MarkUpType = CLng(type);
+    m_LineColour = uint32_t(CLng(required(QStringLiteral("LineColour"))));
+    m_LineWidth = CInt(required(QStringLiteral("LineWidth")));
+    m_x1 = CLng(required(QStringLiteral("X1")));
+    m_x2 = CLng(required(QStringLiteral("X2")));
+    m_y1 = CLng(required(QStringLiteral("Y1")));
+    m_y2 = CLng(required(QStringLiteral("Y2")));
+    m_UserName = required(QStringLiteral("UserName"));
+    m_ContactID = required(QStringLiteral("ContactID"));
+    m_Page = CInt(required(QStringLiteral("Page")));
+    m_DrawnAtZoomLevel = readZoom(required(QStringLiteral("ZoomLevel")));
+    const double kind = CDbl(type);
+    if (kind == MarkUpTypes::Text) {
+        m_Text = replaceChrStar(required(QStringLiteral("Text")));
+        m_RedlineFontName = required(QStringLiteral("FontName"));
+        m_RedlineFontSize = CLng(required(QStringLiteral("FontSize")));
+        m_RedlineBoldText = CBool(QVariant(required(QStringLiteral("Bold"))));
+        m_RedlineItalicsText = CBool(QVariant(required(QStringLiteral("Italics"))));
+        m_RedlineUnderlineText = CBool(QVariant(required(QStringLiteral("Underline"))));
+        m_Rotation = CLng(required(QStringLiteral("Rotation")));
+    } else if (kind == MarkUpTypes::FreeHand || kind == MarkUpTypes::RevisionCloud) {
+        setPointsString(required(QStringLiteral("Points")));
+    }
+}
+
+// The default for an empty text, the number rounded half to even when it is one, else 0.
+// A number outside 32 bits is reported here and gives 0.
+int32_t cls_MarkUp::ParseLongOr(QStringView text, int32_t fallback) {
+    if (text.isEmpty())
+        return fallback;
+    int32_t result = 0;
+    guarded([&] {
+        if (const auto v = plainNumber(text))
+            result = CLng(*v);
+    });
+    return result;
+}
+
+void cls_MarkUp::setPointsString(const QString& sNewPoints) {
+    m_Points = std::make_shared<cls_Points>();
+    guarded([&] {
+        if (sNewPoints.isEmpty())
+            return;
+        const QList<QStringView> parts = QStringView(sNewPoints).split(u'|');
+        if (parts.size() < 2)
+            return;
+        // A first point the list refuses ends the reading: later steps would start from (0,0).
+        const auto x0 = plainNumber(xText(parts[0]));
+        const auto y0 = plainNumber(yText(parts[0]));
+        if (!x0 || !y0)
+            raiseError(VbErr::TypeMismatch);
+        m_Points->AddPt(*x0, *y0);
+        if (m_Points->NumPts() != 1)
+            raiseError(VbErr::Overflow);
+        int32_t dx = 0, dy = 0;
+        for (qsizetype k = 1; k < parts.size(); ++k) {
+            dx = ParseLongOr(xText(parts[k]), dx);
+            dy = ParseLongOr(yText(parts[k]), dy);
+            const int16_t n = m_Points->NumPts();
+            const int32_t x = CLng(double(m_Points->GetXPt(n)) + dx);
+            const int32_t y = CLng(double(m_Points->GetYPt(n)) + dy);
+            m_Points->AddPt(x, y);
+            if (m_Points->NumPts() == n)
+                raiseError(VbErr::Overflow);
+        }
+    });
+}
