@@ -1,7 +1,6 @@
 #include "viewer/model/cls_markup.h"
 
 #include "viewer/model/cls_points.h"
-#include "viewer/model/markup_trap.h"
 #include "viewer/model/markupgeometry.h"
 
 cls_MarkUp::cls_MarkUp(QObject* parent) : QObject(parent) {}
@@ -23,7 +22,7 @@ QPoint cls_MarkUp::toClient(int32_t x, int32_t y) const {
 
 void cls_MarkUp::setPoints(cls_Points& NewPoints) {
     m_Points = std::make_shared<cls_Points>();
-    guarded([&] {
+    trap([&] {
         const int16_t n = NewPoints.NumPts();
         for (int16_t i = 1; i <= n; ++i) {
             const double x =

@@ -9,8 +9,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "viewer/model/kit_shim.h"
+
 class Canvas;
-class cls_Error;
 class cls_Points;
 
 // MarkUpType values; any other value is stored and written and draws nothing.
@@ -34,7 +35,7 @@ constexpr int32_t RevisionCloud = 6;
 // new error object whose report is raised as this markup's RaiseError; the member then returns
 // its default (no element, False, nothing more drawn). readRedlineElement is the exception: it
 // leaves its errors to the caller, who stops reading a document at the failing element.
-class cls_MarkUp : public QObject {
+class cls_MarkUp : public QObject, public ErrorOwner {
     Q_OBJECT
 public:
     explicit cls_MarkUp(QObject* parent = nullptr);
@@ -134,10 +135,12 @@ public:
     void GetOriginalState();
 
 signals:
-    void RaiseError(const QVariant& vXML);
+    void RaiseError(const QString& vXML);
+
+protected:
+    void oErr_RaiseError(const QString& sXML) override { emit RaiseError(sXML); }
 
 private:
-    template <typename F> bool guarded(F&& body);
     double viewAngle() const;
     QPoint toClient(int32_t x, int32_t y) const;
     void definingPoints(QPoint& p1, QPoint& p2) const;
@@ -173,6 +176,5 @@ private:
     int16_t m_FileRotation = 0;
     double m_ZoomLevel = 0;
     double m_DrawnAtZoomLevel = 0;
-    std::unique_ptr<cls_Error> oErr;
     int16_t m_savedWidth = 0;
 };

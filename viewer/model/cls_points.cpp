@@ -3,7 +3,6 @@
 #include "platform/automation/vbconvert.h"
 #include "platform/automation/vberror.h"
 #include "platform/gdi/canvas.h"
-#include "viewer/model/kit_shim.h"
 #include "viewer/model/markupgeometry.h"
 
 #include <QPolygon>
@@ -13,13 +12,8 @@
 cls_Points::cls_Points() = default;
 cls_Points::~cls_Points() = default;
 
-// The list's errors are logged and reach nobody: nothing listens to its error object.
-template <typename F> bool cls_Points::guarded(F&& body) {
-    return trap(oErr, QString(), body);
-}
-
 void cls_Points::AddPt(const QVariant& X, const QVariant& Y) {
-    guarded([&] {
+    trap([&] {
         constexpr double kLimit = 2147483647.0;
         if (!(CDbl(X) < kLimit && CDbl(Y) < kLimit))
             return;
@@ -34,7 +28,7 @@ int32_t cls_Points::GetXPt(int16_t Index) {
     int32_t result = 0;
     if (m_count == 0)
         return result;
-    guarded([&] {
+    trap([&] {
         if (Index < 1 || Index > m_count)
             raiseError(VbErr::SubscriptRange);
         result = m_points[size_t(Index - 1)].x;
@@ -46,7 +40,7 @@ int32_t cls_Points::GetYPt(int16_t Index) {
     int32_t result = 0;
     if (m_count == 0)
         return result;
-    guarded([&] {
+    trap([&] {
         if (Index < 1 || Index > m_count)
             raiseError(VbErr::SubscriptRange);
         result = m_points[size_t(Index - 1)].y;
@@ -55,7 +49,7 @@ int32_t cls_Points::GetYPt(int16_t Index) {
 }
 
 void cls_Points::addToCoords(int32_t iAmt, bool x) {
-    guarded([&] {
+    trap([&] {
         for (Pt& p : m_points) {
             int32_t& v = x ? p.x : p.y;
             v = CLng(double(v) + iAmt);
@@ -76,7 +70,7 @@ void cls_Points::ConnectWithLines(Canvas& oContainer, uint32_t lColour, int16_t 
         return;
     QPolygon line;
     line.reserve(m_count);
-    guarded([&] {
+    trap([&] {
         try {
             for (const Pt& p : m_points)
                 line << markupgeometry::toDevice(p.x, p.y, dRot, dZoom, lLeft, lTop);
@@ -94,7 +88,7 @@ void cls_Points::ConnectWithCurves(Canvas& oContainer, uint32_t lColour, int16_t
                                    double dZoom, int32_t lTop, int32_t lLeft, double dRot) {
     if (m_count < 1)
         return;
-    guarded([&] {
+    trap([&] {
         for (size_t k = 0; k + 1 < m_points.size(); ++k) {
             const QPoint a =
                 markupgeometry::toDevice(m_points[k].x, m_points[k].y, dRot, dZoom, lLeft, lTop);
@@ -109,7 +103,7 @@ void cls_Points::ConnectWithCurves(Canvas& oContainer, uint32_t lColour, int16_t
 // direction of travel on a y-down screen. Offsets are 16-bit: a longer chord is skipped.
 void cls_Points::drawCloudArc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Canvas& oContainer,
                               uint32_t lColour, int width) {
-    guarded([&] {
+    trap([&] {
         const int16_t adx = CInt(std::abs(double(x2) - x1));
         const int16_t ady = CInt(std::abs(double(y2) - y1));
         const int32_t offX = y1 > y2 ? -ady : ady;
@@ -123,7 +117,7 @@ void cls_Points::drawCloudArc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Ca
 
 QString cls_Points::PointsToString() {
     QString s;
-    guarded([&] {
+    trap([&] {
         for (const Pt& p : m_points)
             s += QStringLiteral("(%1,%2)  ").arg(p.x).arg(p.y);
     });
@@ -132,7 +126,7 @@ QString cls_Points::PointsToString() {
 
 QString cls_Points::CompressedPointsToString() {
     QString s;
-    const bool ok = guarded([&] {
+    const bool ok = trap([&] {
         if (m_points.empty())
             raiseError(VbErr::SubscriptRange);
         s.reserve(qsizetype(m_points.size()) * 8);

@@ -6,14 +6,15 @@
 #include <memory>
 #include <vector>
 
+#include "viewer/model/kit_shim.h"
+
 class Canvas;
-class cls_Error;
 
 // A list of whole-number points: a freehand line's or a revision cloud's points, in document
 // coordinates inside a markup, in client coordinates while the viewer shows a line being drawn.
 // Points are numbered from 1 to NumPts. Every member traps its own errors; they are logged
 // through an error object whose report reaches nobody.
-class cls_Points {
+class cls_Points : public ErrorOwner {
 public:
     cls_Points();
     ~cls_Points();
@@ -50,12 +51,10 @@ private:
     struct Pt {
         int32_t x, y;
     };
-    template <typename F> bool guarded(F&& body);
     void addToCoords(int32_t iAmt, bool x);
     void drawCloudArc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Canvas& oContainer,
                       uint32_t lColour, int width);
 
     std::vector<Pt> m_points;
     int16_t m_count = 0;
-    std::unique_ptr<cls_Error> oErr;
 };

@@ -15,7 +15,7 @@ std::shared_ptr<cls_MarkUp> col_Markups::Add(std::shared_ptr<cls_MarkUp> objNewM
     mMarkup = objNewMember;
     if (mMarkup)
         m_relay = connect(mMarkup.get(), &cls_MarkUp::RaiseError, this,
-                          [this](const QVariant& vXML) { emit RaiseError(vXML); });
+                          [this](const QString& vXML) { emit RaiseError(vXML); });
     m_list.push_back(objNewMember);
     return objNewMember;
 }

@@ -28,7 +28,7 @@ public:
     List::const_iterator end() const { return m_list.end(); }
 
 signals:
-    void RaiseError(const QVariant& vXML);
+    void RaiseError(const QString& vXML);
 
 private:
     size_t position(const QVariant& vntIndexKey) const;

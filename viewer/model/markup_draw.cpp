@@ -5,7 +5,6 @@
 #include "platform/automation/vberror.h"
 #include "platform/gdi/canvas.h"
 #include "viewer/model/cls_points.h"
-#include "viewer/model/markup_trap.h"
 #include "viewer/model/markupgeometry.h"
 
 #include <QStringList>
@@ -69,7 +68,7 @@ int16_t cls_MarkUp::ZoomedLineWidth() const {
 void cls_MarkUp::Draw(Canvas& oContainer, int16_t iCurPage) {
     if (iCurPage != m_Page)
         return;
-    guarded([&] {
+    trap([&] {
         switch (m_MarkUpType) {
         case MarkUpTypes::Line: {
             QPoint p1, p2;
@@ -158,7 +157,7 @@ void cls_MarkUp::drawText(Canvas& oContainer) {
 }
 
 void cls_MarkUp::DrawArrow(int16_t size, Canvas& oContainer) {
-    guarded([&] {
+    trap([&] {
         QPoint p1, p2;
         definingPoints(p1, p2);
         double theta;
@@ -186,7 +185,7 @@ void cls_MarkUp::DrawArrow(int16_t size, Canvas& oContainer) {
 void cls_MarkUp::DrawCornerBoxes(Canvas& oContainer, int16_t iCurPage) {
     if (iCurPage != m_Page)
         return;
-    guarded([&] {
+    trap([&] {
         oContainer.setDrawWidth(1);
         const uint32_t back = oContainer.BackColor();
         const uint32_t outline = back ^ 0xFFFFFFu;
@@ -207,7 +206,7 @@ void cls_MarkUp::DrawCornerBoxes(Canvas& oContainer, int16_t iCurPage) {
 
 bool cls_MarkUp::IsPointInBox(float X, float Y) {
     bool result = false;
-    guarded([&] {
+    trap([&] {
         QPoint p1, p2;
         definingPoints(p1, p2);
         const QPoint handles[] = {p1, p2, QPoint(p2.x(), p1.y()), QPoint(p1.x(), p2.y())};
@@ -228,7 +227,7 @@ bool cls_MarkUp::IsMarkupInRect(int16_t iTop, int16_t iLeft, int16_t iBottom, in
     if (iCurPage != m_Page)
         return false;
     bool result = false;
-    guarded([&] {
+    trap([&] {
         QPoint p1, p2;
         definingPoints(p1, p2);
         QList<QPoint> handles{p1, p2};

@@ -5,7 +5,6 @@
 #include "platform/automation/vbconvert.h"
 #include "platform/automation/vberror.h"
 #include "viewer/model/cls_points.h"
-#include "viewer/model/markup_trap.h"
 
 #include <QLocale>
 #include <optional>
@@ -73,7 +72,7 @@ QStringView yText(QStringView part) {
 
 XmlNode cls_MarkUp::ConvertToXMLNode() {
     XmlNode result;
-    guarded([&] {
+    trap([&] {
         XmlDocument doc;
         XmlNode e = doc.createElement(QStringLiteral("Redline"));
         auto number = [](qint64 v) { return QString::number(v); };
@@ -148,7 +147,7 @@ int32_t cls_MarkUp::ParseLongOr(QStringView text, int32_t fallback) {
     if (text.isEmpty())
         return fallback;
     int32_t result = 0;
-    guarded([&] {
+    trap([&] {
         if (const auto v = plainNumber(text))
             result = CLng(*v);
     });
@@ -157,7 +156,7 @@ int32_t cls_MarkUp::ParseLongOr(QStringView text, int32_t fallback) {
 
 void cls_MarkUp::setPointsString(const QString& sNewPoints) {
     m_Points = std::make_shared<cls_Points>();
-    guarded([&] {
+    trap([&] {
         if (sNewPoints.isEmpty())
             return;
         const QList<QStringView> parts = QStringView(sNewPoints).split(u'|');
