@@ -1,4 +1,5 @@
 #include "markupspy.h"
+#include "platform/gdi/picturebox.h"
 #include "platform/gdi/recordingcanvas.h"
 #include "viewer/model/cls_points.h"
 
@@ -213,6 +214,22 @@ TEST(MarkupHandles, BoxesOnEachHandlePointFilledThenOutlined) {
         canvas.calls,
         (QStringList{"DrawWidth 1", "FilledBox 5,5 15,15 c16711680", "Box 5,5 15,15 c65535 w1",
                      "FilledBox 15,25 25,35 c16711680", "Box 15,25 25,35 c65535 w1"}));
+}
+
+TEST(MarkupHandles, HandlesInvertTheBackgroundOnThePicture) {
+    auto line = markup(MarkUpTypes::Line, {20, 20}, {60, 40});
+    PictureBox box(80, 60);
+    box.setBackColor(0xFF0000); // blue
+    box.Cls();
+    line->DrawCornerBoxes(box, 1);
+    const QImage& img = box.image();
+    EXPECT_EQ(img.pixel(15, 15), qRgb(255, 255, 0)); // outline in the inverse
+    EXPECT_EQ(img.pixel(25, 25), qRgb(255, 255, 0));
+    EXPECT_EQ(img.pixel(20, 20), qRgb(0, 0, 255)); // unselected: filled with the background
+    EXPECT_EQ(img.pixel(14, 20), qRgb(0, 0, 255)); // outside the 11 x 11 box
+    line->setSelected(true);
+    line->DrawCornerBoxes(box, 1);
+    EXPECT_EQ(box.image().pixel(60, 40), qRgb(255, 255, 0));
 }
 
 TEST(MarkupHandles, HitTests) {
