@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "viewer/model/kit_shim.h"
+#include "kit/trap.h"
 
 class Canvas;
 class cls_Points;

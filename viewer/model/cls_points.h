@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "viewer/model/kit_shim.h"
+#include "kit/trap.h"
 
 class Canvas;
 
