@@ -117,6 +117,9 @@ public:
     // The "Redline" element of this markup, in a document of its own, attached to no parent;
     // a null node after a failure.
     XmlNode ConvertToXMLNode();
+    // The same element created in the caller's document (detached), so that a request of many
+    // markups appends it without copying it.
+    XmlNode ConvertToXMLNode(XmlDocument& owner);
     // Sets the stored properties from a "Redline" element (the view values are the caller's).
     // Raises VbError for a missing required attribute (91), a number that does not read (13)
     // or does not fit (6); an unreadable point string is this markup's own trapped failure.

@@ -6,16 +6,27 @@
 #include "viewer/model/markupgeometry.h"
 
 #include <QPolygon>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 cls_Points::cls_Points() = default;
 cls_Points::~cls_Points() = default;
 
 void cls_Points::AddPt(const QVariant& X, const QVariant& Y) {
+    double x = 0, y = 0;
+    if (trap([&] {
+            x = CDbl(X);
+            y = CDbl(Y);
+        }))
+        AddPt(x, y);
+}
+
+void cls_Points::AddPt(double X, double Y) {
     trap([&] {
         constexpr double kLimit = 2147483647.0;
-        if (!(CDbl(X) < kLimit && CDbl(Y) < kLimit))
+        if (!(X < kLimit && Y < kLimit))
             return;
         const Pt p{CLng(X), CLng(Y)};
         const int16_t count = CInt(double(m_count) + 1);
@@ -125,13 +136,20 @@ QString cls_Points::PointsToString() {
 }
 
 QString cls_Points::CompressedPointsToString() {
-    QString s;
+    std::string s;
     const bool ok = trap([&] {
         if (m_points.empty())
             raiseError(VbErr::SubscriptRange);
-        s.reserve(qsizetype(m_points.size()) * 8);
-        s += QString::number(m_points[0].x) + QLatin1Char(',') + QString::number(m_points[0].y) +
-             QLatin1Char('|');
+        s.reserve(m_points.size() * 8);
+        auto put = [&s](int32_t v) {
+            char digits[16];
+            const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+            s.append(digits, end);
+        };
+        put(m_points[0].x);
+        s += ',';
+        put(m_points[0].y);
+        s += '|';
         // Steps are whole numbers of the 32-bit grid; the difference of two extremes does not
         // fit 32 bits and is an overflow.
         int32_t prevDx = 0, prevDy = 0;
@@ -140,16 +158,16 @@ QString cls_Points::CompressedPointsToString() {
             const int32_t dy = CLng(double(m_points[k].y) - m_points[k - 1].y);
             const bool repeat = k >= 3;
             if (!(repeat && dx == prevDx))
-                s += QString::number(dx);
-            s += QLatin1Char(',');
+                put(dx);
+            s += ',';
             if (!(repeat && dy == prevDy))
-                s += QString::number(dy);
+                put(dy);
             if (k + 1 < m_points.size())
-                s += QLatin1Char('|');
+                s += '|';
             prevDx = dx;
             prevDy = dy;
         }
     });
     // A string cut short by a failure would describe other points: give none.
-    return ok ? s : QString();
+    return ok ? QString::fromLatin1(s.data(), qsizetype(s.size())) : QString();
 }

@@ -25,6 +25,7 @@ public:
 
     // Appends (X, Y), each rounded half to even, when both are numbers below 2147483647.
     void AddPt(const QVariant& X, const QVariant& Y);
+    void AddPt(double X, double Y);
     // X or Y of point Index (from 1); 0 for an empty list or an index outside the list.
     int32_t GetXPt(int16_t Index);
     int32_t GetYPt(int16_t Index);

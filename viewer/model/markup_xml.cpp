@@ -71,10 +71,14 @@ QStringView yText(QStringView part) {
 } // namespace
 
 XmlNode cls_MarkUp::ConvertToXMLNode() {
+    XmlDocument doc;
+    return ConvertToXMLNode(doc);
+}
+
+XmlNode cls_MarkUp::ConvertToXMLNode(XmlDocument& owner) {
     XmlNode result;
     trap([&] {
-        XmlDocument doc;
-        XmlNode e = doc.createElement(QStringLiteral("Redline"));
+        XmlNode e = owner.createElement(QStringLiteral("Redline"));
         auto number = [](qint64 v) { return QString::number(v); };
         e.setAttribute(QStringLiteral("RedlineID"), m_RedlineID);
         e.setAttribute(QStringLiteral("ContactID"), m_ContactID);
@@ -109,10 +113,12 @@ XmlNode cls_MarkUp::ConvertToXMLNode() {
 }
 
 void cls_MarkUp::readRedlineElement(const XmlNode& element) {
-    auto required = [&element](const QString& name) {
-        if (!element.hasAttribute(name))
-            raiseError(VbErr::ObjectNotSet);
-        return element.attribute(name);
+    const QList<QPair<QString, QString>> attributes = element.attributes();
+    auto required = [&attributes](const QString& name) -> const QString& {
+        for (const auto& [n, v] : attributes)
+            if (n == name)
+                return v;
+        raiseError(VbErr::ObjectNotSet);
     };
     m_RedlineID = required(QStringLiteral("RedlineID"));
     const QString type = required(QStringLiteral("Type"));
