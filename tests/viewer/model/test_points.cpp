@@ -21,8 +21,10 @@ TEST(Points, AddPtRefusesTheTopValueAndTextsAndRoundsHalfToEven) {
     cls_Points list;
     list.AddPt(2147483647, 5);
     list.AddPt(5, 2147483647.0);
+    EXPECT_EQ(list.oErr, nullptr); // the top value is refused without a failure
     list.AddPt(QStringLiteral("x"), 1);
-    list.AddPt(-2147483649.0, 1); // below the range: an overflow, trapped
+    EXPECT_NE(list.oErr, nullptr); // a text is a type mismatch, trapped and logged
+    list.AddPt(-2147483649.0, 1);  // below the range: an overflow
     EXPECT_EQ(list.NumPts(), 0);
     list.AddPt(2147483646, 5);
     list.AddPt(2.5, 3.5);
@@ -34,8 +36,10 @@ TEST(Points, ReadingOutsideTheListGivesZero) {
     cls_Points list;
     EXPECT_EQ(list.GetXPt(1), 0);
     EXPECT_EQ(list.GetYPt(1), 0);
+    EXPECT_EQ(list.oErr, nullptr);
     list.AddPt(4, 9);
     EXPECT_EQ(list.GetXPt(2), 0);
+    EXPECT_NE(list.oErr, nullptr);
     EXPECT_EQ(list.GetYPt(0), 0);
     EXPECT_EQ(list.GetYPt(1), 9);
 }

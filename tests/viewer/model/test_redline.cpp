@@ -61,6 +61,10 @@ int readError(const QString& text) {
 TEST(RedlineElement, WrittenExactlyPerType) {
     auto line = base(MarkUpTypes::Line);
     line->setX1(10), line->setX2(20), line->setY1(10), line->setY2(20);
+    XmlDocument request;
+    const XmlNode inRequest = line->ConvertToXMLNode(request);
+    EXPECT_TRUE(inRequest.parentNode().isNull());
+    EXPECT_EQ(inRequest.xml(), line->ConvertToXMLNode().xml());
     EXPECT_EQ(line->ConvertToXMLNode().xml(),
               QStringLiteral("<Redline RedlineID=\"\" ContactID=\"c1\" UserName=\"Ann\" Type=\"0\" "
                              "X1=\"10\" X2=\"20\" Y1=\"10\" Y2=\"20\" LineWidth=\"3\" "
