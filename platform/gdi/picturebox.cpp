@@ -91,30 +91,23 @@ void PictureBox::Circle(int32_t cx, int32_t cy, int32_t radius, uint32_t bgr, do
     p.drawEllipse(QPointF(cx, cy), rx, ry);
 }
 
-namespace {
-QPen geometricPen(uint32_t bgr, int width) {
-    return QPen(QBrush(colorFromBgr(bgr)), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-}
-} // namespace
-
-void PictureBox::Polyline(const QPolygon& points, uint32_t bgr, int width) {
+QPainter& PictureBox::geometricPainter(uint32_t bgr, int width) {
     QPainter& p = painter();
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(geometricPen(bgr, width));
+    p.setPen(QPen(QBrush(colorFromBgr(bgr)), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
-    p.drawPolyline(points);
+    return p;
+}
+
+void PictureBox::Polyline(const QPolygon& points, uint32_t bgr, int width) {
+    geometricPainter(bgr, width).drawPolyline(points);
 }
 
 void PictureBox::PolyBezier(const std::array<QPoint, 4>& pts, uint32_t bgr, int width) {
     QPainterPath path(pts[0]);
     path.cubicTo(pts[1], pts[2], pts[3]);
-    QPainter& p = painter();
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(geometricPen(bgr, width));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(path);
+    geometricPainter(bgr, width).drawPath(path);
 }
 
 QFont PictureBox::qtFont(const LogFont& lf) {

@@ -62,6 +62,8 @@ private:
     void endPainting();
     void applyDrawMode(QPainter& p) const;
     QPen linePen(uint32_t bgr) const;
+    // The painter set for the solid geometric pen with round ends and joins.
+    QPainter& geometricPainter(uint32_t bgr, int width);
 
     QImage m_image;
     std::unique_ptr<QPainter> m_painter;

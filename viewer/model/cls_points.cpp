@@ -35,28 +35,24 @@ void cls_Points::AddPt(double X, double Y) {
     });
 }
 
-int32_t cls_Points::GetXPt(int16_t Index) {
+int32_t cls_Points::coordinate(int16_t Index, bool x) {
     int32_t result = 0;
     if (m_count == 0)
         return result;
     trap([&] {
         if (Index < 1 || Index > m_count)
             raiseError(VbErr::SubscriptRange);
-        result = m_points[size_t(Index - 1)].x;
+        const Pt& p = m_points[size_t(Index - 1)];
+        result = x ? p.x : p.y;
     });
     return result;
 }
 
+int32_t cls_Points::GetXPt(int16_t Index) {
+    return coordinate(Index, true);
+}
 int32_t cls_Points::GetYPt(int16_t Index) {
-    int32_t result = 0;
-    if (m_count == 0)
-        return result;
-    trap([&] {
-        if (Index < 1 || Index > m_count)
-            raiseError(VbErr::SubscriptRange);
-        result = m_points[size_t(Index - 1)].y;
-    });
-    return result;
+    return coordinate(Index, false);
 }
 
 void cls_Points::addToCoords(int32_t iAmt, bool x) {

@@ -52,6 +52,7 @@ private:
     struct Pt {
         int32_t x, y;
     };
+    int32_t coordinate(int16_t Index, bool x);
     void addToCoords(int32_t iAmt, bool x);
     void drawCloudArc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Canvas& oContainer,
                       uint32_t lColour, int width);

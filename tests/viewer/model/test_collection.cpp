@@ -1,4 +1,4 @@
-#include "markupspy.h"
+#include "modelsupport.h"
 #include "platform/automation/vberror.h"
 #include "viewer/model/col_markups.h"
 

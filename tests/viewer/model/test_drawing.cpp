@@ -1,4 +1,4 @@
-#include "markupspy.h"
+#include "modelsupport.h"
 #include "platform/gdi/picturebox.h"
 #include "platform/gdi/recordingcanvas.h"
 #include "viewer/model/cls_points.h"

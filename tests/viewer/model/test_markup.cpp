@@ -1,17 +1,10 @@
-#include "markupspy.h"
+#include "modelsupport.h"
 #include "viewer/model/cls_layer.h"
 #include "viewer/model/cls_points.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QList<QPoint> pointsOf(cls_Points& list) {
-    QList<QPoint> out;
-    for (int16_t i = 1; i <= list.NumPts(); ++i)
-        out << QPoint(list.GetXPt(i), list.GetYPt(i));
-    return out;
-}
 
 TEST(Markup, StartsUnselectedVisibleWithScalarOneAndNoPoints) {
     cls_MarkUp m;

@@ -1,16 +1,10 @@
+#include "modelsupport.h"
 #include "platform/gdi/recordingcanvas.h"
 #include "viewer/model/cls_points.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QList<QPoint> pointsOf(cls_Points& list) {
-    QList<QPoint> out;
-    for (int16_t i = 1; i <= list.NumPts(); ++i)
-        out << QPoint(list.GetXPt(i), list.GetYPt(i));
-    return out;
-}
 
 void fill(cls_Points& list, const QList<QPoint>& points) {
     for (const QPoint& p : points)

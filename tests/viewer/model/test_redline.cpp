@@ -1,4 +1,4 @@
-#include "markupspy.h"
+#include "modelsupport.h"
 #include "platform/automation/vberror.h"
 #include "viewer/model/cls_points.h"
 
@@ -18,13 +18,6 @@ std::unique_ptr<cls_MarkUp> base(int32_t type) {
     m->setLineWidth(3);
     m->setLineColour(255);
     return m;
-}
-
-QList<QPoint> pointsOf(cls_Points& list) {
-    QList<QPoint> out;
-    for (int16_t i = 1; i <= list.NumPts(); ++i)
-        out << QPoint(list.GetXPt(i), list.GetYPt(i));
-    return out;
 }
 
 // The FreeHand markup whose points came from the client points of the Points let.

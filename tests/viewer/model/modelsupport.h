@@ -1,9 +1,12 @@
 #pragma once
 
 #include "viewer/model/cls_markup.h"
+#include "viewer/model/cls_points.h"
 
 #include <QRegularExpression>
 #include <QStringList>
+
+// Helpers of the markup model tests.
 
 // Collects the Error XML texts a markup (or the collection) raises, and their numbers.
 struct ErrorSpy {
@@ -21,3 +24,11 @@ struct ErrorSpy {
         return out;
     }
 };
+
+// The points of a list, in order.
+inline QList<QPoint> pointsOf(cls_Points& list) {
+    QList<QPoint> out;
+    for (int16_t i = 1; i <= list.NumPts(); ++i)
+        out << QPoint(list.GetXPt(i), list.GetYPt(i));
+    return out;
+}
