@@ -187,13 +187,16 @@ double ms(const CpuTimer& t) {
     return t.elapsedMs();
 }
 
-} // namespace
+struct RoundTrip {
+    double write = 0, serialise = 0, parse = 0, read = 0;
+    double total() const { return write + serialise + parse + read; }
+    QString text;
+    std::vector<std::unique_ptr<cls_MarkUp>> markups;
+};
 
-int main(int argc, char** argv) {
-    QGuiApplication app(argc, argv);
-    const auto markups = makeMarkups();
-
-    // Round trip through the stored form.
+// Markups to a request of Redline elements, its text, the text parsed, elements to markups.
+RoundTrip roundTrip(const std::vector<std::unique_ptr<cls_MarkUp>>& markups) {
+    RoundTrip r;
     CpuTimer t;
     t.start();
     XmlDocument request;
@@ -201,65 +204,105 @@ int main(int argc, char** argv) {
     request.appendChild(root);
     for (const auto& m : markups)
         root.appendChild(m->ConvertToXMLNode(request));
-    const double tWrite = ms(t);
-    const QString text = request.xml();
-    const double tSer = ms(t);
+    r.write = ms(t);
+    t.restart();
+    r.text = request.xml();
+    r.serialise = ms(t);
+    t.restart();
     XmlDocument answer;
-    answer.loadXML(text);
-    const double tParse = ms(t);
-    std::vector<std::unique_ptr<cls_MarkUp>> read;
+    answer.loadXML(r.text);
+    r.parse = ms(t);
+    t.restart();
     for (const XmlNode& e : answer.getElementsByTagName(QStringLiteral("Redline"))) {
         auto m = std::make_unique<cls_MarkUp>();
         m->readRedlineElement(e);
         m->setZoomLevel(1);
-        read.push_back(std::move(m));
+        r.markups.push_back(std::move(m));
     }
-    const double roundTrip = ms(t);
-    if (read.size() != markups.size()) {
-        std::fprintf(stderr, "read %zu of %zu markups\n", read.size(), markups.size());
-        return 1;
-    }
+    r.read = ms(t);
+    return r;
+}
 
-    const QByteArray utf8 = text.toUtf8();
-    t.restart();
+double libxmlParseAndSerialise(const QByteArray& utf8) {
+    CpuTimer t;
+    t.start();
     xmlDocPtr doc = xmlReadMemory(utf8.constData(), int(utf8.size()), nullptr, "UTF-8",
                                   XML_PARSE_NONET | XML_PARSE_NOBLANKS);
     xmlChar* dumped = nullptr;
     int dumpedSize = 0;
     xmlDocDumpMemoryEnc(doc, &dumped, &dumpedSize, "UTF-8");
-    const double libxml = ms(t);
+    const double elapsed = ms(t);
     xmlFree(dumped);
     xmlFreeDoc(doc);
+    return elapsed;
+}
 
-    // Drawing on the picture, then the same primitives straight through QPainter.
+double drawAll(const std::vector<std::unique_ptr<cls_MarkUp>>& markups) {
     PictureBox box(kWidth, kHeight);
-    t.restart();
-    for (const auto& m : read)
+    CpuTimer t;
+    t.start();
+    for (const auto& m : markups)
         m->Draw(box, 1);
     box.image();
-    const double drawing = ms(t);
+    return ms(t);
+}
 
-    CapturingCanvas capture;
-    for (const auto& m : read)
-        m->Draw(capture, 1);
+double drawAllDirect(const std::vector<Primitive>& primitives) {
     QImage direct(kWidth, kHeight, QImage::Format_RGB32);
     direct.fill(Qt::white);
-    t.restart();
-    drawDirect(direct, capture.primitives);
-    const double directDrawing = ms(t);
+    CpuTimer t;
+    t.start();
+    drawDirect(direct, primitives);
+    return ms(t);
+}
 
-    std::printf(
-        "thread CPU times\nmarkups: %d (every type; freehand and cloud %d points), text %.1f MB\n",
-        kMarkups, kPoints, utf8.size() / 1e6);
-    std::printf("round trip (write, serialise, parse, read): %8.1f ms\n", roundTrip);
+} // namespace
+
+// Each figure is the best of a few runs, so that a machine busy with other work disturbs it least.
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    const auto markups = makeMarkups();
+    constexpr int kRuns = 5;
+
+    // Each phase at its best: memory handed back to the system between runs makes single
+    // phases of a run slow at random.
+    RoundTrip best = roundTrip(markups);
+    for (int i = 1; i < kRuns; ++i) {
+        const RoundTrip r = roundTrip(markups);
+        best.write = std::min(best.write, r.write);
+        best.serialise = std::min(best.serialise, r.serialise);
+        best.parse = std::min(best.parse, r.parse);
+        best.read = std::min(best.read, r.read);
+    }
+    if (best.markups.size() != markups.size()) {
+        std::fprintf(stderr, "read %zu of %zu markups\n", best.markups.size(), markups.size());
+        return 1;
+    }
+    const QByteArray utf8 = best.text.toUtf8();
+    double libxml = libxmlParseAndSerialise(utf8);
+    for (int i = 1; i < kRuns; ++i)
+        libxml = std::min(libxml, libxmlParseAndSerialise(utf8));
+
+    double drawing = drawAll(best.markups);
+    drawing = std::min(drawing, drawAll(best.markups));
+    CapturingCanvas capture;
+    for (const auto& m : best.markups)
+        m->Draw(capture, 1);
+    double direct = drawAllDirect(capture.primitives);
+    direct = std::min(direct, drawAllDirect(capture.primitives));
+
+    std::printf("thread CPU times, best of a few runs\n");
+    std::printf("markups: %d (every type; freehand and cloud %d points), text %.1f MB\n", kMarkups,
+                kPoints, utf8.size() / 1e6);
+    std::printf("round trip (write, serialise, parse, read): %8.1f ms\n", best.total());
     std::printf(
         "  markups to elements %.1f, serialise %.1f, parse %.1f, elements to markups %.1f\n",
-        tWrite, tSer - tWrite, tParse - tSer, roundTrip - tParse);
+        best.write, best.serialise, best.parse, best.read);
     std::printf("libxml2 parse + serialise:                   %8.1f ms\n", libxml);
     std::printf("drawing on the picture box:                  %8.1f ms\n", drawing);
     std::printf("QPainter, same %zu primitives:             %8.1f ms\n", capture.primitives.size(),
-                directDrawing);
-    std::printf("round trip / libxml2: %.2f (goal <= 2)\n", roundTrip / libxml);
-    std::printf("drawing / direct:     %.2f (goal <= 1.5)\n", drawing / directDrawing);
+                direct);
+    std::printf("round trip / libxml2: %.2f (goal <= 2)\n", best.total() / libxml);
+    std::printf("drawing / direct:     %.2f (goal <= 1.5)\n", drawing / direct);
     return 0;
 }

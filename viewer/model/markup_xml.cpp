@@ -19,26 +19,29 @@ const QString kFalse = QStringLiteral("False");
 std::optional<double> plainNumber(QStringView text) {
     text = text.trimmed();
     qsizetype i = 0;
+    bool negative = false;
     if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
-        ++i;
-    bool digits = false, point = false;
+        negative = text[i++] == u'-';
+    // Whole numbers of up to 18 digits are read here; others through the C locale.
+    qint64 whole = 0;
+    int digits = 0;
+    bool point = false;
     for (; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
-        if (c >= u'0' && c <= u'9')
-            digits = true;
-        else if (c == u'.' && !point)
+        if (c >= u'0' && c <= u'9') {
+            if (!point && digits < 18)
+                whole = whole * 10 + (c - u'0');
+            ++digits;
+        } else if (c == u'.' && !point) {
             point = true;
-        else
+        } else {
             return std::nullopt;
+        }
     }
-    if (!digits)
+    if (digits == 0)
         return std::nullopt;
-    if (!point) {
-        bool ok = false;
-        const qlonglong v = text.toLongLong(&ok);
-        if (ok)
-            return double(v);
-    }
+    if (!point && digits <= 18)
+        return double(negative ? -whole : whole);
     return QLocale::c().toDouble(text);
 }
 
@@ -176,13 +179,15 @@ void cls_MarkUp::setPointsString(const QString& sNewPoints) {
         m_Points->AddPt(*x0, *y0);
         if (m_Points->NumPts() != 1)
             raiseError(VbErr::Overflow);
+        // Each point is the one added just before plus the step.
+        int32_t x = m_Points->GetXPt(1), y = m_Points->GetYPt(1);
         int32_t dx = 0, dy = 0;
         for (qsizetype k = 1; k < parts.size(); ++k) {
             dx = ParseLongOr(xText(parts[k]), dx);
             dy = ParseLongOr(yText(parts[k]), dy);
             const int16_t n = m_Points->NumPts();
-            const int32_t x = CLng(double(m_Points->GetXPt(n)) + dx);
-            const int32_t y = CLng(double(m_Points->GetYPt(n)) + dy);
+            x = CLng(double(x) + dx);
+            y = CLng(double(y) + dy);
             m_Points->AddPt(x, y);
             if (m_Points->NumPts() == n)
                 raiseError(VbErr::Overflow);
