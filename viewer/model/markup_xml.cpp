@@ -7,6 +7,7 @@
 #include "viewer/model/cls_points.h"
 
 #include <QLocale>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -43,6 +44,27 @@ std::optional<double> plainNumber(QStringView text) {
     if (!point && digits <= 18)
         return double(negative ? -whole : whole);
     return QLocale::c().toDouble(text);
+}
+
+// A whole number that fits 32 bits, when the plain number is one.
+std::optional<int32_t> plainLong(const std::optional<double>& v) {
+    if (v && *v == std::trunc(*v) && *v >= -2147483648.0 && *v <= 2147483647.0)
+        return int32_t(*v);
+    return std::nullopt;
+}
+
+// Whole-number attributes: plain integers directly, anything else (fractions, signs and
+// separators of the user's locale) through the automation conversion.
+int32_t longAttribute(const QString& text) {
+    if (const auto v = plainLong(plainNumber(text)))
+        return *v;
+    return CLng(text);
+}
+
+int16_t intAttribute(const QString& text) {
+    if (const auto v = plainLong(plainNumber(text)); v && *v >= -32768 && *v <= 32767)
+        return int16_t(*v);
+    return CInt(text);
 }
 
 // "ZoomLevel" was written with the writer's decimal separator by older clients: read one "."
@@ -125,26 +147,27 @@ void cls_MarkUp::readRedlineElement(const XmlNode& element) {
     };
     m_RedlineID = required(QStringLiteral("RedlineID"));
     const QString type = required(QStringLiteral("Type"));
-    m_MarkUpType = CLng(type);
-    m_LineColour = uint32_t(CLng(required(QStringLiteral("LineColour"))));
-    m_LineWidth = CInt(required(QStringLiteral("LineWidth")));
-    m_x1 = CLng(required(QStringLiteral("X1")));
-    m_x2 = CLng(required(QStringLiteral("X2")));
-    m_y1 = CLng(required(QStringLiteral("Y1")));
-    m_y2 = CLng(required(QStringLiteral("Y2")));
+    m_MarkUpType = longAttribute(type);
+    m_LineColour = uint32_t(longAttribute(required(QStringLiteral("LineColour"))));
+    m_LineWidth = intAttribute(required(QStringLiteral("LineWidth")));
+    m_x1 = longAttribute(required(QStringLiteral("X1")));
+    m_x2 = longAttribute(required(QStringLiteral("X2")));
+    m_y1 = longAttribute(required(QStringLiteral("Y1")));
+    m_y2 = longAttribute(required(QStringLiteral("Y2")));
     m_UserName = required(QStringLiteral("UserName"));
     m_ContactID = required(QStringLiteral("ContactID"));
-    m_Page = CInt(required(QStringLiteral("Page")));
+    m_Page = intAttribute(required(QStringLiteral("Page")));
     m_DrawnAtZoomLevel = readZoom(required(QStringLiteral("ZoomLevel")));
-    const double kind = CDbl(type);
+    const std::optional<double> plainKind = plainNumber(type);
+    const double kind = plainKind ? *plainKind : CDbl(type);
     if (kind == MarkUpTypes::Text) {
         m_Text = replaceChrStar(required(QStringLiteral("Text")));
         m_RedlineFontName = required(QStringLiteral("FontName"));
-        m_RedlineFontSize = CLng(required(QStringLiteral("FontSize")));
+        m_RedlineFontSize = longAttribute(required(QStringLiteral("FontSize")));
         m_RedlineBoldText = CBool(QVariant(required(QStringLiteral("Bold"))));
         m_RedlineItalicsText = CBool(QVariant(required(QStringLiteral("Italics"))));
         m_RedlineUnderlineText = CBool(QVariant(required(QStringLiteral("Underline"))));
-        m_Rotation = CLng(required(QStringLiteral("Rotation")));
+        m_Rotation = longAttribute(required(QStringLiteral("Rotation")));
     } else if (kind == MarkUpTypes::FreeHand || kind == MarkUpTypes::RevisionCloud) {
         setPointsString(required(QStringLiteral("Points")));
     }
@@ -155,11 +178,13 @@ void cls_MarkUp::readRedlineElement(const XmlNode& element) {
 int32_t cls_MarkUp::ParseLongOr(QStringView text, int32_t fallback) {
     if (text.isEmpty())
         return fallback;
+    const std::optional<double> number = plainNumber(text);
+    if (!number)
+        return 0;
+    if (const auto whole = plainLong(number))
+        return *whole;
     int32_t result = 0;
-    trap([&] {
-        if (const auto v = plainNumber(text))
-            result = CLng(*v);
-    });
+    trap([&] { result = CLng(*number); });
     return result;
 }
 
