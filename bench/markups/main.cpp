@@ -15,6 +15,7 @@
 #include <ctime>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <malloc.h>
 #include <memory>
 #include <random>
 #include <variant>
@@ -260,6 +261,10 @@ double drawAllDirect(const std::vector<Primitive>& primitives) {
 
 // Each figure is the best of a few runs, so that a machine busy with other work disturbs it least.
 int main(int argc, char** argv) {
+    // Keep freed memory in the process: otherwise each run pays for the system handing pages
+    // back, at random, and the figures measure the kernel rather than the code.
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     QGuiApplication app(argc, argv);
     const auto markups = makeMarkups();
     constexpr int kRuns = 5;

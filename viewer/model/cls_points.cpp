@@ -35,6 +35,17 @@ void cls_Points::AddPt(double X, double Y) {
     });
 }
 
+void cls_Points::appendPoint(int32_t X, int32_t Y) {
+    if (X == INT32_MAX || Y == INT32_MAX)
+        return;
+    if (m_count == INT16_MAX) {
+        reportError(VbErr::Overflow, vbErrorText(VbErr::Overflow));
+        return;
+    }
+    m_points.push_back(Pt{X, Y});
+    ++m_count;
+}
+
 int32_t cls_Points::coordinate(int16_t Index, bool x) {
     int32_t result = 0;
     if (m_count == 0)
@@ -150,8 +161,11 @@ QString cls_Points::CompressedPointsToString() {
         // fit 32 bits and is an overflow.
         int32_t prevDx = 0, prevDy = 0;
         for (size_t k = 1; k < m_points.size(); ++k) {
-            const int32_t dx = CLng(double(m_points[k].x) - m_points[k - 1].x);
-            const int32_t dy = CLng(double(m_points[k].y) - m_points[k - 1].y);
+            const qint64 wideDx = qint64(m_points[k].x) - m_points[k - 1].x;
+            const qint64 wideDy = qint64(m_points[k].y) - m_points[k - 1].y;
+            if (wideDx != int32_t(wideDx) || wideDy != int32_t(wideDy))
+                raiseError(VbErr::Overflow);
+            const int32_t dx = int32_t(wideDx), dy = int32_t(wideDy);
             const bool repeat = k >= 3;
             if (!(repeat && dx == prevDx))
                 put(dx);

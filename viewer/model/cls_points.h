@@ -26,6 +26,8 @@ public:
     // Appends (X, Y), each rounded half to even, when both are numbers below 2147483647.
     void AddPt(const QVariant& X, const QVariant& Y);
     void AddPt(double X, double Y);
+    // AddPt for whole numbers, without the conversions: readers of stored points use it.
+    void appendPoint(int32_t X, int32_t Y);
     // X or Y of point Index (from 1); 0 for an empty list or an index outside the list.
     int32_t GetXPt(int16_t Index);
     int32_t GetYPt(int16_t Index);

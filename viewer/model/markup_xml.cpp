@@ -18,17 +18,22 @@ const QString kFalse = QStringLiteral("False");
 // An optionally signed decimal number with "." as the only separator, blanks around it allowed;
 // whatever the user's locale, since point strings are written without one.
 std::optional<double> plainNumber(QStringView text) {
-    text = text.trimmed();
-    qsizetype i = 0;
+    const char16_t* b = reinterpret_cast<const char16_t*>(text.utf16());
+    const char16_t* e = b + text.size();
+    while (b < e && QChar(*b).isSpace())
+        ++b;
+    while (e > b && QChar(e[-1]).isSpace())
+        --e;
+    const char16_t* p = b;
     bool negative = false;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
-        negative = text[i++] == u'-';
+    if (p < e && (*p == u'+' || *p == u'-'))
+        negative = *p++ == u'-';
     // Whole numbers of up to 18 digits are read here; others through the C locale.
     qint64 whole = 0;
     int digits = 0;
     bool point = false;
-    for (; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
+    for (; p < e; ++p) {
+        const char16_t c = *p;
         if (c >= u'0' && c <= u'9') {
             if (!point && digits < 18)
                 whole = whole * 10 + (c - u'0');
@@ -43,7 +48,7 @@ std::optional<double> plainNumber(QStringView text) {
         return std::nullopt;
     if (!point && digits <= 18)
         return double(negative ? -whole : whole);
-    return QLocale::c().toDouble(text);
+    return QLocale::c().toDouble(QStringView(b, e));
 }
 
 // A whole number that fits 32 bits, when the plain number is one.
@@ -80,17 +85,33 @@ double readZoom(const QString& text) {
     return v;
 }
 
-// Within a part of a point string, the X text stands before the first ",", the Y text after
-// the last one; a part without "," is an invalid argument.
-QStringView xText(QStringView part) {
-    const qsizetype comma = part.indexOf(u',');
-    if (comma < 0)
+// A part of a point string: the X text stands before its first ",", the Y text after its last
+// one; a part without "," is an invalid argument.
+struct PointPart {
+    QStringView x, y;
+};
+
+PointPart splitPart(QStringView part) {
+    const char16_t* b = reinterpret_cast<const char16_t*>(part.utf16());
+    const char16_t* e = b + part.size();
+    const char16_t* first = nullptr;
+    const char16_t* last = nullptr;
+    for (const char16_t* p = b; p < e; ++p)
+        if (*p == u',') {
+            if (!first)
+                first = p;
+            last = p;
+        }
+    if (!first)
         raiseError(VbErr::InvalidCall);
-    return part.left(comma);
+    return {QStringView(b, first), QStringView(last + 1, e)};
 }
 
-QStringView yText(QStringView part) {
-    return part.mid(part.lastIndexOf(u',') + 1);
+// The end of the part that starts at p: the next "|" or the end of the text.
+const char16_t* partEnd(const char16_t* p, const char16_t* end) {
+    while (p < end && *p != u'|')
+        ++p;
+    return p;
 }
 
 } // namespace
@@ -191,29 +212,36 @@ int32_t cls_MarkUp::ParseLongOr(QStringView text, int32_t fallback) {
 void cls_MarkUp::setPointsString(const QString& sNewPoints) {
     m_Points = std::make_shared<cls_Points>();
     trap([&] {
-        if (sNewPoints.isEmpty())
-            return;
-        const QList<QStringView> parts = QStringView(sNewPoints).split(u'|');
-        if (parts.size() < 2)
+        const char16_t* const begin = reinterpret_cast<const char16_t*>(sNewPoints.utf16());
+        const char16_t* const end = begin + sNewPoints.size();
+        const char16_t* bar = partEnd(begin, end);
+        // No "|": not even the first point is read.
+        if (bar == end)
             return;
         // A first point the list refuses ends the reading: later steps would start from (0,0).
-        const auto x0 = plainNumber(xText(parts[0]));
-        const auto y0 = plainNumber(yText(parts[0]));
+        const PointPart first = splitPart(QStringView(begin, bar));
+        const auto x0 = plainNumber(first.x);
+        const auto y0 = plainNumber(first.y);
         if (!x0 || !y0)
             raiseError(VbErr::TypeMismatch);
         m_Points->AddPt(*x0, *y0);
         if (m_Points->NumPts() != 1)
             raiseError(VbErr::Overflow);
         // Each point is the one added just before plus the step.
-        int32_t x = m_Points->GetXPt(1), y = m_Points->GetYPt(1);
+        qint64 x = m_Points->GetXPt(1), y = m_Points->GetYPt(1);
         int32_t dx = 0, dy = 0;
-        for (qsizetype k = 1; k < parts.size(); ++k) {
-            dx = ParseLongOr(xText(parts[k]), dx);
-            dy = ParseLongOr(yText(parts[k]), dy);
+        while (bar < end) {
+            const char16_t* start = bar + 1;
+            bar = partEnd(start, end);
+            const PointPart part = splitPart(QStringView(start, bar));
+            dx = ParseLongOr(part.x, dx);
+            dy = ParseLongOr(part.y, dy);
+            x += dx;
+            y += dy;
+            if (x < INT32_MIN || x > INT32_MAX || y < INT32_MIN || y > INT32_MAX)
+                raiseError(VbErr::Overflow);
             const int16_t n = m_Points->NumPts();
-            x = CLng(double(x) + dx);
-            y = CLng(double(y) + dy);
-            m_Points->AddPt(x, y);
+            m_Points->appendPoint(int32_t(x), int32_t(y));
             if (m_Points->NumPts() == n)
                 raiseError(VbErr::Overflow);
         }
