@@ -79,6 +79,9 @@ struct Primitive {
     double aspect = 0;
     LogFont font;
     QString text;
+
+    Primitive(Kind k, int w, uint32_t c, QPolygon p, int r = 0, double a = 0)
+        : kind(k), width(w), colour(c), points(std::move(p)), radius(r), aspect(a) {}
 };
 
 class CapturingCanvas : public PictureBox {
@@ -104,7 +107,7 @@ public:
         return 1;
     }
     void TextOut(int32_t x, int32_t y, const QString& text) override {
-        Primitive p{Primitive::Text, 0, ForeColor(), QPolygon({{x, y}})};
+        Primitive p(Primitive::Text, 0, ForeColor(), QPolygon({{x, y}}));
         p.font = m_font;
         p.text = text;
         primitives.push_back(p);
