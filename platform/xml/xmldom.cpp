@@ -94,14 +94,21 @@ bool takesChildren(xmlNodePtr n) {
 }
 
 // The qualified name of an element or attribute, as bytes.
+void appendQualifiedName(QByteArray& out, xmlNodePtr n) {
+    if (n->ns && n->ns->prefix) {
+        out += reinterpret_cast<const char*>(n->ns->prefix);
+        out += ':';
+    }
+    out += reinterpret_cast<const char*>(n->name);
+}
+
 QByteArray qualifiedName(xmlNodePtr n) {
-    QByteArray name(reinterpret_cast<const char*>(n->name));
-    if (n->ns && n->ns->prefix)
-        name = reinterpret_cast<const char*>(n->ns->prefix) + QByteArray(":") + name;
+    QByteArray name;
+    appendQualifiedName(name, n);
     return name;
 }
 
-bool nameIs(xmlNodePtr n, const QByteArray& qname) {
+bool nameIs(xmlNodePtr n, QByteArrayView qname) {
     const char* local = reinterpret_cast<const char*>(n->name);
     const size_t localLen = std::strlen(local);
     if (n->ns && n->ns->prefix) {
@@ -132,6 +139,13 @@ xmlNodePtr nextInSubtree(xmlNodePtr n, xmlNodePtr top, bool descend = true) {
     return nullptr;
 }
 
+// An attribute's value: the text of its children.
+void appendAttributeValue(QByteArray& out, xmlNodePtr attribute) {
+    for (xmlNodePtr c = attribute->children; c; c = c->next)
+        if (c->type == XML_TEXT_NODE)
+            out += reinterpret_cast<const char*>(c->content);
+}
+
 // Text content: every text and CDATA section below the node, in document order.
 QByteArray textBytes(xmlNodePtr top) {
     switch (top->type) {
@@ -142,9 +156,7 @@ QByteArray textBytes(xmlNodePtr top) {
         return QByteArray(reinterpret_cast<const char*>(top->content));
     case XML_ATTRIBUTE_NODE: {
         QByteArray out;
-        for (xmlNodePtr c = top->children; c; c = c->next)
-            if (c->type == XML_TEXT_NODE)
-                out += reinterpret_cast<const char*>(c->content);
+        appendAttributeValue(out, top);
         return out;
     }
     default:
@@ -159,50 +171,60 @@ QByteArray textBytes(xmlNodePtr top) {
 
 // Escapes &, <, > always; in attribute values also the double quote and TAB, LF, CR; in text CR,
 // so that no raw CR LF ever stands inside a serialised element.
-void appendEscaped(QByteArray& out, const QByteArray& text, bool attribute) {
-    for (char ch : text) {
-        switch (ch) {
+void appendEscaped(QByteArray& out, QByteArrayView text, bool attribute) {
+    const char* plain = text.begin(); // the start of the characters not written yet
+    for (const char* p = text.begin(); p != text.end(); ++p) {
+        const char* reference = nullptr;
+        switch (*p) {
         case '&':
-            out += "&amp;";
+            reference = "&amp;";
             break;
         case '<':
-            out += "&lt;";
+            reference = "&lt;";
             break;
         case '>':
-            out += "&gt;";
+            reference = "&gt;";
             break;
         case '\r':
-            out += "&#13;";
+            reference = "&#13;";
             break;
         case '"':
-            if (attribute)
-                out += "&quot;";
-            else
-                out += ch;
+            reference = attribute ? "&quot;" : nullptr;
             break;
         case '\n':
-            if (attribute)
-                out += "&#10;";
-            else
-                out += ch;
+            reference = attribute ? "&#10;" : nullptr;
             break;
         case '\t':
-            if (attribute)
-                out += "&#9;";
-            else
-                out += ch;
+            reference = attribute ? "&#9;" : nullptr;
             break;
         default:
-            out += ch;
+            break;
+        }
+        if (reference) {
+            out.append(plain, p - plain);
+            out += reference;
+            plain = p + 1;
         }
     }
+    out.append(plain, text.end() - plain);
 }
 
-void appendAttribute(QByteArray& out, const QByteArray& name, const QByteArray& value) {
+void appendAttribute(QByteArray& out, QByteArrayView name, QByteArrayView value) {
     out += ' ';
     out += name;
     out += "=\"";
     appendEscaped(out, value, true);
+    out += '"';
+}
+
+// An attribute node of an element, its value written from its text children as they are.
+void appendAttribute(QByteArray& out, xmlNodePtr attribute) {
+    out += ' ';
+    appendQualifiedName(out, attribute);
+    out += "=\"";
+    for (xmlNodePtr c = attribute->children; c; c = c->next)
+        if (c->type == XML_TEXT_NODE)
+            appendEscaped(out, reinterpret_cast<const char*>(c->content), true);
     out += '"';
 }
 
@@ -222,7 +244,7 @@ bool writeStart(QByteArray& out, xmlNodePtr n) {
     switch (n->type) {
     case XML_ELEMENT_NODE:
         out += '<';
-        out += qualifiedName(n);
+        appendQualifiedName(out, n);
         for (xmlNsPtr ns = n->nsDef; ns; ns = ns->next)
             appendAttribute(out,
                             ns->prefix
@@ -230,8 +252,7 @@ bool writeStart(QByteArray& out, xmlNodePtr n) {
                                 : QByteArray("xmlns"),
                             namespaceHref(ns));
         for (xmlAttrPtr a = n->properties; a; a = a->next)
-            appendAttribute(out, qualifiedName(reinterpret_cast<xmlNodePtr>(a)),
-                            textBytes(reinterpret_cast<xmlNodePtr>(a)));
+            appendAttribute(out, reinterpret_cast<xmlNodePtr>(a));
         if (!n->children) {
             out += "/>";
             return false;
@@ -273,7 +294,7 @@ bool writeStart(QByteArray& out, xmlNodePtr n) {
 
 void writeEnd(QByteArray& out, xmlNodePtr element) {
     out += "</";
-    out += qualifiedName(element);
+    appendQualifiedName(out, element);
     out += '>';
 }
 
@@ -312,7 +333,7 @@ QString serializeNode(xmlNodePtr n) {
         return serializeDocument(reinterpret_cast<xmlDocPtr>(n));
     QByteArray out;
     if (n->type == XML_ATTRIBUTE_NODE) {
-        appendAttribute(out, qualifiedName(n), textBytes(n));
+        appendAttribute(out, n);
         return QString::fromUtf8(out.mid(1));
     }
     serialize(out, n);
@@ -512,7 +533,7 @@ QList<XmlNode> elementsIn(Content& content, xmlNodePtr top, const QString& name)
     return found;
 }
 
-xmlAttrPtr findAttribute(xmlNodePtr n, const QByteArray& qname) {
+xmlAttrPtr findAttribute(xmlNodePtr n, QByteArrayView qname) {
     if (n->type != XML_ELEMENT_NODE)
         return nullptr;
     for (xmlAttrPtr a = n->properties; a; a = a->next)
@@ -521,8 +542,8 @@ xmlAttrPtr findAttribute(xmlNodePtr n, const QByteArray& qname) {
     return nullptr;
 }
 
-bool validName(const QByteArray& name) {
-    return !name.isEmpty() && xmlValidateName(xc(name), 0) == 0;
+bool validName(const char* name) {
+    return *name && xmlValidateName(BAD_CAST name, 0) == 0;
 }
 
 } // namespace
@@ -587,17 +608,27 @@ QString XmlNode::attribute(const QString& name) const {
 }
 
 void XmlNode::setAttribute(const QString& name, const QString& value) {
+    setAttribute(QUtf8StringView(name.toUtf8()), QUtf8StringView(value.toUtf8()));
+}
+
+void XmlNode::setAttribute(QUtf8StringView name, QUtf8StringView value) {
     if (!m_node || asNode(m_node)->type != XML_ELEMENT_NODE)
         return;
     xmlNodePtr n = asNode(m_node);
-    const QByteArray qname = name.toUtf8();
-    const QByteArray v = value.toUtf8();
-    if (xmlAttrPtr a = findAttribute(n, qname)) {
-        xmlSetNsProp(n, a->ns, a->name, xc(v)); // replaces the value in place
+    // The library takes zero-terminated texts: the name, then the value.
+    QVarLengthArray<char, 256> text;
+    text.append(name.data(), name.size());
+    text.append('\0');
+    text.append(value.data(), value.size());
+    text.append('\0');
+    const xmlChar* qname = BAD_CAST text.constData();
+    const xmlChar* v = qname + name.size() + 1;
+    if (xmlAttrPtr a = findAttribute(n, QByteArrayView(name.data(), name.size()))) {
+        xmlSetNsProp(n, a->ns, a->name, v); // replaces the value in place
         return;
     }
-    if (validName(qname))
-        xmlNewProp(n, xc(qname), xc(v)); // appended after the others
+    if (validName(text.constData()))
+        xmlNewProp(n, qname, v); // appended after the others
 }
 
 void XmlNode::removeAttribute(const QString& name) {
@@ -620,6 +651,32 @@ QList<QPair<QString, QString>> XmlNode::attributes() const {
         list.append({QString::fromUtf8(qualifiedName(an)), QString::fromUtf8(textBytes(an))});
     }
     return list;
+}
+
+XmlAttributeList XmlNode::attributeList() const {
+    XmlAttributeList list;
+    if (!m_node || asNode(m_node)->type != XML_ELEMENT_NODE)
+        return list;
+    QByteArray& text = list.m_text;
+    for (xmlAttrPtr a = asNode(m_node)->properties; a; a = a->next) {
+        auto* an = reinterpret_cast<xmlNodePtr>(a);
+        XmlAttributeList::Entry entry;
+        entry.name.offset = text.size();
+        appendQualifiedName(text, an);
+        entry.name.size = text.size() - entry.name.offset;
+        entry.value.offset = text.size();
+        appendAttributeValue(text, an);
+        entry.value.size = text.size() - entry.value.offset;
+        list.m_entries.append(entry);
+    }
+    return list;
+}
+
+std::optional<QByteArrayView> XmlAttributeList::find(QByteArrayView name) const {
+    for (const Entry& entry : m_entries)
+        if (view(entry.name) == name)
+            return view(entry.value);
+    return std::nullopt;
 }
 
 QString XmlNode::text() const {
@@ -884,7 +941,7 @@ XmlNode XmlDocument::appendChild(const XmlNode& node) {
 
 XmlNode XmlDocument::createElement(const QString& name) {
     const QByteArray qname = name.toUtf8();
-    if (!validName(qname))
+    if (!validName(qname.constData()))
         return {};
     Content& content = *m_doc->content;
     return content.adopt(xmlNewDocNode(content.doc, nullptr, xc(qname), nullptr));

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QUtf8StringView>
+#include <QVarLengthArray>
 #include <memory>
+#include <optional>
 
 // A DOM with the old automation DOM's semantics over libxml2.
 //
@@ -41,6 +46,31 @@ struct Content;
 struct DocHolder;
 } // namespace xmlimpl
 
+// An element's attributes read in one pass, for readers that look up many of them: qualified
+// names and values as UTF-8, in stored order. It is a copy: later changes of the element do not
+// reach it.
+class XmlAttributeList {
+public:
+    qsizetype size() const { return m_entries.size(); }
+    QByteArrayView name(qsizetype i) const { return view(m_entries[i].name); }
+    QByteArrayView value(qsizetype i) const { return view(m_entries[i].value); }
+    // The value of the attribute of that name; nullopt when there is none.
+    std::optional<QByteArrayView> find(QByteArrayView name) const;
+
+private:
+    friend class XmlNode;
+    struct Span {
+        qsizetype offset = 0, size = 0;
+    };
+    struct Entry {
+        Span name, value;
+    };
+    QByteArrayView view(Span s) const { return {m_text.constData() + s.offset, s.size}; }
+
+    QByteArray m_text; // every name and value, one after the other
+    QVarLengthArray<Entry, 24> m_entries;
+};
+
 // Attribute nodes only come from XPath results ("@ID"); they have no children here.
 enum class XmlNodeType {
     None,
@@ -73,6 +103,10 @@ public:
     void setAttribute(const QString& name, const QString& value);
     void removeAttribute(const QString& name);
     QList<QPair<QString, QString>> attributes() const; // in stored order
+    // The same with names and values in UTF-8, spared the conversions (names are mostly ASCII
+    // literals).
+    void setAttribute(QUtf8StringView name, QUtf8StringView value);
+    XmlAttributeList attributeList() const;
 
     // Text content of the node and all its descendants; setText replaces the children with one
     // text node.

@@ -160,6 +160,51 @@ TEST(XmlDom, AttributesMissingEmptyAndInPlace) {
     EXPECT_EQ(f.xml(), "<f ID=\"2\" GUID=\"g\" DeletionMode=\"0\"/>");
 }
 
+TEST(XmlDom, Utf8AttributesMatchTheTextForms) {
+    const QString text = QStringLiteral("<f xmlns:p=\"urn:x\" ID=\"1\" p:b=\"1\" GUID=\"g\"/>");
+    XmlDocument byUtf8, byText;
+    ASSERT_TRUE(byUtf8.loadXML(text));
+    ASSERT_TRUE(byText.loadXML(text));
+    XmlNode f = byUtf8.documentElement();
+    XmlNode g = byText.documentElement();
+    const struct {
+        const char* name;
+        const char* value;
+    } changes[] = {
+        {"ID", "2"},                  // in place
+        {"New", "x\r\n\"<&"},         // appended
+        {"bad name", "x"},            // refused
+        {"", "x"},                    // refused
+        {"\xC3\xA4", "\xE2\x82\xAC"}, // beyond ASCII
+        {"p:b", "3"},                 // prefixed, in place
+        {"GUID", ""},                 // emptied, kept
+    };
+    for (const auto& c : changes) {
+        f.setAttribute(QUtf8StringView(c.name), QUtf8StringView(c.value));
+        g.setAttribute(QString::fromUtf8(c.name), QString::fromUtf8(c.value));
+        EXPECT_EQ(f.xml(), g.xml()) << c.name;
+    }
+    EXPECT_EQ(f.xml(),
+              QString::fromUtf8("<f xmlns:p=\"urn:x\" ID=\"2\" p:b=\"3\" GUID=\"\" "
+                                "New=\"x&#13;&#10;&quot;&lt;&amp;\" \xC3\xA4=\"\xE2\x82\xAC\"/>"));
+
+    // The one-pass list reads what attributes() reads, and stays as it was read.
+    const XmlAttributeList list = f.attributeList();
+    const QList<QPair<QString, QString>> pairs = f.attributes();
+    ASSERT_EQ(list.size(), pairs.size());
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        EXPECT_EQ(QString::fromUtf8(list.name(i)), pairs[i].first);
+        EXPECT_EQ(QString::fromUtf8(list.value(i)), pairs[i].second);
+    }
+    f.setAttribute(QUtf8StringView("ID"), QUtf8StringView("9"));
+    EXPECT_EQ(list.find("ID"), QByteArrayView("2"));
+    EXPECT_EQ(list.find("p:b"), QByteArrayView("3"));
+    EXPECT_EQ(list.find("GUID"), QByteArrayView(""));
+    EXPECT_FALSE(list.find("b").has_value()); // the local name alone names nothing
+    EXPECT_FALSE(list.find("Missing").has_value());
+    EXPECT_EQ(XmlNode().attributeList().size(), 0);
+}
+
 TEST(XmlDom, TreeChanges) {
     XmlDocument doc;
     ASSERT_TRUE(doc.loadXML(QStringLiteral("<r><a/><b/><c/></r>")));
