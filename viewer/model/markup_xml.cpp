@@ -7,38 +7,42 @@
 #include "viewer/model/cls_points.h"
 
 #include <QLocale>
+#include <charconv>
 #include <cmath>
 #include <optional>
 
 namespace {
 
-const QString kTrue = QStringLiteral("True");
-const QString kFalse = QStringLiteral("False");
+bool isBlank(char16_t c) {
+    return QChar(c).isSpace();
+}
+bool isBlank(char c) { // the blanks of ASCII, read as above
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 // An optionally signed decimal number with "." as the only separator, blanks around it allowed;
-// whatever the user's locale, since point strings are written without one.
-std::optional<double> plainNumber(QStringView text) {
-    const char16_t* b = reinterpret_cast<const char16_t*>(text.utf16());
-    const char16_t* e = b + text.size();
-    while (b < e && QChar(*b).isSpace())
+// whatever the user's locale, since point strings are written without one. Read from UTF-16 or
+// from ASCII bytes.
+template <typename Char> std::optional<double> plainNumber(const Char* b, const Char* e) {
+    while (b < e && isBlank(*b))
         ++b;
-    while (e > b && QChar(e[-1]).isSpace())
+    while (e > b && isBlank(e[-1]))
         --e;
-    const char16_t* p = b;
+    const Char* p = b;
     bool negative = false;
-    if (p < e && (*p == u'+' || *p == u'-'))
-        negative = *p++ == u'-';
+    if (p < e && (*p == '+' || *p == '-'))
+        negative = *p++ == '-';
     // Whole numbers of up to 18 digits are read here; others through the C locale.
     qint64 whole = 0;
     int digits = 0;
     bool point = false;
     for (; p < e; ++p) {
-        const char16_t c = *p;
-        if (c >= u'0' && c <= u'9') {
+        const Char c = *p;
+        if (c >= '0' && c <= '9') {
             if (!point && digits < 18)
-                whole = whole * 10 + (c - u'0');
+                whole = whole * 10 + (c - '0');
             ++digits;
-        } else if (c == u'.' && !point) {
+        } else if (c == '.' && !point) {
             point = true;
         } else {
             return std::nullopt;
@@ -48,7 +52,15 @@ std::optional<double> plainNumber(QStringView text) {
         return std::nullopt;
     if (!point && digits <= 18)
         return double(negative ? -whole : whole);
-    return QLocale::c().toDouble(QStringView(b, e));
+    if constexpr (std::is_same_v<Char, char>)
+        return QLocale::c().toDouble(QString::fromLatin1(b, e - b));
+    else
+        return QLocale::c().toDouble(QStringView(b, e));
+}
+
+std::optional<double> plainNumber(QStringView text) {
+    const char16_t* b = reinterpret_cast<const char16_t*>(text.utf16());
+    return plainNumber(b, b + text.size());
 }
 
 // A whole number that fits 32 bits, when the plain number is one.
@@ -58,18 +70,26 @@ std::optional<int32_t> plainLong(const std::optional<double>& v) {
     return std::nullopt;
 }
 
-// Whole-number attributes: plain integers directly, anything else (fractions, signs and
-// separators of the user's locale) through the automation conversion.
-int32_t longAttribute(const QString& text) {
-    if (const auto v = plainLong(plainNumber(text)))
-        return *v;
-    return CLng(text);
+// The same for an attribute value: ASCII, the usual case, is read in place.
+std::optional<double> plainNumber(QByteArrayView utf8) {
+    for (const char c : utf8)
+        if (c & 0x80)
+            return plainNumber(QString::fromUtf8(utf8));
+    return plainNumber(utf8.begin(), utf8.end());
 }
 
-int16_t intAttribute(const QString& text) {
-    if (const auto v = plainLong(plainNumber(text)); v && *v >= -32768 && *v <= 32767)
+// Whole-number attributes: plain integers directly, anything else (fractions, signs and
+// separators of the user's locale) through the automation conversion.
+int32_t longAttribute(QByteArrayView utf8) {
+    if (const auto v = plainLong(plainNumber(utf8)))
+        return *v;
+    return CLng(QString::fromUtf8(utf8));
+}
+
+int16_t intAttribute(QByteArrayView utf8) {
+    if (const auto v = plainLong(plainNumber(utf8)); v && *v >= -32768 && *v <= 32767)
         return int16_t(*v);
-    return CInt(text);
+    return CInt(QString::fromUtf8(utf8));
 }
 
 // "ZoomLevel" was written with the writer's decimal separator by older clients: read one "."
@@ -125,33 +145,43 @@ XmlNode cls_MarkUp::ConvertToXMLNode(XmlDocument& owner) {
     XmlNode result;
     trap([&] {
         XmlNode e = owner.createElement(QStringLiteral("Redline"));
-        auto number = [](qint64 v) { return QString::number(v); };
-        e.setAttribute(QStringLiteral("RedlineID"), m_RedlineID);
-        e.setAttribute(QStringLiteral("ContactID"), m_ContactID);
-        e.setAttribute(QStringLiteral("UserName"), m_UserName);
-        e.setAttribute(QStringLiteral("Type"), number(m_MarkUpType));
-        e.setAttribute(QStringLiteral("X1"), number(m_x1));
-        e.setAttribute(QStringLiteral("X2"), number(m_x2));
-        e.setAttribute(QStringLiteral("Y1"), number(m_y1));
-        e.setAttribute(QStringLiteral("Y2"), number(m_y2));
-        e.setAttribute(QStringLiteral("LineWidth"), number(m_LineWidth));
-        e.setAttribute(QStringLiteral("LineColour"), number(int32_t(m_LineColour)));
-        e.setAttribute(QStringLiteral("Page"), number(m_Page));
+        auto text = [&e](QUtf8StringView name, const QString& value) {
+            e.setAttribute(name, QUtf8StringView(value.toUtf8()));
+        };
+        auto number = [&e](QUtf8StringView name, qint64 value) {
+            char digits[24];
+            const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+            e.setAttribute(name, QUtf8StringView(digits, end));
+        };
+        auto flag = [&e](QUtf8StringView name, bool value) {
+            e.setAttribute(name, QUtf8StringView(value ? "True" : "False"));
+        };
+        text("RedlineID", m_RedlineID);
+        text("ContactID", m_ContactID);
+        text("UserName", m_UserName);
+        number("Type", m_MarkUpType);
+        number("X1", m_x1);
+        number("X2", m_x2);
+        number("Y1", m_y1);
+        number("Y2", m_y2);
+        number("LineWidth", m_LineWidth);
+        number("LineColour", int32_t(m_LineColour));
+        number("Page", m_Page);
         // Always "." as the separator, so that a file reads the same under every locale.
-        e.setAttribute(QStringLiteral("ZoomLevel"), CStr(m_DrawnAtZoomLevel, QLocale::c()));
+        text("ZoomLevel", CStr(m_DrawnAtZoomLevel, QLocale::c()));
         if (m_MarkUpType == MarkUpTypes::Text) {
-            e.setAttribute(QStringLiteral("Text"), m_Text);
-            e.setAttribute(QStringLiteral("FontName"), m_RedlineFontName);
-            e.setAttribute(QStringLiteral("FontSize"), number(m_RedlineFontSize));
-            e.setAttribute(QStringLiteral("Bold"), m_RedlineBoldText ? kTrue : kFalse);
-            e.setAttribute(QStringLiteral("Italics"), m_RedlineItalicsText ? kTrue : kFalse);
-            e.setAttribute(QStringLiteral("Underline"), m_RedlineUnderlineText ? kTrue : kFalse);
-            e.setAttribute(QStringLiteral("Rotation"), number(m_Rotation));
+            text("Text", m_Text);
+            text("FontName", m_RedlineFontName);
+            number("FontSize", m_RedlineFontSize);
+            flag("Bold", m_RedlineBoldText);
+            flag("Italics", m_RedlineItalicsText);
+            flag("Underline", m_RedlineUnderlineText);
+            number("Rotation", m_Rotation);
         } else if (m_MarkUpType == MarkUpTypes::FreeHand ||
                    m_MarkUpType == MarkUpTypes::RevisionCloud) {
             if (!m_Points)
                 raiseError(VbErr::ObjectNotSet);
-            e.setAttribute(QStringLiteral("Points"), m_Points->CompressedPointsToString());
+            text("Points", m_Points->CompressedPointsToString());
         }
         result = e;
     });
@@ -159,38 +189,38 @@ XmlNode cls_MarkUp::ConvertToXMLNode(XmlDocument& owner) {
 }
 
 void cls_MarkUp::readRedlineElement(const XmlNode& element) {
-    const QList<QPair<QString, QString>> attributes = element.attributes();
-    auto required = [&attributes](const QString& name) -> const QString& {
-        for (const auto& [n, v] : attributes)
-            if (n == name)
-                return v;
+    const XmlAttributeList attributes = element.attributeList();
+    auto required = [&attributes](const char* name) -> QByteArrayView {
+        if (const auto value = attributes.find(name))
+            return *value;
         raiseError(VbErr::ObjectNotSet);
     };
-    m_RedlineID = required(QStringLiteral("RedlineID"));
-    const QString type = required(QStringLiteral("Type"));
+    auto text = [&required](const char* name) { return QString::fromUtf8(required(name)); };
+    m_RedlineID = text("RedlineID");
+    const QByteArrayView type = required("Type");
     m_MarkUpType = longAttribute(type);
-    m_LineColour = uint32_t(longAttribute(required(QStringLiteral("LineColour"))));
-    m_LineWidth = intAttribute(required(QStringLiteral("LineWidth")));
-    m_x1 = longAttribute(required(QStringLiteral("X1")));
-    m_x2 = longAttribute(required(QStringLiteral("X2")));
-    m_y1 = longAttribute(required(QStringLiteral("Y1")));
-    m_y2 = longAttribute(required(QStringLiteral("Y2")));
-    m_UserName = required(QStringLiteral("UserName"));
-    m_ContactID = required(QStringLiteral("ContactID"));
-    m_Page = intAttribute(required(QStringLiteral("Page")));
-    m_DrawnAtZoomLevel = readZoom(required(QStringLiteral("ZoomLevel")));
+    m_LineColour = uint32_t(longAttribute(required("LineColour")));
+    m_LineWidth = intAttribute(required("LineWidth"));
+    m_x1 = longAttribute(required("X1"));
+    m_x2 = longAttribute(required("X2"));
+    m_y1 = longAttribute(required("Y1"));
+    m_y2 = longAttribute(required("Y2"));
+    m_UserName = text("UserName");
+    m_ContactID = text("ContactID");
+    m_Page = intAttribute(required("Page"));
+    m_DrawnAtZoomLevel = readZoom(text("ZoomLevel"));
     const std::optional<double> plainKind = plainNumber(type);
-    const double kind = plainKind ? *plainKind : CDbl(type);
+    const double kind = plainKind ? *plainKind : CDbl(QString::fromUtf8(type));
     if (kind == MarkUpTypes::Text) {
-        m_Text = replaceChrStar(required(QStringLiteral("Text")));
-        m_RedlineFontName = required(QStringLiteral("FontName"));
-        m_RedlineFontSize = longAttribute(required(QStringLiteral("FontSize")));
-        m_RedlineBoldText = CBool(QVariant(required(QStringLiteral("Bold"))));
-        m_RedlineItalicsText = CBool(QVariant(required(QStringLiteral("Italics"))));
-        m_RedlineUnderlineText = CBool(QVariant(required(QStringLiteral("Underline"))));
-        m_Rotation = longAttribute(required(QStringLiteral("Rotation")));
+        m_Text = replaceChrStar(text("Text"));
+        m_RedlineFontName = text("FontName");
+        m_RedlineFontSize = longAttribute(required("FontSize"));
+        m_RedlineBoldText = CBool(QVariant(text("Bold")));
+        m_RedlineItalicsText = CBool(QVariant(text("Italics")));
+        m_RedlineUnderlineText = CBool(QVariant(text("Underline")));
+        m_Rotation = longAttribute(required("Rotation"));
     } else if (kind == MarkUpTypes::FreeHand || kind == MarkUpTypes::RevisionCloud) {
-        setPointsString(required(QStringLiteral("Points")));
+        setPointsString(text("Points"));
     }
 }
 
