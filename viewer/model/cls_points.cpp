@@ -143,15 +143,19 @@ QString cls_Points::PointsToString() {
 }
 
 QString cls_Points::CompressedPointsToString() {
-    std::string s;
+    return QString::fromLatin1(compressedPoints());
+}
+
+QByteArray cls_Points::compressedPoints() {
+    QByteArray s;
     const bool ok = trap([&] {
         if (m_points.empty())
             raiseError(VbErr::SubscriptRange);
-        s.reserve(m_points.size() * 8);
+        s.reserve(qsizetype(m_points.size()) * 8);
         auto put = [&s](int32_t v) {
             char digits[16];
             const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
-            s.append(digits, end);
+            s.append(digits, end - digits);
         };
         put(m_points[0].x);
         s += ',';
@@ -179,5 +183,5 @@ QString cls_Points::CompressedPointsToString() {
         }
     });
     // A string cut short by a failure would describe other points: give none.
-    return ok ? QString::fromLatin1(s.data(), qsizetype(s.size())) : QString();
+    return ok ? s : QByteArray();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
 #include <cstdint>
@@ -49,6 +50,8 @@ public:
     // The stored form: the first point absolute, then the steps, "|" between points; from the
     // fourth point on a step that repeats the previous one on an axis is left empty.
     QString CompressedPointsToString();
+    // The same text in bytes (ASCII), for writers of UTF-8.
+    QByteArray compressedPoints();
 
 private:
     struct Pt {

@@ -127,6 +127,25 @@ PointPart splitPart(QStringView part) {
     return {QStringView(b, first), QStringView(last + 1, e)};
 }
 
+// A step as the writer gives it, an optional "-" and up to 9 digits, read directly; nullopt for
+// any other text, which ParseLongOr reads.
+std::optional<int32_t> writtenStep(QStringView text) {
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
+    const char16_t* const end = p + text.size();
+    const bool negative = p < end && *p == u'-';
+    if (negative)
+        ++p;
+    if (p == end || end - p > 9)
+        return std::nullopt;
+    int32_t value = 0;
+    for (; p < end; ++p) {
+        if (*p < u'0' || *p > u'9')
+            return std::nullopt;
+        value = value * 10 + (*p - u'0');
+    }
+    return negative ? -value : value;
+}
+
 // The end of the part that starts at p: the next "|" or the end of the text.
 const char16_t* partEnd(const char16_t* p, const char16_t* end) {
     while (p < end && *p != u'|')
@@ -181,7 +200,8 @@ XmlNode cls_MarkUp::ConvertToXMLNode(XmlDocument& owner) {
                    m_MarkUpType == MarkUpTypes::RevisionCloud) {
             if (!m_Points)
                 raiseError(VbErr::ObjectNotSet);
-            text("Points", m_Points->CompressedPointsToString());
+            e.setAttribute(QUtf8StringView("Points"),
+                           QUtf8StringView(m_Points->compressedPoints()));
         }
         result = e;
     });
@@ -264,8 +284,10 @@ void cls_MarkUp::setPointsString(const QString& sNewPoints) {
             const char16_t* start = bar + 1;
             bar = partEnd(start, end);
             const PointPart part = splitPart(QStringView(start, bar));
-            dx = ParseLongOr(part.x, dx);
-            dy = ParseLongOr(part.y, dy);
+            const auto stepX = writtenStep(part.x);
+            const auto stepY = writtenStep(part.y);
+            dx = stepX ? *stepX : ParseLongOr(part.x, dx);
+            dy = stepY ? *stepY : ParseLongOr(part.y, dy);
             x += dx;
             y += dy;
             if (x < INT32_MIN || x > INT32_MAX || y < INT32_MIN || y > INT32_MAX)
