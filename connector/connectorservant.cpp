@@ -11,7 +11,7 @@
 #include <QMutexLocker>
 #include <limits>
 
-Q_LOGGING_CATEGORY(lcConnector, "docstore.connector")
+Q_LOGGING_CATEGORY(lcConnector, "docstore.connector", QtInfoMsg)
 
 namespace {
 // A client handler may run as long as the user takes to answer a message box.

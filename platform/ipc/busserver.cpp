@@ -7,7 +7,7 @@
 #include <QDBusServiceWatcher>
 #include <QLoggingCategory>
 
-Q_LOGGING_CATEGORY(lcIpc, "docstore.ipc")
+Q_LOGGING_CATEGORY(lcIpc, "docstore.ipc", QtInfoMsg)
 
 namespace {
 constexpr auto ObjectsRoot = "/objects/";

@@ -7,7 +7,7 @@
 #include <QDBusVariant>
 #include <QLoggingCategory>
 
-Q_LOGGING_CATEGORY(lcTransferServer, "docstore.transfer")
+Q_LOGGING_CATEGORY(lcTransferServer, "docstore.transfer", QtInfoMsg)
 
 TransferServant::TransferServant(ITransferFactory& transfers, QObject* parent)
     : BusServedObject(parent) {
