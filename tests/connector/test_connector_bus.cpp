@@ -185,19 +185,20 @@ TEST_F(BusTest, UploadDownloadAndDeleteThroughTheConnectorProgram) {
     EXPECT_EQ(events, QStringList{"Error 13 [Type mismatch] []"});
 }
 
-// The client lets go right after setting CancelUpload (or its connection is cut, as when its
-// process ends): the program still uploads and rolls back, and no event reaches the client.
+// The client lets go right after setting CancelUpload, or its process ends without letting go:
+// the program still uploads and rolls back, and no event reaches the client.
 TEST_F(BusTest, RollBackRunsAfterTheClientLetGo) {
-    for (const bool cutConnection : {false, true}) {
-        SCOPED_TRACE(cutConnection ? "connection cut" : "released");
+    for (const bool processEnds : {false, true}) {
+        SCOPED_TRACE(processEnds ? "client process ended" : "client released");
         markLog();
-        const QString name = QStringLiteral("client%1").arg(cutConnection);
-        QDBusConnection bus =
-            QDBusConnection::connectToBus(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"), name);
-        ASSERT_TRUE(bus.isConnected());
         int eventsSeen = 0;
-        {
-            ConnectorBusFactory factory(bus);
+        if (processEnds) {
+            QProcess client;
+            client.start(QStringLiteral(CONNECTOR_CLIENT), files);
+            ASSERT_TRUE(client.waitForFinished(10000));
+            ASSERT_EQ(client.exitCode(), 0);
+        } else {
+            ConnectorBusFactory factory;
             std::unique_ptr<IConnector> c = factory.create();
             QObject::connect(c.get(), &IConnector::FileUploaded, [&] { ++eventsSeen; });
             QObject::connect(c.get(), &IConnector::FileDeleted, [&] { ++eventsSeen; });
@@ -205,13 +206,12 @@ TEST_F(BusTest, RollBackRunsAfterTheClientLetGo) {
             c->setFiles(QVariant::fromValue(VbStringArray(files, 1)));
             c->setStartUpload(true);
             c->setCancelUpload(true);
-            if (cutConnection)
-                QDBusConnection::disconnectFromBus(name);
         }
-        const auto done = [&] {
-            return transferLog().filter(QRegularExpression("^DeleteFile")).size() == 3;
+        const auto deletes = [&] {
+            return transferLog().filter(QRegularExpression("^DeleteFile")).size();
         };
-        ASSERT_TRUE(waitFor(done)) << transferLog().join('\n').toStdString();
+        ASSERT_TRUE(waitFor([&] { return deletes() == 3; }))
+            << transferLog().join('\n').toStdString();
         const QStringList calls = transferLog().filter(QRegularExpression("^(Upload|Delete)File"));
         ASSERT_EQ(calls.size(), 6);
         for (int i = 0; i < 3; ++i)
@@ -220,9 +220,19 @@ TEST_F(BusTest, RollBackRunsAfterTheClientLetGo) {
             const QString guid = calls[i].section(' ', 1);
             EXPECT_FALSE(store.exists(guid)) << guid.toStdString();
         }
+        // The object ends once its flags are done: the program lists no object any more.
+        const auto objects = [] {
+            const QDBusMessage reply =
+                QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
+                    "org.docstore.Connector", "/objects", "org.freedesktop.DBus.Introspectable",
+                    "Introspect"));
+            return reply.arguments().value(0).toString().count("<node name=");
+        };
+        EXPECT_TRUE(waitFor([&] { return objects() == 0; }));
+        // Pump events a while: nothing may arrive for the dropped client.
+        QThread::msleep(100);
+        QCoreApplication::processEvents();
         EXPECT_EQ(eventsSeen, 0);
-        if (!cutConnection)
-            QDBusConnection::disconnectFromBus(name);
     }
 }
 
