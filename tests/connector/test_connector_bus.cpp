@@ -226,7 +226,9 @@ TEST_F(BusTest, RollBackRunsAfterTheClientLetGo) {
                 QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
                     "org.docstore.Connector", "/objects", "org.freedesktop.DBus.Introspectable",
                     "Introspect"));
-            return reply.arguments().value(0).toString().count("<node name=");
+            if (reply.type() != QDBusMessage::ReplyMessage)
+                return -1;
+            return int(reply.arguments().value(0).toString().count("<node name="));
         };
         EXPECT_TRUE(waitFor([&] { return objects() == 0; }));
         // Pump events a while: nothing may arrive for the dropped client.
