@@ -62,3 +62,16 @@ private:
     QString m_probeText;
     QString m_downloaded; // absolute path the last download of this object wrote
 };
+
+// Makes in-process Transfer objects that share one transport (one set of settings).
+class cls_TransferFactory final : public ITransferFactory {
+public:
+    explicit cls_TransferFactory(std::shared_ptr<http::Transport> transport = nullptr)
+        : m_transport(std::move(transport)) {}
+    std::unique_ptr<ITransfer> create() override {
+        return std::make_unique<cls_Transfer>(m_transport);
+    }
+
+private:
+    std::shared_ptr<http::Transport> m_transport;
+};

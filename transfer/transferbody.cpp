@@ -6,23 +6,28 @@ PieceBody::PieceBody(QFile& file, int32_t chunkSize, std::function<void()> onPie
     : m_file(file), m_length(file.size()), m_chunk(chunkSize), m_onPiece(std::move(onPiece)) {}
 
 int64_t PieceBody::read(char* buffer, int64_t capacity) {
-    if (m_pieceLeft == 0) {
-        if (m_offset == m_length)
-            return 0;
-        const int64_t shortPiece = m_length % m_chunk;
-        m_pieceFull = m_offset != 0 || shortPiece == 0;
-        m_pieceLeft = m_pieceFull ? m_chunk : shortPiece;
+    // As many pieces as the transport takes in one go (the last one possibly in part): the
+    // pieces are invisible on the wire, and fewer, larger writes keep the small piece sizes
+    // callers use as fast as large ones.
+    int64_t given = 0;
+    while (given < capacity && m_offset < m_length) {
+        if (m_pieceLeft == 0) {
+            const int64_t shortPiece = m_length % m_chunk;
+            m_pieceFull = m_offset != 0 || shortPiece == 0;
+            m_pieceLeft = m_pieceFull ? m_chunk : shortPiece;
+        }
+        const int64_t n = std::min(capacity - given, m_pieceLeft);
+        if (m_file.read(buffer + given, n) != n) {
+            m_readFailed = true;
+            return -1;
+        }
+        given += n;
+        m_offset += n;
+        m_pieceLeft -= n;
+        if (m_pieceLeft == 0 && m_pieceFull)
+            m_onPiece();
     }
-    const int64_t n = std::min(capacity, m_pieceLeft);
-    if (m_file.read(buffer, n) != n) {
-        m_readFailed = true;
-        return -1;
-    }
-    m_offset += n;
-    m_pieceLeft -= n;
-    if (m_pieceLeft == 0 && m_pieceFull)
-        m_onPiece();
-    return n;
+    return given;
 }
 
 bool PieceBody::rewind() {

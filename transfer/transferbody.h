@@ -9,7 +9,7 @@
 
 // The upload's body: the local file in pieces of ChunkSize bytes, the short piece (length modulo
 // ChunkSize) first, then the full pieces. onPiece runs each time a full piece has been handed
-// to the transport whole.
+// to the transport whole; one read may hand over several pieces.
 class PieceBody final : public http::UploadBody {
 public:
     PieceBody(QFile& file, int32_t chunkSize, std::function<void()> onPiece);

@@ -40,7 +40,7 @@ private:
         static_cast<CookieShare*>(self)->m_mutex.unlock();
     }
     CURLSH* m_share = nullptr;
-    std::mutex m_mutex;
+    std::recursive_mutex m_mutex; // libcurl may take the share lock inside the cookie lock
 };
 
 void globalInit() {
@@ -55,9 +55,12 @@ bool isPathByte(unsigned char c) {
 }
 
 // The target as it goes on the wire: its UTF-8 bytes, with everything that may not stand in a
-// path escaped ("%" included, so nothing is ever decoded or squashed on our side).
+// path escaped ("%" included, so nothing is ever decoded or squashed on our side), and a leading
+// "/" when it has none, since a request line needs one.
 QByteArray escapePath(const QString& target) {
     QByteArray out;
+    if (!target.startsWith(QLatin1Char('/')))
+        out += '/';
     const QByteArray bytes = target.toUtf8();
     out.reserve(bytes.size());
     for (char ch : bytes) {
@@ -359,6 +362,7 @@ std::unique_ptr<Request> CurlTransport::openRequest(const RequestSpec& spec, uin
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME,
                      static_cast<long>(m_settings.lowSpeedTimeSeconds));
     curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 128L * 1024);
+    curl_easy_setopt(easy, CURLOPT_UPLOAD_BUFFERSIZE, 128L * 1024);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!m_caBundle.isEmpty()) {

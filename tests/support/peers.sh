@@ -52,9 +52,9 @@ make_certs() {
     mkdir -p "$d"
     cd "$d"
     local subj="/O=DocStore test"
-    openssl req -x509 -newkey rsa:2048 -nodes -days 30 -subj "$subj/CN=DocStore test CA" \
+    openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 30 -subj "$subj/CN=DocStore test CA" \
         -keyout ca.key -out ca.pem 2>/dev/null
-    openssl req -x509 -newkey rsa:2048 -nodes -days 30 -subj "$subj/CN=DocStore other CA" \
+    openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 30 -subj "$subj/CN=DocStore other CA" \
         -keyout other-ca.key -out other-ca.pem 2>/dev/null
     mkdir -p db && : >db/index.txt && echo 1000 >db/serial
     cat >ca.cnf <<CNF
@@ -80,7 +80,8 @@ CNF
                 "expired ca DNS:localhost,IP:127.0.0.1 past" \
                 "unknownca other-ca DNS:localhost,IP:127.0.0.1 now"; do
         set -- $spec
-        openssl req -new -newkey rsa:2048 -nodes -subj "$subj/CN=${3#DNS:}" \
+        local cn=${3#DNS:}
+        openssl req -new -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -subj "$subj/CN=${cn%%,*}" \
             -addext "subjectAltName=${3}" -keyout "$1.key" -out "$1.csr" 2>/dev/null
         local dates=(-days 30)
         [[ $4 == past ]] && dates=(-startdate 20200101000000Z -enddate 20200201000000Z)

@@ -136,6 +136,12 @@ Reply Reply::reset() {
     return r;
 }
 
+Reply Reply::stall() {
+    Reply r;
+    r.kind = Kind::Stall;
+    return r;
+}
+
 Reply Reply::truncated(std::string sent, int64_t announced) {
     Reply r;
     r.kind = Kind::TruncatedBody;
@@ -256,6 +262,8 @@ void ScriptServer::run() {
                     closed = true;
                     break;
                 }
+                if (reply.kind == Reply::Kind::Stall)
+                    continue;
                 std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " +
                                    reason(reply.status) + "\r\n";
                 for (const auto& [name, value] : reply.headers)

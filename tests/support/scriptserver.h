@@ -27,7 +27,7 @@ struct RecordedRequest {
 };
 
 struct Reply {
-    enum class Kind { Respond, CloseAfterBody, Reset, TruncatedBody };
+    enum class Kind { Respond, CloseAfterBody, Reset, TruncatedBody, Stall };
     Kind kind = Kind::Respond;
     int status = 200;
     std::string body;
@@ -42,6 +42,8 @@ struct Reply {
     static Reply closeAfterBody();
     // Reads the whole request, then resets the connection.
     static Reply reset();
+    // Reads the whole request and never answers (the connection stays open).
+    static Reply stall();
     // Answers 200 announcing `announced` bytes, sends `sent`, then resets the connection.
     static Reply truncated(std::string sent, int64_t announced);
 };

@@ -143,9 +143,9 @@ public:
         m_start = QFileInfo(m_path).size();
     }
     // nginx writes a line once the answer went out, so the last one may come a moment later.
-    QStringList since(qsizetype atLeast) const {
+    QStringList since(const QString& part, qsizetype atLeast) const {
         QStringList result;
-        for (int i = 0; i < 200 && (result = read()).size() < atLeast; ++i)
+        for (int i = 0; i < 200 && (result = read().filter(part)).size() < atLeast; ++i)
             QThread::msleep(10);
         return result;
     }
@@ -167,16 +167,21 @@ private:
     qint64 m_start;
 };
 
-// Records what would have been sent, pulling each upload body as a transport does (one piece
-// per pull when the piece fits), and answers every request with one status.
+// Records what would have been sent and answers every request with one status. An upload body
+// is pulled `pull` bytes at a time; after each pull the fake notes how many bytes it holds and
+// how many KiloByteCompleted the test has counted so far (kiloBytes), which shows where each
+// piece ended.
 class FakeTransport final : public Transport {
 public:
     struct Sent {
         RequestSpec spec;
-        std::vector<int64_t> pieces;
+        QByteArray body;
+        std::vector<int64_t> progressAt; // bytes held when each KiloByteCompleted had come
     };
     std::vector<Sent> sent;
     int32_t status = 201;
+    int64_t pull = 1000;
+    int kiloBytes = 0;
 
     std::unique_ptr<Request> openRequest(const RequestSpec& spec, uint32_t*) override {
         return std::make_unique<FakeRequest>(*this, spec);
@@ -187,10 +192,14 @@ private:
     public:
         FakeRequest(FakeTransport& owner, RequestSpec spec) : m_owner(owner), m_spec(spec) {}
         bool send(UploadBody* body, DownloadSink* sink) override {
-            Sent s{m_spec, {}};
-            std::vector<char> buffer(1 << 20);
-            for (int64_t n; body && (n = body->read(buffer.data(), 1 << 20)) > 0;)
-                s.pieces.push_back(n);
+            Sent s{m_spec, {}, {}};
+            std::vector<char> buffer(m_owner.pull);
+            const int kiloBytesBefore = m_owner.kiloBytes;
+            for (int64_t n; body && (n = body->read(buffer.data(), m_owner.pull)) > 0;) {
+                s.body.append(buffer.data(), n);
+                while (kiloBytesBefore + int(s.progressAt.size()) < m_owner.kiloBytes)
+                    s.progressAt.push_back(s.body.size());
+            }
             m_owner.sent.push_back(s);
             m_status = m_owner.status;
             if (sink)
@@ -207,6 +216,15 @@ private:
         int32_t m_status = 0;
     };
 };
+
+// Answers the n-th request with statuses[n] (407 as a proxy challenge, 0 as a reset), the last
+// one repeating.
+ScriptServer::Handler inTurn(std::vector<int> statuses) {
+    return [statuses](const RecordedRequest&, int n) {
+        const int s = statuses[std::min<size_t>(n, statuses.size() - 1)];
+        return s == 407 ? Reply::proxyAuth() : s == 0 ? Reply::reset() : Reply::answer(s);
+    };
+}
 
 const QRegularExpression kGuidForm(QStringLiteral("^[0-9A-F]{32}$"));
 
@@ -226,17 +244,26 @@ TEST(TransferObject, CreateGUIDGivesDistinctServerObjectNames) {
 TEST(TransferUpload, PiecesShortFirstThenFullWithProgressPerFullPiece) {
     struct Case {
         qsizetype size;
-        std::vector<int64_t> pieces;
+        int64_t pull;
+        std::vector<int64_t> progressAt;
     };
-    const Case cases[] = {{25000, {5000, 10000, 10000}}, {20000, {10000, 10000}}, {0, {}}};
+    const Case cases[] = {
+        {25000, 1000, {15000, 25000}}, // a short piece of 5000 first, then two full ones
+        {20000, 1000, {10000, 20000}},
+        {0, 1000, {}},
+        {25000, 65536, {25000, 25000}}, // all pieces in one pull, each still counted
+    };
     QTemporaryDir dir;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.size);
+        SCOPED_TRACE(testing::Message() << c.size << " by " << c.pull);
         const QString path = dir.filePath(QStringLiteral("f%1.bin").arg(c.size));
-        writeFile(path, randomBytes(c.size));
+        const QByteArray data = randomBytes(c.size);
+        writeFile(path, data);
         auto transport = std::make_shared<FakeTransport>();
+        transport->pull = c.pull;
         cls_Transfer t(transport);
         Events events(t);
+        QObject::connect(&t, &ITransfer::KiloByteCompleted, [&] { ++transport->kiloBytes; });
         t.setFileName(path);
         t.setServerPath(QStringLiteral("store.example/f1/f2/"));
         t.setIsUsingSSL(true);
@@ -252,7 +279,8 @@ TEST(TransferUpload, PiecesShortFirstThenFullWithProgressPerFullPiece) {
         EXPECT_EQ(put.spec.host, QStringLiteral("store.example"));
         EXPECT_TRUE(put.spec.secure);
         EXPECT_EQ(put.spec.userAgent.value_or("none"), QByteArray("Tessor WebSite"));
-        EXPECT_EQ(put.pieces, c.pieces);
+        EXPECT_EQ(put.body, data);
+        EXPECT_EQ(put.progressAt, c.progressAt);
         const QString guid = put.spec.target.mid(7);
         EXPECT_EQ(put.spec.target, QStringLiteral("/f1/f2/") + guid);
         EXPECT_TRUE(kGuidForm.match(guid).hasMatch());
@@ -484,16 +512,15 @@ TEST(TransferUpload, StoresTheFileOnNginxDirectAndThroughSquid) {
         ASSERT_TRUE(kGuidForm.match(guid).hasMatch()) << events.log.join(' ').toStdString();
         EXPECT_EQ(readFile(root + folder + guid), data);
         // The folder was missing: nginx refuses "test" with 500, MKCOL makes it. Through squid
-        // only the requests with credentials reach nginx.
+        // only the requests with credentials reach nginx. Other tests share the log, so only
+        // this folder's lines count (the session request's place is proved elsewhere).
         QStringList expected;
-        if (!c.ssl && !c.proxy)
-            expected << QStringLiteral("GET /vnwebsite6/default.asp 404 ");
         if (!c.proxy)
             expected << QStringLiteral("PUT %1test 500 ").arg(folder)
                      << QStringLiteral("MKCOL %1 201 ").arg(folder);
         expected << QStringLiteral("PUT %1%2 201 ").arg(folder, guid);
         QStringList logged;
-        for (const QString& line : log.since(expected.size()))
+        for (const QString& line : log.since(folder, expected.size()))
             logged << line.section(QLatin1Char(' '), 0, 2) + QLatin1Char(' ');
         EXPECT_EQ(logged, expected);
     }
@@ -666,10 +693,7 @@ TEST(TransferDelete, StatusesAndProxyRetries) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScriptServer server([&](const RecordedRequest&, int n) {
-            const int s = c.statuses[std::min<size_t>(n, c.statuses.size() - 1)];
-            return s == 407 ? Reply::proxyAuth() : s == 0 ? Reply::reset() : Reply::answer(s);
-        });
+        ScriptServer server(inTurn(c.statuses));
         auto t = transferTo(settingsFor(server.port()));
         Events events(*t);
         t->setProxyUser(QStringLiteral("puser"));
@@ -719,10 +743,7 @@ TEST(TransferProxyTest, AnswersAndRepeats) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScriptServer server([&](const RecordedRequest&, int n) {
-            const int s = c.statuses[std::min<size_t>(n, c.statuses.size() - 1)];
-            return s == 407 ? Reply::proxyAuth() : s == 0 ? Reply::reset() : Reply::answer(s);
-        });
+        ScriptServer server(inTurn(c.statuses));
         auto t = transferTo(settingsFor(server.port()));
         Events events(*t);
         t->setProxyUser(QStringLiteral("puser"));
@@ -783,4 +804,16 @@ TEST(TransferObject, CancelDownloadRemovesOnlyWhatThisObjectDownloaded) {
     EXPECT_FALSE(QFile::exists(downloaded));
     EXPECT_EQ(readFile(other), QByteArray("mine"));
     EXPECT_EQ(events.log, QStringList{QStringLiteral("Downloaded(%1,ABC)").arg(downloaded)});
+}
+
+// The bare GUID is the target; it still goes out as a valid request line.
+TEST(TransferObject, ServerPathWithoutFolderNamesTheObjectAtTheRoot) {
+    ScriptServer server([](const RecordedRequest&, int) { return Reply::answer(200); });
+    auto t = transferTo(settingsFor(server.port()));
+    Events events(*t);
+    t->setServerPath(QStringLiteral("127.0.0.1"));
+    t->setSavedGUID(QStringLiteral("ABC"));
+    t->DeleteFile();
+    EXPECT_EQ(events.log, QStringList{QStringLiteral("Deleted(ABC)")});
+    EXPECT_EQ(lines(server.requests()), std::vector<std::string>{"DELETE /ABC"});
 }

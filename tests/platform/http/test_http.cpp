@@ -158,6 +158,22 @@ TEST(HttpFrame, WithoutTheTestAuthorityNothingIsTrusted) {
     EXPECT_EQ(request->lastError(), InternetError::InvalidCA);
 }
 
+TEST(HttpFrame, EnvironmentNamesPortsAndExtraAuthorities) {
+    REQUIRE_PEERS();
+    qputenv("DOCSTORE_HTTP_PORT", QByteArray::fromStdString(nginx()["NGINX_HTTP_PORT"]));
+    qputenv("DOCSTORE_HTTPS_PORT", QByteArray::fromStdString(nginx()["NGINX_HTTPS_PORT"]));
+    qputenv("SSL_CERT_FILE", QByteArray::fromStdString(nginx()["NGINX_CA_FILE"]));
+    HttpSettings settings = HttpSettings::fromEnvironment();
+    settings.proxy = ProxyConfig::direct(); // whatever proxy the machine has
+    for (const char* name : {"DOCSTORE_HTTP_PORT", "DOCSTORE_HTTPS_PORT", "SSL_CERT_FILE"})
+        qunsetenv(name);
+    for (bool secure : {false, true}) {
+        auto request = open(settings, get(QStringLiteral("/missing"), secure));
+        ASSERT_TRUE(request->send()) << request->lastError();
+        EXPECT_EQ(request->status(), 404);
+    }
+}
+
 TEST(HttpFrame, RefusedConnectionAndErrorTexts) {
     uint16_t closedPort;
     {
@@ -171,6 +187,16 @@ TEST(HttpFrame, RefusedConnectionAndErrorTexts) {
     EXPECT_FALSE(internetErrorText(InternetError::CannotConnect).isEmpty());
     EXPECT_EQ(internetErrorText(12345), QString());
     EXPECT_EQ(internetErrorText(404), QString());
+}
+
+TEST(HttpFrame, SilentServerTimesOut) {
+    ScriptServer server([](const RecordedRequest&, int) { return Reply::stall(); });
+    HttpSettings settings = local(server.port());
+    settings.lowSpeedTimeSeconds = 1;
+    auto request = open(settings, get(QStringLiteral("/x")));
+    EXPECT_FALSE(request->send());
+    EXPECT_EQ(request->lastError(), InternetError::Timeout);
+    EXPECT_EQ(server.requests().size(), 1u);
 }
 
 TEST(HttpFrame, TargetGoesOutAsGivenAndRedirectsAreNotFollowed) {
