@@ -1,8 +1,9 @@
-// bench_connector [FILES [KIB]]: uploads and downloads a batch (200 files of 256 KiB by default)
+// bench_connector [FILES [KIB [ROUNDS]]]: uploads and downloads a batch (200 files of 256 KiB by
+// default)
 // through the Connector program on a private session bus against the nginx peer, and the same
 // batch through cls_Connector and cls_Transfer in this process, then prints both times and the
-// ratio. The timer's wait is left out of both: the program ticks every millisecond, and the
-// in-process object is ticked directly.
+// ratio, the best of ROUNDS (3) alternating runs of each. The timer's wait is left out of both: the
+// program ticks every millisecond, and the in-process object is ticked directly.
 #include "connector/cls_connector.h"
 #include "connector/connectorproxy.h"
 #include "platform/automation/vbarray.h"
@@ -19,6 +20,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -31,8 +33,7 @@ bool run(const QString& program, const QStringList& args,
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p.start(program, args);
-    return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit &&
-           p.exitCode() == 0;
+    return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
 QMap<QString, QString> readEnvFile(const QString& path) {
@@ -41,7 +42,8 @@ QMap<QString, QString> readEnvFile(const QString& path) {
     if (f.open(QIODevice::ReadOnly))
         for (const QByteArray& line : f.readAll().split('\n'))
             if (const qsizetype eq = line.indexOf('='); eq > 0)
-                values.insert(QString::fromUtf8(line.left(eq)), QString::fromUtf8(line.mid(eq + 1)));
+                values.insert(QString::fromUtf8(line.left(eq)),
+                              QString::fromUtf8(line.mid(eq + 1)));
     return values;
 }
 
@@ -129,8 +131,9 @@ Times outOfProcess(const Batch& batch) {
 int main(int argc, char** argv) {
     const int files = argc > 1 ? QByteArray(argv[1]).toInt() : 200;
     const int kib = argc > 2 ? QByteArray(argv[2]).toInt() : 256;
+    const int rounds = argc > 3 ? QByteArray(argv[3]).toInt() : 3;
     QTemporaryDir work;
-    if (!work.isValid() || files <= 0 || kib <= 0)
+    if (!work.isValid() || files <= 0 || kib <= 0 || rounds <= 0)
         return 2;
     const QString peerDir = work.filePath("nginx");
     const QString busDir = work.filePath("bus");
@@ -155,9 +158,9 @@ int main(int argc, char** argv) {
     {
         QCoreApplication app(argc, argv);
         qDBusRegisterMetaType<QMap<QString, QString>>();
-        QDBusMessage env = QDBusMessage::createMethodCall(
-            "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-            "UpdateActivationEnvironment");
+        QDBusMessage env =
+            QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                           "org.freedesktop.DBus", "UpdateActivationEnvironment");
         env << QVariant::fromValue(QMap<QString, QString>{{"DOCSTORE_HTTP_PORT", port},
                                                           {"no_proxy", "127.0.0.1,localhost"}});
         QDBusConnection::sessionBus().call(env);
@@ -170,7 +173,8 @@ int main(int argc, char** argv) {
         QByteArray body(kib * 1024, '\0');
         for (int i = 1; i <= files; ++i) {
             for (qsizetype b = 0; b < body.size(); b += 4)
-                *reinterpret_cast<quint32*>(body.data() + b) = QRandomGenerator::global()->generate();
+                *reinterpret_cast<quint32*>(body.data() + b) =
+                    QRandomGenerator::global()->generate();
             const QString source = work.filePath(QStringLiteral("src/%1.bin").arg(i));
             QFile f(source);
             f.open(QIODevice::WriteOnly);
@@ -181,8 +185,18 @@ int main(int argc, char** argv) {
             outBatch.targets << work.filePath(QStringLiteral("out/%1.bin").arg(i));
         }
 
-        const Times in = inProcess(inBatch);
-        const Times out = outOfProcess(outBatch);
+        Times in, out;
+        for (int round = 0; round < rounds; ++round) {
+            const Times i = inProcess(inBatch);
+            const Times o = outOfProcess(outBatch);
+            const auto best = [round](Times& into, const Times& t) {
+                into.upload = round ? std::min(into.upload, t.upload) : t.upload;
+                into.download = round ? std::min(into.download, t.download) : t.download;
+                into.errors += t.errors;
+            };
+            best(in, i);
+            best(out, o);
+        }
         int mismatches = 0;
         for (int i = 0; i < files; ++i) {
             QFile a(inBatch.sources[i]), b(outBatch.targets[i]), c(inBatch.targets[i]);
@@ -190,7 +204,8 @@ int main(int argc, char** argv) {
             const QByteArray original = a.readAll();
             mismatches += (original != b.readAll()) + (original != c.readAll());
         }
-        std::printf("batch: %d files of %d KiB, ChunkSize 10000, nginx on loopback\n", files, kib);
+        std::printf("batch: %d files of %d KiB, ChunkSize 10000, nginx on loopback, best of %d\n",
+                    files, kib, rounds);
         std::printf("%-28s %10s %10s %10s\n", "", "upload s", "download s", "total s");
         std::printf("%-28s %10.3f %10.3f %10.3f\n", "in process (cls_Connector)", in.upload,
                     in.download, in.upload + in.download);

@@ -56,6 +56,33 @@ bool BusObjectHandle::setProperty(const QString& name, const QVariant& value, QS
     return false;
 }
 
+void BusObjectHandle::setPropertyQueued(const QString& name, const QVariant& value) {
+    QDBusMessage set = QDBusMessage::createMethodCall(
+        m_owner, m_path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
+    set << m_interface << name << QVariant::fromValue(QDBusVariant(value));
+    m_queued.append(m_bus.asyncCall(set));
+}
+
+void BusObjectHandle::callQueued(const QString& method, const QVariantList& args) {
+    QDBusMessage message = QDBusMessage::createMethodCall(m_owner, m_path, m_interface, method);
+    message.setArguments(args);
+    m_queued.append(m_bus.asyncCall(message));
+}
+
+bool BusObjectHandle::checkQueued(QString* error) {
+    bool ok = true;
+    for (QDBusPendingCall& pending : m_queued) {
+        pending.waitForFinished();
+        if (ok && pending.isError()) {
+            ok = false;
+            if (error)
+                *error = pending.error().message();
+        }
+    }
+    m_queued.clear();
+    return ok;
+}
+
 QDBusMessage BusObjectHandle::call(const QString& method, const QVariantList& args) {
     QDBusMessage message = QDBusMessage::createMethodCall(m_owner, m_path, m_interface, method);
     message.setArguments(args);

@@ -2,7 +2,9 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDBusVirtualObject>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -34,6 +36,13 @@ public:
     // False, with the bus error's text, on failure.
     bool setProperty(const QString& name, const QVariant& value, QString* error);
 
+    // Sends a property write or a call without waiting for its answer. The object carries out
+    // the calls of one handle in the order they were sent; checkQueued() waits for the answers
+    // of everything queued so far and reports the first failure.
+    void setPropertyQueued(const QString& name, const QVariant& value);
+    void callQueued(const QString& method, const QVariantList& args = {});
+    bool checkQueued(QString* error);
+
     // Calls `method` and waits for its reply without a time limit. While it waits, a local event
     // loop delivers the object's signals to their receivers in the order they were sent, all of
     // them before this returns. The reply is an error message on failure.
@@ -52,6 +61,7 @@ private:
     QString m_owner;
     QString m_path;
     QString m_interface;
+    QList<QDBusPendingCall> m_queued;
 };
 
 // An object a client registers on its own connection to receive events as method calls: the

@@ -27,8 +27,7 @@ bool TransferProxy::connectEvents() {
            m_handle->connectSignal(QStringLiteral("KiloByteCompleted"), this,
                                    SLOT(onKiloByteCompleted())) &&
            m_handle->connectSignal(QStringLiteral("Error"), this,
-                                   SLOT(onError(int, QString, QString))) &&
-           m_handle->hold();
+                                   SLOT(onError(int, QString, QString)));
 }
 
 void TransferProxy::onUploaded(const QString& f, const QString& g) {
@@ -47,14 +46,17 @@ void TransferProxy::onError(int n, const QString& d, const QString& f) {
     emit Error(n, d, f);
 }
 
+// Property writes go out without a wait; the object carries them out before the next call,
+// whose return reports a write that failed.
 void TransferProxy::set(const QString& name, const QVariant& value) {
-    QString error;
-    if (!m_handle->setProperty(name, value, &error))
-        raiseBusError(error);
+    m_handle->setPropertyQueued(name, value);
 }
 
 QVariantList TransferProxy::call(const QString& method, const QVariantList& args) {
     const QDBusMessage reply = m_handle->call(method, args);
+    QString error;
+    if (!m_handle->checkQueued(&error))
+        raiseBusError(error);
     if (reply.type() != QDBusMessage::ReplyMessage)
         raiseBusError(reply.errorMessage());
     return reply.arguments();
@@ -125,5 +127,6 @@ std::unique_ptr<ITransfer> TransferBusFactory::create() {
     std::unique_ptr<TransferProxy> proxy(new TransferProxy(std::move(handle)));
     if (!proxy->connectEvents())
         raiseError(VbErr::CantCreate);
+    proxy->m_handle->callQueued(QStringLiteral("Hold"));
     return proxy;
 }

@@ -8,8 +8,9 @@ class BusObjectHandle;
 
 // A Transfer object served by the Transfer program, as its client holds it. Creating one starts
 // the program through bus activation when needed. Each call blocks until the operation is over
-// and delivers the object's events on the caller's thread, in order, before it returns. A call
-// the bus cannot deliver (the program ended) raises VbError 440 in the caller.
+// and delivers the object's events on the caller's thread, in order, before it returns. Property
+// writes do not wait; a call, or a write before it, that the bus cannot deliver (the program
+// ended) raises VbError 440 in the caller when the call returns.
 class TransferProxy : public ITransfer {
     Q_OBJECT
 public:
