@@ -1,10 +1,12 @@
 #include "platform/ipc/busclient.h"
 
 #include <QAtomicInteger>
+#include <QCoreApplication>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QEventLoop>
+#include <QThread>
 #include <limits>
 
 namespace {
@@ -106,6 +108,41 @@ bool BusObjectHandle::hold() {
                .call(QDBusMessage::createMethodCall(m_owner, m_path, m_interface,
                                                     QStringLiteral("Hold")))
                .type() == QDBusMessage::ReplyMessage;
+}
+
+BusSignalRouter* BusSignalRouter::forThread(const QDBusConnection& bus, const QString& owner,
+                                            const QString& interface, const QStringList& members) {
+    // Raw pointers: each router is deleted when its thread finishes (the main thread's at exit).
+    thread_local QHash<QString, BusSignalRouter*> routers;
+    const QString key = bus.name() + QLatin1Char('\n') + owner + QLatin1Char('\n') + interface;
+    if (BusSignalRouter* router = routers.value(key))
+        return router;
+    auto* router = new BusSignalRouter;
+    for (const QString& member : members) {
+        if (!QDBusConnection(bus).connect(owner, QString(), interface, member, router,
+                                          SLOT(deliver(QDBusMessage)))) {
+            delete router;
+            return nullptr;
+        }
+    }
+    if (QThread* thread = QThread::currentThread(); thread != qApp->thread())
+        QObject::connect(thread, &QThread::finished, router, &QObject::deleteLater);
+    routers.insert(key, router);
+    return router;
+}
+
+void BusSignalRouter::add(const QString& path, Handler handler) {
+    m_handlers.insert(path, std::move(handler));
+}
+
+void BusSignalRouter::remove(const QString& path) {
+    m_handlers.remove(path);
+}
+
+void BusSignalRouter::deliver(const QDBusMessage& message) {
+    // Copy: a handler may remove itself.
+    if (Handler handler = m_handlers.value(message.path()))
+        handler(message);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusVirtualObject>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -62,6 +63,32 @@ private:
     QString m_path;
     QString m_interface;
     QList<QDBusPendingCall> m_queued;
+};
+
+// Delivers the signals of one interface, sent by the objects of one program, to handlers
+// registered per object path, on the thread that registered them. One match rule per signal name
+// serves every object of the thread, so objects made and dropped by the hundred (one per file)
+// add no rule each.
+class BusSignalRouter : public QObject {
+    Q_OBJECT
+public:
+    using Handler = std::function<void(const QDBusMessage&)>;
+
+    // The calling thread's router for the signals `members` of `interface` sent by `owner` (a
+    // unique bus name); made on first use, it ends with the thread. Null when the signals cannot
+    // be subscribed.
+    static BusSignalRouter* forThread(const QDBusConnection& bus, const QString& owner,
+                                      const QString& interface, const QStringList& members);
+
+    void add(const QString& path, Handler handler);
+    void remove(const QString& path);
+
+private slots:
+    void deliver(const QDBusMessage& message);
+
+private:
+    BusSignalRouter() = default;
+    QHash<QString, Handler> m_handlers;
 };
 
 // An object a client registers on its own connection to receive events as method calls: the

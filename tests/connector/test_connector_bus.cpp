@@ -5,6 +5,7 @@
 #include "platform/automation/vberror.h"
 #include "transfer/server/transferproxy.h"
 
+#include "support/eventloop.h"
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -15,40 +16,15 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+
 #include <gtest/gtest.h>
 
 namespace {
 
-QCoreApplication& app() {
-    static int argc = 1;
-    static char name[] = "test_connector_bus";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* instance = new QCoreApplication(argc, argv);
-    return *instance;
-}
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-// Runs the event loop until `done` holds or five seconds passed.
-bool waitFor(const std::function<bool()>& done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > 5000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
-
 class BusTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        app();
+        testApp();
         ASSERT_TRUE(QDBusConnection::sessionBus().isConnected()) << "no private bus";
         busDir = QDir(qEnvironmentVariable("DOCSTORE_TEST_BUS_DIR"));
         store = QDir(busDir.filePath("store"));
@@ -63,7 +39,7 @@ protected:
     }
     // The stand-in's log lines written since the test began.
     QStringList transferLog() const {
-        QStringList lines = QString::fromUtf8(readAll(busDir.filePath("transfer.log")))
+        QStringList lines = QString::fromUtf8(readFileOrMissing(busDir.filePath("transfer.log")))
                                 .split('\n', Qt::SkipEmptyParts);
         return lines.mid(logStart);
     }
@@ -92,7 +68,7 @@ TEST_F(BusTest, TransferCallsDeliverTheirEventsBeforeTheyReturn) {
     QObject::connect(t.get(), &ITransfer::KiloByteCompleted,
                      [&] { events << "KiloByteCompleted"; });
     QObject::connect(t.get(), &ITransfer::Uploaded, [&](const QString& f, const QString& g) {
-        EXPECT_EQ(QThread::currentThread(), app().thread());
+        EXPECT_EQ(QThread::currentThread(), testApp().thread());
         events << "Uploaded " + f + ' ' + g;
     });
     QObject::connect(t.get(), &ITransfer::Error,
@@ -107,7 +83,7 @@ TEST_F(BusTest, TransferCallsDeliverTheirEventsBeforeTheyReturn) {
     EXPECT_EQ(events.mid(0, 2), (QStringList{"KiloByteCompleted", "KiloByteCompleted"}));
     const QString guid = events[2].section(' ', 2);
     EXPECT_EQ(events[2], "Uploaded " + files[1] + ' ' + guid);
-    EXPECT_EQ(readAll(store.filePath(guid)), readAll(files[1]));
+    EXPECT_EQ(readFileOrMissing(store.filePath(guid)), readFileOrMissing(files[1]));
 
     events.clear();
     t->setSavedGUID("0123456789ABCDEF0123456789ABCDEF");
@@ -128,7 +104,7 @@ TEST_F(BusTest, UploadDownloadAndDeleteThroughTheConnectorProgram) {
     QStringList copies;
     bool offThread = false;
     const auto note = [&](const QString& e) {
-        offThread = offThread || QThread::currentThread() != app().thread();
+        offThread = offThread || QThread::currentThread() != testApp().thread();
         events << e;
     };
     QObject::connect(c.get(), &IConnector::FileUploaded, [&](const QString& f, const QString& g) {
@@ -150,13 +126,13 @@ TEST_F(BusTest, UploadDownloadAndDeleteThroughTheConnectorProgram) {
     configure(*c);
     c->setFiles(QVariant::fromValue(VbStringArray(files, 1)));
     c->setStartUpload(true);
-    ASSERT_TRUE(waitFor([&] { return events.size() >= 3; }));
+    ASSERT_TRUE(waitUntil([&] { return events.size() >= 3; }));
     ASSERT_EQ(events.size(), 3);
     QStringList guids;
     for (int i = 0; i < 3; ++i) {
         guids << events[i].section(' ', 2);
         EXPECT_EQ(events[i], "FileUploaded " + files[i] + ' ' + guids[i]);
-        EXPECT_EQ(readAll(store.filePath(guids[i])), readAll(files[i]));
+        EXPECT_EQ(readFileOrMissing(store.filePath(guids[i])), readFileOrMissing(files[i]));
     }
 
     events.clear();
@@ -164,15 +140,15 @@ TEST_F(BusTest, UploadDownloadAndDeleteThroughTheConnectorProgram) {
     c->setFiles(QVariant::fromValue(VbStringArray(targets, 1)));
     c->setSavedGUIDs(QVariant::fromValue(VbStringArray(guids, 1)));
     c->setStartDownload(true);
-    ASSERT_TRUE(waitFor([&] { return events.size() >= 3; }));
+    ASSERT_TRUE(waitUntil([&] { return events.size() >= 3; }));
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(events[i], "FileDownloaded " + targets[i] + ' ' + guids[i]);
-        EXPECT_EQ(readAll(copies.value(i)), readAll(files[i]));
+        EXPECT_EQ(readFileOrMissing(copies.value(i)), readFileOrMissing(files[i]));
     }
 
     events.clear();
     c->setStartDelete(true);
-    ASSERT_TRUE(waitFor([&] { return events.size() >= 3; }));
+    ASSERT_TRUE(waitUntil([&] { return events.size() >= 3; }));
     EXPECT_EQ(events, (QStringList{"FileDeleted", "FileDeleted", "FileDeleted"}));
     for (const QString& guid : guids)
         EXPECT_FALSE(store.exists(guid));
@@ -181,7 +157,7 @@ TEST_F(BusTest, UploadDownloadAndDeleteThroughTheConnectorProgram) {
     // The object's own failure crosses the bus as an event too.
     events.clear();
     c->setFiles(QVariantList{1, 2});
-    ASSERT_TRUE(waitFor([&] { return !events.isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !events.isEmpty(); }));
     EXPECT_EQ(events, QStringList{"Error 13 [Type mismatch] []"});
 }
 
@@ -210,7 +186,7 @@ TEST_F(BusTest, RollBackRunsAfterTheClientLetGo) {
         const auto deletes = [&] {
             return transferLog().filter(QRegularExpression("^DeleteFile")).size();
         };
-        ASSERT_TRUE(waitFor([&] { return deletes() == 3; }))
+        ASSERT_TRUE(waitUntil([&] { return deletes() == 3; }))
             << transferLog().join('\n').toStdString();
         const QStringList calls = transferLog().filter(QRegularExpression("^(Upload|Delete)File"));
         ASSERT_EQ(calls.size(), 6);
@@ -230,7 +206,7 @@ TEST_F(BusTest, RollBackRunsAfterTheClientLetGo) {
                 return -1;
             return int(reply.arguments().value(0).toString().count("<node name="));
         };
-        EXPECT_TRUE(waitFor([&] { return objects() == 0; }));
+        EXPECT_TRUE(waitUntil([&] { return objects() == 0; }));
         // Pump events a while: nothing may arrive for the dropped client.
         QThread::msleep(100);
         QCoreApplication::processEvents();
@@ -262,7 +238,7 @@ TEST_F(BusTest, GdbusDrivesTheConnectorByTheContract) {
     set("ChunkSize", "<int32 10000>");
     set("Files", QStringLiteral("<['%1']>").arg(files[2]));
     set("StartUpload", "<true>");
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(waitUntil([&] {
         return !transferLog().filter(QRegularExpression("^UploadFile")).isEmpty() &&
                QDir(store).entryList(QDir::Files).size() > 0;
     }));
@@ -271,7 +247,7 @@ TEST_F(BusTest, GdbusDrivesTheConnectorByTheContract) {
     set("CancelUpload", "<true>");
     gdbus({"--dest", "org.docstore.Connector", "--object-path", path, "--method",
            "org.docstore.Connector.Release"});
-    ASSERT_TRUE(waitFor(
+    ASSERT_TRUE(waitUntil(
         [&] { return transferLog().filter(QRegularExpression("^DeleteFile")).size() == 1; }));
 
     // The object is gone after its release.

@@ -4,6 +4,7 @@
 #include "platform/automation/vbarray.h"
 #include "support/peers.h"
 
+#include "support/eventloop.h"
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -15,39 +16,15 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUuid>
+
 #include <gtest/gtest.h>
 
 namespace {
 
-QCoreApplication& app() {
-    static int argc = 1;
-    static char name[] = "test_connector_nginx";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* instance = new QCoreApplication(argc, argv);
-    return *instance;
-}
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-bool waitFor(const std::function<bool()>& done, int ms = 20000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
-
 class NginxBusTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        app();
+        testApp();
         peer = peerInfo("nginx_dav");
         if (peer.empty())
             GTEST_SKIP() << "the nginx peer is not installed";
@@ -86,8 +63,8 @@ protected:
     }
     // Requests of `verb` on the test's folder in the peer's access log.
     int requests(const QString& verb) const {
-        const QString log =
-            QString::fromUtf8(readAll(QString::fromStdString(peer.at("NGINX_ACCESS_LOG"))));
+        const QString log = QString::fromUtf8(
+            readFileOrMissing(QString::fromStdString(peer.at("NGINX_ACCESS_LOG"))));
         return int(
             log.count(QRegularExpression(QStringLiteral("^%1 /%2/[0-9A-F]{32} ").arg(verb, folder),
                                          QRegularExpression::MultilineOption)));
@@ -123,14 +100,16 @@ TEST_F(NginxBusTest, UploadDownloadAndDeleteThreeFiles) {
     configure(*c);
     c->setFiles(QVariant::fromValue(VbStringArray(files, 1)));
     c->setStartUpload(true);
-    ASSERT_TRUE(waitFor([&] { return events.size() >= 3; })) << events.join('\n').toStdString();
+    ASSERT_TRUE(waitUntil([&] { return events.size() >= 3; }, 20000))
+        << events.join('\n').toStdString();
     ASSERT_EQ(events.size(), 3) << events.join('\n').toStdString();
     QStringList guids;
     for (int i = 0; i < 3; ++i) {
         guids << events[i].section(' ', 2);
         EXPECT_EQ(events[i], "FileUploaded " + files[i] + ' ' + guids[i]);
         EXPECT_TRUE(QRegularExpression("^[0-9A-F]{32}$").match(guids[i]).hasMatch());
-        EXPECT_EQ(readAll(root.filePath(folder + '/' + guids[i])), readAll(files[i]));
+        EXPECT_EQ(readFileOrMissing(root.filePath(folder + '/' + guids[i])),
+                  readFileOrMissing(files[i]));
     }
     EXPECT_EQ(pieces, 3 + 6 + 9); // full pieces of 10000 bytes
 
@@ -139,15 +118,17 @@ TEST_F(NginxBusTest, UploadDownloadAndDeleteThreeFiles) {
     c->setFiles(QVariant::fromValue(VbStringArray(targets, 1)));
     c->setSavedGUIDs(QVariant::fromValue(VbStringArray(guids, 1)));
     c->setStartDownload(true);
-    ASSERT_TRUE(waitFor([&] { return events.size() >= 3; })) << events.join('\n').toStdString();
+    ASSERT_TRUE(waitUntil([&] { return events.size() >= 3; }, 20000))
+        << events.join('\n').toStdString();
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(events[i], "FileDownloaded " + targets[i] + ' ' + guids[i]);
-        EXPECT_EQ(readAll(copies.value(i)), readAll(files[i]));
+        EXPECT_EQ(readFileOrMissing(copies.value(i)), readFileOrMissing(files[i]));
     }
 
     events.clear();
     c->setStartDelete(true);
-    ASSERT_TRUE(waitFor([&] { return events.size() >= 3; })) << events.join('\n').toStdString();
+    ASSERT_TRUE(waitUntil([&] { return events.size() >= 3; }, 20000))
+        << events.join('\n').toStdString();
     EXPECT_EQ(events, (QStringList{"FileDeleted", "FileDeleted", "FileDeleted"}));
     for (const QString& guid : guids)
         EXPECT_FALSE(root.exists(folder + '/' + guid));
@@ -165,7 +146,7 @@ TEST_F(NginxBusTest, ReleaseRightAfterCancelUploadStillRollsBackOnTheServer) {
         c->setStartUpload(true);
         c->setCancelUpload(true);
     }
-    ASSERT_TRUE(waitFor([&] { return requests("DELETE") == 3; }))
+    ASSERT_TRUE(waitUntil([&] { return requests("DELETE") == 3; }, 20000))
         << "PUT " << requests("PUT") << ", DELETE " << requests("DELETE");
     EXPECT_EQ(requests("PUT"), 3);
     EXPECT_TRUE(QDir(root.filePath(folder)).entryList(QDir::Files).isEmpty());

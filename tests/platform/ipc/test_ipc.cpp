@@ -3,6 +3,7 @@
 #include "platform/ipc/busclient.h"
 #include "platform/ipc/busserver.h"
 
+#include "support/eventloop.h"
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusError>
@@ -11,29 +12,10 @@
 #include <QProcess>
 #include <QThread>
 #include <atomic>
+
 #include <gtest/gtest.h>
 
 namespace {
-
-QCoreApplication& app() {
-    static int argc = 1;
-    static char name[] = "test_ipc";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* instance = new QCoreApplication(argc, argv);
-    return *instance;
-}
-
-bool waitFor(const std::function<bool()>& done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > 5000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return true;
-}
 
 const QString Service = QStringLiteral("org.docstore.Test");
 const QString Iface = QStringLiteral("org.docstore.Test");
@@ -88,7 +70,7 @@ public slots:
 class IpcTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        app();
+        testApp();
         serverBus = QDBusConnection::connectToBus(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"),
                                                   QStringLiteral("server"));
         ASSERT_TRUE(serverBus.isConnected());
@@ -166,7 +148,7 @@ TEST_F(IpcTest, ReleasedObjectsEndAndTheServerGoesIdle) {
     ASSERT_TRUE(first && second);
     const QString firstPath = first->path();
     first.reset();
-    ASSERT_TRUE(waitFor([&] { return objectCount() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return objectCount() == 1; }));
     EXPECT_EQ(Counter::releasedPaths(), QStringList{firstPath});
     // A released object answers nothing any more.
     const QDBusMessage gone = QDBusConnection::sessionBus().call(
@@ -177,7 +159,7 @@ TEST_F(IpcTest, ReleasedObjectsEndAndTheServerGoesIdle) {
     EXPECT_EQ(idles, 0) << "idle while an object lives";
 
     second.reset();
-    ASSERT_TRUE(waitFor([&] { return idles == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return idles == 1; }));
     EXPECT_FALSE(QDBusConnection::sessionBus().interface()->isServiceRegistered(Service));
 }
 
@@ -192,7 +174,7 @@ TEST_F(IpcTest, HeldObjectEndsWhenItsHolderLeavesTheBus) {
     ASSERT_EQ(holder.exitCode(), 0);
     const QString heldPath = QString::fromUtf8(holder.readAllStandardOutput()).trimmed();
     ASSERT_TRUE(heldPath.startsWith("/objects/")) << heldPath.toStdString();
-    ASSERT_TRUE(waitFor([&] { return !Counter::releasedPaths().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !Counter::releasedPaths().isEmpty(); }));
     EXPECT_EQ(Counter::releasedPaths(), QStringList{heldPath});
     EXPECT_EQ(objectCount(), 1);
 }
