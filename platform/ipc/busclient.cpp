@@ -172,6 +172,7 @@ bool BusEventSink::handleMessage(const QDBusMessage& message, const QDBusConnect
     // Copy: a handler may detach the sink or destroy its owner.
     if (Handler handler = m_handler)
         handler(message.member(), message.arguments());
-    connection.send(message.createReply());
+    if (message.isReplyRequired())
+        connection.send(message.createReply());
     return true;
 }
