@@ -2,7 +2,7 @@
 // default)
 // through the Connector program on a private session bus against the nginx peer, and the same
 // batch through cls_Connector and cls_Transfer in this process, then prints both times and the
-// ratio, the best of ROUNDS (3) alternating runs of each. The timer's wait is left out of both: the
+// ratio, the best of ROUNDS (4) runs of each, taking turns to go first. The timer's wait is left out of both: the
 // program ticks every millisecond, and the in-process object is ticked directly.
 #include "connector/cls_connector.h"
 #include "connector/connectorproxy.h"
@@ -131,7 +131,7 @@ Times outOfProcess(const Batch& batch) {
 int main(int argc, char** argv) {
     const int files = argc > 1 ? QByteArray(argv[1]).toInt() : 200;
     const int kib = argc > 2 ? QByteArray(argv[2]).toInt() : 256;
-    const int rounds = argc > 3 ? QByteArray(argv[3]).toInt() : 3;
+    const int rounds = argc > 3 ? QByteArray(argv[3]).toInt() : 4;
     QTemporaryDir work;
     if (!work.isValid() || files <= 0 || kib <= 0 || rounds <= 0)
         return 2;
@@ -187,8 +187,16 @@ int main(int argc, char** argv) {
 
         Times in, out;
         for (int round = 0; round < rounds; ++round) {
-            const Times i = inProcess(inBatch);
-            const Times o = outOfProcess(outBatch);
+            // Alternate which one goes first, so that neither always pays for the other's
+            // leftovers (page cache, write-back).
+            Times i, o;
+            if (round % 2 == 0) {
+                i = inProcess(inBatch);
+                o = outOfProcess(outBatch);
+            } else {
+                o = outOfProcess(outBatch);
+                i = inProcess(inBatch);
+            }
             const auto best = [round](Times& into, const Times& t) {
                 into.upload = round ? std::min(into.upload, t.upload) : t.upload;
                 into.download = round ? std::min(into.download, t.download) : t.download;
