@@ -1,9 +1,8 @@
 // bench_connector [FILES [KIB [ROUNDS]]]: uploads and downloads a batch (200 files of 256 KiB by
-// default)
-// through the Connector program on a private session bus against the nginx peer, and the same
-// batch through cls_Connector and cls_Transfer in this process, then prints both times and the
-// ratio, the best of ROUNDS (4) runs of each, taking turns to go first. The timer's wait is left out of both: the
-// program ticks every millisecond, and the in-process object is ticked directly.
+// default) through the Connector program on a private session bus against the nginx peer, and the
+// same batch through cls_Connector and cls_Transfer in this process, then prints both times and the
+// ratio, the best of ROUNDS (4) runs of each, taking turns to go first. The timer's wait is left
+// out of both: the program ticks every millisecond, and the in-process object is ticked directly.
 #include "connector/cls_connector.h"
 #include "connector/connectorproxy.h"
 #include "platform/automation/vbarray.h"
