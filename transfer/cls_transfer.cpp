@@ -71,22 +71,22 @@ QString cls_Transfer::CreateGUID() {
     return id.isNull() ? QString() : id.toString(QUuid::Id128).toUpper();
 }
 
-RequestSpec cls_Transfer::connection(const char* userAgent, const QString& host) const {
-    RequestSpec spec;
+RequestOptions cls_Transfer::connection(const char* userAgent, const QString& host) const {
+    RequestOptions options;
     if (userAgent)
-        spec.userAgent = QByteArray(userAgent);
-    spec.host = host;
-    spec.secure = m_IsUsingSSL;
-    return spec;
+        options.userAgent = QByteArray(userAgent);
+    options.host = host;
+    options.secure = m_IsUsingSSL;
+    return options;
 }
 
-std::unique_ptr<Request> cls_Transfer::open(RequestSpec spec, const char* verb,
+std::unique_ptr<Request> cls_Transfer::open(RequestOptions options, const char* verb,
                                             const QString& target, uint32_t flags,
                                             uint32_t* error) const {
-    spec.verb = verb;
-    spec.target = target;
-    spec.flags = flags;
-    return m_transport->openRequest(spec, error);
+    options.verb = verb;
+    options.target = target;
+    options.flags = flags;
+    return m_transport->openRequest(options, error);
 }
 
 void cls_Transfer::reportTransportFailure(uint32_t code, const QString& sFile) {
@@ -124,7 +124,7 @@ void cls_Transfer::InitSession(const QString& sServerPath) {
     }
 }
 
-bool cls_Transfer::EnsureServerFolder(const RequestSpec& connection, const QString& folder) {
+bool cls_Transfer::EnsureServerFolder(const RequestOptions& connection, const QString& folder) {
     const uint32_t flags = NoCacheWrite | (m_IsUsingSSL ? Secure | KeepConnection : 0u);
     auto fail = [this](uint32_t code, const QString& text) {
         m_probeError = code;
@@ -176,7 +176,7 @@ void cls_Transfer::UploadFile() {
 
         if (!m_IsUsingSSL)
             InitSession(m_ServerPath);
-        const RequestSpec conn = connection(kUploadAgent, host);
+        const RequestOptions conn = connection(kUploadAgent, host);
         if (!m_FileName.endsWith(QStringLiteral("~TN")) && !EnsureServerFolder(conn, folder)) {
             emit Error(static_cast<int32_t>(m_probeError), m_probeText, m_FileName);
             return;

@@ -35,11 +35,11 @@ public:
                                   const QString& sProxyPassword) override;
 
 private:
-    bool EnsureServerFolder(const http::RequestSpec& connection, const QString& folder);
+    bool EnsureServerFolder(const http::RequestOptions& connection, const QString& folder);
     QString GetInternetErrorText(uint32_t code) const;
 
-    http::RequestSpec connection(const char* userAgent, const QString& host) const;
-    std::unique_ptr<http::Request> open(http::RequestSpec spec, const char* verb,
+    http::RequestOptions connection(const char* userAgent, const QString& host) const;
+    std::unique_ptr<http::Request> open(http::RequestOptions options, const char* verb,
                                         const QString& target, uint32_t flags,
                                         uint32_t* error) const;
     void reportTransportFailure(uint32_t code, const QString& sFile);

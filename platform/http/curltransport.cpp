@@ -291,7 +291,7 @@ public:
             loadBundle();
     }
 
-    std::unique_ptr<Request> openRequest(const RequestSpec& spec, uint32_t* error) override;
+    std::unique_ptr<Request> openRequest(const RequestOptions& options, uint32_t* error) override;
 
 private:
     void loadBundle();
@@ -320,20 +320,21 @@ void CurlTransport::loadBundle() {
     m_caBundle = pem + extra.readAll();
 }
 
-std::unique_ptr<Request> CurlTransport::openRequest(const RequestSpec& spec, uint32_t* error) {
+std::unique_ptr<Request> CurlTransport::openRequest(const RequestOptions& options,
+                                                    uint32_t* error) {
     *error = 0;
     CURLU* url = curl_url();
-    const uint16_t port = spec.secure ? m_settings.httpsPort : m_settings.httpPort;
-    CURLUcode uc = curl_url_set(url, CURLUPART_SCHEME, spec.secure ? "https" : "http", 0);
+    const uint16_t port = options.secure ? m_settings.httpsPort : m_settings.httpPort;
+    CURLUcode uc = curl_url_set(url, CURLUPART_SCHEME, options.secure ? "https" : "http", 0);
     if (!uc)
-        uc = curl_url_set(url, CURLUPART_HOST, spec.host.toUtf8().constData(), 0);
+        uc = curl_url_set(url, CURLUPART_HOST, options.host.toUtf8().constData(), 0);
     if (!uc)
         uc = curl_url_set(url, CURLUPART_PORT, QByteArray::number(port).constData(), 0);
     if (!uc)
-        uc = curl_url_set(url, CURLUPART_PATH, escapePath(spec.target).constData(), 0);
-    if (uc || spec.host.isEmpty()) {
+        uc = curl_url_set(url, CURLUPART_PATH, escapePath(options.target).constData(), 0);
+    if (uc || options.host.isEmpty()) {
         curl_url_cleanup(url);
-        *error = spec.host.isEmpty() ? InternetError::NameNotResolved : errorFromUrl(uc);
+        *error = options.host.isEmpty() ? InternetError::NameNotResolved : errorFromUrl(uc);
         return nullptr;
     }
 
@@ -347,7 +348,7 @@ std::unique_ptr<Request> CurlTransport::openRequest(const RequestSpec& spec, uin
     curl_slist* headers = curl_slist_append(nullptr, "Expect:");
     headers = curl_slist_append(headers, "Accept:");
     auto request = std::make_unique<CurlRequest>(easy, url, headers);
-    request->verb = spec.verb;
+    request->verb = options.verb;
 
     curl_easy_setopt(easy, CURLOPT_CURLU, url);
     curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
@@ -369,11 +370,11 @@ std::unique_ptr<Request> CurlTransport::openRequest(const RequestSpec& spec, uin
         curl_blob blob{m_caBundle.data(), static_cast<size_t>(m_caBundle.size()), CURL_BLOB_COPY};
         curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
     }
-    if (spec.userAgent)
-        curl_easy_setopt(easy, CURLOPT_USERAGENT, spec.userAgent->constData());
+    if (options.userAgent)
+        curl_easy_setopt(easy, CURLOPT_USERAGENT, options.userAgent->constData());
     // The proxy comes from the settings only: "" keeps libcurl from reading the environment.
     curl_easy_setopt(easy, CURLOPT_PROXY,
-                     m_settings.proxy.proxyFor(spec.secure, spec.host).toUtf8().constData());
+                     m_settings.proxy.proxyFor(options.secure, options.host).toUtf8().constData());
     curl_easy_setopt(easy, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_ANY));
     curl_easy_setopt(easy, CURLOPT_SHARE, CookieShare::handle());
     curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");

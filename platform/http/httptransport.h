@@ -22,7 +22,7 @@ enum RequestFlag : uint32_t {
     KeepConnection = 0x00400000u,
 };
 
-struct RequestSpec {
+struct RequestOptions {
     std::optional<QByteArray> userAgent; // none: no User-Agent header at all
     QString host;
     bool secure = false; // HTTPS to the settings' HTTPS port, else HTTP to the HTTP port
@@ -71,7 +71,8 @@ class Transport {
 public:
     virtual ~Transport() = default;
     // Null, with *error set, when the host or target cannot form an address.
-    virtual std::unique_ptr<Request> openRequest(const RequestSpec& spec, uint32_t* error) = 0;
+    virtual std::unique_ptr<Request> openRequest(const RequestOptions& options,
+                                                 uint32_t* error) = 0;
 };
 
 // The real transport over libcurl.

@@ -11,6 +11,8 @@
 set -euo pipefail
 
 lifetime=${PEER_LIFETIME:-1800}
+# nginx and squid live in sbin, which a non-login PATH may lack.
+export PATH="/usr/sbin:/sbin:$PATH"
 
 die() { echo "peers.sh: $*" >&2; exit 1; }
 
@@ -74,12 +76,12 @@ commonName = supplied
 organizationName = optional
 CNF
     # name  CA  subjectAltName  validity
-    local spec
-    for spec in "valid ca DNS:localhost,IP:127.0.0.1 now" \
+    local cert
+    for cert in "valid ca DNS:localhost,IP:127.0.0.1 now" \
                 "wronghost ca DNS:other.invalid now" \
                 "expired ca DNS:localhost,IP:127.0.0.1 past" \
                 "unknownca other-ca DNS:localhost,IP:127.0.0.1 now"; do
-        set -- $spec
+        set -- $cert
         local cn=${3#DNS:}
         openssl req -new -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -subj "$subj/CN=${cn%%,*}" \
             -addext "subjectAltName=${3}" -keyout "$1.key" -out "$1.csr" 2>/dev/null
@@ -93,6 +95,7 @@ CNF
 
 start_nginx() {
     local dir=$1
+    stop_dir "$dir" # a peer left over from an interrupted run
     rm -rf "$dir" && mkdir -p "$dir"/{root,tmp,logs}
     dir=$(cd "$dir" && pwd)
     chmod 755 "$dir" "$dir/root"
@@ -166,6 +169,7 @@ start_squid() {
     [[ -f $nginx_dir/peer.env ]] || die "the nginx peer is not running in $nginx_dir"
     # shellcheck disable=SC1091
     source "$nginx_dir/peer.env"
+    stop_dir "$dir"
     rm -rf "$dir" && mkdir -p "$dir/logs"
     dir=$(cd "$dir" && pwd)
     local port

@@ -174,7 +174,7 @@ private:
 class FakeTransport final : public Transport {
 public:
     struct Sent {
-        RequestSpec spec;
+        RequestOptions options;
         QByteArray body;
         std::vector<int64_t> progressAt; // bytes held when each KiloByteCompleted had come
     };
@@ -183,16 +183,17 @@ public:
     int64_t pull = 1000;
     int kiloBytes = 0;
 
-    std::unique_ptr<Request> openRequest(const RequestSpec& spec, uint32_t*) override {
-        return std::make_unique<FakeRequest>(*this, spec);
+    std::unique_ptr<Request> openRequest(const RequestOptions& options, uint32_t*) override {
+        return std::make_unique<FakeRequest>(*this, options);
     }
 
 private:
     class FakeRequest final : public Request {
     public:
-        FakeRequest(FakeTransport& owner, RequestSpec spec) : m_owner(owner), m_spec(spec) {}
+        FakeRequest(FakeTransport& owner, RequestOptions options)
+            : m_owner(owner), m_options(options) {}
         bool send(UploadBody* body, DownloadSink* sink) override {
-            Sent s{m_spec, {}, {}};
+            Sent s{m_options, {}, {}};
             std::vector<char> buffer(m_owner.pull);
             const int kiloBytesBefore = m_owner.kiloBytes;
             for (int64_t n; body && (n = body->read(buffer.data(), m_owner.pull)) > 0;) {
@@ -212,7 +213,7 @@ private:
 
     private:
         FakeTransport& m_owner;
-        RequestSpec m_spec;
+        RequestOptions m_options;
         int32_t m_status = 0;
     };
 };
@@ -272,17 +273,17 @@ TEST(TransferUpload, PiecesShortFirstThenFullWithProgressPerFullPiece) {
 
         // Over HTTPS: no session request; the probe stores and removes "test", then the body.
         ASSERT_EQ(transport->sent.size(), 3u);
-        EXPECT_EQ(transport->sent[0].spec.verb, "PUT");
-        EXPECT_EQ(transport->sent[0].spec.target, QStringLiteral("/f1/f2/test"));
-        EXPECT_EQ(transport->sent[1].spec.verb, "DELETE");
+        EXPECT_EQ(transport->sent[0].options.verb, "PUT");
+        EXPECT_EQ(transport->sent[0].options.target, QStringLiteral("/f1/f2/test"));
+        EXPECT_EQ(transport->sent[1].options.verb, "DELETE");
         const auto& put = transport->sent[2];
-        EXPECT_EQ(put.spec.host, QStringLiteral("store.example"));
-        EXPECT_TRUE(put.spec.secure);
-        EXPECT_EQ(put.spec.userAgent.value_or("none"), QByteArray("Tessor WebSite"));
+        EXPECT_EQ(put.options.host, QStringLiteral("store.example"));
+        EXPECT_TRUE(put.options.secure);
+        EXPECT_EQ(put.options.userAgent.value_or("none"), QByteArray("Tessor WebSite"));
         EXPECT_EQ(put.body, data);
         EXPECT_EQ(put.progressAt, c.progressAt);
-        const QString guid = put.spec.target.mid(7);
-        EXPECT_EQ(put.spec.target, QStringLiteral("/f1/f2/") + guid);
+        const QString guid = put.options.target.mid(7);
+        EXPECT_EQ(put.options.target, QStringLiteral("/f1/f2/") + guid);
         EXPECT_TRUE(kGuidForm.match(guid).hasMatch());
         EXPECT_EQ(events.log, kb(int(c.size / 10000))
                                   << QStringLiteral("Uploaded(%1,%2)").arg(path, guid));

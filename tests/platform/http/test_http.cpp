@@ -30,18 +30,18 @@ HttpSettings local(uint16_t httpPort, uint16_t httpsPort = 443) {
     return settings;
 }
 
-RequestSpec get(const QString& target, bool secure = false) {
-    RequestSpec spec;
-    spec.host = QStringLiteral("127.0.0.1");
-    spec.verb = "GET";
-    spec.target = target;
-    spec.secure = secure;
-    return spec;
+RequestOptions get(const QString& target, bool secure = false) {
+    RequestOptions options;
+    options.host = QStringLiteral("127.0.0.1");
+    options.verb = "GET";
+    options.target = target;
+    options.secure = secure;
+    return options;
 }
 
-std::unique_ptr<Request> open(const HttpSettings& settings, const RequestSpec& spec) {
+std::unique_ptr<Request> open(const HttpSettings& settings, const RequestOptions& options) {
     uint32_t error = 0;
-    auto request = makeCurlTransport(settings)->openRequest(spec, &error);
+    auto request = makeCurlTransport(settings)->openRequest(options, &error);
     EXPECT_TRUE(request) << "open failed with " << error;
     return request;
 }
@@ -229,12 +229,12 @@ TEST(HttpFrame, CookiesAreSharedInMemoryAcrossRequests) {
 TEST(HttpFrame, UnusableHostFailsToOpen) {
     uint32_t error = 0;
     auto transport = makeCurlTransport(local(80));
-    RequestSpec spec = get(QStringLiteral("/x"));
-    spec.host.clear();
-    EXPECT_FALSE(transport->openRequest(spec, &error));
+    RequestOptions options = get(QStringLiteral("/x"));
+    options.host.clear();
+    EXPECT_FALSE(transport->openRequest(options, &error));
     EXPECT_EQ(error, InternetError::NameNotResolved);
-    spec.host = QStringLiteral("host:8080");
-    EXPECT_FALSE(transport->openRequest(spec, &error));
+    options.host = QStringLiteral("host:8080");
+    EXPECT_FALSE(transport->openRequest(options, &error));
     EXPECT_EQ(error, InternetError::NameNotResolved);
 }
 
