@@ -10,6 +10,34 @@
 #include <limits>
 
 namespace {
+// The daemon has the rule once this returns, so a signal sent in answer to any later call of
+// this connection reaches it. (Qt subscribes as well, on its own thread; this makes the order
+// certain.)
+bool addMatch(const QDBusConnection& bus, const QString& rule) {
+    QDBusMessage add = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("AddMatch"));
+    add << rule;
+    return bus.call(add).type() == QDBusMessage::ReplyMessage;
+}
+
+void removeMatch(const QDBusConnection& bus, const QString& rule) {
+    QDBusMessage remove = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("RemoveMatch"));
+    remove << rule;
+    QDBusConnection(bus).send(remove);
+}
+
+QString signalRule(const QString& owner, const QString& path, const QString& interface,
+                   const QString& member) {
+    QString rule = QStringLiteral("type='signal',sender='%1',interface='%2',member='%3'")
+                       .arg(owner, interface, member);
+    if (!path.isEmpty())
+        rule += QStringLiteral(",path='%1'").arg(path);
+    return rule;
+}
+
 // A call that lasts as long as the file it moves: no time limit.
 constexpr int NoTimeout = std::numeric_limits<int>::max();
 constexpr auto FactoryInterface = "org.docstore.Factory";
@@ -42,6 +70,8 @@ std::unique_ptr<BusObjectHandle> BusObjectHandle::create(const QDBusConnection& 
 }
 
 BusObjectHandle::~BusObjectHandle() {
+    for (const QString& rule : std::as_const(m_rules))
+        removeMatch(m_bus, rule);
     m_bus.send(
         QDBusMessage::createMethodCall(m_owner, m_path, m_interface, QStringLiteral("Release")));
 }
@@ -100,7 +130,13 @@ QDBusMessage BusObjectHandle::call(const QString& method, const QVariantList& ar
 }
 
 bool BusObjectHandle::connectSignal(const QString& member, QObject* receiver, const char* slot) {
-    return m_bus.connect(m_owner, m_path, m_interface, member, receiver, slot);
+    if (!m_bus.connect(m_owner, m_path, m_interface, member, receiver, slot))
+        return false;
+    const QString rule = signalRule(m_owner, m_path, m_interface, member);
+    if (!addMatch(m_bus, rule))
+        return false;
+    m_rules.append(rule);
+    return true;
 }
 
 bool BusObjectHandle::hold() {
@@ -117,18 +153,26 @@ BusSignalRouter* BusSignalRouter::forThread(const QDBusConnection& bus, const QS
     const QString key = bus.name() + QLatin1Char('\n') + owner + QLatin1Char('\n') + interface;
     if (BusSignalRouter* router = routers.value(key))
         return router;
-    auto* router = new BusSignalRouter;
+    auto* router = new BusSignalRouter(bus);
     for (const QString& member : members) {
+        const QString rule = signalRule(owner, QString(), interface, member);
         if (!QDBusConnection(bus).connect(owner, QString(), interface, member, router,
-                                          SLOT(deliver(QDBusMessage)))) {
+                                          SLOT(deliver(QDBusMessage))) ||
+            !addMatch(bus, rule)) {
             delete router;
             return nullptr;
         }
+        router->m_rules.append(rule);
     }
     if (QThread* thread = QThread::currentThread(); thread != qApp->thread())
         QObject::connect(thread, &QThread::finished, router, &QObject::deleteLater);
     routers.insert(key, router);
     return router;
+}
+
+BusSignalRouter::~BusSignalRouter() {
+    for (const QString& rule : std::as_const(m_rules))
+        removeMatch(m_bus, rule);
 }
 
 void BusSignalRouter::add(const QString& path, Handler handler) {

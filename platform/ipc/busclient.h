@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -63,6 +64,7 @@ private:
     QString m_path;
     QString m_interface;
     QList<QDBusPendingCall> m_queued;
+    QStringList m_rules; // match rules this handle added
 };
 
 // Delivers the signals of one interface, sent by the objects of one program, to handlers
@@ -80,6 +82,8 @@ public:
     static BusSignalRouter* forThread(const QDBusConnection& bus, const QString& owner,
                                       const QString& interface, const QStringList& members);
 
+    ~BusSignalRouter() override;
+
     void add(const QString& path, Handler handler);
     void remove(const QString& path);
 
@@ -87,7 +91,9 @@ private slots:
     void deliver(const QDBusMessage& message);
 
 private:
-    BusSignalRouter() = default;
+    explicit BusSignalRouter(const QDBusConnection& bus) : m_bus(bus) {}
+    QDBusConnection m_bus;
+    QStringList m_rules;
     QHash<QString, Handler> m_handlers;
 };
 
