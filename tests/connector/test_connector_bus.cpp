@@ -44,6 +44,15 @@ protected:
         return lines.mid(logStart);
     }
     void markLog() { logStart = transferLog().size() + logStart; }
+    // The Connector objects the program still serves; -1 when it cannot tell.
+    static int objects() {
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(
+            QDBusMessage::createMethodCall("org.docstore.Connector", "/objects",
+                                           "org.freedesktop.DBus.Introspectable", "Introspect"));
+        if (reply.type() != QDBusMessage::ReplyMessage)
+            return -1;
+        return int(reply.arguments().value(0).toString().count("<node name="));
+    }
     static void configure(IConnector& c) {
         c.setProxyPassword("secret");
         c.setProxyUser("puser");
@@ -197,21 +206,35 @@ TEST_F(BusTest, RollBackRunsAfterTheClientLetGo) {
             EXPECT_FALSE(store.exists(guid)) << guid.toStdString();
         }
         // The object ends once its flags are done: the program lists no object any more.
-        const auto objects = [] {
-            const QDBusMessage reply =
-                QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
-                    "org.docstore.Connector", "/objects", "org.freedesktop.DBus.Introspectable",
-                    "Introspect"));
-            if (reply.type() != QDBusMessage::ReplyMessage)
-                return -1;
-            return int(reply.arguments().value(0).toString().count("<node name="));
-        };
         EXPECT_TRUE(waitUntil([&] { return objects() == 0; }));
         // Pump events a while: nothing may arrive for the dropped client.
         QThread::msleep(100);
         QCoreApplication::processEvents();
         EXPECT_EQ(eventsSeen, 0);
     }
+}
+
+// A client that drops its Connector inside an event handler (a dialog unloading itself on an
+// arrival) lets go of it there: the rest of the batch is still carried out, then the object ends.
+TEST_F(BusTest, ClientDropsTheConnectorInsideItsHandler) {
+    markLog();
+    ConnectorBusFactory factory;
+    std::unique_ptr<IConnector> c = factory.create();
+    int arrivals = 0;
+    QObject::connect(c.get(), &IConnector::FileUploaded, [&] {
+        ++arrivals;
+        c.reset();
+    });
+    configure(*c);
+    c->setFiles(QVariant::fromValue(VbStringArray(files, 1)));
+    c->setStartUpload(true);
+    const auto uploads = [&] {
+        return transferLog().filter(QRegularExpression("^UploadFile")).size();
+    };
+    ASSERT_TRUE(waitUntil([&] { return uploads() == 3 && objects() == 0; }))
+        << transferLog().join('\n').toStdString();
+    EXPECT_EQ(arrivals, 1);
+    EXPECT_FALSE(c);
 }
 
 // A client outside the project drives the program with gdbus alone.
