@@ -608,10 +608,10 @@ QString XmlNode::attribute(const QString& name) const {
 }
 
 void XmlNode::setAttribute(const QString& name, const QString& value) {
-    setAttribute(QUtf8StringView(name.toUtf8()), QUtf8StringView(value.toUtf8()));
+    setAttributeUtf8(name.toUtf8(), value.toUtf8());
 }
 
-void XmlNode::setAttribute(QUtf8StringView name, QUtf8StringView value) {
+void XmlNode::setAttributeUtf8(QUtf8StringView name, QUtf8StringView value) {
     if (!m_node || asNode(m_node)->type != XML_ELEMENT_NODE)
         return;
     xmlNodePtr n = asNode(m_node);

@@ -103,9 +103,9 @@ public:
     void setAttribute(const QString& name, const QString& value);
     void removeAttribute(const QString& name);
     QList<QPair<QString, QString>> attributes() const; // in stored order
-    // The same with names and values in UTF-8, spared the conversions (names are mostly ASCII
-    // literals).
-    void setAttribute(QUtf8StringView name, QUtf8StringView value);
+    // setAttribute with the name and value in UTF-8, spared the conversions (names are mostly
+    // ASCII literals).
+    void setAttributeUtf8(QUtf8StringView name, QUtf8StringView value);
     XmlAttributeList attributeList() const;
 
     // Text content of the node and all its descendants; setText replaces the children with one

@@ -165,15 +165,15 @@ XmlNode cls_MarkUp::ConvertToXMLNode(XmlDocument& owner) {
     trap([&] {
         XmlNode e = owner.createElement(QStringLiteral("Redline"));
         auto text = [&e](QUtf8StringView name, const QString& value) {
-            e.setAttribute(name, QUtf8StringView(value.toUtf8()));
+            e.setAttributeUtf8(name, value.toUtf8());
         };
         auto number = [&e](QUtf8StringView name, qint64 value) {
             char digits[24];
             const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-            e.setAttribute(name, QUtf8StringView(digits, end));
+            e.setAttributeUtf8(name, QUtf8StringView(digits, end));
         };
         auto flag = [&e](QUtf8StringView name, bool value) {
-            e.setAttribute(name, QUtf8StringView(value ? "True" : "False"));
+            e.setAttributeUtf8(name, value ? "True" : "False");
         };
         text("RedlineID", m_RedlineID);
         text("ContactID", m_ContactID);
@@ -200,8 +200,7 @@ XmlNode cls_MarkUp::ConvertToXMLNode(XmlDocument& owner) {
                    m_MarkUpType == MarkUpTypes::RevisionCloud) {
             if (!m_Points)
                 raiseError(VbErr::ObjectNotSet);
-            e.setAttribute(QUtf8StringView("Points"),
-                           QUtf8StringView(m_Points->compressedPoints()));
+            e.setAttributeUtf8("Points", m_Points->compressedPoints());
         }
         result = e;
     });

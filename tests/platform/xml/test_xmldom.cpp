@@ -180,7 +180,7 @@ TEST(XmlDom, Utf8AttributesMatchTheTextForms) {
         {"GUID", ""},                 // emptied, kept
     };
     for (const auto& c : changes) {
-        f.setAttribute(QUtf8StringView(c.name), QUtf8StringView(c.value));
+        f.setAttributeUtf8(c.name, c.value);
         g.setAttribute(QString::fromUtf8(c.name), QString::fromUtf8(c.value));
         EXPECT_EQ(f.xml(), g.xml()) << c.name;
     }
@@ -196,7 +196,7 @@ TEST(XmlDom, Utf8AttributesMatchTheTextForms) {
         EXPECT_EQ(QString::fromUtf8(list.name(i)), pairs[i].first);
         EXPECT_EQ(QString::fromUtf8(list.value(i)), pairs[i].second);
     }
-    f.setAttribute(QUtf8StringView("ID"), QUtf8StringView("9"));
+    f.setAttributeUtf8("ID", "9");
     EXPECT_EQ(list.find("ID"), QByteArrayView("2"));
     EXPECT_EQ(list.find("p:b"), QByteArrayView("3"));
     EXPECT_EQ(list.find("GUID"), QByteArrayView(""));
