@@ -1,0 +1,7 @@
+# Tests of the folder model (folder document, key index, item keys, name numbering).
+add_docstore_test(test_folderdocument LABEL control
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_folderdocument.cpp
+  LIBS ds_foldermodel)
+add_docstore_test(test_ensureunique LABEL control
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_ensureunique.cpp
+  LIBS ds_foldermodel)
