@@ -1,4 +1,5 @@
 #include "docmgmt/control/ctlviews.h"
+#include "docmgmt/control/foldertreeview.h"
 #include "platform/forms/toolbar.h"
 
 #include <QListView>
@@ -109,7 +110,7 @@ View* makeView(QWidget* owner, const char* name) {
 
 ControlViews::ControlViews(QWidget* owner)
     : FileTool(new Toolbar(owner)), ViewTool(new Toolbar(owner)),
-      FileTree(makeView<QTreeView>(owner, "FileTree")),
+      FileTree(makeView<FolderTreeView>(owner, "FileTree")),
       FileList(makeView<QListView>(owner, "FileList")),
       LinkedFileList(makeView<QListView>(owner, "LinkedFileList")) {
     FileTool->setObjectName(QStringLiteral("FileTool"));

@@ -6,6 +6,7 @@
 class QWidget;
 class QAbstractItemView;
 class Toolbar;
+class FolderTreeView;
 
 // The control's constituent controls as designed: image lists, toolbars, menus and the views.
 // Buttons are added at start-up (DossaroCtrl); everything else exists from construction.
@@ -21,7 +22,7 @@ struct ControlViews {
     Toolbar* ViewTool;
     MenuSet menus;
 
-    QAbstractItemView* FileTree;
+    FolderTreeView* FileTree;
     QAbstractItemView* FileList;
     QAbstractItemView* LinkedFileList;
 };

@@ -2,6 +2,8 @@
 
 #include "docmgmt/control/ctlservices.h"
 #include "docmgmt/control/ctlviews.h"
+#include "docmgmt/control/folderdocument.h"
+#include "docmgmt/control/foldertree.h"
 #include "docmgmt/control/replytable.h"
 #include "docmgmt/control/viewerwindows.h"
 #include "kit/trap.h"
@@ -142,7 +144,9 @@ public:
     ControlViews& views() { return m_views; }
     ReplyTable& replies() { return m_replies; }
     ViewerWindows& viewerWindows() { return m_viewerWindows; }
-    XmlDocument& folderDocument() { return m_folderDoc; }
+    const XmlDocument& folderDocument() const { return m_folders.document(); }
+    FolderDocument& folders() { return m_folders; }
+    FolderTree& folderTree() { return *m_folderTree; }
     std::shared_ptr<cls_Language> languageObject() const { return m_lang; }
     QString currentUserName() const { return m_currentUserName; }
     ListViewState currentView() const { return m_currentView; }
@@ -192,6 +196,10 @@ private:
     void DataFileFixUp();
     void startUp();
     void registerReplies();
+    void setupFolderTree();
+    void RefreshData();
+    void examineItem(const QString& nodeName, const QString& key);
+    bool hasFolderRight(FolderRight right) const;
     void registerFileToolCommands();
     void onFileToolClick(const QString& key);
     void SetVCUI(int16_t iMode, const QString& sType);
@@ -222,7 +230,11 @@ private:
     QVariant m_xmlLinkedFiles = QString();
 
     // Live state.
-    XmlDocument m_folderDoc;
+    FolderDocument m_folders;
+    std::unique_ptr<FolderTree> m_folderTree;
+    int m_lastButton = 0;   // the last pressed mouse button, shared by the tree and the list
+    QString m_activePane;   // "tree" or "list"
+    QString m_examinedKey;  // the item SetUIState examined last
     std::shared_ptr<cls_Language> m_lang;
     std::shared_ptr<cls_PermRequest> m_permissionObject;
     ListViewState m_currentView = Report;

@@ -1,3 +1,4 @@
+find_package(Qt6 REQUIRED COMPONENTS Test)
 # Tests of the folder model (folder document, key index, item keys, name numbering).
 add_docstore_test(test_folderdocument LABEL control
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_folderdocument.cpp
@@ -5,3 +6,6 @@ add_docstore_test(test_folderdocument LABEL control
 add_docstore_test(test_ensureunique LABEL control
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_ensureunique.cpp
   LIBS ds_foldermodel)
+add_docstore_test(test_foldertree LABEL control
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_foldertree.cpp
+  LIBS ds_control ds_testsupport Qt6::Test)

@@ -1,0 +1,89 @@
+// The control's side of the folder tree: the full load, the sub-tree reply and what the tree
+// asks of the control around it.
+#include "docmgmt/control/dossaroctrl.h"
+
+#include "docmgmt/control/foldertreeview.h"
+#include "kit/cls_language.h"
+#include "platform/automation/vbconvert.h"
+#include "platform/forms/menus.h"
+#include "platform/forms/toolbar.h"
+#include "platform/forms/twips.h"
+
+void DossaroCtrl::setupFolderTree() {
+    m_views.FileTree->setImageList(&m_views.IconList);
+    FolderTreeHooks hooks;
+    hooks.trap = [this](const QString& location, const std::function<void()>& body) {
+        return trap(location, body);
+    };
+    hooks.raiseAction = [this](int16_t action, const QString& data) { raiseAction(action, data); };
+    hooks.LoadListView = [this](const QString& key) { LoadListView(key, QString(), 0); };
+    hooks.listTag = [this] { return m_views.FileList->property("Tag").toString(); };
+    hooks.setListTag = [this](const QString& key) { m_views.FileList->setProperty("Tag", key); };
+    hooks.SetUIState = [this](const QString& nodeName, const QString& key) {
+        examineItem(nodeName, key);
+    };
+    hooks.hasRight = [this](FolderRight right) { return hasFolderRight(right); };
+    hooks.ApplyDisplayMode = [this] {
+        // The layouts of the display modes come with their own part; every mode shows the
+        // tree and the list until then.
+        m_views.FileTree->show();
+        m_views.FileList->show();
+    };
+    hooks.hideVersionMenusWhenOff = [this] {
+        if (!m_vcOn) {
+            m_views.menus.item(QStringLiteral("mnuVCMain")).setVisible(false);
+            m_views.menus.item(QStringLiteral("mnuSeparator2")).setVisible(false);
+        }
+    };
+    hooks.InitPermClassOnce = [] {};
+    hooks.GetString = [this](const QString& key, const QString& arg) {
+        return arg.isNull() ? m_lang->GetString(key) : m_lang->GetString(key, arg);
+    };
+    hooks.popupMenu = [this](const QString& menu, int x, int y) {
+        popupMenuService().popupMenu(m_views.menus.item(menu), this, x, y);
+    };
+    hooks.fileToolHeight = [this] { return twips::height(m_views.FileTool); };
+    hooks.mouseMoveFrame = [this](int, float) {
+        m_state = eDefault;
+        unsetCursor();
+        if (!popupMenuService().menuShowing()) {
+            m_views.ViewTool->button(QStringLiteral("selectcolumns")).setValue(false);
+            m_views.ViewTool->button(QStringLiteral("view")).setValue(false);
+        }
+    };
+    hooks.setActivePaneTree = [this] { m_activePane = QStringLiteral("tree"); };
+    hooks.lastButton = &m_lastButton;
+    m_folderTree = std::make_unique<FolderTree>(m_folders, *m_views.FileTree, std::move(hooks));
+    m_replies.setHandler(3, [this](const QString& data) { setXmlSubTree(data); });
+}
+
+void DossaroCtrl::RefreshData() {
+    m_folderTree->RefreshData(m_xml);
+}
+
+void DossaroCtrl::setXmlSubTree(const QString& value) {
+    trap(QStringLiteral("  "), [&] {
+        m_xmlSubTree = replaceChrStar(value);
+        emit PropertyChanged(QStringLiteral("xmlSubTree"));
+        m_folderTree->xmlSubTree(m_xmlSubTree);
+    });
+}
+
+// The item whose rights the tree's checks read. The command enabling takes this over with the
+// permission object; until then the rights are read from the item's own access mask.
+void DossaroCtrl::examineItem(const QString&, const QString& key) {
+    m_examinedKey = key;
+}
+
+bool DossaroCtrl::hasFolderRight(FolderRight right) const {
+    const XmlNode item = m_folders.GetXMlNode(m_examinedKey);
+    if (item.isNull())
+        return m_isAdmin;
+    const QString owner = item.attribute(QStringLiteral("OwnerID"));
+    const bool owned =
+        !owner.isEmpty() && IsNumeric(owner) && CLng(owner) == m_folders.session().CurrentUserID;
+    if (m_isAdmin || owned)
+        return true;
+    const int16_t mask = CInt(item.attribute(QStringLiteral("AccessType")));
+    return right == FolderRight::CanListContents ? (mask & 2) != 0 : (mask & 4095) != 0;
+}

@@ -1,0 +1,6 @@
+# The folder tree of the control: the tree view and the loading and merging of folders.
+target_sources(ds_control PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/foldertreeview.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/foldertree.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ctlfolders.cpp)
+target_link_libraries(ds_control PUBLIC ds_foldermodel)
