@@ -2,12 +2,16 @@
 // asks of the control around it.
 #include "docmgmt/control/dossaroctrl.h"
 
+#include "docmgmt/control/cachefolder.h"
 #include "docmgmt/control/foldertreeview.h"
 #include "kit/cls_language.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/menus.h"
 #include "platform/forms/toolbar.h"
 #include "platform/forms/twips.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 void DossaroCtrl::setupFolderTree() {
     m_views.FileTree->setImageList(&m_views.IconList);
@@ -55,6 +59,69 @@ void DossaroCtrl::setupFolderTree() {
     hooks.lastButton = &m_lastButton;
     m_folderTree = std::make_unique<FolderTree>(m_folders, *m_views.FileTree, std::move(hooks));
     m_replies.setHandler(3, [this](const QString& data) { setXmlSubTree(data); });
+    setupNodeUpdates();
+}
+
+void DossaroCtrl::setupNodeUpdates() {
+    NodeUpdateHooks hooks;
+    hooks.trap = [this](const QString& location, const std::function<void()>& body) {
+        return trap(location, body);
+    };
+    hooks.raiseAction = [this](int16_t action, const QString& data) { raiseAction(action, data); };
+    hooks.LoadListView = [this](const QString& key) { LoadListView(key, QString(), 0); };
+    hooks.listTag = [this] { return m_views.FileList->property("Tag").toString(); };
+    hooks.thumbnailView = [this] { return m_currentView == Thumbnails; };
+    hooks.versionControlOn = [this] { return m_vcOn; };
+    hooks.deleteCacheFile = [](const QString& name) {
+        // A name that is no plain file name cannot be in the cache: nothing to delete.
+        QString path;
+        try {
+            path = cacheFilePath(::GetCachePath(), name);
+        } catch (const VbError&) {
+            qWarning("cache: refused to delete a file named outside the cache");
+            return;
+        }
+        if (QFileInfo::exists(path))
+            QFile::remove(path);
+    };
+    hooks.GetString = [this](const QString& key, const QString& arg) {
+        return arg.isNull() ? m_lang->GetString(key) : m_lang->GetString(key, arg);
+    };
+    hooks.canCreateFolderIn = [this](const QString& key) {
+        return hasRightOn(key, FolderRight::CanCreateFolder);
+    };
+    hooks.SetUIState = [this](const QString& kind, const QString& key) { examineItem(kind, key); };
+    hooks.setActivePaneList = [this] { m_activePane = QStringLiteral("list"); };
+    hooks.addTreeFolder = [this](const QString& parentKey, const QString& key, const QString& text,
+                                 const QString& tag) {
+        QTreeWidgetItem* node =
+            m_views.FileTree->addChild(parentKey, key, text, QStringLiteral("closed"));
+        FolderTreeView::setTag(node, tag);
+    };
+    hooks.setTreeText = [this](const QString& key, const QString& text) {
+        if (QTreeWidgetItem* node = m_views.FileTree->nodeByKey(key))
+            node->setText(0, text);
+    };
+    hooks.rows = [this]() -> FileListRows& { return *m_fileListRows; };
+    m_nodeUpdates = std::make_unique<NodeUpdates>(m_folders, std::move(hooks));
+    m_replies.setHandler(6, [this](const QString& data) { AddNewFolder(data); });
+    m_fileToolCommands.insert(QStringLiteral("newfolder"),
+                              [this] { m_nodeUpdates->RequestNewFolder(); });
+    connect(&m_views.menus.item(QStringLiteral("mnuFolder")), &MenuItem::Click, this,
+            [this] { trap(QStringLiteral("  "), [&] { m_nodeUpdates->RequestNewFolder(); }); });
+}
+
+void DossaroCtrl::AddNewFolder(const QVariant& vXML) {
+    m_nodeUpdates->AddNewFolder(vXML.toString());
+}
+QString DossaroCtrl::AddFile(const QVariant& vXML) {
+    return m_nodeUpdates->AddFile(vXML.toString());
+}
+QString DossaroCtrl::AddFiles(const QVariant& vXML) {
+    return m_nodeUpdates->AddFiles(vXML.toString());
+}
+void DossaroCtrl::ReplaceNode(const QVariant& vItem) {
+    m_nodeUpdates->ReplaceNode(vItem.toString());
 }
 
 void DossaroCtrl::RefreshData() {
@@ -76,7 +143,11 @@ void DossaroCtrl::examineItem(const QString&, const QString& key) {
 }
 
 bool DossaroCtrl::hasFolderRight(FolderRight right) const {
-    const XmlNode item = m_folders.GetXMlNode(m_examinedKey);
+    return hasRightOn(m_examinedKey, right);
+}
+
+bool DossaroCtrl::hasRightOn(const QString& key, FolderRight right) const {
+    const XmlNode item = m_folders.GetXMlNode(key);
     if (item.isNull())
         return m_isAdmin;
     const QString owner = item.attribute(QStringLiteral("OwnerID"));
@@ -85,5 +156,13 @@ bool DossaroCtrl::hasFolderRight(FolderRight right) const {
     if (m_isAdmin || owned)
         return true;
     const int16_t mask = CInt(item.attribute(QStringLiteral("AccessType")));
-    return right == FolderRight::CanListContents ? (mask & 2) != 0 : (mask & 4095) != 0;
+    switch (right) {
+    case FolderRight::CanListContents:
+        return (mask & 2) != 0;
+    case FolderRight::CanCreateFolder:
+        return (mask & 2048) != 0;
+    case FolderRight::HasPermission:
+        break;
+    }
+    return (mask & 4095) != 0;
 }

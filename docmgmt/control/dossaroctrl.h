@@ -4,6 +4,7 @@
 #include "docmgmt/control/ctlviews.h"
 #include "docmgmt/control/folderdocument.h"
 #include "docmgmt/control/foldertree.h"
+#include "docmgmt/control/nodeupdates.h"
 #include "docmgmt/control/replytable.h"
 #include "docmgmt/control/viewerwindows.h"
 #include "kit/trap.h"
@@ -147,6 +148,9 @@ public:
     const XmlDocument& folderDocument() const { return m_folders.document(); }
     FolderDocument& folders() { return m_folders; }
     FolderTree& folderTree() { return *m_folderTree; }
+    NodeUpdates& nodeUpdates() { return *m_nodeUpdates; }
+    // The file list's rows as the node updates see them; the list view installs its own.
+    void setFileListRows(std::unique_ptr<FileListRows> rows) { m_fileListRows = std::move(rows); }
     std::shared_ptr<cls_Language> languageObject() const { return m_lang; }
     QString currentUserName() const { return m_currentUserName; }
     ListViewState currentView() const { return m_currentView; }
@@ -197,6 +201,8 @@ private:
     void startUp();
     void registerReplies();
     void setupFolderTree();
+    void setupNodeUpdates();
+    bool hasRightOn(const QString& key, FolderRight right) const;
     void RefreshData();
     void examineItem(const QString& nodeName, const QString& key);
     bool hasFolderRight(FolderRight right) const;
@@ -232,6 +238,8 @@ private:
     // Live state.
     FolderDocument m_folders;
     std::unique_ptr<FolderTree> m_folderTree;
+    std::unique_ptr<NodeUpdates> m_nodeUpdates;
+    std::unique_ptr<FileListRows> m_fileListRows = std::make_unique<NoFileListRows>();
     int m_lastButton = 0;   // the last pressed mouse button, shared by the tree and the list
     QString m_activePane;   // "tree" or "list"
     QString m_examinedKey;  // the item SetUIState examined last

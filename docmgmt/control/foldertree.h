@@ -10,7 +10,7 @@
 
 // The rights of the item last examined (the permission object that SetUIState loaded), each
 // through HasRight(IsAdmin, IsOwner, right).
-enum class FolderRight { CanListContents, HasPermission };
+enum class FolderRight { CanListContents, HasPermission, CanCreateFolder };
 
 // What the folder tree needs of the control around it.
 struct FolderTreeHooks {

@@ -9,3 +9,6 @@ add_docstore_test(test_ensureunique LABEL control
 add_docstore_test(test_foldertree LABEL control
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_foldertree.cpp
   LIBS ds_control ds_testsupport Qt6::Test)
+add_docstore_test(test_nodeupdates LABEL control
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_nodeupdates.cpp
+  LIBS ds_control ds_testsupport)
