@@ -66,10 +66,10 @@ void fixUpDataFile() {
 }
 
 QString cacheFilePath(const QString& cacheFolder, const QString& name) {
-    const bool plain = !name.isEmpty() && name != QLatin1String(".") &&
-                       name != QLatin1String("..") && !name.contains(QLatin1Char('/')) &&
-                       !name.contains(QLatin1Char('\\')) &&
-                       std::none_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x20; });
+    const bool plain =
+        !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+        !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+        std::none_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x20; });
     if (!plain)
         raiseError(VbErr::BadFileName);
     return QString::fromStdString(

@@ -30,10 +30,9 @@ void fill(ImageList& list, const QStringList& keys) {
         list.add(key, glyph(key, list.imageSize()));
 }
 
-const QStringList kFileToolKeys = {"refresh", "newfolder", "addurllink", "upload",
-                                   "download", "tessorviewer", "nativeviewer", "find",
-                                   "cut", "paste", "delete", "permissions",
-                                   "properties", "about"};
+const QStringList kFileToolKeys = {
+    "refresh", "newfolder", "addurllink", "upload", "download",    "tessorviewer", "nativeviewer",
+    "find",    "cut",       "paste",      "delete", "permissions", "properties",   "about"};
 
 void buildMenus(MenuSet& m) {
     m.add({}, "mnuRootMenu");
@@ -42,8 +41,10 @@ void buildMenus(MenuSet& m) {
     m.add("mnuRootMenu", "mnuRootViewDeleted", "View Deleted Files");
 
     m.add({}, "mnuRootTree");
-    for (auto [name, caption] : {std::pair{"mnuCut", "Cut"}, {"mnuPaste", "Paste"},
-                                 {"mnuDelete", "Delete"}, {"mnuRename", "Rename"},
+    for (auto [name, caption] : {std::pair{"mnuCut", "Cut"},
+                                 {"mnuPaste", "Paste"},
+                                 {"mnuDelete", "Delete"},
+                                 {"mnuRename", "Rename"},
                                  {"mnuTreePermissions", "Permissions"},
                                  {"mnuTreeSubscribe", "Subscribe"}})
         m.add("mnuRootTree", name, caption);
@@ -89,18 +90,21 @@ void buildMenus(MenuSet& m) {
     }
 
     m.add({}, "mnuSelectColumns");
-    for (auto [name, caption] :
-         {std::pair{"mnuColName", "Name"}, {"mnuColNumber", "Number"}, {"mnuColTitle", "Title"},
-          {"mnuColDescription", "Description"}, {"mnuColSize", "Size"}, {"mnuColType", "Type"},
-          {"mnuColUploadDate", "Upload Date"}, {"mnuFileRevision", "Revision"},
-          {"mnuFileCheckedOutTo", "Checked Out To"}})
+    for (auto [name, caption] : {std::pair{"mnuColName", "Name"},
+                                 {"mnuColNumber", "Number"},
+                                 {"mnuColTitle", "Title"},
+                                 {"mnuColDescription", "Description"},
+                                 {"mnuColSize", "Size"},
+                                 {"mnuColType", "Type"},
+                                 {"mnuColUploadDate", "Upload Date"},
+                                 {"mnuFileRevision", "Revision"},
+                                 {"mnuFileCheckedOutTo", "Checked Out To"}})
         m.add("mnuSelectColumns", name, caption);
     m.item("mnuFileRevision").setVisible(false);
     m.item("mnuFileCheckedOutTo").setVisible(false);
 }
 
-template <class View>
-View* makeView(QWidget* owner, const char* name) {
+template <class View> View* makeView(QWidget* owner, const char* name) {
     auto* view = new View(owner);
     view->setObjectName(QLatin1String(name));
     return view;

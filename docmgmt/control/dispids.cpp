@@ -64,7 +64,9 @@ constexpr HostMember kMembers[] = {
 
 } // namespace
 
-std::span<const HostMember> hostMembers() { return kMembers; }
+std::span<const HostMember> hostMembers() {
+    return kMembers;
+}
 
 int32_t dispidOf(const QString& name) {
     for (const HostMember& m : kMembers)

@@ -3,6 +3,7 @@
 #include "docmgmt/control/texthelpers.h"
 #include "docmgmt/dialogs/dialogfactory.h"
 #include "kit/cls_language.h"
+#include "kit/objectsafety.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/formsregistry.h"
 #include "platform/forms/toolbar.h"
@@ -58,7 +59,8 @@ void DossaroCtrl::startUp() {
         };
         for (const Button& b : kFileTool) {
             const QString key = QLatin1String(b.key);
-            m_views.FileTool->addButton(key, b.style, b.style == Style::Separator ? QString() : key);
+            m_views.FileTool->addButton(key, b.style,
+                                        b.style == Style::Separator ? QString() : key);
         }
         m_views.FileTool->button(QStringLiteral("Sep4")).setEnabled(false);
         // 3. The view toolbar, right of the file toolbar.
@@ -105,7 +107,9 @@ void DossaroCtrl::ReadProperties(const QVariantMap& bag) {
     m_serverPath = read("ServerPath").toString();
 }
 
-void DossaroCtrl::InitProperties() { SetVCUI(2, QString()); }
+void DossaroCtrl::InitProperties() {
+    SetVCUI(2, QString());
+}
 
 void DossaroCtrl::Terminate() {
     if (m_terminated)
@@ -127,7 +131,9 @@ void DossaroCtrl::showEvent(QShowEvent* event) {
     }
 }
 
-void DossaroCtrl::oErr_RaiseError(const QString& sXML) { raiseAction(11, sXML); }
+void DossaroCtrl::oErr_RaiseError(const QString& sXML) {
+    raiseAction(11, sXML);
+}
 
 void DossaroCtrl::raiseAction(int16_t action, const QString& data) {
     emit SendDataToServer(QVariant::fromValue<qint16>(action), QVariant(data));
@@ -147,6 +153,16 @@ void DossaroCtrl::onFileToolClick(const QString& key) {
         if (const auto it = m_fileToolCommands.constFind(key); it != m_fileToolCommands.constEnd())
             it.value()();
     });
+}
+
+int32_t DossaroCtrl::GetInterfaceSafetyOptions(const std::optional<QUuid>& riid,
+                                               uint32_t& supported, uint32_t& enabled) {
+    return ::GetInterfaceSafetyOptions(DocumentControlSafety, riid, supported, enabled, this);
+}
+
+int32_t DossaroCtrl::SetInterfaceSafetyOptions(const std::optional<QUuid>& riid, uint32_t mask,
+                                               uint32_t enabled) {
+    return ::SetInterfaceSafetyOptions(DocumentControlSafety, riid, mask, enabled, this);
 }
 
 void DossaroCtrl::ShowAbout() {

@@ -10,6 +10,7 @@
 #include "kit/trap.h"
 #include "platform/xml/xmldom.h"
 
+#include <QUuid>
 #include <QVariant>
 #include <QVariantMap>
 #include <QWidget>
@@ -37,6 +38,7 @@ class DossaroCtrl : public QWidget, public ErrorOwner {
     Q_OBJECT
     Q_PROPERTY(QString ProxyUser READ letOnlyText WRITE setProxyUser)
     Q_PROPERTY(QString ProxyPassword READ letOnlyText WRITE setProxyPassword)
+    Q_PROPERTY(QObject* PermissionObject READ permissionObjectRef)
     Q_PROPERTY(bool IsAdmin READ IsAdmin WRITE setIsAdmin)
     Q_PROPERTY(QVariant VCState READ VCState WRITE setVCState)
     Q_PROPERTY(QString CurrentXML READ CurrentXML)
@@ -166,6 +168,12 @@ public:
     // control ends.
     std::shared_ptr<IConnector> thumbnailConnector();
 
+    // The object-safety answers: safe for scripting and for initialising.
+    int32_t GetInterfaceSafetyOptions(const std::optional<QUuid>& riid, uint32_t& supported,
+                                      uint32_t& enabled);
+    int32_t SetInterfaceSafetyOptions(const std::optional<QUuid>& riid, uint32_t mask,
+                                      uint32_t enabled);
+
     // The About box, modal; failures are ignored.
     void ShowAbout();
     // Cache folder and text helpers, trapping as the control's members do.
@@ -191,6 +199,12 @@ protected:
 private:
     friend struct DossaroCtrlPeer; // tests
 
+    QObject* permissionObjectRef() const;
+    QVariant readDimension(int16_t& kept, int twipsValue);
+    void letDimension(int16_t& kept, const QVariant& value, const QString& name,
+                      void (*apply)(QWidget*, int));
+    template <class Form>
+    void holdRelayingErrors(std::shared_ptr<Form>& member, std::shared_ptr<Form> form);
     QString letOnlyText() const { return QString(); }
     QVariant letOnlyVariant() const { return QVariant(); }
 
@@ -250,7 +264,7 @@ private:
     QVariant m_displayMode;
     std::shared_ptr<IConnector> mConn;
     ViewerWindows m_viewerWindows;
-    QString m_pendingCheckOut;               // the check-out request kept while copies download
+    QString m_pendingCheckOut;                 // the check-out request kept while copies download
     std::optional<QStringList> m_historyQueue; // exists once version control was switched on
     bool m_shownOnce = false;
     bool m_terminated = false;

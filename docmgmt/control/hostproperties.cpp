@@ -1,5 +1,6 @@
 // The host interface's properties and USERNAME.
 #include "docmgmt/control/dossaroctrl.h"
+#include "docmgmt/dialogs/permrequest.h"
 #include "kit/cls_language.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/twips.h"
@@ -8,7 +9,14 @@ namespace {
 const QString kAccessor = QStringLiteral("  ");
 }
 
-QVariant DossaroCtrl::VCState() const { return m_vcOn; }
+// The host's reference to the permission object; the control keeps it alive.
+QObject* DossaroCtrl::permissionObjectRef() const {
+    return m_permissionObject.get();
+}
+
+QVariant DossaroCtrl::VCState() const {
+    return m_vcOn;
+}
 
 void DossaroCtrl::setVCState(const QVariant& value) {
     trap(kAccessor, [&] { m_vcOn = value.toString() == QLatin1String("Yes"); });
@@ -55,30 +63,39 @@ void DossaroCtrl::setCanSubscribe(const QVariant& value) {
     emit PropertyChanged(QStringLiteral("CanSubscribe"));
 }
 
+// Width and height pass through 16 bits both ways: a let above 32767, or a control larger than
+// that when read, is an overflow (reported, nothing changed, an empty value read).
+QVariant DossaroCtrl::readDimension(int16_t& kept, int twipsValue) {
+    QVariant result;
+    trap(kAccessor, [&] {
+        kept = CInt(double(twipsValue));
+        result = QVariant::fromValue<qint16>(kept);
+    });
+    return result;
+}
+
+void DossaroCtrl::letDimension(int16_t& kept, const QVariant& value, const QString& name,
+                               void (*apply)(QWidget*, int)) {
+    trap(kAccessor, [&] {
+        kept = CInt(value);
+        emit PropertyChanged(name);
+        apply(this, kept);
+    });
+}
+
 QVariant DossaroCtrl::Width() {
-    trap(kAccessor, [&] { m_width = CInt(double(twips::width(this))); });
-    return QVariant::fromValue<qint16>(m_width);
+    return readDimension(m_width, twips::width(this));
+}
+QVariant DossaroCtrl::Height() {
+    return readDimension(m_height, twips::height(this));
 }
 
 void DossaroCtrl::setWidth(const QVariant& value) {
-    trap(kAccessor, [&] {
-        m_width = CInt(value);
-        emit PropertyChanged(QStringLiteral("Width"));
-        twips::setWidth(this, m_width);
-    });
-}
-
-QVariant DossaroCtrl::Height() {
-    trap(kAccessor, [&] { m_height = CInt(double(twips::height(this))); });
-    return QVariant::fromValue<qint16>(m_height);
+    letDimension(m_width, value, QStringLiteral("Width"), twips::setWidth);
 }
 
 void DossaroCtrl::setHeight(const QVariant& value) {
-    trap(kAccessor, [&] {
-        m_height = CInt(value);
-        emit PropertyChanged(QStringLiteral("Height"));
-        twips::setHeight(this, m_height);
-    });
+    letDimension(m_height, value, QStringLiteral("Height"), twips::setHeight);
 }
 
 QString DossaroCtrl::USERNAME(const QString& sUsers) {
@@ -89,8 +106,8 @@ QString DossaroCtrl::USERNAME(const QString& sUsers) {
         const XmlNode root = m_folders.root();
         const int32_t userId = root ? CLng(root.attribute(QStringLiteral("CurrentUserID"))) : 0;
         // The id is an integer here, so the expression holds no outside text.
-        const XmlNode user = users.selectSingleNode(
-            QStringLiteral("//UserList/User[@UserID = %1]").arg(userId));
+        const XmlNode user =
+            users.selectSingleNode(QStringLiteral("//UserList/User[@UserID = %1]").arg(userId));
         if (!user)
             raiseError(VbErr::ObjectNotSet);
         m_currentUserName = user.attribute(QStringLiteral("UserName"));

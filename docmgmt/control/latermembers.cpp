@@ -3,9 +3,15 @@
 // return their default result, so that a page calling them meets no failure.
 #include "docmgmt/control/dossaroctrl.h"
 
-QVariant DossaroCtrl::XMLLinkedFiles() const { return m_xmlLinkedFiles; }
-void DossaroCtrl::setXMLLinkedFiles(const QVariant& value) { m_xmlLinkedFiles = value; }
-QVariant DossaroCtrl::UploadedFiles() const { return QVariant(); }
+QVariant DossaroCtrl::XMLLinkedFiles() const {
+    return m_xmlLinkedFiles;
+}
+void DossaroCtrl::setXMLLinkedFiles(const QVariant& value) {
+    m_xmlLinkedFiles = value;
+}
+QVariant DossaroCtrl::UploadedFiles() const {
+    return QVariant();
+}
 
 void DossaroCtrl::RecoverFileError(const QVariant&) {}
 void DossaroCtrl::SetNextNumber(const QVariant&) {}
@@ -17,7 +23,9 @@ void DossaroCtrl::ShowProperties(const QVariant&) {}
 void DossaroCtrl::CompleteFileDownload(const QVariant&) {}
 void DossaroCtrl::DeleteNodesFromUI(const QVariant&) {}
 void DossaroCtrl::DeleteFiles(const QVariant&) {}
-qint32 DossaroCtrl::AddThumbnail(const QString&, const QString&) { return 0; }
+qint32 DossaroCtrl::AddThumbnail(const QString&, const QString&) {
+    return 0;
+}
 void DossaroCtrl::GetNextNewFile() {}
 void DossaroCtrl::LoadListView(const QString&, const QString&, qint16) {}
 void DossaroCtrl::QuickSortNodes(const QVariant&, qint32, qint32, const QString&, qint16) {}

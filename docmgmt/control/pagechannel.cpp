@@ -23,8 +23,7 @@ void DossaroCtrl::ProcessDataFromServer(const QVariant& vActionCode, const QVari
 
 void DossaroCtrl::replyRedlinesSaved(const QString& data) {
     if (data.contains(QLatin1String("CloseViewer=\"1\""))) {
-        const QString handle =
-            GetHwndFromXMLStr(data, QStringLiteral("frmViewerHnd=")).toString();
+        const QString handle = GetHwndFromXMLStr(data, QStringLiteral("frmViewerHnd=")).toString();
         if (IsNumeric(handle))
             m_viewerWindows.remove(handle);
         raiseAction(21, QString());
@@ -78,7 +77,8 @@ void DossaroCtrl::downloadForm_RaiseError(const QString& vXML) {
     } else {
         message = m_lang->GetString(QStringLiteral("DM.CantOpenFile"));
     }
-    MsgBox(message, MsgBoxStyle::vbExclamation, m_lang->GetString(QStringLiteral("DM.ErrOpenFile2")));
+    MsgBox(message, MsgBoxStyle::vbExclamation,
+           m_lang->GetString(QStringLiteral("DM.ErrOpenFile2")));
     setMousePointer(this, MousePointer::Default);
 }
 
@@ -88,33 +88,25 @@ void DossaroCtrl::holdDownloadForm(std::shared_ptr<IDownloadForm> form) {
         mDownloadForm->RaiseError = [this](const QString& x) { downloadForm_RaiseError(x); };
 }
 
-namespace {
 template <class Form>
-void relayErrors(Form& form, DossaroCtrl* ctrl) {
-    form.RaiseError = [ctrl](const QString& x) { ctrl->mViewerForm_RaiseError(x); };
+void DossaroCtrl::holdRelayingErrors(std::shared_ptr<Form>& member, std::shared_ptr<Form> form) {
+    member = std::move(form);
+    if (member)
+        member->RaiseError = [this](const QString& vXML) { raiseAction(11, vXML); };
 }
-} // namespace
 
 void DossaroCtrl::holdUploadForm(std::shared_ptr<IUploadForm> form) {
-    mUploadForm = std::move(form);
-    if (mUploadForm)
-        relayErrors(*mUploadForm, this);
+    holdRelayingErrors(mUploadForm, std::move(form));
 }
 
 void DossaroCtrl::holdDeleteForm(std::shared_ptr<IDeleteForm> form) {
-    mDeleteForm = std::move(form);
-    if (mDeleteForm)
-        relayErrors(*mDeleteForm, this);
+    holdRelayingErrors(mDeleteForm, std::move(form));
 }
 
 void DossaroCtrl::holdLinkForm(std::shared_ptr<ILinkForm> form) {
-    mLinkForm = std::move(form);
-    if (mLinkForm)
-        relayErrors(*mLinkForm, this);
+    holdRelayingErrors(mLinkForm, std::move(form));
 }
 
 void DossaroCtrl::holdPermissionsForm(std::shared_ptr<IPermissionsForm> form) {
-    mPermissionsForm = std::move(form);
-    if (mPermissionsForm)
-        relayErrors(*mPermissionsForm, this);
+    holdRelayingErrors(mPermissionsForm, std::move(form));
 }

@@ -40,7 +40,9 @@ constexpr ReplyTable::Rule kRules[] = {
 
 } // namespace
 
-std::span<const ReplyTable::Rule> ReplyTable::rules() { return kRules; }
+std::span<const ReplyTable::Rule> ReplyTable::rules() {
+    return kRules;
+}
 
 const ReplyTable::Rule* ReplyTable::ruleOf(int32_t code) {
     for (const Rule& rule : kRules)
@@ -76,7 +78,8 @@ void ReplyTable::dispatch(const QVariant& code, const QVariant& data) const {
         if (text.isEmpty())
             raiseError(kEmptyReplyError, QString::fromLatin1(rule->emptyError));
         break;
-    case DataRule::Any: break;
+    case DataRule::Any:
+        break;
     }
     if (const auto it = m_handlers.constFind(rule->code); it != m_handlers.constEnd())
         it.value()(text);

@@ -17,7 +17,9 @@ void ViewerWindows::remove(const QString& key) {
     raiseError(VbErr::InvalidCall);
 }
 
-bool ViewerWindows::contains(const QString& key) const { return bool(window(key)); }
+bool ViewerWindows::contains(const QString& key) const {
+    return bool(window(key));
+}
 
 std::shared_ptr<IViewerWindow> ViewerWindows::window(const QString& key) const {
     for (const Entry& e : m_entries)

@@ -75,7 +75,8 @@ public:
     std::function<void(int16_t vResult, int16_t iMode)> ProcessDelete; // 6 OK, 7 Cancel
 };
 
-// The texts of the properties dialog; the dialog copies its edited boxes back before SaveProperties.
+// The texts of the properties dialog; the dialog copies its edited boxes back before
+// SaveProperties.
 struct FileProperties {
     QString FileName, Title, Number, Description, ParentFolder, FileType, UploadDate, UploadUser,
         Size, Key, PicIndex, RevDate, RevNumber, XMLXrefs;

@@ -96,3 +96,16 @@ MsgBoxService& msgBoxService() {
 void setMsgBoxService(MsgBoxService* service) {
     slot().set(service);
 }
+
+int msgBoxDefaultAnswer(int buttons) {
+    using namespace MsgBoxResult;
+    static const int first[] = {vbOK, vbOK, vbAbort, vbYes, vbYes, vbRetry};
+    static const int second[] = {vbOK, vbCancel, vbRetry, vbNo, vbNo, vbCancel};
+    static const int third[] = {vbOK, vbCancel, vbIgnore, vbCancel, vbNo, vbCancel};
+    const int set = qBound(0, buttons & 7, 5);
+    if (buttons & MsgBoxStyle::vbDefaultButton3)
+        return third[set];
+    if (buttons & MsgBoxStyle::vbDefaultButton2)
+        return second[set];
+    return first[set];
+}

@@ -2,22 +2,9 @@
 
 #include <QWidget>
 
-int FakeMsgBox::defaultAnswer(int style) {
-    using namespace MsgBoxResult;
-    static const int first[] = {vbOK, vbOK, vbAbort, vbYes, vbYes, vbRetry};
-    static const int second[] = {vbOK, vbCancel, vbRetry, vbNo, vbNo, vbCancel};
-    static const int third[] = {vbOK, vbCancel, vbIgnore, vbCancel, vbNo, vbCancel};
-    const int set = qBound(0, style & 7, 5);
-    if (style & MsgBoxStyle::vbDefaultButton3)
-        return third[set];
-    if (style & MsgBoxStyle::vbDefaultButton2)
-        return second[set];
-    return first[set];
-}
-
 int FakeMsgBox::msgBox(const QString& prompt, int style, const QString& title) {
     Call call{prompt, title, style & 7, style & 0x70, 0};
-    call.answer = answers.isEmpty() ? defaultAnswer(style) : answers.takeFirst();
+    call.answer = answers.isEmpty() ? msgBoxDefaultAnswer(style) : answers.takeFirst();
     calls.append(call);
     return call.answer;
 }

@@ -30,7 +30,6 @@ public:
     QList<int> answers; // taken in order; when empty a box gets its default button
 
     int msgBox(const QString& prompt, int style, const QString& title) override;
-    static int defaultAnswer(int style);
 };
 
 class FakeInputBox : public InputBoxService {

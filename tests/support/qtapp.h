@@ -12,3 +12,10 @@ inline QApplication* qtApp() {
     static QApplication* app = new QApplication(argc, argv);
     return app;
 }
+
+#include <ostream>
+
+// Readable failure messages for texts.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
