@@ -65,7 +65,7 @@ TEST_F(PageHostTest, ShellPropertiesUserNameAndViews) {
 
     const HostRun r = run({
         R"({"set": "XMLUserList", "file": "users.xml"})",
-        R"({"set": "xml", "value": "<folder ID=\"1\" Name=\"Root\" CurrentUserID=\"7\"/>"})",
+        R"({"set": "xml", "value": "<folder ID=\"1\" Name=\"Root\" CurrentUserID=\"7\" CurrentGroupID=\"1\"/>"})",
         R"({"call": "USERNAME", "args": []})",
         R"({"set": "Width", "value": 40000})",
         R"({"resize": [6000, 4500]})",
@@ -113,14 +113,14 @@ TEST_F(PageHostTest, ShellPropertiesUserNameAndViews) {
 TEST_F(PageHostTest, PageChannelAnswersInsideTheEvent) {
     const HostRun r = run({
         R"({"set": "XMLLanguage", "value": "<L><DM.JqDocMgt v=\"Docs\"/></L>"})",
-        R"({"answer": 17, "data": "<folder ID=\"1\"/>\r\nsecond line"})",
+        R"({"answer": 17, "data": "<folder ID=\"1\" CurrentUserID=\"1\" CurrentGroupID=\"1\"/>\r\nsecond line"})",
         R"({"gesture": "toolbar", "button": "refresh"})",
         R"({"call": "xml"})",
         R"({"answer": null})",
         R"({"msgbox": 1})",
         R"({"call": "ProcessDataFromServer", "args": [-1, "<Error ID=\"1\">T</Error>"]})",
         R"({"call": "ProcessDataFromServer", "args": ["26", ""]})",
-        R"({"call": "ProcessDataFromServer", "args": ["abc", "<folder ID=\"2\"/>"]})",
+        R"({"call": "ProcessDataFromServer", "args": ["abc", "<folder ID=\"2\" CurrentUserID=\"1\" CurrentGroupID=\"1\"/>"]})",
         R"({"call": "xml"})",
     });
     EXPECT_EQ(r.exitCode, 0);
@@ -141,9 +141,9 @@ TEST_F(PageHostTest, PageChannelAnswersInsideTheEvent) {
     EXPECT_EQ(boxes[0].value("answer").toInt(), 1);
     const auto results = r.results();
     ASSERT_EQ(results.size(), 5); // a void call prints a null result
-    EXPECT_EQ(results[0].toString(), "<folder ID=\"1\"/>");
+    EXPECT_EQ(results[0].toString(), "<folder ID=\"1\" CurrentUserID=\"1\" CurrentGroupID=\"1\"/>");
     EXPECT_TRUE(results[1].isNull());
-    EXPECT_EQ(results[4].toString(), "<folder ID=\"1\"/>")
+    EXPECT_EQ(results[4].toString(), "<folder ID=\"1\" CurrentUserID=\"1\" CurrentGroupID=\"1\"/>")
         << "a code that is not numeric is ignored";
 }
 
