@@ -28,8 +28,13 @@ void DossaroCtrl::setupFolderTree() {
     };
     hooks.hasRight = [this](FolderRight right) { return hasFolderRight(right); };
     hooks.ApplyDisplayMode = [this] {
-        // The layouts of the display modes come with their own part; every mode shows the
-        // tree and the list until then.
+        // The layouts of the display modes come with their own part; until then every mode
+        // shows the tree left of the list, below the file toolbar.
+        const int top = twips::height(m_views.FileTool);
+        const int treeWidth = twips::width(this) / 3;
+        const int height = std::max(0, twips::height(this) - top);
+        twips::move(m_views.FileTree, 0, top, treeWidth, height);
+        twips::move(m_views.FileList, treeWidth, top, twips::width(this) - treeWidth, height);
         m_views.FileTree->show();
         m_views.FileList->show();
     };

@@ -9,48 +9,14 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "support/pagehostrun.h"
+
 namespace {
-
-struct HostRun {
-    int exitCode = -1;
-    QList<QJsonObject> lines;
-
-    QList<QJsonObject> events(const QString& name) const {
-        QList<QJsonObject> result;
-        for (const QJsonObject& o : lines)
-            if (o.value("event").toString() == name)
-                result << o;
-        return result;
-    }
-    QList<QJsonValue> results() const {
-        QList<QJsonValue> result;
-        for (const QJsonObject& o : lines)
-            if (o.contains("result"))
-                result << o.value("result");
-        return result;
-    }
-};
 
 class PageHostTest : public ::testing::Test {
 protected:
-    // Runs the script (one JSON object per line) through standard input.
     HostRun run(const QStringList& script, const QStringList& extraArgs = {}) {
-        QProcess host;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DOCSTORE_SYSTEM_DIR", systemDir.path());
-        env.insert("XDG_CACHE_HOME", QDir(systemDir.path()).filePath("cache"));
-        host.setProcessEnvironment(env);
-        host.start(QStringLiteral(DOCSTORE_BINARY_DIR "/tools/page-host/page-host"),
-                   QStringList{"--offscreen", "--site", site.path()} + extraArgs);
-        host.write(script.join('\n').toUtf8() + '\n');
-        host.closeWriteChannel();
-        EXPECT_TRUE(host.waitForFinished(60000));
-        HostRun result;
-        result.exitCode = host.exitCode();
-        for (const QByteArray& line : host.readAllStandardOutput().split('\n'))
-            if (!line.trimmed().isEmpty())
-                result.lines << QJsonDocument::fromJson(line).object();
-        return result;
+        return runPageHost(script, systemDir.path(), site.path(), extraArgs);
     }
 
     QTemporaryDir systemDir;

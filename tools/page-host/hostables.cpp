@@ -34,6 +34,7 @@ Hostable dossaroEntry() {
         return QList<Toolbar*>{v.FileTool, v.ViewTool};
     };
     h.menus = [](QWidget* w) { return &dossaro(w)->views().menus; };
+    h.folderTree = [](QWidget* w) { return dossaro(w)->views().FileTree; };
     h.terminate = [](QWidget* w) { dossaro(w)->Terminate(); };
     return h;
 }

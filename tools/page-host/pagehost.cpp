@@ -2,6 +2,7 @@
 #include "hostables.h"
 #include "latebinding.h"
 
+#include "docmgmt/control/foldertreeview.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/dialogrunner.h"
 #include "platform/forms/folderpicker.h"
@@ -15,6 +16,8 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -245,7 +248,135 @@ bool PageHost::doGesture(const QJsonObject& line) {
         item->choose();
         return true;
     }
+    if (kind == QLatin1String("expand") || kind == QLatin1String("collapse") ||
+        kind == QLatin1String("click") || kind == QLatin1String("rightclick") ||
+        kind == QLatin1String("dblclick") || kind == QLatin1String("key"))
+        return doTreeGesture(kind, line);
     return fail(QStringLiteral("unknown gesture ") + kind);
+}
+
+namespace {
+
+// The Qt key of an old virtual-key number: function keys, editing keys, letters and digits.
+Qt::Key qtKeyOf(int code) {
+    if (code >= 112 && code <= 123)
+        return Qt::Key(Qt::Key_F1 + (code - 112));
+    if ((code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9'))
+        return Qt::Key(code);
+    switch (code) {
+    case 8:
+        return Qt::Key_Backspace;
+    case 9:
+        return Qt::Key_Tab;
+    case 13:
+        return Qt::Key_Return;
+    case 27:
+        return Qt::Key_Escape;
+    case 32:
+        return Qt::Key_Space;
+    case 33:
+        return Qt::Key_PageUp;
+    case 34:
+        return Qt::Key_PageDown;
+    case 35:
+        return Qt::Key_End;
+    case 36:
+        return Qt::Key_Home;
+    case 37:
+        return Qt::Key_Left;
+    case 38:
+        return Qt::Key_Up;
+    case 39:
+        return Qt::Key_Right;
+    case 40:
+        return Qt::Key_Down;
+    case 45:
+        return Qt::Key_Insert;
+    case 46:
+        return Qt::Key_Delete;
+    default:
+        return Qt::Key_unknown;
+    }
+}
+
+Qt::KeyboardModifiers modifiersOf(int shift) {
+    Qt::KeyboardModifiers m;
+    if (shift & 1)
+        m |= Qt::ShiftModifier;
+    if (shift & 2)
+        m |= Qt::ControlModifier;
+    if (shift & 4)
+        m |= Qt::AltModifier;
+    return m;
+}
+
+void sendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button) {
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : button;
+    QMouseEvent event(type, at, target->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+} // namespace
+
+bool PageHost::doTreeGesture(const QString& kind, const QJsonObject& line) {
+    FolderTreeView* tree = m_hostable.folderTree ? m_hostable.folderTree(m_control) : nullptr;
+    if (!tree)
+        return fail(QStringLiteral("no tree"));
+    if (kind == QLatin1String("key")) {
+        if (line.value("target").toString() != QLatin1String("tree"))
+            return fail(QStringLiteral("no key target ") + line.value("target").toString());
+        const Qt::Key key = qtKeyOf(line.value("code").toInt());
+        if (key == Qt::Key_unknown)
+            return fail(QStringLiteral("no key for code ") +
+                        QString::number(line.value("code").toInt()));
+        const Qt::KeyboardModifiers modifiers = modifiersOf(line.value("shift").toInt());
+        tree->setFocus();
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(tree, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+        QApplication::sendEvent(tree, &release);
+        return true;
+    }
+    const QString key = line.value("key").toString();
+    QTreeWidgetItem* node = tree->nodeByKey(key);
+    if (!node)
+        return fail(QStringLiteral("no tree node ") + key);
+    if (kind == QLatin1String("expand") || kind == QLatin1String("collapse")) {
+        node->setExpanded(kind == QLatin1String("expand"));
+        return true;
+    }
+    tree->scrollToItem(node);
+    const QRect rect = tree->visualItemRect(node);
+    if (!tree->viewport()->rect().contains(rect.center()))
+        return fail(QStringLiteral("tree node not on screen ") + key);
+    QWidget* viewport = tree->viewport();
+    const QPoint at = rect.center();
+    const Qt::MouseButton button =
+        kind == QLatin1String("rightclick") ? Qt::RightButton : Qt::LeftButton;
+    sendMouse(viewport, QEvent::MouseButtonPress, at, button);
+    sendMouse(viewport, QEvent::MouseButtonRelease, at, button);
+    if (kind == QLatin1String("dblclick")) {
+        sendMouse(viewport, QEvent::MouseButtonDblClick, at, button);
+        sendMouse(viewport, QEvent::MouseButtonRelease, at, button);
+    }
+    return true;
+}
+
+QJsonObject PageHost::treeDump() const {
+    FolderTreeView* tree = m_hostable.folderTree ? m_hostable.folderTree(m_control) : nullptr;
+    QJsonArray nodes;
+    for (QTreeWidgetItem* node : tree ? tree->allNodes() : QList<QTreeWidgetItem*>{}) {
+        int level = 0;
+        for (QTreeWidgetItem* up = node->parent(); up; up = up->parent())
+            ++level;
+        nodes.append(QJsonObject{{"key", FolderTreeView::key(node)},
+                                 {"text", node->text(0)},
+                                 {"image", FolderTreeView::image(node)},
+                                 {"level", level},
+                                 {"expanded", node->isExpanded()},
+                                 {"selected", node->isSelected()}});
+    }
+    return QJsonObject{{"nodes", nodes}};
 }
 
 bool PageHost::doDump(const QJsonObject& line) {
@@ -286,6 +417,8 @@ bool PageHost::doDump(const QJsonObject& line) {
                             {"visible", item->visible()},
                             {"separator", item->isSeparator()}});
         out.insert("items", items);
+    } else if (what == QLatin1String("tree")) {
+        out.insert("nodes", treeDump().value("nodes"));
     } else {
         return fail(QStringLiteral("nothing to dump named ") + what);
     }
