@@ -1,12 +1,16 @@
 // Folder loading figures: a generated store of 2,000 folders and 50,000 files, measured as
 //   (a) libxml2 parsing the folder XML text alone,
-//   (b) the folder XML handed over until the folder document is ready for the views,
-//   (c) a folder of 5,000 files expanded: its subtree reply parsed and merged,
-// each the best of several runs, with the ratios b/a and c/a.
+//   (b) the control's `xml` let until the tree is filled and the list loaded,
+//   (c) a folder of 5,000 files expanded in the tree, the page answering inside the request,
+// each the best of several runs, with the ratios b/a and c/a, and the folder model's share of
+// (b) and (c) (parsing, session, key index, merge) on its own.
 #include "bench/folder-load/storegen.h"
+#include "docmgmt/control/dossaroctrl.h"
 #include "docmgmt/control/folderdocument.h"
+#include "docmgmt/control/foldertreeview.h"
 #include "platform/automation/vbconvert.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <libxml/parser.h>
 
@@ -15,6 +19,7 @@
 
 namespace {
 
+// Between runs the event loop gets its turn, as it does between the page's calls.
 double bestOf(int runs, const std::function<void()>& work) {
     double best = 1e300;
     for (int i = 0; i < runs; ++i) {
@@ -22,6 +27,7 @@ double bestOf(int runs, const std::function<void()>& work) {
         timer.start();
         work();
         best = std::min(best, timer.nsecsElapsed() / 1e6);
+        QCoreApplication::processEvents();
     }
     return best;
 }
@@ -47,7 +53,10 @@ void mergeSubtree(FolderDocument& folders, const QString& text) {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const int runs = 5;
     QElapsedTimer generation;
     generation.start();
@@ -76,26 +85,48 @@ int main() {
     }
     xmlFreeDoc(previous);
 
+    DossaroCtrl ctrl;
+    const double b = bestOf(runs, [&] { ctrl.setXml(store.folderXml); });
+    if (ctrl.views().FileTree->topLevelItemCount() != 1)
+        std::abort();
+
     FolderDocument folders;
-    const double b = bestOf(runs, [&] { loadFolderXml(folders, store.folderXml); });
+    const double bModel = bestOf(runs, [&] { loadFolderXml(folders, store.folderXml); });
     if (folders.GetXMlNode(ItemKey::folder(store.bigFolderId)).isNull())
         std::abort();
 
-    // A store whose big folder has not been merged yet, for each run.
+    // The tree of a store whose big folder's children have not come yet; expanding it asks the
+    // page, which answers inside the request.
+    const QString bigKey = ItemKey::folder(store.bigFolderId);
+    QObject::connect(&ctrl, &DossaroCtrl::SendDataToServer,
+                     [&](const QVariant& action, const QVariant&) {
+                         if (action.toInt() == 3)
+                             ctrl.ProcessDataFromServer(3, store.bigSubtree);
+                     });
     double c = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        ctrl.setXml(store.folderXmlBigUnloaded);
+        QTreeWidgetItem* big = ctrl.views().FileTree->nodeByKey(bigKey);
+        c = std::min(c, bestOf(1, [&] { big->setExpanded(true); }));
+        if (ctrl.folders().GetXMlNode(bigKey).childElements().size() != 5000)
+            std::abort();
+    }
+
+    // The model's share of the expansion: the reply parsed and merged.
+    double cModel = 1e300;
     for (int i = 0; i < runs; ++i) {
         FolderDocument fresh;
         loadFolderXml(fresh, store.folderXmlBigUnloaded);
-        c = std::min(c, bestOf(1, [&] { mergeSubtree(fresh, store.bigSubtree); }));
+        cModel = std::min(cModel, bestOf(1, [&] { mergeSubtree(fresh, store.bigSubtree); }));
         if (fresh.GetXMlNode(ItemKey::folder(store.bigFolderId)).childElements().size() != 5000)
             std::abort();
     }
 
-    std::printf("(a) libxml2 parse of the folder XML:        %8.2f ms\n", a);
-    std::printf("(b) xml let until the document is ready:     %8.2f ms\n", b);
-    std::printf("(c) expanding a folder of 5,000 files:       %8.2f ms\n", c);
+    std::printf("(a) libxml2 parse of the folder XML:          %8.2f ms\n", a);
+    std::printf("(b) xml let until tree and list are ready:     %8.2f ms  (model alone %.2f ms)\n",
+                b, bModel);
+    std::printf("(c) expanding a folder of 5,000 files:         %8.2f ms  (model alone %.2f ms)\n",
+                c, cModel);
     std::printf("b/a = %.2f (goal <= 3)   c/a = %.2f (goal <= 1)\n", b / a, c / a);
-    std::printf("(b) and (c) cover the folder model; the tree and the list join them when the "
-                "control is built\n");
     return 0;
 }

@@ -3,6 +3,9 @@
 #include "platform/automation/vbconvert.h"
 #include "platform/automation/vberror.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
 namespace {
 
 const QString kId = QStringLiteral("ID");
@@ -56,6 +59,10 @@ void FolderDocument::readTransportAttribute(const XmlNode& root) {
 }
 
 void FolderDocument::loadRoot(const XmlDocument& parsed) {
+    // A large store takes a while to free: the previous document is let go once control is
+    // back in the event loop, so the new one is shown first.
+    if (QCoreApplication::instance())
+        QTimer::singleShot(0, QCoreApplication::instance(), [previous = m_doc] {});
     const XmlNode parsedRoot = parsed.documentElement();
     if (parsedRoot.isNull()) {
         m_doc = XmlDocument();
