@@ -4,6 +4,8 @@
 
 #include "docmgmt/control/cachefolder.h"
 #include "docmgmt/control/foldertreeview.h"
+#include "docmgmt/dialogs/permhelper.h"
+#include "docmgmt/dialogs/permrequest.h"
 #include "kit/cls_language.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/menus.h"
@@ -44,7 +46,10 @@ void DossaroCtrl::setupFolderTree() {
             m_views.menus.item(QStringLiteral("mnuSeparator2")).setVisible(false);
         }
     };
-    hooks.InitPermClassOnce = [] {};
+    hooks.InitPermClassOnce = [this] {
+        if (!m_permissionObject)
+            InitPermClass();
+    };
     hooks.GetString = [this](const QString& key, const QString& arg) {
         return arg.isNull() ? m_lang->GetString(key) : m_lang->GetString(key, arg);
     };
@@ -141,33 +146,60 @@ void DossaroCtrl::setXmlSubTree(const QString& value) {
     });
 }
 
-// The item whose rights the tree's checks read. The command enabling takes this over with the
-// permission object; until then the rights are read from the item's own access mask.
-void DossaroCtrl::examineItem(const QString&, const QString& key) {
-    m_examinedKey = key;
+void DossaroCtrl::InitPermClass() {
+    trap(QStringLiteral(" InitPermClass "), [&] {
+        auto request = std::make_shared<cls_PermRequest>();
+        request->setCurrentUser(m_folders.session().CurrentUserID);
+        request->setCurrentGroup(m_folders.session().CurrentGroupID);
+        m_permissionObject = request;
+    });
 }
 
-bool DossaroCtrl::hasFolderRight(FolderRight right) const {
-    return hasRightOn(m_examinedKey, right);
-}
+namespace {
 
-bool DossaroCtrl::hasRightOn(const QString& key, FolderRight right) const {
-    const XmlNode item = m_folders.GetXMlNode(key);
-    if (item.isNull())
-        return m_isAdmin;
-    const QString owner = item.attribute(QStringLiteral("OwnerID"));
-    const bool owned =
-        !owner.isEmpty() && IsNumeric(owner) && CLng(owner) == m_folders.session().CurrentUserID;
-    if (m_isAdmin || owned)
-        return true;
-    const int16_t mask = CInt(item.attribute(QStringLiteral("AccessType")));
+bool rightOf(const cls_PermRequest& request, FolderRight right) {
     switch (right) {
     case FolderRight::CanListContents:
-        return (mask & 2) != 0;
+        return request.CanListContents();
     case FolderRight::CanCreateFolder:
-        return (mask & 2048) != 0;
+        return request.CanCreateFolder();
     case FolderRight::HasPermission:
         break;
     }
-    return (mask & 4095) != 0;
+    return request.HasPermission();
+}
+
+void loadItem(cls_PermRequest& request, const FolderDocument& folders, const QString& key) {
+    const XmlNode item = folders.GetXMlNode(key);
+    if (item.isNull())
+        return;
+    QString parent = folders.GetParentXML(item);
+    request.SetItemPermissions(item.xml(), parent);
+}
+
+} // namespace
+
+// Loads the item into the permission object, whose rights the tree's checks then read. The
+// command enabling does this together with setting every command's state; until it is in place
+// the folder parts load the item themselves.
+void DossaroCtrl::examineItem(const QString&, const QString& key) {
+    if (m_permissionObject)
+        loadItem(*m_permissionObject, m_folders, key);
+}
+
+bool DossaroCtrl::hasFolderRight(FolderRight right) const {
+    if (!m_permissionObject)
+        return basPermHelper::HasRight(m_isAdmin, false, false);
+    return basPermHelper::HasRight(m_isAdmin, m_permissionObject->IsOwner(),
+                                   rightOf(*m_permissionObject, right));
+}
+
+// The right on one folder, asked of a request of its own: the command that acts on the listed
+// folder is judged on that folder, not on the item examined last.
+bool DossaroCtrl::hasRightOn(const QString& key, FolderRight right) const {
+    cls_PermRequest request;
+    request.setCurrentUser(m_folders.session().CurrentUserID);
+    request.setCurrentGroup(m_folders.session().CurrentGroupID);
+    loadItem(request, m_folders, key);
+    return basPermHelper::HasRight(m_isAdmin, request.IsOwner(), rightOf(request, right));
 }

@@ -217,6 +217,7 @@ private:
     void setupFolderTree();
     void setupNodeUpdates();
     bool hasRightOn(const QString& key, FolderRight right) const;
+    void InitPermClass();
     void RefreshData();
     void examineItem(const QString& nodeName, const QString& key);
     bool hasFolderRight(FolderRight right) const;

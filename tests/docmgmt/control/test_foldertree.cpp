@@ -1,5 +1,6 @@
 #include "docmgmt/control/dossaroctrl.h"
 #include "docmgmt/control/foldertreeview.h"
+#include "docmgmt/dialogs/permrequest.h"
 #include "platform/forms/toolbar.h"
 #include "support/fakeforms.h"
 #include "support/qtapp.h"
@@ -104,6 +105,27 @@ TEST_F(FolderTreeTest, ALoadWithoutItsGroupStopsWithTheTreeEmpty) {
     EXPECT_EQ(sent[0].action.toInt(), 11);
     EXPECT_TRUE(sent[0].data.contains(" RefreshData() </Description>"))
         << sent[0].data.toStdString();
+}
+
+TEST_F(FolderTreeTest, ThePermissionObjectKeepsTheFirstLoadsUser) {
+    load();
+    ASSERT_TRUE(ctrl->PermissionObject());
+    const auto first = ctrl->PermissionObject();
+    load(QString(kF0).replace(R"(CurrentUserID="5")", R"(CurrentUserID="6")"));
+    EXPECT_EQ(ctrl->folders().session().CurrentUserID, 6);
+    EXPECT_EQ(ctrl->PermissionObject(), first);
+    QString parent;
+    ctrl->PermissionObject()->SetItemPermissions(
+        R"(<folder ID="8" ParentID="1" AccessType="0" OwnerID="5"/>)", parent);
+    EXPECT_TRUE(ctrl->PermissionObject()->IsOwner()); // user 5, as at the first load
+}
+
+TEST_F(FolderTreeTest, AnOwnerOpensAFolderWithoutRights) {
+    load(QString(kF0).replace(R"(AccessType="0")", R"(AccessType="0" OwnerID="5")"));
+    tree->nodeByKey("ID3")->setExpanded(true);
+    EXPECT_TRUE(forms.msgBox.calls.isEmpty());
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].data, "Param1=3");
 }
 
 TEST_F(FolderTreeTest, ClickingAnUnloadedFolderAsksOnceAndTheReplyMergesOnce) {
