@@ -33,6 +33,10 @@ FolderTree::FolderTree(FolderDocument& folders, FolderTreeView& tree, FolderTree
                      [this](int b, int s, float x, float y) { FileTree_MouseMove(b, s, x, y); });
     QObject::connect(&tree, &FolderTreeView::KeyDown, &tree,
                      [this](int k, int s) { FileTree_KeyDown(k, s); });
+    // Applying a new name belongs to the rename command; until it is connected here an edited
+    // label goes back to the folder's name, so the tree never shows a name the store lacks.
+    QObject::connect(&tree, &FolderTreeView::AfterLabelEdit, &tree,
+                     [](bool& cancel, const QString&) { cancel = true; });
 }
 
 bool FolderTree::isTopNode(QTreeWidgetItem* node) const {

@@ -163,11 +163,28 @@ XmlNode NodeUpdates::newFileElement(const XmlNode& f, const XmlNode& folder, Cop
     return e;
 }
 
+XmlDocument NodeUpdates::deletedNodes() {
+    XmlDocument deleted;
+    deleted.appendChild(deleted.createElement(QStringLiteral("DeletedNodes")));
+    return deleted;
+}
+
+void NodeUpdates::insertFile(const XmlNode& f, Copy mode) {
+    const XmlNode folder = m_folders.GetXMlNode(m_hooks.listTag(), ItemType::Folder);
+    if (folder.isNull())
+        raiseError(VbErr::ObjectNotSet);
+    m_folders.appendChild(folder, newFileElement(f, folder, mode));
+}
+
+QString NodeUpdates::finish(const XmlDocument& deleted) {
+    m_hooks.LoadListView(m_hooks.listTag());
+    return deleted.documentElement().hasChildNodes() ? deleted.xml() : QString();
+}
+
 QString NodeUpdates::AddFile(const QString& vXML) {
     QString result;
     m_hooks.trap(QStringLiteral(" AddFile "), [&] {
-        XmlDocument deleted;
-        deleted.appendChild(deleted.createElement(QStringLiteral("DeletedNodes")));
+        XmlDocument deleted = deletedNodes();
         XmlDocument reply;
         reply.loadXML(replaceChrStar(vXML));
         PendingNodes.clear();
@@ -192,15 +209,9 @@ QString NodeUpdates::AddFile(const QString& vXML) {
                 insert = true;
             }
         }
-        if (insert) {
-            const XmlNode folder = m_folders.GetXMlNode(m_hooks.listTag(), ItemType::Folder);
-            if (folder.isNull())
-                raiseError(VbErr::ObjectNotSet);
-            m_folders.appendChild(folder, newFileElement(f, folder, Copy::One));
-        }
-        if (deleted.documentElement().hasChildNodes())
-            result = deleted.xml();
-        m_hooks.LoadListView(m_hooks.listTag());
+        if (insert)
+            insertFile(f, Copy::One);
+        result = finish(deleted);
     });
     return result;
 }
@@ -208,8 +219,7 @@ QString NodeUpdates::AddFile(const QString& vXML) {
 QString NodeUpdates::AddFiles(const QString& vXML) {
     QString result;
     m_hooks.trap(QStringLiteral(" AddFiles "), [&] {
-        XmlDocument deleted;
-        deleted.appendChild(deleted.createElement(QStringLiteral("DeletedNodes")));
+        XmlDocument deleted = deletedNodes();
         XmlDocument reply;
         reply.loadXML(replaceChrStar(vXML));
         PendingNodes.clear();
@@ -228,14 +238,9 @@ QString NodeUpdates::AddFiles(const QString& vXML) {
                 replaceRow(row, deleted.documentElement(), firstReplaced);
                 firstReplaced = false;
             }
-            const XmlNode folder = m_folders.GetXMlNode(m_hooks.listTag(), ItemType::Folder);
-            if (folder.isNull())
-                raiseError(VbErr::ObjectNotSet);
-            m_folders.appendChild(folder, newFileElement(f, folder, Copy::Many));
+            insertFile(f, Copy::Many);
         }
-        if (deleted.documentElement().hasChildNodes())
-            result = deleted.xml();
-        m_hooks.LoadListView(m_hooks.listTag());
+        result = finish(deleted);
     });
     return result;
 }

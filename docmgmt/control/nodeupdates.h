@@ -64,6 +64,11 @@ private:
     // record. The pending names start anew with the first file replaced by a call.
     void replaceRow(int row, XmlNode deletedRoot, bool firstReplaced);
     XmlNode newFileElement(const XmlNode& f, const XmlNode& folder, Copy mode);
+    // Appends the new element of a stored file to the listed folder.
+    void insertFile(const XmlNode& f, Copy mode);
+    static XmlDocument deletedNodes();
+    // Loads the listed folder again; the DeletedNodes text when it names a file, else "".
+    QString finish(const XmlDocument& deleted);
 
     FolderDocument& m_folders;
     NodeUpdateHooks m_hooks;
