@@ -7,8 +7,8 @@
 #include "bench/folder-load/storegen.h"
 #include "docmgmt/control/dossaroctrl.h"
 #include "docmgmt/control/folderdocument.h"
-#include "docmgmt/control/foldertreeview.h"
 #include "platform/automation/vbconvert.h"
+#include "platform/forms/keyedtree.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
     double c = 1e300;
     for (int i = 0; i < runs; ++i) {
         ctrl.setXml(store.folderXmlBigUnloaded);
-        QTreeWidgetItem* big = ctrl.views().FileTree->nodeByKey(bigKey);
+        QTreeWidgetItem* big = ctrl.views().FileTree->findNode(bigKey);
         c = std::min(c, bestOf(1, [&] { big->setExpanded(true); }));
         if (ctrl.folders().GetXMlNode(bigKey).childElements().size() != 5000)
             std::abort();

@@ -3,11 +3,12 @@
 #include "docmgmt/control/dossaroctrl.h"
 
 #include "docmgmt/control/cachefolder.h"
-#include "docmgmt/control/foldertreeview.h"
 #include "docmgmt/dialogs/permhelper.h"
 #include "docmgmt/dialogs/permrequest.h"
 #include "kit/cls_language.h"
 #include "platform/automation/vbconvert.h"
+#include "platform/forms/keyedlist.h"
+#include "platform/forms/keyedtree.h"
 #include "platform/forms/menus.h"
 #include "platform/forms/toolbar.h"
 #include "platform/forms/twips.h"
@@ -16,15 +17,14 @@
 #include <QFileInfo>
 
 void DossaroCtrl::setupFolderTree() {
-    m_views.FileTree->setImageList(&m_views.IconList);
     FolderTreeHooks hooks;
     hooks.trap = [this](const QString& location, const std::function<void()>& body) {
         return trap(location, body);
     };
     hooks.raiseAction = [this](int16_t action, const QString& data) { raiseAction(action, data); };
     hooks.LoadListView = [this](const QString& key) { LoadListView(key, QString(), 0); };
-    hooks.listTag = [this] { return m_views.FileList->property("Tag").toString(); };
-    hooks.setListTag = [this](const QString& key) { m_views.FileList->setProperty("Tag", key); };
+    hooks.listTag = [this] { return m_views.FileList->tag(); };
+    hooks.setListTag = [this](const QString& key) { m_views.FileList->setTag(key); };
     hooks.SetUIState = [this](const QString& nodeName, const QString& key) {
         examineItem(nodeName, key);
     };
@@ -79,7 +79,7 @@ void DossaroCtrl::setupNodeUpdates() {
     };
     hooks.raiseAction = [this](int16_t action, const QString& data) { raiseAction(action, data); };
     hooks.LoadListView = [this](const QString& key) { LoadListView(key, QString(), 0); };
-    hooks.listTag = [this] { return m_views.FileList->property("Tag").toString(); };
+    hooks.listTag = [this] { return m_views.FileList->tag(); };
     hooks.thumbnailView = [this] { return m_currentView == Thumbnails; };
     hooks.versionControlOn = [this] { return m_vcOn; };
     hooks.deleteCacheFile = [](const QString& name) {
@@ -104,12 +104,13 @@ void DossaroCtrl::setupNodeUpdates() {
     hooks.setActivePaneList = [this] { m_activePane = QStringLiteral("list"); };
     hooks.addTreeFolder = [this](const QString& parentKey, const QString& key, const QString& text,
                                  const QString& tag) {
+        KeyedTree* tree = m_views.FileTree;
         QTreeWidgetItem* node =
-            m_views.FileTree->addChild(parentKey, key, text, QStringLiteral("closed"));
-        FolderTreeView::setTag(node, tag);
+            tree->addNode(tree->node(parentKey), key, text, QStringLiteral("closed"));
+        KeyedTree::setTag(node, tag);
     };
     hooks.setTreeText = [this](const QString& key, const QString& text) {
-        if (QTreeWidgetItem* node = m_views.FileTree->nodeByKey(key))
+        if (QTreeWidgetItem* node = m_views.FileTree->findNode(key))
             node->setText(0, text);
     };
     hooks.rows = [this]() -> FileListRows& { return *m_fileListRows; };

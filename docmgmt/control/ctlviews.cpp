@@ -1,10 +1,10 @@
 #include "docmgmt/control/ctlviews.h"
-#include "docmgmt/control/foldertreeview.h"
 #include "platform/forms/toolbar.h"
 
-#include <QListView>
+#include "platform/forms/keyedlist.h"
+#include "platform/forms/keyedtree.h"
+
 #include <QPainter>
-#include <QTreeView>
 
 namespace {
 
@@ -114,9 +114,9 @@ template <class View> View* makeView(QWidget* owner, const char* name) {
 
 ControlViews::ControlViews(QWidget* owner)
     : FileTool(new Toolbar(owner)), ViewTool(new Toolbar(owner)),
-      FileTree(makeView<FolderTreeView>(owner, "FileTree")),
-      FileList(makeView<QListView>(owner, "FileList")),
-      LinkedFileList(makeView<QListView>(owner, "LinkedFileList")) {
+      FileTree(makeView<KeyedTree>(owner, "FileTree")),
+      FileList(makeView<KeyedList>(owner, "FileList")),
+      LinkedFileList(makeView<KeyedList>(owner, "LinkedFileList")) {
     FileTool->setObjectName(QStringLiteral("FileTool"));
     ViewTool->setObjectName(QStringLiteral("ViewTool"));
     fill(IconList, kFileToolKeys);

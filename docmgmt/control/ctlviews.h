@@ -4,9 +4,9 @@
 #include "platform/forms/menus.h"
 
 class QWidget;
-class QAbstractItemView;
 class Toolbar;
-class FolderTreeView;
+class KeyedTree;
+class KeyedList;
 
 // The control's constituent controls as designed: image lists, toolbars, menus and the views.
 // Buttons are added at start-up (DossaroCtrl); everything else exists from construction.
@@ -22,9 +22,9 @@ struct ControlViews {
     Toolbar* ViewTool;
     MenuSet menus;
 
-    FolderTreeView* FileTree;
-    QAbstractItemView* FileList;
-    QAbstractItemView* LinkedFileList;
+    KeyedTree* FileTree;
+    KeyedList* FileList;
+    KeyedList* LinkedFileList;
 };
 
 // Design size of the control, twips.

@@ -9,7 +9,8 @@
 #include "platform/forms/toolbar.h"
 #include "platform/forms/twips.h"
 
-#include <QListView>
+#include "platform/forms/keyedlist.h"
+#include "platform/forms/keyedtree.h"
 #include <QShowEvent>
 
 ControlServices& defaultControlServices() {
@@ -39,6 +40,9 @@ void DossaroCtrl::startUp() {
     using Style = ToolButton::Style;
     trap(QStringLiteral(" Private Sub UserControl_Initialize() "), [&] {
         // 1. Image lists.
+        m_views.FileTree->setImageList(&m_views.IconList);
+        m_views.FileList->setImageLists(&m_views.LargeIconList, &m_views.IconList);
+        m_views.LinkedFileList->setImageLists(nullptr, &m_views.IconList);
         m_views.FileTool->setImageList(&m_views.IconList);
         // 2. The file toolbar, each button with the image of its key.
         struct Button {
@@ -83,12 +87,8 @@ void DossaroCtrl::startUp() {
         m_views.LinkedFileList->hide();
         // 7.
         m_modalViewer = false;
-        // 8. Icons arranged automatically from the top.
-        if (auto* list = qobject_cast<QListView*>(m_views.FileList)) {
-            list->setFlow(QListView::LeftToRight);
-            list->setWrapping(true);
-            list->setResizeMode(QListView::Adjust);
-        }
+        // 8. Icons arranged automatically from the top: the keyed list's icon styles wrap
+        // from the top left.
         // 9.
         DataFileFixUp();
     });

@@ -164,8 +164,8 @@ public:
     void holdDeleteForm(std::shared_ptr<IDeleteForm> form);
     void holdLinkForm(std::shared_ptr<ILinkForm> form);
     void holdPermissionsForm(std::shared_ptr<IPermissionsForm> form);
-    // The thumbnail Connector, made through the services when there is none; released when the
-    // control ends.
+    // The thumbnail Connector, made through the services when there is none (raises 429 when none
+    // can be made, for the caller's trap); released when the control ends.
     std::shared_ptr<IConnector> thumbnailConnector();
 
     // The object-safety answers: safe for scripting and for initialising.

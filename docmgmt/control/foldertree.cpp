@@ -17,35 +17,62 @@ constexpr int kRight = 2;
 constexpr int kF2 = 113;
 } // namespace
 
-FolderTree::FolderTree(FolderDocument& folders, FolderTreeView& tree, FolderTreeHooks hooks)
+FolderTree::FolderTree(FolderDocument& folders, KeyedTree& tree, FolderTreeHooks hooks)
     : m_folders(folders), m_tree(tree), m_hooks(std::move(hooks)) {
-    QObject::connect(&tree, &FolderTreeView::Expand, &tree,
-                     [this](auto* n) { FileTree_Expand(n); });
-    QObject::connect(&tree, &FolderTreeView::Collapse, &tree,
-                     [this](auto* n) { FileTree_Collapse(n); });
-    QObject::connect(&tree, &FolderTreeView::NodeClick, &tree,
+    QObject::connect(&tree, &KeyedTree::Expand, &tree, [this](auto* n) { FileTree_Expand(n); });
+    QObject::connect(&tree, &KeyedTree::Collapse, &tree, [this](auto* n) { FileTree_Collapse(n); });
+    QObject::connect(&tree, &KeyedTree::NodeClick, &tree,
                      [this](auto* n) { FileTree_NodeClick(n); });
-    QObject::connect(&tree, &FolderTreeView::MouseDown, &tree,
+    QObject::connect(&tree, &KeyedTree::MouseDown, &tree,
                      [this](int b, int s, float x, float y) { FileTree_MouseDown(b, s, x, y); });
-    QObject::connect(&tree, &FolderTreeView::MouseUp, &tree,
+    QObject::connect(&tree, &KeyedTree::MouseUp, &tree,
                      [this](int b, int s, float x, float y) { FileTree_MouseUp(b, s, x, y); });
-    QObject::connect(&tree, &FolderTreeView::MouseMove, &tree,
+    QObject::connect(&tree, &KeyedTree::MouseMove, &tree,
                      [this](int b, int s, float x, float y) { FileTree_MouseMove(b, s, x, y); });
-    QObject::connect(&tree, &FolderTreeView::KeyDown, &tree,
+    QObject::connect(&tree, &KeyedTree::KeyDown, &tree,
                      [this](int k, int s) { FileTree_KeyDown(k, s); });
     // Applying a new name belongs to the rename command; until it is connected here an edited
     // label goes back to the folder's name, so the tree never shows a name the store lacks.
-    QObject::connect(&tree, &FolderTreeView::AfterLabelEdit, &tree,
-                     [](bool& cancel, const QString&) { cancel = true; });
+    QObject::connect(&tree, &QTreeWidget::itemChanged, &tree, [this](QTreeWidgetItem* node) {
+        if (m_editingKey.isEmpty() || KeyedTree::key(node) != m_editingKey)
+            return;
+        m_editingKey.clear();
+        const XmlNode folder = m_folders.GetXMlNode(KeyedTree::key(node), ItemType::Folder);
+        if (!folder.isNull())
+            node->setText(0, folder.attribute(QStringLiteral("Name")));
+    });
 }
 
 bool FolderTree::isTopNode(QTreeWidgetItem* node) const {
     // The top folder is known by its node, never by its text.
-    return node && node == m_tree.firstNode();
+    return node && node == m_tree.topLevelItem(0);
 }
 
 bool FolderTree::holdsPlaceholder(QTreeWidgetItem* node) const {
-    return node && node->childCount() > 0 && FolderTreeView::image(node->child(0)).isEmpty();
+    return node && node->childCount() > 0 && KeyedTree::imageKey(node->child(0)).isEmpty();
+}
+
+QList<QTreeWidgetItem*> FolderTree::allNodes() const {
+    QList<QTreeWidgetItem*> nodes;
+    for (QTreeWidgetItemIterator it(&m_tree); *it; ++it)
+        nodes.append(*it);
+    return nodes;
+}
+
+void FolderTree::selectNode(QTreeWidgetItem* node) {
+    if (!node)
+        return;
+    m_tree.setCurrentItem(node);
+    node->setSelected(true);
+}
+
+void FolderTree::startLabelEdit() {
+    QTreeWidgetItem* node = m_tree.currentItem();
+    if (!node)
+        return;
+    m_editingKey = KeyedTree::key(node);
+    node->setFlags(node->flags() | Qt::ItemIsEditable);
+    m_tree.editItem(node, 0);
 }
 
 // --- Loading -------------------------------------------------------------------------------
@@ -66,7 +93,7 @@ void FolderTree::RefreshData(const QString& folderXml) {
         m_hooks.hideVersionMenusWhenOff();
         m_folders.loadRoot(parsed);
         AddNode(m_folders.root());
-        const QString rootKey = FolderTreeView::key(m_tree.firstNode());
+        const QString rootKey = KeyedTree::key(m_tree.topLevelItem(0));
         m_hooks.LoadListView(rootKey);
         m_hooks.InitPermClassOnce();
         m_hooks.SetUIState(kTreeRoot, rootKey);
@@ -82,7 +109,7 @@ void FolderTree::xmlSubTree(const QString& text) {
             raiseError(VbErr::ObjectNotSet);
         const QString key = ItemKey::folder(root.attribute(QStringLiteral("ID")));
         m_outstanding.remove(key);
-        if (!m_tree.nodeByKey(key))
+        if (!m_tree.findNode(key))
             raiseError(VbErr::ObjectNotSet); // no such folder in the tree: nothing changes
         AddNode(root);
         m_hooks.LoadListView(key);
@@ -95,23 +122,26 @@ void FolderTree::AddNode(const XmlNode& element) {
     XmlNode folder = element;
     if (m_tree.topLevelItemCount() > 0) {
         // A merge: the placeholder goes, the reply's children join the folder's element.
-        node = m_tree.nodeByKey(key);
+        node = m_tree.findNode(key);
         if (!node)
             raiseError(VbErr::ObjectNotSet);
-        if (node->childCount() > 0 && FolderTreeView::key(node->child(0)).isEmpty())
+        if (node->childCount() > 0 && KeyedTree::key(node->child(0)).isEmpty())
             m_tree.removeNode(node->child(0));
         folder = m_folders.GetXMlNode(key, ItemType::Folder);
         if (folder.isNull())
             raiseError(VbErr::ObjectNotSet);
         m_folders.mergeChildren(folder, element);
-        if (FolderTreeView::image(node).isEmpty())
+        if (KeyedTree::imageKey(node).isEmpty())
             m_tree.setImage(node, kClosed);
     } else {
         // A full load: the element is already the folder document's root.
-        node = m_tree.addTop(key, folder.attribute(QStringLiteral("Name")), kRoot);
+        node = m_tree.addNode(nullptr, key, folder.attribute(QStringLiteral("Name")), kRoot);
+        // Created expanded: its first state, not the user's expanding.
+        const QSignalBlocker quiet(&m_tree);
+        node->setExpanded(true);
     }
     node->setText(0, folder.attribute(QStringLiteral("Name")));
-    FolderTreeView::setTag(node, folder.attribute(QStringLiteral("AccessType")));
+    KeyedTree::setTag(node, folder.attribute(QStringLiteral("AccessType")));
     m_hooks.setListTag(key);
     m_currentKey = key;
     addChildFolders(folder, key);
@@ -126,18 +156,18 @@ void FolderTree::addChildFolders(const XmlNode& folder, const QString& key) {
         if (child.nodeName() != QLatin1String("folder"))
             continue;
         const QString childKey = ItemKey::folder(child.attribute(QStringLiteral("ID")));
-        if (m_tree.nodeByKey(childKey))
+        if (m_tree.findNode(childKey))
             continue;
-        QTreeWidgetItem* node =
-            m_tree.addChild(key, childKey, child.attribute(QStringLiteral("Name")), kClosed);
-        FolderTreeView::setTag(node, child.attribute(QStringLiteral("AccessType")));
-        m_tree.addChild(childKey, QString(), placeholder, QString());
+        QTreeWidgetItem* node = m_tree.addNode(m_tree.node(key), childKey,
+                                               child.attribute(QStringLiteral("Name")), kClosed);
+        KeyedTree::setTag(node, child.attribute(QStringLiteral("AccessType")));
+        m_tree.addNode(node, QString(), placeholder);
     }
 }
 
 void FolderTree::ShowFolder(const QString& key) {
     m_hooks.trap(QStringLiteral("  "), [&] {
-        QTreeWidgetItem* node = m_tree.nodeByKey(key);
+        QTreeWidgetItem* node = m_tree.findNode(key);
         if (!node)
             raiseError(VbErr::ObjectNotSet);
         if (holdsPlaceholder(node)) {
@@ -157,12 +187,12 @@ void FolderTree::ShowFolder(const QString& key) {
 void FolderTree::refuseOpening(QTreeWidgetItem* node) {
     MsgBox(m_hooks.GetString(QStringLiteral("DM.NotAcc"), node->text(0)) + vbCrLf + vbCrLf +
                m_hooks.GetString(QStringLiteral("DM.AccDeny"), QString()),
-           MsgBoxStyle::vbCritical, FolderTreeView::fullPath(node));
+           MsgBoxStyle::vbCritical, m_tree.fullPath(node));
 }
 
 void FolderTree::FileTree_Expand(QTreeWidgetItem* node) {
     m_hooks.trap(QStringLiteral(" Private Sub FileTree_Expand "), [&] {
-        const QString key = FolderTreeView::key(node);
+        const QString key = KeyedTree::key(node);
         m_hooks.SetUIState(kFolder, key);
         if (m_hooks.hasRight(FolderRight::CanListContents)) {
             m_tree.viewport()->update();
@@ -171,7 +201,7 @@ void FolderTree::FileTree_Expand(QTreeWidgetItem* node) {
         }
         node->setExpanded(false);
         refuseOpening(node);
-        m_tree.selectNode(CurrentNode());
+        selectNode(CurrentNode());
     });
 }
 
@@ -184,16 +214,16 @@ void FolderTree::FileTree_Collapse(QTreeWidgetItem* node) {
 
 void FolderTree::FileTree_NodeClick(QTreeWidgetItem* node) {
     m_hooks.trap(QStringLiteral(" Private Sub FileTree_NodeClick "), [&] {
-        const QString key = FolderTreeView::key(node);
+        const QString key = KeyedTree::key(node);
         m_hooks.SetUIState(kFolder, key);
-        if (lastButton() != kLeft || FolderTreeView::tag(node).isEmpty())
+        if (lastButton() != kLeft || KeyedTree::tag(node).isEmpty())
             return;
         if (m_hooks.hasRight(FolderRight::CanListContents)) {
-            for (QTreeWidgetItem* n : m_tree.allNodes())
-                if (FolderTreeView::image(n) == kOpen)
+            for (QTreeWidgetItem* n : allNodes())
+                if (KeyedTree::imageKey(n) == kOpen)
                     m_tree.setImage(n, kClosed);
             m_currentKey = key;
-            if (FolderTreeView::image(node) != kRoot)
+            if (KeyedTree::imageKey(node) != kRoot)
                 m_tree.setImage(node, kOpen);
             // The list's folder changes when the list shows it; a folder whose children are
             // still to come leaves the list, and so the target of new items, as it is.
@@ -204,21 +234,21 @@ void FolderTree::FileTree_NodeClick(QTreeWidgetItem* node) {
         }
         if (!m_silentClick)
             refuseOpening(node);
-        m_tree.selectNode(CurrentNode());
+        selectNode(CurrentNode());
     });
 }
 
 void FolderTree::FileTree_MouseDown(int button, int, float x, float y) {
     m_hooks.trap(QStringLiteral(" Private Sub FileTree_MouseDown "), [&] {
         setLastButton(button);
-        QTreeWidgetItem* under = m_tree.nodeAt(int(x), int(y));
-        QTreeWidgetItem* selected = m_tree.selectedNode();
+        QTreeWidgetItem* under = m_tree.hitTest(x, y);
+        QTreeWidgetItem* selected = m_tree.currentItem();
         QTreeWidgetItem* item = under ? under : selected;
         if (item) {
             if (isTopNode(item))
-                m_hooks.SetUIState(kTreeRoot, FolderTreeView::key(item));
-            else if (!FolderTreeView::tag(item).isEmpty())
-                m_hooks.SetUIState(kFolder, FolderTreeView::key(item));
+                m_hooks.SetUIState(kTreeRoot, KeyedTree::key(item));
+            else if (!KeyedTree::tag(item).isEmpty())
+                m_hooks.SetUIState(kFolder, KeyedTree::key(item));
         }
         m_lastPress = QPoint(int(std::lround(x)), int(std::lround(y)));
         m_hooks.setActivePaneTree();
@@ -227,36 +257,36 @@ void FolderTree::FileTree_MouseDown(int button, int, float x, float y) {
 
 void FolderTree::FileTree_MouseUp(int button, int, float x, float y) {
     const bool ok = m_hooks.trap(QStringLiteral(" Private Sub FileTree_MouseUp "), [&] {
-        QTreeWidgetItem* node = m_tree.nodeAt(int(x), int(y));
+        QTreeWidgetItem* node = m_tree.hitTest(x, y);
         if (node) {
-            m_tree.selectNode(node);
+            selectNode(node);
             setLastButton(kLeft);
             m_silentClick = true;
             FileTree_NodeClick(node);
             m_silentClick = false;
             const int menuY = int(y) + m_hooks.fileToolHeight();
             if (isTopNode(node)) {
-                const QString rootKey = FolderTreeView::key(m_tree.firstNode());
+                const QString rootKey = KeyedTree::key(m_tree.topLevelItem(0));
                 if (button == kRight) {
                     m_hooks.SetUIState(kTreeRoot, rootKey);
                     if (m_hooks.hasRight(FolderRight::HasPermission))
                         m_hooks.popupMenu(QStringLiteral("mnuRootMenu"), int(x), menuY);
                 }
                 m_hooks.SetUIState(kTreeRoot, rootKey);
-            } else if (button == kRight && !FolderTreeView::tag(node).isEmpty()) {
-                const QString key = FolderTreeView::key(node);
+            } else if (button == kRight && !KeyedTree::tag(node).isEmpty()) {
+                const QString key = KeyedTree::key(node);
                 QTreeWidgetItem* parent = node->parent();
-                const QString parentKey = FolderTreeView::key(parent);
+                const QString parentKey = KeyedTree::key(parent);
                 m_hooks.SetUIState(kFolder, key);
                 m_hooks.popupMenu(QStringLiteral("mnuRootTree"), int(x), menuY);
                 // The chosen command may have removed the node: errors are ignored from here.
                 try {
-                    if (m_tree.nodeByKey(key)) {
+                    if (m_tree.findNode(key)) {
                         m_hooks.SetUIState(kFolder, key);
-                    } else if (QTreeWidgetItem* former = m_tree.nodeByKey(parentKey)) {
+                    } else if (QTreeWidgetItem* former = m_tree.findNode(parentKey)) {
                         QTreeWidgetItem* next = former->childCount() ? former->child(0) : former;
-                        m_tree.selectNode(next);
-                        m_hooks.SetUIState(kFolder, FolderTreeView::key(next));
+                        selectNode(next);
+                        m_hooks.SetUIState(kFolder, KeyedTree::key(next));
                     }
                 } catch (...) {
                 }
@@ -272,14 +302,14 @@ void FolderTree::FileTree_MouseMove(int button, int, float x, float y) {
     m_hooks.trap(QStringLiteral(" Private Sub FileTree_MouseMove "), [&] {
         m_hooks.mouseMoveFrame(button, x);
         if (button & kLeft)
-            if (QTreeWidgetItem* node = m_tree.nodeAt(int(x), int(y)))
-                m_tree.selectNode(node);
+            if (QTreeWidgetItem* node = m_tree.hitTest(x, y))
+                selectNode(node);
     });
 }
 
 void FolderTree::FileTree_KeyDown(int keyCode, int) {
     m_hooks.trap(QStringLiteral(" Private Sub FileTree_KeyDown "), [&] {
         if (keyCode == kF2)
-            m_tree.startLabelEdit();
+            startLabelEdit();
     });
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "docmgmt/control/folderdocument.h"
-#include "docmgmt/control/foldertreeview.h"
+#include "platform/forms/keyedtree.h"
 
 #include <QSet>
 #include <QString>
@@ -44,7 +44,7 @@ struct FolderTreeHooks {
 // placeholders, the request and merge of a folder's children, and the tree's event handling.
 class FolderTree {
 public:
-    FolderTree(FolderDocument& folders, FolderTreeView& tree, FolderTreeHooks hooks);
+    FolderTree(FolderDocument& folders, KeyedTree& tree, FolderTreeHooks hooks);
 
     // The full load from the folder XML text (apostrophes already restored).
     void RefreshData(const QString& folderXml);
@@ -53,7 +53,7 @@ public:
     // Shows a folder: asks the page for its children once, or lists it.
     void ShowFolder(const QString& key);
 
-    QTreeWidgetItem* CurrentNode() const { return m_tree.nodeByKey(m_currentKey); }
+    QTreeWidgetItem* CurrentNode() const { return m_tree.findNode(m_currentKey); }
     // Folders whose children were asked for and have not arrived.
     const QSet<QString>& outstanding() const { return m_outstanding; }
     QPoint lastPress() const { return m_lastPress; }
@@ -75,6 +75,10 @@ private:
     void refuseOpening(QTreeWidgetItem* node);
     bool isTopNode(QTreeWidgetItem* node) const;
     bool holdsPlaceholder(QTreeWidgetItem* node) const;
+    QList<QTreeWidgetItem*> allNodes() const; // in display order
+    void selectNode(QTreeWidgetItem* node);
+    // The label edit of the selected node (F2).
+    void startLabelEdit();
     int lastButton() const { return m_hooks.lastButton ? *m_hooks.lastButton : 0; }
     void setLastButton(int button) {
         if (m_hooks.lastButton)
@@ -82,9 +86,10 @@ private:
     }
 
     FolderDocument& m_folders;
-    FolderTreeView& m_tree;
+    KeyedTree& m_tree;
     FolderTreeHooks m_hooks;
     QString m_currentKey; // the node of the folder last loaded or opened
+    QString m_editingKey; // the node whose label is being edited
     QSet<QString> m_outstanding;
     QPoint m_lastPress;
     bool m_silentClick = false;

@@ -8,7 +8,7 @@ class QWidget;
 class Toolbar;
 class MenuSet;
 class PageHost;
-class FolderTreeView;
+class KeyedTree;
 
 // The controls the page host can place, by the name given with --control. Each entry makes its
 // control, wires the control's events to the host, and exposes the views that gestures and dumps
@@ -22,7 +22,7 @@ struct Hostable {
     std::function<QList<Toolbar*>(QWidget* control)> toolbars;
     std::function<MenuSet*(QWidget* control)> menus;
     // The folder tree, for the tree gestures and dump; none when the control has no tree.
-    std::function<FolderTreeView*(QWidget* control)> folderTree;
+    std::function<KeyedTree*(QWidget* control)> folderTree;
     // Runs the control's end sequence before it is destroyed.
     std::function<void(QWidget* control)> terminate;
 };

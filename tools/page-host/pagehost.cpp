@@ -2,11 +2,11 @@
 #include "hostables.h"
 #include "latebinding.h"
 
-#include "docmgmt/control/foldertreeview.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/dialogrunner.h"
 #include "platform/forms/folderpicker.h"
 #include "platform/forms/inputbox.h"
+#include "platform/forms/keyedtree.h"
 #include "platform/forms/menus.h"
 #include "platform/forms/toolbar.h"
 #include "platform/forms/twips.h"
@@ -319,7 +319,7 @@ void sendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton bu
 } // namespace
 
 bool PageHost::doTreeGesture(const QString& kind, const QJsonObject& line) {
-    FolderTreeView* tree = m_hostable.folderTree ? m_hostable.folderTree(m_control) : nullptr;
+    KeyedTree* tree = m_hostable.folderTree ? m_hostable.folderTree(m_control) : nullptr;
     if (!tree)
         return fail(QStringLiteral("no tree"));
     if (kind == QLatin1String("key")) {
@@ -338,7 +338,7 @@ bool PageHost::doTreeGesture(const QString& kind, const QJsonObject& line) {
         return true;
     }
     const QString key = line.value("key").toString();
-    QTreeWidgetItem* node = tree->nodeByKey(key);
+    QTreeWidgetItem* node = tree->findNode(key);
     if (!node)
         return fail(QStringLiteral("no tree node ") + key);
     if (kind == QLatin1String("expand") || kind == QLatin1String("collapse")) {
@@ -363,15 +363,18 @@ bool PageHost::doTreeGesture(const QString& kind, const QJsonObject& line) {
 }
 
 QJsonObject PageHost::treeDump() const {
-    FolderTreeView* tree = m_hostable.folderTree ? m_hostable.folderTree(m_control) : nullptr;
+    KeyedTree* tree = m_hostable.folderTree ? m_hostable.folderTree(m_control) : nullptr;
     QJsonArray nodes;
-    for (QTreeWidgetItem* node : tree ? tree->allNodes() : QList<QTreeWidgetItem*>{}) {
+    if (!tree)
+        return QJsonObject{{"nodes", nodes}};
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        QTreeWidgetItem* node = *it;
         int level = 0;
         for (QTreeWidgetItem* up = node->parent(); up; up = up->parent())
             ++level;
-        nodes.append(QJsonObject{{"key", FolderTreeView::key(node)},
+        nodes.append(QJsonObject{{"key", KeyedTree::key(node)},
                                  {"text", node->text(0)},
-                                 {"image", FolderTreeView::image(node)},
+                                 {"image", KeyedTree::imageKey(node)},
                                  {"level", level},
                                  {"expanded", node->isExpanded()},
                                  {"selected", node->isSelected()}});

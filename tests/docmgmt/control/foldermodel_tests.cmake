@@ -8,10 +8,10 @@ add_docstore_test(test_ensureunique LABEL control
   LIBS ds_foldermodel)
 add_docstore_test(test_foldertree LABEL control
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_foldertree.cpp
-  LIBS ds_control ds_testsupport Qt6::Test)
+  LIBS ds_control ds_testsupport_forms Qt6::Test)
 add_docstore_test(test_nodeupdates LABEL control
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_nodeupdates.cpp
-  LIBS ds_control ds_testsupport)
+  LIBS ds_control ds_testsupport_forms)
 add_docstore_test(test_foldertree_pagehost LABEL control
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_foldertree_pagehost.cpp
   LIBS Qt6::Core)

@@ -5,7 +5,8 @@
 #include "platform/forms/toolbar.h"
 #include "platform/forms/twips.h"
 
-#include <QAbstractItemView>
+#include "platform/forms/keyedlist.h"
+#include "platform/forms/keyedtree.h"
 #include <QMetaMethod>
 
 namespace {

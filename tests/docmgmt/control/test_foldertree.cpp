@@ -1,6 +1,7 @@
 #include "docmgmt/control/dossaroctrl.h"
-#include "docmgmt/control/foldertreeview.h"
 #include "docmgmt/dialogs/permrequest.h"
+#include "platform/forms/keyedlist.h"
+#include "platform/forms/keyedtree.h"
 #include "platform/forms/toolbar.h"
 #include "support/fakeforms.h"
 #include "support/qtapp.h"
@@ -53,39 +54,39 @@ protected:
     }
     QStringList childKeys(const QString& key) const {
         QStringList keys;
-        QTreeWidgetItem* node = tree->nodeByKey(key);
+        QTreeWidgetItem* node = tree->findNode(key);
         for (int i = 0; node && i < node->childCount(); ++i)
-            keys << FolderTreeView::key(node->child(i));
+            keys << KeyedTree::key(node->child(i));
         return keys;
     }
     QPoint at(const QString& key) const {
-        return tree->visualItemRect(tree->nodeByKey(key)).center();
+        return tree->visualItemRect(tree->findNode(key)).center();
     }
-    QString listTag() const { return ctrl->views().FileList->property("Tag").toString(); }
+    QString listTag() const { return ctrl->views().FileList->tag(); }
 
     FakeForms forms;
     std::unique_ptr<DossaroCtrl> ctrl;
-    FolderTreeView* tree = nullptr;
+    KeyedTree* tree = nullptr;
     QList<Sent> sent;
 };
 
 TEST_F(FolderTreeTest, AFullLoadFillsOneLevelWithPlaceholders) {
     load();
-    QTreeWidgetItem* root = tree->firstNode();
+    QTreeWidgetItem* root = tree->topLevelItem(0);
     ASSERT_NE(root, nullptr);
-    EXPECT_EQ(FolderTreeView::key(root), "ID1");
-    EXPECT_EQ(FolderTreeView::image(root), "root");
+    EXPECT_EQ(KeyedTree::key(root), "ID1");
+    EXPECT_EQ(KeyedTree::imageKey(root), "root");
     EXPECT_TRUE(root->isExpanded());
     EXPECT_EQ(childKeys("ID1"), QStringList({"ID2", "ID3"}));
     for (const QString key : {"ID2", "ID3"}) {
-        QTreeWidgetItem* node = tree->nodeByKey(key);
-        EXPECT_EQ(FolderTreeView::image(node), "closed");
+        QTreeWidgetItem* node = tree->findNode(key);
+        EXPECT_EQ(KeyedTree::imageKey(node), "closed");
         ASSERT_EQ(node->childCount(), 1);
         EXPECT_EQ(node->child(0)->text(0), "Retrieving data...");
-        EXPECT_EQ(FolderTreeView::key(node->child(0)), "");
-        EXPECT_EQ(FolderTreeView::image(node->child(0)), "");
+        EXPECT_EQ(KeyedTree::key(node->child(0)), "");
+        EXPECT_EQ(KeyedTree::imageKey(node->child(0)), "");
     }
-    EXPECT_EQ(FolderTreeView::tag(tree->nodeByKey("ID3")), "0");
+    EXPECT_EQ(KeyedTree::tag(tree->findNode("ID3")), "0");
     EXPECT_EQ(listTag(), "ID1");
     EXPECT_TRUE(sent.isEmpty());
     EXPECT_EQ(ctrl->CurrentXML(), QString(kF0) + "\r\n");
@@ -93,8 +94,8 @@ TEST_F(FolderTreeTest, AFullLoadFillsOneLevelWithPlaceholders) {
     // A root without folders: one node, no placeholder.
     load(
         R"(<folder ID="7" Name="Alone" ParentID="0" AccessType="4095" CurrentUserID="5" CurrentGroupID="3"/>)");
-    EXPECT_EQ(tree->allNodes().size(), 1);
-    EXPECT_EQ(FolderTreeView::key(tree->firstNode()), "ID7");
+    EXPECT_EQ(tree->nodeCount(), 1);
+    EXPECT_EQ(KeyedTree::key(tree->topLevelItem(0)), "ID7");
 }
 
 TEST_F(FolderTreeTest, ALoadWithoutItsGroupStopsWithTheTreeEmpty) {
@@ -122,7 +123,7 @@ TEST_F(FolderTreeTest, ThePermissionObjectKeepsTheFirstLoadsUser) {
 
 TEST_F(FolderTreeTest, AnOwnerOpensAFolderWithoutRights) {
     load(QString(kF0).replace(R"(AccessType="0")", R"(AccessType="0" OwnerID="5")"));
-    tree->nodeByKey("ID3")->setExpanded(true);
+    tree->findNode("ID3")->setExpanded(true);
     EXPECT_TRUE(forms.msgBox.calls.isEmpty());
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0].data, "Param1=3");
@@ -155,7 +156,7 @@ TEST_F(FolderTreeTest, ClickingAnUnloadedFolderAsksOnceAndTheReplyMergesOnce) {
     // Now loaded: opening it again asks nothing.
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at("ID2"));
     EXPECT_EQ(sent.size(), 1);
-    EXPECT_EQ(FolderTreeView::image(tree->nodeByKey("ID2")), "open");
+    EXPECT_EQ(KeyedTree::imageKey(tree->findNode("ID2")), "open");
 }
 
 TEST_F(FolderTreeTest, ASubTreeForAnUnknownFolderChangesNothing) {
@@ -163,42 +164,45 @@ TEST_F(FolderTreeTest, ASubTreeForAnUnknownFolderChangesNothing) {
     const QString before = ctrl->CurrentXML();
     ctrl->setXmlSubTree(R"(<folder ID="99"><folder ID="5" Name="X"/></folder>)");
     EXPECT_EQ(ctrl->CurrentXML(), before);
-    EXPECT_FALSE(tree->nodeByKey("ID5"));
+    EXPECT_FALSE(tree->findNode("ID5"));
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0].action.toInt(), 11);
 }
 
 TEST_F(FolderTreeTest, ExpandingAFolderWithoutTheListRightIsRefused) {
     load();
-    QTreeWidgetItem* b = tree->nodeByKey("ID3");
-    tree->selectNode(tree->firstNode());
+    QTreeWidgetItem* b = tree->findNode("ID3");
+    tree->setCurrentItem(tree->topLevelItem(0));
     b->setExpanded(true);
     EXPECT_FALSE(b->isExpanded());
     ASSERT_EQ(forms.msgBox.calls.size(), 1);
     EXPECT_EQ(forms.msgBox.calls[0].text, "No access to B\r\n\r\nAccess denied");
     EXPECT_EQ(forms.msgBox.calls[0].title, "Root\\B");
     EXPECT_EQ(forms.msgBox.calls[0].icon, 16);
-    EXPECT_EQ(tree->selectedNode(), tree->firstNode());
+    EXPECT_EQ(tree->currentItem(), tree->topLevelItem(0));
     EXPECT_TRUE(sent.isEmpty());
 
     // The same folder clicked: the message once (the silent second pass shows none).
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at("ID3"));
     EXPECT_EQ(forms.msgBox.calls.size(), 2);
-    EXPECT_EQ(tree->selectedNode(), tree->firstNode());
+    EXPECT_EQ(tree->currentItem(), tree->topLevelItem(0));
 }
 
 TEST_F(FolderTreeTest, TheTopNodeStaysExpandedAndF2StartsALabelEdit) {
     load();
-    tree->firstNode()->setExpanded(false);
-    EXPECT_TRUE(tree->firstNode()->isExpanded());
+    tree->topLevelItem(0)->setExpanded(false);
+    EXPECT_TRUE(tree->topLevelItem(0)->isExpanded());
 
-    bool asked = false;
-    QObject::connect(tree, &FolderTreeView::BeforeLabelEdit, [&](bool&) { asked = true; });
-    tree->selectNode(tree->nodeByKey("ID2"));
+    tree->setCurrentItem(tree->findNode("ID2"));
     tree->setFocus();
     QTest::keyClick(tree, Qt::Key_F2);
-    EXPECT_TRUE(asked);
-    EXPECT_NE(tree->findChild<QLineEdit*>(), nullptr); // the label editor is open
+    auto* editor = tree->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr); // the label editor is open
+    // Until the rename command takes the new name, the label keeps the folder's name.
+    editor->setText("Other");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(tree->findNode("ID2")->text(0), "A");
+    EXPECT_TRUE(sent.isEmpty());
 }
 
 TEST_F(FolderTreeTest, RightClickOnTheTopNodeShowsTheRootMenuOnlyWithSomeRight) {

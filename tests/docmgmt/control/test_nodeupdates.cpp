@@ -1,6 +1,7 @@
 #include "docmgmt/control/dossaroctrl.h"
-#include "docmgmt/control/foldertreeview.h"
 #include "docmgmt/control/nodeupdates.h"
+#include "platform/forms/keyedlist.h"
+#include "platform/forms/keyedtree.h"
 #include "support/fakeforms.h"
 #include "support/qtapp.h"
 
@@ -406,7 +407,7 @@ TEST(NodeUpdatesInTheControl, RepliesReachTheNodeUpdatesAndCacheNamesStayInsideT
     ctrl.ProcessDataFromServer(6, R"(<folder ID="9" Name="New" AccessType="4095"/>)");
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0].first, 2);
-    EXPECT_NE(ctrl.views().FileTree->nodeByKey("ID9"), nullptr);
+    EXPECT_NE(ctrl.views().FileTree->findNode("ID9"), nullptr);
     EXPECT_EQ(view->rows.last().key, "ID9");
 
     const QString replaced =

@@ -60,8 +60,18 @@ TEST_F(ControlTest, ReplyRulesDecideWhichHandlersRun) {
     ctrl->ProcessDataFromServer(13, "<OpenFile/>");
     EXPECT_EQ(calls.last(), "13:<OpenFile/>");
     EXPECT_TRUE(page->requests.isEmpty());
-    for (int code : {9, 11, 15, 18, 19, 20, 21, 32, 37})
-        EXPECT_EQ(ReplyTable::ruleOf(code), nullptr) << code;
+    QList<int> handled;
+    for (const ReplyTable::Rule& rule : ReplyTable::rules())
+        handled << rule.code;
+    EXPECT_EQ(handled, (QList<int>{-1, 1,  2,  3,  4,  5,  6,  7,  8,  10, 12, 13, 14, 16, 17,
+                                   22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 33, 34, 35, 36}));
+
+    // Reply 2 with empty data means nothing to undo.
+    ctrl->replies().setHandler(2, [&](const QString& d) { calls << "2:" + d; });
+    ctrl->ProcessDataFromServer(2, "");
+    ctrl->ProcessDataFromServer(2, "<file ID=\"3\"/>");
+    EXPECT_EQ(calls.last(), "2:<file ID=\"3\"/>");
+    EXPECT_EQ(calls.size(), 3);
 }
 
 TEST_F(ControlTest, RedlineSaveAnswerClosesTheNamedViewerWindow) {

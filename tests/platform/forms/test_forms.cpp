@@ -235,3 +235,184 @@ TEST_F(Forms, KeyCodesAndPointers) {
 }
 
 } // namespace
+
+#include "platform/forms/keyedtree.h"
+
+#include <QMouseEvent>
+
+namespace {
+
+TEST_F(Forms, KeyedTreeNodesByKeyWithPlaceholdersSubtreesAndPaths) {
+    ImageList icons;
+    QPixmap pixmap(16, 16);
+    for (const char* key : {"root", "closed"})
+        icons.add(key, pixmap);
+    KeyedTree tree;
+    tree.setImageList(&icons);
+    QTreeWidgetItem* root = tree.addNode(nullptr, "ID1", "Root", "root");
+    QTreeWidgetItem* a = tree.addNode(root, "ID2", "A", "closed");
+    QTreeWidgetItem* placeholder = tree.addNode(a, "", "Retrieving...");
+    QTreeWidgetItem* b = tree.addNode(root, "ID3", "B", "closed");
+    KeyedTree::setTag(a, "4095");
+
+    EXPECT_EQ(tree.node("ID2"), a);
+    EXPECT_EQ(KeyedTree::tag(a), "4095");
+    EXPECT_EQ(KeyedTree::key(placeholder), "");
+    EXPECT_EQ(KeyedTree::imageKey(placeholder), "");
+    EXPECT_TRUE(placeholder->icon(0).isNull());
+    EXPECT_FALSE(a->icon(0).isNull());
+    EXPECT_EQ(tree.fullPath(a), "Root\\A");
+    EXPECT_EQ(tree.nodeCount(), 4);
+    EXPECT_EQ(errorNumber([&] { tree.node("ID9"); }), 35601);
+    EXPECT_EQ(errorNumber([&] { tree.addNode(root, "ID2", "again"); }), 35602);
+
+    tree.moveNode(a, b);
+    EXPECT_EQ(tree.fullPath(placeholder), "Root\\B\\A\\Retrieving...");
+    tree.removeNode(a);
+    EXPECT_EQ(tree.nodeCount(), 2);
+    EXPECT_EQ(tree.findNode("ID2"), nullptr);
+    tree.addNode(b, "ID2", "A again"); // the key is free once its node is gone
+    EXPECT_EQ(tree.nodeCount(), 3);
+}
+
+TEST_F(Forms, KeyedTreeEventsInTheCommonControlsOrder) {
+    KeyedTree tree;
+    QTreeWidgetItem* root = tree.addNode(nullptr, "ID1", "Root");
+    tree.addNode(root, "ID2", "A");
+    tree.resize(300, 200);
+    tree.show();
+
+    QStringList events;
+    QObject::connect(&tree, &KeyedTree::Expand,
+                     [&](QTreeWidgetItem* n) { events << "Expand " + KeyedTree::key(n); });
+    QObject::connect(&tree, &KeyedTree::MouseDown, [&](int button, int, float, float) {
+        events << QString("Down %1").arg(button);
+    });
+    QObject::connect(&tree, &KeyedTree::NodeClick,
+                     [&](QTreeWidgetItem* n) { events << "NodeClick " + KeyedTree::key(n); });
+    QObject::connect(&tree, &KeyedTree::MouseUp, [&](int button, int, float, float) {
+        events << QString("Up %1").arg(button);
+    });
+    QObject::connect(&tree, &KeyedTree::KeyDown, [&](int key, int shift) {
+        events << QString("Key %1 %2").arg(key).arg(shift);
+    });
+
+    root->setExpanded(true); // by code: the Expand handler runs
+    const QRect row = tree.visualItemRect(root);
+    const QPointF at = row.center();
+    EXPECT_EQ(tree.hitTest(at.x() * 15, at.y() * 15), root);
+    EXPECT_EQ(tree.hitTest(at.x() * 15, 190 * 15), nullptr);
+    QMouseEvent press(QEvent::MouseButtonPress, at, tree.viewport()->mapToGlobal(at),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, tree.viewport()->mapToGlobal(at),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(tree.viewport(), &press);
+    QCoreApplication::sendEvent(tree.viewport(), &release);
+    QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+    QCoreApplication::sendEvent(&tree, &f2);
+
+    EXPECT_EQ(events, (QStringList{"Expand ID1", "Down 1", "NodeClick ID1", "Up 1", "Key 113 0"}));
+}
+
+} // namespace
+
+#include "platform/automation/vbconvert.h"
+#include "platform/forms/keyedlist.h"
+
+#include <QAbstractItemView>
+#include <QStandardItemModel>
+
+namespace {
+
+TEST_F(Forms, KeyedListItemsSubItemsAndColumnsByKey) {
+    KeyedList list;
+    list.addColumn("Name", "Name", 2500);
+    list.addColumn("Number", "Number", 1500);
+    list.addColumn("Size", "Size", 1000, KeyedList::Align::Right);
+    list.addColumn("GUID", "Thumbnail", 0);
+    EXPECT_EQ(errorNumber([&] { list.addColumn("Size", "again", 10); }), 35602);
+    EXPECT_EQ(list.columnWidth("Size"), 1000);
+    EXPECT_EQ(list.columnText("GUID"), "Thumbnail");
+
+    ListItem folder = list.addItem("ID2", "Sub", "largefolder", "closed");
+    ListItem file = list.addItem("FI9", "a.pdf", "file", "file");
+    file.setTag("4095");
+    file.addSubItem("number", "N-1");
+    file.addSubItem("size", "2 KB", "2048");
+    file.addSubItem("Number", "N-1 upper");
+    file.addSubItem("guid", "", "ABC");
+    EXPECT_EQ(errorNumber([&] { file.addSubItem("size", "x"); }), 35602);
+    EXPECT_EQ(errorNumber([&] { list.addItem("FI9", "dup"); }), 35602);
+    EXPECT_EQ(errorNumber([&] { file.subItemText("title"); }), 35601);
+    EXPECT_EQ(errorNumber([&] { list.item("FI1"); }), 35601);
+
+    EXPECT_EQ(list.item("FI9").tag(), "4095");
+    EXPECT_EQ(file.subItemText("number"), "N-1");
+    EXPECT_EQ(file.subItemText("Number"), "N-1 upper") << "keys are case-sensitive";
+    EXPECT_EQ(file.subItemTag("guid"), "ABC") << "kept past the visible columns";
+    EXPECT_EQ(file.subItemTag("size"), "2048");
+    EXPECT_EQ(folder.subItemCount(), 0);
+    file.setSubItemText("number", "N-2");
+    EXPECT_EQ(file.subItemText("number"), "N-2");
+
+    // The report view shows sub-item n under column n + 1.
+    auto* model = qobject_cast<QStandardItemModel*>(list.shownView()->model());
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->item(1, 1)->text(), "N-2");
+    EXPECT_EQ(model->item(1, 2)->text(), "2 KB");
+
+    file.setGhosted(true);
+    file.setForeColor(RGB(0, 0, 255));
+    EXPECT_TRUE(list.item("FI9").ghosted());
+    EXPECT_EQ(model->item(1, 0)->foreground().color(), QColor(0, 0, 255));
+
+    for (auto view : {KeyedList::View::Icon, KeyedList::View::SmallIcon, KeyedList::View::List,
+                      KeyedList::View::Report}) {
+        list.setView(view);
+        EXPECT_EQ(list.view(), view);
+        EXPECT_EQ(list.count(), 2);
+    }
+    list.item("ID2").setSelected(true);
+    EXPECT_EQ(list.selectedItems(), QList<ListItem>{folder});
+    list.removeItem("ID2");
+    EXPECT_EQ(list.count(), 1);
+    EXPECT_TRUE(list.findItem("ID2").isNull());
+    EXPECT_EQ(list.itemAt(0).key(), "FI9");
+    list.clearItems();
+    EXPECT_EQ(list.count(), 0);
+}
+
+TEST_F(Forms, KeyedListPressEventsInTheCommonControlsOrder) {
+    KeyedList list;
+    list.addColumn("Name", "Name", 2500);
+    list.addItem("FI1", "a.pdf");
+    list.resize(300, 200);
+    list.show();
+    QStringList events;
+    QObject::connect(&list, &KeyedList::MouseDown, [&](int b, int s, float, float) {
+        events << QString("Down %1 %2").arg(b).arg(s);
+    });
+    QObject::connect(&list, &KeyedList::ItemClick,
+                     [&](const ListItem& i) { events << "ItemClick " + i.key(); });
+    QObject::connect(&list, &KeyedList::Click, [&] { events << "Click"; });
+    QObject::connect(&list, &KeyedList::MouseUp,
+                     [&](int b, int, float, float) { events << QString("Up %1").arg(b); });
+    QObject::connect(&list, &KeyedList::KeyDown, [&](int key, int shift) {
+        events << QString("Key %1 %2").arg(key).arg(shift);
+    });
+
+    QAbstractItemView* view = list.shownView();
+    const QPointF at = view->visualRect(view->model()->index(0, 0)).center();
+    EXPECT_EQ(list.hitTest(at.x() * 15, at.y() * 15).key(), "FI1");
+    QMouseEvent press(QEvent::MouseButtonPress, at, view->viewport()->mapToGlobal(at),
+                      Qt::RightButton, Qt::RightButton, Qt::ShiftModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, view->viewport()->mapToGlobal(at),
+                        Qt::RightButton, Qt::NoButton, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(view->viewport(), &press);
+    QCoreApplication::sendEvent(view->viewport(), &release);
+    QKeyEvent selectAll(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+    QCoreApplication::sendEvent(view, &selectAll);
+    EXPECT_EQ(events, (QStringList{"Down 2 1", "ItemClick FI1", "Click", "Up 2", "Key 65 2"}));
+}
+
+} // namespace
