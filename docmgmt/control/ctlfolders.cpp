@@ -170,12 +170,43 @@ bool rightOf(const cls_PermRequest& request, FolderRight right) {
     return request.HasPermission();
 }
 
+// The first "file" element below a folder, in document order.
+XmlNode firstFileBelow(const XmlNode& folder) {
+    XmlNode n = folder.firstChildElement();
+    while (!n.isNull()) {
+        if (n.nodeName() == QLatin1String("file"))
+            return n;
+        if (XmlNode child = n.firstChildElement(); !child.isNull()) {
+            n = child;
+            continue;
+        }
+        while (!n.isNull() && n.nextSiblingElement().isNull() && !(n.parentNode() == folder))
+            n = n.parentNode();
+        n = n.isNull() ? XmlNode() : n.nextSiblingElement();
+    }
+    return XmlNode();
+}
+
+// The permission request reads an item's own attributes and, for a file, its folder's
+// attributes and the folder's first file: the texts hold just these, not whole subtrees, so
+// examining the top folder of a large store costs no more than examining any other.
 void loadItem(cls_PermRequest& request, const FolderDocument& folders, const QString& key) {
     const XmlNode item = folders.GetXMlNode(key);
     if (item.isNull())
         return;
-    QString parent = folders.GetParentXML(item);
-    request.SetItemPermissions(item.xml(), parent);
+    XmlDocument scratch;
+    QString parent;
+    if (item.nodeName() == QLatin1String("file")) {
+        const XmlNode folder = folders.GetXMlNode(
+            ItemKey::folder(item.attribute(QStringLiteral("ParentID"))), ItemType::Folder);
+        if (!folder.isNull()) {
+            XmlNode copy = scratch.importNode(folder, false);
+            if (const XmlNode first = firstFileBelow(folder); !first.isNull())
+                copy.appendChild(scratch.importNode(first, false));
+            parent = copy.xml();
+        }
+    }
+    request.SetItemPermissions(scratch.importNode(item, false).xml(), parent);
 }
 
 } // namespace

@@ -36,7 +36,6 @@ void DossaroCtrl::setXml(const QString& value) {
     });
 }
 
-
 void DossaroCtrl::setXMLUserList(const QVariant& value) {
     trap(kAccessor, [&] {
         m_xmlUserList = replaceChrStar(value.toString());
