@@ -10,18 +10,21 @@
 // Handles (XmlNode, XmlDocument) are cheap to copy. Copies of an XmlDocument refer to one
 // document, as object references do: a load through one copy is seen through all. A node
 // handle shares ownership of the content it belongs to, so it stays valid after its node was
-// removed from the tree or after its document was loaded anew. Nodes never move between documents by splicing: importNode copies a
-// node into a document, and moving is "import, append, remove the original".
+// removed from the tree or after its document was loaded anew; a removed node is freed with the
+// content it was created in, when its last handle and its document let go. Nodes never move
+// between documents by splicing: importNode copies a node into a document, and moving is
+// "import, append, remove the original".
 //
 // Parsing: whitespace-only text nodes are dropped; no DTD is loaded, no entity is expanded, no
 // network is used; a text that does not parse leaves the document empty, without a word on stderr.
+// A document type declaration that declares entities is refused like a text that does not parse.
 //
 // Serialising an element: tag, attributes in stored order in double quotes, children, end tag;
 // an element without children is written `<a b="1"/>`; characters stay raw UTF-8; CR, LF and TAB
 // inside attribute values and CR inside text are written as character references, so no raw
 // CR LF is ever inside an element's text; no declaration, no trailing line break.
-// Serialising a document: each top-level node's text followed by CR LF; no declaration unless
-// the loaded text had one; an empty document serialises as "".
+// Serialising a document: each top-level node's text followed by CR LF; never a declaration, even
+// when the loaded text had one (texts are cut at their first CR LF); an empty document gives "".
 //
 // XPath 1.0 is available through selectNodes/selectSingleNode. Never build an expression from
 // outside data: select by element name and compare attributes in code, or splice only values
@@ -29,10 +32,22 @@
 
 class XmlDocument;
 namespace xmlimpl {
+struct Content;
 struct DocHolder;
-}
+} // namespace xmlimpl
 
-enum class XmlNodeType { None, Element, Text, CData, Comment, ProcessingInstruction, Document };
+// Attribute nodes only come from XPath results ("@ID"); they have no children here.
+enum class XmlNodeType {
+    None,
+    Element,
+    Text,
+    CData,
+    Comment,
+    ProcessingInstruction,
+    Document,
+    Attribute,
+    Other // entity references, document type declarations
+};
 
 class XmlNode {
 public:
@@ -76,10 +91,13 @@ public:
     QList<XmlNode> childElements() const;
 
     // Tree changes. The nodes must belong to this node's document (import others first).
-    // appendChild/insertBefore move a node that already sits elsewhere in the tree.
+    // appendChild/insertBefore move a node that already sits elsewhere in the tree. A change that
+    // is not possible (a node of another document, a node into its own subtree, a reference or
+    // old child that is not a child of this node, a parent that takes no children) changes
+    // nothing and returns a null node.
     XmlNode appendChild(const XmlNode& child);
-    XmlNode insertBefore(const XmlNode& child, const XmlNode& reference); // null ref = append
-    XmlNode removeChild(const XmlNode& child);                            // returns it, detached
+    XmlNode insertBefore(const XmlNode& child, const XmlNode& reference);   // null ref = append
+    XmlNode removeChild(const XmlNode& child);                              // returns it, detached
     XmlNode replaceChild(const XmlNode& newChild, const XmlNode& oldChild); // returns oldChild
     XmlNode cloneNode(bool deep) const; // a detached copy in the same document
 
@@ -96,12 +114,12 @@ public:
 
 private:
     friend class XmlDocument;
-    friend struct xmlimpl::DocHolder;
-    XmlNode(std::shared_ptr<xmlimpl::DocHolder> doc, void* node)
-        : m_doc(std::move(doc)), m_node(node) {}
+    friend struct xmlimpl::Content;
+    XmlNode(std::shared_ptr<xmlimpl::Content> content, void* node)
+        : m_content(std::move(content)), m_node(node) {}
 
-    std::shared_ptr<xmlimpl::DocHolder> m_doc;
-    void* m_node = nullptr; // xmlNodePtr
+    std::shared_ptr<xmlimpl::Content> m_content; // keeps the node's tree alive
+    void* m_node = nullptr;                      // xmlNodePtr
 };
 
 class XmlDocument {
@@ -123,9 +141,10 @@ public:
     // Appends a top-level node (the first element appended becomes the root).
     XmlNode appendChild(const XmlNode& node);
 
-    XmlNode createElement(const QString& name);
+    XmlNode createElement(const QString& name); // null for a name that is not an XML name
     XmlNode createTextNode(const QString& text);
     // A detached copy of a node of any document, owned by this document.
+    // Elements, texts, comments and processing instructions can be imported; others give null.
     XmlNode importNode(const XmlNode& node, bool deep);
 
     QList<XmlNode> getElementsByTagName(const QString& name) const; // root included
