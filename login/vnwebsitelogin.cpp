@@ -1,5 +1,6 @@
 #include "login/vnwebsitelogin.h"
 
+#include "kit/objectsafety.h"
 #include "login/loginclass.h"
 #include "login/registryutils.h"
 #include "platform/automation/vbconvert.h"
@@ -224,4 +225,16 @@ void VnWebSiteLogin::MarkSafeForScripting() {
     for (const QString& category : {kSafeForScripting, kSafeForInitializing})
         RegistryUtils::WriteRegistryValue(reg::HKEY_CLASSES_ROOT, categories + category,
                                           QStringLiteral("Done"), QString());
+}
+
+int32_t VnWebSiteLogin::GetInterfaceSafetyOptions(const std::optional<QUuid>& riid,
+                                                  uint32_t& pdwSupportedOptions,
+                                                  uint32_t& pdwEnabledOptions) {
+    return ::GetInterfaceSafetyOptions(LoginSafety, riid, pdwSupportedOptions, pdwEnabledOptions);
+}
+
+int32_t VnWebSiteLogin::SetInterfaceSafetyOptions(const std::optional<QUuid>& riid,
+                                                  uint32_t dwOptionSetMask,
+                                                  uint32_t dwEnabledOptions) {
+    return ::SetInterfaceSafetyOptions(LoginSafety, riid, dwOptionSetMask, dwEnabledOptions);
 }

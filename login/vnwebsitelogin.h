@@ -3,9 +3,11 @@
 #include "login/logintoken.h"
 
 #include <QString>
+#include <QUuid>
 #include <QVariant>
 #include <QWidget>
 #include <cstdint>
+#include <optional>
 
 class QFrame;
 class QLabel;
@@ -40,6 +42,13 @@ public:
     Q_INVOKABLE void setUsernameText(const QString& value);
     Q_INVOKABLE void setPasswordText(const QString& value);
     Q_INVOKABLE void setButtonText(const QString& value);
+
+    // IObjectSafety: every interface is answered with success and option words of 0; a set
+    // request succeeds and changes nothing.
+    int32_t GetInterfaceSafetyOptions(const std::optional<QUuid>& riid,
+                                      uint32_t& pdwSupportedOptions, uint32_t& pdwEnabledOptions);
+    int32_t SetInterfaceSafetyOptions(const std::optional<QUuid>& riid, uint32_t dwOptionSetMask,
+                                      uint32_t dwEnabledOptions);
 
     // The scheme Log on uses; settings unless replaced.
     void setTokenScheme(const LoginTokenScheme& scheme) { m_scheme = scheme; }

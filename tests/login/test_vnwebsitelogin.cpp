@@ -1,4 +1,5 @@
 #include "fakemsgbox.h"
+#include "kit/objectsafety.h"
 #include "login/loginclass.h"
 #include "login/logintoken.h"
 #include "login/vnwebsitelogin.h"
@@ -354,6 +355,21 @@ TEST_F(LoginTest, CaptionsAndCharacterSetThroughTheDispatchTable) {
                           BuildLoginToken(QString(), QString(), QStringLiteral("5"),
                                           LoginTokenScheme::fromEnvironment())});
     EXPECT_EQ(classesRootWrites().size(), 2);
+}
+
+TEST_F(LoginTest, AnswersEverySafetyQuestionWithSuccessAndNoOptions) {
+    VnWebSiteLogin login;
+    const std::optional<QUuid> riids[] = {QUuid::fromString(QLatin1String(IID_IDispatch)),
+                                          QUuid::fromString(QLatin1String(IID_IPersistStream)),
+                                          QUuid::createUuid(), std::nullopt};
+    for (const auto& riid : riids) {
+        uint32_t supported = 0xDEAD, enabled = 0xBEEF;
+        EXPECT_EQ(login.GetInterfaceSafetyOptions(riid, supported, enabled), S_OK);
+        EXPECT_EQ(supported, 0u);
+        EXPECT_EQ(enabled, 0u);
+        EXPECT_EQ(login.SetInterfaceSafetyOptions(riid, 3, 3), S_OK);
+        EXPECT_EQ(login.SetInterfaceSafetyOptions(riid, 1, 0), S_OK);
+    }
 }
 
 TEST_F(LoginTest, TheLibraryCreatesTheControlByItsClassNames) {
