@@ -27,24 +27,23 @@ int32_t RegistryStore::remember(const KeyPath& key) {
     return handle;
 }
 
-int32_t RegistryStore::openKey(int32_t hKey, const QString& subKey, int32_t& hResult) {
+int32_t RegistryStore::openWith(int32_t (RegistryStore::*open)(const KeyPath&), int32_t hKey,
+                                const QString& subKey, int32_t& hResult) {
     KeyPath key;
     if (!resolve(hKey, subKey, key))
         return reg::ERROR_INVALID_HANDLE;
-    const int32_t code = openExisting(key);
+    const int32_t code = (this->*open)(key);
     if (code == reg::ERROR_SUCCESS)
         hResult = remember(key);
     return code;
 }
 
+int32_t RegistryStore::openKey(int32_t hKey, const QString& subKey, int32_t& hResult) {
+    return openWith(&RegistryStore::openExisting, hKey, subKey, hResult);
+}
+
 int32_t RegistryStore::createKey(int32_t hKey, const QString& subKey, int32_t& hResult) {
-    KeyPath key;
-    if (!resolve(hKey, subKey, key))
-        return reg::ERROR_INVALID_HANDLE;
-    const int32_t code = create(key);
-    if (code == reg::ERROR_SUCCESS)
-        hResult = remember(key);
-    return code;
+    return openWith(&RegistryStore::create, hKey, subKey, hResult);
 }
 
 int32_t RegistryStore::queryValue(int32_t hKey, const QString& valueName, int32_t* type,

@@ -68,6 +68,8 @@ protected:
 private:
     bool resolve(int32_t hKey, const QString& subKey, KeyPath& key) const;
     int32_t remember(const KeyPath& key);
+    int32_t openWith(int32_t (RegistryStore::*open)(const KeyPath&), int32_t hKey,
+                     const QString& subKey, int32_t& hResult);
 
     std::map<int32_t, KeyPath> m_open;
     int32_t m_nextHandle = 1;

@@ -161,36 +161,31 @@ TEST(LoginTokenTest, BuildsOnePiecePerCharacterOfTheCombinedText) {
 }
 
 TEST(LoginTokenTest, SchemeSettingsComeFromTheEnvironment) {
+    struct Case {
+        const char* what;
+        const char* values[4]; // addend, multiplier, piece width, fold lead; null: unset
+        int32_t addend;
+        int32_t multiplier;
+        int16_t width;
+        FoldLead lead;
+    };
+    const Case cases[] = {
+        {"defaults", {nullptr, nullptr, nullptr, nullptr}, 482917, 7, 4, FoldLead::Front},
+        {"all set", {"123456", "3", "6", "back"}, 123456, 3, 6, FoldLead::Back},
+        // Values outside the scheme's forms keep the defaults.
+        {"invalid", {"12345", "10", "x", "middle"}, 482917, 7, 4, FoldLead::Front},
+    };
     const char* names[] = {"DOCSTORE_LOGIN_SESSION_ADDEND", "DOCSTORE_LOGIN_MULTIPLIER",
                            "DOCSTORE_LOGIN_PIECE_WIDTH", "DOCSTORE_LOGIN_FOLD_LEAD"};
-    for (const char* name : names)
-        qunsetenv(name);
-    const LoginTokenScheme defaults = LoginTokenScheme::fromEnvironment();
-    EXPECT_EQ(defaults.sessionAddend, 482917);
-    EXPECT_EQ(defaults.characterMultiplier, 7);
-    EXPECT_EQ(defaults.pieceWidth, 4);
-    EXPECT_EQ(defaults.foldLead, FoldLead::Front);
-
-    qputenv(names[0], "123456");
-    qputenv(names[1], "3");
-    qputenv(names[2], "6");
-    qputenv(names[3], "back");
-    LoginTokenScheme set = LoginTokenScheme::fromEnvironment();
-    EXPECT_EQ(set.sessionAddend, 123456);
-    EXPECT_EQ(set.characterMultiplier, 3);
-    EXPECT_EQ(set.pieceWidth, 6);
-    EXPECT_EQ(set.foldLead, FoldLead::Back);
-
-    // Values outside the scheme's forms keep the defaults.
-    qputenv(names[0], "12345");
-    qputenv(names[1], "10");
-    qputenv(names[2], "x");
-    qputenv(names[3], "middle");
-    set = LoginTokenScheme::fromEnvironment();
-    EXPECT_EQ(set.sessionAddend, 482917);
-    EXPECT_EQ(set.characterMultiplier, 7);
-    EXPECT_EQ(set.pieceWidth, 4);
-    EXPECT_EQ(set.foldLead, FoldLead::Front);
+    for (const Case& c : cases) {
+        for (int i = 0; i < 4; ++i)
+            c.values[i] ? qputenv(names[i], c.values[i]) : qunsetenv(names[i]);
+        const LoginTokenScheme s = LoginTokenScheme::fromEnvironment();
+        EXPECT_EQ(s.sessionAddend, c.addend) << c.what;
+        EXPECT_EQ(s.characterMultiplier, c.multiplier) << c.what;
+        EXPECT_EQ(s.pieceWidth, c.width) << c.what;
+        EXPECT_EQ(s.foldLead, c.lead) << c.what;
+    }
     for (const char* name : names)
         qunsetenv(name);
 }
