@@ -40,7 +40,8 @@ struct SafetyVariant {
 };
 
 // The document-management control and the viewer set both flags when their library loads; the
-// redline layer never does, so it calls nothing safe; the login control answers yes to all.
+// redline layer never does, so it calls nothing safe; the login control reports success to every
+// question and writes 0 into both option words.
 inline constexpr SafetyVariant DocumentControlSafety{true, true, SafetyFailures::Returned};
 inline constexpr SafetyVariant ViewerSafety{true, true, SafetyFailures::Reported};
 inline constexpr SafetyVariant LayerSafety{false, false, SafetyFailures::Returned};

@@ -363,7 +363,8 @@ std::shared_ptr<Content> parse(const QString& text) {
         XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC;
     xmlDocPtr doc =
         xmlCtxtReadMemory(ctxt, utf8.constData(), int(utf8.size()), nullptr, "UTF-8", options);
-    const bool wellFormed = ctxt->wellFormed;
+    // An undeclared namespace prefix is a namespace error only; it fails the load as well.
+    const bool wellFormed = ctxt->wellFormed && ctxt->nsWellFormed;
     const bool usedParameterEntities = ctxt->hasPErefs;
     xmlFreeParserCtxt(ctxt);
     if (!doc)

@@ -17,12 +17,17 @@
 //
 // Parsing: whitespace-only text nodes are dropped; no DTD is loaded, no entity is expanded, no
 // network is used; a text that does not parse leaves the document empty, without a word on stderr.
-// A document type declaration that declares entities is refused like a text that does not parse.
+// A document type declaration that declares or uses entities, an entity reference, and an
+// undeclared namespace prefix are refused like a text that does not parse; any other document
+// type declaration is dropped. A text's own encoding declaration is ignored (it is Unicode
+// already).
 //
 // Serialising an element: tag, attributes in stored order in double quotes, children, end tag;
 // an element without children is written `<a b="1"/>`; characters stay raw UTF-8; CR, LF and TAB
 // inside attribute values and CR inside text are written as character references, so no raw
-// CR LF is ever inside an element's text; no declaration, no trailing line break.
+// CR LF is ever inside an element's text; no declaration, no trailing line break. Namespace
+// declarations are written where they stand in the tree (an element serialised alone does not
+// repeat those of its ancestors).
 // Serialising a document: each top-level node's text followed by CR LF; never a declaration, even
 // when the loaded text had one (texts are cut at their first CR LF); an empty document gives "".
 //

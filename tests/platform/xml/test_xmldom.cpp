@@ -22,6 +22,7 @@ TEST(XmlDom, FailedParseEmptiesTheDocumentSilently) {
     testing::internal::CaptureStderr();
     EXPECT_FALSE(doc.loadXML(QStringLiteral("<a>")));
     EXPECT_FALSE(doc.loadXML(QStringLiteral("<a x='1' x='2'/>")));
+    EXPECT_FALSE(doc.loadXML(QStringLiteral("<p:a/>")));
     EXPECT_FALSE(doc.documentElement().selectSingleNode(QStringLiteral("DM Ok")));
     EXPECT_TRUE(doc.selectNodes(QStringLiteral("//a[")).isEmpty());
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");

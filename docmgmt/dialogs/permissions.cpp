@@ -1,0 +1,207 @@
+#include "docmgmt/dialogs/permissions.h"
+
+#include "docmgmt/dialogs/permhelper.h"
+#include "platform/automation/vbconvert.h"
+#include "platform/automation/vberror.h"
+#include "platform/xml/xmldom.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString kGroup = QStringLiteral("Group");
+const QString kUser = QStringLiteral("User");
+const QString kAll = QStringLiteral("all");
+const QString kForDeletion = QStringLiteral("ForDeletion");
+
+// Appends to the result the entries of one kind ("User" matched by "UserID", "Group" by
+// "GroupID") that differ between the baseline and the current document.
+bool appendChanges(XmlDocument& result, const XmlDocument& initial, const XmlDocument& current,
+                   const QString& kind, const QString& idName) {
+    const QList<XmlNode> before = initial.getElementsByTagName(kind);
+    const QList<XmlNode> now = current.getElementsByTagName(kind);
+    XmlNode root = result.documentElement();
+    bool appended = false;
+    auto append = [&](const XmlNode& entry, bool forDeletion) {
+        XmlNode copy = result.importNode(entry, true);
+        copy.setAttribute(kForDeletion,
+                          forDeletion ? QStringLiteral("True") : QStringLiteral("False"));
+        root.appendChild(copy);
+        appended = true;
+    };
+    for (const XmlNode& old : before) {
+        const QString id = old.attribute(idName);
+        bool present = false;
+        for (const XmlNode& entry : now) {
+            if (entry.attribute(idName) != id)
+                continue;
+            present = true;
+            if (entry.attribute(QStringLiteral("AccessType")) !=
+                old.attribute(QStringLiteral("AccessType")))
+                append(entry, false);
+        }
+        if (!present)
+            append(old, true);
+    }
+    for (const XmlNode& entry : now) {
+        const QString id = entry.attribute(idName);
+        const bool known = std::any_of(before.begin(), before.end(), [&](const XmlNode& old) {
+            return old.attribute(idName) == id;
+        });
+        if (!known)
+            append(entry, false);
+    }
+    return appended;
+}
+
+} // namespace
+
+cls_Permissions::cls_Permissions(QObject* parent) : QObject(parent) {}
+
+cls_Permissions::~cls_Permissions() = default;
+
+bool cls_Permissions::CanChangePermissions() const {
+    // A level of -1 means that no entry applies: no rights, not every bit.
+    return m_level >= 0 && (m_level & permChangePermissions) != 0;
+}
+
+void cls_Permissions::SetItemPermissions(const QString& sItemPermsXML) {
+    trap([&] { load(sItemPermsXML); });
+}
+
+void cls_Permissions::load(const QString& sItemPermsXML) {
+    m_itemLevel = -1;
+    XmlDocument doc;
+    doc.loadXML(sItemPermsXML);
+    const XmlNode root = doc.documentElement();
+    col_Permissions& items = mItemPermCollection;
+    items.ID = requiredAttribute(root, QStringLiteral("ID"));
+    items.OwnerID = requiredAttribute(root, QStringLiteral("OwnerID"));
+    items.ItemType = root.nodeName();
+
+    for (const XmlNode& group : root.elementsByTagName(kGroup)) {
+        const QString groupID = requiredAttribute(group, QStringLiteral("GroupID"));
+        const QString accessText = requiredAttribute(group, QStringLiteral("AccessType"));
+        const int32_t accessType = CLng(accessText);
+        QString name;
+        bool applies;
+        if (groupID == kAll) {
+            applies = m_itemLevel == -1;
+        } else {
+            name = requiredAttribute(group, QStringLiteral("Name"));
+            applies = CLng(groupID) == m_currentGroup;
+        }
+        // The level of the current user is read as the old 16-bit mask.
+        const int32_t level = applies ? CInt(accessText) : m_itemLevel;
+        items.Add(accessType, QString(), name, groupID, QString(), kGroup);
+        m_itemLevel = level;
+    }
+
+    bool ownerListed = false;
+    for (const XmlNode& user : root.elementsByTagName(kUser)) {
+        const QString userID = requiredAttribute(user, QStringLiteral("UserID"));
+        const QString accessText = requiredAttribute(user, QStringLiteral("AccessType"));
+        const int32_t accessType = CLng(accessText);
+        const QString name = requiredAttribute(user, QStringLiteral("Name"));
+        const QString usersGroup = requiredAttribute(user, QStringLiteral("UsersGroup"));
+        const int32_t level = CLng(userID) == m_currentUser ? CInt(accessText) : m_itemLevel;
+        items.Add(accessType, usersGroup, name, QString(), userID, kUser);
+        m_itemLevel = level;
+        ownerListed = ownerListed || userID == items.OwnerID;
+    }
+
+    if (!ownerListed && !items.OwnerID.isEmpty()) {
+        const QString ownerName = requiredAttribute(root, QStringLiteral("OwnerName"));
+        const QString ownerGroup = requiredAttribute(root, QStringLiteral("OwnerGroup"));
+        items.Add(permFullAccess, ownerGroup, ownerName, QString(), items.OwnerID, kUser);
+    }
+
+    int32_t level = m_itemLevel;
+    const bool owner = !items.OwnerID.isEmpty() && CLng(items.OwnerID) == m_currentUser;
+    if (owner)
+        level = permFullAccess;
+    m_level = level;
+    m_isOwner = m_isOwner || owner; // never set back
+    m_initial = sItemPermsXML;
+}
+
+QString cls_Permissions::ItemPermissions() {
+    QString text;
+    trap([&] { text = writeItemPermissions(); });
+    return text;
+}
+
+QString cls_Permissions::writeItemPermissions() const {
+    const col_Permissions& items = mItemPermCollection;
+    XmlDocument doc;
+    XmlNode root = doc.createElement(items.ItemType);
+    if (root.isNull()) // no item type read yet
+        raiseError(VbErr::InvalidCall);
+    doc.appendChild(root);
+    root.setAttribute(QStringLiteral("ID"), items.ID);
+    root.setAttribute(QStringLiteral("OwnerID"), items.OwnerID);
+    for (const auto& item : items) {
+        if (item->PermType == kGroup) {
+            XmlNode group = doc.createElement(kGroup);
+            group.setAttribute(QStringLiteral("GroupID"), item->GroupID);
+            group.setAttribute(QStringLiteral("Name"), item->Name);
+            group.setAttribute(QStringLiteral("AccessType"), QString::number(item->AccessType));
+            root.appendChild(group);
+        } else if (item->PermType == kUser) {
+            XmlNode user = doc.createElement(kUser);
+            user.setAttribute(QStringLiteral("UserID"), item->UserID);
+            user.setAttribute(QStringLiteral("Name"), item->Name);
+            user.setAttribute(QStringLiteral("AccessType"), QString::number(item->AccessType));
+            user.setAttribute(QStringLiteral("UsersGroup"), item->UsersGroup);
+            root.appendChild(user);
+        }
+    }
+    return root.xml();
+}
+
+void cls_Permissions::ReInitializePermissions() {
+    m_initial = ItemPermissions();
+}
+
+void cls_Permissions::ItemCollectionInsert(int32_t iAccessType, const QString& sName,
+                                           const QString& sGroupID, const QString& sUserID,
+                                           const QString& sUsersGroup, const QString& sPermType,
+                                           const QString& sKeyID) {
+    mItemPermCollection.Add(iAccessType, sUsersGroup, sName, sGroupID, sUserID, sPermType, sKeyID);
+}
+
+void cls_Permissions::ItemCollectionClear() {
+    mItemPermCollection.Clear();
+}
+
+QString cls_Permissions::ExtractChanges(bool* bHasChanged) {
+    QString text;
+    bool changed = false;
+    trap(QStringLiteral(" ExtractChanges"), [&] {
+        const QString currentText = writeItemPermissions();
+        XmlDocument initial;
+        initial.loadXML(m_initial); // a baseline that does not parse holds no entries
+        XmlDocument current;
+        current.loadXML(currentText);
+        const XmlNode currentRoot = current.documentElement();
+        XmlDocument result;
+        XmlNode root = result.createElement(currentRoot.nodeName());
+        for (const auto& [name, value] : currentRoot.attributes())
+            root.setAttribute(name, value);
+        result.appendChild(root);
+        const bool users = appendChanges(result, initial, current, kUser, QStringLiteral("UserID"));
+        const bool groups =
+            appendChanges(result, initial, current, kGroup, QStringLiteral("GroupID"));
+        changed = users || groups;
+        text = root.xml();
+    });
+    if (bHasChanged)
+        *bHasChanged = changed;
+    return text;
+}
+
+bool cls_Permissions::HasChanged() {
+    bool changed = false;
+    ExtractChanges(&changed);
+    return changed;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// The fuzz target runs every reader below on each input (the input's bytes read as UTF-8).
+// A reader parses the text the way the system does, works on the result, and checks the
+// invariants it can state; a broken invariant aborts, which the fuzzer reports as a crash.
+//
+// Adding a reader: write `void readSomething(const QString& text)` in its own read_*.cpp, declare
+// it here, list it in kReaders (fuzz_main.cpp), add its file and the sources it needs to
+// project/CMakeLists.txt, and put a few seed inputs in corpus/.
+
+void readXml(const QString& text);
+void readLanguage(const QString& text);
+
+// Aborts when the invariant does not hold.
+void fuzzCheck(bool ok, const char* what);
