@@ -206,6 +206,15 @@ void appendAttribute(QByteArray& out, const QByteArray& name, const QByteArray& 
     out += '"';
 }
 
+// The parser keeps an ampersand of a namespace declaration's value as the reference "&#38;"
+// (it does not substitute entities); give the value back as it was written, so that it is
+// escaped once.
+QByteArray namespaceHref(xmlNsPtr ns) {
+    QByteArray href(reinterpret_cast<const char*>(ns->href));
+    href.replace("&#38;", "&");
+    return href;
+}
+
 // Writes the node's start (or all of a leaf); true when an element start tag was written whose
 // children and end tag are still to come.
 bool writeStart(QByteArray& out, xmlNodePtr n) {
@@ -219,7 +228,7 @@ bool writeStart(QByteArray& out, xmlNodePtr n) {
                             ns->prefix
                                 ? "xmlns:" + QByteArray(reinterpret_cast<const char*>(ns->prefix))
                                 : QByteArray("xmlns"),
-                            reinterpret_cast<const char*>(ns->href));
+                            namespaceHref(ns));
         for (xmlAttrPtr a = n->properties; a; a = a->next)
             appendAttribute(out, qualifiedName(reinterpret_cast<xmlNodePtr>(a)),
                             textBytes(reinterpret_cast<xmlNodePtr>(a)));

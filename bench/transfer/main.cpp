@@ -1,0 +1,197 @@
+// Upload and download throughput of cls_Transfer against the nginx peer, next to the curl
+// command line doing the same transfers in the same run.
+//
+//   bench_transfer [MiB] [rounds] [folder]
+//
+// Defaults: 256 MiB, best of 3 rounds, files in /dev/shm when there is one (so that the disk's
+// noise stays out of the figures), else in the temporary folder. A download syncs its file to
+// disk before it replaces the target; curl does not, which shows on a real disk.
+//
+// Prints, per piece size, the throughput of each direction for both clients, their ratio, and
+// the peak resident memory of this process (which must not grow with the file size).
+#include "platform/http/httptransport.h"
+#include "transfer/cls_transfer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <map>
+
+namespace {
+
+const QString kPeers = QStringLiteral(DOCSTORE_SOURCE_DIR "/tests/support/peers.sh");
+
+bool run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(program, args);
+    return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+std::map<QString, QString> readEnv(const QString& path) {
+    std::map<QString, QString> info;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : file.readAll().split('\n'))
+            if (const auto eq = line.indexOf('='); eq > 0)
+                info[QString::fromUtf8(line.left(eq))] = QString::fromUtf8(line.mid(eq + 1));
+    return info;
+}
+
+bool makeFile(const QString& path, qint64 bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    uint32_t x = 2463534242u;
+    for (qint64 done = 0; done < bytes; done += block.size()) {
+        for (char& c : block) {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            c = char(x);
+        }
+        file.write(block.constData(), qMin<qint64>(block.size(), bytes - done));
+    }
+    return true;
+}
+
+double peakRssMiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+// Seconds taken by fn, or -1 when it reported a failure.
+template <typename Fn> double timed(Fn&& fn) {
+    QElapsedTimer timer;
+    timer.start();
+    const bool ok = fn();
+    return ok ? timer.nsecsElapsed() / 1e9 : -1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const qint64 mib = args.size() > 1 ? args[1].toLongLong() : 256;
+    const int rounds = args.size() > 2 ? args[2].toInt() : 3;
+    if (mib <= 0 || rounds <= 0) {
+        std::fprintf(stderr, "usage: bench_transfer [MiB] [rounds] [folder]\n");
+        return 2;
+    }
+    // In memory when the machine has a tmpfs, so that the figures measure the transfer and not
+    // the disk; both clients read and write the same places.
+    const QString place = args.size() > 3                             ? args[3]
+                          : QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm")
+                                                                      : QDir::tempPath();
+    QTemporaryDir work(place + QStringLiteral("/bench_transfer-XXXXXX"));
+    const QString nginxDir = work.filePath(QStringLiteral("nginx"));
+    if (!run(kPeers, {QStringLiteral("start-nginx"), nginxDir})) {
+        std::fprintf(stderr, "bench_transfer: the nginx peer did not start\n");
+        return 1;
+    }
+    auto info = readEnv(nginxDir + QStringLiteral("/peer.env"));
+    const QString port = info[QStringLiteral("NGINX_HTTP_PORT")];
+    const QString root = info[QStringLiteral("NGINX_ROOT")];
+    QDir(root).mkdir(QStringLiteral("bench"));
+
+    const QString source = work.filePath(QStringLiteral("source.bin"));
+    const QString target = work.filePath(QStringLiteral("target.bin"));
+    makeFile(source, mib << 20);
+    const double mb = double(mib << 20) / 1e6;
+
+    HttpSettings settings;
+    settings.httpPort = port.toUShort();
+    auto transport = http::makeCurlTransport(settings);
+    const QString base = QStringLiteral("http://127.0.0.1:%1/bench/").arg(port);
+
+    QTextStream out(stdout);
+    out << "file " << mib << " MiB in " << work.path() << ", best of " << rounds
+        << " rounds, nginx on loopback\n";
+    out << QStringLiteral("%1 %2 %3 %4 %5\n")
+               .arg(QStringLiteral("piece"), 6)
+               .arg(QStringLiteral("direction"), -9)
+               .arg(QStringLiteral("ours MB/s"), 10)
+               .arg(QStringLiteral("curl MB/s"), 10)
+               .arg(QStringLiteral("ours/curl"), 10);
+    int failures = 0;
+    for (int chunk : {10000, 32768}) {
+        double best[4] = {0, 0, 0, 0}; // ours up, curl up, ours down, curl down
+        for (int round = 0; round < rounds; ++round) {
+            cls_Transfer transfer(transport);
+            qint64 pieces = 0;
+            QString guid;
+            bool ok = false;
+            QObject::connect(&transfer, &ITransfer::KiloByteCompleted, [&] { ++pieces; });
+            QObject::connect(&transfer, &ITransfer::Uploaded,
+                             [&](const QString&, const QString& g) {
+                                 guid = g;
+                                 ok = true;
+                             });
+            QObject::connect(&transfer, &ITransfer::Downloaded, [&] { ok = true; });
+            QObject::connect(&transfer, &ITransfer::Error,
+                             [&](int32_t n, const QString& d, const QString&) {
+                                 out << "error " << n << " " << d << "\n";
+                             });
+            transfer.setChunkSize(chunk);
+            transfer.setServerPath(QStringLiteral("127.0.0.1/bench/"));
+            transfer.setFileName(source);
+            const double times[4] = {
+                timed([&] {
+                    transfer.UploadFile();
+                    return ok;
+                }),
+                timed([&] {
+                    return run(QStringLiteral("curl"),
+                               {QStringLiteral("-sfS"), QStringLiteral("-H"),
+                                QStringLiteral("Expect:"), QStringLiteral("-T"), source,
+                                base + QStringLiteral("curl.bin")});
+                }),
+                timed([&] {
+                    ok = false;
+                    transfer.setSavedGUID(guid);
+                    transfer.setFileName(target);
+                    transfer.DownloadFile();
+                    return ok;
+                }),
+                timed([&] {
+                    return run(QStringLiteral("curl"),
+                               {QStringLiteral("-sfS"), QStringLiteral("-o"), target,
+                                base + QStringLiteral("curl.bin")});
+                }),
+            };
+            for (int i = 0; i < 4; ++i) {
+                if (times[i] < 0)
+                    ++failures;
+                else
+                    best[i] = qMax(best[i], mb / times[i]);
+            }
+            QFile::remove(root + QStringLiteral("/bench/") + guid);
+            QFile::remove(root + QStringLiteral("/bench/curl.bin"));
+            if (pieces != 2 * ((mib << 20) / chunk))
+                out << "unexpected progress count " << pieces << "\n";
+        }
+        const char* names[2] = {"upload", "download"};
+        for (int d = 0; d < 2; ++d)
+            out << QStringLiteral("%1 %2 %3 %4 %5\n")
+                       .arg(chunk, 6)
+                       .arg(QString::fromLatin1(names[d]), -9)
+                       .arg(best[2 * d], 10, 'f', 1)
+                       .arg(best[2 * d + 1], 10, 'f', 1)
+                       .arg(best[2 * d + 1] > 0 ? best[2 * d] / best[2 * d + 1] : 0.0, 10, 'f', 2);
+    }
+    out << "peak resident memory " << QString::number(peakRssMiB(), 'f', 1) << " MiB\n";
+    out.flush();
+    run(kPeers, {QStringLiteral("stop"), nginxDir});
+    return failures ? 1 : 0;
+}

@@ -1,0 +1,253 @@
+#!/usr/bin/env bash
+# Starts and stops the real peers the transfer tests talk to, on loopback only:
+#   peers.sh start-nginx DIR        nginx with its dav module over HTTP and four HTTPS servers
+#                                   (valid, wrong host, expired, unknown CA), certificates made here
+#   peers.sh start-squid DIR NGINX_DIR
+#                                   squid with Basic authentication (puser / psecret), forwarding
+#                                   to the nginx peer (its TLS ports are allowed for CONNECT)
+#   peers.sh stop DIR               stops whatever was started in DIR
+# Each start writes DIR/peer.env (KEY=VALUE lines) with the ports and paths a test needs. Every
+# peer also stops by itself after PEER_LIFETIME seconds (default 1800) should nobody stop it.
+set -euo pipefail
+
+lifetime=${PEER_LIFETIME:-1800}
+# nginx and squid live in sbin, which a non-login PATH may lack.
+export PATH="/usr/sbin:/sbin:$PATH"
+
+die() { echo "peers.sh: $*" >&2; exit 1; }
+
+port_in_use() { ss -Htln "sport = :$1" 2>/dev/null | grep -q .; }
+
+# Prints a free loopback port, distinct from the ones already handed out in this run.
+taken=()
+free_port() {
+    local p i
+    for i in $(seq 1 200); do
+        p=$((20000 + RANDOM % 40000))
+        [[ " ${taken[*]-} " == *" $p "* ]] && continue
+        port_in_use "$p" && continue
+        taken+=("$p")
+        echo "$p"
+        return 0
+    done
+    die "no free port found"
+}
+
+wait_port() {
+    local port=$1 what=$2 i
+    for i in $(seq 1 150); do
+        port_in_use "$port" && return 0
+        sleep 0.1
+    done
+    die "$what did not listen on port $port"
+}
+
+start_watchdog() {
+    local dir=$1 pid=$2
+    # Its own process group, so that stopping it takes its sleep along.
+    setsid bash -c "sleep $lifetime; kill $pid" </dev/null >/dev/null 2>&1 &
+    echo $! >"$dir/watchdog.pid"
+}
+
+make_certs() {
+    local d=$1
+    mkdir -p "$d"
+    cd "$d"
+    local subj="/O=DocStore test"
+    openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 30 -subj "$subj/CN=DocStore test CA" \
+        -keyout ca.key -out ca.pem 2>/dev/null
+    openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 30 -subj "$subj/CN=DocStore other CA" \
+        -keyout other-ca.key -out other-ca.pem 2>/dev/null
+    mkdir -p db && : >db/index.txt && echo 1000 >db/serial
+    cat >ca.cnf <<CNF
+[ca]
+default_ca = test_ca
+[test_ca]
+dir = $d
+database = \$dir/db/index.txt
+serial = \$dir/db/serial
+new_certs_dir = \$dir/db
+default_md = sha256
+policy = any
+copy_extensions = copy
+unique_subject = no
+[any]
+commonName = supplied
+organizationName = optional
+CNF
+    # name  CA  subjectAltName  validity
+    local cert
+    for cert in "valid ca DNS:localhost,IP:127.0.0.1 now" \
+                "wronghost ca DNS:other.invalid now" \
+                "expired ca DNS:localhost,IP:127.0.0.1 past" \
+                "unknownca other-ca DNS:localhost,IP:127.0.0.1 now"; do
+        set -- $cert
+        local cn=${3#DNS:}
+        openssl req -new -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -subj "$subj/CN=${cn%%,*}" \
+            -addext "subjectAltName=${3}" -keyout "$1.key" -out "$1.csr" 2>/dev/null
+        local dates=(-days 30)
+        [[ $4 == past ]] && dates=(-startdate 20200101000000Z -enddate 20200201000000Z)
+        openssl ca -batch -config ca.cnf -cert "$2.pem" -keyfile "$2.key" "${dates[@]}" \
+            -in "$1.csr" -out "$1.pem" -notext 2>/dev/null || die "cannot sign $1"
+    done
+    cd - >/dev/null
+}
+
+start_nginx() {
+    local dir=$1
+    stop_dir "$dir" # a peer left over from an interrupted run
+    rm -rf "$dir" && mkdir -p "$dir"/{root,tmp,logs}
+    dir=$(cd "$dir" && pwd)
+    chmod 755 "$dir" "$dir/root"
+    make_certs "$dir/certs"
+    local http valid wronghost expired unknownca
+    http=$(free_port); valid=$(free_port); wronghost=$(free_port)
+    expired=$(free_port); unknownca=$(free_port)
+    tls_server() {
+        cat <<SRV
+    server {
+        listen 127.0.0.1:$1 ssl;
+        ssl_certificate $dir/certs/$2.pem;
+        ssl_certificate_key $dir/certs/$2.key;
+        include $dir/dav.conf;
+    }
+SRV
+    }
+    cat >"$dir/dav.conf" <<CONF
+root $dir/root;
+dav_methods PUT DELETE MKCOL;
+create_full_put_path off;
+dav_access user:rw group:r all:r;
+client_max_body_size 0;
+client_body_temp_path $dir/tmp/body;
+CONF
+    cat >"$dir/nginx.conf" <<CONF
+user root root;
+daemon on;
+master_process off;
+pid $dir/nginx.pid;
+error_log $dir/logs/error.log warn;
+events { worker_connections 256; }
+http {
+    default_type application/octet-stream;
+    sendfile on;
+    log_format peer '\$request_method \$request_uri \$status \$request_length "\$http_user_agent"';
+    access_log $dir/logs/access.log peer;
+    proxy_temp_path $dir/tmp/proxy;
+    fastcgi_temp_path $dir/tmp/fastcgi;
+    uwsgi_temp_path $dir/tmp/uwsgi;
+    scgi_temp_path $dir/tmp/scgi;
+    server {
+        listen 127.0.0.1:$http;
+        include $dir/dav.conf;
+    }
+$(tls_server "$valid" valid)
+$(tls_server "$wronghost" wronghost)
+$(tls_server "$expired" expired)
+$(tls_server "$unknownca" unknownca)
+}
+CONF
+    nginx -p "$dir" -e "$dir/logs/error.log" -c "$dir/nginx.conf" </dev/null >/dev/null 2>&1 ||
+        die "nginx did not start: $(tail -n 5 "$dir/logs/error.log" 2>/dev/null)"
+    wait_port "$http" nginx
+    wait_port "$unknownca" nginx
+    start_watchdog "$dir" "$(cat "$dir/nginx.pid")"
+    cat >"$dir/peer.env" <<ENV
+NGINX_HTTP_PORT=$http
+NGINX_HTTPS_PORT=$valid
+NGINX_HTTPS_WRONGHOST_PORT=$wronghost
+NGINX_HTTPS_EXPIRED_PORT=$expired
+NGINX_HTTPS_UNKNOWNCA_PORT=$unknownca
+NGINX_ROOT=$dir/root
+NGINX_CA_FILE=$dir/certs/ca.pem
+NGINX_ACCESS_LOG=$dir/logs/access.log
+ENV
+}
+
+start_squid() {
+    local dir=$1 nginx_dir=$2
+    [[ -f $nginx_dir/peer.env ]] || die "the nginx peer is not running in $nginx_dir"
+    # shellcheck disable=SC1091
+    source "$nginx_dir/peer.env"
+    stop_dir "$dir"
+    rm -rf "$dir" && mkdir -p "$dir/logs"
+    dir=$(cd "$dir" && pwd)
+    local port
+    port=$(free_port)
+    htpasswd -bc "$dir/passwd" puser psecret 2>/dev/null
+    chmod 755 "$dir" && chmod 644 "$dir/passwd"
+    chown -R proxy:proxy "$dir/logs" 2>/dev/null || chmod 777 "$dir/logs"
+    cat >"$dir/squid.conf" <<CONF
+http_port 127.0.0.1:$port
+pid_filename $dir/squid.pid
+cache_effective_user proxy
+access_log stdio:$dir/logs/access.log squid
+cache_log $dir/logs/cache.log
+cache_store_log none
+mime_table /usr/share/squid/mime.conf
+error_directory /usr/share/squid/errors/en
+cache deny all
+shutdown_lifetime 0 seconds
+dns_nameservers 127.0.0.1
+hosts_file /etc/hosts
+pinger_enable off
+auth_param basic program /usr/lib/squid/basic_ncsa_auth $dir/passwd
+auth_param basic realm docstore-test
+auth_param basic credentialsttl 1 second
+acl SSL_ports port $NGINX_HTTPS_PORT $NGINX_HTTPS_WRONGHOST_PORT $NGINX_HTTPS_EXPIRED_PORT $NGINX_HTTPS_UNKNOWNCA_PORT
+acl CONNECT method CONNECT
+acl authenticated proxy_auth REQUIRED
+http_access deny CONNECT !SSL_ports
+http_access allow authenticated
+http_access deny all
+CONF
+    squid -f "$dir/squid.conf" </dev/null >"$dir/logs/start.log" 2>&1 ||
+        die "squid did not start: $(tail -n 5 "$dir/logs/start.log")"
+    wait_port "$port" squid
+    for _ in $(seq 1 50); do [[ -s $dir/squid.pid ]] && break; sleep 0.1; done
+    start_watchdog "$dir" "$(cat "$dir/squid.pid")"
+    cat >"$dir/peer.env" <<ENV
+SQUID_PORT=$port
+SQUID_USER=puser
+SQUID_PASSWORD=psecret
+SQUID_ACCESS_LOG=$dir/logs/access.log
+ENV
+}
+
+# True while the process exists and is not a zombie waiting to be reaped.
+running() { [[ -r /proc/$1/stat ]] && [[ $(awk '{print $3}' "/proc/$1/stat") != Z ]]; }
+
+stop_dir() {
+    local dir=$1 f pid
+    [[ -d $dir ]] || return 0
+    [[ -s $dir/watchdog.pid ]] && kill -- "-$(cat "$dir/watchdog.pid")" 2>/dev/null || true
+    for f in nginx squid; do
+        [[ -s $dir/$f.pid ]] || continue
+        pid=$(cat "$dir/$f.pid")
+        kill "$pid" 2>/dev/null || true
+    done
+    # Wait a little for the servers to let go of their ports.
+    for _ in $(seq 1 50); do
+        local alive=0
+        for f in nginx squid; do
+            [[ -s $dir/$f.pid ]] && running "$(cat "$dir/$f.pid")" && alive=1
+        done
+        ((alive)) || break
+        sleep 0.1
+    done
+    rm -f "$dir/peer.env"
+}
+
+case ${1-} in
+# A peer that is not installed starts nothing and writes no peer.env; its tests then skip
+# with that reason instead of failing here.
+start-nginx) [[ $# -eq 2 ]] || die "usage: peers.sh start-nginx DIR"
+    if ! command -v nginx >/dev/null; then rm -f "$2/peer.env"; echo "peers.sh: nginx is not installed"; exit 0; fi
+    start_nginx "$2" ;;
+start-squid) [[ $# -eq 3 ]] || die "usage: peers.sh start-squid DIR NGINX_DIR"
+    if ! command -v squid >/dev/null; then rm -f "$2/peer.env"; echo "peers.sh: squid is not installed"; exit 0; fi
+    start_squid "$2" "$3" ;;
+stop) [[ $# -eq 2 ]] || die "usage: peers.sh stop DIR"
+    stop_dir "$2" ;;
+*) die "usage: peers.sh start-nginx DIR | start-squid DIR NGINX_DIR | stop DIR" ;;
+esac

@@ -1,0 +1,290 @@
+#include "tests/support/scriptserver.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <stdexcept>
+
+namespace {
+
+bool sameText(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+void sendAll(int fd, const std::string& data) {
+    size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::send(fd, data.data() + done, data.size() - done, MSG_NOSIGNAL);
+        if (n <= 0)
+            return;
+        done += static_cast<size_t>(n);
+    }
+}
+
+void resetAndClose(int fd) {
+    linger hard{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+    ::close(fd);
+}
+
+const char* reason(int status) {
+    switch (status) {
+    case 200:
+        return "OK";
+    case 201:
+        return "Created";
+    case 204:
+        return "No Content";
+    case 404:
+        return "Not Found";
+    case 407:
+        return "Proxy Authentication Required";
+    case 500:
+        return "Internal Server Error";
+    case 501:
+        return "Not Implemented";
+    default:
+        return "Status";
+    }
+}
+
+// Parses one request from the front of buffer; false while it is incomplete.
+bool parseRequest(std::string& buffer, RecordedRequest& out) {
+    const size_t end = buffer.find("\r\n\r\n");
+    if (end == std::string::npos)
+        return false;
+    RecordedRequest request;
+    size_t lineStart = 0;
+    bool first = true;
+    size_t length = 0;
+    while (lineStart < end) {
+        size_t lineEnd = buffer.find("\r\n", lineStart);
+        const std::string line = buffer.substr(lineStart, lineEnd - lineStart);
+        lineStart = lineEnd + 2;
+        if (first) {
+            const size_t a = line.find(' ');
+            const size_t b = line.find(' ', a + 1);
+            request.method = line.substr(0, a);
+            request.target = line.substr(a + 1, b - a - 1);
+            first = false;
+            continue;
+        }
+        const size_t colon = line.find(':');
+        std::string name = line.substr(0, colon);
+        std::string value = colon == std::string::npos ? "" : line.substr(colon + 1);
+        value.erase(0, value.find_first_not_of(' '));
+        if (sameText(name, "Content-Length"))
+            length = std::stoul(value);
+        request.headers.emplace_back(std::move(name), std::move(value));
+    }
+    if (buffer.size() < end + 4 + length)
+        return false;
+    request.body = buffer.substr(end + 4, length);
+    buffer.erase(0, end + 4 + length);
+    out = std::move(request);
+    return true;
+}
+
+struct Connection {
+    int fd = -1;
+    int peer = -1; // relay: the connection to the target
+    int number = 0;
+    std::string buffer;
+};
+
+} // namespace
+
+std::optional<std::string> RecordedRequest::header(const std::string& name) const {
+    for (const auto& [key, value] : headers)
+        if (sameText(key, name))
+            return value;
+    return std::nullopt;
+}
+
+Reply Reply::answer(int code, std::string body,
+                    std::vector<std::pair<std::string, std::string>> headers) {
+    Reply r;
+    r.status = code;
+    r.body = std::move(body);
+    r.headers = std::move(headers);
+    return r;
+}
+
+Reply Reply::proxyAuth() {
+    return answer(407, "proxy credentials needed",
+                  {{"Proxy-Authenticate", "Basic realm=\"scripted\""}});
+}
+
+Reply Reply::closeAfterBody() {
+    Reply r;
+    r.kind = Kind::CloseAfterBody;
+    return r;
+}
+
+Reply Reply::reset() {
+    Reply r;
+    r.kind = Kind::Reset;
+    return r;
+}
+
+Reply Reply::stall() {
+    Reply r;
+    r.kind = Kind::Stall;
+    return r;
+}
+
+Reply Reply::truncated(std::string sent, int64_t announced) {
+    Reply r;
+    r.kind = Kind::TruncatedBody;
+    r.body = std::move(sent);
+    r.announced = announced;
+    return r;
+}
+
+ScriptServer::ScriptServer(Handler handler) : ScriptServer(std::move(handler), 0) {}
+
+ScriptServer ScriptServer::relay(uint16_t targetPort) {
+    return ScriptServer(nullptr, targetPort);
+}
+
+ScriptServer::ScriptServer(Handler handler, uint16_t relayTo)
+    : m_handler(std::move(handler)), m_relayTo(relayTo) {
+    m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int one = 1;
+    ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+        ::listen(m_listener, 16) != 0 ||
+        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+        throw std::runtime_error("scripted server: cannot listen on loopback");
+    m_port = ntohs(address.sin_port);
+    m_thread = std::thread([this] { run(); });
+}
+
+ScriptServer::~ScriptServer() {
+    m_stop = true;
+    m_thread.join();
+    ::close(m_listener);
+}
+
+std::vector<RecordedRequest> ScriptServer::requests() const {
+    std::lock_guard lock(m_mutex);
+    return m_requests;
+}
+
+void ScriptServer::run() {
+    std::map<int, Connection> open; // by client fd
+    auto drop = [&](int fd) {
+        auto it = open.find(fd);
+        if (it == open.end())
+            return;
+        if (it->second.peer >= 0)
+            ::close(it->second.peer);
+        ::close(fd);
+        open.erase(it);
+    };
+    while (!m_stop) {
+        std::vector<pollfd> fds{{m_listener, POLLIN, 0}};
+        for (const auto& [fd, c] : open) {
+            fds.push_back({fd, POLLIN, 0});
+            if (c.peer >= 0)
+                fds.push_back({c.peer, POLLIN, 0});
+        }
+        if (::poll(fds.data(), fds.size(), 50) <= 0)
+            continue;
+        if (fds[0].revents & POLLIN) {
+            const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd >= 0) {
+                Connection c{fd, -1, ++m_connections, {}};
+                if (m_relayTo) {
+                    c.peer = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                    sockaddr_in target{};
+                    target.sin_family = AF_INET;
+                    target.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+                    target.sin_port = htons(m_relayTo);
+                    if (::connect(c.peer, reinterpret_cast<sockaddr*>(&target), sizeof target)) {
+                        ::close(c.peer);
+                        ::close(fd);
+                        continue;
+                    }
+                }
+                open[fd] = std::move(c);
+            }
+        }
+        for (size_t i = 1; i < fds.size(); ++i) {
+            if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            // Find the connection this descriptor belongs to (it may have been dropped).
+            auto it = std::find_if(open.begin(), open.end(), [&](const auto& entry) {
+                return entry.first == fds[i].fd || entry.second.peer == fds[i].fd;
+            });
+            if (it == open.end())
+                continue;
+            Connection& c = it->second;
+            char chunk[65536];
+            const ssize_t n = ::recv(fds[i].fd, chunk, sizeof chunk, 0);
+            if (n <= 0) {
+                drop(c.fd);
+                continue;
+            }
+            if (m_relayTo) {
+                sendAll(fds[i].fd == c.fd ? c.peer : c.fd, std::string(chunk, size_t(n)));
+                continue;
+            }
+            c.buffer.append(chunk, size_t(n));
+            RecordedRequest request;
+            bool closed = false;
+            while (!closed && parseRequest(c.buffer, request)) {
+                request.connection = c.number;
+                int index;
+                {
+                    std::lock_guard lock(m_mutex);
+                    index = int(m_requests.size());
+                    m_requests.push_back(request);
+                }
+                const Reply reply = m_handler(request, index);
+                if (reply.kind == Reply::Kind::CloseAfterBody || reply.kind == Reply::Kind::Reset) {
+                    const int fd = c.fd;
+                    open.erase(it);
+                    reply.kind == Reply::Kind::Reset ? resetAndClose(fd) : (void)::close(fd);
+                    closed = true;
+                    break;
+                }
+                if (reply.kind == Reply::Kind::Stall)
+                    continue;
+                std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " +
+                                   reason(reply.status) + "\r\n";
+                for (const auto& [name, value] : reply.headers)
+                    head += name + ": " + value + "\r\n";
+                const int64_t length = reply.kind == Reply::Kind::TruncatedBody
+                                           ? reply.announced
+                                           : int64_t(reply.body.size());
+                head += "Content-Length: " + std::to_string(length) + "\r\n\r\n";
+                sendAll(c.fd, head + reply.body);
+                if (reply.kind == Reply::Kind::TruncatedBody) {
+                    const int fd = c.fd;
+                    open.erase(it);
+                    resetAndClose(fd);
+                    closed = true;
+                }
+            }
+        }
+    }
+    for (auto& [fd, c] : open) {
+        if (c.peer >= 0)
+            ::close(c.peer);
+        ::close(fd);
+    }
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+// A loopback HTTP server that answers from a script, for the cases a real server will not
+// produce on demand (a chosen status to any verb, a connection closed after the body, a reset in
+// the middle of a body), and that records every request it reads. It also serves as a stand-in
+// proxy: absolute-form targets are recorded as they come. Runs on its own thread until it is
+// destroyed.
+struct RecordedRequest {
+    std::string method;
+    std::string target;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+    int connection = 0; // which accepted connection carried it, from 1
+
+    // The value of a header (name compared without case), if present.
+    std::optional<std::string> header(const std::string& name) const;
+};
+
+struct Reply {
+    enum class Kind { Respond, CloseAfterBody, Reset, TruncatedBody, Stall };
+    Kind kind = Kind::Respond;
+    int status = 200;
+    std::string body;
+    std::vector<std::pair<std::string, std::string>> headers;
+    int64_t announced = -1; // TruncatedBody: the Content-Length announced, more than body
+
+    static Reply answer(int code, std::string body = {},
+                        std::vector<std::pair<std::string, std::string>> headers = {});
+    // 407 with a Basic challenge, as a proxy sends it.
+    static Reply proxyAuth();
+    // Reads the whole request, then closes the connection without a word.
+    static Reply closeAfterBody();
+    // Reads the whole request, then resets the connection.
+    static Reply reset();
+    // Reads the whole request and never answers (the connection stays open).
+    static Reply stall();
+    // Answers 200 announcing `announced` bytes, sends `sent`, then resets the connection.
+    static Reply truncated(std::string sent, int64_t announced);
+};
+
+class ScriptServer {
+public:
+    // handler(request, n) gives the reply to the n-th request (from 0).
+    using Handler = std::function<Reply(const RecordedRequest&, int)>;
+    explicit ScriptServer(Handler handler);
+    // A plain TCP relay to 127.0.0.1:targetPort that counts the connections it carries.
+    static ScriptServer relay(uint16_t targetPort);
+    ~ScriptServer();
+    ScriptServer(ScriptServer&&) = delete;
+
+    uint16_t port() const { return m_port; }
+    std::vector<RecordedRequest> requests() const;
+    int connections() const { return m_connections; }
+
+private:
+    ScriptServer(Handler handler, uint16_t relayTo);
+    void run();
+
+    Handler m_handler;
+    uint16_t m_relayTo = 0;
+    int m_listener = -1;
+    uint16_t m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_connections{0};
+    mutable std::mutex m_mutex;
+    std::vector<RecordedRequest> m_requests;
+    std::thread m_thread;
+};

@@ -1,0 +1,820 @@
+// cls_Transfer against a fake transport (piece sizes), the scripted server (statuses and faults
+// real servers do not produce on demand) and the real peers (nginx with dav, squid with Basic).
+#include "platform/automation/vberror.h"
+#include "platform/http/interneterror.h"
+#include "support/peers.h"
+#include "support/scriptserver.h"
+#include "transfer/cls_transfer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <ostream>
+
+void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+void PrintTo(const QStringList& list, std::ostream* out) {
+    *out << '[' << list.join(QStringLiteral(" | ")).toStdString() << ']';
+}
+
+using namespace http;
+
+namespace {
+
+const QString kRefused = QStringLiteral("HTTP Error 407 - Proxy authentication required");
+
+std::map<std::string, std::string> nginx() {
+    return peerInfo("nginx_dav");
+}
+std::map<std::string, std::string> squid() {
+    return peerInfo("squid_auth");
+}
+uint16_t portOf(const std::map<std::string, std::string>& info, const char* key) {
+    return static_cast<uint16_t>(std::stoi(info.at(key)));
+}
+
+#define REQUIRE_PEERS()                                                                            \
+    if (nginx().empty() || squid().empty())                                                        \
+    GTEST_SKIP() << "nginx or squid is not installed, so its peer fixture did not start"
+
+// Every event of one object, in order; KiloByteCompleted as "KB".
+struct Events {
+    QStringList log;
+    explicit Events(ITransfer& t) {
+        QObject::connect(&t, &ITransfer::Uploaded, [this](const QString& f, const QString& g) {
+            log << QStringLiteral("Uploaded(%1,%2)").arg(f, g);
+        });
+        QObject::connect(&t, &ITransfer::Downloaded, [this](const QString& f, const QString& g) {
+            log << QStringLiteral("Downloaded(%1,%2)").arg(f, g);
+        });
+        QObject::connect(&t, &ITransfer::Deleted,
+                         [this](const QString& g) { log << QStringLiteral("Deleted(%1)").arg(g); });
+        QObject::connect(&t, &ITransfer::KiloByteCompleted,
+                         [this] { log << QStringLiteral("KB"); });
+        QObject::connect(&t, &ITransfer::Error,
+                         [this](int32_t n, const QString& d, const QString& f) {
+                             log << QStringLiteral("Error(%1,%2,%3)").arg(n).arg(d, f);
+                         });
+    }
+    QStringList without(const QString& entry) const {
+        QStringList rest = log;
+        rest.removeAll(entry);
+        return rest;
+    }
+};
+
+QString error(int32_t n, const QString& text, const QString& file) {
+    return QStringLiteral("Error(%1,%2,%3)").arg(n).arg(text, file);
+}
+QString transportError(uint32_t n, const QString& file) {
+    return error(int32_t(n), internetErrorText(n), file);
+}
+QStringList kb(int n) {
+    return QStringList(n, QStringLiteral("KB"));
+}
+
+QByteArray randomBytes(qsizetype size) {
+    QByteArray data(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        data[i] = char(QRandomGenerator::global()->bounded(256));
+    return data;
+}
+
+void writeFile(const QString& path, const QByteArray& data) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(data);
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QString uniqueName() {
+    return QStringLiteral("t") + cls_Transfer().CreateGUID().left(12);
+}
+
+HttpSettings settingsFor(uint16_t httpPort, uint16_t httpsPort = 443) {
+    HttpSettings settings;
+    settings.httpPort = httpPort;
+    settings.httpsPort = httpsPort;
+    settings.connectTimeoutSeconds = 10;
+    settings.lowSpeedTimeSeconds = 10;
+    if (!nginx().empty())
+        settings.extraCaFile = QString::fromStdString(nginx()["NGINX_CA_FILE"]);
+    return settings;
+}
+
+std::unique_ptr<cls_Transfer> transferTo(const HttpSettings& settings) {
+    auto t = std::make_unique<cls_Transfer>(makeCurlTransport(settings));
+    t->setChunkSize(10000);
+    return t;
+}
+
+std::unique_ptr<cls_Transfer> transferThroughSquid() {
+    HttpSettings settings =
+        settingsFor(portOf(nginx(), "NGINX_HTTP_PORT"), portOf(nginx(), "NGINX_HTTPS_PORT"));
+    settings.proxy = ProxyConfig::fixed(
+        QStringLiteral("127.0.0.1:%1").arg(QString::fromStdString(squid()["SQUID_PORT"])));
+    auto t = transferTo(settings);
+    t->setProxyUser(QStringLiteral("puser"));
+    t->setProxyPassword(QStringLiteral("psecret"));
+    return t;
+}
+
+std::vector<std::string> lines(const std::vector<RecordedRequest>& requests) {
+    std::vector<std::string> out;
+    for (const auto& r : requests)
+        out.push_back(r.method + " " + r.target);
+    return out;
+}
+
+// The nginx access log lines written while an operation ran.
+class AccessLog {
+public:
+    AccessLog() : m_path(QString::fromStdString(nginx()["NGINX_ACCESS_LOG"])) {
+        m_start = QFileInfo(m_path).size();
+    }
+    // nginx writes a line once the answer went out, so the last one may come a moment later.
+    QStringList since(const QString& part, qsizetype atLeast) const {
+        QStringList result;
+        for (int i = 0; i < 200 && (result = read().filter(part)).size() < atLeast; ++i)
+            QThread::msleep(10);
+        return result;
+    }
+
+private:
+    QStringList read() const {
+        QFile file(m_path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        file.seek(m_start);
+        QStringList result;
+        for (const QByteArray& line : file.readAll().split('\n'))
+            if (!line.isEmpty())
+                result << QString::fromUtf8(line);
+        return result;
+    }
+
+    QString m_path;
+    qint64 m_start;
+};
+
+// Records what would have been sent and answers every request with one status. An upload body
+// is pulled `pull` bytes at a time; after each pull the fake notes how many bytes it holds and
+// how many KiloByteCompleted the test has counted so far (kiloBytes), which shows where each
+// piece ended.
+class FakeTransport final : public Transport {
+public:
+    struct Sent {
+        RequestOptions options;
+        QByteArray body;
+        std::vector<int64_t> progressAt; // bytes held when each KiloByteCompleted had come
+    };
+    std::vector<Sent> sent;
+    int32_t status = 201;
+    int64_t pull = 1000;
+    int kiloBytes = 0;
+
+    std::unique_ptr<Request> openRequest(const RequestOptions& options, uint32_t*) override {
+        return std::make_unique<FakeRequest>(*this, options);
+    }
+
+private:
+    class FakeRequest final : public Request {
+    public:
+        FakeRequest(FakeTransport& owner, RequestOptions options)
+            : m_owner(owner), m_options(options) {}
+        bool send(UploadBody* body, DownloadSink* sink) override {
+            Sent s{m_options, {}, {}};
+            std::vector<char> buffer(m_owner.pull);
+            const int kiloBytesBefore = m_owner.kiloBytes;
+            for (int64_t n; body && (n = body->read(buffer.data(), m_owner.pull)) > 0;) {
+                s.body.append(buffer.data(), n);
+                while (kiloBytesBefore + int(s.progressAt.size()) < m_owner.kiloBytes)
+                    s.progressAt.push_back(s.body.size());
+            }
+            m_owner.sent.push_back(s);
+            m_status = m_owner.status;
+            if (sink)
+                sink->begin(m_status);
+            return true;
+        }
+        int32_t status() const override { return m_status; }
+        uint32_t lastError() const override { return 0; }
+        void setProxyCredentials(const QString&, const QString&) override {}
+
+    private:
+        FakeTransport& m_owner;
+        RequestOptions m_options;
+        int32_t m_status = 0;
+    };
+};
+
+// Answers the n-th request with statuses[n] (407 as a proxy challenge, 0 as a reset), the last
+// one repeating.
+ScriptServer::Handler inTurn(std::vector<int> statuses) {
+    return [statuses](const RecordedRequest&, int n) {
+        const int s = statuses[std::min<size_t>(n, statuses.size() - 1)];
+        return s == 407 ? Reply::proxyAuth() : s == 0 ? Reply::reset() : Reply::answer(s);
+    };
+}
+
+const QRegularExpression kGuidForm(QStringLiteral("^[0-9A-F]{32}$"));
+
+} // namespace
+
+TEST(TransferObject, CreateGUIDGivesDistinctServerObjectNames) {
+    cls_Transfer t(std::make_shared<FakeTransport>());
+    QSet<QString> seen;
+    for (int i = 0; i < 10000; ++i) {
+        const QString id = t.CreateGUID();
+        ASSERT_TRUE(kGuidForm.match(id).hasMatch()) << id.toStdString();
+        seen.insert(id);
+    }
+    EXPECT_EQ(seen.size(), 10000);
+}
+
+TEST(TransferUpload, PiecesShortFirstThenFullWithProgressPerFullPiece) {
+    struct Case {
+        qsizetype size;
+        int64_t pull;
+        std::vector<int64_t> progressAt;
+    };
+    const Case cases[] = {
+        {25000, 1000, {15000, 25000}}, // a short piece of 5000 first, then two full ones
+        {20000, 1000, {10000, 20000}},
+        {0, 1000, {}},
+        {25000, 65536, {25000, 25000}}, // all pieces in one pull, each still counted
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size << " by " << c.pull);
+        const QString path = dir.filePath(QStringLiteral("f%1.bin").arg(c.size));
+        const QByteArray data = randomBytes(c.size);
+        writeFile(path, data);
+        auto transport = std::make_shared<FakeTransport>();
+        transport->pull = c.pull;
+        cls_Transfer t(transport);
+        Events events(t);
+        QObject::connect(&t, &ITransfer::KiloByteCompleted, [&] { ++transport->kiloBytes; });
+        t.setFileName(path);
+        t.setServerPath(QStringLiteral("store.example/f1/f2/"));
+        t.setIsUsingSSL(true);
+        t.setChunkSize(10000);
+        t.UploadFile();
+
+        // Over HTTPS: no session request; the probe stores and removes "test", then the body.
+        ASSERT_EQ(transport->sent.size(), 3u);
+        EXPECT_EQ(transport->sent[0].options.verb, "PUT");
+        EXPECT_EQ(transport->sent[0].options.target, QStringLiteral("/f1/f2/test"));
+        EXPECT_EQ(transport->sent[1].options.verb, "DELETE");
+        const auto& put = transport->sent[2];
+        EXPECT_EQ(put.options.host, QStringLiteral("store.example"));
+        EXPECT_TRUE(put.options.secure);
+        EXPECT_EQ(put.options.userAgent.value_or("none"), QByteArray("Tessor WebSite"));
+        EXPECT_EQ(put.body, data);
+        EXPECT_EQ(put.progressAt, c.progressAt);
+        const QString guid = put.options.target.mid(7);
+        EXPECT_EQ(put.options.target, QStringLiteral("/f1/f2/") + guid);
+        EXPECT_TRUE(kGuidForm.match(guid).hasMatch());
+        EXPECT_EQ(events.log, kb(int(c.size / 10000))
+                                  << QStringLiteral("Uploaded(%1,%2)").arg(path, guid));
+    }
+}
+
+TEST(TransferUpload, RefusedBeforeAnythingIsSent) {
+    struct Case {
+        const char* serverPath;
+        int32_t chunk;
+        int32_t number;
+    };
+    const Case cases[] = {{"127.0.0.1/f/", 0, VbErr::DivisionByZero},
+                          {"127.0.0.1/f/", -1, VbErr::InvalidCall},
+                          {"127.0.0.1/f/", 32769, VbErr::Overflow},
+                          {"hostonly", 10000, VbErr::InvalidCall}};
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.bin"));
+    writeFile(path, randomBytes(25000));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        ScriptServer server([](const RecordedRequest&, int) { return Reply::answer(201); });
+        auto t = transferTo(settingsFor(server.port()));
+        Events events(*t);
+        t->setFileName(path);
+        t->setServerPath(QString::fromLatin1(c.serverPath));
+        t->setChunkSize(c.chunk);
+        t->UploadFile();
+        EXPECT_EQ(events.log, QStringList{error(c.number, vbErrorText(c.number), path)});
+        EXPECT_TRUE(server.requests().empty());
+    }
+}
+
+TEST(TransferUpload, RequestsInOrderWithTheirExactHeaders) {
+    ScriptServer server([](const RecordedRequest& r, int) {
+        return Reply::answer(r.method == "GET" ? 404 : r.method == "DELETE" ? 200 : 201);
+    });
+    QTemporaryDir dir;
+    const QByteArray data = randomBytes(25000);
+    const QString plain = dir.filePath(QStringLiteral("doc.pdf"));
+    const QString thumb = dir.filePath(QStringLiteral("doc.pdf~TN"));
+    writeFile(plain, data);
+    writeFile(thumb, data);
+    auto t = transferTo(settingsFor(server.port()));
+    Events events(*t);
+    t->setServerPath(QStringLiteral("127.0.0.1/f/"));
+    t->setFileName(plain);
+    t->UploadFile();
+    t->setFileName(thumb);
+    t->UploadFile();
+
+    const auto seen = server.requests();
+    ASSERT_EQ(seen.size(), 6u);
+    const std::string guid = seen[3].target.substr(3);
+    const std::string thumbGuid = seen[5].target.substr(3);
+    EXPECT_EQ(lines(seen), (std::vector<std::string>{
+                               "GET /vnwebsite6/default.asp", "PUT /f/test", "DELETE /f/test",
+                               "PUT /f/" + guid, "GET /vnwebsite6/default.asp", // "~TN": no probe
+                               "PUT /f/" + thumbGuid}));
+    const RecordedRequest& put = seen[3];
+    EXPECT_EQ(put.header("Content-Length").value_or(""), "25000");
+    EXPECT_FALSE(put.header("Expect"));
+    EXPECT_FALSE(put.header("Accept"));
+    EXPECT_FALSE(put.header("Transfer-Encoding"));
+    EXPECT_EQ(put.header("User-Agent").value_or(""), "Tessor WebSite");
+    EXPECT_EQ(QByteArray::fromStdString(put.body), data);
+    EXPECT_EQ(seen[0].header("User-Agent").value_or(""), "Tessor Website");
+    EXPECT_EQ(seen[1].header("Content-Length").value_or(""), "0");
+    for (const auto& r : seen) {
+        EXPECT_FALSE(r.header("Authorization"));
+        EXPECT_FALSE(r.header("Proxy-Authorization"));
+    }
+    EXPECT_EQ(events.log,
+              kb(2) << QStringLiteral("Uploaded(%1,%2)").arg(plain).arg(guid.c_str()) << kb(2)
+                    << QStringLiteral("Uploaded(%1,%2)").arg(thumb).arg(thumbGuid.c_str()));
+}
+
+TEST(TransferUpload, MissingFolderIsMadeAndItsRefusalEndsTheUpload) {
+    struct Case {
+        int mkcol;
+        bool uploaded;
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.bin"));
+    writeFile(path, randomBytes(5000));
+    for (const Case c : {Case{201, true}, Case{501, false}}) {
+        SCOPED_TRACE(c.mkcol);
+        ScriptServer server([&](const RecordedRequest& r, int) {
+            if (r.method == "MKCOL")
+                return Reply::answer(c.mkcol);
+            return Reply::answer(r.target == "/f/test" ? 404 : 201);
+        });
+        auto t = transferTo(settingsFor(server.port()));
+        Events events(*t);
+        t->setServerPath(QStringLiteral("127.0.0.1/f/"));
+        t->setFileName(path);
+        t->UploadFile();
+        auto seen = lines(server.requests());
+        ASSERT_GE(seen.size(), 3u);
+        EXPECT_EQ(seen[1], "PUT /f/test");
+        EXPECT_EQ(seen[2], "MKCOL /f/");
+        if (c.uploaded) {
+            ASSERT_EQ(seen.size(), 4u); // "test" was not stored, so it is not deleted
+            EXPECT_EQ(
+                events.log,
+                QStringList{
+                    QStringLiteral("Uploaded(%1,%2)").arg(path).arg(seen[3].substr(7).c_str())});
+        } else {
+            EXPECT_EQ(seen.size(), 3u);
+            EXPECT_EQ(events.log, (QStringList{error(501, "", ""), error(501, "", path)}));
+        }
+    }
+}
+
+TEST(TransferUpload, RefusedFinalStatusIsAnErrorOnly) {
+    ScriptServer server([](const RecordedRequest& r, int) {
+        return Reply::answer(r.method == "PUT" && r.target != "/f/test" ? 204 : 201);
+    });
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.bin"));
+    writeFile(path, randomBytes(25000));
+    auto t = transferTo(settingsFor(server.port()));
+    Events events(*t);
+    t->setServerPath(QStringLiteral("127.0.0.1/f/"));
+    t->setFileName(path);
+    t->UploadFile();
+    EXPECT_EQ(events.log, kb(2) << error(204, "", path));
+}
+
+TEST(TransferUpload, EndFailuresSendTheWholeBodyAgainUpToSixTimes) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.bin"));
+    const QByteArray data = randomBytes(25000);
+    writeFile(path, data);
+    for (int closes : {2, 6}) {
+        SCOPED_TRACE(closes);
+        int bodies = 0;
+        ScriptServer server([&](const RecordedRequest& r, int) {
+            if (r.method != "PUT" || r.target == "/f/test")
+                return Reply::answer(r.method == "PUT" ? 201 : 200);
+            return ++bodies <= closes ? Reply::closeAfterBody() : Reply::answer(201);
+        });
+        auto t = transferTo(settingsFor(server.port()));
+        Events events(*t);
+        t->setServerPath(QStringLiteral("127.0.0.1/f/"));
+        t->setFileName(path);
+        t->UploadFile();
+
+        std::vector<RecordedRequest> puts;
+        for (const auto& r : server.requests())
+            if (r.method == "PUT" && r.target != "/f/test")
+                puts.push_back(r);
+        const int attempts = std::min(closes + 1, 6);
+        ASSERT_EQ(int(puts.size()), attempts);
+        for (const auto& put : puts)
+            EXPECT_EQ(QByteArray::fromStdString(put.body), data); // from the start each time
+        QStringList expected;
+        for (int i = 0; i < attempts; ++i)
+            expected << kb(2); // progress is counted per attempt
+        if (closes < 6)
+            expected << QStringLiteral("Uploaded(%1,%2)")
+                            .arg(path)
+                            .arg(puts[0].target.substr(3).c_str());
+        else
+            expected << transportError(InternetError::InvalidServerResponse, path);
+        EXPECT_EQ(events.log, expected);
+    }
+}
+
+TEST(TransferUpload, ProxyRefusalIsBoundedToTwoCredentialRetries) {
+    ScriptServer proxy([](const RecordedRequest&, int) { return Reply::proxyAuth(); });
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.bin"));
+    writeFile(path, randomBytes(5000));
+    HttpSettings settings = settingsFor(80);
+    settings.proxy = ProxyConfig::fixed(QStringLiteral("127.0.0.1:%1").arg(proxy.port()));
+    auto t = transferTo(settings);
+    Events events(*t);
+    t->setProxyUser(QStringLiteral("puser"));
+    t->setProxyPassword(QStringLiteral("wrong"));
+    t->setServerPath(QStringLiteral("store.example/f/"));
+    t->setFileName(path);
+    t->UploadFile();
+    const auto seen = lines(proxy.requests());
+    // The session request and the probe do not answer 407; the body PUT does, twice.
+    ASSERT_EQ(seen.size(), 6u);
+    EXPECT_EQ(seen[2], "MKCOL http://store.example/f/");
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), seen[3]), 3);
+    EXPECT_EQ(events.log, QStringList{error(407, kRefused, path)});
+}
+
+TEST(TransferUpload, StoresTheFileOnNginxDirectAndThroughSquid) {
+    REQUIRE_PEERS();
+    const QString root = QString::fromStdString(nginx()["NGINX_ROOT"]);
+    const QString top = uniqueName();
+    ASSERT_TRUE(QDir(root).mkdir(top));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.bin"));
+    const QByteArray data = randomBytes(25000);
+    writeFile(path, data);
+
+    struct Case {
+        const char* name;
+        bool ssl;
+        bool proxy;
+    };
+    for (const Case c :
+         {Case{"http", false, false}, Case{"https", true, false}, Case{"squid", false, true}}) {
+        SCOPED_TRACE(c.name);
+        AccessLog log;
+        auto t = c.proxy ? transferThroughSquid()
+                         : transferTo(settingsFor(portOf(nginx(), "NGINX_HTTP_PORT"),
+                                                  portOf(nginx(), "NGINX_HTTPS_PORT")));
+        Events events(*t);
+        QString guid;
+        QObject::connect(t.get(), &ITransfer::Uploaded,
+                         [&](const QString&, const QString& g) { guid = g; });
+        const QString folder = QStringLiteral("/%1/%2/").arg(top, QString::fromLatin1(c.name));
+        // The folder probe does not answer a proxy's 407, so it cannot make a folder through
+        // an authenticating proxy: that one is made beforehand.
+        if (c.proxy)
+            ASSERT_TRUE(QDir(root + QLatin1Char('/') + top).mkdir(QString::fromLatin1(c.name)));
+        t->setIsUsingSSL(c.ssl);
+        t->setServerPath(QStringLiteral("127.0.0.1") + folder);
+        t->setFileName(path);
+        t->UploadFile();
+        ASSERT_TRUE(kGuidForm.match(guid).hasMatch()) << events.log.join(' ').toStdString();
+        EXPECT_EQ(readFile(root + folder + guid), data);
+        // The folder was missing: nginx refuses "test" with 500, MKCOL makes it. Through squid
+        // only the requests with credentials reach nginx. Other tests share the log, so only
+        // this folder's lines count (the session request's place is proved elsewhere).
+        QStringList expected;
+        if (!c.proxy)
+            expected << QStringLiteral("PUT %1test 500 ").arg(folder)
+                     << QStringLiteral("MKCOL %1 201 ").arg(folder);
+        expected << QStringLiteral("PUT %1%2 201 ").arg(folder, guid);
+        QStringList logged;
+        for (const QString& line : log.since(folder, expected.size()))
+            logged << line.section(QLatin1Char(' '), 0, 2) + QLatin1Char(' ');
+        EXPECT_EQ(logged, expected);
+    }
+}
+
+TEST(TransferDownload, WritesTheBodyInPiecesFromNginx) {
+    REQUIRE_PEERS();
+    const QString root = QString::fromStdString(nginx()["NGINX_ROOT"]);
+    const QString folder = uniqueName();
+    ASSERT_TRUE(QDir(root).mkdir(folder));
+    QTemporaryDir dir;
+    for (qsizetype size : {25000, 20000, 0}) {
+        SCOPED_TRACE(size);
+        const QString guid = cls_Transfer().CreateGUID();
+        const QByteArray data = randomBytes(size);
+        writeFile(root + QLatin1Char('/') + folder + QLatin1Char('/') + guid, data);
+        const QString local = dir.filePath(guid);
+        auto t = transferTo(settingsFor(portOf(nginx(), "NGINX_HTTP_PORT")));
+        Events events(*t);
+        t->setServerPath(QStringLiteral("127.0.0.1/%1/").arg(folder));
+        t->setSavedGUID(guid);
+        t->setFileName(local);
+        t->DownloadFile();
+        EXPECT_EQ(events.log, kb(int(size / 10000))
+                                  << QStringLiteral("Downloaded(%1,%2)").arg(local, guid));
+        EXPECT_EQ(readFile(local), data);
+    }
+}
+
+TEST(TransferDownload, FailuresLeaveTheLocalFileAsItWas) {
+    ScriptServer server([](const RecordedRequest& r, int) {
+        if (r.target.find("MISSING") != std::string::npos)
+            return Reply::answer(404, "not here");
+        return Reply::truncated(std::string(15000, 'x'), 25000);
+    });
+    QTemporaryDir dir;
+    const QString existing = dir.filePath(QStringLiteral("existing.bin"));
+    const QString fresh = dir.filePath(QStringLiteral("fresh.bin"));
+    struct Case {
+        const char* guid;
+        const QString& file;
+        bool dropped;
+    };
+    for (const Case& c : {Case{"MISSING", existing, false}, Case{"DROPPED", existing, true},
+                          Case{"DROPPED", fresh, true}}) {
+        SCOPED_TRACE(c.guid);
+        QFile::remove(existing);
+        writeFile(existing, "kept");
+        auto t = transferTo(settingsFor(server.port()));
+        Events events(*t);
+        t->setServerPath(QStringLiteral("127.0.0.1/f/"));
+        t->setSavedGUID(QString::fromLatin1(c.guid));
+        t->setFileName(c.file);
+        t->DownloadFile();
+        const QStringList errors = events.without(QStringLiteral("KB"));
+        ASSERT_EQ(errors.size(), 1);
+        if (c.dropped)
+            EXPECT_TRUE(errors[0] == transportError(InternetError::ConnectionReset, c.file) ||
+                        errors[0] == transportError(InternetError::ConnectionAborted, c.file))
+                << errors[0].toStdString();
+        else
+            EXPECT_EQ(errors[0], error(404, "", c.file));
+        EXPECT_EQ(readFile(existing), QByteArray("kept"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"existing.bin"});
+    }
+}
+
+TEST(TransferDownload, ProxyRefusalWritesNothing) {
+    ScriptServer proxy([](const RecordedRequest&, int) { return Reply::proxyAuth(); });
+    HttpSettings settings = settingsFor(80);
+    settings.proxy = ProxyConfig::fixed(QStringLiteral("127.0.0.1:%1").arg(proxy.port()));
+    QTemporaryDir dir;
+    const QString local = dir.filePath(QStringLiteral("out.bin"));
+    struct Case {
+        const char* user;
+        size_t requests;
+    };
+    for (const Case c : {Case{"", 1}, Case{"Cancel", 1}, Case{"puser", 3}}) {
+        SCOPED_TRACE(c.user);
+        const size_t before = proxy.requests().size();
+        auto t = transferTo(settings);
+        Events events(*t);
+        t->setProxyUser(QString::fromLatin1(c.user));
+        t->setProxyPassword(QStringLiteral("secret"));
+        t->setServerPath(QStringLiteral("store.example/f/"));
+        t->setSavedGUID(QStringLiteral("ABC123"));
+        t->setFileName(local);
+        t->DownloadFile();
+        EXPECT_EQ(events.log, QStringList{error(407, kRefused, local)});
+        const auto seen = proxy.requests();
+        EXPECT_EQ(seen.size() - before, c.requests);
+        EXPECT_EQ(seen[before].header("User-Agent").value_or(""), "Tessor Website");
+        EXPECT_FALSE(seen[before].header("Proxy-Authorization"));
+        EXPECT_FALSE(QFile::exists(local));
+    }
+}
+
+TEST(TransferDownload, ThroughSquidWithCredentials) {
+    REQUIRE_PEERS();
+    const QString root = QString::fromStdString(nginx()["NGINX_ROOT"]);
+    const QString guid = cls_Transfer().CreateGUID();
+    const QByteArray data = randomBytes(12345);
+    writeFile(root + QLatin1Char('/') + guid, data);
+    QTemporaryDir dir;
+    const QString local = dir.filePath(QStringLiteral("out.bin"));
+    for (bool ssl : {false, true}) {
+        SCOPED_TRACE(ssl);
+        auto t = transferThroughSquid();
+        Events events(*t);
+        t->setIsUsingSSL(ssl);
+        t->setServerPath(QStringLiteral("127.0.0.1/"));
+        t->setSavedGUID(guid);
+        t->setFileName(local);
+        t->DownloadFile();
+        EXPECT_EQ(events.log, kb(1) << QStringLiteral("Downloaded(%1,%2)").arg(local, guid));
+        EXPECT_EQ(readFile(local), data);
+    }
+}
+
+TEST(TransferDownload, UntrustedCertificateIsOneFailureOnOneConnection) {
+    REQUIRE_PEERS();
+    ScriptServer relay = ScriptServer::relay(portOf(nginx(), "NGINX_HTTPS_UNKNOWNCA_PORT"));
+    auto t = transferTo(settingsFor(80, relay.port()));
+    Events events(*t);
+    QTemporaryDir dir;
+    const QString local = dir.filePath(QStringLiteral("out.bin"));
+    t->setIsUsingSSL(true);
+    t->setServerPath(QStringLiteral("127.0.0.1/"));
+    t->setSavedGUID(QStringLiteral("ABC"));
+    t->setFileName(local);
+    t->DownloadFile();
+    EXPECT_EQ(events.log, QStringList{transportError(InternetError::InvalidCA, local)});
+    EXPECT_EQ(relay.connections(), 1);
+    EXPECT_FALSE(QFile::exists(local));
+}
+
+TEST(TransferObject, SavedGUIDMustBeAPlainObjectName) {
+    ScriptServer server([](const RecordedRequest&, int) { return Reply::answer(200); });
+    for (const char* guid : {"../etc/passwd", "A/B", "", "ABC?x=1"}) {
+        SCOPED_TRACE(guid);
+        auto t = transferTo(settingsFor(server.port()));
+        Events events(*t);
+        t->setServerPath(QStringLiteral("127.0.0.1/f/"));
+        t->setSavedGUID(QString::fromLatin1(guid));
+        t->setFileName(QStringLiteral("/nonexistent/out"));
+        t->DownloadFile();
+        t->DeleteFile();
+        const QString e = error(VbErr::InvalidCall, vbErrorText(VbErr::InvalidCall),
+                                QStringLiteral("/nonexistent/out"));
+        EXPECT_EQ(events.log, (QStringList{e, e}));
+    }
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST(TransferDelete, StatusesAndProxyRetries) {
+    struct Case {
+        const char* name;
+        std::vector<int> statuses; // the last one repeats
+        QString outcome;
+        size_t requests;
+    };
+    const Case cases[] = {
+        {"200", {200}, QStringLiteral("Deleted(ABC)"), 1},
+        {"404", {404}, error(404, "", "ABC"), 1},
+        {"407 then 200", {407, 200}, QStringLiteral("Deleted(ABC)"), 2},
+        {"endless 407", {407}, error(407, kRefused, "ABC"), 3},
+        // libcurl sends once more on a fresh connection when a kept-alive one dies unanswered,
+        // so the three sends reach the server as four requests.
+        {"407 then reset", {407, 0}, error(407, kRefused, "ABC"), 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptServer server(inTurn(c.statuses));
+        auto t = transferTo(settingsFor(server.port()));
+        Events events(*t);
+        t->setProxyUser(QStringLiteral("puser"));
+        t->setServerPath(QStringLiteral("127.0.0.1/f/"));
+        t->setSavedGUID(QStringLiteral("ABC"));
+        t->DeleteFile();
+        EXPECT_EQ(events.log, QStringList{c.outcome});
+        const auto seen = server.requests();
+        ASSERT_EQ(seen.size(), c.requests);
+        EXPECT_EQ(seen[0].method + " " + seen[0].target, "DELETE /f/ABC");
+        EXPECT_FALSE(seen[0].header("User-Agent"));
+    }
+}
+
+TEST(TransferDelete, NginxAnswers204ForADeletedObject) {
+    REQUIRE_PEERS();
+    const QString root = QString::fromStdString(nginx()["NGINX_ROOT"]);
+    const QString guid = cls_Transfer().CreateGUID();
+    writeFile(root + QLatin1Char('/') + guid, "x");
+    for (const QString& expected :
+         {QStringLiteral("Deleted(%1)").arg(guid), error(404, "", guid)}) {
+        auto t = transferTo(settingsFor(portOf(nginx(), "NGINX_HTTP_PORT")));
+        Events events(*t);
+        t->setServerPath(QStringLiteral("127.0.0.1/"));
+        t->setSavedGUID(guid);
+        t->DeleteFile();
+        EXPECT_EQ(events.log, QStringList{expected});
+    }
+    EXPECT_FALSE(QFile::exists(root + QLatin1Char('/') + guid));
+}
+
+TEST(TransferProxyTest, AnswersAndRepeats) {
+    struct Case {
+        const char* name;
+        std::vector<int> statuses; // 0: reset; the last one repeats
+        bool result;
+        size_t requests;
+    };
+    const Case cases[] = {
+        {"404", {404}, true, 1},
+        {"200", {200}, true, 1},
+        {"407 twice", {407}, false, 2},
+        {"407 then 404", {407, 404}, true, 2},
+        {"500", {500}, false, 1},
+        {"no status, then 404", {0, 404}, true, 2},
+        {"no status twice", {0}, false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptServer server(inTurn(c.statuses));
+        auto t = transferTo(settingsFor(server.port()));
+        Events events(*t);
+        t->setProxyUser(QStringLiteral("puser"));
+        t->setProxyPassword(QStringLiteral("psecret"));
+        const QVariant result =
+            t->CheckProxyConnection(QStringLiteral("127.0.0.1/site/"), QStringLiteral("argUser"),
+                                    QStringLiteral("argSecret"));
+        EXPECT_EQ(result, QVariant(c.result));
+        EXPECT_TRUE(events.log.isEmpty());
+        const auto seen = server.requests();
+        ASSERT_EQ(seen.size(), c.requests);
+        for (const auto& r : seen) {
+            EXPECT_EQ(r.method + " " + r.target, "GET /site/test");
+            EXPECT_EQ(r.header("User-Agent").value_or(""), "Tessor WebSite");
+            EXPECT_FALSE(r.header("Authorization")); // the web server never gets credentials
+        }
+    }
+}
+
+TEST(TransferProxyTest, ServerArgumentWithoutFolder) {
+    auto t = transferTo(settingsFor(80));
+    Events events(*t);
+    EXPECT_EQ(t->CheckProxyConnection(QStringLiteral(""), {}, {}), QVariant(false));
+    EXPECT_TRUE(events.log.isEmpty());
+    EXPECT_EQ(t->CheckProxyConnection(QStringLiteral("hostonly"), {}, {}), QVariant(false));
+    EXPECT_EQ(events.log, QStringList{error(VbErr::InvalidCall, vbErrorText(VbErr::InvalidCall),
+                                            QStringLiteral("CheckProxyConnection"))});
+}
+
+TEST(TransferProxyTest, PassesSquidWithTheRightCredentials) {
+    REQUIRE_PEERS();
+    for (const char* password : {"psecret", "wrong"}) {
+        SCOPED_TRACE(password);
+        auto t = transferThroughSquid();
+        t->setProxyPassword(QString::fromLatin1(password));
+        EXPECT_EQ(t->CheckProxyConnection(QStringLiteral("127.0.0.1/nowhere/"), {}, {}),
+                  QVariant(QByteArray(password) == "psecret"));
+    }
+}
+
+TEST(TransferObject, CancelDownloadRemovesOnlyWhatThisObjectDownloaded) {
+    ScriptServer server([](const RecordedRequest&, int) { return Reply::answer(200, "body"); });
+    QTemporaryDir dir;
+    const QString downloaded = dir.filePath(QStringLiteral("x"));
+    const QString other = dir.filePath(QStringLiteral("y"));
+    writeFile(other, "mine");
+    auto t = transferTo(settingsFor(server.port()));
+    Events events(*t);
+    t->CancelDownload(other); // nothing downloaded yet
+    t->setServerPath(QStringLiteral("127.0.0.1/f/"));
+    t->setSavedGUID(QStringLiteral("ABC"));
+    t->setFileName(downloaded);
+    t->DownloadFile();
+    ASSERT_TRUE(QFile::exists(downloaded));
+    t->CancelDownload(other);
+    t->CancelDownload(downloaded);
+    t->CancelDownload(downloaded); // gone already: nothing raised
+    EXPECT_FALSE(QFile::exists(downloaded));
+    EXPECT_EQ(readFile(other), QByteArray("mine"));
+    EXPECT_EQ(events.log, QStringList{QStringLiteral("Downloaded(%1,ABC)").arg(downloaded)});
+}
+
+// The bare GUID is the target; it still goes out as a valid request line.
+TEST(TransferObject, ServerPathWithoutFolderNamesTheObjectAtTheRoot) {
+    ScriptServer server([](const RecordedRequest&, int) { return Reply::answer(200); });
+    auto t = transferTo(settingsFor(server.port()));
+    Events events(*t);
+    t->setServerPath(QStringLiteral("127.0.0.1"));
+    t->setSavedGUID(QStringLiteral("ABC"));
+    t->DeleteFile();
+    EXPECT_EQ(events.log, QStringList{QStringLiteral("Deleted(ABC)")});
+    EXPECT_EQ(lines(server.requests()), std::vector<std::string>{"DELETE /ABC"});
+}

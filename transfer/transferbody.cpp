@@ -1,0 +1,83 @@
+#include "transfer/transferbody.h"
+
+#include <algorithm>
+
+PieceBody::PieceBody(QFile& file, int32_t chunkSize, std::function<void()> onPiece)
+    : m_file(file), m_length(file.size()), m_chunk(chunkSize), m_onPiece(std::move(onPiece)) {}
+
+int64_t PieceBody::read(char* buffer, int64_t capacity) {
+    // As many pieces as the transport takes in one go (the last one possibly in part): the
+    // pieces are invisible on the wire, and fewer, larger writes keep the small piece sizes
+    // callers use as fast as large ones.
+    int64_t given = 0;
+    while (given < capacity && m_offset < m_length) {
+        if (m_pieceLeft == 0) {
+            const int64_t shortPiece = m_length % m_chunk;
+            m_pieceFull = m_offset != 0 || shortPiece == 0;
+            m_pieceLeft = m_pieceFull ? m_chunk : shortPiece;
+        }
+        const int64_t n = std::min(capacity - given, m_pieceLeft);
+        if (m_file.read(buffer + given, n) != n) {
+            m_readFailed = true;
+            return -1;
+        }
+        given += n;
+        m_offset += n;
+        m_pieceLeft -= n;
+        if (m_pieceLeft == 0 && m_pieceFull)
+            m_onPiece();
+    }
+    return given;
+}
+
+bool PieceBody::rewind() {
+    m_offset = 0;
+    m_pieceLeft = 0;
+    return m_file.seek(0);
+}
+
+FileSink::FileSink(const QString& fileName, int32_t chunkSize, std::function<void()> onPiece)
+    : m_file(fileName), m_chunk(chunkSize), m_onPiece(std::move(onPiece)) {}
+
+bool FileSink::begin(int32_t status) {
+    if (status != 200 && status != 201)
+        return false;
+    if (!m_file.open(QIODevice::WriteOnly)) {
+        m_localFailure = true;
+        return false;
+    }
+    m_accepted = true;
+    return true;
+}
+
+bool FileSink::write(const char* data, int64_t size) {
+    if (m_file.write(data, size) != size) {
+        m_localFailure = true;
+        return false;
+    }
+    m_inPiece += size;
+    while (m_inPiece >= m_chunk) {
+        m_inPiece -= m_chunk;
+        m_onPiece();
+    }
+    return true;
+}
+
+bool FileSink::commit() {
+    if (!m_accepted)
+        return false;
+    m_accepted = false;
+    if (!m_file.commit()) {
+        m_localFailure = true;
+        return false;
+    }
+    return true;
+}
+
+void FileSink::discard() {
+    if (m_file.isOpen())
+        m_file.cancelWriting();
+    if (m_file.isOpen())
+        m_file.commit(); // a cancelled save file only removes its temporary file here
+    m_accepted = false;
+}
