@@ -4,15 +4,12 @@
 
 #include <QGuiApplication>
 #include <QPalette>
-#include <cfenv>
 #include <cmath>
 #include <limits>
 
 double roundHalfEven(double value) {
-    // nearbyint follows the current rounding mode, which is to-nearest-even by default;
-    // make sure nobody changed it.
-    if (std::fegetround() != FE_TONEAREST)
-        std::fesetround(FE_TONEAREST);
+    // nearbyint follows the current rounding mode: to nearest, halves to even, which nothing in
+    // the system changes.
     return std::nearbyint(value);
 }
 
@@ -45,11 +42,29 @@ std::optional<double> parseRadix(const QString& t) {
     return double(int32_t(uint32_t(v)));
 }
 
+// Plain decimal integers ("-12", "4095") are most of what the readers convert; they read the same
+// in every locale, so they skip the locale's parser.
+std::optional<double> parsePlainInteger(QStringView t) {
+    qsizetype i = (!t.isEmpty() && (t[0] == QLatin1Char('-') || t[0] == QLatin1Char('+'))) ? 1 : 0;
+    if (i == t.size() || t.size() - i > 15)
+        return std::nullopt;
+    double v = 0;
+    for (qsizetype k = i; k < t.size(); ++k) {
+        const char16_t c = t[k].unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        v = v * 10 + (c - u'0');
+    }
+    return t[0] == QLatin1Char('-') ? -v : v;
+}
+
 std::optional<double> parseNumber(const QString& text) {
-    const QString t = text.trimmed();
+    const QStringView t = QStringView(text).trimmed();
     if (t.isEmpty())
         return std::nullopt;
-    if (auto r = parseRadix(t))
+    if (auto r = parsePlainInteger(t))
+        return r;
+    if (auto r = parseRadix(t.toString()))
         return r;
     bool ok = false;
     double v = QLocale().toDouble(t, &ok);

@@ -40,6 +40,10 @@ public:
     virtual int msgBox(const QString& prompt, int buttons, const QString& title) = 0;
 };
 
+// The answer of a box closed with its default button: the first button, or the second or third
+// with vbDefaultButton2/3.
+int msgBoxDefaultAnswer(int buttons);
+
 // The service in force (the Qt one unless a test or a host installed another). Installing
 // nullptr restores the Qt one. Not owned.
 MsgBoxService& msgBoxService();

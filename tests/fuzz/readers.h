@@ -12,6 +12,7 @@
 
 void readXml(const QString& text);
 void readLanguage(const QString& text);
+void readRedline(const QString& text);
 
 // Aborts when the invariant does not hold.
 void fuzzCheck(bool ok, const char* what);

@@ -1,0 +1,316 @@
+// Markups in bulk: 10,000 markups of every type (freehand lines and clouds with 200 points
+// each) are written as Redline elements into one request document, serialised, parsed and read
+// back into markups, then drawn on a 2000 x 1500 picture. For scale, libxml2 parses and
+// serialises the same text, and QPainter draws the same primitives directly.
+// Goals: round trip <= 2 x libxml2; drawing <= 1.5 x direct drawing.
+#include "platform/gdi/picturebox.h"
+#include "platform/xml/xmldom.h"
+#include "viewer/model/cls_markup.h"
+#include "viewer/model/cls_points.h"
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPainterPath>
+#include <cstdio>
+#include <ctime>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <malloc.h>
+#include <memory>
+#include <random>
+#include <variant>
+#include <vector>
+
+namespace {
+
+constexpr int kMarkups = 10000;
+constexpr int kPoints = 200;
+constexpr int kWidth = 2000, kHeight = 1500;
+
+std::vector<std::unique_ptr<cls_MarkUp>> makeMarkups() {
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> x(0, kWidth - 1), y(0, kHeight - 1), step(-6, 6);
+    std::vector<std::unique_ptr<cls_MarkUp>> out;
+    for (int i = 0; i < kMarkups; ++i) {
+        auto m = std::make_unique<cls_MarkUp>();
+        const int32_t type = i % 7;
+        m->setMarkUpType(type);
+        m->setRedlineID(QString::number(100000 + i));
+        m->setContactID(QStringLiteral("c%1").arg(i % 5));
+        m->setUserName(QStringLiteral("User %1").arg(i % 5));
+        m->setPage(1);
+        m->setLineWidth(int16_t(1 + i % 7));
+        m->setLineColour(i % 2 ? 255 : 16711680);
+        m->setDrawnAtZoomLevel(1);
+        m->setZoomLevel(1);
+        const int x1 = x(rng), y1 = y(rng);
+        m->setX1(x1);
+        m->setY1(y1);
+        m->setX2(std::min(kWidth - 1, x1 + 40 + i % 200));
+        m->setY2(std::min(kHeight - 1, y1 + 20 + i % 100));
+        if (type == MarkUpTypes::Text) {
+            m->setText(QStringLiteral("Note %1 it's A&B$$second line").arg(i));
+            m->setRedlineFontName(QStringLiteral("DejaVu Sans"));
+            m->setRedlineFontSize(10 + i % 8);
+            m->setRedlineBoldText(i % 2);
+        }
+        if (type == MarkUpTypes::FreeHand || type == MarkUpTypes::RevisionCloud) {
+            cls_Points client;
+            int px = x1, py = y1;
+            for (int k = 0; k < kPoints; ++k) {
+                px = std::clamp(px + step(rng), 0, kWidth - 1);
+                py = std::clamp(py + step(rng), 0, kHeight - 1);
+                client.AddPt(px, py);
+            }
+            m->setPoints(client);
+        }
+        out.push_back(std::move(m));
+    }
+    return out;
+}
+
+// Collects the primitives a drawing asks for, to draw them again straight with QPainter.
+struct Primitive {
+    enum Kind { Line, Circle, Polyline, Bezier, Text } kind;
+    int width = 1;
+    uint32_t colour = 0;
+    QPolygon points;
+    int radius = 0;
+    double aspect = 0;
+    LogFont font;
+    QString text;
+
+    Primitive(Kind k, int w, uint32_t c, QPolygon p, int r = 0, double a = 0)
+        : kind(k), width(w), colour(c), points(std::move(p)), radius(r), aspect(a) {}
+};
+
+class CapturingCanvas : public PictureBox {
+public:
+    CapturingCanvas() : PictureBox(kWidth, kHeight) {}
+    std::vector<Primitive> primitives;
+
+    void Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t bgr) override {
+        primitives.push_back({Primitive::Line, DrawWidth(), bgr, QPolygon({{x1, y1}, {x2, y2}})});
+    }
+    void Circle(int32_t cx, int32_t cy, int32_t radius, uint32_t bgr, double aspect) override {
+        primitives.push_back(
+            {Primitive::Circle, DrawWidth(), bgr, QPolygon({{cx, cy}}), radius, aspect});
+    }
+    void Polyline(const QPolygon& points, uint32_t bgr, int width) override {
+        primitives.push_back({Primitive::Polyline, width, bgr, points});
+    }
+    void PolyBezier(const std::array<QPoint, 4>& p, uint32_t bgr, int width) override {
+        primitives.push_back({Primitive::Bezier, width, bgr, QPolygon({p[0], p[1], p[2], p[3]})});
+    }
+    FontHandle CreateFontIndirect(const LogFont& font) override {
+        m_font = font;
+        return 1;
+    }
+    void TextOut(int32_t x, int32_t y, const QString& text) override {
+        Primitive p(Primitive::Text, 0, ForeColor(), QPolygon({{x, y}}));
+        p.font = m_font;
+        p.text = text;
+        primitives.push_back(p);
+    }
+
+private:
+    LogFont m_font;
+};
+
+QColor colour(uint32_t bgr) {
+    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
+
+void drawDirect(QImage& image, const std::vector<Primitive>& primitives) {
+    QPainter p(&image);
+    QFont font;
+    LogFont current;
+    for (const Primitive& prim : primitives) {
+        switch (prim.kind) {
+        case Primitive::Line:
+            p.setPen(QPen(colour(prim.colour), prim.width, Qt::SolidLine,
+                          prim.width > 1 ? Qt::RoundCap : Qt::SquareCap, Qt::RoundJoin));
+            p.drawLine(prim.points[0], prim.points[1]);
+            break;
+        case Primitive::Circle: {
+            p.setPen(QPen(colour(prim.colour), prim.width));
+            const double rx = prim.aspect <= 1 ? prim.radius : prim.radius / prim.aspect;
+            const double ry = prim.aspect <= 1 ? prim.radius * prim.aspect : prim.radius;
+            p.drawEllipse(QPointF(prim.points[0]), rx, ry);
+            break;
+        }
+        case Primitive::Polyline:
+            p.setPen(
+                QPen(colour(prim.colour), prim.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.drawPolyline(prim.points);
+            break;
+        case Primitive::Bezier: {
+            p.setPen(
+                QPen(colour(prim.colour), prim.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            QPainterPath path(prim.points[0]);
+            path.cubicTo(prim.points[1], prim.points[2], prim.points[3]);
+            p.drawPath(path);
+            break;
+        }
+        case Primitive::Text:
+            if (prim.font.lfHeight != current.lfHeight || prim.font.lfWeight != current.lfWeight) {
+                current = prim.font;
+                font = QFont(prim.font.lfFaceName);
+                font.setPixelSize(prim.font.lfHeight);
+                font.setBold(prim.font.lfWeight >= 600);
+            }
+            p.setFont(font);
+            p.setPen(colour(prim.colour));
+            p.save();
+            p.translate(prim.points[0]);
+            p.rotate(-prim.font.lfEscapement / 10.0);
+            p.drawText(QPointF(0, QFontMetricsF(font).ascent()), prim.text);
+            p.restore();
+            break;
+        }
+    }
+}
+
+// Thread CPU time: the figures hold on a machine shared with other work.
+class CpuTimer {
+public:
+    void start() { m_start = now(); }
+    void restart() { start(); }
+    double elapsedMs() const { return (now() - m_start) / 1e6; }
+
+private:
+    static double now() {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return double(ts.tv_sec) * 1e9 + double(ts.tv_nsec);
+    }
+    double m_start = 0;
+};
+
+double ms(const CpuTimer& t) {
+    return t.elapsedMs();
+}
+
+struct RoundTrip {
+    double write = 0, serialise = 0, parse = 0, read = 0;
+    double total() const { return write + serialise + parse + read; }
+    QString text;
+    std::vector<std::unique_ptr<cls_MarkUp>> markups;
+};
+
+// Markups to a request of Redline elements, its text, the text parsed, elements to markups.
+RoundTrip roundTrip(const std::vector<std::unique_ptr<cls_MarkUp>>& markups) {
+    RoundTrip r;
+    CpuTimer t;
+    t.start();
+    XmlDocument request;
+    XmlNode root = request.createElement(QStringLiteral("SaveRedLines"));
+    request.appendChild(root);
+    for (const auto& m : markups)
+        root.appendChild(m->ConvertToXMLNode(request));
+    r.write = ms(t);
+    t.restart();
+    r.text = request.xml();
+    r.serialise = ms(t);
+    t.restart();
+    XmlDocument answer;
+    answer.loadXML(r.text);
+    r.parse = ms(t);
+    t.restart();
+    for (const XmlNode& e : answer.getElementsByTagName(QStringLiteral("Redline"))) {
+        auto m = std::make_unique<cls_MarkUp>();
+        m->readRedlineElement(e);
+        m->setZoomLevel(1);
+        r.markups.push_back(std::move(m));
+    }
+    r.read = ms(t);
+    return r;
+}
+
+double libxmlParseAndSerialise(const QByteArray& utf8) {
+    CpuTimer t;
+    t.start();
+    xmlDocPtr doc = xmlReadMemory(utf8.constData(), int(utf8.size()), nullptr, "UTF-8",
+                                  XML_PARSE_NONET | XML_PARSE_NOBLANKS);
+    xmlChar* dumped = nullptr;
+    int dumpedSize = 0;
+    xmlDocDumpMemoryEnc(doc, &dumped, &dumpedSize, "UTF-8");
+    const double elapsed = ms(t);
+    xmlFree(dumped);
+    xmlFreeDoc(doc);
+    return elapsed;
+}
+
+double drawAll(const std::vector<std::unique_ptr<cls_MarkUp>>& markups) {
+    PictureBox box(kWidth, kHeight);
+    CpuTimer t;
+    t.start();
+    for (const auto& m : markups)
+        m->Draw(box, 1);
+    box.image();
+    return ms(t);
+}
+
+double drawAllDirect(const std::vector<Primitive>& primitives) {
+    QImage direct(kWidth, kHeight, QImage::Format_RGB32);
+    direct.fill(Qt::white);
+    CpuTimer t;
+    t.start();
+    drawDirect(direct, primitives);
+    return ms(t);
+}
+
+} // namespace
+
+// Each figure is the best of a few runs, so that a machine busy with other work disturbs it least.
+int main(int argc, char** argv) {
+    // Keep freed memory in the process: otherwise each run pays for the system handing pages
+    // back, at random, and the figures measure the kernel rather than the code.
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    QGuiApplication app(argc, argv);
+    const auto markups = makeMarkups();
+    constexpr int kRuns = 5;
+
+    // Each phase at its best: memory handed back to the system between runs makes single
+    // phases of a run slow at random.
+    RoundTrip best = roundTrip(markups);
+    for (int i = 1; i < kRuns; ++i) {
+        const RoundTrip r = roundTrip(markups);
+        best.write = std::min(best.write, r.write);
+        best.serialise = std::min(best.serialise, r.serialise);
+        best.parse = std::min(best.parse, r.parse);
+        best.read = std::min(best.read, r.read);
+    }
+    if (best.markups.size() != markups.size()) {
+        std::fprintf(stderr, "read %zu of %zu markups\n", best.markups.size(), markups.size());
+        return 1;
+    }
+    const QByteArray utf8 = best.text.toUtf8();
+    double libxml = libxmlParseAndSerialise(utf8);
+    for (int i = 1; i < kRuns; ++i)
+        libxml = std::min(libxml, libxmlParseAndSerialise(utf8));
+
+    double drawing = drawAll(best.markups);
+    drawing = std::min(drawing, drawAll(best.markups));
+    CapturingCanvas capture;
+    for (const auto& m : best.markups)
+        m->Draw(capture, 1);
+    double direct = drawAllDirect(capture.primitives);
+    direct = std::min(direct, drawAllDirect(capture.primitives));
+
+    std::printf("thread CPU times, best of a few runs\n");
+    std::printf("markups: %d (every type; freehand and cloud %d points), text %.1f MB\n", kMarkups,
+                kPoints, utf8.size() / 1e6);
+    std::printf("round trip (write, serialise, parse, read): %8.1f ms\n", best.total());
+    std::printf(
+        "  markups to elements %.1f, serialise %.1f, parse %.1f, elements to markups %.1f\n",
+        best.write, best.serialise, best.parse, best.read);
+    std::printf("libxml2 parse + serialise:                   %8.1f ms\n", libxml);
+    std::printf("drawing on the picture box:                  %8.1f ms\n", drawing);
+    std::printf("QPainter, same %zu primitives:             %8.1f ms\n", capture.primitives.size(),
+                direct);
+    std::printf("round trip / libxml2: %.2f (goal <= 2)\n", best.total() / libxml);
+    std::printf("drawing / direct:     %.2f (goal <= 1.5)\n", drawing / direct);
+    return 0;
+}

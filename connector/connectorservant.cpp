@@ -1,0 +1,193 @@
+#include "connector/connectorservant.h"
+
+#include "connector/connectorbus.h"
+#include "platform/automation/vbarray.h"
+
+#include <QDBusArgument>
+#include <QDBusError>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QLoggingCategory>
+#include <QMutexLocker>
+#include <limits>
+
+Q_LOGGING_CATEGORY(lcConnector, "docstore.connector")
+
+namespace {
+// A client handler may run as long as the user takes to answer a message box.
+constexpr int NoTimeout = std::numeric_limits<int>::max();
+
+// Files and SavedGUIDs arrive as "as" holding the entries from index 1 upward. Any other array
+// is handed on as an array of another element type (a run-time failure of the setter); a value
+// that is no array is handed on as it is and ignored.
+QVariant listValue(const QVariant& value) {
+    if (value.metaType() == QMetaType::fromType<QStringList>())
+        return QVariant::fromValue(VbStringArray(value.toStringList(), 1));
+    if (value.metaType() == QMetaType::fromType<QDBusArgument>()) {
+        const auto arg = value.value<QDBusArgument>();
+        if (arg.currentType() == QDBusArgument::ArrayType ||
+            arg.currentType() == QDBusArgument::MapType)
+            return QVariantList{};
+    }
+    if (value.metaType() == QMetaType::fromType<QByteArray>())
+        return QVariantList{}; // "ay"
+    return value;
+}
+} // namespace
+
+ConnectorServant::ConnectorServant(ITransferFactory& transfers, int tickMs, QObject* parent)
+    : BusServedObject(parent), m_host(transfers, tickMs) {
+    cls_Connector& c = m_host.connector();
+    connect(
+        &c, &IConnector::FileUploaded, this,
+        [this](const QString& f, const QString& g) {
+            relay(QStringLiteral("FileUploaded"), {f, g});
+        },
+        Qt::DirectConnection);
+    connect(
+        &c, &IConnector::FileDownloaded, this,
+        [this](const QString& f, const QString& g) {
+            relay(QStringLiteral("FileDownloaded"), {f, g});
+        },
+        Qt::DirectConnection);
+    connect(
+        &c, &IConnector::FileDeleted, this, [this] { relay(QStringLiteral("FileDeleted"), {}); },
+        Qt::DirectConnection);
+    connect(
+        &c, &IConnector::KiloByteCompleted, this,
+        [this] { relay(QStringLiteral("KiloByteCompleted"), {}); }, Qt::DirectConnection);
+    connect(
+        &c, &IConnector::Error, this,
+        [this](int32_t n, const QString& d, const QString& f) {
+            relay(QStringLiteral("Error"), {QVariant(int(n)), d, f});
+        },
+        Qt::DirectConnection);
+    connect(&m_host, &ConnectorHost::finished, this, &BusServedObject::finished,
+            Qt::QueuedConnection);
+}
+
+ConnectorServant::~ConnectorServant() = default;
+
+QString ConnectorServant::introspectionXml() const {
+    return QString::fromLatin1(ConnectorBus::ObjectXml);
+}
+
+void ConnectorServant::handleCall(const QDBusMessage& msg) {
+    const QString member = msg.member();
+    if (msg.interface() == QLatin1String("org.freedesktop.DBus.Properties") &&
+        member == QLatin1String("Set")) {
+        setProperty(msg);
+        return;
+    }
+    if (!msg.interface().isEmpty() && msg.interface() != ConnectorBus::Interface) {
+        replyError(msg, QDBusError::errorString(QDBusError::UnknownInterface),
+                   QStringLiteral("No interface %1").arg(msg.interface()));
+        return;
+    }
+    if (member == QLatin1String("CleanUpAll") && msg.signature().isEmpty()) {
+        m_host.connector().CleanUpAll();
+        reply(msg);
+        return;
+    }
+    if (member == QLatin1String("Advise") && msg.signature() == QLatin1String("o")) {
+        QMutexLocker lock(&m_sinkMutex);
+        m_sinkOwner = msg.service();
+        m_sinkPath = msg.arguments().first().value<QDBusObjectPath>().path();
+        lock.unlock();
+        reply(msg);
+        return;
+    }
+    replyError(msg, QDBusError::errorString(QDBusError::UnknownMethod),
+               QStringLiteral("No method %1(%2)").arg(member, msg.signature()));
+}
+
+void ConnectorServant::setProperty(const QDBusMessage& msg) {
+    const QVariantList args = msg.arguments();
+    if (msg.signature() != QLatin1String("ssv") ||
+        (args[0].toString() != ConnectorBus::Interface && !args[0].toString().isEmpty())) {
+        replyError(msg, QDBusError::errorString(QDBusError::InvalidArgs),
+                   QStringLiteral("Set takes the interface org.docstore.Connector"));
+        return;
+    }
+    const QString name = args[1].toString();
+    const QVariant value = args[2].value<QDBusVariant>().variant();
+    cls_Connector& c = m_host.connector();
+    const auto typeIs = [&](QMetaType type) { return value.metaType() == type; };
+    const bool isText = typeIs(QMetaType::fromType<QString>());
+    const bool isBool = typeIs(QMetaType::fromType<bool>());
+
+    static const QHash<QString, void (cls_Connector::*)(const QString&)> textSetters = {
+        {QStringLiteral("ServerPath"), &cls_Connector::setServerPath},
+        {QStringLiteral("ProxyUser"), &cls_Connector::setProxyUser},
+        {QStringLiteral("ProxyPassword"), &cls_Connector::setProxyPassword},
+    };
+    static const QHash<QString, void (cls_Connector::*)(bool)> flagSetters = {
+        {QStringLiteral("StartUpload"), &cls_Connector::setStartUpload},
+        {QStringLiteral("StartDownload"), &cls_Connector::setStartDownload},
+        {QStringLiteral("StartDelete"), &cls_Connector::setStartDelete},
+        {QStringLiteral("CancelUpload"), &cls_Connector::setCancelUpload},
+        {QStringLiteral("CancelDownload"), &cls_Connector::setCancelDownload},
+        {QStringLiteral("IsUsingSSL"), &cls_Connector::setIsUsingSSL},
+    };
+
+    bool typeOk = true;
+    if (auto text = textSetters.value(name)) {
+        typeOk = isText;
+        if (typeOk)
+            (c.*text)(value.toString());
+    } else if (auto flag = flagSetters.value(name)) {
+        typeOk = isBool;
+        if (typeOk)
+            (c.*flag)(value.toBool());
+    } else if (name == QLatin1String("ChunkSize")) {
+        typeOk = typeIs(QMetaType::fromType<int>());
+        if (typeOk)
+            c.setChunkSize(value.toInt());
+    } else if (name == QLatin1String("Files")) {
+        c.setFiles(listValue(value));
+    } else if (name == QLatin1String("SavedGUIDs")) {
+        c.setSavedGUIDs(listValue(value));
+    } else {
+        replyError(msg, QDBusError::errorString(QDBusError::UnknownProperty),
+                   QStringLiteral("No property %1").arg(name));
+        return;
+    }
+    if (!typeOk) {
+        replyError(msg, QDBusError::errorString(QDBusError::InvalidSignature),
+                   QStringLiteral("Wrong type for %1").arg(name));
+        return;
+    }
+    reply(msg);
+}
+
+void ConnectorServant::release() {
+    {
+        // Events raised from now on reach no client.
+        QMutexLocker lock(&m_sinkMutex);
+        m_sinkOwner.clear();
+        m_sinkPath.clear();
+    }
+    m_host.release();
+}
+
+// On the object's thread.
+void ConnectorServant::relay(const QString& member, const QVariantList& args) {
+    sendSignal(ConnectorBus::Interface, member, args);
+    QMutexLocker lock(&m_sinkMutex);
+    const QString owner = m_sinkOwner;
+    const QString path = m_sinkPath;
+    lock.unlock();
+    if (owner.isEmpty())
+        return;
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(owner, path, ConnectorBus::EventsInterface, member);
+    call.setArguments(args);
+    const QDBusMessage answer = bus().call(call, QDBus::Block, NoTimeout);
+    if (answer.type() == QDBusMessage::ErrorMessage) {
+        // The client is gone: no event reaches it any more.
+        qCInfo(lcConnector) << "event sink lost:" << answer.errorMessage();
+        lock.relock();
+        if (m_sinkOwner == owner)
+            m_sinkOwner.clear();
+    }
+}

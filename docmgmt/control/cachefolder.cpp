@@ -1,0 +1,82 @@
+#include "docmgmt/control/cachefolder.h"
+#include "platform/automation/vberror.h"
+#include "platform/shell/specialfolders.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr qint64 kKeptDataFileLength = 260531;
+
+fs::path systemPath(const QString& name) {
+    return fs::path(shell::systemDirectory().trimmed().toStdString()) / name.toStdString();
+}
+
+QString withSlash(QString folder) {
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+} // namespace
+
+QString GetCachePath() {
+    QString line;
+    QFile ini(QString::fromStdString(systemPath(QStringLiteral("DocMgtCache.ini")).string()));
+    if (ini.exists()) {
+        if (!ini.open(QIODevice::ReadOnly))
+            raiseError(VbErr::FileAccess);
+        line = QString::fromUtf8(ini.readLine());
+        while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    }
+    if (line.isEmpty()) {
+        line = shell::internetCacheFolder();
+        if (line.isEmpty())
+            raiseError(VbErr::PathNotFound);
+    }
+    return withSlash(line);
+}
+
+void fixUpDataFile() {
+    const fs::path replacement = systemPath(QStringLiteral("adinit255.dat"));
+    const fs::path current = systemPath(QStringLiteral("adinit.dat"));
+    std::error_code ec;
+    if (!fs::exists(replacement, ec))
+        return;
+    if (!fs::exists(current, ec)) {
+        fs::rename(replacement, current, ec); // a failure here is not reported
+        return;
+    }
+    QFile file(QString::fromStdString(current.string()));
+    if (!file.open(QIODevice::ReadOnly))
+        raiseError(VbErr::FileAccess);
+    const qint64 length = file.size();
+    file.close();
+    if (length == kKeptDataFileLength)
+        return;
+    fs::rename(replacement, current, ec);
+    if (ec)
+        raiseError(VbErr::FileAccess);
+}
+
+QString cacheFilePath(const QString& cacheFolder, const QString& name) {
+    const bool plain =
+        !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+        !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+        std::none_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x20; });
+    if (!plain)
+        raiseError(VbErr::BadFileName);
+    return QString::fromStdString(
+        (fs::path(cacheFolder.toStdString()) / name.toStdString()).string());
+}
+
+bool isServerObjectName(const QString& name) {
+    static const QRegularExpression hex32(QStringLiteral("^[0-9A-Fa-f]{32}$"));
+    return hex32.match(name).hasMatch();
+}

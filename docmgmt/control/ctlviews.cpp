@@ -1,0 +1,130 @@
+#include "docmgmt/control/ctlviews.h"
+#include "platform/forms/toolbar.h"
+
+#include "platform/forms/keyedlist.h"
+#include "platform/forms/keyedtree.h"
+
+#include <QPainter>
+
+namespace {
+
+// The images of the control: a small glyph per key. Keys are those the commands look up.
+QPixmap glyph(const QString& key, QSize size) {
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const uint hue = qHash(key) % 360;
+    painter.setBrush(QColor::fromHsv(int(hue), 120, 200));
+    painter.setPen(QColor::fromHsv(int(hue), 200, 110));
+    painter.drawRoundedRect(QRectF(0.5, 0.5, size.width() - 1, size.height() - 1), 3, 3);
+    QFont font = painter.font();
+    font.setPixelSize(size.height() * 5 / 8);
+    painter.setFont(font);
+    painter.drawText(pixmap.rect(), Qt::AlignCenter, key.left(1).toUpper());
+    return pixmap;
+}
+
+void fill(ImageList& list, const QStringList& keys) {
+    for (const QString& key : keys)
+        list.add(key, glyph(key, list.imageSize()));
+}
+
+const QStringList kFileToolKeys = {
+    "refresh", "newfolder", "addurllink", "upload", "download",    "tessorviewer", "nativeviewer",
+    "find",    "cut",       "paste",      "delete", "permissions", "properties",   "about"};
+
+void buildMenus(MenuSet& m) {
+    m.add({}, "mnuRootMenu");
+    m.add("mnuRootMenu", "mnuRootRename", "Rename");
+    m.add("mnuRootMenu", "mnuRootPermissions", "Permissions");
+    m.add("mnuRootMenu", "mnuRootViewDeleted", "View Deleted Files");
+
+    m.add({}, "mnuRootTree");
+    for (auto [name, caption] : {std::pair{"mnuCut", "Cut"},
+                                 {"mnuPaste", "Paste"},
+                                 {"mnuDelete", "Delete"},
+                                 {"mnuRename", "Rename"},
+                                 {"mnuTreePermissions", "Permissions"},
+                                 {"mnuTreeSubscribe", "Subscribe"}})
+        m.add("mnuRootTree", name, caption);
+    m.addSeparator("mnuRootTree", "mnuSeparator1");
+    m.add("mnuRootTree", "mnuVCViewDeleted", "View Deleted Files");
+
+    m.add({}, "mnuRootList");
+    m.add("mnuRootList", "mnuUpload", "Upload");
+    m.add("mnuRootList", "mnuLink", "Add Web Link");
+    m.add("mnuRootList", "mnuView", "View");
+    m.addSeparator("mnuRootList", "mnuLine4");
+    m.add("mnuRootList", "mnuListPaste", "Paste");
+    m.addSeparator("mnuRootList", "mnuLine5");
+    m.add("mnuRootList", "mnuNew", "New");
+    m.add("mnuNew", "mnuFolder", "Folder");
+
+    m.add({}, "mnuRootFile");
+    m.add("mnuRootFile", "mnuOpen", "Open");
+    m.add("mnuOpen", "mnuOpenWithTessor", "Viewer");
+    m.add("mnuOpen", "mnuOpenWithNative", "Native Application");
+    m.add("mnuRootFile", "mnuFileDownload", "Download");
+    m.addSeparator("mnuRootFile", "mnuLine7");
+    m.add("mnuRootFile", "mnuFileCut", "Cut");
+    m.add("mnuRootFile", "mnuFileDelete", "Delete");
+    m.add("mnuRootFile", "mnuFileRename", "Rename");
+    m.addSeparator("mnuRootFile", "mnuLine8");
+    m.add("mnuRootFile", "mnuFileProperties", "Properties");
+    m.add("mnuRootFile", "mnuListPermissions", "Permissions");
+    m.add("mnuRootFile", "mnuFileComments", "Comments");
+    m.addSeparator("mnuRootFile", "mnuSeparator2");
+    m.add("mnuRootFile", "mnuVCMain", "Version Control");
+    m.add("mnuVCMain", "mnuVCCheckOut", "Check Out");
+    m.add("mnuVCMain", "mnuVCCheckIn", "Check In");
+    m.add("mnuVCMain", "mnuVCUndo", "Undo Check Out");
+    m.add("mnuVCMain", "mnuVCHistory", "History");
+
+    // The two view menus share their items' captions; item 4 (Details) is checked at start-up.
+    m.add({}, "mnuToolView");
+    const char* views[] = {"Large Icons", "Small Icons", "List", "Details", "Thumbnails"};
+    for (int i = 1; i <= 5; ++i) {
+        m.add("mnuView", QStringLiteral("mnuViewItem(%1)").arg(i), views[i - 1]);
+        m.add("mnuToolView", QStringLiteral("mnuToolViewItem(%1)").arg(i), views[i - 1]);
+    }
+
+    m.add({}, "mnuSelectColumns");
+    for (auto [name, caption] : {std::pair{"mnuColName", "Name"},
+                                 {"mnuColNumber", "Number"},
+                                 {"mnuColTitle", "Title"},
+                                 {"mnuColDescription", "Description"},
+                                 {"mnuColSize", "Size"},
+                                 {"mnuColType", "Type"},
+                                 {"mnuColUploadDate", "Upload Date"},
+                                 {"mnuFileRevision", "Revision"},
+                                 {"mnuFileCheckedOutTo", "Checked Out To"}})
+        m.add("mnuSelectColumns", name, caption);
+    m.item("mnuFileRevision").setVisible(false);
+    m.item("mnuFileCheckedOutTo").setVisible(false);
+}
+
+template <class View> View* makeView(QWidget* owner, const char* name) {
+    auto* view = new View(owner);
+    view->setObjectName(QLatin1String(name));
+    return view;
+}
+
+} // namespace
+
+ControlViews::ControlViews(QWidget* owner)
+    : FileTool(new Toolbar(owner)), ViewTool(new Toolbar(owner)),
+      FileTree(makeView<KeyedTree>(owner, "FileTree")),
+      FileList(makeView<KeyedList>(owner, "FileList")),
+      LinkedFileList(makeView<KeyedList>(owner, "LinkedFileList")) {
+    FileTool->setObjectName(QStringLiteral("FileTool"));
+    ViewTool->setObjectName(QStringLiteral("ViewTool"));
+    fill(IconList, kFileToolKeys);
+    fill(IconList, {"root", "closed", "open", "file", "web", "filecheckedout", "fileversion",
+                    "hand", "selectcolumns", "view", "error"});
+    fill(LargeIconList, {"largefolder", "largefilecheckedout", "largefileversion",
+                         "ghostedlargefolder", "ghostedlargefile", "file", "web"});
+    fill(ViewToolList, {"selectcolumns", "view"});
+    fill(VC, {"checkout", "checkin", "undo", "history", "viewdeleted"});
+    buildMenus(menus);
+}

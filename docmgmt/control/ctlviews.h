@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/forms/imagelist.h"
+#include "platform/forms/menus.h"
+
+class QWidget;
+class Toolbar;
+class KeyedTree;
+class KeyedList;
+
+// The control's constituent controls as designed: image lists, toolbars, menus and the views.
+// Buttons are added at start-up (DossaroCtrl); everything else exists from construction.
+struct ControlViews {
+    explicit ControlViews(QWidget* owner);
+
+    ImageList IconList{QSize(16, 16)};
+    ImageList LargeIconList{QSize(32, 32)};
+    ImageList ViewToolList{QSize(16, 16)};
+    ImageList VC{QSize(16, 16)};
+
+    Toolbar* FileTool;
+    Toolbar* ViewTool;
+    MenuSet menus;
+
+    KeyedTree* FileTree;
+    KeyedList* FileList;
+    KeyedList* LinkedFileList;
+};
+
+// Design size of the control, twips.
+constexpr int kDesignWidth = 11730;
+constexpr int kDesignHeight = 8280;

@@ -1,0 +1,209 @@
+#include "docmgmt/control/dossaroctrl.h"
+#include "docmgmt/control/cachefolder.h"
+#include "docmgmt/control/texthelpers.h"
+#include "docmgmt/dialogs/dialogfactory.h"
+#include "kit/cls_language.h"
+#include "kit/objectsafety.h"
+#include "platform/automation/vbconvert.h"
+#include "platform/forms/formsregistry.h"
+#include "platform/forms/toolbar.h"
+#include "platform/forms/twips.h"
+
+#include "platform/forms/keyedlist.h"
+#include "platform/forms/keyedtree.h"
+#include <QShowEvent>
+
+ControlServices& defaultControlServices() {
+    static ControlServices services;
+    return services;
+}
+
+DossaroCtrl::DossaroCtrl(QWidget* parent, ControlServices services)
+    : QWidget(parent), m_services(std::move(services)), m_views(this) {
+    setObjectName(QStringLiteral("DossaroCtrl"));
+    resize(twipsToPixels(kDesignWidth), twipsToPixels(kDesignHeight));
+    registerReplies();
+    registerFileToolCommands();
+    connect(m_views.FileTool, &Toolbar::ButtonClick, this,
+            [this](ToolButton* button) { onFileToolClick(button->key()); });
+    startUp();
+}
+
+DossaroCtrl::~DossaroCtrl() {
+    // Without Terminate the loaded forms are left to their owners: unloading them here could
+    // ask the user inside a destructor.
+    mConn.reset();
+}
+
+void DossaroCtrl::startUp() {
+    using Style = ToolButton::Style;
+    trap(QStringLiteral(" Private Sub UserControl_Initialize() "), [&] {
+        // 1. Image lists.
+        m_views.FileTree->setImageList(&m_views.IconList);
+        m_views.FileList->setImageLists(&m_views.LargeIconList, &m_views.IconList);
+        m_views.LinkedFileList->setImageLists(nullptr, &m_views.IconList);
+        m_views.FileTool->setImageList(&m_views.IconList);
+        // 2. The file toolbar, each button with the image of its key.
+        struct Button {
+            const char* key;
+            Style style;
+        };
+        static constexpr Button kFileTool[] = {
+            {"refresh", Style::Default},      {"Sep1", Style::Separator},
+            {"newfolder", Style::Default},    {"addurllink", Style::Default},
+            {"upload", Style::Default},       {"download", Style::Default},
+            {"Sep2", Style::Separator},       {"tessorviewer", Style::Default},
+            {"nativeviewer", Style::Default}, {"Sep3", Style::Separator},
+            {"find", Style::Check},           {"cut", Style::Default},
+            {"paste", Style::Default},        {"delete", Style::Default},
+            {"Sep4", Style::Separator},       {"permissions", Style::Default},
+            {"properties", Style::Default},   {"Sep5", Style::Separator},
+            {"about", Style::Default},        {"Sep6", Style::Separator},
+        };
+        for (const Button& b : kFileTool) {
+            const QString key = QLatin1String(b.key);
+            m_views.FileTool->addButton(key, b.style,
+                                        b.style == Style::Separator ? QString() : key);
+        }
+        m_views.FileTool->button(QStringLiteral("Sep4")).setEnabled(false);
+        // 3. The view toolbar, right of the file toolbar.
+        m_views.ViewTool->setImageList(&m_views.ViewToolList);
+        m_views.ViewTool->addButton(QStringLiteral("selectcolumns"), Style::Check,
+                                    QStringLiteral("selectcolumns"));
+        m_views.ViewTool->addButton(QStringLiteral("view"), Style::Check, QStringLiteral("view"));
+        twips::setLeft(m_views.ViewTool,
+                       twips::left(m_views.FileTool) + m_views.FileTool->widthTwips());
+        // 4. Details view.
+        m_currentView = Report;
+        m_views.menus.item(QStringLiteral("mnuViewItem(4)")).setChecked(true);
+        m_views.menus.item(QStringLiteral("mnuToolViewItem(4)")).setChecked(true);
+        // 5. The folder document and the language object.
+        m_folderDoc = XmlDocument();
+        m_lang = std::make_shared<cls_Language>();
+        // 6. The views stay hidden until a folder XML is applied.
+        m_views.FileTree->hide();
+        m_views.FileList->hide();
+        m_views.LinkedFileList->hide();
+        // 7.
+        m_modalViewer = false;
+        // 8. Icons arranged automatically from the top: the keyed list's icon styles wrap
+        // from the top left.
+        // 9.
+        DataFileFixUp();
+    });
+}
+
+void DossaroCtrl::DataFileFixUp() {
+    trap(QStringLiteral("  "), [] { fixUpDataFile(); });
+}
+
+void DossaroCtrl::ReadProperties(const QVariantMap& bag) {
+    auto read = [&](const char* name) { return bag.value(QLatin1String(name), QString()); };
+    m_xml = read("xml").toString();
+    m_xmlSubTree = read("xmlSubTree").toString();
+    m_xmlUserList = read("xmlUserList");
+    m_xmlLanguage = read("XMLLanguage");
+    m_serverPath = read("ServerPath").toString();
+}
+
+void DossaroCtrl::InitProperties() {
+    SetVCUI(2, QString());
+}
+
+void DossaroCtrl::Terminate() {
+    if (m_terminated)
+        return;
+    m_terminated = true;
+    trap(QStringLiteral(" Private Sub UserControl_Terminate() "), [&] {
+        mConn.reset();
+        formsRegistry().unloadAll();
+        m_viewerWindows.clear();
+    });
+}
+
+void DossaroCtrl::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!m_shownOnce && isVisible()) {
+        m_shownOnce = true;
+        if (onFirstShown)
+            onFirstShown();
+    }
+}
+
+void DossaroCtrl::oErr_RaiseError(const QString& sXML) {
+    raiseAction(11, sXML);
+}
+
+void DossaroCtrl::raiseAction(int16_t action, const QString& data) {
+    emit SendDataToServer(QVariant::fromValue<qint16>(action), QVariant(data));
+}
+
+void DossaroCtrl::raiseActionText(const QString& action, const QString& data) {
+    emit SendDataToServer(QVariant(action), QVariant(data));
+}
+
+void DossaroCtrl::registerFileToolCommands() {
+    m_fileToolCommands.insert(QStringLiteral("refresh"), [this] { raiseAction(17, QString()); });
+    m_fileToolCommands.insert(QStringLiteral("about"), [this] { ShowAbout(); });
+}
+
+void DossaroCtrl::onFileToolClick(const QString& key) {
+    trap(QStringLiteral("  "), [&] {
+        if (const auto it = m_fileToolCommands.constFind(key); it != m_fileToolCommands.constEnd())
+            it.value()();
+    });
+}
+
+int32_t DossaroCtrl::GetInterfaceSafetyOptions(const std::optional<QUuid>& riid,
+                                               uint32_t& supported, uint32_t& enabled) {
+    return ::GetInterfaceSafetyOptions(DocumentControlSafety, riid, supported, enabled, this);
+}
+
+int32_t DossaroCtrl::SetInterfaceSafetyOptions(const std::optional<QUuid>& riid, uint32_t mask,
+                                               uint32_t enabled) {
+    return ::SetInterfaceSafetyOptions(DocumentControlSafety, riid, mask, enabled, this);
+}
+
+void DossaroCtrl::ShowAbout() {
+    // Any failure here is ignored, as the About box reports nothing.
+    try {
+        if (!m_aboutForm && m_services.dialogs)
+            m_aboutForm = m_services.dialogs->createAboutForm();
+        if (!m_aboutForm)
+            return;
+        m_aboutForm->LanguageObject = m_lang;
+        m_aboutForm->Show(true);
+    } catch (const std::exception&) {
+    }
+}
+
+std::shared_ptr<IConnector> DossaroCtrl::thumbnailConnector() {
+    if (!mConn && m_services.newConnector)
+        mConn = m_services.newConnector();
+    if (!mConn)
+        raiseError(VbErr::CantCreate);
+    return mConn;
+}
+
+void DossaroCtrl::SetVCUI(int16_t, const QString&) {
+    m_views.menus.item(QStringLiteral("mnuRootViewDeleted")).setVisible(m_vcOn);
+    m_views.menus.item(QStringLiteral("mnuVCViewDeleted")).setVisible(m_vcOn);
+}
+
+QString DossaroCtrl::GetCachePath() {
+    QString result;
+    trap(QStringLiteral(" Private Function GetCachePath() "), [&] { result = ::GetCachePath(); });
+    return result;
+}
+
+QString DossaroCtrl::FitText(const QString& text, int16_t width) {
+    QString result;
+    trap(QStringLiteral("  "), [&] { result = fitText(text, width); });
+    return result;
+}
+
+int32_t DossaroCtrl::NullToZero(const QVariant& value) {
+    int32_t result = 0;
+    trap(QStringLiteral(" NullToZero "), [&] { result = nullToZero(value); });
+    return result;
+}

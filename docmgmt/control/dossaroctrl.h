@@ -1,0 +1,258 @@
+#pragma once
+
+#include "docmgmt/control/ctlservices.h"
+#include "docmgmt/control/ctlviews.h"
+#include "docmgmt/control/replytable.h"
+#include "docmgmt/control/viewerwindows.h"
+#include "kit/trap.h"
+#include "platform/xml/xmldom.h"
+
+#include <QUuid>
+#include <QVariant>
+#include <QVariantMap>
+#include <QWidget>
+#include <optional>
+
+class cls_Language;
+class cls_PermRequest;
+class IConnector;
+class IDownloadForm;
+class IUploadForm;
+class IDeleteForm;
+class ILinkForm;
+class IPermissionsForm;
+class IAboutForm;
+class IVCHistoryForm;
+
+// The document-management control. Its host interface (the Q_PROPERTY and Q_INVOKABLE members
+// below, bound late by name; identifiers in dispids.h) is what the page sees. Every request to
+// the page leaves through SendDataToServer; the page answers through ProcessDataFromServer or a
+// named member. Geometry is in twips.
+//
+// Lifetime: the host calls Terminate() when it drops the control, before destroying it, so that
+// the close handling of loaded forms (which may ask the user) never runs inside a destructor.
+class DossaroCtrl : public QWidget, public ErrorOwner {
+    Q_OBJECT
+    Q_PROPERTY(QString ProxyUser READ letOnlyText WRITE setProxyUser)
+    Q_PROPERTY(QString ProxyPassword READ letOnlyText WRITE setProxyPassword)
+    Q_PROPERTY(QObject* PermissionObject READ permissionObjectRef)
+    Q_PROPERTY(bool IsAdmin READ IsAdmin WRITE setIsAdmin)
+    Q_PROPERTY(QVariant VCState READ VCState WRITE setVCState)
+    Q_PROPERTY(QString CurrentXML READ CurrentXML)
+    Q_PROPERTY(bool modalViewer READ modalViewer WRITE setModalViewer)
+    Q_PROPERTY(QString xml READ xml WRITE setXml)
+    Q_PROPERTY(QString xmlSubTree READ letOnlyText WRITE setXmlSubTree)
+    Q_PROPERTY(QVariant XMLUserList READ XMLUserList WRITE setXMLUserList)
+    Q_PROPERTY(QVariant XMLLanguage READ XMLLanguage WRITE setXMLLanguage)
+    Q_PROPERTY(QString ServerPath READ ServerPath WRITE setServerPath)
+    Q_PROPERTY(QVariant Width READ Width WRITE setWidth)
+    Q_PROPERTY(QVariant CanSubscribe READ letOnlyVariant WRITE setCanSubscribe)
+    Q_PROPERTY(QVariant Height READ Height WRITE setHeight)
+    Q_PROPERTY(QVariant XMLLinkedFiles READ XMLLinkedFiles WRITE setXMLLinkedFiles)
+    Q_PROPERTY(QVariant ErrorOnServer READ letOnlyVariant WRITE setErrorOnServer)
+    Q_PROPERTY(QVariant UploadedFiles READ UploadedFiles)
+
+public:
+    // eListViewState
+    enum ListViewState { LargeIcons = 1, SmallIcons = 2, List = 3, Report = 4, Thumbnails = 5 };
+    // State (the mouse state)
+    enum MouseState { eDefault = 1, eChangeBorderWidth = 2, eOpeningFile = 3 };
+
+    explicit DossaroCtrl(QWidget* parent = nullptr,
+                         ControlServices services = defaultControlServices());
+    ~DossaroCtrl() override;
+
+    // Host life cycle: a restored instance reads its saved properties ("xml", "xmlSubTree",
+    // "xmlUserList", "XMLLanguage", "ServerPath") into its fields and nothing more; a new one is
+    // initialised instead. Terminate runs the end sequence (see the class comment).
+    void ReadProperties(const QVariantMap& bag);
+    void InitProperties();
+    void Terminate();
+
+    // ---- host interface: properties ----
+    void setProxyUser(const QString& value) { m_proxyUser = value; }
+    void setProxyPassword(const QString& value) { m_proxyPassword = value; }
+    std::shared_ptr<cls_PermRequest> PermissionObject() const { return m_permissionObject; }
+    bool IsAdmin() const { return m_isAdmin; }
+    void setIsAdmin(bool value) { m_isAdmin = value; }
+    QVariant VCState() const;
+    void setVCState(const QVariant& value);
+    QString CurrentXML();
+    bool modalViewer() const { return m_modalViewer; }
+    void setModalViewer(bool value) { m_modalViewer = value; }
+    QString xml() const { return m_xml; }
+    void setXml(const QString& value);
+    void setXmlSubTree(const QString& value);
+    QVariant XMLUserList() const { return m_xmlUserList; }
+    void setXMLUserList(const QVariant& value);
+    QVariant XMLLanguage() const { return m_xmlLanguage; }
+    void setXMLLanguage(const QVariant& value);
+    QString ServerPath() const { return m_serverPath; }
+    void setServerPath(const QString& value);
+    QVariant Width();
+    void setWidth(const QVariant& value);
+    void setCanSubscribe(const QVariant& value);
+    QVariant Height();
+    void setHeight(const QVariant& value);
+    QVariant XMLLinkedFiles() const;
+    void setXMLLinkedFiles(const QVariant& value);
+    void setErrorOnServer(const QVariant& value);
+    QVariant UploadedFiles() const;
+
+    // ---- host interface: methods ----
+    Q_INVOKABLE QString USERNAME(const QString& sUsers = QString());
+    Q_INVOKABLE void RecoverFileError(const QVariant& vFileList);
+    Q_INVOKABLE void SetNextNumber(const QVariant& vNextNumber);
+    Q_INVOKABLE void CloseTessorViewer(const QString& sIndex = QString());
+    Q_INVOKABLE void OpenTessorViewer();
+    Q_INVOKABLE void mViewerForm_DeleteRedlines(const QVariant& vXML);
+    Q_INVOKABLE void mViewerForm_RaiseError(const QVariant& vXML);
+    Q_INVOKABLE void mViewerForm_SendRedlinesToServer(const QVariant& vXML);
+    Q_INVOKABLE void SetLanguageStrings();
+    Q_INVOKABLE void OpenWithTessorViewer(const QVariant& vVersionID = 0,
+                                          const QVariant& IsHistory = false);
+    Q_INVOKABLE void OpenFileInTessorViewer(const QVariant& vXML);
+    Q_INVOKABLE void UpdateClientRedlines(const QVariant& vXML);
+    Q_INVOKABLE void SetXMLPermissions(const QVariant& vXML);
+    Q_INVOKABLE void ShowProperties(const QVariant& vXrefs);
+    Q_INVOKABLE void AddNewFolder(const QVariant& vXML);
+    Q_INVOKABLE void CompleteFileDownload(const QVariant& vXML);
+    Q_INVOKABLE void DeleteNodesFromUI(const QVariant& vXML);
+    Q_INVOKABLE void DeleteFiles(const QVariant& arrFiles);
+    Q_INVOKABLE qint32 AddThumbnail(const QString& sFileName, const QString& sGUID);
+    Q_INVOKABLE QString AddFile(const QVariant& vXML);
+    Q_INVOKABLE void GetNextNewFile();
+    Q_INVOKABLE QString AddFiles(const QVariant& vXML);
+    Q_INVOKABLE void LoadListView(const QString& sNodeKey, const QString& sSortCol,
+                                  qint16 iSortOrder);
+    Q_INVOKABLE void QuickSortNodes(const QVariant& SortArray, qint32 l, qint32 r,
+                                    const QString& sSortBy, qint16 iSortOrder);
+    Q_INVOKABLE void UpdateOnCheckOut(const QVariant& vData);
+    Q_INVOKABLE void CompletePaste(const QVariant& vXML);
+    Q_INVOKABLE void ProcessDataFromServer(const QVariant& vActionCode,
+                                           const QVariant& vActionData = QString());
+    Q_INVOKABLE void DisplayHistory(const QVariant& vHistory);
+    Q_INVOKABLE void DisplayDeletedFiles(const QVariant& vFiles);
+    Q_INVOKABLE void ShowDeletedItems(const QVariant& vItems, const QVariant& vMode = 0);
+    Q_INVOKABLE void RefreshAfterRecover(const QVariant& vItems);
+    Q_INVOKABLE void ReplaceNode(const QVariant& vItem);
+    Q_INVOKABLE void SetFilesToDisplay(const QString& sFileName, const QVariant& arrVersionID);
+    Q_INVOKABLE void GetDataForHistoryFile();
+    Q_INVOKABLE QVariant GetHwndFromXMLStr(const QString& vXMLData, const QString& sSearchItem);
+
+    // ---- for the control's own parts and hosts (not the page) ----
+    ControlViews& views() { return m_views; }
+    ReplyTable& replies() { return m_replies; }
+    ViewerWindows& viewerWindows() { return m_viewerWindows; }
+    XmlDocument& folderDocument() { return m_folderDoc; }
+    std::shared_ptr<cls_Language> languageObject() const { return m_lang; }
+    QString currentUserName() const { return m_currentUserName; }
+    ListViewState currentView() const { return m_currentView; }
+
+    // Holding a dialog wires its events to the control (errors to the page, download errors to a
+    // warning box); the previous one of the kind is let go.
+    void holdDownloadForm(std::shared_ptr<IDownloadForm> form);
+    void holdUploadForm(std::shared_ptr<IUploadForm> form);
+    void holdDeleteForm(std::shared_ptr<IDeleteForm> form);
+    void holdLinkForm(std::shared_ptr<ILinkForm> form);
+    void holdPermissionsForm(std::shared_ptr<IPermissionsForm> form);
+    // The thumbnail Connector, made through the services when there is none (raises 429 when none
+    // can be made, for the caller's trap); released when the control ends.
+    std::shared_ptr<IConnector> thumbnailConnector();
+
+    // The object-safety answers: safe for scripting and for initialising.
+    int32_t GetInterfaceSafetyOptions(const std::optional<QUuid>& riid, uint32_t& supported,
+                                      uint32_t& enabled);
+    int32_t SetInterfaceSafetyOptions(const std::optional<QUuid>& riid, uint32_t mask,
+                                      uint32_t enabled);
+
+    // The About box, modal; failures are ignored.
+    void ShowAbout();
+    // Cache folder and text helpers, trapping as the control's members do.
+    QString GetCachePath();
+    QString FitText(const QString& text, int16_t width);
+    int32_t NullToZero(const QVariant& value);
+
+    // The proxy check runs when the control first becomes visible in its window (not on every
+    // re-show); the check is the caller's to install.
+    std::function<void()> onFirstShown;
+
+signals:
+    // The one event: an action code (a 16-bit integer, or the text "1" in the one case) and the
+    // request text. Synchronous: the page may answer from inside its handler.
+    void SendDataToServer(const QVariant& vAction, const QVariant& vData);
+    // The host's "property changed" mark.
+    void PropertyChanged(const QString& propertyName);
+
+protected:
+    void oErr_RaiseError(const QString& sXML) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    friend struct DossaroCtrlPeer; // tests
+
+    QObject* permissionObjectRef() const;
+    QVariant readDimension(int16_t& kept, int twipsValue);
+    void letDimension(int16_t& kept, const QVariant& value, const QString& name,
+                      void (*apply)(QWidget*, int));
+    template <class Form>
+    void holdRelayingErrors(std::shared_ptr<Form>& member, std::shared_ptr<Form> form);
+    QString letOnlyText() const { return QString(); }
+    QVariant letOnlyVariant() const { return QVariant(); }
+
+    void raiseAction(int16_t action, const QString& data);
+    // The one request raised with a text code: "1" after a store reply that replaced files.
+    void raiseActionText(const QString& action, const QString& data);
+    void DataFileFixUp();
+    void startUp();
+    void registerReplies();
+    void registerFileToolCommands();
+    void onFileToolClick(const QString& key);
+    void SetVCUI(int16_t iMode, const QString& sType);
+    void downloadForm_RaiseError(const QString& vXML);
+    void replyRedlinesSaved(const QString& data);
+    void replyDownloadedFiles(const QString& data);
+
+    ControlServices m_services;
+    ControlViews m_views;
+    ReplyTable m_replies;
+    QHash<QString, std::function<void()>> m_fileToolCommands;
+
+    // Host-set fields.
+    QString m_xml;
+    QString m_xmlSubTree;
+    QVariant m_xmlUserList = QString();
+    QVariant m_xmlLanguage = QString();
+    QString m_serverPath;
+    bool m_isAdmin = false;
+    QString m_proxyUser;
+    QString m_proxyPassword; // memory only
+    bool m_modalViewer = false;
+    QVariant m_canSubscribe;
+    int16_t m_width = 0;
+    int16_t m_height = 0;
+    QString m_currentUserName;
+    bool m_vcOn = false;
+    QVariant m_xmlLinkedFiles = QString();
+
+    // Live state.
+    XmlDocument m_folderDoc;
+    std::shared_ptr<cls_Language> m_lang;
+    std::shared_ptr<cls_PermRequest> m_permissionObject;
+    ListViewState m_currentView = Report;
+    MouseState m_state = eDefault;
+    QVariant m_displayMode;
+    std::shared_ptr<IConnector> mConn;
+    ViewerWindows m_viewerWindows;
+    QString m_pendingCheckOut;                 // the check-out request kept while copies download
+    std::optional<QStringList> m_historyQueue; // exists once version control was switched on
+    bool m_shownOnce = false;
+    bool m_terminated = false;
+
+    std::shared_ptr<IDownloadForm> mDownloadForm;
+    std::shared_ptr<IUploadForm> mUploadForm;
+    std::shared_ptr<IDeleteForm> mDeleteForm;
+    std::shared_ptr<ILinkForm> mLinkForm;
+    std::shared_ptr<IPermissionsForm> mPermissionsForm;
+    std::shared_ptr<IAboutForm> m_aboutForm;
+};

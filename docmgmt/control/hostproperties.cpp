@@ -1,0 +1,120 @@
+// The host interface's properties and USERNAME.
+#include "docmgmt/control/dossaroctrl.h"
+#include "docmgmt/dialogs/permrequest.h"
+#include "kit/cls_language.h"
+#include "platform/automation/vbconvert.h"
+#include "platform/forms/twips.h"
+
+namespace {
+const QString kAccessor = QStringLiteral("  ");
+}
+
+// The host's reference to the permission object; the control keeps it alive.
+QObject* DossaroCtrl::permissionObjectRef() const {
+    return m_permissionObject.get();
+}
+
+QVariant DossaroCtrl::VCState() const {
+    return m_vcOn;
+}
+
+void DossaroCtrl::setVCState(const QVariant& value) {
+    trap(kAccessor, [&] { m_vcOn = value.toString() == QLatin1String("Yes"); });
+}
+
+QString DossaroCtrl::CurrentXML() {
+    QString result;
+    trap(kAccessor, [&] { result = m_folderDoc.xml(); });
+    return result;
+}
+
+void DossaroCtrl::setXml(const QString& value) {
+    trap(kAccessor, [&] {
+        m_xml = replaceChrStar(value);
+        emit PropertyChanged(QStringLiteral("xml"));
+        m_folderDoc.loadXML(m_xml);
+    });
+}
+
+void DossaroCtrl::setXmlSubTree(const QString& value) {
+    m_xmlSubTree = replaceChrStar(value);
+}
+
+void DossaroCtrl::setXMLUserList(const QVariant& value) {
+    trap(kAccessor, [&] {
+        m_xmlUserList = replaceChrStar(value.toString());
+        emit PropertyChanged(QStringLiteral("XMLUserList"));
+        m_currentUserName = USERNAME(m_xmlUserList.toString());
+    });
+}
+
+void DossaroCtrl::setXMLLanguage(const QVariant& value) {
+    trap(kAccessor, [&] {
+        m_xmlLanguage = replaceChrStar(value.toString());
+        emit PropertyChanged(QStringLiteral("XMLLanguage"));
+        m_lang->SetLanguageStrings(m_xmlLanguage.toString());
+    });
+}
+
+void DossaroCtrl::setServerPath(const QString& value) {
+    m_serverPath = value;
+    emit PropertyChanged(QStringLiteral("ServerPath"));
+}
+
+void DossaroCtrl::setCanSubscribe(const QVariant& value) {
+    m_canSubscribe = value;
+    emit PropertyChanged(QStringLiteral("CanSubscribe"));
+}
+
+// Width and height pass through 16 bits both ways: a let above 32767, or a control larger than
+// that when read, is an overflow (reported, nothing changed, an empty value read).
+QVariant DossaroCtrl::readDimension(int16_t& kept, int twipsValue) {
+    QVariant result;
+    trap(kAccessor, [&] {
+        kept = CInt(double(twipsValue));
+        result = QVariant::fromValue<qint16>(kept);
+    });
+    return result;
+}
+
+void DossaroCtrl::letDimension(int16_t& kept, const QVariant& value, const QString& name,
+                               void (*apply)(QWidget*, int)) {
+    trap(kAccessor, [&] {
+        kept = CInt(value);
+        emit PropertyChanged(name);
+        apply(this, kept);
+    });
+}
+
+QVariant DossaroCtrl::Width() {
+    return readDimension(m_width, twips::width(this));
+}
+QVariant DossaroCtrl::Height() {
+    return readDimension(m_height, twips::height(this));
+}
+
+void DossaroCtrl::setWidth(const QVariant& value) {
+    letDimension(m_width, value, QStringLiteral("Width"), twips::setWidth);
+}
+
+void DossaroCtrl::setHeight(const QVariant& value) {
+    letDimension(m_height, value, QStringLiteral("Height"), twips::setHeight);
+}
+
+QString DossaroCtrl::USERNAME(const QString& sUsers) {
+    QString result;
+    const bool ok = trap(QStringLiteral(" USERNAME"), [&] {
+        XmlDocument users;
+        users.loadXML(sUsers.isEmpty() ? m_xmlUserList.toString() : sUsers);
+        const XmlNode root = m_folderDoc.documentElement();
+        const int32_t userId = root ? CLng(root.attribute(QStringLiteral("CurrentUserID"))) : 0;
+        // The id is an integer here, so the expression holds no outside text.
+        const XmlNode user =
+            users.selectSingleNode(QStringLiteral("//UserList/User[@UserID = %1]").arg(userId));
+        if (!user)
+            raiseError(VbErr::ObjectNotSet);
+        m_currentUserName = user.attribute(QStringLiteral("UserName"));
+        result = m_currentUserName;
+    });
+    return ok ? result : QStringLiteral("Error!");
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "docmgmt/dialogs/formseam.h"
+
+#include <QStringList>
+#include <cstdint>
+
+class cls_PermRequest;
+
+// The permission, version-control and property dialogs as the control uses them.
+
+// The control as the history and deleted-files windows call it back.
+class IVCWindowHost {
+public:
+    virtual ~IVCWindowHost() = default;
+    virtual std::shared_ptr<cls_PermRequest> permissionObject() const = 0;
+    virtual void setFilesToDisplay(const QString& sFileName, const QStringList& arrVersionID) = 0;
+    virtual void getDataForHistoryFile() = 0;
+    virtual void deleteFiles(const QStringList& arrFiles) = 0;
+};
+
+// frmPermissions: modal, one per command.
+class IPermissionsForm : public IForm {
+public:
+    QString ShowUserFolderPermission;
+    bool VCState = false;
+    bool IsAdmin = false;
+    bool AllowChangePermission = false;
+    LanguagePtr LanguageObject;
+    QString XMLUserList;
+    int32_t CurrentUserID = 0;
+    int32_t CurrentGroupID = 0;
+    QString Caption;
+
+    virtual void SetItemPermissions(const QString& sXML) = 0;
+    virtual void ChangesCompleted() = 0;
+
+    std::function<void(const QString& vXMLChanges, const QString& vXMLEntire)> UpdateSecurity;
+    ErrorEvent RaiseError;
+};
+
+// frmVCHistory: modeless, one per control at a time.
+class IVCHistoryForm : public IForm {
+public:
+    LanguagePtr LanguageObject;
+    IVCWindowHost* Parent = nullptr;
+
+    virtual void DisplayItems(const QString& sHistory) = 0;
+
+    std::function<void(const QString& sItem, double dblSize)> GetVersion;
+    std::function<void(const QString& sItem)> DeleteFromHistory;
+};
+
+// frmVCDeletedFiles: modeless, one per control at a time.
+class IVCDeletedFilesForm : public IForm {
+public:
+    LanguagePtr LanguageObject;
+    IVCWindowHost* Parent = nullptr;
+
+    virtual void DisplayItems(const QString& vItems, int16_t iMode) = 0;
+
+    std::function<void(const QString& vFileList)> RecoverFiles;
+    std::function<void(const QString& vFileList)> PurgeFiles;
+};
+
+// frmVCPrompt2: modal, one per question.
+class IVCPrompt2 : public IForm {
+public:
+    LanguagePtr LanguageObject;
+    QString FileName;
+    QString DefaultDeletionMode;
+    QString Caption;
+    QString lblMessage;
+
+    std::function<void(int16_t vResult, int16_t iMode)> ProcessDelete; // 6 OK, 7 Cancel
+};
+
+// The texts of the properties dialog; the dialog copies its edited boxes back before
+// SaveProperties.
+struct FileProperties {
+    QString FileName, Title, Number, Description, ParentFolder, FileType, UploadDate, UploadUser,
+        Size, Key, PicIndex, RevDate, RevNumber, XMLXrefs;
+    bool VCState = false;
+    bool IsCheckedOut = false;
+};
+
+// frmProperties: modal.
+class IPropertiesForm : public IForm {
+public:
+    LanguagePtr LanguageObject;
+    FileProperties properties;
+    // txtName, txtNumber, txtTitle, txtDescription, txtRevNumber, txtRevDate
+    virtual void setTextBoxEnabled(const QString& name, bool enabled) = 0;
+
+    std::function<void()> SaveProperties;
+};

@@ -1,0 +1,56 @@
+#include "platform/forms/cursors.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QWidget>
+
+namespace {
+
+constexpr char kPointerProperty[] = "docstoreMousePointer";
+MousePointer g_screenPointer = MousePointer::Default;
+
+QCursor cursorFor(MousePointer pointer, const QPixmap& customImage) {
+    switch (pointer) {
+    case MousePointer::Arrow:
+        return QCursor(Qt::ArrowCursor);
+    case MousePointer::SizeNS:
+        return QCursor(Qt::SizeVerCursor);
+    case MousePointer::SizeWE:
+        return QCursor(Qt::SizeHorCursor);
+    case MousePointer::Hourglass:
+        return QCursor(Qt::WaitCursor);
+    case MousePointer::ArrowHourglass:
+        return QCursor(Qt::BusyCursor);
+    case MousePointer::Custom:
+        return customImage.isNull() ? QCursor(Qt::ArrowCursor) : QCursor(customImage);
+    case MousePointer::Default:
+        break;
+    }
+    return QCursor(Qt::ArrowCursor);
+}
+
+} // namespace
+
+void setMousePointer(QWidget* widget, MousePointer pointer, const QPixmap& customImage) {
+    widget->setProperty(kPointerProperty, int(pointer));
+    if (pointer == MousePointer::Default)
+        widget->unsetCursor();
+    else
+        widget->setCursor(cursorFor(pointer, customImage));
+}
+
+MousePointer mousePointer(const QWidget* widget) {
+    return MousePointer(widget->property(kPointerProperty).toInt());
+}
+
+void setScreenMousePointer(MousePointer pointer) {
+    if (g_screenPointer != MousePointer::Default)
+        QApplication::restoreOverrideCursor();
+    g_screenPointer = pointer;
+    if (pointer != MousePointer::Default)
+        QApplication::setOverrideCursor(cursorFor(pointer, {}));
+}
+
+MousePointer screenMousePointer() {
+    return g_screenPointer;
+}

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+
+class ImageList;
+class QStandardItem;
+class QStandardItemModel;
+class QStackedWidget;
+class QAbstractItemView;
+class KeyedList;
+
+// One row of a keyed list: a handle that stays valid while the item is in the list. Sub-items
+// are kept by key (case-sensitive) in the order added; the n-th one shows under column n + 1 in
+// the report view, and those past the columns are kept for lookup only.
+class ListItem {
+public:
+    ListItem() = default;
+    bool isNull() const { return m_row == nullptr; }
+    bool operator==(const ListItem& other) const { return m_row == other.m_row; }
+
+    QString key() const;
+    QString text() const;
+    void setText(const QString& text);
+    QString tag() const;
+    void setTag(const QString& tag);
+    QString toolTipText() const;
+    void setToolTipText(const QString& text);
+    uint32_t foreColor() const; // BGR
+    void setForeColor(uint32_t bgr);
+    bool ghosted() const;
+    void setGhosted(bool on);
+    QString smallIcon() const;
+    QString icon() const;
+    void setIcons(const QString& largeKey, const QString& smallKey);
+    bool selected() const;
+    void setSelected(bool on);
+
+    // Adds a sub-item at the end; raises 35602 for a key in use on this item.
+    void addSubItem(const QString& key, const QString& text, const QString& tag = QString());
+    bool hasSubItem(const QString& key) const;
+    int subItemCount() const;
+    // Raise 35601 ("Element not found") for a key that is not there.
+    QString subItemText(const QString& key) const;
+    QString subItemTag(const QString& key) const;
+    void setSubItemText(const QString& key, const QString& text);
+    void setSubItemTag(const QString& key, const QString& tag);
+
+private:
+    friend class KeyedList;
+    ListItem(KeyedList* list, QStandardItem* row) : m_list(list), m_row(row) {}
+    int subIndex(const QString& key) const; // raises 35601
+    KeyedList* m_list = nullptr;
+    QStandardItem* m_row = nullptr;
+};
+
+// A list view whose items and columns are addressed by key, in the four styles of the common
+// list view. One model is shown by a tree view (report) and a list view (the icon styles).
+// Events follow the common control's order: a press on an item gives MouseDown, ItemClick, Click,
+// then (on release) MouseUp; a press beside the items gives MouseDown, Click, MouseUp. Positions
+// in twips.
+class KeyedList : public QWidget {
+    Q_OBJECT
+public:
+    enum class View { Icon = 0, SmallIcon = 1, List = 2, Report = 3 };
+    enum class Align { Left = 0, Right = 1, Center = 2 };
+
+    explicit KeyedList(QWidget* parent = nullptr);
+    ~KeyedList() override;
+
+    void setImageLists(const ImageList* large, const ImageList* small);
+    View view() const { return m_view; }
+    void setView(View view);
+
+    // Columns; raise 35602 for a key in use and 35601 for an unknown one. Width in twips; 0 hides.
+    void addColumn(const QString& key, const QString& text, int width, Align align = Align::Left);
+    QStringList columnKeys() const;
+    QString columnText(const QString& key) const;
+    void setColumnText(const QString& key, const QString& text);
+    int columnWidth(const QString& key) const;
+    void setColumnWidth(const QString& key, int width);
+    void clearColumns();
+
+    // Items; addItem raises 35602 for a key in use (an empty key is allowed and not indexed).
+    ListItem addItem(const QString& key, const QString& text, const QString& largeIcon = QString(),
+                     const QString& smallIcon = QString());
+    ListItem item(const QString& key); // raises 35601
+    ListItem findItem(const QString& key);
+    ListItem itemAt(int index); // 0-based, in display order
+    int count() const;
+    void removeItem(const QString& key);
+    void clearItems();
+    QList<ListItem> selectedItems();
+    ListItem selectedItem(); // the current item, null when none
+    // The item at a point of the shown view, in twips; null when none.
+    ListItem hitTest(float x, float y);
+
+    QString tag() const { return m_tag; }
+    void setTag(const QString& tag) { m_tag = tag; }
+    QAbstractItemView* shownView() const;
+
+signals:
+    void ItemClick(const ListItem& item);
+    void Click();
+    void DblClick();
+    void MouseDown(int button, int shift, float x, float y);
+    void MouseUp(int button, int shift, float x, float y);
+    void MouseMove(int button, int shift, float x, float y);
+    void KeyDown(int keyCode, int shift);
+
+private:
+    friend class ListItem;
+    void syncRow(QStandardItem* row);
+    int columnIndex(const QString& key) const; // raises 35601
+
+    QStandardItemModel* m_model;
+    QStackedWidget* m_stack;
+    QAbstractItemView* m_report;
+    QAbstractItemView* m_icons;
+    const ImageList* m_large = nullptr;
+    const ImageList* m_small = nullptr;
+    View m_view = View::Report;
+    QStringList m_columnKeys;
+    QHash<QString, QStandardItem*> m_keys;
+    QString m_tag;
+};

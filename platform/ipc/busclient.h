@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+// A client's handle on one object that a bus server created for it. Creating one starts the
+// serving program through bus activation when it does not run yet. Destroying the handle
+// releases the object.
+class BusObjectHandle {
+public:
+    // Calls org.docstore.Factory.Create on "/" of `service` (the bus starts the program when
+    // needed) and returns a handle on the new object whose interface is `interface`; null,
+    // with the reason in `error`, when no object could be made.
+    static std::unique_ptr<BusObjectHandle> create(const QDBusConnection& bus,
+                                                   const QString& service, const QString& interface,
+                                                   QString* error);
+    ~BusObjectHandle();
+    BusObjectHandle(const BusObjectHandle&) = delete;
+    BusObjectHandle& operator=(const BusObjectHandle&) = delete;
+
+    const QDBusConnection& bus() const { return m_bus; }
+    // The unique bus name of the program that serves the object.
+    const QString& owner() const { return m_owner; }
+    const QString& path() const { return m_path; }
+    const QString& interface() const { return m_interface; }
+
+    // Writes a property through org.freedesktop.DBus.Properties.Set and waits for the answer.
+    // False, with the bus error's text, on failure.
+    bool setProperty(const QString& name, const QVariant& value, QString* error);
+
+    // Calls `method` and waits for its reply without a time limit. While it waits, a local event
+    // loop delivers the object's signals to their receivers in the order they were sent, all of
+    // them before this returns. The reply is an error message on failure.
+    QDBusMessage call(const QString& method, const QVariantList& args = {});
+
+    // Connects the object's signal `member` to `slot` of `receiver` (SLOT() syntax).
+    bool connectSignal(const QString& member, QObject* receiver, const char* slot);
+
+    // Ties the object's life to this connection: it ends when the connection leaves the bus.
+    bool hold();
+
+private:
+    BusObjectHandle(const QDBusConnection& bus, QString owner, QString path, QString interface);
+
+    QDBusConnection m_bus;
+    QString m_owner;
+    QString m_path;
+    QString m_interface;
+};
+
+// An object a client registers on its own connection to receive events as method calls: the
+// serving side calls one method per event and waits for its reply, so the client's handler
+// runs to its end before the object goes on. Calls run on the thread that made the sink.
+class BusEventSink : public QDBusVirtualObject {
+    Q_OBJECT
+public:
+    using Handler = std::function<void(const QString& member, const QVariantList& args)>;
+
+    BusEventSink(const QDBusConnection& bus, QString interfaceXml, Handler handler,
+                 QObject* parent = nullptr);
+    ~BusEventSink() override;
+
+    bool isRegistered() const { return m_registered; }
+    const QString& path() const { return m_path; }
+    // From now on every call is answered at once, without the handler.
+    void detach() { m_handler = nullptr; }
+
+    QString introspect(const QString& path) const override;
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
+
+private:
+    QDBusConnection m_bus;
+    QString m_interfaceXml;
+    Handler m_handler;
+    QString m_path;
+    bool m_registered = false;
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "platform/ipc/busserver.h"
+
+class QCoreApplication;
+
+// The body of a serving program: serves one class on the session bus (see BusServer) and runs
+// the event loop until the program has been idle for `idleMs`. Returns the exit code; 1 when the
+// bus or the name cannot be had (another instance may own it).
+int runBusProgram(QCoreApplication& app, const QString& serviceName, const QString& objectInterface,
+                  BusServer::Factory factory, int idleMs = 5000);

@@ -1,0 +1,223 @@
+#include "platform/ipc/busserver.h"
+
+#include <QCoreApplication>
+#include <QDBusConnectionInterface>
+#include <QDBusError>
+#include <QDBusObjectPath>
+#include <QDBusServiceWatcher>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcIpc, "docstore.ipc")
+
+namespace {
+constexpr auto ObjectsRoot = "/objects/";
+constexpr auto PropertiesInterface = "org.freedesktop.DBus.Properties";
+
+const char* const FactoryXml = R"(  <interface name="org.docstore.Factory">
+    <method name="Create">
+      <arg name="object" type="o" direction="out"/>
+    </method>
+  </interface>
+)";
+} // namespace
+
+void BusServedObject::attach(const QDBusConnection& bus, const QString& path) {
+    m_bus = bus;
+    m_path = path;
+}
+
+void BusServedObject::sendSignal(const QString& interface, const QString& member,
+                                 const QVariantList& args) {
+    QDBusMessage signal = QDBusMessage::createSignal(m_path, interface, member);
+    signal.setArguments(args);
+    m_bus.send(signal);
+}
+
+void BusServedObject::reply(const QDBusMessage& call, const QVariantList& args) {
+    m_bus.send(call.createReply(args));
+}
+
+void BusServedObject::replyError(const QDBusMessage& call, const QString& name,
+                                 const QString& text) {
+    m_bus.send(call.createErrorReply(name, text));
+}
+
+BusServer::BusServer(const QDBusConnection& bus, QString serviceName, QString objectInterface,
+                     Factory factory, int idleMs, QObject* parent)
+    : QDBusVirtualObject(parent), m_bus(bus), m_serviceName(std::move(serviceName)),
+      m_objectInterface(std::move(objectInterface)), m_factory(std::move(factory)) {
+    m_idleTimer.setSingleShot(true);
+    m_idleTimer.setInterval(idleMs);
+    connect(&m_idleTimer, &QTimer::timeout, this, [this] {
+        qCInfo(lcIpc) << m_serviceName << "idle, ending";
+        m_bus.unregisterService(m_serviceName);
+        emit idle();
+    });
+    m_watcher = new QDBusServiceWatcher(this);
+    m_watcher->setConnection(m_bus);
+    m_watcher->setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
+    connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this, &BusServer::holderGone);
+}
+
+BusServer::~BusServer() {
+    m_bus.unregisterObject(QStringLiteral("/"), QDBusConnection::UnregisterTree);
+    for (BusServedObject* object : std::as_const(m_objects))
+        delete object;
+}
+
+bool BusServer::start(QString* error) {
+    if (!m_bus.isConnected()) {
+        *error = QStringLiteral("no session bus: %1").arg(m_bus.lastError().message());
+        return false;
+    }
+    if (!m_bus.registerVirtualObject(QStringLiteral("/"), this, QDBusConnection::SubPath)) {
+        *error = QStringLiteral("cannot register the object tree");
+        return false;
+    }
+    if (!m_bus.registerService(m_serviceName)) {
+        *error =
+            QStringLiteral("cannot own %1: %2").arg(m_serviceName, m_bus.lastError().message());
+        return false;
+    }
+    m_idleTimer.start();
+    return true;
+}
+
+QString BusServer::introspect(const QString& path) const {
+    if (path == QLatin1String("/"))
+        return QString::fromLatin1(FactoryXml) + QStringLiteral("  <node name=\"objects\"/>\n");
+    if (path == QLatin1String("/objects")) {
+        QString nodes;
+        for (auto it = m_objects.cbegin(); it != m_objects.cend(); ++it)
+            nodes += QStringLiteral("  <node name=\"%1\"/>\n")
+                         .arg(it.key().mid(int(qstrlen(ObjectsRoot))));
+        return nodes;
+    }
+    if (BusServedObject* object = m_objects.value(path))
+        return object->introspectionXml();
+    return {};
+}
+
+bool BusServer::handleMessage(const QDBusMessage& message, const QDBusConnection&) {
+    if (message.type() != QDBusMessage::MethodCallMessage)
+        return false;
+    const QString path = message.path();
+    const QString member = message.member();
+    if (path == QLatin1String("/")) {
+        if (member == QLatin1String("Create") &&
+            (message.interface().isEmpty() ||
+             message.interface() == QLatin1String(FactoryInterface))) {
+            create(message);
+            return true;
+        }
+        return false;
+    }
+    BusServedObject* object = m_objects.value(path);
+    if (!object || m_released.contains(path)) {
+        m_bus.send(message.createErrorReply(QDBusError::UnknownObject,
+                                            QStringLiteral("No object at %1").arg(path)));
+        return true;
+    }
+    const bool ownInterface =
+        message.interface().isEmpty() || message.interface() == m_objectInterface;
+    if (ownInterface && member == QLatin1String("Release") && message.signature().isEmpty()) {
+        m_bus.send(message.createReply());
+        releaseObject(path);
+        return true;
+    }
+    if (ownInterface && member == QLatin1String("Hold") && message.signature().isEmpty()) {
+        hold(path, message.service());
+        m_bus.send(message.createReply());
+        return true;
+    }
+    if (message.interface() == QLatin1String(PropertiesInterface)) {
+        if (member == QLatin1String("GetAll")) {
+            // Every property is set-only: there is nothing to read.
+            m_bus.send(message.createReply(QVariant::fromValue(QVariantMap())));
+            return true;
+        }
+        if (member == QLatin1String("Get")) {
+            m_bus.send(message.createErrorReply(QDBusError::AccessDenied,
+                                                QStringLiteral("The properties are set-only")));
+            return true;
+        }
+    }
+    object->handleCall(message);
+    return true;
+}
+
+void BusServer::create(const QDBusMessage& message) {
+    BusServedObject* object = m_factory ? m_factory() : nullptr;
+    if (!object) {
+        m_bus.send(message.createErrorReply(QDBusError::Failed,
+                                            QStringLiteral("The object cannot be created")));
+        return;
+    }
+    const QString path = QLatin1String(ObjectsRoot) + QString::number(m_nextId++);
+    object->attach(m_bus, path);
+    m_objects.insert(path, object);
+    connect(
+        object, &BusServedObject::finished, this, [this, path] { objectFinished(path); },
+        Qt::QueuedConnection);
+    m_idleTimer.stop();
+    qCDebug(lcIpc) << m_serviceName << "created" << path << "for" << message.service();
+    m_bus.send(message.createReply(QVariant::fromValue(QDBusObjectPath(path))));
+}
+
+void BusServer::releaseObject(const QString& path) {
+    BusServedObject* object = m_objects.value(path);
+    if (!object || m_released.contains(path))
+        return;
+    m_released.insert(path);
+    for (auto it = m_holders.begin(); it != m_holders.end();) {
+        it->removeAll(path);
+        if (it->isEmpty()) {
+            m_watcher->removeWatchedService(it.key());
+            it = m_holders.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    object->release();
+}
+
+void BusServer::hold(const QString& path, const QString& holder) {
+    if (holder.isEmpty())
+        return;
+    QStringList& paths = m_holders[holder];
+    if (paths.isEmpty())
+        m_watcher->addWatchedService(holder);
+    if (!paths.contains(path))
+        paths.append(path);
+    // The holder may have left before the watch was in place.
+    if (!m_bus.interface()->isServiceRegistered(holder).value())
+        holderGone(holder);
+}
+
+void BusServer::holderGone(const QString& holder) {
+    const QStringList paths = m_holders.take(holder);
+    if (paths.isEmpty())
+        return;
+    m_watcher->removeWatchedService(holder);
+    for (const QString& path : paths) {
+        // Another holder may still hold it.
+        bool heldElsewhere = false;
+        for (const QStringList& other : std::as_const(m_holders))
+            heldElsewhere = heldElsewhere || other.contains(path);
+        if (!heldElsewhere) {
+            qCDebug(lcIpc) << "holder" << holder << "left; releasing" << path;
+            releaseObject(path);
+        }
+    }
+}
+
+void BusServer::objectFinished(const QString& path) {
+    BusServedObject* object = m_objects.take(path);
+    m_released.remove(path);
+    if (!object)
+        return;
+    qCDebug(lcIpc) << m_serviceName << "ended" << path;
+    object->deleteLater();
+    if (m_objects.isEmpty())
+        m_idleTimer.start();
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QTimer>
+#include <functional>
+
+class QDBusServiceWatcher;
+
+// One object of a class served on the bus. The server routes every call on the object's path
+// to handleCall (methods of the object's interface and org.freedesktop.DBus.Properties.Set);
+// Release and Hold are the server's own.
+class BusServedObject : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // The <interface> element(s) of the object, for introspection.
+    virtual QString introspectionXml() const = 0;
+    // Answers `msg` on bus() with a reply or an error, at once or later, from any thread. Calls
+    // arrive on the server's thread in the order the bus delivered them.
+    virtual void handleCall(const QDBusMessage& msg) = 0;
+    // The client let go. The object emits finished() once it may end: at once, or when the
+    // work it still owes is done.
+    virtual void release() = 0;
+
+    void attach(const QDBusConnection& bus, const QString& path);
+    const QDBusConnection& bus() const { return m_bus; }
+    const QString& path() const { return m_path; }
+
+    // Sends the signal `member` of `interface` from the object's path. Thread-safe; signals sent
+    // from one thread leave in the order they were sent, before any later reply of that thread.
+    void sendSignal(const QString& interface, const QString& member, const QVariantList& args);
+    // Answers `call` with `args`, or with the error `name`. Thread-safe.
+    void reply(const QDBusMessage& call, const QVariantList& args = {});
+    void replyError(const QDBusMessage& call, const QString& name, const QString& text);
+
+signals:
+    void finished();
+
+private:
+    QDBusConnection m_bus{QString()};
+    QString m_path;
+};
+
+// Serves one class on the session bus as a local server did: the program owns `serviceName`,
+// answers org.docstore.Factory.Create() -> o on "/" with the path of a new object, and ends
+// (quits the application) `idleMs` after its last object is gone. Only the bus reaches the
+// objects: there is no other endpoint.
+//
+// An object ends when its client calls Release(), or, after a client called Hold() on it, when
+// every holding connection has left the bus (a client that crashed lets go as well).
+class BusServer : public QDBusVirtualObject {
+    Q_OBJECT
+public:
+    using Factory = std::function<BusServedObject*()>;
+
+    static constexpr auto FactoryInterface = "org.docstore.Factory";
+
+    BusServer(const QDBusConnection& bus, QString serviceName, QString objectInterface,
+              Factory factory, int idleMs, QObject* parent = nullptr);
+    ~BusServer() override;
+
+    // Registers the objects' tree and takes the bus name; false (with the reason) when either
+    // fails, for example because another instance owns the name.
+    bool start(QString* error);
+    int objectCount() const { return int(m_objects.size()); }
+
+    QString introspect(const QString& path) const override;
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
+
+signals:
+    // No object was left for idleMs and the bus name is given up; the program ends on it.
+    void idle();
+
+private:
+    void create(const QDBusMessage& message);
+    void releaseObject(const QString& path);
+    void hold(const QString& path, const QString& holder);
+    void holderGone(const QString& holder);
+    void objectFinished(const QString& path);
+
+    QDBusConnection m_bus;
+    QString m_serviceName;
+    QString m_objectInterface;
+    Factory m_factory;
+    QTimer m_idleTimer;
+    QDBusServiceWatcher* m_watcher = nullptr;
+    quint64 m_nextId = 1;
+    QHash<QString, BusServedObject*> m_objects; // path -> object
+    QHash<QString, QStringList> m_holders;      // holder's unique name -> paths it holds
+    QSet<QString> m_released;                   // paths whose release() was called
+};

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "docmgmt/control/dossaroctrl.h"
+#include "platform/forms/formsregistry.h"
+#include "support/fakeforms.h"
+#include "support/fakepage.h"
+#include "support/fakeseams.h"
+#include "support/qtapp.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+// Reaches the control's private state where a test must set what later parts will set.
+struct DossaroCtrlPeer {
+    static QString& pendingCheckOut(DossaroCtrl& c) { return c.m_pendingCheckOut; }
+    static std::optional<QStringList>& historyQueue(DossaroCtrl& c) { return c.m_historyQueue; }
+    static void dataFileFixUp(DossaroCtrl& c) { c.DataFileFixUp(); }
+};
+
+// A control with fake services, a fake page and an empty system directory of its own.
+class ControlTest : public ::testing::Test {
+protected:
+    ControlTest() {
+        qtApp();
+        qputenv("DOCSTORE_SYSTEM_DIR", systemDir.path().toUtf8());
+        services.dialogs = dialogs;
+        services.newConnector = [this] {
+            ++connectorsMade;
+            return std::make_shared<FakeConnector>(connectorReleased);
+        };
+        ctrl = std::make_unique<DossaroCtrl>(nullptr, services);
+        page = std::make_unique<FakePage>(*ctrl);
+    }
+    ~ControlTest() override {
+        page.reset();
+        ctrl->Terminate();
+        ctrl.reset();
+        formsRegistry().unloadAll();
+        qunsetenv("DOCSTORE_SYSTEM_DIR");
+    }
+
+    static constexpr char kLanguage[] =
+        "<Lang><DM.JqDocMgt v=\"Document Manager\"/><DM.ErrOpenFile2 v=\"Cannot open\"/>"
+        "<DM.FileNotOnServer v=\"Not on the server.%1Ask the owner.\"/>"
+        "<DM.CantOpenFile v=\"The file cannot be opened.\"/></Lang>";
+
+    QTemporaryDir systemDir;
+    FakeForms forms;
+    std::shared_ptr<FakeDialogFactory> dialogs = std::make_shared<FakeDialogFactory>();
+    std::shared_ptr<bool> connectorReleased = std::make_shared<bool>(false);
+    int connectorsMade = 0;
+    ControlServices services;
+    std::unique_ptr<DossaroCtrl> ctrl;
+    std::unique_ptr<FakePage> page;
+};

@@ -1,0 +1,222 @@
+#include "controlfixture.h"
+
+namespace {
+
+using Requests = QList<std::pair<int, QString>>;
+
+Requests plain(const FakePage& page) {
+    Requests result;
+    for (const FakePage::Request& r : page.requests)
+        result.append({r.action.toInt(), r.data});
+    return result;
+}
+
+TEST_F(ControlTest, FolderReplyKeepsTheFirstLineAndAcceptsNumericTextCodes) {
+    struct Case {
+        QVariant code;
+        QString data;
+        QString xml; // expected xml afterwards ("" = unchanged)
+    };
+    const Case cases[] = {
+        {17, "<folder ID=\"1\"/>\r\nmore", "<folder ID=\"1\"/>"},
+        {"17", "<folder ID=\"2\"/>", "<folder ID=\"2\"/>"},
+        {7, "<folder ID=\"3\"/>\nsecond", "<folder ID=\"3\"/>\nsecond"}, // a lone LF is no cut
+        {16.5, "<folder ID=\"4\"/>", "<folder ID=\"3\"/>\nsecond"},      // 16 has no handler yet
+        {17.5, "<folder ID=\"5\"/>", "<folder ID=\"3\"/>\nsecond"},      // halves to even: 18
+        {"abc", "<folder ID=\"6\"/>", "<folder ID=\"3\"/>\nsecond"},
+    };
+    for (const Case& c : cases) {
+        ctrl->ProcessDataFromServer(c.code, c.data);
+        EXPECT_EQ(ctrl->xml(), c.xml) << c.code.toString().toStdString();
+    }
+    EXPECT_TRUE(page->requests.isEmpty());
+
+    QStringList got;
+    ctrl->replies().setHandler(12, [&](const QString& d) { got << d; });
+    ctrl->ProcessDataFromServer(12.5, "twelve"); // 12.5 rounds to 12
+    EXPECT_EQ(got, QStringList{"twelve"});
+}
+
+TEST_F(ControlTest, ReplyRulesDecideWhichHandlersRun) {
+    QStringList calls;
+    for (int code : {1, 9, 11, 13, 14, 15, 18, 19, 20, 21, 31, 32, 37})
+        if (ReplyTable::ruleOf(code))
+            ctrl->replies().setHandler(code, [&calls, code](const QString& d) {
+                calls << QString::number(code) + ":" + d;
+            });
+    for (int code : {13, 14, 31, 9, 11, 15, 18, 19, 20, 21, 32, 37, 99})
+        ctrl->ProcessDataFromServer(code, "1");
+    EXPECT_EQ(calls, QStringList{"31:1"});
+    ctrl->ProcessDataFromServer(13, "<OpenFile/>");
+    EXPECT_EQ(calls.last(), "13:<OpenFile/>");
+    EXPECT_TRUE(page->requests.isEmpty());
+    QList<int> handled;
+    for (const ReplyTable::Rule& rule : ReplyTable::rules())
+        handled << rule.code;
+    EXPECT_EQ(handled, (QList<int>{-1, 1,  2,  3,  4,  5,  6,  7,  8,  10, 12, 13, 14, 16, 17,
+                                   22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 33, 34, 35, 36}));
+
+    // Reply 2 with empty data means nothing to undo.
+    ctrl->replies().setHandler(2, [&](const QString& d) { calls << "2:" + d; });
+    ctrl->ProcessDataFromServer(2, "");
+    ctrl->ProcessDataFromServer(2, "<file ID=\"3\"/>");
+    EXPECT_EQ(calls.last(), "2:<file ID=\"3\"/>");
+    EXPECT_EQ(calls.size(), 3);
+}
+
+TEST_F(ControlTest, RedlineSaveAnswerClosesTheNamedViewerWindow) {
+    FormLog log;
+    auto a = std::make_shared<FakeViewerWindow>("100", log);
+    auto b = std::make_shared<FakeViewerWindow>("200", log);
+    ctrl->viewerWindows().add("42", a);
+    ctrl->viewerWindows().add("43", b);
+
+    ctrl->ProcessDataFromServer(12, "<x CloseViewer=\"1\" frmViewerHnd=\"abc\"/>");
+    EXPECT_EQ(plain(*page), (Requests{{21, ""}}));
+    EXPECT_EQ(ctrl->viewerWindows().count(), 2);
+
+    page->clear();
+    ctrl->ProcessDataFromServer(12, "<x FileID=\"100\" CloseViewer=\"1\" frmViewerHnd=\"42\"/>");
+    EXPECT_EQ(plain(*page), (Requests{{21, ""}}));
+    EXPECT_FALSE(ctrl->viewerWindows().contains("42"));
+    EXPECT_TRUE(a->redlines.isEmpty());
+
+    // A numeric handle that is no open window: an error, and no 21.
+    page->clear();
+    ctrl->ProcessDataFromServer(12, "<x CloseViewer=\"1\" frmViewerHnd=\"42\"/>");
+    EXPECT_EQ(page->count(21), 0);
+    ASSERT_EQ(page->errorDescriptions().size(), 1);
+    EXPECT_TRUE(page->errorDescriptions()[0].endsWith(" ProcessDataFromServer "));
+
+    // Without CloseViewer the answer goes to the windows of its file.
+    page->clear();
+    const QString save = "<SaveRedLines FileID=\"200\" CloseViewer=\"0\" frmViewerHnd=\"-1\"/>";
+    ctrl->ProcessDataFromServer(12, save);
+    ctrl->ProcessDataFromServer(12, "1");
+    ctrl->ProcessDataFromServer(14, "<RedLines FileID=\"200\"/>");
+    EXPECT_EQ(b->redlines, (QStringList{save, "<RedLines FileID=\"200\"/>"}));
+    EXPECT_TRUE(page->requests.isEmpty());
+}
+
+TEST_F(ControlTest, EmptyUndoAndPurgeRepliesAreErrors) {
+    bool undone = false;
+    ctrl->replies().setHandler(26, [&](const QString&) { undone = true; });
+    ctrl->ProcessDataFromServer(26, "");
+    ctrl->ProcessDataFromServer(29, "\r\nignored");
+    EXPECT_FALSE(undone);
+    EXPECT_EQ(page->errorDescriptions(), (QStringList{"UnDoCheckOut failed ProcessDataFromServer ",
+                                                      " failed ProcessDataFromServer "}));
+    EXPECT_EQ(page->errorNumbers(), (QList<int>{99999, 99999}));
+    for (const FakePage::Request& r : page->requests)
+        EXPECT_EQ(r.action.typeId(), QMetaType::Short);
+    ctrl->ProcessDataFromServer(26, "<Undo/>");
+    EXPECT_TRUE(undone);
+}
+
+TEST_F(ControlTest, DownloadedFilesAnswerSendsThePendingCheckOut) {
+    DossaroCtrlPeer::historyQueue(*ctrl) = QStringList{"2", "3"};
+    ctrl->ProcessDataFromServer(34, "<FileToRemove/>");
+    EXPECT_TRUE(page->requests.isEmpty());
+
+    DossaroCtrlPeer::pendingCheckOut(*ctrl) = "<CheckOutNodes/>";
+    ctrl->ProcessDataFromServer(34, "<FileToRemove/>");
+    EXPECT_EQ(plain(*page), (Requests{{23, "<CheckOutNodes/>"}}));
+    EXPECT_TRUE(DossaroCtrlPeer::pendingCheckOut(*ctrl).isEmpty());
+}
+
+TEST_F(ControlTest, ServerErrorShowsABoxOnlyForIdOne) {
+    ctrl->setXMLLanguage(kLanguage);
+    ctrl->setProperty("ErrorOnServer", "<Error ID=\"1\">T</Error>");
+    ctrl->ProcessDataFromServer(-1, "<Error ID=\"0\">zero</Error>");
+    ctrl->setErrorOnServer("<Error ID=\"2\">two</Error>");
+    ASSERT_EQ(forms.msgBox.calls.size(), 1);
+    EXPECT_EQ(forms.msgBox.calls[0].text, "Error: T");
+    EXPECT_EQ(forms.msgBox.calls[0].title, "Document Manager");
+    EXPECT_EQ(forms.msgBox.calls[0].icon, MsgBoxStyle::vbCritical);
+    EXPECT_EQ(forms.msgBox.calls[0].buttons, MsgBoxStyle::vbOKOnly);
+    EXPECT_TRUE(page->requests.isEmpty());
+
+    for (const char* bad : {"no xml", "<Other ID=\"1\"/>", "<Error>no id</Error>"})
+        ctrl->setErrorOnServer(QString::fromLatin1(bad));
+    EXPECT_EQ(forms.msgBox.calls.size(), 1);
+    ASSERT_EQ(page->errorDescriptions().size(), 3);
+    for (const QString& d : page->errorDescriptions())
+        EXPECT_TRUE(d.endsWith("  ")) << d.toStdString();
+}
+
+TEST_F(ControlTest, DownloadErrorsShowAWarningAndSendNothing) {
+    ctrl->setXMLLanguage(kLanguage);
+    ctrl->holdDownloadForm(dialogs->createDownloadForm());
+    struct Case {
+        const char* xml;
+        QString text;
+    };
+    const Case cases[] = {
+        {"<Error><Number>404</Number><Description>x</Description></Error>",
+         "Not on the server.\r\n\r\nAsk the owner."},
+        {"<Error><Number>407</Number><Description>Proxy &amp; auth</Description></Error>",
+         "Proxy & auth"},
+        {"<Error><Number>500</Number><Description>x</Description></Error>",
+         "The file cannot be opened."},
+        {"not xml", "The file cannot be opened."},
+    };
+    for (const Case& c : cases)
+        dialogs->lastDownload->RaiseError(QString::fromLatin1(c.xml));
+    ASSERT_EQ(forms.msgBox.calls.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(forms.msgBox.calls[i].text, cases[i].text);
+        EXPECT_EQ(forms.msgBox.calls[i].title, "Cannot open");
+        EXPECT_EQ(forms.msgBox.calls[i].icon, MsgBoxStyle::vbExclamation);
+    }
+    EXPECT_TRUE(page->requests.isEmpty());
+}
+
+TEST_F(ControlTest, DialogAndViewerErrorsReachThePageUnchanged) {
+    const QString error = "<Error><Number>5</Number><Description>d</Description></Error>";
+    auto upload = dialogs->createUploadForm();
+    auto link = dialogs->createLinkForm();
+    ctrl->holdUploadForm(upload);
+    ctrl->holdLinkForm(link);
+    upload->RaiseError(error);
+    link->RaiseError(error);
+    QMetaObject::invokeMethod(ctrl.get(), "mViewerForm_RaiseError", Q_ARG(QVariant, error));
+    EXPECT_EQ(plain(*page), (Requests{{11, error}, {11, error}, {11, error}}));
+}
+
+TEST_F(ControlTest, ViewerRelaysAndWindowClosing) {
+    FormLog log;
+    ctrl->viewerWindows().add("7", std::make_shared<FakeViewerWindow>("1", log));
+    ctrl->mViewerForm_SendRedlinesToServer("<SaveRedLines/>");
+    ctrl->mViewerForm_DeleteRedlines("<RedLines/>");
+    ctrl->OpenTessorViewer();
+    ctrl->CloseTessorViewer("7");
+    ctrl->CloseTessorViewer("");
+    EXPECT_EQ(
+        plain(*page),
+        (Requests{
+            {12, "Param1=<SaveRedLines/>"}, {14, "<RedLines/>"}, {20, ""}, {21, ""}, {21, ""}}));
+    page->clear();
+    ctrl->CloseTessorViewer("7"); // gone already: an error, no 21
+    EXPECT_EQ(page->count(21), 0);
+    EXPECT_TRUE(page->errorDescriptions().value(0).endsWith(" CloseTessorViewer "));
+}
+
+TEST_F(ControlTest, HandleAfterANameInAText) {
+    struct Case {
+        QString text, name, result;
+    };
+    const Case cases[] = {
+        {"<a CloseViewer=\"1\" frmViewerHnd=\"42\"/>", "frmViewerHnd=", "42"},
+        {"<a frmViewerHnd=\"\"/>", "frmViewerHnd=", ""},
+        {"<a frmViewerHnd=\"42/>", "frmViewerHnd=", ""},
+        {"<a/>", "frmViewerHnd=", ""},
+        {"frmViewerHnd=", "frmViewerHnd=", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ctrl->GetHwndFromXMLStr(c.text, c.name).toString(), c.result)
+            << c.text.toStdString();
+    const QString far = QString(32800, 'x') + "frmViewerHnd=\"9\"";
+    EXPECT_EQ(ctrl->GetHwndFromXMLStr(far, "frmViewerHnd=").toString(), "");
+}
+
+} // namespace

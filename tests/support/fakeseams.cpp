@@ -1,0 +1,51 @@
+#include "support/fakeseams.h"
+
+std::shared_ptr<IUploadForm> FakeDialogFactory::createUploadForm() {
+    return std::make_shared<FakeUploadForm>("frmUpload", log);
+}
+std::shared_ptr<IDownloadForm> FakeDialogFactory::createDownloadForm() {
+    lastDownload = std::make_shared<FakeDownloadForm>("frmDownload", log);
+    return lastDownload;
+}
+std::shared_ptr<IDeleteForm> FakeDialogFactory::createDeleteForm() {
+    return std::make_shared<FakeDeleteForm>("frmDelete", log);
+}
+std::shared_ptr<ILinkForm> FakeDialogFactory::createLinkForm() {
+    return std::make_shared<FakeLinkForm>("frmLink", log);
+}
+std::shared_ptr<IProxyForm> FakeDialogFactory::createProxyForm() {
+    return std::make_shared<FakeProxyForm>("frmProxy", log);
+}
+std::shared_ptr<IAboutForm> FakeDialogFactory::createAboutForm() {
+    lastAbout = std::make_shared<FakeAboutForm>("frmAbout", log);
+    return lastAbout;
+}
+std::shared_ptr<IPermissionsForm> FakeDialogFactory::createPermissionsForm() {
+    return std::make_shared<FakePermissionsForm>("frmPermissions", log);
+}
+std::shared_ptr<IVCHistoryForm> FakeDialogFactory::createHistoryForm() {
+    return std::make_shared<FakeHistoryForm>("frmVCHistory", log);
+}
+std::shared_ptr<IVCDeletedFilesForm> FakeDialogFactory::createDeletedFilesForm() {
+    return std::make_shared<FakeDeletedFilesForm>("frmVCDeletedFiles", log);
+}
+std::shared_ptr<IVCPrompt2> FakeDialogFactory::createVCPrompt2() {
+    return std::make_shared<FakeVCPrompt2>("frmVCPrompt2", log);
+}
+std::shared_ptr<IPropertiesForm> FakeDialogFactory::createPropertiesForm() {
+    return std::make_shared<FakePropertiesForm>("frmProperties", log);
+}
+
+FakeViewerWindow::FakeViewerWindow(QString fileId, FormLog& log)
+    : m_fileId(std::move(fileId)), m_log(log) {
+    formsRegistry().formLoaded(this);
+}
+
+FakeViewerWindow::~FakeViewerWindow() {
+    formsRegistry().formUnloaded(this);
+}
+
+void FakeViewerWindow::unloadForm() {
+    m_log.unloaded << QStringLiteral("frmViewer:") + m_fileId;
+    formsRegistry().formUnloaded(this);
+}

@@ -1,0 +1,196 @@
+#pragma once
+
+#include "connector/iconnector.h"
+#include "docmgmt/control/viewerwindows.h"
+#include "docmgmt/dialogs/dialogfactory.h"
+#include "platform/forms/formsregistry.h"
+
+#include <QStringList>
+
+// Recording fakes of the control's dialogs, viewer windows and thumbnail Connector. Every fake
+// form counts as loaded from its creation (it registers with the forms registry) and writes its
+// name to the shared log when it is unloaded.
+
+struct FormLog {
+    QStringList shown;    // "name" or "name (modal)"
+    QStringList unloaded; // names, in order
+};
+
+template <class Interface> class FakeForm : public Interface, public LoadedForm {
+public:
+    FakeForm(QString name, FormLog& log) : m_name(std::move(name)), m_log(log) {
+        formsRegistry().formLoaded(this);
+    }
+    ~FakeForm() override { formsRegistry().formUnloaded(this); }
+
+    void Show(bool modal) override { m_log.shown << m_name + (modal ? " (modal)" : ""); }
+    void Unload() override { unloadForm(); }
+
+    QString formName() const override { return m_name; }
+    int formLeft() const override { return 0; }
+    int formTop() const override { return 0; }
+    void bringToFront() override {}
+    void unloadForm() override {
+        m_log.unloaded << m_name;
+        formsRegistry().formUnloaded(this);
+    }
+
+protected:
+    QString m_name;
+    FormLog& m_log;
+};
+
+class FakeDownloadForm : public FakeForm<IDownloadForm> {
+public:
+    using FakeForm::FakeForm;
+    QList<DownloadItem> list;
+    bool startResult = true;
+    void clearList() override { list.clear(); }
+    void addItem(const DownloadItem& item) override { list << item; }
+    QList<DownloadItem> items() const override { return list; }
+    bool StartDownload() override { return startResult; }
+};
+
+class FakeUploadForm : public FakeForm<IUploadForm> {
+public:
+    using FakeForm::FakeForm;
+    QString checkInList;
+    QStringList nextNumbers;
+    bool cancelled = false;
+    bool addEnabled = true;
+    int nextFileCalls = 0;
+    void setCheckInList(const QString& xml) override { checkInList = xml; }
+    void cmdAdd_Click() override {}
+    bool Cancel() const override { return cancelled; }
+    void setAddEnabled(bool enabled) override { addEnabled = enabled; }
+    void SetNextNumber(const QString& v) override { nextNumbers << v; }
+    void GetNextNewFile() override { ++nextFileCalls; }
+};
+
+class FakeDeleteForm : public FakeForm<IDeleteForm> {
+public:
+    using FakeForm::FakeForm;
+    int started = 0;
+    void DeleteFiles() override { ++started; }
+};
+
+class FakeLinkForm : public FakeForm<ILinkForm> {
+public:
+    using FakeForm::FakeForm;
+    bool ok = false;
+    QString url;
+    bool OK() const override { return ok; }
+    QString URLPath() const override { return url; }
+};
+
+class FakeProxyForm : public FakeForm<IProxyForm> {
+public:
+    using FakeForm::FakeForm;
+};
+
+class FakeAboutForm : public FakeForm<IAboutForm> {
+public:
+    using FakeForm::FakeForm;
+};
+
+class FakePermissionsForm : public FakeForm<IPermissionsForm> {
+public:
+    using FakeForm::FakeForm;
+    QString itemPermissions;
+    int changesCompleted = 0;
+    void SetItemPermissions(const QString& sXML) override { itemPermissions = sXML; }
+    void ChangesCompleted() override { ++changesCompleted; }
+};
+
+class FakeHistoryForm : public FakeForm<IVCHistoryForm> {
+public:
+    using FakeForm::FakeForm;
+    QStringList displayed;
+    void DisplayItems(const QString& sHistory) override { displayed << sHistory; }
+};
+
+class FakeDeletedFilesForm : public FakeForm<IVCDeletedFilesForm> {
+public:
+    using FakeForm::FakeForm;
+    QStringList displayed;
+    void DisplayItems(const QString& vItems, int16_t) override { displayed << vItems; }
+};
+
+class FakeVCPrompt2 : public FakeForm<IVCPrompt2> {
+public:
+    using FakeForm::FakeForm;
+};
+
+class FakePropertiesForm : public FakeForm<IPropertiesForm> {
+public:
+    using FakeForm::FakeForm;
+    QStringList disabledBoxes;
+    void setTextBoxEnabled(const QString& name, bool enabled) override {
+        if (!enabled)
+            disabledBoxes << name;
+    }
+};
+
+// Makes the fakes above; the last one of each kind stays reachable for the test.
+class FakeDialogFactory : public IDialogFactory {
+public:
+    FormLog log;
+    std::shared_ptr<FakeDownloadForm> lastDownload;
+    std::shared_ptr<FakeAboutForm> lastAbout;
+
+    std::shared_ptr<IUploadForm> createUploadForm() override;
+    std::shared_ptr<IDownloadForm> createDownloadForm() override;
+    std::shared_ptr<IDeleteForm> createDeleteForm() override;
+    std::shared_ptr<ILinkForm> createLinkForm() override;
+    std::shared_ptr<IProxyForm> createProxyForm() override;
+    std::shared_ptr<IAboutForm> createAboutForm() override;
+    std::shared_ptr<IPermissionsForm> createPermissionsForm() override;
+    std::shared_ptr<IVCHistoryForm> createHistoryForm() override;
+    std::shared_ptr<IVCDeletedFilesForm> createDeletedFilesForm() override;
+    std::shared_ptr<IVCPrompt2> createVCPrompt2() override;
+    std::shared_ptr<IPropertiesForm> createPropertiesForm() override;
+};
+
+// A viewer window of one file: records the markup answers it gets and its unload.
+class FakeViewerWindow : public IViewerWindow, public LoadedForm {
+public:
+    FakeViewerWindow(QString fileId, FormLog& log);
+    ~FakeViewerWindow() override;
+    QString FileID() const override { return m_fileId; }
+    void UpdateClientRedlines(const QString& vXML) override { redlines << vXML; }
+    QString formName() const override { return QStringLiteral("frmViewer"); }
+    Kind formKind() const override { return Kind::ViewerWindow; }
+    int formLeft() const override { return 0; }
+    int formTop() const override { return 0; }
+    void bringToFront() override {}
+    void unloadForm() override;
+
+    QStringList redlines;
+
+private:
+    QString m_fileId;
+    FormLog& m_log;
+};
+
+// A Connector that only records; `released` turns true when the last holder lets go.
+class FakeConnector : public IConnector {
+public:
+    explicit FakeConnector(std::shared_ptr<bool> released) : m_released(std::move(released)) {}
+    ~FakeConnector() override { *m_released = true; }
+    void CleanUpAll() override {}
+    void setServerPath(const QString&) override {}
+    void setFiles(const QVariant&) override {}
+    void setSavedGUIDs(const QVariant&) override {}
+    void setStartUpload(bool) override {}
+    void setStartDownload(bool) override {}
+    void setStartDelete(bool) override {}
+    void setCancelUpload(bool) override {}
+    void setCancelDownload(bool) override {}
+    void setIsUsingSSL(bool) override {}
+    void setChunkSize(int32_t) override {}
+    void setProxyUser(const QString&) override {}
+    void setProxyPassword(const QString&) override {}
+
+private:
+    std::shared_ptr<bool> m_released;
+};

@@ -1,0 +1,86 @@
+#include "modelsupport.h"
+#include "platform/automation/vberror.h"
+#include "viewer/model/col_markups.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::shared_ptr<cls_MarkUp> named(const char* id) {
+    auto m = std::make_shared<cls_MarkUp>();
+    m->setRedlineID(QString::fromLatin1(id));
+    return m;
+}
+
+// Makes the markup report an error of its own: a freehand line without points is not written.
+void fail(cls_MarkUp& m) {
+    m.setMarkUpType(MarkUpTypes::FreeHand);
+    m.ConvertToXMLNode();
+}
+
+int errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const VbError& e) {
+        return e.number;
+    }
+    return 0;
+}
+
+TEST(Markups, KeepsTheOrderOfAdding) {
+    col_Markups markups;
+    auto a = named("A"), b = named("B"), c = named("C");
+    EXPECT_EQ(markups.Add(a), a);
+    markups.Add(b);
+    markups.Add(c);
+    EXPECT_EQ(markups.Item(2), b);
+    markups.Remove(1);
+    EXPECT_EQ(markups.Item(1), b);
+    EXPECT_EQ(markups.Count(), 2);
+    markups.Add(b);
+    QStringList walk;
+    for (const auto& m : markups)
+        walk << m->RedlineID();
+    EXPECT_EQ(walk, (QStringList{"B", "C", "B"}));
+}
+
+TEST(Markups, BadPositionsRaiseInTheCaller) {
+    col_Markups markups;
+    markups.Add(named("A"));
+    for (const QVariant& index :
+         {QVariant(0), QVariant(2), QVariant(-1), QVariant("A"), QVariant()})
+        EXPECT_EQ(errorOf([&] { markups.Item(index); }), VbErr::InvalidCall)
+            << index.toString().toStdString();
+    EXPECT_EQ(errorOf([&] { markups.Remove(2); }), VbErr::InvalidCall);
+    EXPECT_EQ(markups.Item(QStringLiteral("1"))->RedlineID(), QStringLiteral("A"));
+    EXPECT_EQ(markups.Count(), 1);
+}
+
+TEST(Markups, RelaysOnlyTheLastAddedMarkup) {
+    col_Markups markups;
+    ErrorSpy relayed(markups);
+    auto a = named("A"), b = named("B");
+    markups.Add(a);
+    markups.Add(b);
+    ErrorSpy own(*b);
+    fail(*a);
+    EXPECT_TRUE(relayed.xml.isEmpty());
+    fail(*b);
+    ASSERT_EQ(relayed.xml.size(), 1);
+    EXPECT_EQ(relayed.xml, own.xml);
+
+    // Removed but still the last added: still relayed, until the next Add.
+    markups.Remove(2);
+    fail(*b);
+    EXPECT_EQ(relayed.xml.size(), 2);
+    markups.Add(a);
+    fail(*b);
+    EXPECT_EQ(relayed.xml.size(), 2);
+
+    // Added twice: relayed once per report.
+    markups.Add(a);
+    fail(*a);
+    EXPECT_EQ(relayed.xml.size(), 3);
+}
+
+} // namespace

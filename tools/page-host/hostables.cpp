@@ -1,0 +1,53 @@
+#include "hostables.h"
+#include "pagehost.h"
+
+#include "docmgmt/control/dossaroctrl.h"
+#include "docmgmt/control/dossarolib.h"
+#include "platform/forms/toolbar.h"
+
+namespace {
+
+DossaroCtrl* dossaro(QWidget* w) {
+    return qobject_cast<DossaroCtrl*>(w);
+}
+
+Hostable dossaroEntry() {
+    Hostable h;
+    h.name = QStringLiteral("dossaro");
+    // A new instance: created, then initialised as a host does when it restores nothing.
+    h.create = [](QWidget* parent) {
+        QWidget* w = createDossaroCtrl(parent);
+        dossaro(w)->InitProperties();
+        return w;
+    };
+    h.attach = [](QWidget* w, PageHost& host) {
+        QObject::connect(dossaro(w), &DossaroCtrl::SendDataToServer, &host,
+                         [&host](const QVariant& action, const QVariant& data) {
+                             host.pageRequest(action, data.toString());
+                         });
+    };
+    h.answer = [](QWidget* w, const QVariant& code, const QString& data) {
+        dossaro(w)->ProcessDataFromServer(code, data);
+    };
+    h.toolbars = [](QWidget* w) {
+        ControlViews& v = dossaro(w)->views();
+        return QList<Toolbar*>{v.FileTool, v.ViewTool};
+    };
+    h.menus = [](QWidget* w) { return &dossaro(w)->views().menus; };
+    h.terminate = [](QWidget* w) { dossaro(w)->Terminate(); };
+    return h;
+}
+
+} // namespace
+
+const QList<Hostable>& hostables() {
+    static const QList<Hostable> table{dossaroEntry()};
+    return table;
+}
+
+const Hostable* findHostable(const QString& name) {
+    for (const Hostable& h : hostables())
+        if (h.name == name)
+            return &h;
+    return nullptr;
+}

@@ -1,0 +1,294 @@
+#include "pagehost.h"
+#include "hostables.h"
+#include "latebinding.h"
+
+#include "platform/automation/vbconvert.h"
+#include "platform/forms/dialogrunner.h"
+#include "platform/forms/folderpicker.h"
+#include "platform/forms/inputbox.h"
+#include "platform/forms/menus.h"
+#include "platform/forms/toolbar.h"
+#include "platform/forms/twips.h"
+#include "platform/xml/xmldom.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QVBoxLayout>
+
+namespace {
+
+// The modal services other than the message box answer at once, as a user who cancels.
+struct ScriptedInput final : InputBoxService {
+    QString inputBox(const QString&, const QString&, const QString&) override { return {}; }
+};
+struct ScriptedFolderPicker final : FolderPickerService {
+    QString browseForFolder(const QString&) override { return {}; }
+};
+struct ScriptedPopup final : PopupMenuService {
+    void popupMenu(MenuItem&, QWidget*, int, int) override {}
+    bool menuShowing() const override { return false; }
+};
+struct ScriptedRunner final : DialogRunner {
+    int showModal(QWidget* window) override {
+        window->show();
+        return 0;
+    }
+    void showModeless(QWidget* window) override { window->show(); }
+};
+
+ScriptedInput g_input;
+ScriptedFolderPicker g_folders;
+ScriptedPopup g_popup;
+ScriptedRunner g_runner;
+
+const char* styleName(ToolButton::Style style) {
+    switch (style) {
+    case ToolButton::Style::Check:
+        return "check";
+    case ToolButton::Style::Separator:
+        return "separator";
+    case ToolButton::Style::Default:
+        break;
+    }
+    return "plain";
+}
+
+} // namespace
+
+PageHost::PageHost(const Hostable& hostable, QDir site, QTextStream& out)
+    : m_hostable(hostable), m_site(std::move(site)), m_out(out) {
+    setMsgBoxService(this);
+    setInputBoxService(&g_input);
+    setFolderPickerService(&g_folders);
+    setPopupMenuService(&g_popup);
+    setDialogRunner(&g_runner);
+
+    m_window = new QWidget;
+    m_window->setWindowTitle(QStringLiteral("page-host"));
+    auto* layout = new QVBoxLayout(m_window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_control = hostable.create(m_window);
+    layout->addWidget(m_control);
+    hostable.attach(m_control, *this);
+    m_window->resize(m_control->size());
+    m_window->show();
+}
+
+PageHost::~PageHost() {
+    m_hostable.terminate(m_control);
+    delete m_window;
+    setMsgBoxService(nullptr);
+    setInputBoxService(nullptr);
+    setFolderPickerService(nullptr);
+    setPopupMenuService(nullptr);
+    setDialogRunner(nullptr);
+}
+
+void PageHost::emitLine(const QJsonObject& object) {
+    m_out << QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) << '\n';
+    m_out.flush();
+}
+
+bool PageHost::fail(const QString& message) {
+    emitLine({{"error", message}});
+    return false;
+}
+
+bool PageHost::runLine(const QString& line) {
+    if (line.trimmed().isEmpty())
+        return true;
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(line.toUtf8(), &parseError);
+    if (!doc.isObject())
+        return fail(QStringLiteral("not a JSON object: ") + parseError.errorString());
+    const QJsonObject o = doc.object();
+    bool ok = false;
+    if (o.contains("set"))
+        ok = doSet(o);
+    else if (o.contains("call"))
+        ok = doCall(o);
+    else if (o.contains("answer"))
+        ok = doAnswer(o);
+    else if (o.contains("msgbox")) {
+        m_msgBoxAnswers << o.value("msgbox").toInt();
+        ok = true;
+    } else if (o.contains("gesture"))
+        ok = doGesture(o);
+    else if (o.contains("dump"))
+        ok = doDump(o);
+    else if (o.contains("screenshot")) {
+        const QString path = m_site.absoluteFilePath(o.value("screenshot").toString());
+        ok = m_control->grab().save(path, "PNG") || fail(QStringLiteral("cannot write ") + path);
+    } else if (o.contains("resize")) {
+        const QJsonArray size = o.value("resize").toArray();
+        if (size.size() != 2)
+            return fail(QStringLiteral("resize takes [W, H] in twips"));
+        m_window->resize(twipsToPixels(size[0].toDouble()), twipsToPixels(size[1].toDouble()));
+        ok = true;
+    } else {
+        return fail(QStringLiteral("unknown line: ") + line);
+    }
+    QCoreApplication::processEvents();
+    return ok;
+}
+
+std::optional<QString> PageHost::textOf(const QJsonObject& line, const char* valueKey) {
+    if (line.contains("file")) {
+        QFile file(m_site.absoluteFilePath(line.value("file").toString()));
+        if (!file.open(QIODevice::ReadOnly)) {
+            fail(QStringLiteral("cannot read ") + file.fileName());
+            return std::nullopt;
+        }
+        return QString::fromUtf8(file.readAll());
+    }
+    const QJsonValue value = line.value(QLatin1String(valueKey));
+    return value.isString() ? value.toString() : value.toVariant().toString();
+}
+
+bool PageHost::doSet(const QJsonObject& line) {
+    const QString name = line.value("set").toString();
+    if (m_control->metaObject()->indexOfProperty(name.toLatin1().constData()) < 0)
+        return fail(QStringLiteral("no property ") + name);
+    QVariant value;
+    if (line.contains("file")) {
+        const auto text = textOf(line, "value");
+        if (!text)
+            return false;
+        value = *text;
+    } else {
+        value = line.value("value").toVariant();
+    }
+    if (!m_control->setProperty(name.toLatin1().constData(), value))
+        return fail(QStringLiteral("cannot set ") + name);
+    return true;
+}
+
+bool PageHost::doCall(const QJsonObject& line) {
+    const QString name = line.value("call").toString();
+    const QVariantList args = line.value("args").toArray().toVariantList();
+    QVariant result;
+    QString error;
+    if (!invokeByName(m_control, name, args, result, error)) {
+        const QByteArray property = name.toLatin1();
+        if (!args.isEmpty() || m_control->metaObject()->indexOfProperty(property.constData()) < 0)
+            return fail(error);
+        result = m_control->property(property.constData());
+    }
+    emitLine({{"result", jsonOf(result)}});
+    return true;
+}
+
+bool PageHost::doAnswer(const QJsonObject& line) {
+    if (line.value("answer").isNull()) {
+        m_answer.reset();
+        return true;
+    }
+    const auto data = textOf(line, "data");
+    if (!data)
+        return false;
+    m_answer = qMakePair(line.value("answer").toVariant(), *data);
+    return true;
+}
+
+void PageHost::pageRequest(const QVariant& action, const QString& data) {
+    const bool numeric = action.typeId() != QMetaType::QString;
+    emitLine({{"event", "SendDataToServer"},
+              {"action", numeric ? QJsonValue(action.toInt()) : QJsonValue(action.toString())},
+              {"data", data}});
+    const bool report = numeric && action.toInt() == 11;
+    if (report) {
+        XmlDocument doc;
+        doc.loadXML(data);
+        const XmlNode root = doc.documentElement();
+        emitLine({{"event", "Error"},
+                  {"number", root.firstChildElement("Number").text().toInt()},
+                  {"description", root.firstChildElement("Description").text()}});
+    }
+    if (report || !m_answer || m_answering > 0)
+        return;
+    ++m_answering;
+    m_hostable.answer(m_control, m_answer->first, m_answer->second);
+    --m_answering;
+}
+
+int PageHost::msgBox(const QString& prompt, int buttons, const QString& title) {
+    const int answer =
+        m_msgBoxAnswers.isEmpty() ? msgBoxDefaultAnswer(buttons) : m_msgBoxAnswers.takeFirst();
+    emitLine({{"event", "MsgBox"},
+              {"text", prompt},
+              {"title", title},
+              {"buttons", buttons & 7},
+              {"icon", buttons & 0x70},
+              {"answer", answer}});
+    return answer;
+}
+
+bool PageHost::doGesture(const QJsonObject& line) {
+    const QString kind = line.value("gesture").toString();
+    if (kind == QLatin1String("toolbar")) {
+        const QString key = line.value("button").toString();
+        for (Toolbar* bar : m_hostable.toolbars(m_control)) {
+            if (bar->findButton(key)) {
+                bar->clickButton(key);
+                return true;
+            }
+        }
+        return fail(QStringLiteral("no toolbar button ") + key);
+    }
+    if (kind == QLatin1String("menu")) {
+        MenuSet* menus = m_hostable.menus(m_control);
+        MenuItem* item = menus ? menus->find(line.value("item").toString()) : nullptr;
+        if (!item)
+            return fail(QStringLiteral("no menu item ") + line.value("item").toString());
+        item->choose();
+        return true;
+    }
+    return fail(QStringLiteral("unknown gesture ") + kind);
+}
+
+bool PageHost::doDump(const QJsonObject& line) {
+    const QString what = line.value("dump").toString();
+    QJsonObject out{{"dump", what}};
+    if (what == QLatin1String("toolbar")) {
+        QJsonArray bars;
+        for (Toolbar* bar : m_hostable.toolbars(m_control)) {
+            QJsonArray buttons;
+            for (ToolButton* b : bar->buttons())
+                buttons.append(QJsonObject{{"key", b->key()},
+                                           {"style", styleName(b->style())},
+                                           {"enabled", b->enabled()},
+                                           {"visible", b->visible()},
+                                           {"value", b->value()},
+                                           {"toolTip", b->toolTipText()},
+                                           {"left", b->left()},
+                                           {"width", b->width()}});
+            bars.append(QJsonObject{{"name", bar->objectName()},
+                                    {"left", twips::left(bar)},
+                                    {"top", twips::top(bar)},
+                                    {"width", bar->widthTwips()},
+                                    {"height", bar->heightTwips()},
+                                    {"visible", !bar->isHidden()},
+                                    {"buttons", buttons}});
+        }
+        out.insert("toolbars", bars);
+    } else if (what == QLatin1String("menus")) {
+        MenuSet* menus = m_hostable.menus(m_control);
+        QJsonArray items;
+        for (MenuItem* item : menus ? menus->all() : QList<MenuItem*>{})
+            items.append(
+                QJsonObject{{"name", item->name()},
+                            {"parent", item->parentItem() ? item->parentItem()->name() : QString()},
+                            {"caption", item->caption()},
+                            {"enabled", item->enabled()},
+                            {"checked", item->checked()},
+                            {"visible", item->visible()},
+                            {"separator", item->isSeparator()}});
+        out.insert("items", items);
+    } else {
+        return fail(QStringLiteral("nothing to dump named ") + what);
+    }
+    emitLine(out);
+    return true;
+}

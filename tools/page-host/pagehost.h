@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/forms/msgbox.h"
+
+#include <QDir>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTextStream>
+#include <optional>
+
+struct Hostable;
+class QWidget;
+
+// The stand-in for the page: places one control in a window and runs a script of JSON lines,
+// writing one JSON line to its output for everything the control raises or shows.
+//
+// Script lines: {"set": NAME, "value"|"file": ...}; {"call": NAME, "args": [...]} (a method, or
+// the value of a readable property of that name when there is no method); {"answer": CODE,
+// "data"|"file": ...} (from then on every request but an error report is answered inside its
+// event; requests raised while an answer is handled are not answered; "answer": null stops);
+// {"msgbox": ANSWER}; {"gesture": "toolbar", "button": KEY} and {"gesture": "menu", "item":
+// NAME}; {"dump": "toolbar"|"menus"}; {"screenshot": PATH}; {"resize": [W, H]} in twips.
+// Relative file paths are taken from the site folder. Message boxes, input boxes, the folder
+// picker, pop-up menus and modal shows are scripted: nothing waits for a user.
+class PageHost : public QObject, private MsgBoxService {
+public:
+    PageHost(const Hostable& hostable, QDir site, QTextStream& out);
+    ~PageHost() override;
+
+    // Runs one line; false (after an "error" line) when the line cannot be run.
+    bool runLine(const QString& line);
+    // Called by the hostable's wiring for each request the control raises.
+    void pageRequest(const QVariant& action, const QString& data);
+
+    QWidget* control() const { return m_control; }
+
+private:
+    int msgBox(const QString& prompt, int buttons, const QString& title) override;
+    void emitLine(const QJsonObject& object);
+    bool fail(const QString& message);
+    std::optional<QString> textOf(const QJsonObject& line, const char* valueKey);
+
+    bool doSet(const QJsonObject& line);
+    bool doCall(const QJsonObject& line);
+    bool doAnswer(const QJsonObject& line);
+    bool doGesture(const QJsonObject& line);
+    bool doDump(const QJsonObject& line);
+
+    const Hostable& m_hostable;
+    QDir m_site;
+    QTextStream& m_out;
+    QWidget* m_window = nullptr;
+    QWidget* m_control = nullptr;
+    QList<int> m_msgBoxAnswers;
+    std::optional<QPair<QVariant, QString>> m_answer;
+    int m_answering = 0;
+};

@@ -1,0 +1,175 @@
+#include "transfer/server/transferservant.h"
+
+#include "platform/automation/vberror.h"
+#include "transfer/server/transferbus.h"
+
+#include <QDBusError>
+#include <QDBusVariant>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcTransferServer, "docstore.transfer")
+
+TransferServant::TransferServant(ITransferFactory& transfers, QObject* parent)
+    : BusServedObject(parent) {
+    m_context = new QObject;
+    try {
+        m_transfer = transfers.create().release();
+    } catch (const VbError& e) {
+        qCWarning(lcTransferServer) << "cannot create a Transfer object:" << e.description;
+    }
+    if (m_transfer) {
+        const QString iface = TransferBus::Interface;
+        connect(
+            m_transfer, &ITransfer::Uploaded, m_context,
+            [this, iface](const QString& f, const QString& g) {
+                sendSignal(iface, QStringLiteral("Uploaded"), {f, g});
+            },
+            Qt::DirectConnection);
+        connect(
+            m_transfer, &ITransfer::Downloaded, m_context,
+            [this, iface](const QString& f, const QString& g) {
+                sendSignal(iface, QStringLiteral("Downloaded"), {f, g});
+            },
+            Qt::DirectConnection);
+        connect(
+            m_transfer, &ITransfer::Deleted, m_context,
+            [this, iface](const QString& g) { sendSignal(iface, QStringLiteral("Deleted"), {g}); },
+            Qt::DirectConnection);
+        connect(
+            m_transfer, &ITransfer::KiloByteCompleted, m_context,
+            [this, iface] { sendSignal(iface, QStringLiteral("KiloByteCompleted"), {}); },
+            Qt::DirectConnection);
+        connect(
+            m_transfer, &ITransfer::Error, m_context,
+            [this, iface](int32_t n, const QString& d, const QString& f) {
+                sendSignal(iface, QStringLiteral("Error"), {QVariant(int(n)), d, f});
+            },
+            Qt::DirectConnection);
+        m_transfer->setParent(m_context);
+    }
+    m_context->moveToThread(&m_thread);
+    m_thread.setObjectName(QStringLiteral("transfer"));
+    m_thread.start();
+}
+
+TransferServant::~TransferServant() {
+    // The Transfer object ends on its own thread, after the call it may still run.
+    QMetaObject::invokeMethod(
+        m_context, [this] { delete m_context; }, Qt::BlockingQueuedConnection);
+    m_thread.quit();
+    m_thread.wait();
+}
+
+QString TransferServant::introspectionXml() const {
+    return QString::fromLatin1(TransferBus::ObjectXml);
+}
+
+void TransferServant::handleCall(const QDBusMessage& msg) {
+    QMetaObject::invokeMethod(
+        m_context, [this, msg] { dispatch(msg); }, Qt::QueuedConnection);
+}
+
+void TransferServant::release() {
+    // Queued behind the calls that arrived before: the object ends once they are answered.
+    QMetaObject::invokeMethod(
+        m_context, [this] { emit finished(); }, Qt::QueuedConnection);
+}
+
+void TransferServant::dispatch(const QDBusMessage& msg) {
+    if (!m_transfer) {
+        replyError(msg, QDBusError::errorString(QDBusError::Failed),
+                   QStringLiteral("The Transfer object could not be created"));
+        return;
+    }
+    const QString member = msg.member();
+    const QString signature = msg.signature();
+    const QVariantList args = msg.arguments();
+    if (msg.interface() == QLatin1String("org.freedesktop.DBus.Properties")) {
+        if (member == QLatin1String("Set"))
+            setProperty(msg);
+        else
+            replyError(msg, QDBusError::errorString(QDBusError::UnknownMethod), member);
+        return;
+    }
+    if (!msg.interface().isEmpty() && msg.interface() != TransferBus::Interface) {
+        replyError(msg, QDBusError::errorString(QDBusError::UnknownInterface), msg.interface());
+        return;
+    }
+    ITransfer& t = *m_transfer;
+    if (signature.isEmpty() && member == QLatin1String("DeleteFile")) {
+        t.DeleteFile();
+        reply(msg);
+    } else if (signature.isEmpty() && member == QLatin1String("UploadFile")) {
+        t.UploadFile();
+        reply(msg);
+    } else if (signature.isEmpty() && member == QLatin1String("DownloadFile")) {
+        t.DownloadFile();
+        reply(msg);
+    } else if (signature == QLatin1String("s") && member == QLatin1String("InitSession")) {
+        t.InitSession(args[0].toString());
+        reply(msg);
+    } else if (signature == QLatin1String("s") && member == QLatin1String("CancelDownload")) {
+        t.CancelDownload(args[0].toString());
+        reply(msg);
+    } else if (signature.isEmpty() && member == QLatin1String("CreateGUID")) {
+        reply(msg, {t.CreateGUID()});
+    } else if (signature == QLatin1String("sss") &&
+               member == QLatin1String("CheckProxyConnection")) {
+        const QVariant result =
+            t.CheckProxyConnection(args[0].toString(), args[1].toString(), args[2].toString());
+        reply(msg,
+              {QVariant::fromValue(QDBusVariant(result.isValid() ? result : QVariant(false)))});
+    } else {
+        replyError(msg, QDBusError::errorString(QDBusError::UnknownMethod),
+                   QStringLiteral("No method %1(%2)").arg(member, signature));
+    }
+}
+
+void TransferServant::setProperty(const QDBusMessage& msg) {
+    const QVariantList args = msg.arguments();
+    if (msg.signature() != QLatin1String("ssv") ||
+        (args[0].toString() != TransferBus::Interface && !args[0].toString().isEmpty())) {
+        replyError(msg, QDBusError::errorString(QDBusError::InvalidArgs),
+                   QStringLiteral("Set takes the interface org.docstore.Transfer"));
+        return;
+    }
+    const QString name = args[1].toString();
+    const QVariant value = args[2].value<QDBusVariant>().variant();
+    const bool isText = value.metaType() == QMetaType::fromType<QString>();
+    ITransfer& t = *m_transfer;
+    bool typeOk = isText;
+    if (name == QLatin1String("ProxyUser")) {
+        if (isText)
+            t.setProxyUser(value.toString());
+    } else if (name == QLatin1String("ProxyPassword")) {
+        if (isText)
+            t.setProxyPassword(value.toString());
+    } else if (name == QLatin1String("FileName")) {
+        if (isText)
+            t.setFileName(value.toString());
+    } else if (name == QLatin1String("ServerPath")) {
+        if (isText)
+            t.setServerPath(value.toString());
+    } else if (name == QLatin1String("SavedGUID")) {
+        if (isText)
+            t.setSavedGUID(value.toString());
+    } else if (name == QLatin1String("IsUsingSSL")) {
+        typeOk = value.metaType() == QMetaType::fromType<bool>();
+        if (typeOk)
+            t.setIsUsingSSL(value.toBool());
+    } else if (name == QLatin1String("ChunkSize")) {
+        typeOk = value.metaType() == QMetaType::fromType<int>();
+        if (typeOk)
+            t.setChunkSize(value.toInt());
+    } else {
+        replyError(msg, QDBusError::errorString(QDBusError::UnknownProperty),
+                   QStringLiteral("No property %1").arg(name));
+        return;
+    }
+    if (!typeOk) {
+        replyError(msg, QDBusError::errorString(QDBusError::InvalidSignature),
+                   QStringLiteral("Wrong type for %1").arg(name));
+        return;
+    }
+    reply(msg);
+}
