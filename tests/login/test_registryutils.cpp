@@ -1,6 +1,6 @@
-#include "fakemsgbox.h"
 #include "login/registryutils.h"
 #include "platform/registry/memoryregistrystore.h"
+#include "support/fakeforms.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,8 @@ protected:
     ~RegistryUtilsTest() override { setRegistryStore(nullptr); }
 
     MemoryRegistryStore m_store;
-    FakeMsgBox m_boxes;
+    FakeForms m_forms;
+    const FakeMsgBox& m_boxes = m_forms.msgBox;
 };
 
 } // namespace
@@ -93,15 +94,16 @@ TEST_F(RegistryUtilsTest, FailuresTellTheUserOnlyWhenATitleIsGiven) {
     EXPECT_FALSE(GetRegistryString(kKey, kName, result, QStringLiteral("Log on")));
     EXPECT_FALSE(SaveRegistryString(kKey, kName, QStringLiteral("bob"), QStringLiteral("Save")));
     ASSERT_EQ(m_boxes.calls.size(), 2);
-    const int critical = MsgBoxStyle::vbCritical + MsgBoxStyle::vbOKOnly;
-    EXPECT_EQ(m_boxes.calls[0].buttons, critical);
+    for (const FakeMsgBox::Call& call : m_boxes.calls) {
+        EXPECT_EQ(call.icon, MsgBoxStyle::vbCritical);
+        EXPECT_EQ(call.buttons, MsgBoxStyle::vbOKOnly);
+    }
     EXPECT_EQ(m_boxes.calls[0].title, QStringLiteral("Log on"));
-    EXPECT_EQ(m_boxes.calls[0].prompt,
+    EXPECT_EQ(m_boxes.calls[0].text,
               QStringLiteral("Error: Could not get from Registry: \nHKEY_CURRENT_USER\n") + kKey +
                   QStringLiteral("\nLogin Name\nbefore"));
-    EXPECT_EQ(m_boxes.calls[1].buttons, critical);
     EXPECT_EQ(m_boxes.calls[1].title, QStringLiteral("Save"));
-    EXPECT_EQ(m_boxes.calls[1].prompt,
+    EXPECT_EQ(m_boxes.calls[1].text,
               QStringLiteral("Error: Could not save to Registry: \nHKEY_CURRENT_USER\n") + kKey +
                   QStringLiteral("\nLogin Name\nbob"));
 

@@ -1,10 +1,10 @@
-#include "fakemsgbox.h"
 #include "kit/objectsafety.h"
 #include "login/loginclass.h"
 #include "login/logintoken.h"
 #include "login/vnwebsitelogin.h"
 #include "platform/registry/memoryregistrystore.h"
 #include "platform/registry/settingsregistrystore.h"
+#include "support/fakeforms.h"
 
 #include <QApplication>
 #include <QDirIterator>
@@ -80,7 +80,8 @@ protected:
 
     QTemporaryDir m_settingsDir;
     MemoryRegistryStore m_store;
-    FakeMsgBox m_boxes;
+    FakeForms m_forms;
+    const FakeMsgBox& m_boxes = m_forms.msgBox;
 };
 
 } // namespace
