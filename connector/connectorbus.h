@@ -10,7 +10,8 @@
 //    index 1 upward), CleanUpAll(), the events as signals, and Release(), which lets go of it;
 //  - Hold() ties the object's life to the caller's connection, and Advise(o) names an object of
 //    the caller's that implements org.docstore.ConnectorEvents: every event is then also called
-//    there, and the Connector goes on only after that call returned.
+//    there, in order, and the Connector goes on only after that call returned; only
+//    KiloByteCompleted is called without waiting for its answer.
 namespace ConnectorBus {
 inline const QString Service = QStringLiteral("org.docstore.Connector");
 inline const QString Interface = QStringLiteral("org.docstore.Connector");

@@ -11,7 +11,7 @@
 #include <QMutexLocker>
 #include <limits>
 
-Q_LOGGING_CATEGORY(lcConnector, "docstore.connector")
+Q_LOGGING_CATEGORY(lcConnector, "docstore.connector", QtInfoMsg)
 
 namespace {
 // A client handler may run as long as the user takes to answer a message box.
@@ -182,6 +182,13 @@ void ConnectorServant::relay(const QString& member, const QVariantList& args) {
     QDBusMessage call =
         QDBusMessage::createMethodCall(owner, path, ConnectorBus::EventsInterface, member);
     call.setArguments(args);
+    if (member == QLatin1String("KiloByteCompleted")) {
+        // Progress goes out without a wait: it reaches the client in order, before the event
+        // that ends the file, and a handler acting on the file (or on a flag it sets) is done
+        // before that event's call returns.
+        bus().send(call);
+        return;
+    }
     const QDBusMessage answer = bus().call(call, QDBus::Block, NoTimeout);
     if (answer.type() == QDBusMessage::ErrorMessage) {
         // The client is gone: no event reaches it any more.

@@ -9,9 +9,10 @@
 // What a client holds of a Connector object: one served by the Connector program on the session
 // bus, or the in-process class (cls_Connector). Property writes return at once; the object works
 // through its batch on the next tick of its one-second timer, in its own thread or process, and
-// raises its events on the client's thread, one at a time: it goes on only after the client's
-// handler returned, so a handler of FileDownloaded may copy the file it names. No failure ever
-// crosses a call (every failure is an Error event).
+// raises its events on the client's thread, one at a time and in order: it goes on only after the
+// client's handler returned, so a handler of FileDownloaded may copy the file it names (over the
+// bus, progress events alone do not wait for their handler). No failure ever crosses a call
+// (every failure is an Error event).
 class IConnector : public QObject {
     Q_OBJECT
 public:

@@ -1,13 +1,43 @@
 #include "platform/ipc/busclient.h"
 
 #include <QAtomicInteger>
+#include <QCoreApplication>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QEventLoop>
+#include <QThread>
 #include <limits>
 
 namespace {
+// The daemon has the rule once this returns, so a signal sent in answer to any later call of
+// this connection reaches it. (Qt subscribes as well, on its own thread; this makes the order
+// certain.)
+bool addMatch(const QDBusConnection& bus, const QString& rule) {
+    QDBusMessage add = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("AddMatch"));
+    add << rule;
+    return bus.call(add).type() == QDBusMessage::ReplyMessage;
+}
+
+void removeMatch(const QDBusConnection& bus, const QString& rule) {
+    QDBusMessage remove = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("RemoveMatch"));
+    remove << rule;
+    QDBusConnection(bus).send(remove);
+}
+
+QString signalRule(const QString& owner, const QString& path, const QString& interface,
+                   const QString& member) {
+    QString rule = QStringLiteral("type='signal',sender='%1',interface='%2',member='%3'")
+                       .arg(owner, interface, member);
+    if (!path.isEmpty())
+        rule += QStringLiteral(",path='%1'").arg(path);
+    return rule;
+}
+
 // A call that lasts as long as the file it moves: no time limit.
 constexpr int NoTimeout = std::numeric_limits<int>::max();
 constexpr auto FactoryInterface = "org.docstore.Factory";
@@ -40,6 +70,8 @@ std::unique_ptr<BusObjectHandle> BusObjectHandle::create(const QDBusConnection& 
 }
 
 BusObjectHandle::~BusObjectHandle() {
+    for (const QString& rule : std::as_const(m_rules))
+        removeMatch(m_bus, rule);
     m_bus.send(
         QDBusMessage::createMethodCall(m_owner, m_path, m_interface, QStringLiteral("Release")));
 }
@@ -54,6 +86,33 @@ bool BusObjectHandle::setProperty(const QString& name, const QVariant& value, QS
     if (error)
         *error = reply.errorMessage();
     return false;
+}
+
+void BusObjectHandle::setPropertyQueued(const QString& name, const QVariant& value) {
+    QDBusMessage set = QDBusMessage::createMethodCall(
+        m_owner, m_path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
+    set << m_interface << name << QVariant::fromValue(QDBusVariant(value));
+    m_queued.append(m_bus.asyncCall(set));
+}
+
+void BusObjectHandle::callQueued(const QString& method, const QVariantList& args) {
+    QDBusMessage message = QDBusMessage::createMethodCall(m_owner, m_path, m_interface, method);
+    message.setArguments(args);
+    m_queued.append(m_bus.asyncCall(message));
+}
+
+bool BusObjectHandle::checkQueued(QString* error) {
+    bool ok = true;
+    for (QDBusPendingCall& pending : m_queued) {
+        pending.waitForFinished();
+        if (ok && pending.isError()) {
+            ok = false;
+            if (error)
+                *error = pending.error().message();
+        }
+    }
+    m_queued.clear();
+    return ok;
 }
 
 QDBusMessage BusObjectHandle::call(const QString& method, const QVariantList& args) {
@@ -71,7 +130,13 @@ QDBusMessage BusObjectHandle::call(const QString& method, const QVariantList& ar
 }
 
 bool BusObjectHandle::connectSignal(const QString& member, QObject* receiver, const char* slot) {
-    return m_bus.connect(m_owner, m_path, m_interface, member, receiver, slot);
+    if (!m_bus.connect(m_owner, m_path, m_interface, member, receiver, slot))
+        return false;
+    const QString rule = signalRule(m_owner, m_path, m_interface, member);
+    if (!addMatch(m_bus, rule))
+        return false;
+    m_rules.append(rule);
+    return true;
 }
 
 bool BusObjectHandle::hold() {
@@ -79,6 +144,49 @@ bool BusObjectHandle::hold() {
                .call(QDBusMessage::createMethodCall(m_owner, m_path, m_interface,
                                                     QStringLiteral("Hold")))
                .type() == QDBusMessage::ReplyMessage;
+}
+
+BusSignalRouter* BusSignalRouter::forThread(const QDBusConnection& bus, const QString& owner,
+                                            const QString& interface, const QStringList& members) {
+    // Raw pointers: each router is deleted when its thread finishes (the main thread's at exit).
+    thread_local QHash<QString, BusSignalRouter*> routers;
+    const QString key = bus.name() + QLatin1Char('\n') + owner + QLatin1Char('\n') + interface;
+    if (BusSignalRouter* router = routers.value(key))
+        return router;
+    auto* router = new BusSignalRouter(bus);
+    for (const QString& member : members) {
+        const QString rule = signalRule(owner, QString(), interface, member);
+        if (!QDBusConnection(bus).connect(owner, QString(), interface, member, router,
+                                          SLOT(deliver(QDBusMessage))) ||
+            !addMatch(bus, rule)) {
+            delete router;
+            return nullptr;
+        }
+        router->m_rules.append(rule);
+    }
+    if (QThread* thread = QThread::currentThread(); thread != qApp->thread())
+        QObject::connect(thread, &QThread::finished, router, &QObject::deleteLater);
+    routers.insert(key, router);
+    return router;
+}
+
+BusSignalRouter::~BusSignalRouter() {
+    for (const QString& rule : std::as_const(m_rules))
+        removeMatch(m_bus, rule);
+}
+
+void BusSignalRouter::add(const QString& path, Handler handler) {
+    m_handlers.insert(path, std::move(handler));
+}
+
+void BusSignalRouter::remove(const QString& path) {
+    m_handlers.remove(path);
+}
+
+void BusSignalRouter::deliver(const QDBusMessage& message) {
+    // Copy: a handler may remove itself.
+    if (Handler handler = m_handlers.value(message.path()))
+        handler(message);
 }
 
 namespace {
@@ -108,6 +216,7 @@ bool BusEventSink::handleMessage(const QDBusMessage& message, const QDBusConnect
     // Copy: a handler may detach the sink or destroy its owner.
     if (Handler handler = m_handler)
         handler(message.member(), message.arguments());
-    connection.send(message.createReply());
+    if (message.isReplyRequired())
+        connection.send(message.createReply());
     return true;
 }

@@ -2,9 +2,13 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDBusVirtualObject>
+#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -34,6 +38,13 @@ public:
     // False, with the bus error's text, on failure.
     bool setProperty(const QString& name, const QVariant& value, QString* error);
 
+    // Sends a property write or a call without waiting for its answer. The object carries out
+    // the calls of one handle in the order they were sent; checkQueued() waits for the answers
+    // of everything queued so far and reports the first failure.
+    void setPropertyQueued(const QString& name, const QVariant& value);
+    void callQueued(const QString& method, const QVariantList& args = {});
+    bool checkQueued(QString* error);
+
     // Calls `method` and waits for its reply without a time limit. While it waits, a local event
     // loop delivers the object's signals to their receivers in the order they were sent, all of
     // them before this returns. The reply is an error message on failure.
@@ -52,6 +63,38 @@ private:
     QString m_owner;
     QString m_path;
     QString m_interface;
+    QList<QDBusPendingCall> m_queued;
+    QStringList m_rules; // match rules this handle added
+};
+
+// Delivers the signals of one interface, sent by the objects of one program, to handlers
+// registered per object path, on the thread that registered them. One match rule per signal name
+// serves every object of the thread, so objects made and dropped by the hundred (one per file)
+// add no rule each.
+class BusSignalRouter : public QObject {
+    Q_OBJECT
+public:
+    using Handler = std::function<void(const QDBusMessage&)>;
+
+    // The calling thread's router for the signals `members` of `interface` sent by `owner` (a
+    // unique bus name); made on first use, it ends with the thread. Null when the signals cannot
+    // be subscribed.
+    static BusSignalRouter* forThread(const QDBusConnection& bus, const QString& owner,
+                                      const QString& interface, const QStringList& members);
+
+    ~BusSignalRouter() override;
+
+    void add(const QString& path, Handler handler);
+    void remove(const QString& path);
+
+private slots:
+    void deliver(const QDBusMessage& message);
+
+private:
+    explicit BusSignalRouter(const QDBusConnection& bus) : m_bus(bus) {}
+    QDBusConnection m_bus;
+    QStringList m_rules;
+    QHash<QString, Handler> m_handlers;
 };
 
 // An object a client registers on its own connection to receive events as method calls: the

@@ -7,11 +7,30 @@
 #include <QDBusServiceWatcher>
 #include <QLoggingCategory>
 
-Q_LOGGING_CATEGORY(lcIpc, "docstore.ipc")
+Q_LOGGING_CATEGORY(lcIpc, "docstore.ipc", QtInfoMsg)
 
 namespace {
 constexpr auto ObjectsRoot = "/objects/";
 constexpr auto PropertiesInterface = "org.freedesktop.DBus.Properties";
+constexpr auto IntrospectableInterface = "org.freedesktop.DBus.Introspectable";
+
+const char* const DocType =
+    "<!DOCTYPE node PUBLIC \"-//freedesktop//DTD D-BUS Object Introspection 1.0//EN\"\n"
+    " \"http://www.freedesktop.org/standards/dbus/1.0/introspect.dtd\">\n";
+
+const char* const StandardXml = R"(  <interface name="org.freedesktop.DBus.Properties">
+    <method name="Set">
+      <arg name="interface_name" type="s" direction="in"/>
+      <arg name="property_name" type="s" direction="in"/>
+      <arg name="value" type="v" direction="in"/>
+    </method>
+  </interface>
+  <interface name="org.freedesktop.DBus.Introspectable">
+    <method name="Introspect">
+      <arg name="xml_data" type="s" direction="out"/>
+    </method>
+  </interface>
+)";
 
 const char* const FactoryXml = R"(  <interface name="org.docstore.Factory">
     <method name="Create">
@@ -111,6 +130,22 @@ bool BusServer::handleMessage(const QDBusMessage& message, const QDBusConnection
             return true;
         }
         return false;
+    }
+    if (message.interface() == QLatin1String(IntrospectableInterface) &&
+        member == QLatin1String("Introspect")) {
+        // Qt answers for "/" itself; the paths below are ours.
+        const QString inner = introspect(path);
+        if (inner.isEmpty() && path != QLatin1String("/objects")) {
+            m_bus.send(message.createErrorReply(QDBusError::UnknownObject,
+                                                QStringLiteral("No object at %1").arg(path)));
+        } else {
+            const QString standard =
+                path == QLatin1String("/objects") ? QString() : QString::fromLatin1(StandardXml);
+            m_bus.send(message.createReply(QString::fromLatin1(DocType) +
+                                           QStringLiteral("<node>\n") + inner + standard +
+                                           QStringLiteral("</node>\n")));
+        }
+        return true;
     }
     BusServedObject* object = m_objects.value(path);
     if (!object || m_released.contains(path)) {

@@ -117,6 +117,11 @@ std::unique_ptr<ITransfer> FakeTransferFactory::create() {
 void FakeTransferFactory::record(const QString& entry) {
     QMutexLocker lock(&m_mutex);
     m_log.append(entry);
+    if (!logFile.isEmpty()) {
+        QFile out(logFile);
+        if (out.open(QIODevice::Append))
+            out.write(entry.toUtf8() + '\n');
+    }
 }
 
 QStringList FakeTransferFactory::log() const {

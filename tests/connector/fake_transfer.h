@@ -27,6 +27,9 @@ public:
     void failOn(const QString& fileOrGuid, int32_t number);
     // Runs inside each call, before its events: (call name, FileName or SavedGUID).
     std::function<void(const QString& call, const QString& subject)> hook;
+    // When set, every log entry is appended to this file as well (the fake's program writes
+    // its log there for the tests on the bus).
+    QString logFile;
     // create() throws error 429, as when the Transfer program cannot be started.
     bool failCreate = false;
 

@@ -4,28 +4,17 @@
 #include "connector/connectorhost.h"
 #include "fake_transfer.h"
 
+#include "support/eventloop.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+
 #include <gtest/gtest.h>
 
 namespace {
-
-QCoreApplication& app() {
-    static int argc = 1;
-    static char name[] = "test_connector";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* instance = new QCoreApplication(argc, argv);
-    return *instance;
-}
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 void writeFile(const QString& path, const QByteArray& body) {
     QFile f(path);
@@ -71,7 +60,7 @@ struct EventLog {
 class ConnectorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        app();
+        testApp();
         ASSERT_TRUE(store.isValid() && local.isValid());
         for (int i = 1; i <= 3; ++i) {
             const QString path = local.filePath(QStringLiteral("f%1.bin").arg(i));
@@ -124,7 +113,7 @@ TEST_F(ConnectorTest, UploadWaitsForTheTickThenStoresEachFileInOrder) {
     // 25000, 50000 and 75000 bytes in pieces of 10000.
     EXPECT_EQ(log.named("KiloByteCompleted").size(), 2 + 5 + 7);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(readAll(transfers.storePath(guids[i])), readAll(files[i]));
+        EXPECT_EQ(readFileOrMissing(transfers.storePath(guids[i])), readFileOrMissing(files[i]));
     // One Transfer per file, its properties written in a fixed order before the call.
     EXPECT_EQ(transfers.log().mid(0, 9),
               (QStringList{"create", "ProxyPassword=secret", "ProxyUser=puser", "ChunkSize=10000",
@@ -310,12 +299,12 @@ TEST_F(ConnectorTest, DownloadHandsEachFileCompleteToTheHandler) {
         const QString copy = f + ".copy";
         ASSERT_TRUE(QFile::copy(f, copy));
         copies << copy;
-        EXPECT_EQ(readAll(copy), readAll(transfers.storePath(g)));
+        EXPECT_EQ(readFileOrMissing(copy), readFileOrMissing(transfers.storePath(g)));
     });
     c.tick();
     ASSERT_EQ(copies.size(), 3);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(readAll(copies[i]), readAll(files[i]));
+        EXPECT_EQ(readFileOrMissing(copies[i]), readFileOrMissing(files[i]));
     EXPECT_EQ(transfers.log().mid(0, 9),
               (QStringList{"create", "ProxyPassword=secret", "ProxyUser=puser", "ChunkSize=10000",
                            "IsUsingSSL=False", "FileName=" + targets[0], "SavedGUID=" + guids[0],
@@ -344,8 +333,8 @@ TEST_F(ConnectorTest, CancelDownloadSkipsTheRestAndTouchesNoOtherLocalFile) {
     EXPECT_EQ(log.named("FileDownloaded"),
               QStringList{"FileDownloaded " + targets[0] + ' ' + guids[0]});
     EXPECT_FALSE(QFile::exists(targets[0]));
-    EXPECT_EQ(readAll(targets[1]), "the user's own file");
-    EXPECT_EQ(readAll(targets[2]), "another file of the user");
+    EXPECT_EQ(readFileOrMissing(targets[1]), "the user's own file");
+    EXPECT_EQ(readFileOrMissing(targets[2]), "another file of the user");
 
     // A file the download did not write is not removed either.
     transfers.clearLog();
@@ -359,7 +348,7 @@ TEST_F(ConnectorTest, CancelDownloadSkipsTheRestAndTouchesNoOtherLocalFile) {
     transfers.hook = [&](const QString&, const QString&) { d.setCancelDownload(true); };
     d.tick();
     EXPECT_EQ(transfers.calls(), QStringList{"DownloadFile " + guids[0]});
-    EXPECT_EQ(readAll(targets[0]), "kept");
+    EXPECT_EQ(readFileOrMissing(targets[0]), "kept");
 }
 
 TEST_F(ConnectorTest, CleanUpAllStopsTheBatchAfterTheFileInHand) {

@@ -4,6 +4,7 @@
 #include "platform/ipc/busclient.h"
 #include "transfer/server/transferbus.h"
 
+#include <QDBusMessage>
 #include <QDBusVariant>
 
 namespace {
@@ -16,45 +17,50 @@ namespace {
 TransferProxy::TransferProxy(std::unique_ptr<BusObjectHandle> handle)
     : m_handle(std::move(handle)) {}
 
-TransferProxy::~TransferProxy() = default;
+TransferProxy::~TransferProxy() {
+    if (m_router)
+        m_router->remove(m_handle->path());
+}
 
 bool TransferProxy::connectEvents() {
-    return m_handle->connectSignal(QStringLiteral("Uploaded"), this,
-                                   SLOT(onUploaded(QString, QString))) &&
-           m_handle->connectSignal(QStringLiteral("Downloaded"), this,
-                                   SLOT(onDownloaded(QString, QString))) &&
-           m_handle->connectSignal(QStringLiteral("Deleted"), this, SLOT(onDeleted(QString))) &&
-           m_handle->connectSignal(QStringLiteral("KiloByteCompleted"), this,
-                                   SLOT(onKiloByteCompleted())) &&
-           m_handle->connectSignal(QStringLiteral("Error"), this,
-                                   SLOT(onError(int, QString, QString))) &&
-           m_handle->hold();
+    m_router = BusSignalRouter::forThread(
+        m_handle->bus(), m_handle->owner(), m_handle->interface(),
+        {QStringLiteral("Uploaded"), QStringLiteral("Downloaded"), QStringLiteral("Deleted"),
+         QStringLiteral("KiloByteCompleted"), QStringLiteral("Error")});
+    if (!m_router)
+        return false;
+    m_router->add(m_handle->path(), [this](const QDBusMessage& m) { onEvent(m); });
+    return true;
 }
 
-void TransferProxy::onUploaded(const QString& f, const QString& g) {
-    emit Uploaded(f, g);
-}
-void TransferProxy::onDownloaded(const QString& f, const QString& g) {
-    emit Downloaded(f, g);
-}
-void TransferProxy::onDeleted(const QString& g) {
-    emit Deleted(g);
-}
-void TransferProxy::onKiloByteCompleted() {
-    emit KiloByteCompleted();
-}
-void TransferProxy::onError(int n, const QString& d, const QString& f) {
-    emit Error(n, d, f);
+void TransferProxy::onEvent(const QDBusMessage& message) {
+    const QVariantList args = message.arguments();
+    const QString signature = message.signature();
+    const QString member = message.member();
+    const auto text = [&](int i) { return args.value(i).toString(); };
+    if (member == QLatin1String("Uploaded") && signature == QLatin1String("ss"))
+        emit Uploaded(text(0), text(1));
+    else if (member == QLatin1String("Downloaded") && signature == QLatin1String("ss"))
+        emit Downloaded(text(0), text(1));
+    else if (member == QLatin1String("Deleted") && signature == QLatin1String("s"))
+        emit Deleted(text(0));
+    else if (member == QLatin1String("KiloByteCompleted") && signature.isEmpty())
+        emit KiloByteCompleted();
+    else if (member == QLatin1String("Error") && signature == QLatin1String("iss"))
+        emit Error(args[0].toInt(), text(1), text(2));
 }
 
+// Property writes go out without a wait; the object carries them out before the next call,
+// whose return reports a write that failed.
 void TransferProxy::set(const QString& name, const QVariant& value) {
-    QString error;
-    if (!m_handle->setProperty(name, value, &error))
-        raiseBusError(error);
+    m_handle->setPropertyQueued(name, value);
 }
 
 QVariantList TransferProxy::call(const QString& method, const QVariantList& args) {
     const QDBusMessage reply = m_handle->call(method, args);
+    QString error;
+    if (!m_handle->checkQueued(&error))
+        raiseBusError(error);
     if (reply.type() != QDBusMessage::ReplyMessage)
         raiseBusError(reply.errorMessage());
     return reply.arguments();
@@ -125,5 +131,6 @@ std::unique_ptr<ITransfer> TransferBusFactory::create() {
     std::unique_ptr<TransferProxy> proxy(new TransferProxy(std::move(handle)));
     if (!proxy->connectEvents())
         raiseError(VbErr::CantCreate);
+    proxy->m_handle->callQueued(QStringLiteral("Hold"));
     return proxy;
 }

@@ -5,11 +5,14 @@
 #include <QDBusConnection>
 
 class BusObjectHandle;
+class BusSignalRouter;
+class QDBusMessage;
 
 // A Transfer object served by the Transfer program, as its client holds it. Creating one starts
 // the program through bus activation when needed. Each call blocks until the operation is over
-// and delivers the object's events on the caller's thread, in order, before it returns. A call
-// the bus cannot deliver (the program ended) raises VbError 440 in the caller.
+// and delivers the object's events on the caller's thread, in order, before it returns. Property
+// writes do not wait; a call, or a write before it, that the bus cannot deliver (the program
+// ended) raises VbError 440 in the caller when the call returns.
 class TransferProxy : public ITransfer {
     Q_OBJECT
 public:
@@ -32,21 +35,16 @@ public:
     QVariant CheckProxyConnection(const QString& sServer, const QString& sProxyUser,
                                   const QString& sProxyPassword) override;
 
-private slots:
-    void onUploaded(const QString& sFile, const QString& sGUID);
-    void onDownloaded(const QString& sFile, const QString& sGUID);
-    void onDeleted(const QString& sGUID);
-    void onKiloByteCompleted();
-    void onError(int lNumber, const QString& sDescription, const QString& sFile);
-
 private:
     friend class TransferBusFactory;
     explicit TransferProxy(std::unique_ptr<BusObjectHandle> handle);
     bool connectEvents();
+    void onEvent(const QDBusMessage& message);
     void set(const QString& name, const QVariant& value);
     QVariantList call(const QString& method, const QVariantList& args = {});
 
     std::unique_ptr<BusObjectHandle> m_handle;
+    BusSignalRouter* m_router = nullptr;
 };
 
 // Creates Transfer objects in the Transfer program on `bus` (the session bus by default).

@@ -7,7 +7,7 @@
 #include <QDBusVariant>
 #include <QLoggingCategory>
 
-Q_LOGGING_CATEGORY(lcTransferServer, "docstore.transfer")
+Q_LOGGING_CATEGORY(lcTransferServer, "docstore.transfer", QtInfoMsg)
 
 TransferServant::TransferServant(ITransferFactory& transfers, QObject* parent)
     : BusServedObject(parent) {
@@ -47,17 +47,25 @@ TransferServant::TransferServant(ITransferFactory& transfers, QObject* parent)
             Qt::DirectConnection);
         m_transfer->setParent(m_context);
     }
-    m_context->moveToThread(&m_thread);
-    m_thread.setObjectName(QStringLiteral("transfer"));
-    m_thread.start();
+    m_thread = new QThread;
+    m_thread->setObjectName(QStringLiteral("transfer"));
+    connect(m_thread, &QThread::finished, m_thread, &QObject::deleteLater);
+    m_context->moveToThread(m_thread);
+    m_thread->start();
 }
 
 TransferServant::~TransferServant() {
-    // The Transfer object ends on its own thread, after the call it may still run.
+    // The Transfer object ends on its own thread, after the call it may still run, and the
+    // thread then ends without the server's thread waiting for it.
+    QObject* context = m_context;
+    QThread* thread = m_thread;
     QMetaObject::invokeMethod(
-        m_context, [this] { delete m_context; }, Qt::BlockingQueuedConnection);
-    m_thread.quit();
-    m_thread.wait();
+        context,
+        [context, thread] {
+            delete context;
+            thread->quit();
+        },
+        Qt::QueuedConnection);
 }
 
 QString TransferServant::introspectionXml() const {

@@ -25,7 +25,7 @@ private:
     void dispatch(const QDBusMessage& msg); // on the object's thread
     void setProperty(const QDBusMessage& msg);
 
-    QThread m_thread;
+    QThread* m_thread = nullptr;
     QObject* m_context = nullptr; // lives on m_thread
     ITransfer* m_transfer = nullptr;
 };

@@ -1,0 +1,285 @@
+// The Transfer and Connector programs on a private session bus, started by activation. The
+// bus's Transfer is the folder-backed stand-in, whose store and log the tests read.
+#include "connector/connectorproxy.h"
+#include "platform/automation/vbarray.h"
+#include "platform/automation/vberror.h"
+#include "transfer/server/transferproxy.h"
+
+#include "support/eventloop.h"
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class BusTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testApp();
+        ASSERT_TRUE(QDBusConnection::sessionBus().isConnected()) << "no private bus";
+        busDir = QDir(qEnvironmentVariable("DOCSTORE_TEST_BUS_DIR"));
+        store = QDir(busDir.filePath("store"));
+        ASSERT_TRUE(local.isValid());
+        for (int i = 1; i <= 3; ++i) {
+            const QString path = local.filePath(QStringLiteral("f%1.bin").arg(i));
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(12000 * i + 7, char('k' + i)));
+            files << path;
+        }
+    }
+    // The stand-in's log lines written since the test began.
+    QStringList transferLog() const {
+        QStringList lines = QString::fromUtf8(readFileOrMissing(busDir.filePath("transfer.log")))
+                                .split('\n', Qt::SkipEmptyParts);
+        return lines.mid(logStart);
+    }
+    void markLog() { logStart = transferLog().size() + logStart; }
+    // The Connector objects the program still serves; -1 when it cannot tell.
+    static int objects() {
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(
+            QDBusMessage::createMethodCall("org.docstore.Connector", "/objects",
+                                           "org.freedesktop.DBus.Introspectable", "Introspect"));
+        if (reply.type() != QDBusMessage::ReplyMessage)
+            return -1;
+        return int(reply.arguments().value(0).toString().count("<node name="));
+    }
+    static void configure(IConnector& c) {
+        c.setProxyPassword("secret");
+        c.setProxyUser("puser");
+        c.setServerPath("host/f1/");
+        c.setIsUsingSSL(false);
+        c.setChunkSize(10000);
+    }
+
+    QDir busDir;
+    QDir store;
+    QTemporaryDir local;
+    QStringList files;
+    qsizetype logStart = 0;
+};
+
+TEST_F(BusTest, TransferCallsDeliverTheirEventsBeforeTheyReturn) {
+    TransferBusFactory factory;
+    std::unique_ptr<ITransfer> t = factory.create();
+    EXPECT_TRUE(QDBusConnection::sessionBus().interface()->isServiceRegistered(
+        QStringLiteral("org.docstore.Transfer")));
+    QStringList events;
+    QObject::connect(t.get(), &ITransfer::KiloByteCompleted,
+                     [&] { events << "KiloByteCompleted"; });
+    QObject::connect(t.get(), &ITransfer::Uploaded, [&](const QString& f, const QString& g) {
+        EXPECT_EQ(QThread::currentThread(), testApp().thread());
+        events << "Uploaded " + f + ' ' + g;
+    });
+    QObject::connect(t.get(), &ITransfer::Error,
+                     [&](int32_t n, const QString& d, const QString& f) {
+                         events << QStringLiteral("Error %1 [%2] [%3]").arg(n).arg(d, f);
+                     });
+    t->setChunkSize(10000);
+    t->setFileName(files[1]); // 24007 bytes: two full pieces
+    t->setServerPath("host/f1/");
+    t->UploadFile();
+    ASSERT_EQ(events.size(), 3) << events.join('\n').toStdString();
+    EXPECT_EQ(events.mid(0, 2), (QStringList{"KiloByteCompleted", "KiloByteCompleted"}));
+    const QString guid = events[2].section(' ', 2);
+    EXPECT_EQ(events[2], "Uploaded " + files[1] + ' ' + guid);
+    EXPECT_EQ(readFileOrMissing(store.filePath(guid)), readFileOrMissing(files[1]));
+
+    events.clear();
+    t->setSavedGUID("0123456789ABCDEF0123456789ABCDEF");
+    t->DeleteFile();
+    EXPECT_EQ(events, QStringList{"Error 404 [] [0123456789ABCDEF0123456789ABCDEF]"});
+
+    EXPECT_EQ(t->CreateGUID().size(), 32);
+    const QVariant reached = t->CheckProxyConnection("host/f1/", "u", "p");
+    EXPECT_EQ(reached.metaType(), QMetaType::fromType<bool>());
+    EXPECT_TRUE(reached.toBool());
+    EXPECT_FALSE(t->CheckProxyConnection("", "u", "p").toBool());
+}
+
+TEST_F(BusTest, UploadDownloadAndDeleteThroughTheConnectorProgram) {
+    ConnectorBusFactory factory;
+    std::unique_ptr<IConnector> c = factory.create();
+    QStringList events;
+    QStringList copies;
+    bool offThread = false;
+    const auto note = [&](const QString& e) {
+        offThread = offThread || QThread::currentThread() != testApp().thread();
+        events << e;
+    };
+    QObject::connect(c.get(), &IConnector::FileUploaded, [&](const QString& f, const QString& g) {
+        note("FileUploaded " + f + ' ' + g);
+    });
+    QObject::connect(c.get(), &IConnector::FileDownloaded, [&](const QString& f, const QString& g) {
+        note("FileDownloaded " + f + ' ' + g);
+        // The client copies the file inside the event, as the dialog does;
+        // the Connector waits for this handler.
+        QThread::msleep(30);
+        QFile::copy(f, f + ".copy");
+        copies << f + ".copy";
+    });
+    QObject::connect(c.get(), &IConnector::FileDeleted, [&] { note("FileDeleted"); });
+    QObject::connect(c.get(), &IConnector::Error,
+                     [&](int32_t n, const QString& d, const QString& f) {
+                         note(QStringLiteral("Error %1 [%2] [%3]").arg(n).arg(d, f));
+                     });
+    configure(*c);
+    c->setFiles(QVariant::fromValue(VbStringArray(files, 1)));
+    c->setStartUpload(true);
+    ASSERT_TRUE(waitUntil([&] { return events.size() >= 3; }));
+    ASSERT_EQ(events.size(), 3);
+    QStringList guids;
+    for (int i = 0; i < 3; ++i) {
+        guids << events[i].section(' ', 2);
+        EXPECT_EQ(events[i], "FileUploaded " + files[i] + ' ' + guids[i]);
+        EXPECT_EQ(readFileOrMissing(store.filePath(guids[i])), readFileOrMissing(files[i]));
+    }
+
+    events.clear();
+    const QStringList targets{local.filePath("d1"), local.filePath("d2"), local.filePath("d3")};
+    c->setFiles(QVariant::fromValue(VbStringArray(targets, 1)));
+    c->setSavedGUIDs(QVariant::fromValue(VbStringArray(guids, 1)));
+    c->setStartDownload(true);
+    ASSERT_TRUE(waitUntil([&] { return events.size() >= 3; }));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(events[i], "FileDownloaded " + targets[i] + ' ' + guids[i]);
+        EXPECT_EQ(readFileOrMissing(copies.value(i)), readFileOrMissing(files[i]));
+    }
+
+    events.clear();
+    c->setStartDelete(true);
+    ASSERT_TRUE(waitUntil([&] { return events.size() >= 3; }));
+    EXPECT_EQ(events, (QStringList{"FileDeleted", "FileDeleted", "FileDeleted"}));
+    for (const QString& guid : guids)
+        EXPECT_FALSE(store.exists(guid));
+    EXPECT_FALSE(offThread) << "an event reached the client off its thread";
+
+    // The object's own failure crosses the bus as an event too.
+    events.clear();
+    c->setFiles(QVariantList{1, 2});
+    ASSERT_TRUE(waitUntil([&] { return !events.isEmpty(); }));
+    EXPECT_EQ(events, QStringList{"Error 13 [Type mismatch] []"});
+}
+
+// The client lets go right after setting CancelUpload, or its process ends without letting go:
+// the program still uploads and rolls back, and no event reaches the client.
+TEST_F(BusTest, RollBackRunsAfterTheClientLetGo) {
+    for (const bool processEnds : {false, true}) {
+        SCOPED_TRACE(processEnds ? "client process ended" : "client released");
+        markLog();
+        int eventsSeen = 0;
+        if (processEnds) {
+            QProcess client;
+            client.start(QStringLiteral(CONNECTOR_CLIENT), files);
+            ASSERT_TRUE(client.waitForFinished(10000));
+            ASSERT_EQ(client.exitCode(), 0);
+        } else {
+            ConnectorBusFactory factory;
+            std::unique_ptr<IConnector> c = factory.create();
+            QObject::connect(c.get(), &IConnector::FileUploaded, [&] { ++eventsSeen; });
+            QObject::connect(c.get(), &IConnector::FileDeleted, [&] { ++eventsSeen; });
+            configure(*c);
+            c->setFiles(QVariant::fromValue(VbStringArray(files, 1)));
+            c->setStartUpload(true);
+            c->setCancelUpload(true);
+        }
+        const auto deletes = [&] {
+            return transferLog().filter(QRegularExpression("^DeleteFile")).size();
+        };
+        ASSERT_TRUE(waitUntil([&] { return deletes() == 3; }))
+            << transferLog().join('\n').toStdString();
+        const QStringList calls = transferLog().filter(QRegularExpression("^(Upload|Delete)File"));
+        ASSERT_EQ(calls.size(), 6);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(calls[i], "UploadFile " + files[i]);
+        for (int i = 3; i < 6; ++i) {
+            const QString guid = calls[i].section(' ', 1);
+            EXPECT_FALSE(store.exists(guid)) << guid.toStdString();
+        }
+        // The object ends once its flags are done: the program lists no object any more.
+        EXPECT_TRUE(waitUntil([&] { return objects() == 0; }));
+        // Pump events a while: nothing may arrive for the dropped client.
+        QThread::msleep(100);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(eventsSeen, 0);
+    }
+}
+
+// A client that drops its Connector inside an event handler (a dialog unloading itself on an
+// arrival) lets go of it there: the rest of the batch is still carried out, then the object ends.
+TEST_F(BusTest, ClientDropsTheConnectorInsideItsHandler) {
+    markLog();
+    ConnectorBusFactory factory;
+    std::unique_ptr<IConnector> c = factory.create();
+    int arrivals = 0;
+    QObject::connect(c.get(), &IConnector::FileUploaded, [&] {
+        ++arrivals;
+        c.reset();
+    });
+    configure(*c);
+    c->setFiles(QVariant::fromValue(VbStringArray(files, 1)));
+    c->setStartUpload(true);
+    const auto uploads = [&] {
+        return transferLog().filter(QRegularExpression("^UploadFile")).size();
+    };
+    ASSERT_TRUE(waitUntil([&] { return uploads() == 3 && objects() == 0; }))
+        << transferLog().join('\n').toStdString();
+    EXPECT_EQ(arrivals, 1);
+    EXPECT_FALSE(c);
+}
+
+// A client outside the project drives the program with gdbus alone.
+TEST_F(BusTest, GdbusDrivesTheConnectorByTheContract) {
+    const auto gdbus = [](const QStringList& args) {
+        QProcess p;
+        p.start(QStringLiteral("gdbus"), QStringList{"call", "--session"} + args);
+        EXPECT_TRUE(p.waitForFinished(10000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    };
+    const QString created = gdbus({"--dest", "org.docstore.Connector", "--object-path", "/",
+                                   "--method", "org.docstore.Factory.Create"});
+    const QRegularExpression pathForm(QStringLiteral("^\\(objectpath '(/[^']+)',\\)$"));
+    const auto match = pathForm.match(created);
+    ASSERT_TRUE(match.hasMatch()) << created.toStdString();
+    const QString path = match.captured(1);
+    const auto set = [&](const QString& property, const QString& value) {
+        gdbus({"--dest", "org.docstore.Connector", "--object-path", path, "--method",
+               "org.freedesktop.DBus.Properties.Set", "org.docstore.Connector", property, value});
+    };
+    markLog();
+    set("ServerPath", "<'host/f1/'>");
+    set("ChunkSize", "<int32 10000>");
+    set("Files", QStringLiteral("<['%1']>").arg(files[2]));
+    set("StartUpload", "<true>");
+    ASSERT_TRUE(waitUntil([&] {
+        return !transferLog().filter(QRegularExpression("^UploadFile")).isEmpty() &&
+               QDir(store).entryList(QDir::Files).size() > 0;
+    }));
+    EXPECT_EQ(transferLog().filter(QRegularExpression("^UploadFile")),
+              QStringList{"UploadFile " + files[2]});
+    set("CancelUpload", "<true>");
+    gdbus({"--dest", "org.docstore.Connector", "--object-path", path, "--method",
+           "org.docstore.Connector.Release"});
+    ASSERT_TRUE(waitUntil(
+        [&] { return transferLog().filter(QRegularExpression("^DeleteFile")).size() == 1; }));
+
+    // The object is gone after its release.
+    QProcess p;
+    p.start(QStringLiteral("gdbus"),
+            {"call", "--session", "--dest", "org.docstore.Connector", "--object-path", path,
+             "--method", "org.docstore.Connector.CleanUpAll"});
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_NE(p.exitCode(), 0);
+}
+
+} // namespace

@@ -1,0 +1,156 @@
+// The Connector and Transfer programs, started by activation on a private bus from the build's
+// activation files, moving files through the nginx peer.
+#include "connector/connectorproxy.h"
+#include "platform/automation/vbarray.h"
+#include "support/peers.h"
+
+#include "support/eventloop.h"
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class NginxBusTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testApp();
+        peer = peerInfo("nginx_dav");
+        if (peer.empty())
+            GTEST_SKIP() << "the nginx peer is not installed";
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        ASSERT_TRUE(bus.isConnected()) << "no private bus";
+        // The programs the bus starts reach the peer's port.
+        qDBusRegisterMetaType<QMap<QString, QString>>();
+        QDBusMessage env =
+            QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                           "org.freedesktop.DBus", "UpdateActivationEnvironment");
+        env << QVariant::fromValue(QMap<QString, QString>{
+            {"DOCSTORE_HTTP_PORT", QString::fromStdString(peer["NGINX_HTTP_PORT"])},
+            {"no_proxy", "127.0.0.1,localhost"}});
+        ASSERT_EQ(bus.call(env).type(), QDBusMessage::ReplyMessage);
+
+        root = QDir(QString::fromStdString(peer["NGINX_ROOT"]));
+        folder = "c" + QUuid::createUuid().toString(QUuid::Id128).left(8);
+        ASSERT_TRUE(local.isValid());
+        for (int i = 1; i <= 3; ++i) {
+            const QString path = local.filePath(QStringLiteral("f%1.bin").arg(i));
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            QByteArray body(30000 * i + 123, '\0');
+            for (qsizetype b = 0; b < body.size(); ++b)
+                body[b] = char((b * 31 + i) & 0xff);
+            f.write(body);
+            files << path;
+        }
+    }
+    void configure(IConnector& c) {
+        c.setProxyPassword("");
+        c.setProxyUser("");
+        c.setServerPath("127.0.0.1/" + folder + "/");
+        c.setIsUsingSSL(false);
+        c.setChunkSize(10000);
+    }
+    // Requests of `verb` on the test's folder in the peer's access log.
+    int requests(const QString& verb) const {
+        const QString log = QString::fromUtf8(
+            readFileOrMissing(QString::fromStdString(peer.at("NGINX_ACCESS_LOG"))));
+        return int(
+            log.count(QRegularExpression(QStringLiteral("^%1 /%2/[0-9A-F]{32} ").arg(verb, folder),
+                                         QRegularExpression::MultilineOption)));
+    }
+
+    std::map<std::string, std::string> peer;
+    QDir root;
+    QString folder;
+    QTemporaryDir local;
+    QStringList files;
+};
+
+TEST_F(NginxBusTest, UploadDownloadAndDeleteThreeFiles) {
+    ConnectorBusFactory factory;
+    std::unique_ptr<IConnector> c = factory.create();
+    QStringList events;
+    QStringList copies;
+    int pieces = 0;
+    QObject::connect(c.get(), &IConnector::FileUploaded, [&](const QString& f, const QString& g) {
+        events << "FileUploaded " + f + ' ' + g;
+    });
+    QObject::connect(c.get(), &IConnector::FileDownloaded, [&](const QString& f, const QString& g) {
+        events << "FileDownloaded " + f + ' ' + g;
+        QFile::copy(f, f + ".copy");
+        copies << f + ".copy";
+    });
+    QObject::connect(c.get(), &IConnector::FileDeleted, [&] { events << "FileDeleted"; });
+    QObject::connect(c.get(), &IConnector::KiloByteCompleted, [&] { ++pieces; });
+    QObject::connect(c.get(), &IConnector::Error,
+                     [&](int32_t n, const QString& d, const QString& f) {
+                         events << QStringLiteral("Error %1 [%2] [%3]").arg(n).arg(d, f);
+                     });
+    configure(*c);
+    c->setFiles(QVariant::fromValue(VbStringArray(files, 1)));
+    c->setStartUpload(true);
+    ASSERT_TRUE(waitUntil([&] { return events.size() >= 3; }, 20000))
+        << events.join('\n').toStdString();
+    ASSERT_EQ(events.size(), 3) << events.join('\n').toStdString();
+    QStringList guids;
+    for (int i = 0; i < 3; ++i) {
+        guids << events[i].section(' ', 2);
+        EXPECT_EQ(events[i], "FileUploaded " + files[i] + ' ' + guids[i]);
+        EXPECT_TRUE(QRegularExpression("^[0-9A-F]{32}$").match(guids[i]).hasMatch());
+        EXPECT_EQ(readFileOrMissing(root.filePath(folder + '/' + guids[i])),
+                  readFileOrMissing(files[i]));
+    }
+    EXPECT_EQ(pieces, 3 + 6 + 9); // full pieces of 10000 bytes
+
+    events.clear();
+    const QStringList targets{local.filePath("d1"), local.filePath("d2"), local.filePath("d3")};
+    c->setFiles(QVariant::fromValue(VbStringArray(targets, 1)));
+    c->setSavedGUIDs(QVariant::fromValue(VbStringArray(guids, 1)));
+    c->setStartDownload(true);
+    ASSERT_TRUE(waitUntil([&] { return events.size() >= 3; }, 20000))
+        << events.join('\n').toStdString();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(events[i], "FileDownloaded " + targets[i] + ' ' + guids[i]);
+        EXPECT_EQ(readFileOrMissing(copies.value(i)), readFileOrMissing(files[i]));
+    }
+
+    events.clear();
+    c->setStartDelete(true);
+    ASSERT_TRUE(waitUntil([&] { return events.size() >= 3; }, 20000))
+        << events.join('\n').toStdString();
+    EXPECT_EQ(events, (QStringList{"FileDeleted", "FileDeleted", "FileDeleted"}));
+    for (const QString& guid : guids)
+        EXPECT_FALSE(root.exists(folder + '/' + guid));
+}
+
+TEST_F(NginxBusTest, ReleaseRightAfterCancelUploadStillRollsBackOnTheServer) {
+    int eventsSeen = 0;
+    {
+        ConnectorBusFactory factory;
+        std::unique_ptr<IConnector> c = factory.create();
+        QObject::connect(c.get(), &IConnector::FileUploaded, [&] { ++eventsSeen; });
+        QObject::connect(c.get(), &IConnector::FileDeleted, [&] { ++eventsSeen; });
+        configure(*c);
+        c->setFiles(QVariant::fromValue(VbStringArray(files, 1)));
+        c->setStartUpload(true);
+        c->setCancelUpload(true);
+    }
+    ASSERT_TRUE(waitUntil([&] { return requests("DELETE") == 3; }, 20000))
+        << "PUT " << requests("PUT") << ", DELETE " << requests("DELETE");
+    EXPECT_EQ(requests("PUT"), 3);
+    EXPECT_TRUE(QDir(root.filePath(folder)).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(eventsSeen, 0);
+}
+
+} // namespace

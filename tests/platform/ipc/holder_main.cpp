@@ -1,0 +1,20 @@
+// Creates an object of SERVICE (interface INTERFACE), holds it, prints its path and ends
+// without releasing it, as a client whose process dies does.
+#include "platform/ipc/busclient.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (argc != 3)
+        return 2;
+    QString error;
+    auto handle = BusObjectHandle::create(QDBusConnection::sessionBus(), argv[1], argv[2], &error);
+    if (!handle || !handle->hold())
+        return 1;
+    std::printf("%s\n", qPrintable(handle->path()));
+    std::fflush(stdout);
+    std::_Exit(0);
+}

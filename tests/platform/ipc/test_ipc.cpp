@@ -1,0 +1,184 @@
+// The bus layer: a server and its clients in one process, each on a connection of its own to a
+// private session bus.
+#include "platform/ipc/busclient.h"
+#include "platform/ipc/busserver.h"
+
+#include "support/eventloop.h"
+#include <QCoreApplication>
+#include <QDBusConnectionInterface>
+#include <QDBusError>
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QProcess>
+#include <QThread>
+#include <atomic>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString Service = QStringLiteral("org.docstore.Test");
+const QString Iface = QStringLiteral("org.docstore.Test");
+
+// Answers Count(i n) with n signals Tick(i), then the reply n; Notify(o) calls Ping(s) on the
+// caller's object at that path and replies with whether that call was answered.
+class Counter : public BusServedObject {
+    Q_OBJECT
+public:
+    static inline QMutex mutex;
+    static inline QStringList released;
+    static QStringList releasedPaths() {
+        QMutexLocker lock(&mutex);
+        return released;
+    }
+    QString introspectionXml() const override {
+        return QStringLiteral("  <interface name=\"org.docstore.Test\"/>\n");
+    }
+    void handleCall(const QDBusMessage& msg) override {
+        if (msg.member() == QLatin1String("Count")) {
+            const int n = msg.arguments().value(0).toInt();
+            for (int i = 1; i <= n; ++i)
+                sendSignal(Iface, QStringLiteral("Tick"), {i});
+            reply(msg, {n});
+        } else if (msg.member() == QLatin1String("Notify")) {
+            QDBusMessage ping = QDBusMessage::createMethodCall(
+                msg.service(), msg.arguments().value(0).value<QDBusObjectPath>().path(),
+                QStringLiteral("org.docstore.TestEvents"), QStringLiteral("Ping"));
+            ping << QStringLiteral("hello");
+            reply(msg, {bus().call(ping).type() == QDBusMessage::ReplyMessage});
+        } else {
+            replyError(msg, QDBusError::errorString(QDBusError::UnknownMethod), msg.member());
+        }
+    }
+    void release() override {
+        QMutexLocker lock(&mutex);
+        released << path();
+        emit finished();
+    }
+};
+
+class Receiver : public QObject {
+    Q_OBJECT
+public:
+    QList<int> ticks;
+public slots:
+    void onTick(int i) { ticks << i; }
+};
+
+// The server runs on a thread of its own, as it would in its own program: the client's blocking
+// calls on the main thread must not hold it up.
+class IpcTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testApp();
+        serverBus = QDBusConnection::connectToBus(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"),
+                                                  QStringLiteral("server"));
+        ASSERT_TRUE(serverBus.isConnected());
+        Counter::released.clear();
+        thread.start();
+        context.moveToThread(&thread);
+        bool started = false;
+        QString error;
+        QMetaObject::invokeMethod(
+            &context,
+            [&] {
+                server = new BusServer(
+                    serverBus, Service, Iface, [] { return new Counter; }, 100);
+                QObject::connect(server, &BusServer::idle, [this] { ++idles; });
+                started = server->start(&error);
+            },
+            Qt::BlockingQueuedConnection);
+        ASSERT_TRUE(started) << error.toStdString();
+    }
+    void TearDown() override {
+        QMetaObject::invokeMethod(
+            &context, [&] { delete server; }, Qt::BlockingQueuedConnection);
+        thread.quit();
+        thread.wait();
+        QDBusConnection::disconnectFromBus(QStringLiteral("server"));
+    }
+    int objectCount() {
+        int count = 0;
+        QMetaObject::invokeMethod(
+            &context, [&] { count = server->objectCount(); }, Qt::BlockingQueuedConnection);
+        return count;
+    }
+
+    QDBusConnection serverBus{QString()};
+    QThread thread;
+    QObject context;
+    BusServer* server = nullptr;
+    std::atomic<int> idles{0};
+};
+
+TEST_F(IpcTest, CallDeliversTheObjectsSignalsBeforeItReturns) {
+    QString error;
+    auto handle = BusObjectHandle::create(QDBusConnection::sessionBus(), Service, Iface, &error);
+    ASSERT_TRUE(handle) << error.toStdString();
+    EXPECT_TRUE(handle->path().startsWith("/objects/"));
+    Receiver receiver;
+    ASSERT_TRUE(handle->connectSignal("Tick", &receiver, SLOT(onTick(int))));
+    const QDBusMessage reply = handle->call("Count", {5});
+    EXPECT_EQ(reply.arguments().value(0).toInt(), 5);
+    EXPECT_EQ(receiver.ticks, (QList<int>{1, 2, 3, 4, 5}));
+
+    // Set-only properties: nothing can be read back.
+    QDBusMessage get = QDBusMessage::createMethodCall(handle->owner(), handle->path(),
+                                                      "org.freedesktop.DBus.Properties", "Get");
+    get << Iface << QStringLiteral("ProxyPassword");
+    EXPECT_EQ(QDBusConnection::sessionBus().call(get).type(), QDBusMessage::ErrorMessage);
+
+    // An event sink is called, and the caller waits for it.
+    QStringList pings;
+    BusEventSink sink(QDBusConnection::sessionBus(), QString(),
+                      [&](const QString& member, const QVariantList& args) {
+                          pings << member + ' ' + args.value(0).toString();
+                      });
+    ASSERT_TRUE(sink.isRegistered());
+    const QDBusMessage notified =
+        handle->call("Notify", {QVariant::fromValue(QDBusObjectPath(sink.path()))});
+    EXPECT_TRUE(notified.arguments().value(0).toBool());
+    EXPECT_EQ(pings, QStringList{"Ping hello"});
+}
+
+TEST_F(IpcTest, ReleasedObjectsEndAndTheServerGoesIdle) {
+    QString error;
+    auto first = BusObjectHandle::create(QDBusConnection::sessionBus(), Service, Iface, &error);
+    auto second = BusObjectHandle::create(QDBusConnection::sessionBus(), Service, Iface, &error);
+    ASSERT_TRUE(first && second);
+    const QString firstPath = first->path();
+    first.reset();
+    ASSERT_TRUE(waitUntil([&] { return objectCount() == 1; }));
+    EXPECT_EQ(Counter::releasedPaths(), QStringList{firstPath});
+    // A released object answers nothing any more.
+    const QDBusMessage gone = QDBusConnection::sessionBus().call(
+        QDBusMessage::createMethodCall(second->owner(), firstPath, Iface, "Count") << 1);
+    EXPECT_EQ(gone.errorName(), QDBusError::errorString(QDBusError::UnknownObject));
+    QThread::msleep(150);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(idles, 0) << "idle while an object lives";
+
+    second.reset();
+    ASSERT_TRUE(waitUntil([&] { return idles == 1; }));
+    EXPECT_FALSE(QDBusConnection::sessionBus().interface()->isServiceRegistered(Service));
+}
+
+// A client that holds its object and dies without a release lets go of it all the same.
+TEST_F(IpcTest, HeldObjectEndsWhenItsHolderLeavesTheBus) {
+    QString error;
+    auto unheld = BusObjectHandle::create(QDBusConnection::sessionBus(), Service, Iface, &error);
+    ASSERT_TRUE(unheld);
+    QProcess holder;
+    holder.start(QStringLiteral(IPC_HOLDER), {Service, Iface});
+    ASSERT_TRUE(holder.waitForFinished(10000));
+    ASSERT_EQ(holder.exitCode(), 0);
+    const QString heldPath = QString::fromUtf8(holder.readAllStandardOutput()).trimmed();
+    ASSERT_TRUE(heldPath.startsWith("/objects/")) << heldPath.toStdString();
+    ASSERT_TRUE(waitUntil([&] { return !Counter::releasedPaths().isEmpty(); }));
+    EXPECT_EQ(Counter::releasedPaths(), QStringList{heldPath});
+    EXPECT_EQ(objectCount(), 1);
+}
+
+} // namespace
+
+#include "test_ipc.moc"

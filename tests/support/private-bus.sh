@@ -1,0 +1,50 @@
+#!/bin/sh
+# A private session bus for the tests: "private-bus.sh start DIR SERVICEDIR" starts dbus-daemon
+# listening on DIR/socket, its activation files taken from SERVICEDIR only, and returns once the
+# bus answers; "private-bus.sh stop DIR" ends it. The programs the bus starts inherit this
+# script's environment. The bus ends by itself after 15 minutes at the latest.
+set -eu
+dir=$2
+case $1 in
+start)
+    services=$3
+    mkdir -p "$dir"
+    [ -f "$dir/pid" ] && kill "$(cat "$dir/pid")" 2>/dev/null || true
+    rm -rf "$dir/socket" "$dir/pid" "$dir/store" "$dir/transfer.log"
+    mkdir -p "$dir/store"
+    cat >"$dir/bus.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:path=$dir/socket</listen>
+  <servicedir>$services</servicedir>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+    DOCSTORE_TEST_STORE="$dir/store" setsid timeout 900 \
+        dbus-daemon --config-file="$dir/bus.conf" --nofork --nopidfile \
+        >"$dir/bus.log" 2>&1 </dev/null &
+    echo $! >"$dir/pid"
+    for _ in $(seq 100); do
+        if [ -S "$dir/socket" ] &&
+            DBUS_SESSION_BUS_ADDRESS="unix:path=$dir/socket" \
+                dbus-send --session --dest=org.freedesktop.DBus --print-reply \
+                /org/freedesktop/DBus org.freedesktop.DBus.GetId >/dev/null 2>&1; then
+            exit 0
+        fi
+        sleep 0.05
+    done
+    echo "the private bus did not start" >&2
+    cat "$dir/bus.log" >&2
+    exit 1
+    ;;
+stop)
+    [ -f "$dir/pid" ] && kill "$(cat "$dir/pid")" 2>/dev/null || true
+    rm -f "$dir/pid"
+    ;;
+esac
