@@ -1,4 +1,5 @@
 #include "hostables.h"
+#include "loginhostable.h"
 #include "pagehost.h"
 
 #include "docmgmt/control/dossaroctrl.h"
@@ -42,7 +43,7 @@ Hostable dossaroEntry() {
 } // namespace
 
 const QList<Hostable>& hostables() {
-    static const QList<Hostable> table{dossaroEntry()};
+    static const QList<Hostable> table{dossaroEntry(), loginHostable()};
     return table;
 }
 

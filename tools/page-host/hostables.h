@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QVariant>
 #include <functional>
+#include <optional>
 
 class QWidget;
 class Toolbar;
@@ -25,6 +28,16 @@ struct Hostable {
     std::function<KeyedTree*(QWidget* control)> folderTree;
     // Runs the control's end sequence before it is destroyed.
     std::function<void(QWidget* control)> terminate;
+
+    // Optional, for a control whose page members are no Qt properties or that has gestures and
+    // dumps of its own. set replaces the property path when present (false with the reason in
+    // error); gesture and dump answer nullopt for a line that is not theirs.
+    std::function<bool(QWidget* control, const QString& name, const QVariant& value,
+                       QString& error)>
+        set;
+    std::function<std::optional<bool>(QWidget* control, const QJsonObject& line, QString& error)>
+        gesture;
+    std::function<std::optional<QJsonObject>(QWidget* control, const QString& what)> dump;
 };
 
 const QList<Hostable>& hostables();

@@ -152,7 +152,8 @@ std::optional<QString> PageHost::textOf(const QJsonObject& line, const char* val
 
 bool PageHost::doSet(const QJsonObject& line) {
     const QString name = line.value("set").toString();
-    if (m_control->metaObject()->indexOfProperty(name.toLatin1().constData()) < 0)
+    if (!m_hostable.set &&
+        m_control->metaObject()->indexOfProperty(name.toLatin1().constData()) < 0)
         return fail(QStringLiteral("no property ") + name);
     QVariant value;
     if (line.contains("file")) {
@@ -162,6 +163,10 @@ bool PageHost::doSet(const QJsonObject& line) {
         value = *text;
     } else {
         value = line.value("value").toVariant();
+    }
+    if (m_hostable.set) {
+        QString error;
+        return m_hostable.set(m_control, name, value, error) || fail(error);
     }
     if (!m_control->setProperty(name.toLatin1().constData(), value))
         return fail(QStringLiteral("cannot set ") + name);
@@ -230,6 +235,11 @@ int PageHost::msgBox(const QString& prompt, int buttons, const QString& title) {
 
 bool PageHost::doGesture(const QJsonObject& line) {
     const QString kind = line.value("gesture").toString();
+    if (m_hostable.gesture) {
+        QString error;
+        if (const auto done = m_hostable.gesture(m_control, line, error))
+            return *done || fail(error);
+    }
     if (kind == QLatin1String("toolbar")) {
         const QString key = line.value("button").toString();
         for (Toolbar* bar : m_hostable.toolbars(m_control)) {
@@ -384,6 +394,12 @@ QJsonObject PageHost::treeDump() const {
 
 bool PageHost::doDump(const QJsonObject& line) {
     const QString what = line.value("dump").toString();
+    if (m_hostable.dump) {
+        if (const auto dumped = m_hostable.dump(m_control, what)) {
+            emitLine(*dumped);
+            return true;
+        }
+    }
     QJsonObject out{{"dump", what}};
     if (what == QLatin1String("toolbar")) {
         QJsonArray bars;

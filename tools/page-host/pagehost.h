@@ -26,7 +26,8 @@ class QWidget;
 // and a shift mask); {"dump": "toolbar"|"menus"|"tree"}; {"screenshot": PATH}; {"resize": [W,
 // H]} in twips.
 // Relative file paths are taken from the site folder. Message boxes, input boxes, the folder
-// picker, pop-up menus and modal shows are scripted: nothing waits for a user.
+// picker, pop-up menus and modal shows are scripted: nothing waits for a user. A hostable may
+// put properties, and run gestures and dumps, of its own (see Hostable).
 class PageHost : public QObject, private MsgBoxService {
 public:
     PageHost(const Hostable& hostable, QDir site, QTextStream& out);
@@ -36,6 +37,8 @@ public:
     bool runLine(const QString& line);
     // Called by the hostable's wiring for each request the control raises.
     void pageRequest(const QVariant& action, const QString& data);
+    // Called by the hostable's wiring for any other event the control raises: one output line.
+    void printEvent(const QJsonObject& event) { emitLine(event); }
 
     QWidget* control() const { return m_control; }
 
