@@ -125,6 +125,13 @@ TEST_F(PageHostLoginTest, RefusesWhatThePageCannotDo) {
         ASSERT_EQ(r.lines.size(), 1) << script[0].toStdString();
         EXPECT_TRUE(r.lines[0].contains("error")) << script[0].toStdString();
     }
+    // A line the host cannot read is named by its keys only: its values may hold a password.
+    const HostRun typo = run({R"({"gesturr": "type", "target": "txt_Password", "text": "s3cret"})"});
+    EXPECT_EQ(typo.exitCode, 1);
+    ASSERT_EQ(typo.lines.size(), 1);
+    const QString error = typo.lines[0].value("error").toString();
+    EXPECT_TRUE(error.contains("gesturr")) << error.toStdString();
+    EXPECT_FALSE(error.contains("s3cret")) << error.toStdString();
     const HostRun ok = run({R"({"set": "fontcharset", "value": 161})",
                             R"({"set": "UsernameText", "value": "Benutzer:"})"});
     EXPECT_EQ(ok.exitCode, 0);

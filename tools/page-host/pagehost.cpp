@@ -131,7 +131,8 @@ bool PageHost::runLine(const QString& line) {
         m_window->resize(twipsToPixels(size[0].toDouble()), twipsToPixels(size[1].toDouble()));
         ok = true;
     } else {
-        return fail(QStringLiteral("unknown line: ") + line);
+        // Only the keys: a line's values may carry a password.
+        return fail(QStringLiteral("unknown line with keys: ") + o.keys().join(QLatin1Char(',')));
     }
     QCoreApplication::processEvents();
     return ok;
