@@ -23,6 +23,7 @@ DossaroCtrl::DossaroCtrl(QWidget* parent, ControlServices services)
     setObjectName(QStringLiteral("DossaroCtrl"));
     resize(twipsToPixels(kDesignWidth), twipsToPixels(kDesignHeight));
     registerReplies();
+    setupFolderTree();
     registerFileToolCommands();
     connect(m_views.FileTool, &Toolbar::ButtonClick, this,
             [this](ToolButton* button) { onFileToolClick(button->key()); });
@@ -78,7 +79,7 @@ void DossaroCtrl::startUp() {
         m_views.menus.item(QStringLiteral("mnuViewItem(4)")).setChecked(true);
         m_views.menus.item(QStringLiteral("mnuToolViewItem(4)")).setChecked(true);
         // 5. The folder document and the language object.
-        m_folderDoc = XmlDocument();
+        m_folders = FolderDocument();
         m_lang = std::make_shared<cls_Language>();
         // 6. The views stay hidden until a folder XML is applied.
         m_views.FileTree->hide();

@@ -2,6 +2,9 @@
 
 #include "docmgmt/control/ctlservices.h"
 #include "docmgmt/control/ctlviews.h"
+#include "docmgmt/control/folderdocument.h"
+#include "docmgmt/control/foldertree.h"
+#include "docmgmt/control/nodeupdates.h"
 #include "docmgmt/control/replytable.h"
 #include "docmgmt/control/viewerwindows.h"
 #include "kit/trap.h"
@@ -144,7 +147,12 @@ public:
     ControlViews& views() { return m_views; }
     ReplyTable& replies() { return m_replies; }
     ViewerWindows& viewerWindows() { return m_viewerWindows; }
-    XmlDocument& folderDocument() { return m_folderDoc; }
+    const XmlDocument& folderDocument() const { return m_folders.document(); }
+    FolderDocument& folders() { return m_folders; }
+    FolderTree& folderTree() { return *m_folderTree; }
+    NodeUpdates& nodeUpdates() { return *m_nodeUpdates; }
+    // The file list's rows as the node updates see them; the list view installs its own.
+    void setFileListRows(std::unique_ptr<FileListRows> rows) { m_fileListRows = std::move(rows); }
     std::shared_ptr<cls_Language> languageObject() const { return m_lang; }
     QString currentUserName() const { return m_currentUserName; }
     ListViewState currentView() const { return m_currentView; }
@@ -206,6 +214,13 @@ private:
     void DataFileFixUp();
     void startUp();
     void registerReplies();
+    void setupFolderTree();
+    void setupNodeUpdates();
+    bool hasRightOn(const QString& key, FolderRight right) const;
+    void InitPermClass();
+    void RefreshData();
+    void examineItem(const QString& nodeName, const QString& key);
+    bool hasFolderRight(FolderRight right) const;
     void registerFileToolCommands();
     void onFileToolClick(const QString& key);
     void SetVCUI(int16_t iMode, const QString& sType);
@@ -236,7 +251,13 @@ private:
     QVariant m_xmlLinkedFiles = QString();
 
     // Live state.
-    XmlDocument m_folderDoc;
+    FolderDocument m_folders;
+    std::unique_ptr<FolderTree> m_folderTree;
+    std::unique_ptr<NodeUpdates> m_nodeUpdates;
+    std::unique_ptr<FileListRows> m_fileListRows = std::make_unique<NoFileListRows>();
+    int m_lastButton = 0;   // the last pressed mouse button, shared by the tree and the list
+    QString m_activePane;   // "tree" or "list"
+    QString m_examinedKey;  // the item SetUIState examined last
     std::shared_ptr<cls_Language> m_lang;
     std::shared_ptr<cls_PermRequest> m_permissionObject;
     ListViewState m_currentView = Report;

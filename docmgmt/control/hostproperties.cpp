@@ -24,7 +24,7 @@ void DossaroCtrl::setVCState(const QVariant& value) {
 
 QString DossaroCtrl::CurrentXML() {
     QString result;
-    trap(kAccessor, [&] { result = m_folderDoc.xml(); });
+    trap(kAccessor, [&] { result = m_folders.CurrentXML(); });
     return result;
 }
 
@@ -32,12 +32,8 @@ void DossaroCtrl::setXml(const QString& value) {
     trap(kAccessor, [&] {
         m_xml = replaceChrStar(value);
         emit PropertyChanged(QStringLiteral("xml"));
-        m_folderDoc.loadXML(m_xml);
+        RefreshData();
     });
-}
-
-void DossaroCtrl::setXmlSubTree(const QString& value) {
-    m_xmlSubTree = replaceChrStar(value);
 }
 
 void DossaroCtrl::setXMLUserList(const QVariant& value) {
@@ -106,7 +102,7 @@ QString DossaroCtrl::USERNAME(const QString& sUsers) {
     const bool ok = trap(QStringLiteral(" USERNAME"), [&] {
         XmlDocument users;
         users.loadXML(sUsers.isEmpty() ? m_xmlUserList.toString() : sUsers);
-        const XmlNode root = m_folderDoc.documentElement();
+        const XmlNode root = m_folders.root();
         const int32_t userId = root ? CLng(root.attribute(QStringLiteral("CurrentUserID"))) : 0;
         // The id is an integer here, so the expression holds no outside text.
         const XmlNode user =

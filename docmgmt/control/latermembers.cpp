@@ -20,20 +20,13 @@ void DossaroCtrl::OpenWithTessorViewer(const QVariant&, const QVariant&) {}
 void DossaroCtrl::OpenFileInTessorViewer(const QVariant&) {}
 void DossaroCtrl::SetXMLPermissions(const QVariant&) {}
 void DossaroCtrl::ShowProperties(const QVariant&) {}
-void DossaroCtrl::AddNewFolder(const QVariant&) {}
 void DossaroCtrl::CompleteFileDownload(const QVariant&) {}
 void DossaroCtrl::DeleteNodesFromUI(const QVariant&) {}
 void DossaroCtrl::DeleteFiles(const QVariant&) {}
 qint32 DossaroCtrl::AddThumbnail(const QString&, const QString&) {
     return 0;
 }
-QString DossaroCtrl::AddFile(const QVariant&) {
-    return QString();
-}
 void DossaroCtrl::GetNextNewFile() {}
-QString DossaroCtrl::AddFiles(const QVariant&) {
-    return QString();
-}
 void DossaroCtrl::LoadListView(const QString&, const QString&, qint16) {}
 void DossaroCtrl::QuickSortNodes(const QVariant&, qint32, qint32, const QString&, qint16) {}
 void DossaroCtrl::UpdateOnCheckOut(const QVariant&) {}
@@ -42,6 +35,5 @@ void DossaroCtrl::DisplayHistory(const QVariant&) {}
 void DossaroCtrl::DisplayDeletedFiles(const QVariant&) {}
 void DossaroCtrl::ShowDeletedItems(const QVariant&, const QVariant&) {}
 void DossaroCtrl::RefreshAfterRecover(const QVariant&) {}
-void DossaroCtrl::ReplaceNode(const QVariant&) {}
 void DossaroCtrl::SetFilesToDisplay(const QString&, const QVariant&) {}
 void DossaroCtrl::GetDataForHistoryFile() {}

@@ -9,48 +9,14 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "support/pagehostrun.h"
+
 namespace {
-
-struct HostRun {
-    int exitCode = -1;
-    QList<QJsonObject> lines;
-
-    QList<QJsonObject> events(const QString& name) const {
-        QList<QJsonObject> result;
-        for (const QJsonObject& o : lines)
-            if (o.value("event").toString() == name)
-                result << o;
-        return result;
-    }
-    QList<QJsonValue> results() const {
-        QList<QJsonValue> result;
-        for (const QJsonObject& o : lines)
-            if (o.contains("result"))
-                result << o.value("result");
-        return result;
-    }
-};
 
 class PageHostTest : public ::testing::Test {
 protected:
-    // Runs the script (one JSON object per line) through standard input.
     HostRun run(const QStringList& script, const QStringList& extraArgs = {}) {
-        QProcess host;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DOCSTORE_SYSTEM_DIR", systemDir.path());
-        env.insert("XDG_CACHE_HOME", QDir(systemDir.path()).filePath("cache"));
-        host.setProcessEnvironment(env);
-        host.start(QStringLiteral(DOCSTORE_BINARY_DIR "/tools/page-host/page-host"),
-                   QStringList{"--offscreen", "--site", site.path()} + extraArgs);
-        host.write(script.join('\n').toUtf8() + '\n');
-        host.closeWriteChannel();
-        EXPECT_TRUE(host.waitForFinished(60000));
-        HostRun result;
-        result.exitCode = host.exitCode();
-        for (const QByteArray& line : host.readAllStandardOutput().split('\n'))
-            if (!line.trimmed().isEmpty())
-                result.lines << QJsonDocument::fromJson(line).object();
-        return result;
+        return runPageHost(script, systemDir.path(), site.path(), extraArgs);
     }
 
     QTemporaryDir systemDir;
@@ -65,7 +31,7 @@ TEST_F(PageHostTest, ShellPropertiesUserNameAndViews) {
 
     const HostRun r = run({
         R"({"set": "XMLUserList", "file": "users.xml"})",
-        R"({"set": "xml", "value": "<folder ID=\"1\" Name=\"Root\" CurrentUserID=\"7\"/>"})",
+        R"({"set": "xml", "value": "<folder ID=\"1\" Name=\"Root\" CurrentUserID=\"7\" CurrentGroupID=\"1\"/>"})",
         R"({"call": "USERNAME", "args": []})",
         R"({"set": "Width", "value": 40000})",
         R"({"resize": [6000, 4500]})",
@@ -113,14 +79,14 @@ TEST_F(PageHostTest, ShellPropertiesUserNameAndViews) {
 TEST_F(PageHostTest, PageChannelAnswersInsideTheEvent) {
     const HostRun r = run({
         R"({"set": "XMLLanguage", "value": "<L><DM.JqDocMgt v=\"Docs\"/></L>"})",
-        R"({"answer": 17, "data": "<folder ID=\"1\"/>\r\nsecond line"})",
+        R"({"answer": 17, "data": "<folder ID=\"1\" CurrentUserID=\"1\" CurrentGroupID=\"1\"/>\r\nsecond line"})",
         R"({"gesture": "toolbar", "button": "refresh"})",
         R"({"call": "xml"})",
         R"({"answer": null})",
         R"({"msgbox": 1})",
         R"({"call": "ProcessDataFromServer", "args": [-1, "<Error ID=\"1\">T</Error>"]})",
         R"({"call": "ProcessDataFromServer", "args": ["26", ""]})",
-        R"({"call": "ProcessDataFromServer", "args": ["abc", "<folder ID=\"2\"/>"]})",
+        R"({"call": "ProcessDataFromServer", "args": ["abc", "<folder ID=\"2\" CurrentUserID=\"1\" CurrentGroupID=\"1\"/>"]})",
         R"({"call": "xml"})",
     });
     EXPECT_EQ(r.exitCode, 0);
@@ -141,9 +107,9 @@ TEST_F(PageHostTest, PageChannelAnswersInsideTheEvent) {
     EXPECT_EQ(boxes[0].value("answer").toInt(), 1);
     const auto results = r.results();
     ASSERT_EQ(results.size(), 5); // a void call prints a null result
-    EXPECT_EQ(results[0].toString(), "<folder ID=\"1\"/>");
+    EXPECT_EQ(results[0].toString(), "<folder ID=\"1\" CurrentUserID=\"1\" CurrentGroupID=\"1\"/>");
     EXPECT_TRUE(results[1].isNull());
-    EXPECT_EQ(results[4].toString(), "<folder ID=\"1\"/>")
+    EXPECT_EQ(results[4].toString(), "<folder ID=\"1\" CurrentUserID=\"1\" CurrentGroupID=\"1\"/>")
         << "a code that is not numeric is ignored";
 }
 

@@ -1,4 +1,5 @@
 #include "hostables.h"
+#include "loginhostable.h"
 #include "pagehost.h"
 
 #include "docmgmt/control/dossaroctrl.h"
@@ -34,6 +35,7 @@ Hostable dossaroEntry() {
         return QList<Toolbar*>{v.FileTool, v.ViewTool};
     };
     h.menus = [](QWidget* w) { return &dossaro(w)->views().menus; };
+    h.folderTree = [](QWidget* w) { return dossaro(w)->views().FileTree; };
     h.terminate = [](QWidget* w) { dossaro(w)->Terminate(); };
     return h;
 }
@@ -41,7 +43,7 @@ Hostable dossaroEntry() {
 } // namespace
 
 const QList<Hostable>& hostables() {
-    static const QList<Hostable> table{dossaroEntry()};
+    static const QList<Hostable> table{dossaroEntry(), loginHostable()};
     return table;
 }
 

@@ -1,13 +1,17 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QVariant>
 #include <functional>
+#include <optional>
 
 class QWidget;
 class Toolbar;
 class MenuSet;
 class PageHost;
+class KeyedTree;
 
 // The controls the page host can place, by the name given with --control. Each entry makes its
 // control, wires the control's events to the host, and exposes the views that gestures and dumps
@@ -20,8 +24,20 @@ struct Hostable {
     std::function<void(QWidget* control, const QVariant& code, const QString& data)> answer;
     std::function<QList<Toolbar*>(QWidget* control)> toolbars;
     std::function<MenuSet*(QWidget* control)> menus;
+    // The folder tree, for the tree gestures and dump; none when the control has no tree.
+    std::function<KeyedTree*(QWidget* control)> folderTree;
     // Runs the control's end sequence before it is destroyed.
     std::function<void(QWidget* control)> terminate;
+
+    // Optional, for a control whose page members are no Qt properties or that has gestures and
+    // dumps of its own. set replaces the property path when present (false with the reason in
+    // error); gesture and dump answer nullopt for a line that is not theirs.
+    std::function<bool(QWidget* control, const QString& name, const QVariant& value,
+                       QString& error)>
+        set;
+    std::function<std::optional<bool>(QWidget* control, const QJsonObject& line, QString& error)>
+        gesture;
+    std::function<std::optional<QJsonObject>(QWidget* control, const QString& what)> dump;
 };
 
 const QList<Hostable>& hostables();

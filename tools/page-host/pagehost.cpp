@@ -6,6 +6,7 @@
 #include "platform/forms/dialogrunner.h"
 #include "platform/forms/folderpicker.h"
 #include "platform/forms/inputbox.h"
+#include "platform/forms/keyedtree.h"
 #include "platform/forms/menus.h"
 #include "platform/forms/toolbar.h"
 #include "platform/forms/twips.h"
@@ -15,6 +16,8 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -128,7 +131,8 @@ bool PageHost::runLine(const QString& line) {
         m_window->resize(twipsToPixels(size[0].toDouble()), twipsToPixels(size[1].toDouble()));
         ok = true;
     } else {
-        return fail(QStringLiteral("unknown line: ") + line);
+        // Only the keys: a line's values may carry a password.
+        return fail(QStringLiteral("unknown line with keys: ") + o.keys().join(QLatin1Char(',')));
     }
     QCoreApplication::processEvents();
     return ok;
@@ -149,7 +153,8 @@ std::optional<QString> PageHost::textOf(const QJsonObject& line, const char* val
 
 bool PageHost::doSet(const QJsonObject& line) {
     const QString name = line.value("set").toString();
-    if (m_control->metaObject()->indexOfProperty(name.toLatin1().constData()) < 0)
+    if (!m_hostable.set &&
+        m_control->metaObject()->indexOfProperty(name.toLatin1().constData()) < 0)
         return fail(QStringLiteral("no property ") + name);
     QVariant value;
     if (line.contains("file")) {
@@ -159,6 +164,10 @@ bool PageHost::doSet(const QJsonObject& line) {
         value = *text;
     } else {
         value = line.value("value").toVariant();
+    }
+    if (m_hostable.set) {
+        QString error;
+        return m_hostable.set(m_control, name, value, error) || fail(error);
     }
     if (!m_control->setProperty(name.toLatin1().constData(), value))
         return fail(QStringLiteral("cannot set ") + name);
@@ -227,6 +236,11 @@ int PageHost::msgBox(const QString& prompt, int buttons, const QString& title) {
 
 bool PageHost::doGesture(const QJsonObject& line) {
     const QString kind = line.value("gesture").toString();
+    if (m_hostable.gesture) {
+        QString error;
+        if (const auto done = m_hostable.gesture(m_control, line, error))
+            return *done || fail(error);
+    }
     if (kind == QLatin1String("toolbar")) {
         const QString key = line.value("button").toString();
         for (Toolbar* bar : m_hostable.toolbars(m_control)) {
@@ -245,11 +259,148 @@ bool PageHost::doGesture(const QJsonObject& line) {
         item->choose();
         return true;
     }
+    if (kind == QLatin1String("expand") || kind == QLatin1String("collapse") ||
+        kind == QLatin1String("click") || kind == QLatin1String("rightclick") ||
+        kind == QLatin1String("dblclick") || kind == QLatin1String("key"))
+        return doTreeGesture(kind, line);
     return fail(QStringLiteral("unknown gesture ") + kind);
+}
+
+namespace {
+
+// The Qt key of an old virtual-key number: function keys, editing keys, letters and digits.
+Qt::Key qtKeyOf(int code) {
+    if (code >= 112 && code <= 123)
+        return Qt::Key(Qt::Key_F1 + (code - 112));
+    if ((code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9'))
+        return Qt::Key(code);
+    switch (code) {
+    case 8:
+        return Qt::Key_Backspace;
+    case 9:
+        return Qt::Key_Tab;
+    case 13:
+        return Qt::Key_Return;
+    case 27:
+        return Qt::Key_Escape;
+    case 32:
+        return Qt::Key_Space;
+    case 33:
+        return Qt::Key_PageUp;
+    case 34:
+        return Qt::Key_PageDown;
+    case 35:
+        return Qt::Key_End;
+    case 36:
+        return Qt::Key_Home;
+    case 37:
+        return Qt::Key_Left;
+    case 38:
+        return Qt::Key_Up;
+    case 39:
+        return Qt::Key_Right;
+    case 40:
+        return Qt::Key_Down;
+    case 45:
+        return Qt::Key_Insert;
+    case 46:
+        return Qt::Key_Delete;
+    default:
+        return Qt::Key_unknown;
+    }
+}
+
+Qt::KeyboardModifiers modifiersOf(int shift) {
+    Qt::KeyboardModifiers m;
+    if (shift & 1)
+        m |= Qt::ShiftModifier;
+    if (shift & 2)
+        m |= Qt::ControlModifier;
+    if (shift & 4)
+        m |= Qt::AltModifier;
+    return m;
+}
+
+void sendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button) {
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : button;
+    QMouseEvent event(type, at, target->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+} // namespace
+
+bool PageHost::doTreeGesture(const QString& kind, const QJsonObject& line) {
+    KeyedTree* tree = m_hostable.folderTree ? m_hostable.folderTree(m_control) : nullptr;
+    if (!tree)
+        return fail(QStringLiteral("no tree"));
+    if (kind == QLatin1String("key")) {
+        if (line.value("target").toString() != QLatin1String("tree"))
+            return fail(QStringLiteral("no key target ") + line.value("target").toString());
+        const Qt::Key key = qtKeyOf(line.value("code").toInt());
+        if (key == Qt::Key_unknown)
+            return fail(QStringLiteral("no key for code ") +
+                        QString::number(line.value("code").toInt()));
+        const Qt::KeyboardModifiers modifiers = modifiersOf(line.value("shift").toInt());
+        tree->setFocus();
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(tree, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+        QApplication::sendEvent(tree, &release);
+        return true;
+    }
+    const QString key = line.value("key").toString();
+    QTreeWidgetItem* node = tree->findNode(key);
+    if (!node)
+        return fail(QStringLiteral("no tree node ") + key);
+    if (kind == QLatin1String("expand") || kind == QLatin1String("collapse")) {
+        node->setExpanded(kind == QLatin1String("expand"));
+        return true;
+    }
+    tree->scrollToItem(node);
+    const QRect rect = tree->visualItemRect(node);
+    if (!tree->viewport()->rect().contains(rect.center()))
+        return fail(QStringLiteral("tree node not on screen ") + key);
+    QWidget* viewport = tree->viewport();
+    const QPoint at = rect.center();
+    const Qt::MouseButton button =
+        kind == QLatin1String("rightclick") ? Qt::RightButton : Qt::LeftButton;
+    sendMouse(viewport, QEvent::MouseButtonPress, at, button);
+    sendMouse(viewport, QEvent::MouseButtonRelease, at, button);
+    if (kind == QLatin1String("dblclick")) {
+        sendMouse(viewport, QEvent::MouseButtonDblClick, at, button);
+        sendMouse(viewport, QEvent::MouseButtonRelease, at, button);
+    }
+    return true;
+}
+
+QJsonObject PageHost::treeDump() const {
+    KeyedTree* tree = m_hostable.folderTree ? m_hostable.folderTree(m_control) : nullptr;
+    QJsonArray nodes;
+    if (!tree)
+        return QJsonObject{{"nodes", nodes}};
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        QTreeWidgetItem* node = *it;
+        int level = 0;
+        for (QTreeWidgetItem* up = node->parent(); up; up = up->parent())
+            ++level;
+        nodes.append(QJsonObject{{"key", KeyedTree::key(node)},
+                                 {"text", node->text(0)},
+                                 {"image", KeyedTree::imageKey(node)},
+                                 {"level", level},
+                                 {"expanded", node->isExpanded()},
+                                 {"selected", node->isSelected()}});
+    }
+    return QJsonObject{{"nodes", nodes}};
 }
 
 bool PageHost::doDump(const QJsonObject& line) {
     const QString what = line.value("dump").toString();
+    if (m_hostable.dump) {
+        if (const auto dumped = m_hostable.dump(m_control, what)) {
+            emitLine(*dumped);
+            return true;
+        }
+    }
     QJsonObject out{{"dump", what}};
     if (what == QLatin1String("toolbar")) {
         QJsonArray bars;
@@ -286,6 +437,8 @@ bool PageHost::doDump(const QJsonObject& line) {
                             {"visible", item->visible()},
                             {"separator", item->isSeparator()}});
         out.insert("items", items);
+    } else if (what == QLatin1String("tree")) {
+        out.insert("nodes", treeDump().value("nodes"));
     } else {
         return fail(QStringLiteral("nothing to dump named ") + what);
     }

@@ -21,9 +21,13 @@ class QWidget;
 // "data"|"file": ...} (from then on every request but an error report is answered inside its
 // event; requests raised while an answer is handled are not answered; "answer": null stops);
 // {"msgbox": ANSWER}; {"gesture": "toolbar", "button": KEY} and {"gesture": "menu", "item":
-// NAME}; {"dump": "toolbar"|"menus"}; {"screenshot": PATH}; {"resize": [W, H]} in twips.
+// NAME}; the tree's {"gesture": "expand"|"collapse"|"click"|"rightclick"|"dblclick", "key":
+// KEY} and {"gesture": "key", "target": "tree", "code": N, "shift": N} (a virtual-key number
+// and a shift mask); {"dump": "toolbar"|"menus"|"tree"}; {"screenshot": PATH}; {"resize": [W,
+// H]} in twips.
 // Relative file paths are taken from the site folder. Message boxes, input boxes, the folder
-// picker, pop-up menus and modal shows are scripted: nothing waits for a user.
+// picker, pop-up menus and modal shows are scripted: nothing waits for a user. A hostable may
+// put properties, and run gestures and dumps, of its own (see Hostable).
 class PageHost : public QObject, private MsgBoxService {
 public:
     PageHost(const Hostable& hostable, QDir site, QTextStream& out);
@@ -33,6 +37,8 @@ public:
     bool runLine(const QString& line);
     // Called by the hostable's wiring for each request the control raises.
     void pageRequest(const QVariant& action, const QString& data);
+    // Called by the hostable's wiring for any other event the control raises: one output line.
+    void printEvent(const QJsonObject& event) { emitLine(event); }
 
     QWidget* control() const { return m_control; }
 
@@ -47,6 +53,8 @@ private:
     bool doAnswer(const QJsonObject& line);
     bool doGesture(const QJsonObject& line);
     bool doDump(const QJsonObject& line);
+    bool doTreeGesture(const QString& kind, const QJsonObject& line);
+    QJsonObject treeDump() const;
 
     const Hostable& m_hostable;
     QDir m_site;

@@ -50,7 +50,8 @@ TEST_F(ControlTest, RestoredPropertiesAreKeptOnly) {
     QStringList changed;
     QObject::connect(ctrl.get(), &DossaroCtrl::PropertyChanged,
                      [&](const QString& n) { changed << n; });
-    const QString folder = "<folder ID=\"1\" Name=\"Root\" CurrentUserID=\"7\"/>";
+    const QString folder =
+        "<folder ID=\"1\" Name=\"Root\" CurrentUserID=\"7\" CurrentGroupID=\"1\"/>";
     ctrl->ReadProperties({{"xml", folder},
                           {"xmlUserList", "<UserList/>"},
                           {"XMLLanguage", kLanguage},
@@ -71,13 +72,16 @@ TEST_F(ControlTest, XmlLetRestoresApostrophesAndCurrentXmlFollowsLocalChanges) {
     QStringList changed;
     QObject::connect(ctrl.get(), &DossaroCtrl::PropertyChanged,
                      [&](const QString& n) { changed << n; });
-    ASSERT_TRUE(ctrl->setProperty("xml", "<folder ID=\"1\" Name=\"Bobchr(*)s\"/>"));
-    EXPECT_EQ(ctrl->property("xml").toString(), "<folder ID=\"1\" Name=\"Bob's\"/>");
+    ASSERT_TRUE(ctrl->setProperty(
+        "xml", "<folder ID=\"1\" Name=\"Bobchr(*)s\" CurrentUserID=\"1\" CurrentGroupID=\"1\"/>"));
+    EXPECT_EQ(ctrl->property("xml").toString(),
+              "<folder ID=\"1\" Name=\"Bob's\" CurrentUserID=\"1\" CurrentGroupID=\"1\"/>");
     EXPECT_EQ(changed, QStringList{"xml"});
 
     ctrl->folderDocument().documentElement().setAttribute("Name", "Renamed");
     EXPECT_TRUE(ctrl->CurrentXML().contains("Name=\"Renamed\""));
-    EXPECT_EQ(ctrl->xml(), "<folder ID=\"1\" Name=\"Bob's\"/>");
+    EXPECT_EQ(ctrl->xml(),
+              "<folder ID=\"1\" Name=\"Bob's\" CurrentUserID=\"1\" CurrentGroupID=\"1\"/>");
 }
 
 TEST_F(ControlTest, UserNameFromTheUserList) {
@@ -90,9 +94,9 @@ TEST_F(ControlTest, UserNameFromTheUserList) {
     EXPECT_EQ(page->count(11), 1);
 
     page->clear();
-    ctrl->setXml("<folder ID=\"1\" CurrentUserID=\"7\"/>");
+    ctrl->setXml("<folder ID=\"1\" CurrentUserID=\"7\" CurrentGroupID=\"1\"/>");
     EXPECT_EQ(ctrl->USERNAME(), "Ann");
-    ctrl->setXml("<folder ID=\"1\" CurrentUserID=\"8\"/>");
+    ctrl->setXml("<folder ID=\"1\" CurrentUserID=\"8\" CurrentGroupID=\"1\"/>");
     ctrl->setXMLUserList(users);
     EXPECT_EQ(ctrl->currentUserName(), "O'Brien") << "the lookup reads the restored apostrophe";
     EXPECT_TRUE(page->requests.isEmpty());
@@ -177,13 +181,15 @@ TEST_F(ControlTest, TerminateUnloadsEveryFormAndReleasesTheThumbnailConnector) {
 TEST_F(ControlTest, FileToolRefreshAsksForTheFolderXmlAndTheAnswerReplacesIt) {
     page->onRequest = [&](const FakePage::Request& r) {
         if (r.action.toInt() == 17)
-            ctrl->ProcessDataFromServer(17, "<folder ID=\"1\"/>");
+            ctrl->ProcessDataFromServer(
+                17, "<folder ID=\"1\" CurrentUserID=\"1\" CurrentGroupID=\"1\"/>");
     };
     ctrl->views().FileTool->clickButton("refresh");
     ASSERT_EQ(page->requests.size(), 1);
     EXPECT_EQ(page->requests[0].action.typeId(), QMetaType::Short);
     EXPECT_EQ(page->requests[0].data, "");
-    EXPECT_EQ(ctrl->xml(), "<folder ID=\"1\"/>") << "answered inside the event";
+    EXPECT_EQ(ctrl->xml(), "<folder ID=\"1\" CurrentUserID=\"1\" CurrentGroupID=\"1\"/>")
+        << "answered inside the event";
 }
 
 TEST_F(ControlTest, ProxyCheckHookRunsOnFirstShowOnly) {

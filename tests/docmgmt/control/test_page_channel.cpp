@@ -18,12 +18,22 @@ TEST_F(ControlTest, FolderReplyKeepsTheFirstLineAndAcceptsNumericTextCodes) {
         QString xml; // expected xml afterwards ("" = unchanged)
     };
     const Case cases[] = {
-        {17, "<folder ID=\"1\"/>\r\nmore", "<folder ID=\"1\"/>"},
-        {"17", "<folder ID=\"2\"/>", "<folder ID=\"2\"/>"},
-        {7, "<folder ID=\"3\"/>\nsecond", "<folder ID=\"3\"/>\nsecond"}, // a lone LF is no cut
-        {16.5, "<folder ID=\"4\"/>", "<folder ID=\"3\"/>\nsecond"},      // 16 has no handler yet
-        {17.5, "<folder ID=\"5\"/>", "<folder ID=\"3\"/>\nsecond"},      // halves to even: 18
-        {"abc", "<folder ID=\"6\"/>", "<folder ID=\"3\"/>\nsecond"},
+        {17, "<folder ID=\"1\" CurrentUserID=\"1\" CurrentGroupID=\"1\"/>\r\nmore",
+         "<folder ID=\"1\" CurrentUserID=\"1\" CurrentGroupID=\"1\"/>"},
+        {"17", "<folder ID=\"2\" CurrentUserID=\"1\" CurrentGroupID=\"1\"/>",
+         "<folder ID=\"2\" CurrentUserID=\"1\" CurrentGroupID=\"1\"/>"},
+        {7, "<folder ID=\"3\" CurrentUserID=\"1\" CurrentGroupID=\"1\"/>\n<!--second-->",
+         "<folder ID=\"3\" CurrentUserID=\"1\" CurrentGroupID=\"1\"/>\n<!--second-->"}, // a lone LF
+                                                                                        // is no cut
+        {16.5, "<folder ID=\"4\" CurrentUserID=\"1\" CurrentGroupID=\"1\"/>",
+         "<folder ID=\"3\" CurrentUserID=\"1\" CurrentGroupID=\"1\"/>\n<!--second-->"}, // 16 has no
+                                                                                        // handler
+                                                                                        // yet
+        {17.5, "<folder ID=\"5\" CurrentUserID=\"1\" CurrentGroupID=\"1\"/>",
+         "<folder ID=\"3\" CurrentUserID=\"1\" CurrentGroupID=\"1\"/>\n<!--second-->"}, // halves to
+                                                                                        // even: 18
+        {"abc", "<folder ID=\"6\" CurrentUserID=\"1\" CurrentGroupID=\"1\"/>",
+         "<folder ID=\"3\" CurrentUserID=\"1\" CurrentGroupID=\"1\"/>\n<!--second-->"},
     };
     for (const Case& c : cases) {
         ctrl->ProcessDataFromServer(c.code, c.data);

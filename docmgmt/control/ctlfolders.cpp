@@ -1,0 +1,237 @@
+// The control's side of the folder tree: the full load, the sub-tree reply and what the tree
+// asks of the control around it.
+#include "docmgmt/control/dossaroctrl.h"
+
+#include "docmgmt/control/cachefolder.h"
+#include "docmgmt/dialogs/permhelper.h"
+#include "docmgmt/dialogs/permrequest.h"
+#include "kit/cls_language.h"
+#include "platform/automation/vbconvert.h"
+#include "platform/forms/keyedlist.h"
+#include "platform/forms/keyedtree.h"
+#include "platform/forms/menus.h"
+#include "platform/forms/toolbar.h"
+#include "platform/forms/twips.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+void DossaroCtrl::setupFolderTree() {
+    FolderTreeHooks hooks;
+    hooks.trap = [this](const QString& location, const std::function<void()>& body) {
+        return trap(location, body);
+    };
+    hooks.raiseAction = [this](int16_t action, const QString& data) { raiseAction(action, data); };
+    hooks.LoadListView = [this](const QString& key) { LoadListView(key, QString(), 0); };
+    hooks.listTag = [this] { return m_views.FileList->tag(); };
+    hooks.setListTag = [this](const QString& key) { m_views.FileList->setTag(key); };
+    hooks.SetUIState = [this](const QString& nodeName, const QString& key) {
+        examineItem(nodeName, key);
+    };
+    hooks.hasRight = [this](FolderRight right) { return hasFolderRight(right); };
+    hooks.ApplyDisplayMode = [this] {
+        // The layouts of the display modes come with their own part; until then every mode
+        // shows the tree left of the list, below the file toolbar.
+        const int top = twips::height(m_views.FileTool);
+        const int treeWidth = twips::width(this) / 3;
+        const int height = std::max(0, twips::height(this) - top);
+        twips::move(m_views.FileTree, 0, top, treeWidth, height);
+        twips::move(m_views.FileList, treeWidth, top, twips::width(this) - treeWidth, height);
+        m_views.FileTree->show();
+        m_views.FileList->show();
+    };
+    hooks.hideVersionMenusWhenOff = [this] {
+        if (!m_vcOn) {
+            m_views.menus.item(QStringLiteral("mnuVCMain")).setVisible(false);
+            m_views.menus.item(QStringLiteral("mnuSeparator2")).setVisible(false);
+        }
+    };
+    hooks.InitPermClassOnce = [this] {
+        if (!m_permissionObject)
+            InitPermClass();
+    };
+    hooks.GetString = [this](const QString& key, const QString& arg) {
+        return arg.isNull() ? m_lang->GetString(key) : m_lang->GetString(key, arg);
+    };
+    hooks.popupMenu = [this](const QString& menu, int x, int y) {
+        popupMenuService().popupMenu(m_views.menus.item(menu), this, x, y);
+    };
+    hooks.fileToolHeight = [this] { return twips::height(m_views.FileTool); };
+    hooks.mouseMoveFrame = [this](int, float) {
+        m_state = eDefault;
+        unsetCursor();
+        if (!popupMenuService().menuShowing()) {
+            m_views.ViewTool->button(QStringLiteral("selectcolumns")).setValue(false);
+            m_views.ViewTool->button(QStringLiteral("view")).setValue(false);
+        }
+    };
+    hooks.setActivePaneTree = [this] { m_activePane = QStringLiteral("tree"); };
+    hooks.lastButton = &m_lastButton;
+    m_folderTree = std::make_unique<FolderTree>(m_folders, *m_views.FileTree, std::move(hooks));
+    m_replies.setHandler(3, [this](const QString& data) { setXmlSubTree(data); });
+    setupNodeUpdates();
+}
+
+void DossaroCtrl::setupNodeUpdates() {
+    NodeUpdateHooks hooks;
+    hooks.trap = [this](const QString& location, const std::function<void()>& body) {
+        return trap(location, body);
+    };
+    hooks.raiseAction = [this](int16_t action, const QString& data) { raiseAction(action, data); };
+    hooks.LoadListView = [this](const QString& key) { LoadListView(key, QString(), 0); };
+    hooks.listTag = [this] { return m_views.FileList->tag(); };
+    hooks.thumbnailView = [this] { return m_currentView == Thumbnails; };
+    hooks.versionControlOn = [this] { return m_vcOn; };
+    hooks.deleteCacheFile = [](const QString& name) {
+        // A name that is no plain file name cannot be in the cache: nothing to delete.
+        QString path;
+        try {
+            path = cacheFilePath(::GetCachePath(), name);
+        } catch (const VbError&) {
+            qWarning("cache: refused to delete a file named outside the cache");
+            return;
+        }
+        if (QFileInfo::exists(path))
+            QFile::remove(path);
+    };
+    hooks.GetString = [this](const QString& key, const QString& arg) {
+        return arg.isNull() ? m_lang->GetString(key) : m_lang->GetString(key, arg);
+    };
+    hooks.canCreateFolderIn = [this](const QString& key) {
+        return hasRightOn(key, FolderRight::CanCreateFolder);
+    };
+    hooks.SetUIState = [this](const QString& kind, const QString& key) { examineItem(kind, key); };
+    hooks.setActivePaneList = [this] { m_activePane = QStringLiteral("list"); };
+    hooks.addTreeFolder = [this](const QString& parentKey, const QString& key, const QString& text,
+                                 const QString& tag) {
+        KeyedTree* tree = m_views.FileTree;
+        QTreeWidgetItem* node =
+            tree->addNode(tree->node(parentKey), key, text, QStringLiteral("closed"));
+        KeyedTree::setTag(node, tag);
+    };
+    hooks.setTreeText = [this](const QString& key, const QString& text) {
+        if (QTreeWidgetItem* node = m_views.FileTree->findNode(key))
+            node->setText(0, text);
+    };
+    hooks.rows = [this]() -> FileListRows& { return *m_fileListRows; };
+    m_nodeUpdates = std::make_unique<NodeUpdates>(m_folders, std::move(hooks));
+    m_replies.setHandler(6, [this](const QString& data) { AddNewFolder(data); });
+    m_fileToolCommands.insert(QStringLiteral("newfolder"),
+                              [this] { m_nodeUpdates->RequestNewFolder(); });
+    connect(&m_views.menus.item(QStringLiteral("mnuFolder")), &MenuItem::Click, this,
+            [this] { trap(QStringLiteral("  "), [&] { m_nodeUpdates->RequestNewFolder(); }); });
+}
+
+void DossaroCtrl::AddNewFolder(const QVariant& vXML) {
+    m_nodeUpdates->AddNewFolder(vXML.toString());
+}
+QString DossaroCtrl::AddFile(const QVariant& vXML) {
+    return m_nodeUpdates->AddFile(vXML.toString());
+}
+QString DossaroCtrl::AddFiles(const QVariant& vXML) {
+    return m_nodeUpdates->AddFiles(vXML.toString());
+}
+void DossaroCtrl::ReplaceNode(const QVariant& vItem) {
+    m_nodeUpdates->ReplaceNode(vItem.toString());
+}
+
+void DossaroCtrl::RefreshData() {
+    m_folderTree->RefreshData(m_xml);
+}
+
+void DossaroCtrl::setXmlSubTree(const QString& value) {
+    trap(QStringLiteral("  "), [&] {
+        m_xmlSubTree = replaceChrStar(value);
+        emit PropertyChanged(QStringLiteral("xmlSubTree"));
+        m_folderTree->xmlSubTree(m_xmlSubTree);
+    });
+}
+
+void DossaroCtrl::InitPermClass() {
+    trap(QStringLiteral(" InitPermClass "), [&] {
+        auto request = std::make_shared<cls_PermRequest>();
+        request->setCurrentUser(m_folders.session().CurrentUserID);
+        request->setCurrentGroup(m_folders.session().CurrentGroupID);
+        m_permissionObject = request;
+    });
+}
+
+namespace {
+
+bool rightOf(const cls_PermRequest& request, FolderRight right) {
+    switch (right) {
+    case FolderRight::CanListContents:
+        return request.CanListContents();
+    case FolderRight::CanCreateFolder:
+        return request.CanCreateFolder();
+    case FolderRight::HasPermission:
+        break;
+    }
+    return request.HasPermission();
+}
+
+// The first "file" element below a folder, in document order.
+XmlNode firstFileBelow(const XmlNode& folder) {
+    XmlNode n = folder.firstChildElement();
+    while (!n.isNull()) {
+        if (n.nodeName() == QLatin1String("file"))
+            return n;
+        if (XmlNode child = n.firstChildElement(); !child.isNull()) {
+            n = child;
+            continue;
+        }
+        while (!n.isNull() && n.nextSiblingElement().isNull() && !(n.parentNode() == folder))
+            n = n.parentNode();
+        n = n.isNull() ? XmlNode() : n.nextSiblingElement();
+    }
+    return XmlNode();
+}
+
+// The permission request reads an item's own attributes and, for a file, its folder's
+// attributes and the folder's first file: the texts hold just these, not whole subtrees, so
+// examining the top folder of a large store costs no more than examining any other.
+void loadItem(cls_PermRequest& request, const FolderDocument& folders, const QString& key) {
+    const XmlNode item = folders.GetXMlNode(key);
+    if (item.isNull())
+        return;
+    XmlDocument scratch;
+    QString parent;
+    if (item.nodeName() == QLatin1String("file")) {
+        const XmlNode folder = folders.GetXMlNode(
+            ItemKey::folder(item.attribute(QStringLiteral("ParentID"))), ItemType::Folder);
+        if (!folder.isNull()) {
+            XmlNode copy = scratch.importNode(folder, false);
+            if (const XmlNode first = firstFileBelow(folder); !first.isNull())
+                copy.appendChild(scratch.importNode(first, false));
+            parent = copy.xml();
+        }
+    }
+    request.SetItemPermissions(scratch.importNode(item, false).xml(), parent);
+}
+
+} // namespace
+
+// Loads the item into the permission object, whose rights the tree's checks then read. The
+// command enabling does this together with setting every command's state; until it is in place
+// the folder parts load the item themselves.
+void DossaroCtrl::examineItem(const QString&, const QString& key) {
+    if (m_permissionObject)
+        loadItem(*m_permissionObject, m_folders, key);
+}
+
+bool DossaroCtrl::hasFolderRight(FolderRight right) const {
+    if (!m_permissionObject)
+        return basPermHelper::HasRight(m_isAdmin, false, false);
+    return basPermHelper::HasRight(m_isAdmin, m_permissionObject->IsOwner(),
+                                   rightOf(*m_permissionObject, right));
+}
+
+// The right on one folder, asked of a request of its own: the command that acts on the listed
+// folder is judged on that folder, not on the item examined last.
+bool DossaroCtrl::hasRightOn(const QString& key, FolderRight right) const {
+    cls_PermRequest request;
+    request.setCurrentUser(m_folders.session().CurrentUserID);
+    request.setCurrentGroup(m_folders.session().CurrentGroupID);
+    loadItem(request, m_folders, key);
+    return basPermHelper::HasRight(m_isAdmin, request.IsOwner(), rightOf(request, right));
+}

@@ -1,0 +1,315 @@
+#include "docmgmt/control/foldertree.h"
+
+#include "platform/automation/vbconvert.h"
+#include "platform/automation/vberror.h"
+#include "platform/forms/msgbox.h"
+
+#include <cmath>
+
+namespace {
+const QString kFolder = QStringLiteral("Folder");
+const QString kTreeRoot = QStringLiteral("TreeRoot");
+const QString kClosed = QStringLiteral("closed");
+const QString kOpen = QStringLiteral("open");
+const QString kRoot = QStringLiteral("root");
+constexpr int kLeft = 1;
+constexpr int kRight = 2;
+constexpr int kF2 = 113;
+} // namespace
+
+FolderTree::FolderTree(FolderDocument& folders, KeyedTree& tree, FolderTreeHooks hooks)
+    : m_folders(folders), m_tree(tree), m_hooks(std::move(hooks)) {
+    QObject::connect(&tree, &KeyedTree::Expand, &tree, [this](auto* n) { FileTree_Expand(n); });
+    QObject::connect(&tree, &KeyedTree::Collapse, &tree, [this](auto* n) { FileTree_Collapse(n); });
+    QObject::connect(&tree, &KeyedTree::NodeClick, &tree,
+                     [this](auto* n) { FileTree_NodeClick(n); });
+    QObject::connect(&tree, &KeyedTree::MouseDown, &tree,
+                     [this](int b, int s, float x, float y) { FileTree_MouseDown(b, s, x, y); });
+    QObject::connect(&tree, &KeyedTree::MouseUp, &tree,
+                     [this](int b, int s, float x, float y) { FileTree_MouseUp(b, s, x, y); });
+    QObject::connect(&tree, &KeyedTree::MouseMove, &tree,
+                     [this](int b, int s, float x, float y) { FileTree_MouseMove(b, s, x, y); });
+    QObject::connect(&tree, &KeyedTree::KeyDown, &tree,
+                     [this](int k, int s) { FileTree_KeyDown(k, s); });
+    // Applying a new name belongs to the rename command; until it is connected here an edited
+    // label goes back to the folder's name, so the tree never shows a name the store lacks.
+    QObject::connect(&tree, &QTreeWidget::itemChanged, &tree, [this](QTreeWidgetItem* node) {
+        if (m_editingKey.isEmpty() || KeyedTree::key(node) != m_editingKey)
+            return;
+        m_editingKey.clear();
+        const XmlNode folder = m_folders.GetXMlNode(KeyedTree::key(node), ItemType::Folder);
+        if (!folder.isNull())
+            node->setText(0, folder.attribute(QStringLiteral("Name")));
+    });
+}
+
+bool FolderTree::isTopNode(QTreeWidgetItem* node) const {
+    // The top folder is known by its node, never by its text.
+    return node && node == m_tree.topLevelItem(0);
+}
+
+bool FolderTree::holdsPlaceholder(QTreeWidgetItem* node) const {
+    return node && node->childCount() > 0 && KeyedTree::imageKey(node->child(0)).isEmpty();
+}
+
+QList<QTreeWidgetItem*> FolderTree::allNodes() const {
+    QList<QTreeWidgetItem*> nodes;
+    for (QTreeWidgetItemIterator it(&m_tree); *it; ++it)
+        nodes.append(*it);
+    return nodes;
+}
+
+void FolderTree::selectNode(QTreeWidgetItem* node) {
+    if (!node)
+        return;
+    m_tree.setCurrentItem(node);
+    node->setSelected(true);
+}
+
+void FolderTree::startLabelEdit() {
+    QTreeWidgetItem* node = m_tree.currentItem();
+    if (!node)
+        return;
+    m_editingKey = KeyedTree::key(node);
+    node->setFlags(node->flags() | Qt::ItemIsEditable);
+    m_tree.editItem(node, 0);
+}
+
+// --- Loading -------------------------------------------------------------------------------
+
+void FolderTree::RefreshData(const QString& folderXml) {
+    m_hooks.trap(QStringLiteral(" RefreshData() "), [&] {
+        XmlDocument parsed;
+        parsed.loadXML(folderXml);
+        m_tree.clearNodes();
+        m_currentKey.clear();
+        m_outstanding.clear();
+        const XmlNode root = parsed.documentElement();
+        if (root.isNull())
+            raiseError(VbErr::ObjectNotSet);
+        m_folders.readSessionAttributes(root);
+        m_hooks.ApplyDisplayMode();
+        m_folders.readTransportAttribute(root);
+        m_hooks.hideVersionMenusWhenOff();
+        m_folders.loadRoot(parsed);
+        AddNode(m_folders.root());
+        const QString rootKey = KeyedTree::key(m_tree.topLevelItem(0));
+        m_hooks.LoadListView(rootKey);
+        m_hooks.InitPermClassOnce();
+        m_hooks.SetUIState(kTreeRoot, rootKey);
+    });
+}
+
+void FolderTree::xmlSubTree(const QString& text) {
+    m_hooks.trap(QStringLiteral("  "), [&] {
+        XmlDocument reply;
+        reply.loadXML(text);
+        const XmlNode root = reply.documentElement();
+        if (root.isNull())
+            raiseError(VbErr::ObjectNotSet);
+        const QString key = ItemKey::folder(root.attribute(QStringLiteral("ID")));
+        m_outstanding.remove(key);
+        if (!m_tree.findNode(key))
+            raiseError(VbErr::ObjectNotSet); // no such folder in the tree: nothing changes
+        AddNode(root);
+        m_hooks.LoadListView(key);
+    });
+}
+
+void FolderTree::AddNode(const XmlNode& element) {
+    const QString key = ItemKey::folder(element.attribute(QStringLiteral("ID")));
+    QTreeWidgetItem* node = nullptr;
+    XmlNode folder = element;
+    if (m_tree.topLevelItemCount() > 0) {
+        // A merge: the placeholder goes, the reply's children join the folder's element.
+        node = m_tree.findNode(key);
+        if (!node)
+            raiseError(VbErr::ObjectNotSet);
+        if (node->childCount() > 0 && KeyedTree::key(node->child(0)).isEmpty())
+            m_tree.removeNode(node->child(0));
+        folder = m_folders.GetXMlNode(key, ItemType::Folder);
+        if (folder.isNull())
+            raiseError(VbErr::ObjectNotSet);
+        m_folders.mergeChildren(folder, element);
+        if (KeyedTree::imageKey(node).isEmpty())
+            m_tree.setImage(node, kClosed);
+    } else {
+        // A full load: the element is already the folder document's root.
+        node = m_tree.addNode(nullptr, key, folder.attribute(QStringLiteral("Name")), kRoot);
+        // Created expanded: its first state, not the user's expanding.
+        const QSignalBlocker quiet(&m_tree);
+        node->setExpanded(true);
+    }
+    node->setText(0, folder.attribute(QStringLiteral("Name")));
+    KeyedTree::setTag(node, folder.attribute(QStringLiteral("AccessType")));
+    m_hooks.setListTag(key);
+    m_currentKey = key;
+    addChildFolders(folder, key);
+}
+
+void FolderTree::addChildFolders(const XmlNode& folder, const QString& key) {
+    // One level only: every child folder gets a placeholder, whatever lies below it. A folder
+    // that already has its node (a repeated reply) is left as it is.
+    const QString placeholder = m_hooks.GetString(QLatin1String(kPlaceholderKey), QString());
+    for (XmlNode child = folder.firstChildElement(); !child.isNull();
+         child = child.nextSiblingElement()) {
+        if (child.nodeName() != QLatin1String("folder"))
+            continue;
+        const QString childKey = ItemKey::folder(child.attribute(QStringLiteral("ID")));
+        if (m_tree.findNode(childKey))
+            continue;
+        QTreeWidgetItem* node = m_tree.addNode(m_tree.node(key), childKey,
+                                               child.attribute(QStringLiteral("Name")), kClosed);
+        KeyedTree::setTag(node, child.attribute(QStringLiteral("AccessType")));
+        m_tree.addNode(node, QString(), placeholder);
+    }
+}
+
+void FolderTree::ShowFolder(const QString& key) {
+    m_hooks.trap(QStringLiteral("  "), [&] {
+        QTreeWidgetItem* node = m_tree.findNode(key);
+        if (!node)
+            raiseError(VbErr::ObjectNotSet);
+        if (holdsPlaceholder(node)) {
+            // Asked once: a second open before the answer arrives asks nothing more.
+            if (!m_outstanding.contains(key)) {
+                m_outstanding.insert(key);
+                m_hooks.raiseAction(3, QStringLiteral("Param1=") + KeyToNum(key));
+            }
+            return;
+        }
+        m_hooks.LoadListView(key);
+    });
+}
+
+// --- Tree events ---------------------------------------------------------------------------
+
+void FolderTree::refuseOpening(QTreeWidgetItem* node) {
+    MsgBox(m_hooks.GetString(QStringLiteral("DM.NotAcc"), node->text(0)) + vbCrLf + vbCrLf +
+               m_hooks.GetString(QStringLiteral("DM.AccDeny"), QString()),
+           MsgBoxStyle::vbCritical, m_tree.fullPath(node));
+}
+
+void FolderTree::FileTree_Expand(QTreeWidgetItem* node) {
+    m_hooks.trap(QStringLiteral(" Private Sub FileTree_Expand "), [&] {
+        const QString key = KeyedTree::key(node);
+        m_hooks.SetUIState(kFolder, key);
+        if (m_hooks.hasRight(FolderRight::CanListContents)) {
+            m_tree.viewport()->update();
+            ShowFolder(key);
+            return;
+        }
+        node->setExpanded(false);
+        refuseOpening(node);
+        selectNode(CurrentNode());
+    });
+}
+
+void FolderTree::FileTree_Collapse(QTreeWidgetItem* node) {
+    m_hooks.trap(QStringLiteral(" FileTree Collapse "), [&] {
+        if (isTopNode(node))
+            node->setExpanded(true);
+    });
+}
+
+void FolderTree::FileTree_NodeClick(QTreeWidgetItem* node) {
+    m_hooks.trap(QStringLiteral(" Private Sub FileTree_NodeClick "), [&] {
+        const QString key = KeyedTree::key(node);
+        m_hooks.SetUIState(kFolder, key);
+        if (lastButton() != kLeft || KeyedTree::tag(node).isEmpty())
+            return;
+        if (m_hooks.hasRight(FolderRight::CanListContents)) {
+            for (QTreeWidgetItem* n : allNodes())
+                if (KeyedTree::imageKey(n) == kOpen)
+                    m_tree.setImage(n, kClosed);
+            m_currentKey = key;
+            if (KeyedTree::imageKey(node) != kRoot)
+                m_tree.setImage(node, kOpen);
+            // The list's folder changes when the list shows it; a folder whose children are
+            // still to come leaves the list, and so the target of new items, as it is.
+            if (!holdsPlaceholder(node))
+                m_hooks.setListTag(key);
+            ShowFolder(key);
+            return;
+        }
+        if (!m_silentClick)
+            refuseOpening(node);
+        selectNode(CurrentNode());
+    });
+}
+
+void FolderTree::FileTree_MouseDown(int button, int, float x, float y) {
+    m_hooks.trap(QStringLiteral(" Private Sub FileTree_MouseDown "), [&] {
+        setLastButton(button);
+        QTreeWidgetItem* under = m_tree.hitTest(x, y);
+        QTreeWidgetItem* selected = m_tree.currentItem();
+        QTreeWidgetItem* item = under ? under : selected;
+        if (item) {
+            if (isTopNode(item))
+                m_hooks.SetUIState(kTreeRoot, KeyedTree::key(item));
+            else if (!KeyedTree::tag(item).isEmpty())
+                m_hooks.SetUIState(kFolder, KeyedTree::key(item));
+        }
+        m_lastPress = QPoint(int(std::lround(x)), int(std::lround(y)));
+        m_hooks.setActivePaneTree();
+    });
+}
+
+void FolderTree::FileTree_MouseUp(int button, int, float x, float y) {
+    const bool ok = m_hooks.trap(QStringLiteral(" Private Sub FileTree_MouseUp "), [&] {
+        QTreeWidgetItem* node = m_tree.hitTest(x, y);
+        if (node) {
+            selectNode(node);
+            setLastButton(kLeft);
+            m_silentClick = true;
+            FileTree_NodeClick(node);
+            m_silentClick = false;
+            const int menuY = int(y) + m_hooks.fileToolHeight();
+            if (isTopNode(node)) {
+                const QString rootKey = KeyedTree::key(m_tree.topLevelItem(0));
+                if (button == kRight) {
+                    m_hooks.SetUIState(kTreeRoot, rootKey);
+                    if (m_hooks.hasRight(FolderRight::HasPermission))
+                        m_hooks.popupMenu(QStringLiteral("mnuRootMenu"), int(x), menuY);
+                }
+                m_hooks.SetUIState(kTreeRoot, rootKey);
+            } else if (button == kRight && !KeyedTree::tag(node).isEmpty()) {
+                const QString key = KeyedTree::key(node);
+                QTreeWidgetItem* parent = node->parent();
+                const QString parentKey = KeyedTree::key(parent);
+                m_hooks.SetUIState(kFolder, key);
+                m_hooks.popupMenu(QStringLiteral("mnuRootTree"), int(x), menuY);
+                // The chosen command may have removed the node: errors are ignored from here.
+                try {
+                    if (m_tree.findNode(key)) {
+                        m_hooks.SetUIState(kFolder, key);
+                    } else if (QTreeWidgetItem* former = m_tree.findNode(parentKey)) {
+                        QTreeWidgetItem* next = former->childCount() ? former->child(0) : former;
+                        selectNode(next);
+                        m_hooks.SetUIState(kFolder, KeyedTree::key(next));
+                    }
+                } catch (...) {
+                }
+            }
+        }
+        m_hooks.setActivePaneTree();
+    });
+    if (!ok)
+        m_silentClick = false;
+}
+
+void FolderTree::FileTree_MouseMove(int button, int, float x, float y) {
+    m_hooks.trap(QStringLiteral(" Private Sub FileTree_MouseMove "), [&] {
+        m_hooks.mouseMoveFrame(button, x);
+        if (button & kLeft)
+            if (QTreeWidgetItem* node = m_tree.hitTest(x, y))
+                selectNode(node);
+    });
+}
+
+void FolderTree::FileTree_KeyDown(int keyCode, int) {
+    m_hooks.trap(QStringLiteral(" Private Sub FileTree_KeyDown "), [&] {
+        if (keyCode == kF2)
+            startLabelEdit();
+    });
+}
