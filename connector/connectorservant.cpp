@@ -102,62 +102,33 @@ void ConnectorServant::handleCall(const QDBusMessage& msg) {
 }
 
 void ConnectorServant::setProperty(const QDBusMessage& msg) {
-    const QVariantList args = msg.arguments();
-    if (msg.signature() != QLatin1String("ssv") ||
-        (args[0].toString() != ConnectorBus::Interface && !args[0].toString().isEmpty())) {
-        replyError(msg, QDBusError::errorString(QDBusError::InvalidArgs),
-                   QStringLiteral("Set takes the interface org.docstore.Connector"));
-        return;
-    }
-    const QString name = args[1].toString();
-    const QVariant value = args[2].value<QDBusVariant>().variant();
     cls_Connector& c = m_host.connector();
-    const auto typeIs = [&](QMetaType type) { return value.metaType() == type; };
-    const bool isText = typeIs(QMetaType::fromType<QString>());
-    const bool isBool = typeIs(QMetaType::fromType<bool>());
-
-    static const QHash<QString, void (cls_Connector::*)(const QString&)> textSetters = {
-        {QStringLiteral("ServerPath"), &cls_Connector::setServerPath},
-        {QStringLiteral("ProxyUser"), &cls_Connector::setProxyUser},
-        {QStringLiteral("ProxyPassword"), &cls_Connector::setProxyPassword},
+    const QMetaType text = QMetaType::fromType<QString>();
+    const QMetaType flag = QMetaType::fromType<bool>();
+    const auto textSetter = [&c](void (cls_Connector::*set)(const QString&)) {
+        return [&c, set](const QVariant& v) { (c.*set)(v.toString()); };
     };
-    static const QHash<QString, void (cls_Connector::*)(bool)> flagSetters = {
-        {QStringLiteral("StartUpload"), &cls_Connector::setStartUpload},
-        {QStringLiteral("StartDownload"), &cls_Connector::setStartDownload},
-        {QStringLiteral("StartDelete"), &cls_Connector::setStartDelete},
-        {QStringLiteral("CancelUpload"), &cls_Connector::setCancelUpload},
-        {QStringLiteral("CancelDownload"), &cls_Connector::setCancelDownload},
-        {QStringLiteral("IsUsingSSL"), &cls_Connector::setIsUsingSSL},
+    const auto flagSetter = [&c](void (cls_Connector::*set)(bool)) {
+        return [&c, set](const QVariant& v) { (c.*set)(v.toBool()); };
     };
-
-    bool typeOk = true;
-    if (auto text = textSetters.value(name)) {
-        typeOk = isText;
-        if (typeOk)
-            (c.*text)(value.toString());
-    } else if (auto flag = flagSetters.value(name)) {
-        typeOk = isBool;
-        if (typeOk)
-            (c.*flag)(value.toBool());
-    } else if (name == QLatin1String("ChunkSize")) {
-        typeOk = typeIs(QMetaType::fromType<int>());
-        if (typeOk)
-            c.setChunkSize(value.toInt());
-    } else if (name == QLatin1String("Files")) {
-        c.setFiles(listValue(value));
-    } else if (name == QLatin1String("SavedGUIDs")) {
-        c.setSavedGUIDs(listValue(value));
-    } else {
-        replyError(msg, QDBusError::errorString(QDBusError::UnknownProperty),
-                   QStringLiteral("No property %1").arg(name));
-        return;
-    }
-    if (!typeOk) {
-        replyError(msg, QDBusError::errorString(QDBusError::InvalidSignature),
-                   QStringLiteral("Wrong type for %1").arg(name));
-        return;
-    }
-    reply(msg);
+    const QHash<QString, BusProperty> properties = {
+        {QStringLiteral("ServerPath"), {text, textSetter(&cls_Connector::setServerPath)}},
+        {QStringLiteral("ProxyUser"), {text, textSetter(&cls_Connector::setProxyUser)}},
+        {QStringLiteral("ProxyPassword"), {text, textSetter(&cls_Connector::setProxyPassword)}},
+        {QStringLiteral("StartUpload"), {flag, flagSetter(&cls_Connector::setStartUpload)}},
+        {QStringLiteral("StartDownload"), {flag, flagSetter(&cls_Connector::setStartDownload)}},
+        {QStringLiteral("StartDelete"), {flag, flagSetter(&cls_Connector::setStartDelete)}},
+        {QStringLiteral("CancelUpload"), {flag, flagSetter(&cls_Connector::setCancelUpload)}},
+        {QStringLiteral("CancelDownload"), {flag, flagSetter(&cls_Connector::setCancelDownload)}},
+        {QStringLiteral("IsUsingSSL"), {flag, flagSetter(&cls_Connector::setIsUsingSSL)}},
+        {QStringLiteral("ChunkSize"),
+         {QMetaType::fromType<int>(), [&c](const QVariant& v) { c.setChunkSize(v.toInt()); }}},
+        {QStringLiteral("Files"),
+         {QMetaType(), [&c](const QVariant& v) { c.setFiles(listValue(v)); }}},
+        {QStringLiteral("SavedGUIDs"),
+         {QMetaType(), [&c](const QVariant& v) { c.setSavedGUIDs(listValue(v)); }}},
+    };
+    setPropertyFrom(msg, ConnectorBus::Interface, properties);
 }
 
 void ConnectorServant::release() {

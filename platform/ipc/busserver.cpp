@@ -61,6 +61,32 @@ void BusServedObject::replyError(const QDBusMessage& call, const QString& name,
     m_bus.send(call.createErrorReply(name, text));
 }
 
+void BusServedObject::setPropertyFrom(const QDBusMessage& call, const QString& interface,
+                                      const QHash<QString, BusProperty>& properties) {
+    const QVariantList args = call.arguments();
+    if (call.signature() != QLatin1String("ssv") ||
+        (args[0].toString() != interface && !args[0].toString().isEmpty())) {
+        replyError(call, QDBusError::errorString(QDBusError::InvalidArgs),
+                   QStringLiteral("Set takes the interface %1").arg(interface));
+        return;
+    }
+    const QString name = args[1].toString();
+    const auto property = properties.constFind(name);
+    if (property == properties.cend()) {
+        replyError(call, QDBusError::errorString(QDBusError::UnknownProperty),
+                   QStringLiteral("No property %1").arg(name));
+        return;
+    }
+    const QVariant value = args[2].value<QDBusVariant>().variant();
+    if (property->type.isValid() && value.metaType() != property->type) {
+        replyError(call, QDBusError::errorString(QDBusError::InvalidSignature),
+                   QStringLiteral("Wrong type for %1").arg(name));
+        return;
+    }
+    property->write(value);
+    reply(call);
+}
+
 BusServer::BusServer(const QDBusConnection& bus, QString serviceName, QString objectInterface,
                      Factory factory, int idleMs, QObject* parent)
     : QDBusVirtualObject(parent), m_bus(bus), m_serviceName(std::move(serviceName)),

@@ -12,6 +12,13 @@
 
 class QDBusServiceWatcher;
 
+// A property a client may write: the type its value must have (an invalid QMetaType takes any
+// value) and what writing it does.
+struct BusProperty {
+    QMetaType type;
+    std::function<void(const QVariant&)> write;
+};
+
 // One object of a class served on the bus. The server routes every call on the object's path
 // to handleCall (methods of the object's interface and org.freedesktop.DBus.Properties.Set);
 // Release and Hold are the server's own.
@@ -39,6 +46,11 @@ public:
     // Answers `call` with `args`, or with the error `name`. Thread-safe.
     void reply(const QDBusMessage& call, const QVariantList& args = {});
     void replyError(const QDBusMessage& call, const QString& name, const QString& text);
+    // Answers org.freedesktop.DBus.Properties.Set(interface, name, value) from the table: another
+    // interface or signature is InvalidArgs, an unknown name UnknownProperty, a value of another
+    // type InvalidSignature; otherwise the property is written and the call answered.
+    void setPropertyFrom(const QDBusMessage& call, const QString& interface,
+                         const QHash<QString, BusProperty>& properties);
 
 signals:
     void finished();

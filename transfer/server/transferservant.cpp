@@ -134,50 +134,21 @@ void TransferServant::dispatch(const QDBusMessage& msg) {
 }
 
 void TransferServant::setProperty(const QDBusMessage& msg) {
-    const QVariantList args = msg.arguments();
-    if (msg.signature() != QLatin1String("ssv") ||
-        (args[0].toString() != TransferBus::Interface && !args[0].toString().isEmpty())) {
-        replyError(msg, QDBusError::errorString(QDBusError::InvalidArgs),
-                   QStringLiteral("Set takes the interface org.docstore.Transfer"));
-        return;
-    }
-    const QString name = args[1].toString();
-    const QVariant value = args[2].value<QDBusVariant>().variant();
-    const bool isText = value.metaType() == QMetaType::fromType<QString>();
     ITransfer& t = *m_transfer;
-    bool typeOk = isText;
-    if (name == QLatin1String("ProxyUser")) {
-        if (isText)
-            t.setProxyUser(value.toString());
-    } else if (name == QLatin1String("ProxyPassword")) {
-        if (isText)
-            t.setProxyPassword(value.toString());
-    } else if (name == QLatin1String("FileName")) {
-        if (isText)
-            t.setFileName(value.toString());
-    } else if (name == QLatin1String("ServerPath")) {
-        if (isText)
-            t.setServerPath(value.toString());
-    } else if (name == QLatin1String("SavedGUID")) {
-        if (isText)
-            t.setSavedGUID(value.toString());
-    } else if (name == QLatin1String("IsUsingSSL")) {
-        typeOk = value.metaType() == QMetaType::fromType<bool>();
-        if (typeOk)
-            t.setIsUsingSSL(value.toBool());
-    } else if (name == QLatin1String("ChunkSize")) {
-        typeOk = value.metaType() == QMetaType::fromType<int>();
-        if (typeOk)
-            t.setChunkSize(value.toInt());
-    } else {
-        replyError(msg, QDBusError::errorString(QDBusError::UnknownProperty),
-                   QStringLiteral("No property %1").arg(name));
-        return;
-    }
-    if (!typeOk) {
-        replyError(msg, QDBusError::errorString(QDBusError::InvalidSignature),
-                   QStringLiteral("Wrong type for %1").arg(name));
-        return;
-    }
-    reply(msg);
+    const QMetaType text = QMetaType::fromType<QString>();
+    const auto textSetter = [&t](void (ITransfer::*set)(const QString&)) {
+        return [&t, set](const QVariant& v) { (t.*set)(v.toString()); };
+    };
+    const QHash<QString, BusProperty> properties = {
+        {QStringLiteral("ProxyUser"), {text, textSetter(&ITransfer::setProxyUser)}},
+        {QStringLiteral("ProxyPassword"), {text, textSetter(&ITransfer::setProxyPassword)}},
+        {QStringLiteral("FileName"), {text, textSetter(&ITransfer::setFileName)}},
+        {QStringLiteral("ServerPath"), {text, textSetter(&ITransfer::setServerPath)}},
+        {QStringLiteral("SavedGUID"), {text, textSetter(&ITransfer::setSavedGUID)}},
+        {QStringLiteral("IsUsingSSL"),
+         {QMetaType::fromType<bool>(), [&t](const QVariant& v) { t.setIsUsingSSL(v.toBool()); }}},
+        {QStringLiteral("ChunkSize"),
+         {QMetaType::fromType<int>(), [&t](const QVariant& v) { t.setChunkSize(v.toInt()); }}},
+    };
+    setPropertyFrom(msg, TransferBus::Interface, properties);
 }

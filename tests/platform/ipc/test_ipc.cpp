@@ -21,12 +21,14 @@ const QString Service = QStringLiteral("org.docstore.Test");
 const QString Iface = QStringLiteral("org.docstore.Test");
 
 // Answers Count(i n) with n signals Tick(i), then the reply n; Notify(o) calls Ping(s) on the
-// caller's object at that path and replies with whether that call was answered.
+// caller's object at that path and replies with whether that call was answered; the properties
+// Name (text) and Any (any value) can be set.
 class Counter : public BusServedObject {
     Q_OBJECT
 public:
     static inline QMutex mutex;
     static inline QStringList released;
+    static inline QStringList written; // "name=value" of each property set
     static QStringList releasedPaths() {
         QMutexLocker lock(&mutex);
         return released;
@@ -40,6 +42,17 @@ public:
             for (int i = 1; i <= n; ++i)
                 sendSignal(Iface, QStringLiteral("Tick"), {i});
             reply(msg, {n});
+        } else if (msg.member() == QLatin1String("Set")) {
+            const auto store = [](const QString& name) {
+                return [name](const QVariant& v) {
+                    QMutexLocker lock(&mutex);
+                    written << name + '=' + v.toString();
+                };
+            };
+            setPropertyFrom(
+                msg, Iface,
+                {{QStringLiteral("Name"), {QMetaType::fromType<QString>(), store("Name")}},
+                 {QStringLiteral("Any"), {QMetaType(), store("Any")}}});
         } else if (msg.member() == QLatin1String("Notify")) {
             QDBusMessage ping = QDBusMessage::createMethodCall(
                 msg.service(), msg.arguments().value(0).value<QDBusObjectPath>().path(),
@@ -75,6 +88,7 @@ protected:
                                                   QStringLiteral("server"));
         ASSERT_TRUE(serverBus.isConnected());
         Counter::released.clear();
+        Counter::written.clear();
         thread.start();
         context.moveToThread(&thread);
         bool started = false;
@@ -139,6 +153,38 @@ TEST_F(IpcTest, CallDeliversTheObjectsSignalsBeforeItReturns) {
         handle->call("Notify", {QVariant::fromValue(QDBusObjectPath(sink.path()))});
     EXPECT_TRUE(notified.arguments().value(0).toBool());
     EXPECT_EQ(pings, QStringList{"Ping hello"});
+}
+
+TEST_F(IpcTest, PropertySetChecksInterfaceNameAndType) {
+    QString error;
+    auto handle = BusObjectHandle::create(QDBusConnection::sessionBus(), Service, Iface, &error);
+    ASSERT_TRUE(handle) << error.toStdString();
+    struct Case {
+        QString interface;
+        QString name;
+        QVariant value;
+        QString error; // empty: the write succeeds
+    } cases[] = {
+        {Iface, "Name", QStringLiteral("ann"), {}},
+        {QString(), "Name", QStringLiteral("bob"), {}},
+        {Iface, "Any", 7, {}},
+        {Iface, "Name", 7, QDBusError::errorString(QDBusError::InvalidSignature)},
+        {Iface, "Size", QStringLiteral("x"), QDBusError::errorString(QDBusError::UnknownProperty)},
+        {"org.docstore.Other", "Name", QStringLiteral("x"),
+         QDBusError::errorString(QDBusError::InvalidArgs)},
+    };
+    for (const Case& c : cases) {
+        QDBusMessage set = QDBusMessage::createMethodCall(handle->owner(), handle->path(),
+                                                          "org.freedesktop.DBus.Properties", "Set");
+        set << c.interface << c.name << QVariant::fromValue(QDBusVariant(c.value));
+        const QDBusMessage answer = QDBusConnection::sessionBus().call(set);
+        if (c.error.isEmpty())
+            EXPECT_EQ(answer.type(), QDBusMessage::ReplyMessage) << c.name.toStdString();
+        else
+            EXPECT_EQ(answer.errorName(), c.error) << c.name.toStdString();
+    }
+    QMutexLocker lock(&Counter::mutex);
+    EXPECT_EQ(Counter::written, (QStringList{"Name=ann", "Name=bob", "Any=7"}));
 }
 
 TEST_F(IpcTest, ReleasedObjectsEndAndTheServerGoesIdle) {
