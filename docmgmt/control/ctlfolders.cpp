@@ -26,20 +26,10 @@ void DossaroCtrl::setupFolderTree() {
     hooks.listTag = [this] { return m_views.FileList->tag(); };
     hooks.setListTag = [this](const QString& key) { m_views.FileList->setTag(key); };
     hooks.SetUIState = [this](const QString& nodeName, const QString& key) {
-        examineItem(nodeName, key);
+        SetUIState(nodeName, key);
     };
     hooks.hasRight = [this](FolderRight right) { return hasFolderRight(right); };
-    hooks.ApplyDisplayMode = [this] {
-        // The layouts of the display modes come with their own part; until then every mode
-        // shows the tree left of the list, below the file toolbar.
-        const int top = twips::height(m_views.FileTool);
-        const int treeWidth = twips::width(this) / 3;
-        const int height = std::max(0, twips::height(this) - top);
-        twips::move(m_views.FileTree, 0, top, treeWidth, height);
-        twips::move(m_views.FileList, treeWidth, top, twips::width(this) - treeWidth, height);
-        m_views.FileTree->show();
-        m_views.FileList->show();
-    };
+    hooks.ApplyDisplayMode = [this] { ApplyDisplayMode(); };
     hooks.hideVersionMenusWhenOff = [this] {
         if (!m_vcOn) {
             m_views.menus.item(QStringLiteral("mnuVCMain")).setVisible(false);
@@ -100,7 +90,7 @@ void DossaroCtrl::setupNodeUpdates() {
     hooks.canCreateFolderIn = [this](const QString& key) {
         return hasRightOn(key, FolderRight::CanCreateFolder);
     };
-    hooks.SetUIState = [this](const QString& kind, const QString& key) { examineItem(kind, key); };
+    hooks.SetUIState = [this](const QString& kind, const QString& key) { SetUIState(kind, key); };
     hooks.setActivePaneList = [this] { m_activePane = QStringLiteral("list"); };
     hooks.addTreeFolder = [this](const QString& parentKey, const QString& key, const QString& text,
                                  const QString& tag) {

@@ -24,6 +24,7 @@ DossaroCtrl::DossaroCtrl(QWidget* parent, ControlServices services)
     resize(twipsToPixels(kDesignWidth), twipsToPixels(kDesignHeight));
     registerReplies();
     setupFolderTree();
+    setupFileList();
     registerFileToolCommands();
     connect(m_views.FileTool, &Toolbar::ButtonClick, this,
             [this](ToolButton* button) { onFileToolClick(button->key()); });
@@ -184,11 +185,6 @@ std::shared_ptr<IConnector> DossaroCtrl::thumbnailConnector() {
     if (!mConn)
         raiseError(VbErr::CantCreate);
     return mConn;
-}
-
-void DossaroCtrl::SetVCUI(int16_t, const QString&) {
-    m_views.menus.item(QStringLiteral("mnuRootViewDeleted")).setVisible(m_vcOn);
-    m_views.menus.item(QStringLiteral("mnuVCViewDeleted")).setVisible(m_vcOn);
 }
 
 QString DossaroCtrl::GetCachePath() {

@@ -223,7 +223,23 @@ private:
     bool hasFolderRight(FolderRight right) const;
     void registerFileToolCommands();
     void onFileToolClick(const QString& key);
+    // Command enabling (ctlenabling.cpp).
+    void SetUIState(const QString& sNodeName, const QString& sKey);
+
+    // Version control (ctlversion.cpp).
+    void InitVC();
     void SetVCUI(int16_t iMode, const QString& sType);
+
+    // Captions (ctlcaptions.cpp).
+    void SetLanguage();
+
+    // Display modes, layout and the border drag (ctllayout.cpp).
+    void ApplyDisplayMode();
+    void MoveControls(float x, bool bFinal);
+
+    // The file list (filelist.cpp).
+    void setupFileList();
+
     void downloadForm_RaiseError(const QString& vXML);
     void replyRedlinesSaved(const QString& data);
     void replyDownloadedFiles(const QString& data);

@@ -15,7 +15,6 @@ QVariant DossaroCtrl::UploadedFiles() const {
 
 void DossaroCtrl::RecoverFileError(const QVariant&) {}
 void DossaroCtrl::SetNextNumber(const QVariant&) {}
-void DossaroCtrl::SetLanguageStrings() {}
 void DossaroCtrl::OpenWithTessorViewer(const QVariant&, const QVariant&) {}
 void DossaroCtrl::OpenFileInTessorViewer(const QVariant&) {}
 void DossaroCtrl::SetXMLPermissions(const QVariant&) {}
@@ -27,8 +26,6 @@ qint32 DossaroCtrl::AddThumbnail(const QString&, const QString&) {
     return 0;
 }
 void DossaroCtrl::GetNextNewFile() {}
-void DossaroCtrl::LoadListView(const QString&, const QString&, qint16) {}
-void DossaroCtrl::QuickSortNodes(const QVariant&, qint32, qint32, const QString&, qint16) {}
 void DossaroCtrl::UpdateOnCheckOut(const QVariant&) {}
 void DossaroCtrl::CompletePaste(const QVariant&) {}
 void DossaroCtrl::DisplayHistory(const QVariant&) {}

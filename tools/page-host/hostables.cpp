@@ -1,4 +1,5 @@
 #include "hostables.h"
+#include "dossarogestures.h"
 #include "loginhostable.h"
 #include "pagehost.h"
 
@@ -37,6 +38,8 @@ Hostable dossaroEntry() {
     h.menus = [](QWidget* w) { return &dossaro(w)->views().menus; };
     h.folderTree = [](QWidget* w) { return dossaro(w)->views().FileTree; };
     h.terminate = [](QWidget* w) { dossaro(w)->Terminate(); };
+    h.gesture = dossaroGesture;
+    h.dump = dossaroDump;
     return h;
 }
 

@@ -1,0 +1,13 @@
+#include "dossarogestures.h"
+
+std::optional<bool> dossaroGesture(QWidget* control, const QJsonObject& line, QString& error) {
+    if (auto done = listGesture(control, line, error))
+        return done;
+    return commandGesture(control, line, error);
+}
+
+std::optional<QJsonObject> dossaroDump(QWidget* control, const QString& what) {
+    if (auto dumped = listDump(control, what))
+        return dumped;
+    return commandsDump(control, what);
+}
