@@ -3,6 +3,10 @@
 
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/keyedtree.h"
+#include "platform/forms/twips.h"
+
+#include <QFrame>
+#include <QPushButton>
 
 #include <QPainter>
 
@@ -113,12 +117,26 @@ template <class View> View* makeView(QWidget* owner, const char* name) {
 } // namespace
 
 ControlViews::ControlViews(QWidget* owner)
-    : FileTool(new Toolbar(owner)), ViewTool(new Toolbar(owner)),
+    : FileTool(new Toolbar(owner)), ViewTool(new Toolbar(owner)), VCTool(new Toolbar(owner)),
       FileTree(makeView<KeyedTree>(owner, "FileTree")),
       FileList(makeView<KeyedList>(owner, "FileList")),
-      LinkedFileList(makeView<KeyedList>(owner, "LinkedFileList")) {
+      LinkedFileList(makeView<KeyedList>(owner, "LinkedFileList")),
+      cmdAddLink(makeView<QPushButton>(owner, "cmdAddLink")),
+      cmdRemoveLink(makeView<QPushButton>(owner, "cmdRemoveLink")),
+      SplitterLine(makeView<QFrame>(owner, "SplitterLine")) {
     FileTool->setObjectName(QStringLiteral("FileTool"));
     ViewTool->setObjectName(QStringLiteral("ViewTool"));
+    VCTool->setObjectName(QStringLiteral("VCTool"));
+    // Design places and sizes, twips.
+    twips::move(VCTool, 7740, 0, 2640, 330);
+    VCTool->hide();
+    twips::move(cmdAddLink, 0, 0, 1215, 330);
+    twips::move(cmdRemoveLink, 0, 0, 1215, 330);
+    cmdAddLink->hide();
+    cmdRemoveLink->hide();
+    SplitterLine->setFrameShape(QFrame::VLine);
+    twips::move(SplitterLine, 0, 0, 60, 1000);
+    SplitterLine->hide();
     fill(IconList, kFileToolKeys);
     fill(IconList, {"root", "closed", "open", "file", "web", "filecheckedout", "fileversion",
                     "hand", "selectcolumns", "view", "error"});

@@ -7,6 +7,8 @@ class QWidget;
 class Toolbar;
 class KeyedTree;
 class KeyedList;
+class QPushButton;
+class QFrame;
 
 // The control's constituent controls as designed: image lists, toolbars, menus and the views.
 // Buttons are added at start-up (DossaroCtrl); everything else exists from construction.
@@ -20,11 +22,15 @@ struct ControlViews {
 
     Toolbar* FileTool;
     Toolbar* ViewTool;
+    Toolbar* VCTool; // the version-control toolbar, hidden and without buttons until set up
     MenuSet menus;
 
     KeyedTree* FileTree;
     KeyedList* FileList;
     KeyedList* LinkedFileList;
+    QPushButton* cmdAddLink;    // above the linked-file band, hidden until a mode shows it
+    QPushButton* cmdRemoveLink;
+    QFrame* SplitterLine;       // stands for the border while it is dragged in the thumbnail view
 };
 
 // Design size of the control, twips.

@@ -26,6 +26,7 @@ class ILinkForm;
 class IPermissionsForm;
 class IAboutForm;
 class IVCHistoryForm;
+class ListItem;
 
 // The document-management control. Its host interface (the Q_PROPERTY and Q_INVOKABLE members
 // below, bound late by name; identifiers in dispids.h) is what the page sees. Every request to
@@ -239,6 +240,8 @@ private:
 
     // The file list (filelist.cpp).
     void setupFileList();
+    // A row of the list taken as the user's click on it (the selection's command states).
+    void FileList_ItemClick(const ListItem& item);
 
     void downloadForm_RaiseError(const QString& vXML);
     void replyRedlinesSaved(const QString& data);
