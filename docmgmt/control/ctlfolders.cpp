@@ -47,13 +47,9 @@ void DossaroCtrl::setupFolderTree() {
         popupMenuService().popupMenu(m_views.menus.item(menu), this, x, y);
     };
     hooks.fileToolHeight = [this] { return twips::height(m_views.FileTool); };
-    hooks.mouseMoveFrame = [this](int, float) {
-        m_state = eDefault;
-        unsetCursor();
-        if (!popupMenuService().menuShowing()) {
-            m_views.ViewTool->button(QStringLiteral("selectcolumns")).setValue(false);
-            m_views.ViewTool->button(QStringLiteral("view")).setValue(false);
-        }
+    hooks.mouseMoveFrame = [this](int button, float x) {
+        followBorderDrag(button, float(twips::left(m_views.FileTree)) + x);
+        releaseViewToolButtons();
     };
     hooks.setActivePaneTree = [this] { m_activePane = QStringLiteral("tree"); };
     hooks.lastButton = &m_lastButton;

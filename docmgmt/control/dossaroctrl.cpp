@@ -25,6 +25,7 @@ DossaroCtrl::DossaroCtrl(QWidget* parent, ControlServices services)
     registerReplies();
     setupFolderTree();
     setupFileList();
+    setupLayout();
     registerFileToolCommands();
     connect(m_views.FileTool, &Toolbar::ButtonClick, this,
             [this](ToolButton* button) { onFileToolClick(button->key()); });

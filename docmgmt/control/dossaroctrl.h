@@ -1,5 +1,6 @@
 #pragma once
 
+#include "docmgmt/control/ctllayout.h"
 #include "docmgmt/control/ctlservices.h"
 #include "docmgmt/control/ctlviews.h"
 #include "docmgmt/control/folderdocument.h"
@@ -196,6 +197,11 @@ signals:
 protected:
     void oErr_RaiseError(const QString& sXML) override;
     void showEvent(QShowEvent* event) override;
+    // The resize layout and the border drag on the control's own surface (ctllayout.cpp).
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     friend struct DossaroCtrlPeer; // tests
@@ -237,6 +243,20 @@ private:
     // Display modes, layout and the border drag (ctllayout.cpp).
     void ApplyDisplayMode();
     void MoveControls(float x, bool bFinal);
+    void setupLayout();
+    std::optional<int16_t> displayMode() const; // empty until a load carried "Mode"
+    void UserControl_Resize();
+    void TileThumbnails();
+    void placeLinkBand(const ctllayout::BandPlacement& placement);
+    ctllayout::BandPlacement bandOverList(int bandHeight) const;
+    bool inBorderGap(float x, float y) const; // control coordinates, twips
+    // The splitter step of the tree's and the list's pointer moves (x in control coordinates):
+    // while the border is dragged with the left button held it follows x (true); otherwise the
+    // mouse state and the pointer return to the default (false).
+    bool followBorderDrag(int button, float x);
+    // Releases the view toolbar's buttons whose drop-down menus are not showing.
+    void releaseViewToolButtons();
+    int16_t LinkBandHeight = 0; // room below the list for the linked-file band, twips
 
     // The file list (filelist.cpp).
     void setupFileList();

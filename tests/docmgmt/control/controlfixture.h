@@ -15,6 +15,15 @@ struct DossaroCtrlPeer {
     static QString& pendingCheckOut(DossaroCtrl& c) { return c.m_pendingCheckOut; }
     static std::optional<QStringList>& historyQueue(DossaroCtrl& c) { return c.m_historyQueue; }
     static void dataFileFixUp(DossaroCtrl& c) { c.DataFileFixUp(); }
+    // Layout, display modes and captions.
+    static bool& vcOn(DossaroCtrl& c) { return c.m_vcOn; }
+    static int16_t linkBandHeight(DossaroCtrl& c) { return c.LinkBandHeight; }
+    static DossaroCtrl::ListViewState& currentView(DossaroCtrl& c) { return c.m_currentView; }
+    static DossaroCtrl::MouseState& state(DossaroCtrl& c) { return c.m_state; }
+    static void moveControls(DossaroCtrl& c, float x, bool bFinal) { c.MoveControls(x, bFinal); }
+    static void fileTreeMouseMove(DossaroCtrl& c, int button, float x, float y) {
+        c.folderTree().FileTree_MouseMove(button, 0, x, y);
+    }
 };
 
 // A control with fake services, a fake page and an empty system directory of its own.

@@ -1,0 +1,175 @@
+// Display modes: the views, toolbar buttons and menu items of each mode, applied at every full
+// load from the first "Mode" the folder XML carried.
+#include "controlfixture.h"
+#include "platform/forms/keyedlist.h"
+#include "platform/forms/keyedtree.h"
+#include "platform/forms/menus.h"
+#include "platform/forms/toolbar.h"
+#include "platform/forms/twips.h"
+
+#include <QApplication>
+#include <QPushButton>
+
+namespace {
+
+QString folderXml(const QString& attributes) {
+    return QString(R"(<folder ID="1" Name="Root" ParentID="0" AccessType="4095" )"
+                   R"(CurrentUserID="5" CurrentGroupID="3" %1/>)")
+        .arg(attributes);
+}
+
+QString withMode(const QString& mode) {
+    return folderXml(mode.isNull() ? QString() : QString("Mode=\"%1\"").arg(mode));
+}
+
+const QStringList kBareListMenus = {"mnuUpload",          "mnuLink",
+                                    "mnuLine4",           "mnuListPaste",
+                                    "mnuLine5",           "mnuNew",
+                                    "mnuFileRename",      "mnuFileDelete",
+                                    "mnuFileCut",         "mnuFileProperties",
+                                    "mnuListPermissions", "mnuFileComments",
+                                    "mnuLine7",           "mnuLine8"};
+
+class DisplayModeTest : public ControlTest {
+protected:
+    ControlViews& v = ctrl->views();
+    QStringList fileToolKeys() {
+        QStringList keys;
+        for (ToolButton* b : v.FileTool->buttons())
+            keys << b->key();
+        return keys;
+    }
+};
+
+TEST_F(DisplayModeTest, ModeTwoIsABareListAndARepeatedLoadReportsNothing) {
+    const int viewToolLeft = twips::left(v.ViewTool);
+    ctrl->setXml(withMode("2"));
+    EXPECT_EQ(fileToolKeys(), (QStringList{"download", "Sep2", "tessorviewer", "nativeviewer",
+                                           "find", "Sep4", "about", "Sep6"}));
+    // Nine buttons and three separators went.
+    const int removed = 9 * Toolbar::kButtonWidth + 3 * Toolbar::kSeparatorWidth;
+    EXPECT_EQ(twips::left(v.ViewTool), viewToolLeft - removed);
+    for (const QString& menu : kBareListMenus)
+        EXPECT_FALSE(v.menus.item(menu).visible()) << menu.toStdString();
+    EXPECT_TRUE(v.menus.item("mnuOpen").visible());
+    EXPECT_TRUE(v.FileTree->isHidden());
+    EXPECT_FALSE(v.FileList->isHidden());
+    EXPECT_TRUE(v.LinkedFileList->isHidden());
+    EXPECT_TRUE(v.cmdAddLink->isHidden());
+    EXPECT_EQ(twips::left(v.FileList), 0);
+    EXPECT_EQ(twips::width(v.FileList), twips::width(ctrl.get()));
+    EXPECT_EQ(twips::top(v.FileList), Toolbar::kButtonHeight);
+    EXPECT_EQ(twips::height(v.FileList), twips::height(ctrl.get()) - Toolbar::kButtonHeight);
+
+    ctrl->setXml(withMode("2"));
+    EXPECT_EQ(fileToolKeys().size(), 8);
+    EXPECT_EQ(twips::left(v.ViewTool), viewToolLeft - removed);
+    EXPECT_TRUE(page->errorDescriptions().isEmpty())
+        << page->errorDescriptions().join("|").toStdString();
+}
+
+TEST_F(DisplayModeTest, TheModeIsTakenFromTheFirstLoadThatCarriesIt) {
+    ctrl->setXml(withMode(QString()));
+    EXPECT_FALSE(v.FileTree->isHidden());
+    EXPECT_EQ(fileToolKeys().size(), 20);
+    ctrl->setXml(withMode("2"));
+    EXPECT_TRUE(v.FileTree->isHidden());
+    ctrl->setXml(withMode("1"));
+    EXPECT_TRUE(v.FileTree->isHidden());
+    EXPECT_TRUE(v.LinkedFileList->isHidden());
+    EXPECT_EQ(DossaroCtrlPeer::linkBandHeight(*ctrl), 0);
+    EXPECT_TRUE(page->errorDescriptions().isEmpty());
+}
+
+TEST_F(DisplayModeTest, AnEmptyModeIsModeZero) {
+    ctrl->setXml(withMode(""));
+    ctrl->setXml(withMode("2"));
+    EXPECT_FALSE(v.FileTree->isHidden());
+    EXPECT_EQ(fileToolKeys().size(), 20);
+}
+
+TEST_F(DisplayModeTest, SubscribeFollowsTheRootInEveryMode) {
+    struct Case {
+        QString attributes;
+        bool visible;
+    };
+    const Case cases[] = {{"", false},
+                          {R"(CanSubscribe="False")", false},
+                          {R"(CanSubscribe="True")", true},
+                          {R"(CanSubscribe="True" Mode="1")", true},
+                          {R"(CanSubscribe="False" Mode="2")", false},
+                          {R"(CanSubscribe="True" Mode="2")", true},
+                          {R"(CanSubscribe="True" Mode="3")", true},
+                          {R"(CanSubscribe="True" Mode="9")", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attributes.toStdString());
+        DossaroCtrl control(nullptr, services);
+        control.setXml(folderXml(c.attributes));
+        EXPECT_EQ(control.views().menus.item("mnuTreeSubscribe").visible(), c.visible);
+        control.Terminate();
+    }
+}
+
+TEST_F(DisplayModeTest, ModeZeroShowsCommentsToOtherUsersOnly) {
+    for (bool admin : {false, true}) {
+        DossaroCtrl control(nullptr, services);
+        control.setIsAdmin(admin);
+        control.setXml(withMode("0"));
+        EXPECT_EQ(control.views().menus.item("mnuFileComments").visible(), !admin) << admin;
+        EXPECT_FALSE(control.views().FileTree->isHidden());
+        EXPECT_FALSE(control.views().FileList->isHidden());
+        EXPECT_TRUE(control.views().LinkedFileList->isHidden());
+        control.Terminate();
+    }
+}
+
+TEST_F(DisplayModeTest, BandModesPlaceTheLinkedFilesBelowTheList) {
+    struct Case {
+        QString mode;
+        int height;       // of the control
+        int listAfter;    // the list's height after the mode
+        bool openVisible; // mode 3 hides the Open menu
+    };
+    const Case cases[] = {
+        // A list taller than 3000 loses 3000; a shorter one keeps its height in mode 1 and,
+        // since it cannot lose more than it has, in mode 3 too.
+        {"1", 8280, 8280 - 330 - 3000, true},
+        {"1", 3000, 3000 - 330, true},
+        {"3", 8280, 8280 - 330 - 3000, false},
+        {"3", 3000, 3000 - 330, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.mode + " " + QString::number(c.height)).toStdString());
+        DossaroCtrl control(nullptr, services);
+        FakePage watcher(control);
+        control.setHeight(c.height);
+        control.show();
+        QApplication::processEvents();
+        ControlViews& views = control.views();
+        ASSERT_EQ(twips::height(views.FileList), c.height - 330);
+        control.setXml(withMode(c.mode));
+        EXPECT_EQ(DossaroCtrlPeer::linkBandHeight(control), 3000);
+        EXPECT_EQ(twips::height(views.FileList), c.listAfter);
+        EXPECT_FALSE(views.LinkedFileList->isHidden());
+        EXPECT_FALSE(views.cmdAddLink->isHidden());
+        EXPECT_FALSE(views.cmdRemoveLink->isHidden());
+        // Band: 3000 - toolbar - 50 high, at list top + list height + add-link height + 100.
+        EXPECT_NEAR(twips::height(views.LinkedFileList), 3000 - 330 - 50, 8);
+        EXPECT_NEAR(twips::top(views.LinkedFileList), 330 + c.listAfter + 330 + 100, 8);
+        EXPECT_EQ(twips::left(views.LinkedFileList), twips::left(views.FileList));
+        EXPECT_EQ(twips::width(views.LinkedFileList), twips::width(views.FileList));
+        const int bandWidth = twips::width(views.LinkedFileList);
+        EXPECT_NEAR(twips::left(views.cmdAddLink),
+                    twips::left(views.FileList) + (bandWidth - 1215 - 1215 - 50) / 2, 8);
+        EXPECT_NEAR(twips::left(views.cmdRemoveLink), twips::left(views.cmdAddLink) + 1215 + 50,
+                    15);
+        EXPECT_EQ(views.menus.item("mnuOpen").visible(), c.openVisible);
+        // A second load finds the band placed and takes nothing more off the list.
+        control.setXml(withMode(c.mode));
+        EXPECT_EQ(twips::height(views.FileList), c.listAfter);
+        EXPECT_TRUE(watcher.errorDescriptions().isEmpty());
+        control.Terminate();
+    }
+}
+
+} // namespace
