@@ -1,4 +1,11 @@
 // The control's border drag as the user's mouse makes it, and the state of every command.
+//
+// {"gesture": "splitter", "x": TWIPS}: a left press in the gap between the tree and the list,
+// a move to x (control coordinates) and the release there, as mouse events on the control.
+// {"dump": "commands"} answers {"dump": "commands", "menus": [{name, enabled, checked, visible,
+// caption}], "toolbars": {NAME: {visible, buttons: [{key, enabled, value, visible, toolTip}]}}
+// for FileTool, ViewTool and VCTool, "linkButtons": [{name, enabled, visible, caption, left,
+// top, width}]} (geometry in twips).
 #include "dossarogestures.h"
 
 #include "docmgmt/control/dossaroctrl.h"
@@ -89,7 +96,8 @@ std::optional<QJsonObject> commandsDump(QWidget* control, const QString& what) {
                                  {"caption", item->caption()}});
     QJsonObject toolbars;
     for (const Toolbar* bar : {v.FileTool, v.ViewTool, v.VCTool})
-        toolbars.insert(bar->objectName(), toolbarState(bar));
+        toolbars.insert(bar->objectName(),
+                        QJsonObject{{"visible", !bar->isHidden()}, {"buttons", toolbarState(bar)}});
     return QJsonObject{{"dump", what},
                        {"menus", menus},
                        {"toolbars", toolbars},

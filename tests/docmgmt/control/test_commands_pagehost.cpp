@@ -34,8 +34,8 @@ TEST(CommandsPageHost, CaptionsModesAndTheSplitter) {
     EXPECT_EQ(run.exitCode, 0);
     for (const QJsonObject& o : run.lines)
         EXPECT_FALSE(o.contains("error")) << QJsonDocument(o).toJson().toStdString();
-    EXPECT_TRUE(run.events("SendDataToServer").isEmpty() ||
-                run.events("SendDataToServer").first().value("action").toInt() != 11);
+    for (const QJsonObject& sent : run.events("SendDataToServer"))
+        EXPECT_NE(sent.value("action").toInt(), 11) << sent.value("data").toString().toStdString();
 
     const QList<QJsonObject> dumps = run.dumps("commands");
     ASSERT_EQ(dumps.size(), 3);
@@ -51,11 +51,14 @@ TEST(CommandsPageHost, CaptionsModesAndTheSplitter) {
 
     const QJsonObject toolbars = first.value("toolbars").toObject();
     EXPECT_EQ(toolbars.keys(), (QStringList{"FileTool", "VCTool", "ViewTool"}));
-    const QJsonObject download = byField(toolbars.value("FileTool").toArray(), "key", "download");
+    EXPECT_TRUE(toolbars.value("FileTool").toObject().value("visible").toBool());
+    EXPECT_FALSE(toolbars.value("VCTool").toObject().value("visible").toBool(true));
+    const QJsonObject download = byField(
+        toolbars.value("FileTool").toObject().value("buttons").toArray(), "key", "download");
     EXPECT_EQ(download.value("toolTip").toString(), "Get");
     EXPECT_TRUE(download.contains("enabled"));
     EXPECT_FALSE(download.value("value").toBool(true));
-    EXPECT_EQ(toolbars.value("ViewTool").toArray().size(), 2);
+    EXPECT_EQ(toolbars.value("ViewTool").toObject().value("buttons").toArray().size(), 2);
 
     // The link buttons of mode 1, over the band below the list; the drag moves them with it.
     const QJsonArray links = first.value("linkButtons").toArray();
