@@ -26,6 +26,7 @@ DossaroCtrl::DossaroCtrl(QWidget* parent, ControlServices services)
     setupFolderTree();
     setupFileList();
     registerFileToolCommands();
+    setupVersionControl();
     connect(m_views.FileTool, &Toolbar::ButtonClick, this,
             [this](ToolButton* button) { onFileToolClick(button->key()); });
     startUp();
