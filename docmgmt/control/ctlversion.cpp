@@ -271,8 +271,9 @@ void DossaroCtrl::SetVCUI(int16_t iMode, const QString& sType) {
             break;
         case 4: {
             QString key = m_thumbnailCurrentKey ? m_thumbnailCurrentKey() : QString();
-            if (key.isEmpty())
-                key = m_views.FileList->selectedItem().key();
+            if (const ListItem current = m_views.FileList->selectedItem();
+                key.isEmpty() && !current.isNull())
+                key = current.key();
             const XmlNode element = key.isEmpty() ? XmlNode() : m_folders.GetXMlNode(key);
             // No current item leaves nothing to decide: the states stay.
             if (element.isNull())

@@ -381,6 +381,24 @@ TEST_F(VersionControlTest, AWebLinkAmongTheSelectedRowsHidesTheToolbar) {
     EXPECT_TRUE(menu("mnuVCCheckOut"));
 }
 
+// Nothing selected in the list (a command's own call) or no current item: nothing to decide,
+// the states stay and nothing is reported.
+TEST_F(VersionControlTest, WithoutASelectedItemTheStatesStay) {
+    ctrl->setVCState("Yes");
+    load(store());
+    rows({});
+    for (const QList<bool>& before : {QList<bool>{true, false, true, false, true},
+                                      QList<bool>{false, true, false, true, false}}) {
+        setVCItems(before);
+        DossaroCtrlPeer::SetUIState(*ctrl, "File", "FI10");
+        EXPECT_EQ(vcItems(), before);
+        DossaroCtrlPeer::SetVCUI(*ctrl, 4, "pdf");
+        EXPECT_EQ(vcItems(), before);
+        expectButtonsFollowMenus();
+    }
+    EXPECT_TRUE(page->requests.isEmpty());
+}
+
 TEST_F(VersionControlTest, ASelectedRowWithoutElementIsReported) {
     ctrl->setVCState("Yes");
     load(store());
