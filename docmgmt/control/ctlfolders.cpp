@@ -156,54 +156,7 @@ bool rightOf(const cls_PermRequest& request, FolderRight right) {
     return request.HasPermission();
 }
 
-// The first "file" element below a folder, in document order.
-XmlNode firstFileBelow(const XmlNode& folder) {
-    XmlNode n = folder.firstChildElement();
-    while (!n.isNull()) {
-        if (n.nodeName() == QLatin1String("file"))
-            return n;
-        if (XmlNode child = n.firstChildElement(); !child.isNull()) {
-            n = child;
-            continue;
-        }
-        while (!n.isNull() && n.nextSiblingElement().isNull() && !(n.parentNode() == folder))
-            n = n.parentNode();
-        n = n.isNull() ? XmlNode() : n.nextSiblingElement();
-    }
-    return XmlNode();
-}
-
-// The permission request reads an item's own attributes and, for a file, its folder's
-// attributes and the folder's first file: the texts hold just these, not whole subtrees, so
-// examining the top folder of a large store costs no more than examining any other.
-void loadItem(cls_PermRequest& request, const FolderDocument& folders, const QString& key) {
-    const XmlNode item = folders.GetXMlNode(key);
-    if (item.isNull())
-        return;
-    XmlDocument scratch;
-    QString parent;
-    if (item.nodeName() == QLatin1String("file")) {
-        const XmlNode folder = folders.GetXMlNode(
-            ItemKey::folder(item.attribute(QStringLiteral("ParentID"))), ItemType::Folder);
-        if (!folder.isNull()) {
-            XmlNode copy = scratch.importNode(folder, false);
-            if (const XmlNode first = firstFileBelow(folder); !first.isNull())
-                copy.appendChild(scratch.importNode(first, false));
-            parent = copy.xml();
-        }
-    }
-    request.SetItemPermissions(scratch.importNode(item, false).xml(), parent);
-}
-
 } // namespace
-
-// Loads the item into the permission object, whose rights the tree's checks then read. The
-// command enabling does this together with setting every command's state; until it is in place
-// the folder parts load the item themselves.
-void DossaroCtrl::examineItem(const QString&, const QString& key) {
-    if (m_permissionObject)
-        loadItem(*m_permissionObject, m_folders, key);
-}
 
 bool DossaroCtrl::hasFolderRight(FolderRight right) const {
     if (!m_permissionObject)
@@ -218,6 +171,7 @@ bool DossaroCtrl::hasRightOn(const QString& key, FolderRight right) const {
     cls_PermRequest request;
     request.setCurrentUser(m_folders.session().CurrentUserID);
     request.setCurrentGroup(m_folders.session().CurrentGroupID);
-    loadItem(request, m_folders, key);
+    if (const XmlNode item = m_folders.GetXMlNode(key); !item.isNull())
+        loadPermissions(request, item);
     return basPermHelper::HasRight(m_isAdmin, request.IsOwner(), rightOf(request, right));
 }

@@ -27,6 +27,7 @@ DossaroCtrl::DossaroCtrl(QWidget* parent, ControlServices services)
     setupFileList();
     setupLayout();
     registerFileToolCommands();
+    setupVersionControl();
     connect(m_views.FileTool, &Toolbar::ButtonClick, this,
             [this](ToolButton* button) { onFileToolClick(button->key()); });
     startUp();

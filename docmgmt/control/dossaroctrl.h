@@ -226,16 +226,36 @@ private:
     bool hasRightOn(const QString& key, FolderRight right) const;
     void InitPermClass();
     void RefreshData();
-    void examineItem(const QString& nodeName, const QString& key);
     bool hasFolderRight(FolderRight right) const;
     void registerFileToolCommands();
     void onFileToolClick(const QString& key);
     // Command enabling (ctlenabling.cpp).
     void SetUIState(const QString& sNodeName, const QString& sKey);
+    // Reads one folder or file element into a permission request: the element's own attributes
+    // and, for a file, those of its folder and of the folder's first file, never whole subtrees.
+    void loadPermissions(cls_PermRequest& request, const XmlNode& element) const;
+    // HasRight of IsAdmin, the permission object's owner flag and one of its rights; raises 91
+    // while there is no permission object.
+    bool hasItemRight(bool (cls_PermRequest::*right)() const) const;
+    // Whether the clipboard holds items. There is no clipboard yet: the cut and paste commands
+    // keep this flag.
+    bool clipboardPresent() const { return m_clipboardPresent; }
+    bool m_clipboardPresent = false;
 
     // Version control (ctlversion.cpp).
     void InitVC();
     void SetVCUI(int16_t iMode, const QString& sType);
+    void setupVersionControl();
+    void VCTool_ButtonClick(const QString& key);
+    // Runs a version-control command by name ("CheckIn", "CheckOutNodes", "UndoCheckOut",
+    // "VCHistory", "ViewDeletedItems"); a name without a command does nothing.
+    void runVCCommand(const QString& name);
+    QHash<QString, std::function<void()>> m_vcCommands; // filled by the commands' parts
+    // The key of the thumbnail view's current cell while that view shows, else empty; installed
+    // by the thumbnail view.
+    std::function<QString()> m_thumbnailCurrentKey;
+    // Sees every SetVCUI call (mode, type) before it runs; for tests of the call order.
+    std::function<void(int16_t iMode, const QString& sType)> m_vcuiObserver;
 
     // Captions (ctlcaptions.cpp).
     void SetLanguage();
@@ -296,7 +316,6 @@ private:
     std::unique_ptr<FileListRows> m_fileListRows = std::make_unique<NoFileListRows>();
     int m_lastButton = 0;   // the last pressed mouse button, shared by the tree and the list
     QString m_activePane;   // "tree" or "list"
-    QString m_examinedKey;  // the item SetUIState examined last
     std::shared_ptr<cls_Language> m_lang;
     std::shared_ptr<cls_PermRequest> m_permissionObject;
     ListViewState m_currentView = Report;

@@ -15,11 +15,20 @@ QObject* DossaroCtrl::permissionObjectRef() const {
 }
 
 QVariant DossaroCtrl::VCState() const {
-    return m_vcOn;
+    QVariant result;
+    // Reporting fills the error object; the flag itself is not changed.
+    const_cast<DossaroCtrl*>(this)->trap(QStringLiteral(" VCState"),
+                                         [&] { result = QVariant(m_vcOn); });
+    return result;
 }
 
+// Exactly the text "Yes" (case counts) turns version control on; the set-up runs every time.
 void DossaroCtrl::setVCState(const QVariant& value) {
-    trap(kAccessor, [&] { m_vcOn = value.toString() == QLatin1String("Yes"); });
+    trap(kAccessor, [&] {
+        m_vcOn = value.toString() == QLatin1String("Yes");
+        emit PropertyChanged(QStringLiteral("VCState"));
+        InitVC();
+    });
 }
 
 QString DossaroCtrl::CurrentXML() {

@@ -24,6 +24,17 @@ struct DossaroCtrlPeer {
     static void fileTreeMouseMove(DossaroCtrl& c, int button, float x, float y) {
         c.folderTree().FileTree_MouseMove(button, 0, x, y);
     }
+    // Command enabling and version control.
+    static void SetUIState(DossaroCtrl& c, const QString& nodeName, const QString& key) {
+        c.SetUIState(nodeName, key);
+    }
+    static void SetVCUI(DossaroCtrl& c, int16_t mode, const QString& type) {
+        c.SetVCUI(mode, type);
+    }
+    static bool& clipboardPresent(DossaroCtrl& c) { return c.m_clipboardPresent; }
+    static auto& vcuiObserver(DossaroCtrl& c) { return c.m_vcuiObserver; }
+    static auto& thumbnailCurrentKey(DossaroCtrl& c) { return c.m_thumbnailCurrentKey; }
+    static auto& vcCommands(DossaroCtrl& c) { return c.m_vcCommands; }
 };
 
 // A control with fake services, a fake page and an empty system directory of its own.
