@@ -222,12 +222,17 @@ TEST_F(EnablingTest, ClipboardAndDisplayModeDecidePasteAndFind) {
         EXPECT_EQ(menu("mnuPaste"), c.pasteOnFile);
         EXPECT_EQ(button("find").enabled(), c.findOnItems);
         button("find").setEnabled(true);
-        button("upload").setEnabled(false);
+        // Mode 2 removes the editing buttons at the load; the enabling then skips them.
+        ToolButton* upload = ctrl->views().FileTool->findButton("upload");
+        EXPECT_EQ(upload != nullptr, c.uploadButtonOnFolder);
+        if (upload)
+            upload->setEnabled(false);
         select("Folder", "ID2");
         EXPECT_EQ(menu("mnuPaste"), c.pasteOnFolder);
         EXPECT_EQ(menu("mnuListPaste"), c.pasteOnFolder);
         EXPECT_EQ(button("find").enabled(), c.findOnItems);
-        EXPECT_EQ(button("upload").enabled(), c.uploadButtonOnFolder);
+        if (upload)
+            EXPECT_TRUE(upload->enabled());
         // The root leaves "find" as it was.
         for (const bool find : {true, false}) {
             button("find").setEnabled(find);

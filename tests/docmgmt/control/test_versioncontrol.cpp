@@ -135,8 +135,10 @@ TEST_F(VersionControlTest, YesBuildsTheColumnsAndADisabledToolbarOnce) {
     }
     EXPECT_EQ(keys, QStringList({"Sep52", "checkout", "checkin", "undo", "history", "viewdeleted",
                                  "Sep53"}));
-    EXPECT_EQ(tool().button("checkout").toolTipText(), "Check Out");
-    EXPECT_EQ(tool().button("checkin").toolTipText(), "Check In");
+    // The set-up's fixed tips are replaced by the captions step, from the page's language
+    // (empty before any language is loaded).
+    EXPECT_EQ(tool().button("checkout").toolTipText(), "");
+    EXPECT_EQ(tool().button("checkin").toolTipText(), "");
     EXPECT_EQ(tool().imageList(), &ctrl->views().VC);
     Toolbar* view = ctrl->views().ViewTool;
     // Within the pixel the twips fall in (15 twips each).
