@@ -122,6 +122,48 @@ TEST_F(DemoSiteTest, LanguageHasEveryKeyTheCodeUses) {
         EXPECT_NE(language.GetString(key), key) << key.toStdString();
 }
 
+// Requests the store refuses get the server's error reply, and nothing is written: ids that are
+// no plain numbers, unknown items, a new folder where the user may only read, bad names.
+TEST_F(DemoSiteTest, RefusedRequestsGetAServerErrorAndChangeNothing) {
+    demosite::DemoSite site;
+    ASSERT_TRUE(site.load(store.path()));
+    const XmlNode contracts = [&] {
+        for (const XmlNode& f : storeXml().getElementsByTagName("folder"))
+            if (f.attribute("Name") == "06 Contracts")
+                return f;
+        return XmlNode();
+    }();
+    ASSERT_FALSE(contracts.isNull());
+    const QByteArray before = bytesOf(storeFile(store, "folders.xml"));
+    const struct {
+        int action;
+        QString request;
+    } cases[] = {
+        {3, "Param1=abc"},
+        {3, "Param1=9999"},
+        {3, "Param1=2 or 1=1"},
+        {6, "Param1=" + contracts.attribute("ID")},
+        {2, R"(<folder ID="2" Name="a/b"/>)"},
+        {2, R"(<folder ID="2" Name=""/>)"},
+        {2, R"(<file ID="99999" Name="x.pdf"/>)"},
+        {2, "not xml"},
+    };
+    for (const auto& c : cases) {
+        const demosite::Answer a = site.answer(c.action, c.request);
+        ASSERT_TRUE(a.reply.has_value()) << c.request.toStdString();
+        EXPECT_EQ(a.reply->code, -1) << c.request.toStdString();
+        EXPECT_TRUE(a.reply->data.startsWith(R"(<Error ID="1">)")) << c.request.toStdString();
+    }
+    EXPECT_EQ(bytesOf(storeFile(store, "folders.xml")), before);
+
+    const demosite::Answer report = site.answer(11, "<Error/>");
+    EXPECT_TRUE(report.answered);
+    EXPECT_FALSE(report.reply.has_value());
+    const demosite::Answer later = site.answer(35, "<Find/>");
+    EXPECT_FALSE(later.answered);
+    EXPECT_EQ(later.note, "action 35: not answered by the demo site yet");
+}
+
 TEST_F(DemoSiteTest, ExpandingAFolderMergesTheChildrenTheSiteSends) {
     const HostRun run = host({R"({"dump": "tree"})", R"({"gesture": "expand", "key": "ID2"})",
                               R"({"dump": "tree"})", R"({"dump": "status"})"});
