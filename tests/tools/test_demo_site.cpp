@@ -199,9 +199,9 @@ TEST_F(DemoSiteTest, ExpandingAFolderMergesTheChildrenTheSiteSends) {
 }
 
 TEST_F(DemoSiteTest, NewFolderIsStoredAndSurvivesARestart) {
-    const HostRun made = host({R"({"gesture": "toolbar", "button": "newfolder"})",
-                               R"({"gesture": "toolbar", "button": "refresh"})",
-                               R"({"dump": "tree"})"});
+    const HostRun made =
+        host({R"({"gesture": "toolbar", "button": "newfolder"})",
+              R"({"gesture": "toolbar", "button": "refresh"})", R"({"dump": "tree"})"});
     EXPECT_EQ(made.exitCode, 0);
     EXPECT_TRUE(made.events("Error").isEmpty());
     QList<int> actions;
@@ -229,8 +229,8 @@ TEST_F(DemoSiteTest, NewFolderIsStoredAndSurvivesARestart) {
 }
 
 TEST_F(DemoSiteTest, AnUnansweredActionIsReportedAndShown) {
-    const HostRun run = host({R"({"call": "mViewerForm_DeleteRedlines", "args": ["<R/>"]})",
-                              R"({"dump": "status"})"});
+    const HostRun run = host(
+        {R"({"call": "mViewerForm_DeleteRedlines", "args": ["<R/>"]})", R"({"dump": "status"})"});
     EXPECT_EQ(run.exitCode, 0);
     const auto notAnswered = run.events("NotAnswered");
     ASSERT_EQ(notAnswered.size(), 1);

@@ -211,9 +211,8 @@ Answer DemoSite::changeItem(const QString& request) {
     if (changed.hasAttribute(QStringLiteral("Name")) && !plainName(name))
         return Answer{serverError(QStringLiteral("That name cannot be used.")), true, {}};
 
-    static const char* const kFileFields[] = {"Name",           "Number",      "Title",
-                                              "Description",    "XRefID",      "RevisionNumber",
-                                              "RevisionDate"};
+    static const char* const kFileFields[] = {
+        "Name", "Number", "Title", "Description", "XRefID", "RevisionNumber", "RevisionDate"};
     const int fields = kind == QLatin1String("folder") ? 1 : int(std::size(kFileFields));
     for (int i = 0; i < fields; ++i) {
         const QString field = QLatin1String(kFileFields[i]);

@@ -25,9 +25,9 @@ struct User {
 };
 
 constexpr User kUsers[] = {
-    {1, "Administrator", "admin"},   {2, "Mara Lindqvist", "mlindqvist"},
-    {3, "Tom Okafor", "tokafor"},    {4, "Priya Raman", "praman"},
-    {5, "Jonas Weber", "jweber"},    {6, "Claire Dubois", "cdubois"},
+    {1, "Administrator", "admin"},      {2, "Mara Lindqvist", "mlindqvist"},
+    {3, "Tom Okafor", "tokafor"},       {4, "Priya Raman", "praman"},
+    {5, "Jonas Weber", "jweber"},       {6, "Claire Dubois", "cdubois"},
     {7, "Sam Whitfield", "swhitfield"}, {8, "Elena Costa", "ecosta"},
 };
 constexpr int kCurrentUser = 2;
@@ -46,8 +46,8 @@ struct FolderPlan {
 
 // Discipline letters of the top folders, used in drawing and document numbers.
 const QList<QPair<const char*, const char*>> kDisciplines = {
-    {"01 Architecture", "A"}, {"02 Structural", "S"},      {"03 Mechanical", "M"},
-    {"04 Electrical", "E"},   {"05 Civil", "C"},           {"06 Contracts", "K"},
+    {"01 Architecture", "A"},   {"02 Structural", "S"},      {"03 Mechanical", "M"},
+    {"04 Electrical", "E"},     {"05 Civil", "C"},           {"06 Contracts", "K"},
     {"07 Correspondence", "L"}, {"08 Meeting Minutes", "N"}, {"09 Site Photos", "P"},
     {"10 Submittals", "U"}};
 
@@ -55,82 +55,156 @@ std::vector<FolderPlan> plan() {
     constexpr int all = 4095;
     constexpr int readOnly = 1 | 2 | 8; // read, list, open
     return {
-        {"01 Architecture", Kind::Documents, 4, all,
-         {{"Drawings", Kind::Drawings, 14, all,
+        {"01 Architecture",
+         Kind::Documents,
+         4,
+         all,
+         {{"Drawings",
+           Kind::Drawings,
+           14,
+           all,
            {{"Issued for Construction", Kind::Drawings, 12, all, {}},
             {"Superseded", Kind::Drawings, 8, readOnly, {}}}},
           {"Sketches", Kind::Photos, 6, all, {}},
           {"Renderings", Kind::Photos, 5, all, {}},
           {"Specifications", Kind::Documents, 9, all, {}}}},
-        {"02 Structural", Kind::Documents, 3, all,
+        {"02 Structural",
+         Kind::Documents,
+         3,
+         all,
          {{"Drawings", Kind::Drawings, 12, all, {}},
           {"Calculations", Kind::Calculations, 10, all, {}},
           {"Reports", Kind::Documents, 6, all, {}}}},
-        {"03 Mechanical", Kind::Documents, 3, all,
+        {"03 Mechanical",
+         Kind::Documents,
+         3,
+         all,
          {{"Drawings", Kind::Drawings, 11, all, {}}, {"Schedules", Kind::Schedules, 7, all, {}}}},
-        {"04 Electrical", Kind::Documents, 3, all,
+        {"04 Electrical",
+         Kind::Documents,
+         3,
+         all,
          {{"Drawings", Kind::Drawings, 10, all, {}}, {"Lighting", Kind::Calculations, 6, all, {}}}},
-        {"05 Civil", Kind::Documents, 2, all,
+        {"05 Civil",
+         Kind::Documents,
+         2,
+         all,
          {{"Site Plans", Kind::Drawings, 8, all, {}}, {"Surveys", Kind::Documents, 6, all, {}}}},
-        {"06 Contracts", Kind::Documents, 7, readOnly,
+        {"06 Contracts",
+         Kind::Documents,
+         7,
+         readOnly,
          {{"Subcontracts", Kind::Documents, 6, readOnly, {}}}},
-        {"07 Correspondence", Kind::Letters, 3, all,
+        {"07 Correspondence",
+         Kind::Letters,
+         3,
+         all,
          {{"Incoming", Kind::Letters, 14, all, {}}, {"Outgoing", Kind::Letters, 13, all, {}}}},
         {"08 Meeting Minutes", Kind::Minutes, 16, all, {}},
-        {"09 Site Photos", Kind::Photos, 2, all,
+        {"09 Site Photos",
+         Kind::Photos,
+         2,
+         all,
          {{"2024-03", Kind::Photos, 12, all, {}},
           {"2024-04", Kind::Photos, 14, all, {}},
           {"2024-05", Kind::Photos, 13, all, {}}}},
-        {"10 Submittals", Kind::Documents, 2, all,
+        {"10 Submittals",
+         Kind::Documents,
+         2,
+         all,
          {{"Approved", Kind::Documents, 10, all, {}},
           {"Pending Review", Kind::Documents, 8, all, {}}}},
     };
 }
 
-const QStringList kSheets = {
-    "Ground Floor Plan", "First Floor Plan", "Second Floor Plan", "Roof Plan",
-    "North Elevation", "South Elevation", "East Elevation", "West Elevation",
-    "Section A-A", "Section B-B", "Stair Core Details", "Curtain Wall Details",
-    "Reading Room Ceiling Plan", "Foundation Layout", "Ground Beam Schedule", "Column Grid",
-    "Ductwork Layout", "Plant Room Layout", "Sprinkler Layout", "Small Power Layout",
-    "Lighting Layout", "Fire Alarm Layout", "Drainage Layout", "External Works",
-    "Car Park Layout", "Landscape Plan", "Door Schedule", "Window Schedule",
-    "Toilet Core Details", "Entrance Canopy Details"};
+const QStringList kSheets = {"Ground Floor Plan",
+                             "First Floor Plan",
+                             "Second Floor Plan",
+                             "Roof Plan",
+                             "North Elevation",
+                             "South Elevation",
+                             "East Elevation",
+                             "West Elevation",
+                             "Section A-A",
+                             "Section B-B",
+                             "Stair Core Details",
+                             "Curtain Wall Details",
+                             "Reading Room Ceiling Plan",
+                             "Foundation Layout",
+                             "Ground Beam Schedule",
+                             "Column Grid",
+                             "Ductwork Layout",
+                             "Plant Room Layout",
+                             "Sprinkler Layout",
+                             "Small Power Layout",
+                             "Lighting Layout",
+                             "Fire Alarm Layout",
+                             "Drainage Layout",
+                             "External Works",
+                             "Car Park Layout",
+                             "Landscape Plan",
+                             "Door Schedule",
+                             "Window Schedule",
+                             "Toilet Core Details",
+                             "Entrance Canopy Details"};
 
-const QStringList kDocuments = {
-    "Design Statement", "Fire Strategy", "Acoustic Report", "Energy Statement",
-    "Outline Specification", "Finishes Specification", "Door Hardware Specification",
-    "Geotechnical Report", "Planning Conditions", "Access Statement", "Risk Register",
-    "Programme", "Cost Plan", "Method Statement", "Commissioning Plan", "Handover Checklist",
-    "Material Samples Record", "Lift Specification", "Roofing Warranty", "Insurance Certificate"};
+const QStringList kDocuments = {"Design Statement",
+                                "Fire Strategy",
+                                "Acoustic Report",
+                                "Energy Statement",
+                                "Outline Specification",
+                                "Finishes Specification",
+                                "Door Hardware Specification",
+                                "Geotechnical Report",
+                                "Planning Conditions",
+                                "Access Statement",
+                                "Risk Register",
+                                "Programme",
+                                "Cost Plan",
+                                "Method Statement",
+                                "Commissioning Plan",
+                                "Handover Checklist",
+                                "Material Samples Record",
+                                "Lift Specification",
+                                "Roofing Warranty",
+                                "Insurance Certificate"};
 
 const QStringList kCalculations = {
-    "Roof Beam Design", "Transfer Slab Check", "Wind Load Analysis", "Foundation Settlement",
-    "Stair Stringer Check", "Lighting Levels", "Cable Sizing", "Heat Loss",
-    "Ventilation Rates", "Drainage Capacity", "Column Buckling", "Balcony Connection"};
+    "Roof Beam Design",     "Transfer Slab Check", "Wind Load Analysis", "Foundation Settlement",
+    "Stair Stringer Check", "Lighting Levels",     "Cable Sizing",       "Heat Loss",
+    "Ventilation Rates",    "Drainage Capacity",   "Column Buckling",    "Balcony Connection"};
 
 const QStringList kSubjects = {
-    "Stair handrail height", "Reading room acoustics", "Curtain wall sample",
-    "Delay to steel delivery", "Change to roof finish", "Site access on Saturdays",
-    "Planning condition 12", "Fire door ironmongery", "Drainage connection", "Lift pit depth",
-    "Car park lighting", "Book return chute", "Payment application 4", "Snagging walkthrough"};
+    "Stair handrail height",   "Reading room acoustics", "Curtain wall sample",
+    "Delay to steel delivery", "Change to roof finish",  "Site access on Saturdays",
+    "Planning condition 12",   "Fire door ironmongery",  "Drainage connection",
+    "Lift pit depth",          "Car park lighting",      "Book return chute",
+    "Payment application 4",   "Snagging walkthrough"};
 
-const QStringList kPhotoScenes = {
-    "North elevation, formwork", "Ground beam reinforcement", "Steel frame, level 2",
-    "Roof deck", "Curtain wall install", "Plant room", "Reading room ceiling",
-    "Entrance canopy", "External works", "Car park drainage", "Stair core", "Site hoarding",
-    "Concrete pour, slab 1", "Scaffold inspection"};
+const QStringList kPhotoScenes = {"North elevation, formwork",
+                                  "Ground beam reinforcement",
+                                  "Steel frame, level 2",
+                                  "Roof deck",
+                                  "Curtain wall install",
+                                  "Plant room",
+                                  "Reading room ceiling",
+                                  "Entrance canopy",
+                                  "External works",
+                                  "Car park drainage",
+                                  "Stair core",
+                                  "Site hoarding",
+                                  "Concrete pour, slab 1",
+                                  "Scaffold inspection"};
 
-const QStringList kDescriptions = {
-    "Issued for coordination with the design team.",
-    "Updated after the design review of the previous week.",
-    "Comments from the client incorporated.",
-    "For information only; not for construction.",
-    "Revised to suit the structural grid.",
-    "Prepared for the planning submission.",
-    "Agreed at the last site meeting.",
-    "Awaiting the contractor's comments.",
-    ""};
+const QStringList kDescriptions = {"Issued for coordination with the design team.",
+                                   "Updated after the design review of the previous week.",
+                                   "Comments from the client incorporated.",
+                                   "For information only; not for construction.",
+                                   "Revised to suit the structural grid.",
+                                   "Prepared for the planning submission.",
+                                   "Agreed at the last site meeting.",
+                                   "Awaiting the contractor's comments.",
+                                   ""};
 
 const QList<QPair<const char*, const char*>> kLinks = {
     {"https://www.example.org/riverside-library/planning", "Planning portal entry"},
@@ -170,12 +244,13 @@ public:
             for (const auto& [name, letter] : kDisciplines)
                 if (QLatin1String(name) == QLatin1String(top.name))
                     m_folderLetter = QLatin1String(letter);
-            addFolder(doc, root, top, 4095);
+            addFolder(doc, root, top);
         }
         m_folderLetter = QStringLiteral("G");
         addFiles(doc, root, Kind::Documents, 3, 4095);
         for (qsizetype i = 0; i < kLinks.size(); ++i)
-            addLink(doc, m_linkTargets.isEmpty() ? root : m_linkTargets[(i * 3) % m_linkTargets.size()],
+            addLink(doc,
+                    m_linkTargets.isEmpty() ? root : m_linkTargets[(i * 3) % m_linkTargets.size()],
                     kLinks[i]);
         return doc;
     }
@@ -203,13 +278,13 @@ private:
         e.setAttribute(QStringLiteral("OwnerID"), QString::number(id == 1 ? 1 : 1 + int(pick(3))));
     }
 
-    void addFolder(XmlDocument& doc, XmlNode& parent, const FolderPlan& p, int) {
+    void addFolder(XmlDocument& doc, XmlNode& parent, const FolderPlan& p) {
         XmlNode e = doc.createElement(QStringLiteral("folder"));
         setFolder(e, QLatin1String(p.name), parent.attribute(QStringLiteral("ID")).toInt(),
                   p.access);
         parent.appendChild(e);
         for (const FolderPlan& child : p.children)
-            addFolder(doc, e, child, p.access);
+            addFolder(doc, e, child);
         addFiles(doc, e, p.kind, p.files, p.access);
         if (p.access == 4095 && (p.kind == Kind::Documents || p.kind == Kind::Letters))
             m_linkTargets << e;
@@ -236,8 +311,9 @@ private:
     }
 
     QString nextNumber() {
-        return QStringLiteral("RL-%1-%2").arg(m_folderLetter).arg(++m_numbers[m_folderLetter], 4,
-                                                                10, QLatin1Char('0'));
+        return QStringLiteral("RL-%1-%2")
+            .arg(m_folderLetter)
+            .arg(++m_numbers[m_folderLetter], 4, 10, QLatin1Char('0'));
     }
 
     FileText draftFile(Kind kind) {
@@ -245,8 +321,7 @@ private:
         switch (kind) {
         case Kind::Drawings: {
             const QString sheet = pick(kSheets);
-            const QString code =
-                QStringLiteral("%1-%2").arg(m_folderLetter).arg(100 + pick(300));
+            const QString code = QStringLiteral("%1-%2").arg(m_folderLetter).arg(100 + pick(300));
             f.type = pick(3) == 0 ? QStringLiteral("pdf") : QStringLiteral("dwg");
             f.name = code + QLatin1Char(' ') + sheet + QLatin1Char('.') + f.type;
             f.title = sheet;
@@ -293,15 +368,15 @@ private:
         case Kind::Minutes: {
             const int meeting = 1 + int(pick(40));
             f.type = QStringLiteral("docx");
-            f.name = QStringLiteral("Site Meeting %1 Minutes.docx").arg(meeting, 2, 10,
-                                                                       QLatin1Char('0'));
+            f.name = QStringLiteral("Site Meeting %1 Minutes.docx")
+                         .arg(meeting, 2, 10, QLatin1Char('0'));
             f.title = QStringLiteral("Minutes of site meeting %1").arg(meeting);
             f.size = 28'000 + pick(160'000);
             break;
         }
         case Kind::Schedules: {
-            static const QStringList schedules = {"Equipment", "Fan", "Pump", "Valve",
-                                                  "Radiator", "Grille", "Damper"};
+            static const QStringList schedules = {"Equipment", "Fan",    "Pump",  "Valve",
+                                                  "Radiator",  "Grille", "Damper"};
             const QString what = pick(schedules);
             f.type = QStringLiteral("xlsx");
             f.name = what + QStringLiteral(" Schedule.xlsx");
@@ -323,9 +398,10 @@ private:
             const QDateTime uploaded = uploadTime();
             const int version = kind == Kind::Photos ? 1 : 1 + int(pick(4)) / 2 + int(pick(3) == 0);
             const bool drawing = kind == Kind::Drawings;
-            const QString revision =
-                drawing ? QStringLiteral("%1%2").arg(QLatin1String(version > 2 ? "C" : "P")).arg(version)
-                        : QString(QLatin1Char(char('A' + version - 1)));
+            const QString revision = drawing ? QStringLiteral("%1%2")
+                                                   .arg(QLatin1String(version > 2 ? "C" : "P"))
+                                                   .arg(version)
+                                             : QString(QLatin1Char(char('A' + version - 1)));
             const bool checkedOut = access == 4095 && kind != Kind::Photos && pick(14) == 0;
             const User& holder = kUsers[pick(5) == 0 ? kCurrentUser - 1 : 1 + pick(7)];
 
@@ -351,7 +427,8 @@ private:
                 {"VersionNumber", QString::number(version)},
                 {"RevisionNumber", revision},
                 {"RevisionDate", uploaded.date().toString(Qt::ISODate)},
-                {"FileStatus", checkedOut ? QStringLiteral("CHECKEDOUT") : QStringLiteral("ACTIVE")},
+                {"FileStatus",
+                 checkedOut ? QStringLiteral("CHECKEDOUT") : QStringLiteral("ACTIVE")},
                 {"CheckedOutTo", checkedOut ? QLatin1String(holder.name) : QString()},
                 {"CheckedOutToUserID", checkedOut ? QString::number(holder.id) : QString()},
                 {"WF", checkedOut ? QStringLiteral("/home/%1/work/%2")

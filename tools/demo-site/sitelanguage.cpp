@@ -115,7 +115,8 @@ constexpr Text kTexts[] = {
     {"DM.SelUG", "Select Users and Groups"},
     {"DM.ConfPermChange", "Change Permissions"},
     {"DM.OneUsrGrpChg", "At least one user or group must keep the right to change permissions."},
-    {"DM.Propagate", "Apply these permissions to every item in the folder as well?%1Yes applies them to the contents too.%2No changes this folder only."},
+    {"DM.Propagate", "Apply these permissions to every item in the folder as well?%1Yes applies "
+                     "them to the contents too.%2No changes this folder only."},
     {"DM.UpdatingPerms", "Updating permissions"},
     {"DM.PermsRead", "Read"},
     {"DM.PermsList", "List Contents"},

@@ -9,8 +9,8 @@
 #include "platform/forms/menus.h"
 #include "platform/forms/msgbox.h"
 
-#include <QJsonObject>
 #include <QBoxLayout>
+#include <QJsonObject>
 #include <QStatusBar>
 #include <QWidget>
 
