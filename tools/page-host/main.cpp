@@ -1,22 +1,28 @@
 // page-host: the stand-in for the page that hosts a control.
-//   page-host [--offscreen] [--control NAME] [--site DIR] [SCRIPT]
-// The script is read from SCRIPT, or from standard input when it is absent or "-". The exit
-// status is 0 when the script ran to its end, 1 when a line could not be run, 2 for a bad
-// command line.
+//   page-host [--offscreen] [--control NAME] [--site DIR] [--screenshot PATH] [SCRIPT]
+// The script is read from SCRIPT, or from standard input when it is absent or "-". When DIR
+// holds a demo store, the store answers the control's requests; then standard input is read only
+// when SCRIPT is "-", and without a script the window stays until it is closed. --screenshot
+// saves a PNG of the window once the store is loaded and the script has run, and ends. The exit
+// status is 0 when the script ran to its end, 1 when a line could not be run (or the store or
+// the screenshot failed), 2 for a bad command line.
 #include "hostables.h"
 #include "pagehost.h"
+#include "sitehost.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QTextStream>
+#include <QWidget>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
 int usage(const char* message) {
     std::fprintf(stderr,
                  "page-host: %s\nusage: page-host [--offscreen] [--control NAME] "
-                 "[--site DIR] [SCRIPT]\n",
+                 "[--site DIR] [--screenshot PATH] [SCRIPT]\n",
                  message);
     return 2;
 }
@@ -28,16 +34,19 @@ int main(int argc, char** argv) {
     QString controlName = QStringLiteral("dossaro");
     QString site = QStringLiteral(".");
     QString script = QStringLiteral("-");
+    QString screenshot;
     bool haveScript = false;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (arg == QLatin1String("--offscreen")) {
             offscreen = true;
-        } else if (arg == QLatin1String("--control") || arg == QLatin1String("--site")) {
+        } else if (arg == QLatin1String("--control") || arg == QLatin1String("--site") ||
+                   arg == QLatin1String("--screenshot")) {
             if (i + 1 >= argc)
                 return usage("an option lacks its value");
-            (arg == QLatin1String("--control") ? controlName : site) =
-                QString::fromLocal8Bit(argv[++i]);
+            (arg == QLatin1String("--control") ? controlName
+             : arg == QLatin1String("--site")  ? site
+                                               : screenshot) = QString::fromLocal8Bit(argv[++i]);
         } else if (arg.startsWith(QLatin1String("--")) || haveScript) {
             return usage("unknown argument");
         } else {
@@ -54,10 +63,23 @@ int main(int argc, char** argv) {
     if (!hostable)
         return usage("unknown control");
 
+    std::optional<demosite::DemoSite> store;
+    if (demosite::isSite(site)) {
+        if (controlName != QLatin1String("dossaro"))
+            return usage("a demo store is shown with the document-management control");
+        QString error;
+        store.emplace();
+        if (!store->load(site, &error)) {
+            std::fprintf(stderr, "page-host: %s\n", qPrintable(error));
+            return 1;
+        }
+    }
+    const bool runScript = haveScript || !store;
+
     QFile input;
     const bool fromStdin = script == QLatin1String("-");
-    if (fromStdin ? !input.open(stdin, QIODevice::ReadOnly)
-                  : (input.setFileName(script), !input.open(QIODevice::ReadOnly)))
+    if (runScript && (fromStdin ? !input.open(stdin, QIODevice::ReadOnly)
+                                : (input.setFileName(script), !input.open(QIODevice::ReadOnly))))
         return usage("cannot read the script");
 
     QFile output;
@@ -68,12 +90,27 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         PageHost host(*hostable, QDir(site), out);
-        while (!input.atEnd()) {
+        std::unique_ptr<SiteHost> siteHost;
+        if (store) {
+            siteHost = std::make_unique<SiteHost>(*hostable, host, std::move(*store));
+            siteHost->start();
+        }
+        while (runScript && !input.atEnd()) {
             const QString line = QString::fromUtf8(input.readLine());
             if (!host.runLine(line)) {
                 status = 1;
                 break;
             }
+        }
+        if (!screenshot.isEmpty()) {
+            QCoreApplication::processEvents();
+            if (!host.window()->grab().save(screenshot, "PNG")) {
+                std::fprintf(stderr, "page-host: cannot write %s\n", qPrintable(screenshot));
+                status = 1;
+            }
+        } else if (!runScript) {
+            useDesktopServices();
+            status = app.exec();
         }
     }
     out.flush();

@@ -18,6 +18,7 @@
 #include <QJsonDocument>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -215,7 +216,14 @@ void PageHost::pageRequest(const QVariant& action, const QString& data) {
                   {"number", root.firstChildElement("Number").text().toInt()},
                   {"description", root.firstChildElement("Description").text()}});
     }
-    if (report || !m_answer || m_answering > 0)
+    if (report)
+        return;
+    if (!m_answer) {
+        if (m_responder)
+            m_responder(action, data);
+        return;
+    }
+    if (m_answering > 0)
         return;
     ++m_answering;
     m_hostable.answer(m_control, m_answer->first, m_answer->second);
@@ -439,6 +447,9 @@ bool PageHost::doDump(const QJsonObject& line) {
         out.insert("items", items);
     } else if (what == QLatin1String("tree")) {
         out.insert("nodes", treeDump().value("nodes"));
+    } else if (what == QLatin1String("status")) {
+        const QStatusBar* bar = m_window->findChild<QStatusBar*>();
+        out.insert("text", bar ? bar->currentMessage() : QString());
     } else {
         return fail(QStringLiteral("nothing to dump named ") + what);
     }

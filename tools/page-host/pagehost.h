@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <QTextStream>
+#include <functional>
 #include <optional>
 
 struct Hostable;
@@ -24,7 +25,7 @@ class QWidget;
 // NAME}; the tree's {"gesture": "expand"|"collapse"|"click"|"rightclick"|"dblclick", "key":
 // KEY} and {"gesture": "key", "target": "tree", "code": N, "shift": N} (a virtual-key number
 // and a shift mask); {"dump": "toolbar"|"menus"|"tree"}; {"screenshot": PATH}; {"resize": [W,
-// H]} in twips.
+// H]} in twips; {"dump": "status"} prints the window's status line (empty without one).
 // Relative file paths are taken from the site folder. Message boxes, input boxes, the folder
 // picker, pop-up menus and modal shows are scripted: nothing waits for a user. A hostable may
 // put properties, and run gestures and dumps, of its own (see Hostable).
@@ -41,6 +42,12 @@ public:
     void printEvent(const QJsonObject& event) { emitLine(event); }
 
     QWidget* control() const { return m_control; }
+    QWidget* window() const { return m_window; }
+    // Answers the requests that no script answer covers (error reports excepted); the demo
+    // store's host installs one.
+    void setResponder(std::function<void(const QVariant& action, const QString& data)> responder) {
+        m_responder = std::move(responder);
+    }
 
 private:
     int msgBox(const QString& prompt, int buttons, const QString& title) override;
@@ -64,4 +71,5 @@ private:
     QList<int> m_msgBoxAnswers;
     std::optional<QPair<QVariant, QString>> m_answer;
     int m_answering = 0;
+    std::function<void(const QVariant&, const QString&)> m_responder;
 };

@@ -1,0 +1,254 @@
+// The demo site: its sample store, and page-host answering the control from it.
+#include "docmgmt/control/folderdocument.h"
+#include "kit/cls_language.h"
+#include "tools/demo-site/demosite.h"
+
+#include "support/pagehostrun.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QRegularExpression>
+#include <QSet>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
+QString storeFile(const QTemporaryDir& store, const char* name) {
+    return QDir(store.path()).filePath(QLatin1String(name));
+}
+
+// The tree dump as "key|text|level" lines, placeholders left out.
+QStringList folderNodes(const QJsonObject& dump) {
+    QStringList nodes;
+    for (const QJsonValue& v : dump.value("nodes").toArray()) {
+        const QJsonObject n = v.toObject();
+        if (!n.value("key").toString().isEmpty())
+            nodes << QString("%1|%2|%3")
+                         .arg(n.value("key").toString(), n.value("text").toString())
+                         .arg(n.value("level").toInt());
+    }
+    return nodes;
+}
+
+class DemoSiteTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(demosite::generate(store.path())); }
+
+    HostRun host(const QStringList& script, const QStringList& extraArgs = {"-"}) {
+        return runPageHost(script, systemDir.path(), store.path(), extraArgs);
+    }
+
+    XmlDocument storeXml() {
+        XmlDocument doc;
+        EXPECT_TRUE(doc.loadXML(QString::fromUtf8(bytesOf(storeFile(store, "folders.xml")))));
+        return doc;
+    }
+
+    QTemporaryDir systemDir;
+    QTemporaryDir store;
+};
+
+TEST_F(DemoSiteTest, SampleStoreIsDeterministicAndLoadsAsAFolderXml) {
+    QTemporaryDir again;
+    ASSERT_TRUE(demosite::generate(again.path()));
+    for (const char* name : {"demo-site.json", "folders.xml", "language.xml", "users.xml"})
+        EXPECT_EQ(bytesOf(storeFile(store, name)), bytesOf(storeFile(again, name))) << name;
+    EXPECT_TRUE(demosite::isSite(store.path()));
+    EXPECT_FALSE(demosite::isSite(systemDir.path()));
+
+    const XmlDocument parsed = storeXml();
+    FolderDocument folders;
+    folders.readSessionAttributes(parsed.documentElement());
+    folders.readTransportAttribute(parsed.documentElement());
+    folders.loadRoot(parsed);
+    EXPECT_EQ(folders.session().CurrentUserID, 2);
+    const QList<XmlNode> folderElements = folders.document().getElementsByTagName("folder");
+    const QList<XmlNode> files = folders.document().getElementsByTagName("file");
+    EXPECT_GE(folderElements.size(), 24);
+    EXPECT_LE(folderElements.size(), 60);
+    EXPECT_GE(files.size(), 200);
+    EXPECT_LE(files.size(), 600);
+
+    // Every file is one the list can show: the attributes it reads, ids unique, names unique
+    // within their folder; some are web links and some are checked out.
+    QSet<QString> ids, names;
+    int links = 0, checkedOut = 0;
+    for (const XmlNode& f : files) {
+        for (const char* a : {"ID", "ParentID", "Name", "Type", "Size", "Number", "Title",
+                              "Description", "UploadDate", "UserID", "AccessType", "IsUploaded",
+                              "VersionNumber", "RevisionNumber", "FileStatus", "CheckedOutTo"})
+            ASSERT_TRUE(f.hasAttribute(a)) << a;
+        EXPECT_EQ(f.attribute("ParentID"), f.parentNode().attribute("ID"));
+        ids << f.attribute("ID");
+        names << f.attribute("ParentID") + '/' + f.attribute("Name").toLower();
+        links += f.attribute("Type") == "URL";
+        checkedOut += f.attribute("FileStatus") == "CHECKEDOUT";
+    }
+    EXPECT_EQ(ids.size(), files.size());
+    EXPECT_EQ(names.size(), files.size());
+    EXPECT_GE(links, 3);
+    EXPECT_GE(checkedOut, 3);
+    EXPECT_TRUE(folders.indexAgreesWithScan());
+}
+
+// Every key the control, its dialogs, the viewer and the layer look up has an English text.
+TEST_F(DemoSiteTest, LanguageHasEveryKeyTheCodeUses) {
+    cls_Language language;
+    language.SetLanguageStrings(QString::fromUtf8(bytesOf(storeFile(store, "language.xml"))));
+    EXPECT_EQ(language.GetString("DM.RetrievingData"), "Retrieving data...");
+    EXPECT_EQ(language.GetString("DM.NotAcc", QString("Plans")), "Plans is not accessible.");
+
+    const QRegularExpression literal(QStringLiteral("\"(DM\\.[A-Za-z0-9_.]*[A-Za-z0-9_])\""));
+    QSet<QString> keys;
+    for (const char* folder : {"docmgmt", "viewer", "layer"}) {
+        QDirIterator it(QDir(DOCSTORE_SOURCE_DIR).filePath(folder), {"*.cpp", "*.h"}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString source = QString::fromUtf8(bytesOf(it.next()));
+            for (const QRegularExpressionMatch& m : literal.globalMatch(source))
+                keys << m.captured(1);
+        }
+    }
+    EXPECT_GE(keys.size(), 5) << "the scan found the code's keys";
+    for (const QString& key : keys)
+        EXPECT_NE(language.GetString(key), key) << key.toStdString();
+}
+
+// Requests the store refuses get the server's error reply, and nothing is written: ids that are
+// no plain numbers, unknown items, a new folder where the user may only read, bad names.
+TEST_F(DemoSiteTest, RefusedRequestsGetAServerErrorAndChangeNothing) {
+    demosite::DemoSite site;
+    ASSERT_TRUE(site.load(store.path()));
+    const XmlNode contracts = [&] {
+        for (const XmlNode& f : storeXml().getElementsByTagName("folder"))
+            if (f.attribute("Name") == "06 Contracts")
+                return f;
+        return XmlNode();
+    }();
+    ASSERT_FALSE(contracts.isNull());
+    const QByteArray before = bytesOf(storeFile(store, "folders.xml"));
+    const struct {
+        int action;
+        QString request;
+    } cases[] = {
+        {3, "Param1=abc"},
+        {3, "Param1=9999"},
+        {3, "Param1=2 or 1=1"},
+        {6, "Param1=" + contracts.attribute("ID")},
+        {2, R"(<folder ID="2" Name="a/b"/>)"},
+        {2, R"(<folder ID="2" Name=""/>)"},
+        {2, R"(<file ID="99999" Name="x.pdf"/>)"},
+        {2, "not xml"},
+    };
+    for (const auto& c : cases) {
+        const demosite::Answer a = site.answer(c.action, c.request);
+        ASSERT_TRUE(a.reply.has_value()) << c.request.toStdString();
+        EXPECT_EQ(a.reply->code, -1) << c.request.toStdString();
+        EXPECT_TRUE(a.reply->data.startsWith(R"(<Error ID="1">)")) << c.request.toStdString();
+    }
+    EXPECT_EQ(bytesOf(storeFile(store, "folders.xml")), before);
+
+    const demosite::Answer report = site.answer(11, "<Error/>");
+    EXPECT_TRUE(report.answered);
+    EXPECT_FALSE(report.reply.has_value());
+    const demosite::Answer later = site.answer(35, "<Find/>");
+    EXPECT_FALSE(later.answered);
+    EXPECT_EQ(later.note, "action 35: not answered by the demo site yet");
+}
+
+TEST_F(DemoSiteTest, ExpandingAFolderMergesTheChildrenTheSiteSends) {
+    const HostRun run = host({R"({"dump": "tree"})", R"({"gesture": "expand", "key": "ID2"})",
+                              R"({"dump": "tree"})", R"({"dump": "status"})"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.events("Error").isEmpty());
+    const auto sent = run.events("SendDataToServer");
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].value("action").toInt(), 3);
+    EXPECT_EQ(sent[0].value("data").toString(), "Param1=2");
+
+    // The store's own top folders and the children of folder 2, in store order.
+    const XmlNode root = storeXml().documentElement();
+    QStringList top{QString("ID%1|%2|0").arg(root.attribute("ID"), root.attribute("Name"))};
+    QStringList expanded = top;
+    for (const XmlNode& f : root.childElements()) {
+        if (f.nodeName() != "folder")
+            continue;
+        const QString line = QString("ID%1|%2|1").arg(f.attribute("ID"), f.attribute("Name"));
+        top << line;
+        expanded << line;
+        if (f.attribute("ID") == "2")
+            for (const XmlNode& c : f.childElements())
+                if (c.nodeName() == "folder")
+                    expanded << QString("ID%1|%2|2").arg(c.attribute("ID"), c.attribute("Name"));
+    }
+    ASSERT_GT(expanded.size(), top.size());
+    const auto dumps = run.dumps("tree");
+    ASSERT_EQ(dumps.size(), 2);
+    EXPECT_EQ(folderNodes(dumps[0]), top);
+    EXPECT_EQ(folderNodes(dumps[1]), expanded);
+    ASSERT_EQ(run.dumps("status").size(), 1);
+    EXPECT_EQ(run.dumps("status")[0].value("text").toString(), "Ready");
+}
+
+TEST_F(DemoSiteTest, NewFolderIsStoredAndSurvivesARestart) {
+    const HostRun made =
+        host({R"({"gesture": "toolbar", "button": "newfolder"})",
+              R"({"gesture": "toolbar", "button": "refresh"})", R"({"dump": "tree"})"});
+    EXPECT_EQ(made.exitCode, 0);
+    EXPECT_TRUE(made.events("Error").isEmpty());
+    QList<int> actions;
+    for (const QJsonObject& e : made.events("SendDataToServer"))
+        actions << e.value("action").toInt();
+    EXPECT_EQ(actions, QList<int>({6, 2, 17}));
+    EXPECT_TRUE(made.events("NotAnswered").isEmpty());
+
+    // The store on disk holds the new folder as the root's last folder child.
+    const XmlNode root = storeXml().documentElement();
+    XmlNode created;
+    for (const XmlNode& f : root.childElements())
+        if (f.nodeName() == "folder")
+            created = f;
+    ASSERT_FALSE(created.isNull());
+    EXPECT_EQ(created.attribute("Name"), "New Folder");
+    EXPECT_EQ(created.attribute("ParentID"), root.attribute("ID"));
+    const QString node = QString("ID%1|New Folder|1").arg(created.attribute("ID"));
+
+    ASSERT_EQ(made.dumps("tree").size(), 1);
+    EXPECT_TRUE(folderNodes(made.dumps("tree")[0]).contains(node)) << "the refresh reloads it";
+    const HostRun restarted = host({R"({"dump": "tree"})"});
+    ASSERT_EQ(restarted.dumps("tree").size(), 1);
+    EXPECT_TRUE(folderNodes(restarted.dumps("tree")[0]).contains(node));
+}
+
+TEST_F(DemoSiteTest, AnUnansweredActionIsReportedAndShown) {
+    const HostRun run = host(
+        {R"({"call": "mViewerForm_DeleteRedlines", "args": ["<R/>"]})", R"({"dump": "status"})"});
+    EXPECT_EQ(run.exitCode, 0);
+    const auto notAnswered = run.events("NotAnswered");
+    ASSERT_EQ(notAnswered.size(), 1);
+    EXPECT_EQ(notAnswered[0].value("action").toInt(), 14);
+    const QString text = "action 14: not answered by the demo site yet";
+    EXPECT_EQ(notAnswered[0].value("text").toString(), text);
+    ASSERT_EQ(run.dumps("status").size(), 1);
+    EXPECT_EQ(run.dumps("status")[0].value("text").toString(), text);
+}
+
+TEST_F(DemoSiteTest, ScreenshotOffscreenWithoutAScript) {
+    const QString png = QDir(systemDir.path()).filePath("demo.png");
+    const HostRun run = host({}, {"--screenshot", png});
+    EXPECT_EQ(run.exitCode, 0);
+    const QImage shot(png);
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_GE(shot.width(), 800);
+    EXPECT_GE(shot.height(), 500);
+}
+
+} // namespace

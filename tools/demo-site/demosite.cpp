@@ -1,0 +1,228 @@
+#include "tools/demo-site/demosite.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <iterator>
+
+namespace demosite {
+
+namespace {
+
+constexpr int32_t kCanCreateFolder = 2048;
+
+bool readText(const QDir& dir, const char* name, QString& text, QString* error) {
+    QFile file(dir.filePath(QLatin1String(name)));
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("cannot read ") + file.fileName();
+        return false;
+    }
+    text = QString::fromUtf8(file.readAll());
+    return true;
+}
+
+// The id of a request "Param1=N"; nullopt for anything else, so that no outside text reaches a
+// lookup unchecked.
+std::optional<qint64> param1Id(const QString& request) {
+    static const QRegularExpression form(QStringLiteral("^Param1=([0-9]{1,18})$"));
+    const QRegularExpressionMatch m = form.match(request);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return m.captured(1).toLongLong();
+}
+
+std::optional<qint64> idOf(const XmlNode& element) {
+    bool ok = false;
+    const qint64 id = element.attribute(QStringLiteral("ID")).toLongLong(&ok);
+    return ok ? std::optional<qint64>(id) : std::nullopt;
+}
+
+// A name a user may give an item: not empty, no path separators, no control characters.
+bool plainName(const QString& name) {
+    if (name.trimmed().isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (const QChar c : name)
+        if (c.unicode() < 0x20 || c == QLatin1Char('/') || c == QLatin1Char('\\'))
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool isSite(const QString& dir) {
+    return QFileInfo(QDir(dir).filePath(QLatin1String(kMarkerFile))).isFile();
+}
+
+QString notAnsweredText(int32_t action) {
+    return QStringLiteral("action %1: not answered by the demo site yet").arg(action);
+}
+
+bool DemoSite::load(const QString& dir, QString* error) {
+    const QDir d(dir);
+    QString marker, folders;
+    if (!readText(d, kMarkerFile, marker, error) || !readText(d, kFoldersFile, folders, error) ||
+        !readText(d, kLanguageFile, m_language, error) || !readText(d, kUsersFile, m_users, error))
+        return false;
+    const QJsonObject settings = QJsonDocument::fromJson(marker.toUtf8()).object();
+    m_settings = PageSettings{};
+    if (settings.contains("VCState"))
+        m_settings.VCState = settings.value("VCState").toString();
+    m_settings.IsAdmin = settings.value("IsAdmin").toBool(false);
+    if (settings.contains("ServerPath"))
+        m_settings.ServerPath = settings.value("ServerPath").toString();
+    m_folders.clear();
+    if (!m_folders.loadXML(folders) ||
+        m_folders.documentElement().nodeName() != QLatin1String("folder")) {
+        if (error)
+            *error = QStringLiteral("the folder XML of the store does not parse");
+        return false;
+    }
+    m_dir = d.absolutePath();
+    return true;
+}
+
+XmlNode DemoSite::itemById(const QString& kind, qint64 id) const {
+    for (const XmlNode& e : m_folders.getElementsByTagName(kind))
+        if (idOf(e) == id)
+            return e;
+    return XmlNode();
+}
+
+XmlNode DemoSite::folderById(qint64 id) const {
+    return itemById(QStringLiteral("folder"), id);
+}
+
+qint64 DemoSite::nextId(const QString& kind) const {
+    qint64 highest = 0;
+    for (const XmlNode& e : m_folders.getElementsByTagName(kind))
+        highest = std::max(highest, idOf(e).value_or(0));
+    return highest + 1;
+}
+
+QString DemoSite::oneLevel(const XmlNode& folder) const {
+    XmlDocument out;
+    XmlNode top = out.importNode(folder, false);
+    out.appendChild(top);
+    for (const XmlNode& child : folder.childElements())
+        top.appendChild(out.importNode(child, child.nodeName() != QLatin1String("folder")));
+    return top.xml();
+}
+
+QString DemoSite::fullLoad() const {
+    return oneLevel(m_folders.documentElement());
+}
+
+bool DemoSite::save(QString* error) const {
+    QSaveFile file(QDir(m_dir).filePath(QLatin1String(kFoldersFile)));
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(m_folders.xml().toUtf8());
+        if (file.commit())
+            return true;
+    }
+    if (error)
+        *error = QStringLiteral("cannot write ") + file.fileName();
+    return false;
+}
+
+Reply DemoSite::serverError(const QString& text) const {
+    XmlDocument doc;
+    XmlNode e = doc.createElement(QStringLiteral("Error"));
+    e.setAttribute(QStringLiteral("ID"), QStringLiteral("1"));
+    e.setText(text);
+    doc.appendChild(e);
+    return Reply{-1, e.xml()};
+}
+
+Answer DemoSite::answer(int32_t action, const QString& request) {
+    switch (action) {
+    case 2:
+        return changeItem(request);
+    case 3:
+        return children(request);
+    case 6:
+        return newFolder(request);
+    case 17:
+        return Answer{Reply{17, fullLoad()}, true, {}};
+    case 34: // the downloaded copies are noted; the reply lets a waiting check-out go on
+        return Answer{Reply{34, QString()}, true, {}};
+    case 11: // an error report, a viewer window opened or closed: nothing to answer
+    case 20:
+    case 21:
+        return Answer{std::nullopt, true, {}};
+    default:
+        return Answer{std::nullopt, false, notAnsweredText(action)};
+    }
+}
+
+Answer DemoSite::children(const QString& request) {
+    const std::optional<qint64> id = param1Id(request);
+    const XmlNode folder = id ? folderById(*id) : XmlNode();
+    if (folder.isNull())
+        return Answer{serverError(QStringLiteral("No such folder.")), true, {}};
+    return Answer{Reply{3, oneLevel(folder)}, true, {}};
+}
+
+Answer DemoSite::newFolder(const QString& request) {
+    const std::optional<qint64> id = param1Id(request);
+    XmlNode parent = id ? folderById(*id) : XmlNode();
+    if (parent.isNull())
+        return Answer{serverError(QStringLiteral("No such folder.")), true, {}};
+    const XmlNode root = m_folders.documentElement();
+    const QString user = root.attribute(QStringLiteral("CurrentUserID"));
+    const bool owner = parent.attribute(QStringLiteral("OwnerID")) == user;
+    if (!m_settings.IsAdmin && !owner &&
+        !(parent.attribute(QStringLiteral("AccessType")).toInt() & kCanCreateFolder))
+        return Answer{serverError(QStringLiteral("You may not create folders here.")), true, {}};
+
+    XmlNode folder = m_folders.createElement(QStringLiteral("folder"));
+    folder.setAttribute(QStringLiteral("ID"), QString::number(nextId(QStringLiteral("folder"))));
+    folder.setAttribute(QStringLiteral("Name"), QStringLiteral("New Folder"));
+    folder.setAttribute(QStringLiteral("ParentID"), parent.attribute(QStringLiteral("ID")));
+    folder.setAttribute(QStringLiteral("AccessType"), QStringLiteral("4095"));
+    folder.setAttribute(QStringLiteral("OwnerID"), user);
+    parent.appendChild(folder);
+    QString error;
+    if (!save(&error))
+        return Answer{serverError(error), true, {}};
+    return Answer{Reply{6, folder.xml()}, true, {}};
+}
+
+// Action 2: a renamed item, or a file with its edited properties. Only what a user may change
+// is taken from the request.
+Answer DemoSite::changeItem(const QString& request) {
+    XmlDocument doc;
+    doc.loadXML(request);
+    const XmlNode changed = doc.documentElement();
+    const QString kind = changed.isNull() ? QString() : changed.nodeName();
+    const std::optional<qint64> id = changed.isNull() ? std::nullopt : idOf(changed);
+    if ((kind != QLatin1String("folder") && kind != QLatin1String("file")) || !id)
+        return Answer{serverError(QStringLiteral("The item cannot be changed.")), true, {}};
+    XmlNode item = itemById(kind, *id);
+    if (item.isNull())
+        return Answer{serverError(QStringLiteral("No such item.")), true, {}};
+    const QString name = changed.attribute(QStringLiteral("Name"));
+    if (changed.hasAttribute(QStringLiteral("Name")) && !plainName(name))
+        return Answer{serverError(QStringLiteral("That name cannot be used.")), true, {}};
+
+    static const char* const kFileFields[] = {
+        "Name", "Number", "Title", "Description", "XRefID", "RevisionNumber", "RevisionDate"};
+    const int fields = kind == QLatin1String("folder") ? 1 : int(std::size(kFileFields));
+    for (int i = 0; i < fields; ++i) {
+        const QString field = QLatin1String(kFileFields[i]);
+        if (changed.hasAttribute(field))
+            item.setAttribute(field, changed.attribute(field));
+    }
+    QString error;
+    if (!save(&error))
+        return Answer{serverError(error), true, {}};
+    return Answer{Reply{2, QString()}, true, {}};
+}
+
+} // namespace demosite

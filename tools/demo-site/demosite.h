@@ -1,0 +1,99 @@
+#pragma once
+
+#include "platform/xml/xmldom.h"
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+// A small stand-in for the site's page and the web server behind it: a store of folders and
+// files kept in one folder on disk, answering the document-management control's requests as the
+// server would. No widgets; the page host drives it.
+//
+// The store's folder holds:
+//   demo-site.json  the marker (what makes a folder a store) and the page's settings
+//   folders.xml     the whole folder tree: the root "folder" with the session attributes and
+//                   every folder and file below it
+//   language.xml    the English texts of every key the control, its dialogs and the viewer use
+//   users.xml       the user list
+// Every change a request makes (a new folder, a name) is written back to folders.xml at once,
+// so it survives a restart.
+namespace demosite {
+
+inline constexpr const char* kMarkerFile = "demo-site.json";
+inline constexpr const char* kFoldersFile = "folders.xml";
+inline constexpr const char* kLanguageFile = "language.xml";
+inline constexpr const char* kUsersFile = "users.xml";
+
+// Whether the folder holds a store (its marker file is there).
+bool isSite(const QString& dir);
+
+// Writes a sample store into the folder (created when absent), replacing the store's files. The
+// content depends on nothing but this code: two runs give the same bytes. False, with the
+// reason in error, when a file cannot be written.
+bool generate(const QString& dir, QString* error = nullptr);
+
+// The English language XML with every key the control, its dialogs and the viewer look up.
+QString englishLanguageXml();
+
+struct Reply {
+    int32_t code = 0;
+    QString data;
+};
+
+// What the site does with one request: a reply to hand to the control, nothing (a request that
+// only informs, such as an error report), or "not answered" with a note naming the action.
+struct Answer {
+    std::optional<Reply> reply;
+    bool answered = true;
+    QString note;
+};
+
+// The page's settings for the control, kept in the marker file.
+struct PageSettings {
+    QString VCState = QStringLiteral("Yes");
+    bool IsAdmin = false;
+    QString ServerPath = QStringLiteral("/docstore");
+};
+
+class DemoSite {
+public:
+    // Reads a store; false, with the reason in error, when a file is missing or does not parse.
+    bool load(const QString& dir, QString* error = nullptr);
+
+    const PageSettings& settings() const { return m_settings; }
+    QString languageXml() const { return m_language; }
+    QString userListXml() const { return m_users; }
+    // The folder XML of a full load: the root with its session attributes and its direct
+    // children, child folders without their content (one level, as the page delivers it).
+    QString fullLoad() const;
+    // The whole store's folder XML as it stands.
+    QString storeXml() const { return m_folders.xml(); }
+
+    // Answers one request of the control (action code and request text).
+    Answer answer(int32_t action, const QString& request);
+
+private:
+    XmlNode folderById(qint64 id) const;
+    XmlNode itemById(const QString& kind, qint64 id) const;
+    // The folder's element with its direct children, child folders without their content.
+    QString oneLevel(const XmlNode& folder) const;
+    qint64 nextId(const QString& kind) const;
+    bool save(QString* error) const;
+    Reply serverError(const QString& text) const;
+
+    Answer children(const QString& request);
+    Answer newFolder(const QString& request);
+    Answer changeItem(const QString& request);
+
+    QString m_dir;
+    PageSettings m_settings;
+    QString m_language;
+    QString m_users;
+    XmlDocument m_folders;
+};
+
+// The text of an action the site cannot answer yet, as the host shows it.
+QString notAnsweredText(int32_t action);
+
+} // namespace demosite

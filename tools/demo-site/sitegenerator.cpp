@@ -1,0 +1,535 @@
+// The sample store: a building project's document store with a few dozen folders and a few
+// hundred files, made from fixed tables and a seeded generator so that every run writes the
+// same bytes.
+#include "tools/demo-site/demosite.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QSet>
+#include <QStringList>
+#include <random>
+#include <vector>
+
+namespace demosite {
+
+namespace {
+
+struct User {
+    int id;
+    const char* name;
+    const char* login;
+};
+
+constexpr User kUsers[] = {
+    {1, "Administrator", "admin"},      {2, "Mara Lindqvist", "mlindqvist"},
+    {3, "Tom Okafor", "tokafor"},       {4, "Priya Raman", "praman"},
+    {5, "Jonas Weber", "jweber"},       {6, "Claire Dubois", "cdubois"},
+    {7, "Sam Whitfield", "swhitfield"}, {8, "Elena Costa", "ecosta"},
+};
+constexpr int kCurrentUser = 2;
+constexpr const char* kProject = "Riverside Library";
+
+// What a folder holds decides the names, types and sizes of its files.
+enum class Kind { Drawings, Documents, Calculations, Photos, Letters, Minutes, Schedules };
+
+struct FolderPlan {
+    const char* name;
+    Kind kind;
+    int files;
+    int access; // the current user's access mask
+    std::vector<FolderPlan> children;
+};
+
+// Discipline letters of the top folders, used in drawing and document numbers.
+const QList<QPair<const char*, const char*>> kDisciplines = {
+    {"01 Architecture", "A"},   {"02 Structural", "S"},      {"03 Mechanical", "M"},
+    {"04 Electrical", "E"},     {"05 Civil", "C"},           {"06 Contracts", "K"},
+    {"07 Correspondence", "L"}, {"08 Meeting Minutes", "N"}, {"09 Site Photos", "P"},
+    {"10 Submittals", "U"}};
+
+std::vector<FolderPlan> plan() {
+    constexpr int all = 4095;
+    constexpr int readOnly = 1 | 2 | 8; // read, list, open
+    return {
+        {"01 Architecture",
+         Kind::Documents,
+         4,
+         all,
+         {{"Drawings",
+           Kind::Drawings,
+           14,
+           all,
+           {{"Issued for Construction", Kind::Drawings, 12, all, {}},
+            {"Superseded", Kind::Drawings, 8, readOnly, {}}}},
+          {"Sketches", Kind::Photos, 6, all, {}},
+          {"Renderings", Kind::Photos, 5, all, {}},
+          {"Specifications", Kind::Documents, 9, all, {}}}},
+        {"02 Structural",
+         Kind::Documents,
+         3,
+         all,
+         {{"Drawings", Kind::Drawings, 12, all, {}},
+          {"Calculations", Kind::Calculations, 10, all, {}},
+          {"Reports", Kind::Documents, 6, all, {}}}},
+        {"03 Mechanical",
+         Kind::Documents,
+         3,
+         all,
+         {{"Drawings", Kind::Drawings, 11, all, {}}, {"Schedules", Kind::Schedules, 7, all, {}}}},
+        {"04 Electrical",
+         Kind::Documents,
+         3,
+         all,
+         {{"Drawings", Kind::Drawings, 10, all, {}}, {"Lighting", Kind::Calculations, 6, all, {}}}},
+        {"05 Civil",
+         Kind::Documents,
+         2,
+         all,
+         {{"Site Plans", Kind::Drawings, 8, all, {}}, {"Surveys", Kind::Documents, 6, all, {}}}},
+        {"06 Contracts",
+         Kind::Documents,
+         7,
+         readOnly,
+         {{"Subcontracts", Kind::Documents, 6, readOnly, {}}}},
+        {"07 Correspondence",
+         Kind::Letters,
+         3,
+         all,
+         {{"Incoming", Kind::Letters, 14, all, {}}, {"Outgoing", Kind::Letters, 13, all, {}}}},
+        {"08 Meeting Minutes", Kind::Minutes, 16, all, {}},
+        {"09 Site Photos",
+         Kind::Photos,
+         2,
+         all,
+         {{"2024-03", Kind::Photos, 12, all, {}},
+          {"2024-04", Kind::Photos, 14, all, {}},
+          {"2024-05", Kind::Photos, 13, all, {}}}},
+        {"10 Submittals",
+         Kind::Documents,
+         2,
+         all,
+         {{"Approved", Kind::Documents, 10, all, {}},
+          {"Pending Review", Kind::Documents, 8, all, {}}}},
+    };
+}
+
+const QStringList kSheets = {"Ground Floor Plan",
+                             "First Floor Plan",
+                             "Second Floor Plan",
+                             "Roof Plan",
+                             "North Elevation",
+                             "South Elevation",
+                             "East Elevation",
+                             "West Elevation",
+                             "Section A-A",
+                             "Section B-B",
+                             "Stair Core Details",
+                             "Curtain Wall Details",
+                             "Reading Room Ceiling Plan",
+                             "Foundation Layout",
+                             "Ground Beam Schedule",
+                             "Column Grid",
+                             "Ductwork Layout",
+                             "Plant Room Layout",
+                             "Sprinkler Layout",
+                             "Small Power Layout",
+                             "Lighting Layout",
+                             "Fire Alarm Layout",
+                             "Drainage Layout",
+                             "External Works",
+                             "Car Park Layout",
+                             "Landscape Plan",
+                             "Door Schedule",
+                             "Window Schedule",
+                             "Toilet Core Details",
+                             "Entrance Canopy Details"};
+
+const QStringList kDocuments = {"Design Statement",
+                                "Fire Strategy",
+                                "Acoustic Report",
+                                "Energy Statement",
+                                "Outline Specification",
+                                "Finishes Specification",
+                                "Door Hardware Specification",
+                                "Geotechnical Report",
+                                "Planning Conditions",
+                                "Access Statement",
+                                "Risk Register",
+                                "Programme",
+                                "Cost Plan",
+                                "Method Statement",
+                                "Commissioning Plan",
+                                "Handover Checklist",
+                                "Material Samples Record",
+                                "Lift Specification",
+                                "Roofing Warranty",
+                                "Insurance Certificate"};
+
+const QStringList kCalculations = {
+    "Roof Beam Design",     "Transfer Slab Check", "Wind Load Analysis", "Foundation Settlement",
+    "Stair Stringer Check", "Lighting Levels",     "Cable Sizing",       "Heat Loss",
+    "Ventilation Rates",    "Drainage Capacity",   "Column Buckling",    "Balcony Connection"};
+
+const QStringList kSubjects = {
+    "Stair handrail height",   "Reading room acoustics", "Curtain wall sample",
+    "Delay to steel delivery", "Change to roof finish",  "Site access on Saturdays",
+    "Planning condition 12",   "Fire door ironmongery",  "Drainage connection",
+    "Lift pit depth",          "Car park lighting",      "Book return chute",
+    "Payment application 4",   "Snagging walkthrough"};
+
+const QStringList kPhotoScenes = {"North elevation, formwork",
+                                  "Ground beam reinforcement",
+                                  "Steel frame, level 2",
+                                  "Roof deck",
+                                  "Curtain wall install",
+                                  "Plant room",
+                                  "Reading room ceiling",
+                                  "Entrance canopy",
+                                  "External works",
+                                  "Car park drainage",
+                                  "Stair core",
+                                  "Site hoarding",
+                                  "Concrete pour, slab 1",
+                                  "Scaffold inspection"};
+
+const QStringList kDescriptions = {"Issued for coordination with the design team.",
+                                   "Updated after the design review of the previous week.",
+                                   "Comments from the client incorporated.",
+                                   "For information only; not for construction.",
+                                   "Revised to suit the structural grid.",
+                                   "Prepared for the planning submission.",
+                                   "Agreed at the last site meeting.",
+                                   "Awaiting the contractor's comments.",
+                                   ""};
+
+const QList<QPair<const char*, const char*>> kLinks = {
+    {"https://www.example.org/riverside-library/planning", "Planning portal entry"},
+    {"https://www.example.org/riverside-library/webcam", "Site webcam"},
+    {"https://www.example.com/standards/fire-doors", "Fire door guidance"},
+    {"https://www.example.com/products/curtain-wall-system", "Curtain wall system data"},
+    {"https://www.example.net/weather/riverside", "Local weather forecast"},
+};
+
+class Generator {
+public:
+    Generator() : m_rng(20240611u) {}
+
+    XmlDocument build() {
+        XmlDocument doc;
+        XmlNode root = doc.createElement(QStringLiteral("folder"));
+        doc.appendChild(root);
+        setFolder(root, QString::fromLatin1(kProject), 0, 4095);
+        const QList<QPair<const char*, QString>> session = {
+            {"CurrentUserID", QString::number(kCurrentUser)},
+            {"CurrentGroupID", "1"},
+            {"AllowedNative", "pdf;txt;jpg;png;docx;xlsx"},
+            {"CanSubscribe", "True"},
+            {"VNQZ", "0"},
+            {"Mode", "0"},
+            {"IsUsingSSL", "0"},
+            {"ProxyUser", ""},
+            {"SessionID", hex(32)},
+            {"DefaultDeletionMode", "No"},
+            {"CanAddLink", "1"},
+            {"CanRemoveLink", "1"},
+        };
+        for (const auto& [name, value] : session)
+            root.setAttribute(QLatin1String(name), value);
+        m_folderLetter = QStringLiteral("G");
+        for (const FolderPlan& top : plan()) {
+            for (const auto& [name, letter] : kDisciplines)
+                if (QLatin1String(name) == QLatin1String(top.name))
+                    m_folderLetter = QLatin1String(letter);
+            addFolder(doc, root, top);
+        }
+        m_folderLetter = QStringLiteral("G");
+        addFiles(doc, root, Kind::Documents, 3, 4095);
+        for (qsizetype i = 0; i < kLinks.size(); ++i)
+            addLink(doc,
+                    m_linkTargets.isEmpty() ? root : m_linkTargets[(i * 3) % m_linkTargets.size()],
+                    kLinks[i]);
+        return doc;
+    }
+
+private:
+    uint32_t pick(uint32_t n) { return m_rng() % n; }
+    template <typename T> const T& pick(const QList<T>& list) {
+        return list[qsizetype(pick(uint32_t(list.size())))];
+    }
+
+    QString hex(int digits) {
+        static const char kDigits[] = "0123456789ABCDEF";
+        QString s;
+        for (int i = 0; i < digits; ++i)
+            s += QLatin1Char(kDigits[pick(16)]);
+        return s;
+    }
+
+    void setFolder(XmlNode& e, const QString& name, int parent, int access) {
+        const int id = ++m_folderId;
+        e.setAttribute(QStringLiteral("ID"), QString::number(id));
+        e.setAttribute(QStringLiteral("Name"), name);
+        e.setAttribute(QStringLiteral("ParentID"), QString::number(parent));
+        e.setAttribute(QStringLiteral("AccessType"), QString::number(access));
+        e.setAttribute(QStringLiteral("OwnerID"), QString::number(id == 1 ? 1 : 1 + int(pick(3))));
+    }
+
+    void addFolder(XmlDocument& doc, XmlNode& parent, const FolderPlan& p) {
+        XmlNode e = doc.createElement(QStringLiteral("folder"));
+        setFolder(e, QLatin1String(p.name), parent.attribute(QStringLiteral("ID")).toInt(),
+                  p.access);
+        parent.appendChild(e);
+        for (const FolderPlan& child : p.children)
+            addFolder(doc, e, child);
+        addFiles(doc, e, p.kind, p.files, p.access);
+        if (p.access == 4095 && (p.kind == Kind::Documents || p.kind == Kind::Letters))
+            m_linkTargets << e;
+    }
+
+    QDateTime uploadTime() {
+        const QDate day = QDate(2024, 1, 8).addDays(pick(172));
+        return QDateTime(day, QTime(8 + int(pick(10)), int(pick(60)), int(pick(60))));
+    }
+
+    struct FileText {
+        QString name, type, title, number;
+        qint64 size;
+    };
+
+    FileText fileText(Kind kind, QSet<QString>& names) {
+        for (;;) {
+            FileText f = draftFile(kind);
+            if (!names.contains(f.name.toLower())) {
+                names.insert(f.name.toLower());
+                return f;
+            }
+        }
+    }
+
+    QString nextNumber() {
+        return QStringLiteral("RL-%1-%2")
+            .arg(m_folderLetter)
+            .arg(++m_numbers[m_folderLetter], 4, 10, QLatin1Char('0'));
+    }
+
+    FileText draftFile(Kind kind) {
+        FileText f;
+        switch (kind) {
+        case Kind::Drawings: {
+            const QString sheet = pick(kSheets);
+            const QString code = QStringLiteral("%1-%2").arg(m_folderLetter).arg(100 + pick(300));
+            f.type = pick(3) == 0 ? QStringLiteral("pdf") : QStringLiteral("dwg");
+            f.name = code + QLatin1Char(' ') + sheet + QLatin1Char('.') + f.type;
+            f.title = sheet;
+            f.size = f.type == QLatin1String("dwg") ? 180'000 + pick(3'800'000)
+                                                    : 90'000 + pick(2'400'000);
+            break;
+        }
+        case Kind::Documents: {
+            const QString doc = pick(kDocuments);
+            static const QStringList types = {"pdf", "pdf", "docx", "xlsx", "txt"};
+            f.type = pick(types);
+            f.name = doc + QLatin1Char('.') + f.type;
+            f.title = doc;
+            f.size = f.type == QLatin1String("txt") ? 900 + pick(40'000) : 24'000 + pick(6'000'000);
+            break;
+        }
+        case Kind::Calculations: {
+            const QString calc = pick(kCalculations);
+            f.type = pick(2) ? QStringLiteral("xlsx") : QStringLiteral("pdf");
+            f.name = calc + QStringLiteral(" Calculation.") + f.type;
+            f.title = calc;
+            f.size = 30'000 + pick(900'000);
+            break;
+        }
+        case Kind::Photos: {
+            static const QStringList types = {"jpg", "jpg", "jpg", "png", "tif"};
+            f.type = pick(types);
+            f.name = QStringLiteral("IMG_%1.%2").arg(2000 + pick(8000)).arg(f.type);
+            f.title = pick(kPhotoScenes);
+            f.size = 800'000 + pick(5'500'000);
+            break;
+        }
+        case Kind::Letters: {
+            const QString subject = pick(kSubjects);
+            const bool rfi = pick(3) == 0;
+            f.type = pick(4) == 0 ? QStringLiteral("docx") : QStringLiteral("pdf");
+            f.name = (rfi ? QStringLiteral("RFI-%1 ").arg(pick(90) + 1, 3, 10, QLatin1Char('0'))
+                          : QStringLiteral("Letter - ")) +
+                     subject + QLatin1Char('.') + f.type;
+            f.title = subject;
+            f.size = 20'000 + pick(700'000);
+            break;
+        }
+        case Kind::Minutes: {
+            const int meeting = 1 + int(pick(40));
+            f.type = QStringLiteral("docx");
+            f.name = QStringLiteral("Site Meeting %1 Minutes.docx")
+                         .arg(meeting, 2, 10, QLatin1Char('0'));
+            f.title = QStringLiteral("Minutes of site meeting %1").arg(meeting);
+            f.size = 28'000 + pick(160'000);
+            break;
+        }
+        case Kind::Schedules: {
+            static const QStringList schedules = {"Equipment", "Fan",    "Pump",  "Valve",
+                                                  "Radiator",  "Grille", "Damper"};
+            const QString what = pick(schedules);
+            f.type = QStringLiteral("xlsx");
+            f.name = what + QStringLiteral(" Schedule.xlsx");
+            f.title = what + QStringLiteral(" schedule");
+            f.size = 15'000 + pick(400'000);
+            break;
+        }
+        }
+        return f;
+    }
+
+    void addFiles(XmlDocument& doc, XmlNode& folder, Kind kind, int count, int access) {
+        QSet<QString> names;
+        for (const XmlNode& e : folder.childElements())
+            names.insert(e.attribute(QStringLiteral("Name")).toLower());
+        for (int i = 0; i < count; ++i) {
+            const FileText t = fileText(kind, names);
+            const User& uploader = kUsers[1 + pick(std::size(kUsers) - 1)];
+            const QDateTime uploaded = uploadTime();
+            const int version = kind == Kind::Photos ? 1 : 1 + int(pick(4)) / 2 + int(pick(3) == 0);
+            const bool drawing = kind == Kind::Drawings;
+            const QString revision = drawing ? QStringLiteral("%1%2")
+                                                   .arg(QLatin1String(version > 2 ? "C" : "P"))
+                                                   .arg(version)
+                                             : QString(QLatin1Char(char('A' + version - 1)));
+            const bool checkedOut = access == 4095 && kind != Kind::Photos && pick(14) == 0;
+            const User& holder = kUsers[pick(5) == 0 ? kCurrentUser - 1 : 1 + pick(7)];
+
+            XmlNode f = doc.createElement(QStringLiteral("file"));
+            const QList<QPair<const char*, QString>> attributes = {
+                {"ID", QString::number(++m_fileId)},
+                {"ParentID", folder.attribute(QStringLiteral("ID"))},
+                {"Name", t.name},
+                {"Type", t.type},
+                {"GUID", hex(32)},
+                {"TNGUID", QString()},
+                {"Size", QString::number(t.size)},
+                {"Number", nextNumber()},
+                {"Title", t.title},
+                {"Description", pick(kDescriptions)},
+                {"UploadDate", uploaded.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+                {"UserID", QString::number(uploader.id)},
+                {"OwnerID", QString::number(uploader.id)},
+                {"AccessType", QString::number(access)},
+                {"ParentAccessType", QString::number(access)},
+                {"IsUploaded", QStringLiteral("True")},
+                {"XRefID", QString()},
+                {"VersionNumber", QString::number(version)},
+                {"RevisionNumber", revision},
+                {"RevisionDate", uploaded.date().toString(Qt::ISODate)},
+                {"FileStatus",
+                 checkedOut ? QStringLiteral("CHECKEDOUT") : QStringLiteral("ACTIVE")},
+                {"CheckedOutTo", checkedOut ? QLatin1String(holder.name) : QString()},
+                {"CheckedOutToUserID", checkedOut ? QString::number(holder.id) : QString()},
+                {"WF", checkedOut ? QStringLiteral("/home/%1/work/%2")
+                                        .arg(QLatin1String(holder.login), QLatin1String(kProject))
+                                  : QString()},
+                {"IsFileLinked", pick(20) == 0 ? QStringLiteral("1") : QStringLiteral("0")},
+            };
+            for (const auto& [name, value] : attributes)
+                f.setAttribute(QLatin1String(name), value);
+            folder.appendChild(f);
+        }
+    }
+
+    void addLink(XmlDocument& doc, XmlNode folder, const QPair<const char*, const char*>& link) {
+        XmlNode f = doc.createElement(QStringLiteral("file"));
+        const QString date = uploadTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        const QList<QPair<const char*, QString>> attributes = {
+            {"ID", QString::number(++m_fileId)},
+            {"ParentID", folder.attribute(QStringLiteral("ID"))},
+            {"Name", QLatin1String(link.first)},
+            {"Type", QStringLiteral("URL")},
+            {"GUID", QString()},
+            {"TNGUID", QString()},
+            {"Size", QStringLiteral("0")},
+            {"Number", QString()},
+            {"Title", QLatin1String(link.second)},
+            {"Description", QStringLiteral("Web link")},
+            {"UploadDate", date},
+            {"UserID", QString::number(kCurrentUser)},
+            {"OwnerID", QString::number(kCurrentUser)},
+            {"AccessType", QStringLiteral("4095")},
+            {"ParentAccessType", folder.attribute(QStringLiteral("AccessType"))},
+            {"IsUploaded", QStringLiteral("False")},
+            {"XRefID", QString()},
+            {"VersionNumber", QStringLiteral("1")},
+            {"RevisionNumber", QString()},
+            {"RevisionDate", QString()},
+            {"FileStatus", QStringLiteral("ACTIVE")},
+            {"CheckedOutTo", QString()},
+            {"CheckedOutToUserID", QString()},
+            {"WF", QString()},
+            {"IsFileLinked", QStringLiteral("0")},
+        };
+        for (const auto& [name, value] : attributes)
+            f.setAttribute(QLatin1String(name), value);
+        folder.appendChild(f);
+    }
+
+    std::mt19937 m_rng;
+    int m_folderId = 0;
+    int m_fileId = 100;
+    QString m_folderLetter;
+    QHash<QString, int> m_numbers;
+    QList<XmlNode> m_linkTargets;
+};
+
+QString userListXml() {
+    XmlDocument doc;
+    XmlNode root = doc.createElement(QStringLiteral("UserList"));
+    doc.appendChild(root);
+    for (const User& u : kUsers) {
+        XmlNode e = doc.createElement(QStringLiteral("User"));
+        e.setAttribute(QStringLiteral("UserID"), QString::number(u.id));
+        e.setAttribute(QStringLiteral("UserName"), QLatin1String(u.name));
+        root.appendChild(e);
+    }
+    return doc.xml();
+}
+
+bool write(const QDir& dir, const char* name, const QByteArray& bytes, QString* error) {
+    QSaveFile file(dir.filePath(QLatin1String(name)));
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(bytes);
+        if (file.commit())
+            return true;
+    }
+    if (error)
+        *error = QStringLiteral("cannot write ") + file.fileName();
+    return false;
+}
+
+} // namespace
+
+bool generate(const QString& dir, QString* error) {
+    if (!QDir().mkpath(dir)) {
+        if (error)
+            *error = QStringLiteral("cannot create ") + dir;
+        return false;
+    }
+    const QDir d(dir);
+    const PageSettings settings;
+    const QJsonObject marker{{"store", "DocStore demo site"},
+                             {"format", 1},
+                             {"VCState", settings.VCState},
+                             {"IsAdmin", settings.IsAdmin},
+                             {"ServerPath", settings.ServerPath}};
+    // The marker goes last: a store whose writing stopped half-way is not taken for one.
+    return write(d, kFoldersFile, Generator().build().xml().toUtf8(), error) &&
+           write(d, kLanguageFile, englishLanguageXml().toUtf8(), error) &&
+           write(d, kUsersFile, userListXml().toUtf8(), error) &&
+           write(d, kMarkerFile, QJsonDocument(marker).toJson(), error);
+}
+
+} // namespace demosite

@@ -1,0 +1,89 @@
+#include "sitehost.h"
+#include "hostables.h"
+#include "latebinding.h"
+#include "pagehost.h"
+
+#include "platform/forms/dialogrunner.h"
+#include "platform/forms/folderpicker.h"
+#include "platform/forms/inputbox.h"
+#include "platform/forms/menus.h"
+#include "platform/forms/msgbox.h"
+
+#include <QBoxLayout>
+#include <QJsonObject>
+#include <QStatusBar>
+#include <QWidget>
+
+SiteHost::SiteHost(const Hostable& hostable, PageHost& host, demosite::DemoSite site)
+    : m_hostable(hostable), m_host(host), m_site(std::move(site)) {
+    QWidget* window = m_host.window();
+    m_status = new QStatusBar(window);
+    m_status->setSizeGripEnabled(false);
+    if (auto* column = qobject_cast<QBoxLayout*>(window->layout())) {
+        column->setStretchFactor(m_host.control(), 1);
+        column->addWidget(m_status);
+    }
+    window->setWindowTitle(QStringLiteral("DocStore demo site"));
+    window->resize(1200, 760);
+    m_host.setResponder(
+        [this](const QVariant& action, const QString& data) { respond(action, data); });
+}
+
+void SiteHost::start() {
+    QWidget* control = m_host.control();
+    const demosite::PageSettings& settings = m_site.settings();
+    // The user list comes after the folder XML, whose root names the current user; the list is
+    // then loaded again so that its rows show the users' names.
+    control->setProperty("XMLLanguage", m_site.languageXml());
+    control->setProperty("ServerPath", settings.ServerPath);
+    control->setProperty("IsAdmin", settings.IsAdmin);
+    control->setProperty("VCState", settings.VCState);
+    control->setProperty("modalViewer", false);
+    control->setProperty("xml", m_site.fullLoad());
+    control->setProperty("XMLUserList", m_site.userListXml());
+    const QString rootId = [&] {
+        XmlDocument doc;
+        doc.loadXML(m_site.fullLoad());
+        return doc.documentElement().attribute(QStringLiteral("ID"));
+    }();
+    QVariant result;
+    QString error;
+    invokeByName(control, QStringLiteral("LoadListView"),
+                 {QStringLiteral("ID") + rootId, QString(), 0}, result, error);
+    m_status->showMessage(QStringLiteral("Ready"));
+}
+
+void SiteHost::respond(const QVariant& action, const QString& data) {
+    bool numeric = false;
+    const int code = action.toInt(&numeric);
+    if (!numeric)
+        return;
+    const demosite::Answer answer = m_site.answer(code, data);
+    if (!answer.answered) {
+        m_status->showMessage(answer.note);
+        m_host.printEvent({{"event", "NotAnswered"}, {"action", code}, {"text", answer.note}});
+        return;
+    }
+    if (answer.reply)
+        deliver(*answer.reply);
+}
+
+void SiteHost::deliver(const demosite::Reply& reply) {
+    m_pending << reply;
+    if (m_delivering)
+        return;
+    m_delivering = true;
+    while (!m_pending.isEmpty()) {
+        const demosite::Reply next = m_pending.takeFirst();
+        m_hostable.answer(m_host.control(), next.code, next.data);
+    }
+    m_delivering = false;
+}
+
+void useDesktopServices() {
+    setMsgBoxService(nullptr);
+    setInputBoxService(nullptr);
+    setFolderPickerService(nullptr);
+    setPopupMenuService(nullptr);
+    setDialogRunner(nullptr);
+}
