@@ -15,6 +15,9 @@ struct DossaroCtrlPeer {
     static QString& pendingCheckOut(DossaroCtrl& c) { return c.m_pendingCheckOut; }
     static std::optional<QStringList>& historyQueue(DossaroCtrl& c) { return c.m_historyQueue; }
     static void dataFileFixUp(DossaroCtrl& c) { c.DataFileFixUp(); }
+    static bool& vcOn(DossaroCtrl& c) { return c.m_vcOn; }
+    static QString& currentUserName(DossaroCtrl& c) { return c.m_currentUserName; }
+    static QString activePane(const DossaroCtrl& c) { return c.m_activePane; }
 };
 
 // A control with fake services, a fake page and an empty system directory of its own.
