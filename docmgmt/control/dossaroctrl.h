@@ -251,6 +251,7 @@ private:
     // The listing's sort over a 1-based array; errors end the range's sort and are reported.
     void QuickSortNodes(NodeSortArray& SortArray, qint32 l, qint32 r, qint16 iSortOrder);
     FileRowContext fileRowContext() const;
+    QList<XmlNode> folderFiles(int32_t folderId) const;
     // The listing's steps that belong to the thumbnail view and to find.
     void thumbnailsBeforeListing();
     void thumbnailPass();

@@ -42,6 +42,26 @@ QString attributeOf(const XmlNode& element, const QString& name) {
     return element.attribute(name);
 }
 
+// Whether an element's ParentID text names the folder, read as a number the automation way;
+// plain decimal digits, the usual form, are read without the general conversion.
+bool namesFolder(QByteArrayView parentId, int32_t folderId) {
+    if (!parentId.isEmpty() && parentId.size() <= 9) {
+        int32_t n = 0;
+        bool plain = true;
+        for (char c : parentId) {
+            if (c < '0' || c > '9') {
+                plain = false;
+                break;
+            }
+            n = n * 10 + (c - '0');
+        }
+        if (plain)
+            return n == folderId;
+    }
+    const QString text = QString::fromUtf8(parentId);
+    return IsNumeric(text) && CDbl(text) == double(folderId);
+}
+
 // A number as the automation world reads an attribute's text (raises 13 for no number).
 bool sameNumber(const QString& text, double number) {
     return CDbl(text) == number;
@@ -279,6 +299,24 @@ void KeyedFileListRows::repaint() {
 
 // ---- The control's list ----------------------------------------------------------------------
 
+// The listed folder's files in document order: every file element whose ParentID names the
+// folder, wherever it stands, and the files inside the folder's element whose ParentID is
+// missing or no number (listing them reports that). Files of other folders are left alone:
+// they are neither sorted nor read further.
+QList<XmlNode> DossaroCtrl::folderFiles(int32_t folderId) const {
+    const XmlNode root = m_folders.root();
+    if (root.isNull())
+        return {};
+    const XmlNode folder = m_folders.folderByNumber(folderId);
+    return root.elementsByTagName(
+        "file", "ParentID", folder,
+        [folderId](std::optional<QByteArrayView> parentId, bool inFolder) {
+            if (parentId && namesFolder(*parentId, folderId))
+                return true;
+            return inFolder && (!parentId || !IsNumeric(QString::fromUtf8(*parentId)));
+        });
+}
+
 FileRowContext DossaroCtrl::fileRowContext() const {
     FileRowContext context;
     context.vcOn = m_vcOn;
@@ -364,18 +402,7 @@ void DossaroCtrl::LoadListView(const QString& sNodeKey, const QString& sSortCol,
         }
         list->setTag(sNodeKey);
 
-        // The listed folder's files in document order: those whose ParentID names it, and those
-        // inside its element whose ParentID is missing or no number (listing them reports that).
-        // Files of other folders are neither sorted nor read further.
-        const XmlNode folderElement = m_folders.folderByNumber(folderId);
-        QList<XmlNode> files;
-        for (const XmlNode& file :
-             m_folders.document().getElementsByTagName(QStringLiteral("file"))) {
-            const QString parentId = file.attribute(QStringLiteral("ParentID"));
-            if (IsNumeric(parentId) ? CDbl(parentId) == double(folderId)
-                                    : file.parentNode() == folderElement)
-                files.append(file);
-        }
+        QList<XmlNode> files = folderFiles(folderId);
         if (!sSortCol.isEmpty()) {
             // The "Revision" column shows the element's "RevisionNumber".
             const QString sortBy = sSortCol == QLatin1String("Revision")

@@ -12,7 +12,7 @@ struct GeneralDatePattern {
     QString time;
 };
 
-GeneralDatePattern generalDatePattern(const QLocale& locale) {
+GeneralDatePattern makeGeneralDatePattern(const QLocale& locale) {
     QString date = locale.dateFormat(QLocale::ShortFormat);
     if (!date.contains(QLatin1String("yyyy")))
         date.replace(QLatin1String("yy"), QLatin1String("yyyy"));
@@ -20,6 +20,17 @@ GeneralDatePattern generalDatePattern(const QLocale& locale) {
     // No time zone in a shown date: drop the designator and the blank before it.
     time.remove(QLatin1Char('t'));
     return {date, time.trimmed()};
+}
+
+// The locale's formats are looked up once per locale in use, not once per date.
+GeneralDatePattern generalDatePattern(const QLocale& locale) {
+    thread_local QLocale cachedLocale = QLocale::c();
+    thread_local GeneralDatePattern cached = makeGeneralDatePattern(QLocale::c());
+    if (!(locale == cachedLocale)) {
+        cachedLocale = locale;
+        cached = makeGeneralDatePattern(locale);
+    }
+    return cached;
 }
 
 QDateTime parseWith(const QString& text, const QString& pattern, const QLocale& locale) {

@@ -415,8 +415,29 @@ void KeyedList::removeItemAt(int index) {
 
 void KeyedList::clearItems() {
     m_editing = nullptr;
-    m_model->removeRows(0, m_model->rowCount());
     m_keys.clear();
+    if (m_model->rowCount() == 0)
+        return;
+    bulkChange([this] { m_model->removeRows(0, m_model->rowCount()); });
+}
+
+void KeyedList::bulkChange(const std::function<void()>& change) {
+    auto* model = static_cast<KeyedModel*>(m_model);
+    // A reset forgets the header's sections: keep their sizes and hidden states.
+    QHeaderView* header = static_cast<QTreeView*>(m_report)->header();
+    QList<QPair<int, bool>> sections;
+    for (int c = 0; c < header->count(); ++c)
+        sections.append({header->sectionSize(c), header->isSectionHidden(c)});
+    model->beginResetModel();
+    {
+        const QSignalBlocker quiet(model);
+        change();
+    }
+    model->endResetModel();
+    for (int c = 0; c < sections.size() && c < header->count(); ++c) {
+        header->resizeSection(c, sections[c].first);
+        header->setSectionHidden(c, sections[c].second);
+    }
 }
 
 QList<ListItem> KeyedList::selectedItems() {
@@ -488,57 +509,49 @@ void KeyedList::fillRow(QStandardItem* row, const ListRowData& data) {
 void KeyedList::addItems(const QList<ListRowData>& rows) {
     if (rows.isEmpty())
         return;
-    auto* model = static_cast<KeyedModel*>(m_model);
-    auto* tree = static_cast<QTreeView*>(m_report);
-    // A reset forgets the header's sections: keep their sizes and hidden states.
-    QHeaderView* header = tree->header();
-    QList<QPair<int, bool>> sections;
-    for (int c = 0; c < header->count(); ++c)
-        sections.append({header->sectionSize(c), header->isSectionHidden(c)});
     QHash<QString, QIcon> icons;
     const int columns = m_model->columnCount();
+    QList<Qt::Alignment> alignments;
+    for (int c = 0; c < columns; ++c) {
+        const QStandardItem* h = m_model->horizontalHeaderItem(c);
+        alignments.append(h ? h->textAlignment() : Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+    }
     std::optional<VbError> failed;
-    model->beginResetModel();
-    {
-        const QSignalBlocker quiet(model);
+    bulkChange([&] {
         for (const ListRowData& data : rows) {
             if (!data.key.isEmpty() && m_keys.contains(data.key)) {
                 failed = VbError(CommonControlError::KeyNotUnique,
                                  QStringLiteral("Key is not unique in collection"));
-                break;
+                return;
             }
             auto* row = new QStandardItem;
             row->setEditable(false);
             fillRow(row, data);
-            const bool large = m_view == View::Icon;
-            const QString iconKey = large ? data.largeIcon : data.smallIcon;
+            const QString& iconKey = m_view == View::Icon ? data.largeIcon : data.smallIcon;
             auto icon = icons.find(iconKey);
             if (icon == icons.end())
                 icon = icons.insert(iconKey, iconOf(row));
             row->setIcon(*icon);
             if (data.foreColor)
                 row->setForeground(colorFromBgr(*data.foreColor));
-            QList<QStandardItem*> cells{row};
+            QList<QStandardItem*> cells;
+            cells.reserve(columns);
+            cells.append(row);
             for (int c = 1; c < columns; ++c) {
-                auto* cell = new QStandardItem(c - 1 < data.subItems.size()
-                                                   ? data.subItems[c - 1].text
-                                                   : QString());
+                auto* cell = new QStandardItem(
+                    c - 1 < data.subItems.size() ? data.subItems[c - 1].text : QString());
                 cell->setEditable(false);
-                cell->setToolTip(data.toolTip);
-                if (QStandardItem* h = m_model->horizontalHeaderItem(c))
-                    cell->setTextAlignment(h->textAlignment());
+                if (!data.toolTip.isEmpty())
+                    cell->setToolTip(data.toolTip);
+                if (alignments[c] != (Qt::AlignLeft | Qt::AlignVCenter))
+                    cell->setTextAlignment(alignments[c]);
                 cells.append(cell);
             }
             m_model->appendRow(cells);
             if (!data.key.isEmpty())
                 m_keys.insert(data.key, row);
         }
-    }
-    model->endResetModel();
-    for (int c = 0; c < sections.size() && c < header->count(); ++c) {
-        header->resizeSection(c, sections[c].first);
-        header->setSectionHidden(c, sections[c].second);
-    }
+    });
     if (failed)
         throw *failed;
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 class ImageList;
@@ -146,6 +147,9 @@ signals:
 private:
     friend class ListItem;
     void syncRow(QStandardItem* row);
+    // Runs a change of many rows with the views told once (a reset); the header keeps its
+    // section sizes and hidden states. The selection and the current item are cleared.
+    void bulkChange(const std::function<void()>& change);
     // Sets a row's data from the data (not its key index entry) and fills its cells.
     void fillRow(QStandardItem* row, const ListRowData& data);
     QIcon iconOf(const QStandardItem* row) const;
