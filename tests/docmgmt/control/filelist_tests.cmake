@@ -1,7 +1,7 @@
 # Tests of the file list: listing, rows, sorting, the list's gestures and dump.
 add_docstore_test(test_filelist LABEL control
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_filelist.cpp ${CMAKE_CURRENT_LIST_DIR}/controlfixture.h
-  LIBS ds_testsupport_control)
+  LIBS ds_testsupport_control Qt6::Test)
 add_docstore_test(test_filelist_pagehost LABEL control
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_filelist_pagehost.cpp
   LIBS Qt6::Core)

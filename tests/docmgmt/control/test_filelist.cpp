@@ -8,6 +8,8 @@
 #include "platform/forms/keyedtree.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QTest>
 #include <QRegularExpression>
 #include <QMouseEvent>
 #include <QStandardItemModel>
@@ -378,6 +380,13 @@ TEST_F(FileListTest, RowsTakenByThePointerAndTheNodeUpdatesReachTheList) {
     ctrl->ProcessDataFromServer(6, R"(<folder ID="9" Name="New" AccessType="4095"/>)");
     EXPECT_EQ(list->selectedItem().key(), "ID9");
     EXPECT_EQ(list->item("ID9").icon(), "largefolder");
+    // Its label edit is open; until renaming is in place the row keeps the folder's name.
+    auto* editor = list->shownView()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText("Other");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->item("ID9").text(), "New");
     ctrl->ReplaceNode(file("71", complete + R"( Title="recovered")"));
     EXPECT_EQ(list->item("FI71").subItemText("title"), "recovered");
     EXPECT_TRUE(page->errorDescriptions().isEmpty());
