@@ -1,6 +1,8 @@
 #include "platform/automation/vbdate.h"
 #include "platform/automation/vberror.h"
 
+#include <QHash>
+
 #include <array>
 
 namespace {
@@ -33,6 +35,33 @@ GeneralDatePattern generalDatePattern(const QLocale& locale) {
     return cached;
 }
 
+// "yyyy-MM-dd", "yyyy-MM-dd HH:mm" and "yyyy-MM-dd HH:mm:ss" (blank or "T"), the forms the
+// server writes, read without the general parser; an invalid result leaves the text to it.
+QDateTime parseIsoQuickly(const QString& t) {
+    auto digits = [&](qsizetype at, qsizetype count) {
+        int n = 0;
+        for (qsizetype i = at; i < at + count; ++i) {
+            const char16_t c = t[i].unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            n = n * 10 + (c - u'0');
+        }
+        return n;
+    };
+    const qsizetype size = t.size();
+    if ((size != 10 && size != 16 && size != 19) || t[4] != u'-' || t[7] != u'-')
+        return {};
+    const QDate date(digits(0, 4), digits(5, 2), digits(8, 2));
+    if (size == 10)
+        return date.isValid() ? QDateTime(date, QTime(0, 0)) : QDateTime();
+    if ((t[10] != u' ' && t[10] != u'T') || t[13] != u':' || (size == 19 && t[16] != u':'))
+        return {};
+    const QTime time(digits(11, 2), digits(14, 2), size == 19 ? digits(17, 2) : 0);
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time);
+}
+
 QDateTime parseWith(const QString& text, const QString& pattern, const QLocale& locale) {
     return locale.toDateTime(text, pattern);
 }
@@ -41,6 +70,8 @@ QDateTime parseWith(const QString& text, const QString& pattern, const QLocale& 
 
 QDateTime CDate(const QString& text, const QLocale& locale) {
     const QString t = text.trimmed();
+    if (const QDateTime quick = parseIsoQuickly(t); quick.isValid())
+        return quick;
     if (!t.isEmpty()) {
         QString iso = t;
         if (iso.size() > 10 && iso[10] == QLatin1Char(' '))
@@ -77,8 +108,22 @@ QDateTime CDate(const QString& text, const QLocale& locale) {
 
 QString FormatGeneralDate(const QDateTime& value, const QLocale& locale) {
     const GeneralDatePattern general = generalDatePattern(locale);
-    const QString date = locale.toString(value.date(), general.date);
+    // Listings write many dates of few days: the texts of days and times are kept per locale.
+    thread_local QLocale cachedLocale = QLocale::c();
+    thread_local QHash<QDate, QString> days;
+    thread_local QHash<QTime, QString> times;
+    if (!(locale == cachedLocale) || days.size() > 4096 || times.size() > 4096) {
+        cachedLocale = locale;
+        days.clear();
+        times.clear();
+    }
+    auto day = days.find(value.date());
+    if (day == days.end())
+        day = days.insert(value.date(), locale.toString(value.date(), general.date));
     if (value.time() == QTime(0, 0))
-        return date;
-    return date + QLatin1Char(' ') + locale.toString(value.time(), general.time);
+        return *day;
+    auto time = times.find(value.time());
+    if (time == times.end())
+        time = times.insert(value.time(), locale.toString(value.time(), general.time));
+    return *day + QLatin1Char(' ') + *time;
 }
