@@ -133,15 +133,12 @@ int main(int argc, char** argv) {
         int width;
         KeyedList::Align align;
     };
-    const Column columns[] = {{"Name", 2500, KeyedList::Align::Left},
-                              {"Number", 1500, KeyedList::Align::Left},
-                              {"Title", 1500, KeyedList::Align::Left},
-                              {"Description", 1500, KeyedList::Align::Left},
-                              {"Size", 1000, KeyedList::Align::Right},
-                              {"Type", 1500, KeyedList::Align::Left},
-                              {"UploadDate", 2000, KeyedList::Align::Left},
-                              {"GUID", 0, KeyedList::Align::Left},
-                              {"User", 0, KeyedList::Align::Left}};
+    const Column columns[] = {
+        {"Name", 2500, KeyedList::Align::Left},       {"Number", 1500, KeyedList::Align::Left},
+        {"Title", 1500, KeyedList::Align::Left},      {"Description", 1500, KeyedList::Align::Left},
+        {"Size", 1000, KeyedList::Align::Right},      {"Type", 1500, KeyedList::Align::Left},
+        {"UploadDate", 2000, KeyedList::Align::Left}, {"GUID", 0, KeyedList::Align::Left},
+        {"User", 0, KeyedList::Align::Left}};
     for (const Column& column : columns)
         if (!list->columnKeys().contains(QLatin1String(column.key)))
             list->addColumn(column.key, column.key, column.width, column.align);
@@ -168,7 +165,8 @@ int main(int argc, char** argv) {
         perColumn << QStringLiteral("%1 %2%3")
                          .arg(QLatin1String(column.key))
                          .arg(t, 0, 'f', 1)
-                         .arg(errors ? QStringLiteral(" (no such attribute: reported)") : QString());
+                         .arg(errors ? QStringLiteral(" (no such attribute: reported)")
+                                     : QString());
         if (t > e) {
             e = t;
             worst = QLatin1String(column.key);

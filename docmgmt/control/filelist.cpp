@@ -93,8 +93,7 @@ bool isListedFile(const XmlNode& file) {
     const QString uploaded = attributeOf(file, QStringLiteral("IsUploaded"));
     if (uploaded == QLatin1String("True"))
         return true;
-    return uploaded == QLatin1String("False") &&
-           attributeOf(file, QStringLiteral("Type")) == kUrl;
+    return uploaded == QLatin1String("False") && attributeOf(file, QStringLiteral("Type")) == kUrl;
 }
 
 ListRowData fileRowData(const XmlNode& file, const FileRowContext& context,
@@ -135,13 +134,14 @@ ListRowData fileRowData(const XmlNode& file, const FileRowContext& context,
         subs.append({QStringLiteral("type"), context.netLinkText, kUrl});
     } else {
         const QString size = a.value("Size");
-        subs.append({QStringLiteral("size"), size.isEmpty() ? QString() : FormatFileSize(CDbl(size)),
-                     size});
+        subs.append({QStringLiteral("size"),
+                     size.isEmpty() ? QString() : FormatFileSize(CDbl(size)), size});
         subs.append({QStringLiteral("type"), type + QLatin1Char(' ') + context.fileText, type});
     }
     const QString uploadDate = a.value("UploadDate");
     subs.append({QStringLiteral("date"),
-                 uploadDate.isEmpty() ? QString() : FormatGeneralDate(CDate(uploadDate)), {}});
+                 uploadDate.isEmpty() ? QString() : FormatGeneralDate(CDate(uploadDate)),
+                 {}});
     subs.append({QStringLiteral("Number"), a.value("Number"), {}});
     if (versioned)
         subs.append({QStringLiteral("CheckedOutTo"), a.value("CheckedOutTo"), {}});
@@ -157,8 +157,8 @@ ListRowData fileRowData(const XmlNode& file, const FileRowContext& context,
         if (id != userId)
             currentUserName = name;
 
-    subs.append({QStringLiteral("VersionNumber"), versioned ? a.value("VersionNumber") : QString(),
-                 {}});
+    subs.append(
+        {QStringLiteral("VersionNumber"), versioned ? a.value("VersionNumber") : QString(), {}});
     return row;
 }
 
@@ -271,7 +271,8 @@ void KeyedFileListRows::removeRow(int row) {
     m_list.removeItemAt(row);
 }
 int KeyedFileListRows::addFolderRow(const QString& key, const QString& text, const QString& tag) {
-    ListItem item = m_list.addItem(key, text, QStringLiteral("largefolder"), QStringLiteral("closed"));
+    ListItem item =
+        m_list.addItem(key, text, QStringLiteral("largefolder"), QStringLiteral("closed"));
     item.setTag(tag);
     return m_list.count() - 1;
 }
@@ -336,9 +337,8 @@ void DossaroCtrl::setupFileList() {
             [this](const QString& key) { FileList_ColumnClick(key); });
     // Until the list's own pointer and key handling is in place: a press records its button as
     // the tree's does, a row taken is examined, and a double click opens a folder row.
-    connect(list, &KeyedList::MouseDown, this, [this](int button, int, float, float) {
-        m_lastButton = button;
-    });
+    connect(list, &KeyedList::MouseDown, this,
+            [this](int button, int, float, float) { m_lastButton = button; });
     connect(list, &KeyedList::ItemClick, this,
             [this](const ListItem& item) { FileList_ItemClick(item); });
     connect(list, &KeyedList::DblClick, this, [this] { FileList_DblClick(); });
@@ -405,9 +405,8 @@ void DossaroCtrl::LoadListView(const QString& sNodeKey, const QString& sSortCol,
         QList<XmlNode> files = folderFiles(folderId);
         if (!sSortCol.isEmpty()) {
             // The "Revision" column shows the element's "RevisionNumber".
-            const QString sortBy = sSortCol == QLatin1String("Revision")
-                                       ? QStringLiteral("RevisionNumber")
-                                       : sSortCol;
+            const QString sortBy =
+                sSortCol == QLatin1String("Revision") ? QStringLiteral("RevisionNumber") : sSortCol;
             NodeSortArray sorted(files, sortBy);
             if (sorted.upper() >= 1)
                 QuickSortNodes(sorted, 1, sorted.upper(), iSortOrder);

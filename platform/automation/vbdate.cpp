@@ -85,8 +85,8 @@ QDateTime CDate(const QString& text, const QLocale& locale) {
             return QDateTime(d, QTime(0, 0));
 
         static const std::array<const char*, 10> kFixed = {
-            "yyyy/M/d H:mm:ss", "yyyy/M/d H:mm",   "yyyy/M/d",         "M/d/yyyy h:mm:ss AP",
-            "M/d/yyyy h:mm AP", "M/d/yyyy H:mm:ss", "M/d/yyyy H:mm",   "M/d/yyyy",
+            "yyyy/M/d H:mm:ss", "yyyy/M/d H:mm",    "yyyy/M/d",      "M/d/yyyy h:mm:ss AP",
+            "M/d/yyyy h:mm AP", "M/d/yyyy H:mm:ss", "M/d/yyyy H:mm", "M/d/yyyy",
             "yyyy-M-d H:mm:ss", "yyyy-M-d H:mm"};
         const QLocale c = QLocale::c();
         for (const char* pattern : kFixed) {
@@ -95,9 +95,9 @@ QDateTime CDate(const QString& text, const QLocale& locale) {
                 return dt;
         }
         const GeneralDatePattern general = generalDatePattern(locale);
-        for (const QString& pattern :
-             {general.date + QLatin1Char(' ') + general.time, general.date,
-              locale.dateTimeFormat(QLocale::ShortFormat), locale.dateFormat(QLocale::ShortFormat)}) {
+        for (const QString& pattern : {general.date + QLatin1Char(' ') + general.time, general.date,
+                                       locale.dateTimeFormat(QLocale::ShortFormat),
+                                       locale.dateFormat(QLocale::ShortFormat)}) {
             const QDateTime dt = parseWith(t, pattern, locale);
             if (dt.isValid())
                 return dt;

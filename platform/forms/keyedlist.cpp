@@ -31,9 +31,9 @@ enum Role {
 // change once instead of once per row.
 class KeyedModel : public QStandardItemModel {
 public:
-    using QStandardItemModel::QStandardItemModel;
     using QStandardItemModel::beginResetModel;
     using QStandardItemModel::endResetModel;
+    using QStandardItemModel::QStandardItemModel;
 };
 
 QVariantList subItemsValue(const QList<ListRowData::SubItem>& subs) {
@@ -581,14 +581,14 @@ void KeyedList::setSelectedItem(const ListItem& item, int shift) {
         const int from = anchor.isValid() ? anchor.row() : target.row();
         const QItemSelection range(m_model->index(qMin(from, target.row()), 0),
                                    m_model->index(qMax(from, target.row()), 0));
-        const auto mode = (shift & 2) ? QItemSelectionModel::Select
-                                      : QItemSelectionModel::ClearAndSelect;
+        const auto mode =
+            (shift & 2) ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect;
         selection->select(range, mode | QItemSelectionModel::Rows);
         selection->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
         return;
     }
-    const auto mode = (shift & 2) ? QItemSelectionModel::Toggle
-                                  : QItemSelectionModel::ClearAndSelect;
+    const auto mode =
+        (shift & 2) ? QItemSelectionModel::Toggle : QItemSelectionModel::ClearAndSelect;
     selection->setCurrentIndex(target, mode | QItemSelectionModel::Rows);
 }
 

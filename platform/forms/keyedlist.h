@@ -109,7 +109,7 @@ public:
     void replaceItem(int index, const ListRowData& data);
     ListItem item(const QString& key); // raises 35601
     ListItem findItem(const QString& key);
-    ListItem itemAt(int index); // 0-based, in display order
+    ListItem itemAt(int index);              // 0-based, in display order
     int indexOf(const ListItem& item) const; // -1 when not a row of this list
     int count() const;
     void removeItem(const QString& key);

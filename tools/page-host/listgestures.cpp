@@ -93,9 +93,8 @@ std::optional<bool> listGesture(QWidget* control, const QJsonObject& line, QStri
     if (!line.contains("list"))
         return std::nullopt;
     const QString kind = line.value("gesture").toString();
-    KeyedList* list = line.value("list").toString() == QLatin1String("FileList")
-                          ? fileList(control)
-                          : nullptr;
+    KeyedList* list =
+        line.value("list").toString() == QLatin1String("FileList") ? fileList(control) : nullptr;
     if (!list) {
         error = QStringLiteral("no list ") + line.value("list").toString();
         return false;
@@ -125,17 +124,18 @@ std::optional<QJsonObject> listDump(QWidget* control, const QString& what) {
         QJsonObject subItems;
         for (int s = 0; s < item.subItemCount(); ++s) {
             const QString key = item.subItemKey(s);
-            subItems.insert(key, QJsonObject{{"text", item.subItemText(key)},
-                                             {"tag", item.subItemTag(key)}});
+            subItems.insert(
+                key, QJsonObject{{"text", item.subItemText(key)}, {"tag", item.subItemTag(key)}});
         }
-        QJsonObject row{{"key", item.key()},           {"text", item.text()},
-                        {"icon", item.icon()},         {"smallIcon", item.smallIcon()},
-                        {"subItems", subItems},        {"selected", item.selected()}};
+        QJsonObject row{{"key", item.key()},    {"text", item.text()},
+                        {"icon", item.icon()},  {"smallIcon", item.smallIcon()},
+                        {"subItems", subItems}, {"selected", item.selected()}};
         if (item.foreColor() != 0)
             row.insert("foreColor", qint64(item.foreColor()));
         if (!item.toolTipText().isEmpty())
             row.insert("toolTip", item.toolTipText());
         rows.append(row);
     }
-    return QJsonObject{{"dump", "list"}, {"columns", columns}, {"rows", rows}, {"tag", list->tag()}};
+    return QJsonObject{
+        {"dump", "list"}, {"columns", columns}, {"rows", rows}, {"tag", list->tag()}};
 }

@@ -9,10 +9,10 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QTest>
-#include <QRegularExpression>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QStandardItemModel>
+#include <QTest>
 #include <QTreeView>
 
 namespace {
@@ -25,12 +25,19 @@ const char* const kUsers =
 
 // A file element of the root folder; the attributes given replace the usual ones or add to them.
 QString file(const QString& id, const QString& attributes) {
-    QList<QPair<QString, QString>> values{
-        {"ID", id},          {"Name", "f" + id + ".dwg"}, {"ParentID", "1"},
-        {"AccessType", "4095"}, {"Type", "dwg"},         {"IsUploaded", "True"},
-        {"Number", "N" + id}, {"Title", "t" + id},       {"Description", "d" + id},
-        {"Size", "10"},       {"UploadDate", "2024-01-02 10:00"},
-        {"UserID", "7"},      {"GUID", "G" + id}};
+    QList<QPair<QString, QString>> values{{"ID", id},
+                                          {"Name", "f" + id + ".dwg"},
+                                          {"ParentID", "1"},
+                                          {"AccessType", "4095"},
+                                          {"Type", "dwg"},
+                                          {"IsUploaded", "True"},
+                                          {"Number", "N" + id},
+                                          {"Title", "t" + id},
+                                          {"Description", "d" + id},
+                                          {"Size", "10"},
+                                          {"UploadDate", "2024-01-02 10:00"},
+                                          {"UserID", "7"},
+                                          {"GUID", "G" + id}};
     static const QRegularExpression given(R"re((\w+)="([^"]*)")re");
     for (auto m = given.globalMatch(attributes); m.hasNext();) {
         const auto match = m.next();
@@ -50,9 +57,8 @@ QString file(const QString& id, const QString& attributes) {
 QString store(const QString& rootFiles, const QString& elsewhere = QString()) {
     return R"(<folder ID="1" Name="Root" ParentID="0" AccessType="4095" CurrentUserID="5" )"
            R"(CurrentGroupID="3"><folder ID="2" Name="A" ParentID="1" AccessType="4095">)" +
-           elsewhere +
-           R"(</folder><folder ID="3" Name="B" ParentID="1" AccessType="0"/>)" + rootFiles +
-           "</folder>";
+           elsewhere + R"(</folder><folder ID="3" Name="B" ParentID="1" AccessType="0"/>)" +
+           rootFiles + "</folder>";
 }
 
 class FileListTest : public ControlTest {
@@ -104,8 +110,7 @@ TEST_F(FileListTest, RootListsFoldersInTreeOrderThenTheFolderFilesItShows) {
     ctrl->setXMLUserList(kUsers); // before the store: the user's own name is not known yet
     DossaroCtrlPeer::currentUserName(*ctrl) = "nobody";
     page->clear();
-    load(store(file("10", R"(TNGUID="" Size="2560")") +
-                   file("11", R"(IsUploaded="False")") +
+    load(store(file("10", R"(TNGUID="" Size="2560")") + file("11", R"(IsUploaded="False")") +
                    file("12", R"(IsUploaded="False" Type="URL" Size="" Number="W")") +
                    file("13", R"(IsUploaded="1")"),
                file("14", R"(ParentID="2")")));
@@ -134,8 +139,8 @@ TEST_F(FileListTest, RootListsFoldersInTreeOrderThenTheFolderFilesItShows) {
     EXPECT_EQ(icons("FI12"), "web/web");
     EXPECT_EQ(subItems("FI12"),
               QStringList({"number=|", "title=t12|", "description=d12|", "size=|",
-                           "type=Web link|URL", "date=1/2/2024 10:00:00 AM|", "Number=W|",
-                           "guid=|", "user=Bob|7", "VersionNumber=|"}));
+                           "type=Web link|URL", "date=1/2/2024 10:00:00 AM|", "Number=W|", "guid=|",
+                           "user=Bob|7", "VersionNumber=|"}));
     EXPECT_TRUE(page->errorDescriptions().isEmpty());
 
     // A sub-folder lists its own files; the placeholder of a folder whose content has not come
@@ -148,8 +153,10 @@ TEST_F(FileListTest, RootListsFoldersInTreeOrderThenTheFolderFilesItShows) {
 
 TEST_F(FileListTest, VersionControlGivesVersionAndCheckedOutRows) {
     DossaroCtrlPeer::vcOn(*ctrl) = true;
-    const QString vc = R"(RevisionNumber="R%1" FileStatus="%2" CheckedOutTo="%3" VersionNumber="%4")";
-    load(store(file("20", vc.arg("20", "", "", "2")) + file("21", vc.arg("21", "CHECKEDOUT", "Bob", "3")) +
+    const QString vc =
+        R"(RevisionNumber="R%1" FileStatus="%2" CheckedOutTo="%3" VersionNumber="%4")";
+    load(store(file("20", vc.arg("20", "", "", "2")) +
+               file("21", vc.arg("21", "CHECKEDOUT", "Bob", "3")) +
                file("22", vc.arg("22", "", "", "1")) +
                file("23", R"(Type="URL" Size="" RevisionNumber="")")));
 
@@ -213,8 +220,8 @@ TEST_F(FileListTest, ColumnClicksSortFilesAndAlternateTheOrder) {
 }
 
 TEST_F(FileListTest, AFailingListingReportsAndKeepsTheRowsBeforeIt) {
-    ctrl->setXml(store(file("40", "") + file("41", "").replace(R"( Title="t41")", "") +
-                       file("42", "")));
+    ctrl->setXml(
+        store(file("40", "") + file("41", "").replace(R"( Title="t41")", "") + file("42", "")));
     EXPECT_EQ(keys(), QStringList({"ID2", "ID3", "FI40"}));
     ASSERT_EQ(page->errorDescriptions().size(), 1);
     EXPECT_TRUE(page->errorDescriptions()[0].endsWith(" LoadListView "));
@@ -277,7 +284,11 @@ TEST(NodeSorting, KeysOrdersAndRanges) {
         {"Title", {"b", "C", "a", "d"}, 0, 1, 4, {"d", "C", "b", "a"}},
         {"Title", {"z", "y", "x"}, 1, 2, 2, {"z", "y", "x"}}, // one element stays
         {"Title", {"z", "y", "x", "w"}, 1, 2, 3, {"z", "x", "y", "w"}},
-        {"Size", {"3", "1", "2", "5", "4", "7", "6", "9", "8", "0"}, 1, 1, 10,
+        {"Size",
+         {"3", "1", "2", "5", "4", "7", "6", "9", "8", "0"},
+         1,
+         1,
+         10,
          {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}},
     };
     for (const Case& c : cases) {
@@ -343,14 +354,15 @@ TEST_F(FileListTest, ThePageSortsElementTextsAndGetsTheListBack) {
 }
 
 TEST_F(FileListTest, RowsTakenByThePointerAndTheNodeUpdatesReachTheList) {
-    const QString complete = R"(XRefID="" OwnerID="7" TNGUID="" WF="" RevisionNumber="" )"
-                             R"(VersionNumber="1" FileStatus="" CheckedOutTo="" CheckedOutToUserID="")";
+    const QString complete =
+        R"(XRefID="" OwnerID="7" TNGUID="" WF="" RevisionNumber="" )"
+        R"(VersionNumber="1" FileStatus="" CheckedOutTo="" CheckedOutToUserID="")";
     load(store(file("70", "") + file("71", complete)));
     show();
     QAbstractItemView* view = list->shownView();
     auto press = [&](const QString& key, Qt::KeyboardModifiers modifiers, bool twice) {
-        const QPoint at = view->visualRect(view->model()->index(list->indexOf(list->item(key)), 0))
-                              .center();
+        const QPoint at =
+            view->visualRect(view->model()->index(list->indexOf(list->item(key)), 0)).center();
         for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
             QMouseEvent e(type, at, view->viewport()->mapToGlobal(at), Qt::LeftButton,
                           type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,

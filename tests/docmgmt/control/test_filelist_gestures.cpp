@@ -29,8 +29,8 @@ TEST_F(ListGestures, ColumnGestureSortsAndTheDumpShowsColumnsAndRows) {
     list->show();
 
     QString error;
-    EXPECT_EQ(listGesture(ctrl.get(), QJsonObject{{"gesture", "column"}, {"list", "FileList"},
-                                                  {"key", "Size"}},
+    EXPECT_EQ(listGesture(ctrl.get(),
+                          QJsonObject{{"gesture", "column"}, {"list", "FileList"}, {"key", "Size"}},
                           error),
               std::optional<bool>(true))
         << error.toStdString();
@@ -42,8 +42,8 @@ TEST_F(ListGestures, ColumnGestureSortsAndTheDumpShowsColumnsAndRows) {
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0].toObject().value("key").toString(), "FI11") << "ascending by size";
 
-    EXPECT_EQ(listGesture(ctrl.get(), QJsonObject{{"gesture", "column"}, {"list", "FileList"},
-                                                  {"key", "GUID"}},
+    EXPECT_EQ(listGesture(ctrl.get(),
+                          QJsonObject{{"gesture", "column"}, {"list", "FileList"}, {"key", "GUID"}},
                           error),
               std::optional<bool>(false))
         << "a hidden column cannot be clicked";

@@ -51,8 +51,9 @@ TEST(FileListPageHost, DumpClicksAndAFolderOpenedFromTheList) {
     const QList<QJsonObject> dumps = run.dumps("list");
     ASSERT_EQ(dumps.size(), 3);
     EXPECT_EQ(dumps[0].value("tag").toString(), "ID1");
-    EXPECT_EQ(rowsOf(dumps[0]), QStringList({"ID2|A|closed|largefolder|0|", "FI10|plan.dwg|file|file|10|",
-                                             "FI12|site|web|web|10|"}));
+    EXPECT_EQ(rowsOf(dumps[0]),
+              QStringList({"ID2|A|closed|largefolder|0|", "FI10|plan.dwg|file|file|10|",
+                           "FI12|site|web|web|10|"}));
     const QJsonObject f10 = dumps[0].value("rows").toArray()[1].toObject();
     EXPECT_EQ(f10.value("subItems").toObject().value("size").toObject(),
               QJsonObject({{"text", "2 KB"}, {"tag", "2560"}}));
@@ -62,8 +63,9 @@ TEST(FileListPageHost, DumpClicksAndAFolderOpenedFromTheList) {
     EXPECT_EQ(dumps[0].value("rows").toArray()[2].toObject().value("foreColor").toInteger(),
               0xFF0000); // blue, BGR
 
-    EXPECT_EQ(rowsOf(dumps[1]), QStringList({"ID2|A|closed|largefolder|0|", "FI10|plan.dwg|file|file|10|*",
-                                             "FI12|site|web|web|10|*"}));
+    EXPECT_EQ(rowsOf(dumps[1]),
+              QStringList({"ID2|A|closed|largefolder|0|", "FI10|plan.dwg|file|file|10|*",
+                           "FI12|site|web|web|10|*"}));
 
     // The double click opened the folder row: its children are asked for, the list waits.
     const QList<QJsonObject> sent = run.events("SendDataToServer");

@@ -31,7 +31,8 @@ TEST(VbDate, ReadsTheFormsTheServerAndTheLocaleWrite) {
 }
 
 TEST(VbDate, TextsThatAreNoDateRaiseTypeMismatch) {
-    for (const char* text : {"", "   ", "yesterday", "2024-13-40", "2024-02-30 10:00", "32/1/2024"}) {
+    for (const char* text :
+         {"", "   ", "yesterday", "2024-13-40", "2024-02-30 10:00", "32/1/2024"}) {
         try {
             CDate(text, kUs);
             ADD_FAILURE() << "no error for " << text;

@@ -134,9 +134,8 @@ TEST_F(KeyedListTest, HeaderClicksNameTheColumnAndLabelEditsReportTheText) {
 
     list.addItems({row("FI1", "a"), row("FI2", "b")});
     QStringList edited;
-    QObject::connect(&list, &KeyedList::AfterLabelEdit, [&](const ListItem& i, const QString& t) {
-        edited << i.key() + "=" + t;
-    });
+    QObject::connect(&list, &KeyedList::AfterLabelEdit,
+                     [&](const ListItem& i, const QString& t) { edited << i.key() + "=" + t; });
     list.startLabelEdit(list.item("FI2"));
     auto* editor = list.shownView()->findChild<QLineEdit*>();
     ASSERT_NE(editor, nullptr);

@@ -288,7 +288,8 @@ TEST(XmlDom, ElementsByTagNameInDocumentOrder) {
     // The scan that keeps elements by one attribute's value and by their parent.
     ASSERT_TRUE(doc.loadXML(QStringLiteral(
         "<folder ID=\"1\"><file ID=\"2\" P=\"1\"/><folder ID=\"3\"><file ID=\"4\" P=\"1\"/>"
-        "<file ID=\"6\"/></folder><file ID=\"5\" P=\"\"/><file ID=\"7\" P=\"a&amp;b\"/></folder>")));
+        "<file ID=\"6\"/></folder><file ID=\"5\" P=\"\"/><file ID=\"7\" "
+        "P=\"a&amp;b\"/></folder>")));
     const XmlNode folder3 = doc.documentElement().firstChildElement(QStringLiteral("folder"));
     QStringList seen;
     const QList<XmlNode> kept = doc.documentElement().elementsByTagName(
