@@ -2,12 +2,15 @@
 //   (a) libxml2 parsing the folder XML text alone,
 //   (b) the control's `xml` let until the tree is filled and the list loaded,
 //   (c) a folder of 5,000 files expanded in the tree, the page answering inside the request,
-// each the best of several runs, with the ratios b/a and c/a, and the folder model's share of
-// (b) and (c) (parsing, session, key index, merge) on its own.
+//   (d) that folder listed in the Details view with the columns shown without version control,
+//   (e) that folder listed sorted by each of those columns (the worst column is e),
+// each the best of several runs, with the ratios b/a, c/a, d/a and e/a, and the folder model's
+// share of (b) and (c) (parsing, session, key index, merge) on its own.
 #include "bench/folder-load/storegen.h"
 #include "docmgmt/control/dossaroctrl.h"
 #include "docmgmt/control/folderdocument.h"
 #include "platform/automation/vbconvert.h"
+#include "platform/forms/keyedlist.h"
 #include "platform/forms/keyedtree.h"
 
 #include <QApplication>
@@ -122,11 +125,64 @@ int main(int argc, char** argv) {
             std::abort();
     }
 
+    // The list of the big folder: its placeholder row and 5,000 files, under the columns that
+    // the caption set-up makes without version control (made here when absent).
+    KeyedList* list = ctrl.views().FileList;
+    struct Column {
+        const char* key;
+        int width;
+        KeyedList::Align align;
+    };
+    const Column columns[] = {
+        {"Name", 2500, KeyedList::Align::Left},       {"Number", 1500, KeyedList::Align::Left},
+        {"Title", 1500, KeyedList::Align::Left},      {"Description", 1500, KeyedList::Align::Left},
+        {"Size", 1000, KeyedList::Align::Right},      {"Type", 1500, KeyedList::Align::Left},
+        {"UploadDate", 2000, KeyedList::Align::Left}, {"GUID", 0, KeyedList::Align::Left},
+        {"User", 0, KeyedList::Align::Left}};
+    for (const Column& column : columns)
+        if (!list->columnKeys().contains(QLatin1String(column.key)))
+            list->addColumn(column.key, column.key, column.width, column.align);
+    list->setView(KeyedList::View::Report);
+    ctrl.setXml(store.folderXml);
+    int errors = 0;
+    QObject::connect(&ctrl, &DossaroCtrl::SendDataToServer,
+                     [&](const QVariant& action, const QVariant&) {
+                         if (action.toInt() == 11)
+                             ++errors;
+                     });
+    const double d = bestOf(runs, [&] { ctrl.LoadListView(bigKey, QString(), 0); });
+    if (list->count() != 5001 || errors != 0)
+        std::abort();
+
+    double e = 0;
+    QString worst;
+    QStringList perColumn;
+    for (const Column& column : columns) {
+        errors = 0;
+        const double t = bestOf(runs, [&] { ctrl.LoadListView(bigKey, column.key, 1); });
+        if (list->count() != 5001)
+            std::abort();
+        perColumn << QStringLiteral("%1 %2%3")
+                         .arg(QLatin1String(column.key))
+                         .arg(t, 0, 'f', 1)
+                         .arg(errors ? QStringLiteral(" (no such attribute: reported)")
+                                     : QString());
+        if (t > e) {
+            e = t;
+            worst = QLatin1String(column.key);
+        }
+    }
+
     std::printf("(a) libxml2 parse of the folder XML:          %8.2f ms\n", a);
     std::printf("(b) xml let until tree and list are ready:     %8.2f ms  (model alone %.2f ms)\n",
                 b, bModel);
     std::printf("(c) expanding a folder of 5,000 files:         %8.2f ms  (model alone %.2f ms)\n",
                 c, cModel);
-    std::printf("b/a = %.2f (goal <= 3)   c/a = %.2f (goal <= 1)\n", b / a, c / a);
+    std::printf("(d) listing the folder of 5,000 files:         %8.2f ms\n", d);
+    std::printf("(e) listing it sorted, worst column (%s):   %8.2f ms\n", qPrintable(worst), e);
+    std::printf("    per column, ms: %s\n", qPrintable(perColumn.join(QStringLiteral(", "))));
+    std::printf("b/a = %.2f (goal <= 3)   c/a = %.2f (goal <= 1)   d/a = %.2f (goal <= 1)   "
+                "e/a = %.2f (goal <= 0.5)\n",
+                b / a, c / a, d / a, e / a);
     return 0;
 }

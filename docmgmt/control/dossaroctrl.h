@@ -28,6 +28,8 @@ class IPermissionsForm;
 class IAboutForm;
 class IVCHistoryForm;
 class ListItem;
+struct FileRowContext;
+class NodeSortArray;
 
 // The document-management control. Its host interface (the Q_PROPERTY and Q_INVOKABLE members
 // below, bound late by name; identifiers in dispids.h) is what the page sees. Every request to
@@ -128,10 +130,11 @@ public:
     Q_INVOKABLE QString AddFile(const QVariant& vXML);
     Q_INVOKABLE void GetNextNewFile();
     Q_INVOKABLE QString AddFiles(const QVariant& vXML);
-    Q_INVOKABLE void LoadListView(const QString& sNodeKey, const QString& sSortCol,
-                                  qint16 iSortOrder);
-    Q_INVOKABLE void QuickSortNodes(const QVariant& SortArray, qint32 l, qint32 r,
-                                    const QString& sSortBy, qint16 iSortOrder);
+    Q_INVOKABLE void LoadListView(const QString& sNodeKey, const QString& sSortCol = QString(),
+                                  qint16 iSortOrder = 0);
+    // The page passes the elements as XML texts in a list and gets the list back reordered.
+    Q_INVOKABLE QVariant QuickSortNodes(const QVariant& SortArray, qint32 l, qint32 r,
+                                        const QString& sSortBy, qint16 iSortOrder);
     Q_INVOKABLE void UpdateOnCheckOut(const QVariant& vData);
     Q_INVOKABLE void CompletePaste(const QVariant& vXML);
     Q_INVOKABLE void ProcessDataFromServer(const QVariant& vActionCode,
@@ -282,6 +285,18 @@ private:
     void setupFileList();
     // A row of the list taken as the user's click on it (the selection's command states).
     void FileList_ItemClick(const ListItem& item);
+    void FileList_DblClick();
+    // Flips the sort memory and lists the folder again sorted by the column's key.
+    void FileList_ColumnClick(const QString& columnKey);
+    // The listing's sort over a 1-based array; errors end the range's sort and are reported.
+    void QuickSortNodes(NodeSortArray& SortArray, qint32 l, qint32 r, qint16 iSortOrder);
+    FileRowContext fileRowContext() const;
+    QList<XmlNode> folderFiles(int32_t folderId) const;
+    // The listing's steps that belong to the thumbnail view and to find.
+    void thumbnailsBeforeListing();
+    void thumbnailPass();
+    void findNavigationStep();
+    int16_t m_sortOrder = 0; // the last column sort's order: 1 ascending, 0 descending
 
     void downloadForm_RaiseError(const QString& vXML);
     void replyRedlinesSaved(const QString& data);

@@ -13,6 +13,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -25,6 +26,23 @@ enum Role {
     GhostedRole,
     ForeColorRole,
 };
+
+// The item model with its reset brackets open to the list, which tells the views of a bulk
+// change once instead of once per row.
+class KeyedModel : public QStandardItemModel {
+public:
+    using QStandardItemModel::beginResetModel;
+    using QStandardItemModel::endResetModel;
+    using QStandardItemModel::QStandardItemModel;
+};
+
+QVariantList subItemsValue(const QList<ListRowData::SubItem>& subs) {
+    QVariantList list;
+    list.reserve(subs.size());
+    for (const ListRowData::SubItem& s : subs)
+        list.append(QStringList{s.key, s.text, s.tag});
+    return list;
+}
 
 [[noreturn]] void notFound() {
     raiseError(CommonControlError::ElementNotFound, QStringLiteral("Element not found"));
@@ -88,6 +106,7 @@ QString ListItem::toolTipText() const {
 }
 void ListItem::setToolTipText(const QString& text) {
     m_row->setToolTip(text);
+    m_list->syncRow(m_row);
 }
 uint32_t ListItem::foreColor() const {
     return m_row->data(ForeColorRole).toUInt();
@@ -140,6 +159,13 @@ bool ListItem::hasSubItem(const QString& key) const {
     return false;
 }
 
+QString ListItem::subItemKey(int index) const {
+    const QVariantList subs = m_row->data(SubItemsRole).toList();
+    if (index < 0 || index >= subs.size())
+        raiseError(VbErr::SubscriptRange);
+    return subs[index].toStringList().value(0);
+}
+
 int ListItem::subItemCount() const {
     return int(m_row->data(SubItemsRole).toList().size());
 }
@@ -181,10 +207,24 @@ void ListItem::setSubItemTag(const QString& key, const QString& tag) {
 // ---- KeyedList ----
 
 KeyedList::KeyedList(QWidget* parent)
-    : QWidget(parent), m_model(new QStandardItemModel(this)), m_stack(new QStackedWidget(this)) {
+    : QWidget(parent), m_model(new KeyedModel(this)), m_stack(new QStackedWidget(this)) {
     auto* report = new EventView<QTreeView>;
     report->setRootIsDecorated(false);
     report->setUniformRowHeights(true);
+    report->setSortingEnabled(false); // rows come sorted; the header only reports clicks
+    report->header()->setSectionsClickable(true);
+    connect(report->header(), &QHeaderView::sectionClicked, this, [this](int section) {
+        if (section >= 0 && section < m_columnKeys.size())
+            emit ColumnClick(m_columnKeys[section]);
+    });
+    connect(m_model, &QStandardItemModel::itemChanged, this, [this](QStandardItem* changed) {
+        if (!m_editing || changed != m_editing)
+            return;
+        QStandardItem* row = m_editing;
+        m_editing = nullptr;
+        row->setEditable(false);
+        emit AfterLabelEdit(ListItem(this, row), row->text());
+    });
     auto* icons = new EventView<QListView>;
     icons->setResizeMode(QListView::Adjust);
     icons->setWrapping(true);
@@ -192,6 +232,13 @@ KeyedList::KeyedList(QWidget* parent)
     m_icons = icons;
     for (QAbstractItemView* v : {m_report, m_icons}) {
         v->setModel(m_model);
+        connect(v->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] {
+            if (!m_editing)
+                return; // committed: AfterLabelEdit has run
+            QStandardItem* row = m_editing;
+            m_editing = nullptr;
+            row->setEditable(false);
+        });
         v->setSelectionMode(QAbstractItemView::ExtendedSelection);
         v->setEditTriggers(QAbstractItemView::NoEditTriggers);
         v->setMouseTracking(true);
@@ -340,6 +387,10 @@ ListItem KeyedList::itemAt(int index) {
     return ListItem(this, m_model->item(index, 0));
 }
 
+int KeyedList::indexOf(const ListItem& item) const {
+    return item.m_list == this && item.m_row ? item.m_row->row() : -1;
+}
+
 int KeyedList::count() const {
     return m_model->rowCount();
 }
@@ -347,12 +398,46 @@ int KeyedList::count() const {
 void KeyedList::removeItem(const QString& key) {
     const ListItem found = item(key);
     m_keys.remove(key);
+    if (m_editing == found.m_row)
+        m_editing = nullptr;
     m_model->removeRow(found.m_row->row());
 }
 
+void KeyedList::removeItemAt(int index) {
+    QStandardItem* row = itemAt(index).m_row;
+    const QString key = row->data(KeyRole).toString();
+    if (!key.isEmpty())
+        m_keys.remove(key);
+    if (m_editing == row)
+        m_editing = nullptr;
+    m_model->removeRow(index);
+}
+
 void KeyedList::clearItems() {
-    m_model->removeRows(0, m_model->rowCount());
+    m_editing = nullptr;
     m_keys.clear();
+    if (m_model->rowCount() == 0)
+        return;
+    bulkChange([this] { m_model->removeRows(0, m_model->rowCount()); });
+}
+
+void KeyedList::bulkChange(const std::function<void()>& change) {
+    auto* model = static_cast<KeyedModel*>(m_model);
+    // A reset forgets the header's sections: keep their sizes and hidden states.
+    QHeaderView* header = static_cast<QTreeView*>(m_report)->header();
+    QList<QPair<int, bool>> sections;
+    for (int c = 0; c < header->count(); ++c)
+        sections.append({header->sectionSize(c), header->isSectionHidden(c)});
+    model->beginResetModel();
+    {
+        const QSignalBlocker quiet(model);
+        change();
+    }
+    model->endResetModel();
+    for (int c = 0; c < sections.size() && c < header->count(); ++c) {
+        header->resizeSection(c, sections[c].first);
+        header->setSectionHidden(c, sections[c].second);
+    }
 }
 
 QList<ListItem> KeyedList::selectedItems() {
@@ -373,22 +458,27 @@ ListItem KeyedList::hitTest(float x, float y) {
     return index.isValid() ? ListItem(this, m_model->item(index.row(), 0)) : ListItem();
 }
 
-void KeyedList::syncRow(QStandardItem* row) {
+QIcon KeyedList::iconOf(const QStandardItem* row) const {
     const bool large = m_view == View::Icon;
     const QString iconKey = row->data(large ? LargeIconRole : SmallIconRole).toString();
     const ImageList* images = large ? m_large : m_small;
-    QIcon icon;
-    if (images && !iconKey.isEmpty() && images->contains(iconKey)) {
-        const QPixmap pixmap = images->image(iconKey);
-        icon = row->data(GhostedRole).toBool()
-                   ? QIcon(QIcon(pixmap).pixmap(pixmap.size(), QIcon::Disabled))
-                   : QIcon(pixmap);
-    }
-    row->setIcon(icon);
+    if (!images || iconKey.isEmpty() || !images->contains(iconKey))
+        return QIcon();
+    const QPixmap pixmap = images->image(iconKey);
+    return row->data(GhostedRole).toBool()
+               ? QIcon(QIcon(pixmap).pixmap(pixmap.size(), QIcon::Disabled))
+               : QIcon(pixmap);
+}
+
+void KeyedList::syncRow(QStandardItem* row) {
+    row->setIcon(iconOf(row));
     if (row->data(ForeColorRole).isValid())
         row->setForeground(colorFromBgr(row->data(ForeColorRole).toUInt()));
-    // Sub-item n shows under column n + 1.
+    else
+        row->setData(QVariant(), Qt::ForegroundRole);
+    // Sub-item n shows under column n + 1; the row's tool tip shows over each of its cells.
     const QVariantList subs = row->data(SubItemsRole).toList();
+    const QString toolTip = row->toolTip();
     for (int c = 1; c < m_model->columnCount(); ++c) {
         const QString text = c - 1 < subs.size() ? subs[c - 1].toStringList().value(1) : QString();
         QStandardItem* cell = m_model->item(row->row(), c);
@@ -398,7 +488,120 @@ void KeyedList::syncRow(QStandardItem* row) {
             m_model->setItem(row->row(), c, cell);
         }
         cell->setText(text);
+        cell->setToolTip(toolTip);
         if (QStandardItem* header = m_model->horizontalHeaderItem(c))
             cell->setTextAlignment(header->textAlignment());
     }
+}
+
+void KeyedList::fillRow(QStandardItem* row, const ListRowData& data) {
+    row->setText(data.text);
+    row->setData(data.key, KeyRole);
+    row->setData(data.tag, TagRole);
+    row->setData(data.largeIcon, LargeIconRole);
+    row->setData(data.smallIcon, SmallIconRole);
+    row->setData(subItemsValue(data.subItems), SubItemsRole);
+    row->setData(QVariant(), GhostedRole);
+    row->setData(data.foreColor ? QVariant(*data.foreColor) : QVariant(), ForeColorRole);
+    row->setToolTip(data.toolTip);
+}
+
+void KeyedList::addItems(const QList<ListRowData>& rows) {
+    if (rows.isEmpty())
+        return;
+    QHash<QString, QIcon> icons;
+    const int columns = m_model->columnCount();
+    QList<Qt::Alignment> alignments;
+    for (int c = 0; c < columns; ++c) {
+        const QStandardItem* h = m_model->horizontalHeaderItem(c);
+        alignments.append(h ? h->textAlignment() : Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+    }
+    std::optional<VbError> failed;
+    bulkChange([&] {
+        for (const ListRowData& data : rows) {
+            if (!data.key.isEmpty() && m_keys.contains(data.key)) {
+                failed = VbError(CommonControlError::KeyNotUnique,
+                                 QStringLiteral("Key is not unique in collection"));
+                return;
+            }
+            auto* row = new QStandardItem;
+            row->setEditable(false);
+            fillRow(row, data);
+            const QString& iconKey = m_view == View::Icon ? data.largeIcon : data.smallIcon;
+            auto icon = icons.find(iconKey);
+            if (icon == icons.end())
+                icon = icons.insert(iconKey, iconOf(row));
+            row->setIcon(*icon);
+            if (data.foreColor)
+                row->setForeground(colorFromBgr(*data.foreColor));
+            QList<QStandardItem*> cells;
+            cells.reserve(columns);
+            cells.append(row);
+            for (int c = 1; c < columns; ++c) {
+                auto* cell = new QStandardItem(
+                    c - 1 < data.subItems.size() ? data.subItems[c - 1].text : QString());
+                cell->setEditable(false);
+                if (!data.toolTip.isEmpty())
+                    cell->setToolTip(data.toolTip);
+                if (alignments[c] != (Qt::AlignLeft | Qt::AlignVCenter))
+                    cell->setTextAlignment(alignments[c]);
+                cells.append(cell);
+            }
+            m_model->appendRow(cells);
+            if (!data.key.isEmpty())
+                m_keys.insert(data.key, row);
+        }
+    });
+    if (failed)
+        throw *failed;
+}
+
+void KeyedList::replaceItem(int index, const ListRowData& data) {
+    QStandardItem* row = itemAt(index).m_row;
+    const QString oldKey = row->data(KeyRole).toString();
+    if (!data.key.isEmpty() && data.key != oldKey && m_keys.contains(data.key))
+        notUnique();
+    if (!oldKey.isEmpty())
+        m_keys.remove(oldKey);
+    fillRow(row, data);
+    if (!data.key.isEmpty())
+        m_keys.insert(data.key, row);
+    syncRow(row);
+}
+
+void KeyedList::setSelectedItem(const ListItem& item, int shift) {
+    QItemSelectionModel* selection = m_report->selectionModel();
+    if (item.isNull()) {
+        selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        return;
+    }
+    const QModelIndex target = item.m_row->index();
+    if (shift & 1) {
+        const QModelIndex anchor = selection->currentIndex();
+        const int from = anchor.isValid() ? anchor.row() : target.row();
+        const QItemSelection range(m_model->index(qMin(from, target.row()), 0),
+                                   m_model->index(qMax(from, target.row()), 0));
+        const auto mode =
+            (shift & 2) ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect;
+        selection->select(range, mode | QItemSelectionModel::Rows);
+        selection->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
+        return;
+    }
+    const auto mode =
+        (shift & 2) ? QItemSelectionModel::Toggle : QItemSelectionModel::ClearAndSelect;
+    selection->setCurrentIndex(target, mode | QItemSelectionModel::Rows);
+}
+
+void KeyedList::clearSelection() {
+    m_report->selectionModel()->clearSelection();
+}
+
+void KeyedList::startLabelEdit(const ListItem& item) {
+    if (item.isNull())
+        return;
+    QAbstractItemView* view = shownView();
+    item.m_row->setEditable(true);
+    m_editing = item.m_row;
+    view->setCurrentIndex(item.m_row->index());
+    view->edit(item.m_row->index());
 }

@@ -5,13 +5,26 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
+#include <optional>
 
 class ImageList;
+class QIcon;
 class QStandardItem;
 class QStandardItemModel;
 class QStackedWidget;
 class QAbstractItemView;
 class KeyedList;
+
+// A whole row as data, for adding many rows at once or building a row again in place.
+struct ListRowData {
+    struct SubItem {
+        QString key, text, tag;
+    };
+    QString key, text, tag, largeIcon, smallIcon, toolTip;
+    std::optional<uint32_t> foreColor; // BGR; the view's own colour when none
+    QList<SubItem> subItems;
+};
 
 // One row of a keyed list: a handle that stays valid while the item is in the list. Sub-items
 // are kept by key (case-sensitive) in the order added; the n-th one shows under column n + 1 in
@@ -43,6 +56,7 @@ public:
     void addSubItem(const QString& key, const QString& text, const QString& tag = QString());
     bool hasSubItem(const QString& key) const;
     int subItemCount() const;
+    QString subItemKey(int index) const; // 0-based, in the order added
     // Raise 35601 ("Element not found") for a key that is not there.
     QString subItemText(const QString& key) const;
     QString subItemTag(const QString& key) const;
@@ -87,14 +101,29 @@ public:
     // Items; addItem raises 35602 for a key in use (an empty key is allowed and not indexed).
     ListItem addItem(const QString& key, const QString& text, const QString& largeIcon = QString(),
                      const QString& smallIcon = QString());
+    // Adds the rows at the end in one pass (the views are told once). A key in use raises 35602
+    // after the rows before it were added. The selection and the current item are cleared.
+    void addItems(const QList<ListRowData>& rows);
+    // Gives the row at index (0-based) everything anew from the data; it keeps its place and its
+    // selection, and is no longer ghosted. Raises 35602 when another row has the new key.
+    void replaceItem(int index, const ListRowData& data);
     ListItem item(const QString& key); // raises 35601
     ListItem findItem(const QString& key);
-    ListItem itemAt(int index); // 0-based, in display order
+    ListItem itemAt(int index);              // 0-based, in display order
+    int indexOf(const ListItem& item) const; // -1 when not a row of this list
     int count() const;
     void removeItem(const QString& key);
+    void removeItemAt(int index); // 0-based; raises 9 outside the rows
     void clearItems();
     QList<ListItem> selectedItems();
     ListItem selectedItem(); // the current item, null when none
+    // Makes the item current (null: none) and selects it, as a click with these shift keys
+    // would (mask 1 Shift, 2 Ctrl): alone; with Shift the range from the current item to it;
+    // with Ctrl toggled, the others kept.
+    void setSelectedItem(const ListItem& item, int shift = 0);
+    void clearSelection();
+    // Starts editing the item's text; AfterLabelEdit reports the text the user leaves.
+    void startLabelEdit(const ListItem& item);
     // The item at a point of the shown view, in twips; null when none.
     ListItem hitTest(float x, float y);
 
@@ -110,10 +139,20 @@ signals:
     void MouseUp(int button, int shift, float x, float y);
     void MouseMove(int button, int shift, float x, float y);
     void KeyDown(int keyCode, int shift);
+    // A click on a column header of the report view.
+    void ColumnClick(const QString& columnKey);
+    // The user left a label edit started by startLabelEdit with this text.
+    void AfterLabelEdit(const ListItem& item, const QString& newText);
 
 private:
     friend class ListItem;
     void syncRow(QStandardItem* row);
+    // Runs a change of many rows with the views told once (a reset); the header keeps its
+    // section sizes and hidden states. The selection and the current item are cleared.
+    void bulkChange(const std::function<void()>& change);
+    // Sets a row's data from the data (not its key index entry) and fills its cells.
+    void fillRow(QStandardItem* row, const ListRowData& data);
+    QIcon iconOf(const QStandardItem* row) const;
     int columnIndex(const QString& key) const; // raises 35601
 
     QStandardItemModel* m_model;
@@ -126,4 +165,5 @@ private:
     QStringList m_columnKeys;
     QHash<QString, QStandardItem*> m_keys;
     QString m_tag;
+    QStandardItem* m_editing = nullptr; // the row whose label is being edited
 };

@@ -857,6 +857,37 @@ QList<XmlNode> XmlNode::elementsByTagName(const QString& name) const {
     return elementsIn(*m_content, asNode(m_node), name);
 }
 
+QList<XmlNode> XmlNode::elementsByTagName(
+    QByteArrayView name, QByteArrayView attribute, const XmlNode& parent,
+    const std::function<bool(std::optional<QByteArrayView>, bool)>& keep) const {
+    QList<XmlNode> list;
+    if (!m_node || asNode(m_node)->type == XML_ATTRIBUTE_NODE)
+        return list;
+    xmlNodePtr top = asNode(m_node);
+    const xmlNodePtr parentNode = parent.m_node ? asNode(parent.m_node) : nullptr;
+    QByteArray joined;
+    for (xmlNodePtr n = top; n; n = nextInSubtree(n, top)) {
+        if (n->type != XML_ELEMENT_NODE || !nameIs(n, name))
+            continue;
+        std::optional<QByteArrayView> value;
+        if (xmlAttrPtr a = findAttribute(n, attribute)) {
+            xmlNodePtr c = a->children;
+            if (!c) {
+                value = QByteArrayView("");
+            } else if (!c->next && c->type == XML_TEXT_NODE) {
+                value = QByteArrayView(reinterpret_cast<const char*>(c->content));
+            } else {
+                joined.clear();
+                appendAttributeValue(joined, reinterpret_cast<xmlNodePtr>(a));
+                value = QByteArrayView(joined);
+            }
+        }
+        if (keep(value, parentNode && n->parent == parentNode))
+            list.append(m_content->wrap(n));
+    }
+    return list;
+}
+
 QList<XmlNode> XmlNode::selectNodes(const QString& xpath) const {
     return m_node ? select(*m_content, asNode(m_node), xpath, false) : QList<XmlNode>();
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QUtf8StringView>
 #include <QVarLengthArray>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -143,6 +144,13 @@ public:
     // Every descendant element of that name in document order, this node included when it
     // matches. "*" matches every element.
     QList<XmlNode> elementsByTagName(const QString& name) const;
+    // The same, kept only where `keep` says so, given the value of the element's attribute
+    // `attribute` (nullopt when it has none; the view lasts for the call) and whether the element
+    // is a child of `parent`. Copies no texts: for scans of large documents.
+    QList<XmlNode> elementsByTagName(
+        QByteArrayView name, QByteArrayView attribute, const XmlNode& parent,
+        const std::function<bool(std::optional<QByteArrayView> value, bool childOfParent)>& keep)
+        const;
 
     // XPath 1.0 with this node as the context node. An expression that does not compile or
     // evaluate gives an empty list / a null node, never an error.

@@ -1,9 +1,141 @@
+// The file list's gestures and dump: real mouse events on the shown view at a row or on a
+// column header, and the rows as the list holds them.
 #include "dossarogestures.h"
 
-std::optional<bool> listGesture(QWidget*, const QJsonObject&, QString&) {
-    return std::nullopt;
+#include "docmgmt/control/dossaroctrl.h"
+#include "platform/forms/keyedlist.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QMouseEvent>
+#include <QTreeView>
+
+namespace {
+
+KeyedList* fileList(QWidget* control) {
+    auto* ctrl = qobject_cast<DossaroCtrl*>(control);
+    return ctrl ? ctrl->views().FileList : nullptr;
 }
 
-std::optional<QJsonObject> listDump(QWidget*, const QString&) {
-    return std::nullopt;
+Qt::KeyboardModifiers modifiersOf(int shift) {
+    Qt::KeyboardModifiers m;
+    if (shift & 1)
+        m |= Qt::ShiftModifier;
+    if (shift & 2)
+        m |= Qt::ControlModifier;
+    if (shift & 4)
+        m |= Qt::AltModifier;
+    return m;
+}
+
+void send(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button,
+          Qt::KeyboardModifiers modifiers) {
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : button;
+    QMouseEvent event(type, at, target->mapToGlobal(at), button, held, modifiers);
+    QApplication::sendEvent(target, &event);
+}
+
+void clickAt(QWidget* target, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
+             bool twice) {
+    send(target, QEvent::MouseButtonPress, at, button, modifiers);
+    send(target, QEvent::MouseButtonRelease, at, button, modifiers);
+    if (twice) {
+        send(target, QEvent::MouseButtonDblClick, at, button, modifiers);
+        send(target, QEvent::MouseButtonRelease, at, button, modifiers);
+    }
+}
+
+bool rowGesture(KeyedList& list, const QString& kind, const QJsonObject& line, QString& error) {
+    const QString key = line.value("key").toString();
+    const ListItem item = list.findItem(key);
+    if (item.isNull()) {
+        error = QStringLiteral("no list row ") + key;
+        return false;
+    }
+    QAbstractItemView* view = list.shownView();
+    const QModelIndex index = view->model()->index(list.indexOf(item), 0);
+    view->scrollTo(index);
+    const QRect rect = view->visualRect(index);
+    if (!view->viewport()->rect().contains(rect.center())) {
+        error = QStringLiteral("list row not on screen ") + key;
+        return false;
+    }
+    const Qt::MouseButton button =
+        kind == QLatin1String("rightclick") ? Qt::RightButton : Qt::LeftButton;
+    clickAt(view->viewport(), rect.center(), button, modifiersOf(line.value("shift").toInt()),
+            kind == QLatin1String("dblclick"));
+    return true;
+}
+
+bool columnGesture(KeyedList& list, const QString& key, QString& error) {
+    const int section = int(list.columnKeys().indexOf(key));
+    auto* report = qobject_cast<QTreeView*>(list.shownView());
+    if (section < 0 || !report || report->header()->isSectionHidden(section)) {
+        error = QStringLiteral("no column header shown for ") + key;
+        return false;
+    }
+    QHeaderView* header = report->header();
+    const QPoint at(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
+                    header->height() / 2);
+    if (!header->viewport()->rect().contains(at)) {
+        error = QStringLiteral("column header not on screen ") + key;
+        return false;
+    }
+    clickAt(header->viewport(), at, Qt::LeftButton, Qt::NoModifier, false);
+    return true;
+}
+
+} // namespace
+
+std::optional<bool> listGesture(QWidget* control, const QJsonObject& line, QString& error) {
+    if (!line.contains("list"))
+        return std::nullopt;
+    const QString kind = line.value("gesture").toString();
+    KeyedList* list =
+        line.value("list").toString() == QLatin1String("FileList") ? fileList(control) : nullptr;
+    if (!list) {
+        error = QStringLiteral("no list ") + line.value("list").toString();
+        return false;
+    }
+    if (kind == QLatin1String("click") || kind == QLatin1String("dblclick") ||
+        kind == QLatin1String("rightclick"))
+        return rowGesture(*list, kind, line, error);
+    if (kind == QLatin1String("column"))
+        return columnGesture(*list, line.value("key").toString(), error);
+    error = QStringLiteral("unknown list gesture ") + kind;
+    return false;
+}
+
+std::optional<QJsonObject> listDump(QWidget* control, const QString& what) {
+    if (what != QLatin1String("list"))
+        return std::nullopt;
+    KeyedList* list = fileList(control);
+    if (!list)
+        return std::nullopt;
+    QJsonArray columns;
+    for (const QString& key : list->columnKeys())
+        columns.append(QJsonObject{
+            {"key", key}, {"text", list->columnText(key)}, {"width", list->columnWidth(key)}});
+    QJsonArray rows;
+    for (int r = 0; r < list->count(); ++r) {
+        const ListItem item = list->itemAt(r);
+        QJsonObject subItems;
+        for (int s = 0; s < item.subItemCount(); ++s) {
+            const QString key = item.subItemKey(s);
+            subItems.insert(
+                key, QJsonObject{{"text", item.subItemText(key)}, {"tag", item.subItemTag(key)}});
+        }
+        QJsonObject row{{"key", item.key()},    {"text", item.text()},
+                        {"icon", item.icon()},  {"smallIcon", item.smallIcon()},
+                        {"subItems", subItems}, {"selected", item.selected()}};
+        if (item.foreColor() != 0)
+            row.insert("foreColor", qint64(item.foreColor()));
+        if (!item.toolTipText().isEmpty())
+            row.insert("toolTip", item.toolTipText());
+        rows.append(row);
+    }
+    return QJsonObject{
+        {"dump", "list"}, {"columns", columns}, {"rows", rows}, {"tag", list->tag()}};
 }

@@ -35,6 +35,8 @@ struct DossaroCtrlPeer {
     static auto& vcuiObserver(DossaroCtrl& c) { return c.m_vcuiObserver; }
     static auto& thumbnailCurrentKey(DossaroCtrl& c) { return c.m_thumbnailCurrentKey; }
     static auto& vcCommands(DossaroCtrl& c) { return c.m_vcCommands; }
+    static QString& currentUserName(DossaroCtrl& c) { return c.m_currentUserName; }
+    static QString activePane(const DossaroCtrl& c) { return c.m_activePane; }
 };
 
 // A control with fake services, a fake page and an empty system directory of its own.

@@ -22,7 +22,8 @@ const char* const kF0 =
     R"(CurrentGroupID="3" AllowedNative="pdf;dwg">)"
     R"(<folder ID="2" Name="A" ParentID="1" AccessType="4095"/>)"
     R"(<folder ID="3" Name="B" ParentID="1" AccessType="0"/>)"
-    R"(<file ID="10" Name="plan.dwg" ParentID="1" Type="dwg" AccessType="4095" GUID="G10"/>)"
+    R"(<file ID="10" Name="plan.dwg" ParentID="1" Type="dwg" AccessType="4095" GUID="G10" )"
+    R"(IsUploaded="True" Number="" Title="" Description="" Size="1" UploadDate="" UserID="5"/>)"
     R"(</folder>)";
 
 const char* const kSubTreeA =

@@ -396,7 +396,11 @@ TEST(NodeUpdatesInTheControl, RepliesReachTheNodeUpdatesAndCacheNamesStayInsideT
                      [&](const QVariant& a, const QVariant& d) {
                          sent.append({a.toInt(), d.toString()});
                      });
-    ctrl.setXml(kF0);
+    // The file as a listing reads it: the control's own list shows the folder.
+    ctrl.setXml(QString(kF0).replace(
+        R"(TNGUID="T10"/>)", R"(TNGUID="T10" AccessType="4095" IsUploaded="True" Number="" )"
+                             R"(Title="" Description="" Size="1" UploadDate="" UserID="5"/>)"));
+    EXPECT_EQ(ctrl.views().FileList->count(), 3);
     auto rows = std::make_unique<FakeRows>();
     rows->rows = {
         FakeRows::file("10", "plan.dwg", "G10", ""),

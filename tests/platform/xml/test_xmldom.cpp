@@ -284,6 +284,22 @@ TEST(XmlDom, ElementsByTagNameInDocumentOrder) {
     const XmlNode sub = doc.documentElement().firstChildElement(QStringLiteral("folder"));
     EXPECT_EQ(ids(sub.elementsByTagName(QStringLiteral("folder"))), "3");
     EXPECT_EQ(ids(sub.elementsByTagName(QStringLiteral("FILE"))), "");
+
+    // The scan that keeps elements by one attribute's value and by their parent.
+    ASSERT_TRUE(doc.loadXML(QStringLiteral(
+        "<folder ID=\"1\"><file ID=\"2\" P=\"1\"/><folder ID=\"3\"><file ID=\"4\" P=\"1\"/>"
+        "<file ID=\"6\"/></folder><file ID=\"5\" P=\"\"/><file ID=\"7\" "
+        "P=\"a&amp;b\"/></folder>")));
+    const XmlNode folder3 = doc.documentElement().firstChildElement(QStringLiteral("folder"));
+    QStringList seen;
+    const QList<XmlNode> kept = doc.documentElement().elementsByTagName(
+        "file", "P", folder3, [&](std::optional<QByteArrayView> value, bool inFolder3) {
+            seen << (value ? QString::fromUtf8(*value) : QStringLiteral("-")) +
+                        (inFolder3 ? "+" : "");
+            return (value && *value == "1") || (inFolder3 && !value);
+        });
+    EXPECT_EQ(ids(kept), "2,4,6");
+    EXPECT_EQ(seen, QStringList({"1", "1+", "-+", "", "a&b"}));
 }
 
 TEST(XmlDom, CopiesShareOneDocumentAndHandlesOutliveIt) {
