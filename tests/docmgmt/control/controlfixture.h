@@ -7,6 +7,7 @@
 #include "support/fakeseams.h"
 #include "support/qtapp.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -38,6 +39,33 @@ struct DossaroCtrlPeer {
     static QString& currentUserName(DossaroCtrl& c) { return c.m_currentUserName; }
     static QString activePane(const DossaroCtrl& c) { return c.m_activePane; }
 };
+
+// A store fixture whose file elements also carry every attribute the listing reads (those they
+// lack, with neutral values), for tests about other things than the list: a full load lists the
+// top folder, and a file without them would be reported. With version control the revision and
+// version are added too; the check-out attributes are left as the fixture has them.
+inline QString listable(const QString& xml, bool versionControl = false) {
+    QStringList names = {"IsUploaded", "Title",  "Description", "Size",
+                         "UploadDate", "Number", "UserID"};
+    QStringList values = {"True", "", "", "1", "", "", "5"};
+    if (versionControl) {
+        names << "RevisionNumber" << "VersionNumber";
+        values << "" << "1";
+    }
+    static const QRegularExpression file(QStringLiteral("<file\\b([^>]*?)(/?)>"));
+    QString out;
+    qsizetype from = 0;
+    for (auto it = file.globalMatch(xml); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        QString attributes = m.captured(1);
+        for (int i = 0; i < names.size(); ++i)
+            if (!attributes.contains(" " + names[i] + "="))
+                attributes += QString(R"( %1="%2")").arg(names[i], values[i]);
+        out += xml.mid(from, m.capturedStart() - from) + "<file" + attributes + m.captured(2) + ">";
+        from = m.capturedEnd();
+    }
+    return out + xml.mid(from);
+}
 
 // A control with fake services, a fake page and an empty system directory of its own.
 class ControlTest : public ::testing::Test {

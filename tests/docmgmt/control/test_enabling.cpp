@@ -15,7 +15,7 @@ namespace {
 // (the first file below a folder may give the folder's mask, so P comes after the root's files).
 // %1: extra root attributes; %2: the mask of FI10.
 QString store(const QString& rootAttributes = QString(), const QString& fileMask = "4095") {
-    return QString(R"(<folder ID="1" Name="Root" ParentID="0" AccessType="4095" )"
+    return listable(QString(R"(<folder ID="1" Name="Root" ParentID="0" AccessType="4095" )"
                    R"(CurrentUserID="5" CurrentGroupID="3" %1>)"
                    R"(<folder ID="2" Name="A" ParentID="1" AccessType="4095"/>)"
                    R"(<file ID="10" Name="plan.pdf" ParentID="1" Type="pdf" AccessType="%2"/>)"
@@ -24,7 +24,7 @@ QString store(const QString& rootAttributes = QString(), const QString& fileMask
                    R"(<file ID="30" Name="in.pdf" ParentID="3" Type="pdf" AccessType="4095" )"
                    R"(ParentAccessType="8196"/></folder>)"
                    R"(</folder>)")
-        .arg(rootAttributes, fileMask);
+        .arg(rootAttributes, fileMask));
 }
 
 class EnablingTest : public ControlTest {

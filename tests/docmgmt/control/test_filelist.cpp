@@ -152,7 +152,7 @@ TEST_F(FileListTest, RootListsFoldersInTreeOrderThenTheFolderFilesItShows) {
 }
 
 TEST_F(FileListTest, VersionControlGivesVersionAndCheckedOutRows) {
-    DossaroCtrlPeer::vcOn(*ctrl) = true;
+    ctrl->setVCState("Yes");
     const QString vc =
         R"(RevisionNumber="R%1" FileStatus="%2" CheckedOutTo="%3" VersionNumber="%4")";
     load(store(file("20", vc.arg("20", "", "", "2")) +
@@ -174,9 +174,7 @@ TEST_F(FileListTest, VersionControlGivesVersionAndCheckedOutRows) {
     EXPECT_FALSE(list->item("FI23").hasSubItem("CheckedOutTo"));
     EXPECT_TRUE(page->errorDescriptions().isEmpty());
 
-    // The tool tip shows over the row's cells too.
-    list->addColumn("Name", "Name", 2500);
-    list->addColumn("Revision", "Revision", 1000);
+    // The tool tip shows over the row's cells too ("Revision" is the second column).
     ctrl->LoadListView("ID1");
     auto* model = qobject_cast<QStandardItemModel*>(list->shownView()->model());
     EXPECT_EQ(model->item(list->indexOf(list->item("FI21")), 1)->toolTip(), "Checked out to: Bob");

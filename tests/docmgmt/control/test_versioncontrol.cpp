@@ -14,12 +14,14 @@ namespace {
 
 // The root (ID1) with folder A (ID2, full rights) and B (ID3, no rights), and files: FI10 not
 // checked out (mask %2), FI11 checked out to its user, FI12 checked out to another user, the web
-// link FI13 and FI14 without any check-out attribute. %1: extra root attributes.
+// link FI13 and, in A (so the top folder lists cleanly), FI14 without any check-out attribute. %1: extra root attributes.
 QString store(const QString& rootAttributes = QString(), const QString& freeMask = "4095") {
-    return QString(
+    return listable(QString(
                R"(<folder ID="1" Name="Root" ParentID="0" AccessType="4095" CurrentUserID="5" )"
                R"(CurrentGroupID="3" %1>)"
-               R"(<folder ID="2" Name="A" ParentID="1" AccessType="4095"/>)"
+               R"(<folder ID="2" Name="A" ParentID="1" AccessType="4095">)"
+               R"(<file ID="14" Name="old.pdf" ParentID="2" Type="pdf" AccessType="4095"/>)"
+               R"(</folder>)"
                R"(<folder ID="3" Name="B" ParentID="1" AccessType="0"/>)"
                R"(<file ID="10" Name="free.pdf" ParentID="1" Type="pdf" AccessType="%2" )"
                R"(FileStatus="" CheckedOutTo="" UserID="5" CheckedOutToUserID=""/>)"
@@ -28,9 +30,8 @@ QString store(const QString& rootAttributes = QString(), const QString& freeMask
                R"(<file ID="12" Name="theirs.pdf" ParentID="1" Type="pdf" AccessType="4095" )"
                R"(FileStatus="CHECKEDOUT" CheckedOutTo="Ann" UserID="5" CheckedOutToUserID="9"/>)"
                R"(<file ID="13" Name="site" ParentID="1" Type="URL" AccessType="4095"/>)"
-               R"(<file ID="14" Name="old.pdf" ParentID="1" Type="pdf" AccessType="4095"/>)"
                R"(</folder>)")
-        .arg(rootAttributes, freeMask);
+        .arg(rootAttributes, freeMask), true);
 }
 
 const char* const kVCItems[] = {"mnuVCCheckIn", "mnuVCCheckOut", "mnuVCUndo", "mnuVCHistory",
