@@ -1,12 +1,16 @@
 // Markups in bulk: 10,000 markups of every type (freehand lines and clouds with 200 points
-// each) are written as Redline elements into one request document, serialised, parsed and read
-// back into markups, then drawn on a 2000 x 1500 picture. For scale, libxml2 parses and
-// serialises the same text, and QPainter draws the same primitives directly.
+// each) are written as Redline elements into one save request, as the viewer writes its
+// requests (RedlineRequest), its text taken, parsed and read back into markups as the viewer
+// reads them (a document, its Redline elements, readRedlineElement), then drawn on a
+// 2000 x 1500 picture. For scale, libxml2 parses and serialises the same text, and QPainter draws
+// the same primitives directly. The same request built as a tree (ConvertToXMLNode into a
+// document, serialised) must give the same text; its time is shown for comparison.
 // Goals: round trip <= 2 x libxml2; drawing <= 1.5 x direct drawing.
 #include "platform/gdi/picturebox.h"
 #include "platform/xml/xmldom.h"
 #include "viewer/model/cls_markup.h"
 #include "viewer/model/cls_points.h"
+#include "viewer/model/redlinerequest.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -198,16 +202,17 @@ struct RoundTrip {
     std::vector<std::unique_ptr<cls_MarkUp>> markups;
 };
 
-// Markups to a request of Redline elements, its text, the text parsed, elements to markups.
+// Markups to a save request of Redline elements, its text, the text parsed, elements to markups.
 RoundTrip roundTrip(const std::vector<std::unique_ptr<cls_MarkUp>>& markups) {
     RoundTrip r;
     CpuTimer t;
     t.start();
-    XmlDocument request;
-    XmlNode root = request.createElement(QStringLiteral("SaveRedLines"));
-    request.appendChild(root);
+    RedlineRequest request("SaveRedLines");
+    request.setAttribute("FileID", QStringLiteral("4711"));
+    request.setAttribute("CloseViewer", QStringLiteral("0"));
+    request.setAttribute("frmViewerHnd", QStringLiteral("-1"));
     for (const auto& m : markups)
-        root.appendChild(m->ConvertToXMLNode(request));
+        request.append(*m);
     r.write = ms(t);
     t.restart();
     r.text = request.xml();
@@ -225,6 +230,22 @@ RoundTrip roundTrip(const std::vector<std::unique_ptr<cls_MarkUp>>& markups) {
     }
     r.read = ms(t);
     return r;
+}
+
+// The same request built as a tree and serialised: its text and its time.
+std::pair<QString, double> treeRequest(const std::vector<std::unique_ptr<cls_MarkUp>>& markups) {
+    CpuTimer t;
+    t.start();
+    XmlDocument request;
+    XmlNode root = request.createElement(QStringLiteral("SaveRedLines"));
+    root.setAttribute(QStringLiteral("FileID"), QStringLiteral("4711"));
+    root.setAttribute(QStringLiteral("CloseViewer"), QStringLiteral("0"));
+    root.setAttribute(QStringLiteral("frmViewerHnd"), QStringLiteral("-1"));
+    request.appendChild(root);
+    for (const auto& m : markups)
+        root.appendChild(m->ConvertToXMLNode(request));
+    QString text = request.xml();
+    return {text, ms(t)};
 }
 
 double libxmlParseAndSerialise(const QByteArray& utf8) {
@@ -286,6 +307,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "read %zu of %zu markups\n", best.markups.size(), markups.size());
         return 1;
     }
+    auto [treeText, tree] = treeRequest(markups);
+    if (treeText != best.text) {
+        std::fprintf(stderr, "the written request differs from the tree's text\n");
+        return 1;
+    }
+    for (int i = 1; i < kRuns; ++i)
+        tree = std::min(tree, treeRequest(markups).second);
     const QByteArray utf8 = best.text.toUtf8();
     double libxml = libxmlParseAndSerialise(utf8);
     for (int i = 1; i < kRuns; ++i)
@@ -307,6 +335,7 @@ int main(int argc, char** argv) {
         "  markups to elements %.1f, serialise %.1f, parse %.1f, elements to markups %.1f\n",
         best.write, best.serialise, best.parse, best.read);
     std::printf("libxml2 parse + serialise:                   %8.1f ms\n", libxml);
+    std::printf("  (the same request built as a tree and serialised: %.1f ms)\n", tree);
     std::printf("drawing on the picture box:                  %8.1f ms\n", drawing);
     std::printf("QPainter, same %zu primitives:             %8.1f ms\n", capture.primitives.size(),
                 direct);

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -29,6 +30,8 @@ public:
     void AddPt(double X, double Y);
     // AddPt for whole numbers, without the conversions: readers of stored points use it.
     void appendPoint(int32_t X, int32_t Y);
+    // Room for that many points, for readers that know how many will come.
+    void reserve(int16_t count) { m_points.reserve(size_t(std::max<int16_t>(count, 0))); }
     // X or Y of point Index (from 1); 0 for an empty list or an index outside the list.
     int32_t GetXPt(int16_t Index);
     int32_t GetYPt(int16_t Index);
