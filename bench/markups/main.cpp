@@ -331,9 +331,9 @@ int main(int argc, char** argv) {
     std::printf("markups: %d (every type; freehand and cloud %d points), text %.1f MB\n", kMarkups,
                 kPoints, utf8.size() / 1e6);
     std::printf("round trip (write, serialise, parse, read): %8.1f ms\n", best.total());
-    std::printf(
-        "  markups to elements %.1f, serialise %.1f, parse %.1f, elements to markups %.1f\n",
-        best.write, best.serialise, best.parse, best.read);
+    std::printf("  markups to elements (as text) %.1f, the request's text %.1f, parse %.1f, "
+                "elements to markups %.1f\n",
+                best.write, best.serialise, best.parse, best.read);
     std::printf("libxml2 parse + serialise:                   %8.1f ms\n", libxml);
     std::printf("  (the same request built as a tree and serialised: %.1f ms)\n", tree);
     std::printf("drawing on the picture box:                  %8.1f ms\n", drawing);

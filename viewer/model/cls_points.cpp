@@ -36,15 +36,8 @@ void cls_Points::AddPt(double X, double Y) {
     });
 }
 
-void cls_Points::appendPoint(int32_t X, int32_t Y) {
-    if (X == INT32_MAX || Y == INT32_MAX)
-        return;
-    if (m_count == INT16_MAX) {
-        reportError(VbErr::Overflow, vbErrorText(VbErr::Overflow));
-        return;
-    }
-    m_points.push_back(Pt{X, Y});
-    ++m_count;
+void cls_Points::reportFull() {
+    reportError(VbErr::Overflow, vbErrorText(VbErr::Overflow));
 }
 
 int32_t cls_Points::coordinate(int16_t Index, bool x) {
