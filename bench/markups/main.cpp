@@ -291,18 +291,12 @@ int main(int argc, char** argv) {
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     QGuiApplication app(argc, argv);
     const auto markups = makeMarkups();
-    constexpr int kRuns = 5;
+    constexpr int kRuns = 7;
 
     // Each phase at its best: memory handed back to the system between runs makes single
-    // phases of a run slow at random.
+    // phases of a run slow at random. The round trip, libxml2 and the tree take turns, so that
+    // a change in the machine's load reaches all of them alike.
     RoundTrip best = roundTrip(markups);
-    for (int i = 1; i < kRuns; ++i) {
-        const RoundTrip r = roundTrip(markups);
-        best.write = std::min(best.write, r.write);
-        best.serialise = std::min(best.serialise, r.serialise);
-        best.parse = std::min(best.parse, r.parse);
-        best.read = std::min(best.read, r.read);
-    }
     if (best.markups.size() != markups.size()) {
         std::fprintf(stderr, "read %zu of %zu markups\n", best.markups.size(), markups.size());
         return 1;
@@ -312,12 +306,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the written request differs from the tree's text\n");
         return 1;
     }
-    for (int i = 1; i < kRuns; ++i)
-        tree = std::min(tree, treeRequest(markups).second);
     const QByteArray utf8 = best.text.toUtf8();
     double libxml = libxmlParseAndSerialise(utf8);
-    for (int i = 1; i < kRuns; ++i)
+    for (int i = 1; i < kRuns; ++i) {
+        {
+            const RoundTrip r = roundTrip(markups);
+            best.write = std::min(best.write, r.write);
+            best.serialise = std::min(best.serialise, r.serialise);
+            best.parse = std::min(best.parse, r.parse);
+            best.read = std::min(best.read, r.read);
+        }
         libxml = std::min(libxml, libxmlParseAndSerialise(utf8));
+        tree = std::min(tree, treeRequest(markups).second);
+    }
 
     double drawing = drawAll(best.markups);
     drawing = std::min(drawing, drawAll(best.markups));

@@ -167,9 +167,9 @@ template <typename Char> std::optional<int32_t> writtenStep(const Char* p, const
 // 9 digits. Moves p past it; false, with p and the value unchanged, for any other form.
 template <typename Char> bool writtenComponent(const Char*& p, const Char* end, int32_t& value) {
     const Char* q = p;
-    const bool negative = q < end && *q == '-';
-    if (negative)
-        ++q;
+    // Without branching on the sign, which a drawn line's steps change at random.
+    const int negative = q < end ? int(*q == '-') : 0;
+    q += negative;
     const Char* const digits = q;
     int32_t v = 0;
     while (q < end && q - digits < 9 && *q >= '0' && *q <= '9') {
@@ -182,7 +182,7 @@ template <typename Char> bool writtenComponent(const Char*& p, const Char* end, 
         if (negative)
             return false;
     } else {
-        value = negative ? -v : v;
+        value = (v ^ -negative) + negative;
     }
     p = q;
     return true;
