@@ -1,12 +1,16 @@
 // Markups in bulk: 10,000 markups of every type (freehand lines and clouds with 200 points
-// each) are written as Redline elements into one request document, serialised, parsed and read
-// back into markups, then drawn on a 2000 x 1500 picture. For scale, libxml2 parses and
-// serialises the same text, and QPainter draws the same primitives directly.
+// each) are written as Redline elements into one save request, as the viewer writes its
+// requests (RedlineRequest), its text taken, parsed and read back into markups as the viewer
+// reads them (a document, its Redline elements, readRedlineElement), then drawn on a
+// 2000 x 1500 picture. For scale, libxml2 parses and serialises the same text, and QPainter draws
+// the same primitives directly. The same request built as a tree (ConvertToXMLNode into a
+// document, serialised) must give the same text; its time is shown for comparison.
 // Goals: round trip <= 2 x libxml2; drawing <= 1.5 x direct drawing.
 #include "platform/gdi/picturebox.h"
 #include "platform/xml/xmldom.h"
 #include "viewer/model/cls_markup.h"
 #include "viewer/model/cls_points.h"
+#include "viewer/model/redlinerequest.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -198,16 +202,17 @@ struct RoundTrip {
     std::vector<std::unique_ptr<cls_MarkUp>> markups;
 };
 
-// Markups to a request of Redline elements, its text, the text parsed, elements to markups.
+// Markups to a save request of Redline elements, its text, the text parsed, elements to markups.
 RoundTrip roundTrip(const std::vector<std::unique_ptr<cls_MarkUp>>& markups) {
     RoundTrip r;
     CpuTimer t;
     t.start();
-    XmlDocument request;
-    XmlNode root = request.createElement(QStringLiteral("SaveRedLines"));
-    request.appendChild(root);
+    RedlineRequest request("SaveRedLines");
+    request.setAttribute("FileID", QStringLiteral("4711"));
+    request.setAttribute("CloseViewer", QStringLiteral("0"));
+    request.setAttribute("frmViewerHnd", QStringLiteral("-1"));
     for (const auto& m : markups)
-        root.appendChild(m->ConvertToXMLNode(request));
+        request.append(*m);
     r.write = ms(t);
     t.restart();
     r.text = request.xml();
@@ -225,6 +230,22 @@ RoundTrip roundTrip(const std::vector<std::unique_ptr<cls_MarkUp>>& markups) {
     }
     r.read = ms(t);
     return r;
+}
+
+// The same request built as a tree and serialised: its text and its time.
+std::pair<QString, double> treeRequest(const std::vector<std::unique_ptr<cls_MarkUp>>& markups) {
+    CpuTimer t;
+    t.start();
+    XmlDocument request;
+    XmlNode root = request.createElement(QStringLiteral("SaveRedLines"));
+    root.setAttribute(QStringLiteral("FileID"), QStringLiteral("4711"));
+    root.setAttribute(QStringLiteral("CloseViewer"), QStringLiteral("0"));
+    root.setAttribute(QStringLiteral("frmViewerHnd"), QStringLiteral("-1"));
+    request.appendChild(root);
+    for (const auto& m : markups)
+        root.appendChild(m->ConvertToXMLNode(request));
+    QString text = request.xml();
+    return {text, ms(t)};
 }
 
 double libxmlParseAndSerialise(const QByteArray& utf8) {
@@ -270,26 +291,34 @@ int main(int argc, char** argv) {
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     QGuiApplication app(argc, argv);
     const auto markups = makeMarkups();
-    constexpr int kRuns = 5;
+    constexpr int kRuns = 7;
 
     // Each phase at its best: memory handed back to the system between runs makes single
-    // phases of a run slow at random.
+    // phases of a run slow at random. The round trip, libxml2 and the tree take turns, so that
+    // a change in the machine's load reaches all of them alike.
     RoundTrip best = roundTrip(markups);
-    for (int i = 1; i < kRuns; ++i) {
-        const RoundTrip r = roundTrip(markups);
-        best.write = std::min(best.write, r.write);
-        best.serialise = std::min(best.serialise, r.serialise);
-        best.parse = std::min(best.parse, r.parse);
-        best.read = std::min(best.read, r.read);
-    }
     if (best.markups.size() != markups.size()) {
         std::fprintf(stderr, "read %zu of %zu markups\n", best.markups.size(), markups.size());
         return 1;
     }
+    auto [treeText, tree] = treeRequest(markups);
+    if (treeText != best.text) {
+        std::fprintf(stderr, "the written request differs from the tree's text\n");
+        return 1;
+    }
     const QByteArray utf8 = best.text.toUtf8();
     double libxml = libxmlParseAndSerialise(utf8);
-    for (int i = 1; i < kRuns; ++i)
+    for (int i = 1; i < kRuns; ++i) {
+        {
+            const RoundTrip r = roundTrip(markups);
+            best.write = std::min(best.write, r.write);
+            best.serialise = std::min(best.serialise, r.serialise);
+            best.parse = std::min(best.parse, r.parse);
+            best.read = std::min(best.read, r.read);
+        }
         libxml = std::min(libxml, libxmlParseAndSerialise(utf8));
+        tree = std::min(tree, treeRequest(markups).second);
+    }
 
     double drawing = drawAll(best.markups);
     drawing = std::min(drawing, drawAll(best.markups));
@@ -303,10 +332,11 @@ int main(int argc, char** argv) {
     std::printf("markups: %d (every type; freehand and cloud %d points), text %.1f MB\n", kMarkups,
                 kPoints, utf8.size() / 1e6);
     std::printf("round trip (write, serialise, parse, read): %8.1f ms\n", best.total());
-    std::printf(
-        "  markups to elements %.1f, serialise %.1f, parse %.1f, elements to markups %.1f\n",
-        best.write, best.serialise, best.parse, best.read);
+    std::printf("  markups to elements (as text) %.1f, the request's text %.1f, parse %.1f, "
+                "elements to markups %.1f\n",
+                best.write, best.serialise, best.parse, best.read);
     std::printf("libxml2 parse + serialise:                   %8.1f ms\n", libxml);
+    std::printf("  (the same request built as a tree and serialised: %.1f ms)\n", tree);
     std::printf("drawing on the picture box:                  %8.1f ms\n", drawing);
     std::printf("QPainter, same %zu primitives:             %8.1f ms\n", capture.primitives.size(),
                 direct);

@@ -1,4 +1,5 @@
 #include "platform/xml/xmldom.h"
+#include "platform/xml/xmltext.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -171,50 +172,79 @@ QByteArray textBytes(xmlNodePtr top) {
 
 // Escapes &, <, > always; in attribute values also the double quote and TAB, LF, CR; in text CR,
 // so that no raw CR LF ever stands inside a serialised element.
-void appendEscaped(QByteArray& out, QByteArrayView text, bool attribute) {
+struct EscapeTable {
+    // For each byte: 0 when it stays as it is, else its reference's index in `references`.
+    uint8_t attribute[256] = {};
+    uint8_t text[256] = {};
+    constexpr EscapeTable() {
+        text['&'] = attribute['&'] = 1;
+        text['<'] = attribute['<'] = 2;
+        text['>'] = attribute['>'] = 3;
+        text['\r'] = attribute['\r'] = 4;
+        attribute['"'] = 5;
+        attribute['\n'] = 6;
+        attribute['\t'] = 7;
+    }
+};
+constexpr EscapeTable kEscapes;
+constexpr QByteArrayView kReferences[] = {"",      "&amp;", "&lt;",  "&gt;",
+                                          "&#13;", "&quot;", "&#10;", "&#9;"};
+
+// The size of the text once escaped.
+qsizetype escapedSize(QByteArrayView text, bool attribute) {
+    const uint8_t* table = attribute ? kEscapes.attribute : kEscapes.text;
+    qsizetype size = text.size();
+    for (const char c : text)
+        if (const uint8_t r = table[uint8_t(c)])
+            size += kReferences[r].size() - 1;
+    return size;
+}
+
+// Writes the escaped text at out, which has room for it; returns the end.
+char* writeEscaped(char* out, QByteArrayView text, bool attribute) {
+    if (text.isEmpty())
+        return out;
+    const uint8_t* table = attribute ? kEscapes.attribute : kEscapes.text;
     const char* plain = text.begin(); // the start of the characters not written yet
     for (const char* p = text.begin(); p != text.end(); ++p) {
-        const char* reference = nullptr;
-        switch (*p) {
-        case '&':
-            reference = "&amp;";
-            break;
-        case '<':
-            reference = "&lt;";
-            break;
-        case '>':
-            reference = "&gt;";
-            break;
-        case '\r':
-            reference = "&#13;";
-            break;
-        case '"':
-            reference = attribute ? "&quot;" : nullptr;
-            break;
-        case '\n':
-            reference = attribute ? "&#10;" : nullptr;
-            break;
-        case '\t':
-            reference = attribute ? "&#9;" : nullptr;
-            break;
-        default:
-            break;
-        }
-        if (reference) {
-            out.append(plain, p - plain);
-            out += reference;
+        if (const uint8_t r = table[uint8_t(*p)]) {
+            std::memcpy(out, plain, size_t(p - plain));
+            out += p - plain;
+            std::memcpy(out, kReferences[r].data(), size_t(kReferences[r].size()));
+            out += kReferences[r].size();
             plain = p + 1;
         }
     }
-    out.append(plain, text.end() - plain);
+    std::memcpy(out, plain, size_t(text.end() - plain));
+    return out + (text.end() - plain);
 }
 
+void appendEscaped(QByteArray& out, QByteArrayView text, bool attribute) {
+    if (text.isEmpty())
+        return;
+    const qsizetype start = out.size();
+    const qsizetype size = escapedSize(text, attribute);
+    if (size == text.size()) {
+        out.append(text);
+        return;
+    }
+    out.resize(start + size);
+    writeEscaped(out.data() + start, text, attribute);
+}
+
+// ` name="value"`, sized once.
 void appendAttribute(QByteArray& out, QByteArrayView name, QByteArrayView value) {
-    out += ' ';
-    out += name;
-    out += "=\"";
-    appendEscaped(out, value, true);
-    out += '"';
+    const qsizetype start = out.size();
+    const qsizetype size = escapedSize(value, true);
+    out.resize(start + name.size() + size + 4);
+    char* p = out.data() + start;
+    *p++ = ' ';
+    std::memcpy(p, name.data(), size_t(name.size()));
+    p += name.size();
+    *p++ = '=';
+    *p++ = '"';
+    p = writeEscaped(p, value, true);
+    *p = '"';
 }
 
 // An attribute node of an element, its value written from its text children as they are.
@@ -548,6 +578,15 @@ bool validName(const char* name) {
 
 } // namespace
 
+// ---- xmltext ----
+
+void xmltext::appendAttribute(QByteArray& out, QByteArrayView name, QByteArrayView value) {
+    const char* nul =
+        value.isEmpty() ? nullptr
+                        : static_cast<const char*>(std::memchr(value.data(), 0, size_t(value.size())));
+    ::appendAttribute(out, name, nul ? value.first(nul - value.data()) : value);
+}
+
 // ---- XmlNode ----
 
 XmlNodeType XmlNode::nodeType() const {
@@ -658,6 +697,17 @@ XmlAttributeList XmlNode::attributeList() const {
     if (!m_node || asNode(m_node)->type != XML_ELEMENT_NODE)
         return list;
     QByteArray& text = list.m_text;
+    // One allocation for all the texts.
+    size_t total = 0;
+    for (xmlAttrPtr a = asNode(m_node)->properties; a; a = a->next) {
+        if (a->ns && a->ns->prefix)
+            total += std::strlen(reinterpret_cast<const char*>(a->ns->prefix)) + 1;
+        total += std::strlen(reinterpret_cast<const char*>(a->name));
+        for (xmlNodePtr c = a->children; c; c = c->next)
+            if (c->type == XML_TEXT_NODE && c->content)
+                total += std::strlen(reinterpret_cast<const char*>(c->content));
+    }
+    text.reserve(qsizetype(total));
     for (xmlAttrPtr a = asNode(m_node)->properties; a; a = a->next) {
         auto* an = reinterpret_cast<xmlNodePtr>(a);
         XmlAttributeList::Entry entry;
@@ -670,6 +720,45 @@ XmlAttributeList XmlNode::attributeList() const {
         list.m_entries.append(entry);
     }
     return list;
+}
+
+XmlAttributeView XmlNode::attributeView() const {
+    XmlAttributeView list;
+    if (!m_node || asNode(m_node)->type != XML_ELEMENT_NODE)
+        return list;
+    list.m_content = m_content;
+    for (xmlAttrPtr a = asNode(m_node)->properties; a; a = a->next) {
+        auto* an = reinterpret_cast<xmlNodePtr>(a);
+        XmlAttributeView::Entry entry;
+        if (a->ns && a->ns->prefix) {
+            entry.name.offset = list.m_own.size();
+            appendQualifiedName(list.m_own, an);
+            entry.name.size = list.m_own.size() - entry.name.offset;
+        } else {
+            entry.name.data = reinterpret_cast<const char*>(a->name);
+            entry.name.size = qsizetype(std::strlen(entry.name.data));
+        }
+        xmlNodePtr c = a->children;
+        if (!c) {
+            entry.value.data = "";
+        } else if (!c->next && c->type == XML_TEXT_NODE && c->content) {
+            entry.value.data = reinterpret_cast<const char*>(c->content);
+            entry.value.size = qsizetype(std::strlen(entry.value.data));
+        } else {
+            entry.value.offset = list.m_own.size();
+            appendAttributeValue(list.m_own, an);
+            entry.value.size = list.m_own.size() - entry.value.offset;
+        }
+        list.m_entries.append(entry);
+    }
+    return list;
+}
+
+std::optional<QByteArrayView> XmlAttributeView::find(QByteArrayView name) const {
+    for (const Entry& entry : m_entries)
+        if (view(entry.name) == name)
+            return view(entry.value);
+    return std::nullopt;
 }
 
 std::optional<QByteArrayView> XmlAttributeList::find(QByteArrayView name) const {

@@ -72,6 +72,37 @@ private:
     QVarLengthArray<Entry, 24> m_entries;
 };
 
+// An element's attributes read in one pass without copying: names and values as UTF-8 views into
+// the document's own storage (a value the library keeps in pieces, and a prefixed name, are joined
+// into the view's own buffer). The view keeps the document alive; it is valid while the element's
+// attributes are unchanged.
+class XmlAttributeView {
+public:
+    qsizetype size() const { return m_entries.size(); }
+    QByteArrayView name(qsizetype i) const { return view(m_entries[i].name); }
+    QByteArrayView value(qsizetype i) const { return view(m_entries[i].value); }
+    // The value of the attribute of that name; nullopt when there is none.
+    std::optional<QByteArrayView> find(QByteArrayView name) const;
+
+private:
+    friend class XmlNode;
+    struct Span {
+        const char* data = nullptr; // null: at offset in the own buffer
+        qsizetype offset = 0, size = 0;
+    };
+    struct Entry {
+        Span name, value;
+    };
+    QByteArrayView view(const Span& s) const {
+        return s.data ? QByteArrayView(s.data, s.size)
+                      : QByteArrayView(m_own.constData() + s.offset, s.size);
+    }
+
+    std::shared_ptr<xmlimpl::Content> m_content;
+    QByteArray m_own;
+    QVarLengthArray<Entry, 24> m_entries;
+};
+
 // Attribute nodes only come from XPath results ("@ID"); they have no children here.
 enum class XmlNodeType {
     None,
@@ -108,6 +139,7 @@ public:
     // ASCII literals).
     void setAttributeUtf8(QUtf8StringView name, QUtf8StringView value);
     XmlAttributeList attributeList() const;
+    XmlAttributeView attributeView() const;
 
     // Text content of the node and all its descendants; setText replaces the children with one
     // text node.

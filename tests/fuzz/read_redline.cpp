@@ -4,6 +4,7 @@
 #include "readers.h"
 #include "viewer/model/cls_markup.h"
 #include "viewer/model/cls_points.h"
+#include "viewer/model/redlinerequest.h"
 
 namespace {
 
@@ -56,5 +57,12 @@ void readRedline(const QString& text) {
         const XmlNode rewritten = again.ConvertToXMLNode();
         fuzzCheck(!rewritten.isNull() && rewritten.xml() == written.xml(),
                   "a written element reads back to the same text");
+
+        // A request written as text holds the tree's text.
+        RedlineRequest request("RedLines");
+        fuzzCheck(request.append(m), "a markup with an element writes it as text");
+        fuzzCheck(request.xml() == QStringLiteral("<RedLines>") + written.xml() +
+                                       QStringLiteral("</RedLines>\r\n"),
+                  "the written request holds the element's text");
     }
 }

@@ -40,8 +40,9 @@ void exerciseDom(XmlDocument& doc) {
         const QString before = child.xml();
         XmlNode moved = other.documentElement().appendChild(other.importNode(child, true));
         root.removeChild(child);
-        // (Namespaces declared above the node are declared anew on the copy.)
-        if (!before.contains(QLatin1String("xmlns")) && !before.contains(QLatin1Char(':')))
+        // (Namespaces declared above the node, a default one included, are declared anew on
+        // the copy.)
+        if (!root.xml().contains(QLatin1String("xmlns")) && !before.contains(QLatin1Char(':')))
             fuzzCheck(moved.xml() == before, "a moved node keeps its text");
         fuzzCheck(moved.text() == child.text(), "a moved node keeps its content");
         fuzzCheck(child.parentNode().isNull(), "a removed node is detached");

@@ -120,6 +120,10 @@ public:
     // The same element created in the caller's document (detached), so that a request of many
     // markups appends it without copying it.
     XmlNode ConvertToXMLNode(XmlDocument& owner);
+    // The text of the same element appended to out, for writers of requests that build no tree
+    // (RedlineRequest); false, with out unchanged and the failure raised as ConvertToXMLNode
+    // raises it, when there is no element.
+    bool appendRedlineXml(QByteArray& out);
     // Sets the stored properties from a "Redline" element (the view values are the caller's).
     // Raises VbError for a missing required attribute (91), a number that does not read (13)
     // or does not fit (6); an unreadable point string is this markup's own trapped failure.
@@ -148,6 +152,8 @@ private:
     QPoint toClient(int32_t x, int32_t y) const;
     void definingPoints(QPoint& p1, QPoint& p2) const;
     int32_t ParseLongOr(QStringView text, int32_t fallback);
+    template <typename Put> void writeRedlineAttributes(Put&& put);
+    template <typename Char> void readPointsString(const Char* begin, const Char* end);
     void DrawArrow(int16_t size, Canvas& oContainer);
     void drawText(Canvas& oContainer);
     int16_t ZoomedLineWidth() const;

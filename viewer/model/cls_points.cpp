@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 cls_Points::cls_Points() = default;
@@ -35,15 +36,8 @@ void cls_Points::AddPt(double X, double Y) {
     });
 }
 
-void cls_Points::appendPoint(int32_t X, int32_t Y) {
-    if (X == INT32_MAX || Y == INT32_MAX)
-        return;
-    if (m_count == INT16_MAX) {
-        reportError(VbErr::Overflow, vbErrorText(VbErr::Overflow));
-        return;
-    }
-    m_points.push_back(Pt{X, Y});
-    ++m_count;
+void cls_Points::reportFull() {
+    reportError(VbErr::Overflow, vbErrorText(VbErr::Overflow));
 }
 
 int32_t cls_Points::coordinate(int16_t Index, bool x) {
@@ -146,21 +140,53 @@ QString cls_Points::CompressedPointsToString() {
     return QString::fromLatin1(compressedPoints());
 }
 
+namespace {
+
+// The texts of -99 to 99, padded to four bytes.
+struct SmallNumber {
+    char text[4];
+    int size;
+};
+struct SmallNumbers {
+    SmallNumber entries[199] = {};
+    constexpr SmallNumbers() {
+        for (int v = -99; v <= 99; ++v) {
+            SmallNumber& n = entries[v + 99];
+            int a = v < 0 ? -v : v;
+            if (v < 0)
+                n.text[n.size++] = '-';
+            if (a >= 10)
+                n.text[n.size++] = char('0' + a / 10);
+            n.text[n.size++] = char('0' + a % 10);
+        }
+    }
+};
+constexpr SmallNumbers kSmallNumbers;
+
+} // namespace
+
 QByteArray cls_Points::compressedPoints() {
     QByteArray s;
     const bool ok = trap([&] {
         if (m_points.empty())
             raiseError(VbErr::SubscriptRange);
-        s.reserve(qsizetype(m_points.size()) * 8);
-        auto put = [&s](int32_t v) {
-            char digits[16];
-            const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
-            s.append(digits, end - digits);
+        // At most two 32-bit numbers (11 characters each) and two separators per point.
+        s.resize(qsizetype(m_points.size()) * 24);
+        char* out = s.data();
+        auto put = [&out](int32_t v) {
+            // The small steps of a drawn line from a table, without branching on their form.
+            if (v >= -99 && v <= 99) {
+                const SmallNumber& n = kSmallNumbers.entries[v + 99];
+                std::memcpy(out, n.text, 4);
+                out += n.size;
+            } else {
+                out = std::to_chars(out, out + 11, v).ptr;
+            }
         };
         put(m_points[0].x);
-        s += ',';
+        *out++ = ',';
         put(m_points[0].y);
-        s += '|';
+        *out++ = '|';
         // Steps are whole numbers of the 32-bit grid; the difference of two extremes does not
         // fit 32 bits and is an overflow.
         int32_t prevDx = 0, prevDy = 0;
@@ -173,14 +199,15 @@ QByteArray cls_Points::compressedPoints() {
             const bool repeat = k >= 3;
             if (!(repeat && dx == prevDx))
                 put(dx);
-            s += ',';
+            *out++ = ',';
             if (!(repeat && dy == prevDy))
                 put(dy);
             if (k + 1 < m_points.size())
-                s += '|';
+                *out++ = '|';
             prevDx = dx;
             prevDy = dy;
         }
+        s.truncate(out - s.constData());
     });
     // A string cut short by a failure would describe other points: give none.
     return ok ? s : QByteArray();

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -28,7 +29,16 @@ public:
     void AddPt(const QVariant& X, const QVariant& Y);
     void AddPt(double X, double Y);
     // AddPt for whole numbers, without the conversions: readers of stored points use it.
-    void appendPoint(int32_t X, int32_t Y);
+    void appendPoint(int32_t X, int32_t Y) {
+        if (X == INT32_MAX || Y == INT32_MAX)
+            return;
+        if (m_count == INT16_MAX)
+            return reportFull();
+        m_points.push_back(Pt{X, Y});
+        ++m_count;
+    }
+    // Room for that many points, for readers that know how many will come.
+    void reserve(int16_t count) { m_points.reserve(size_t(std::max<int16_t>(count, 0))); }
     // X or Y of point Index (from 1); 0 for an empty list or an index outside the list.
     int32_t GetXPt(int16_t Index);
     int32_t GetYPt(int16_t Index);
@@ -57,6 +67,7 @@ private:
     struct Pt {
         int32_t x, y;
     };
+    void reportFull(); // a list that cannot take another point
     int32_t coordinate(int16_t Index, bool x);
     void addToCoords(int32_t iAmt, bool x);
     void drawCloudArc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Canvas& oContainer,

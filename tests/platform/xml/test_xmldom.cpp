@@ -1,4 +1,5 @@
 #include "platform/xml/xmldom.h"
+#include "platform/xml/xmltext.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -203,6 +204,65 @@ TEST(XmlDom, Utf8AttributesMatchTheTextForms) {
     EXPECT_FALSE(list.find("b").has_value()); // the local name alone names nothing
     EXPECT_FALSE(list.find("Missing").has_value());
     EXPECT_EQ(XmlNode().attributeList().size(), 0);
+
+    // The view reads the same, in place.
+    const XmlAttributeView view = f.attributeView();
+    const QList<QPair<QString, QString>> now = f.attributes();
+    ASSERT_EQ(view.size(), now.size());
+    for (qsizetype i = 0; i < view.size(); ++i) {
+        EXPECT_EQ(QString::fromUtf8(view.name(i)), now[i].first);
+        EXPECT_EQ(QString::fromUtf8(view.value(i)), now[i].second);
+    }
+    EXPECT_EQ(view.find("p:b"), QByteArrayView("3"));
+    EXPECT_EQ(view.find("GUID"), QByteArrayView(""));
+    EXPECT_FALSE(view.find("b").has_value());
+    EXPECT_EQ(XmlNode().attributeView().size(), 0);
+}
+
+TEST(XmlDom, AttributeViewOfParsedValues) {
+    // Parsed values with references, prefixes and empty values, read in place as attributes()
+    // reads them.
+    XmlDocument doc;
+    ASSERT_TRUE(doc.loadXML(QStringLiteral(
+        "<r xmlns:p=\"urn:x\" a=\"1 &amp; 2\" p:b=\"&lt;&#10;&#9;&quot;x\" e=\"\" "
+        "u=\"\u00e4\u20ac\" c=\"&#38;&#38;\"/>")));
+    const XmlNode r = doc.documentElement();
+    const XmlAttributeView view = r.attributeView();
+    const QList<QPair<QString, QString>> pairs = r.attributes();
+    ASSERT_EQ(view.size(), 5);
+    ASSERT_EQ(pairs.size(), 5);
+    for (qsizetype i = 0; i < view.size(); ++i) {
+        EXPECT_EQ(QString::fromUtf8(view.name(i)), pairs[i].first);
+        EXPECT_EQ(QString::fromUtf8(view.value(i)), pairs[i].second) << pairs[i].first.toStdString();
+    }
+    EXPECT_EQ(view.find("a"), QByteArrayView("1 & 2"));
+    EXPECT_EQ(view.find("c"), QByteArrayView("&&"));
+}
+
+TEST(XmlDom, AttributeTextWrittenAsTheTreeWritesIt) {
+    const struct {
+        const char* name;
+        QByteArray value;
+    } cases[] = {
+        {"a", "plain"},
+        {"b", ""},
+        {"c", "x\r\n\t\"<&>'y"},
+        {"d", "\xC3\xA4\xE2\x82\xAC"},
+        {"e", QByteArray("cut\0here", 8)}, // the tree keeps the text before a NUL
+        {"f", QByteArray("\0", 1)},
+        {"g", "&amp; $$ chr(*)"},
+    };
+    XmlDocument doc;
+    XmlNode e = doc.createElement(QStringLiteral("e"));
+    QByteArray written = "<e";
+    for (const auto& c : cases) {
+        e.setAttributeUtf8(c.name, QUtf8StringView(c.value.constData(), c.value.size()));
+        xmltext::appendAttribute(written, c.name, c.value);
+    }
+    written += "/>";
+    EXPECT_EQ(QString::fromUtf8(written), e.xml());
+    EXPECT_EQ(e.xml(), QStringLiteral("<e a=\"plain\" b=\"\" c=\"x&#13;&#10;&#9;&quot;&lt;&amp;&gt;'y\" "
+                                      "d=\"\u00e4\u20ac\" e=\"cut\" f=\"\" g=\"&amp;amp; $$ chr(*)\"/>"));
 }
 
 TEST(XmlDom, TreeChanges) {

@@ -1,6 +1,8 @@
 #include "modelsupport.h"
 #include "platform/automation/vberror.h"
+#include "platform/automation/vbconvert.h"
 #include "viewer/model/cls_points.h"
+#include "viewer/model/redlinerequest.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -172,6 +174,15 @@ TEST(RedlineElement, PointStringReading) {
         // A first point that is refused ends the reading.
         {"x,1|5,5", {}, {13}},
         {"1,2147483647|5,5", {}, {6}},
+        // Steps of nine and ten digits, a lone sign, blanks, a trailing ",", many commas.
+        {"0,0|999999999,-999999999|1000000000,-1000000000",
+         {{0, 0}, {999999999, -999999999}, {1999999999, -1999999999}},
+         {}},
+        {"5,5|-,3|2,-", {{5, 5}, {5, 8}, {7, 8}}, {}},
+        {"5,5|1,1| 2 ,3|4,", {{5, 5}, {6, 6}, {8, 9}, {12, 12}}, {}},
+        {"5,5|1,2,|7,,8", {{5, 5}, {6, 5}, {13, 13}}, {}},
+        {"5,5|007,-02", {{5, 5}, {12, 3}}, {}},
+        {"5,5|1,1|2", {{5, 5}, {6, 6}}, {5}},
     };
     for (const Case& c : cases) {
         auto m = base(MarkUpTypes::FreeHand);
@@ -180,6 +191,23 @@ TEST(RedlineElement, PointStringReading) {
         ASSERT_NE(m->Points(), nullptr);
         EXPECT_EQ(pointsOf(*m->Points()), c.points) << c.text;
         EXPECT_EQ(spy.numbers(), c.errors) << c.text;
+
+        // The same text as an element's "Points" attribute reads the same.
+        XmlDocument doc;
+        XmlNode e = doc.createElement(QStringLiteral("Redline"));
+        for (const char* name : {"RedlineID", "ContactID", "UserName"})
+            e.setAttributeUtf8(name, "");
+        for (const char* name : {"X1", "X2", "Y1", "Y2", "LineWidth", "LineColour", "Page",
+                                 "ZoomLevel"})
+            e.setAttributeUtf8(name, "1");
+        e.setAttributeUtf8("Type", "5");
+        e.setAttributeUtf8("Points", c.text);
+        cls_MarkUp read;
+        ErrorSpy readSpy(read);
+        read.readRedlineElement(e);
+        ASSERT_NE(read.Points(), nullptr);
+        EXPECT_EQ(pointsOf(*read.Points()), c.points) << c.text;
+        EXPECT_EQ(readSpy.numbers(), c.errors) << c.text;
     }
 }
 
@@ -227,6 +255,95 @@ TEST(RedlineElement, ReadsBackWhatItWrites) {
     EXPECT_EQ(spy.numbers(), QList<int>{5});
 }
 
+// A whole zoom is written as its digits, any other in the general number form.
+TEST(RedlineElement, ZoomLevelForms) {
+    for (const double zoom : {1.0, 2.0, 0.0, -0.0, -3.0, 1e14, 999999999999999.0, 1e15, 1e20, 0.5,
+                              1 / 1.1, 1.1 * 1.1, -2.5, 1e-7}) {
+        auto m = base(MarkUpTypes::Line);
+        m->setDrawnAtZoomLevel(zoom);
+        EXPECT_EQ(m->ConvertToXMLNode().attribute(QStringLiteral("ZoomLevel")),
+                  CStr(zoom, QLocale::c()))
+            << zoom;
+    }
+    // Read: one "." or "," as the separator, blanks around; what the writer writes reads
+    // back exactly.
+    const struct {
+        const char* text;
+        double zoom;
+    } reads[] = {{"2", 2},         {"1.5", 1.5},  {"1,5", 1.5},     {" 3 ", 3},   {"007.25", 7.25},
+                 {"2.", 2},        {".5", 0.5},   {"1E+20", 1e20},  {"-2.5", -2.5},
+                 {"0.909090909090909", 0.909090909090909}};
+    for (const auto& r : reads) {
+        const QString element =
+            QStringLiteral("<Redline RedlineID=\"\" ContactID=\"c\" UserName=\"U\" Type=\"0\" "
+                           "X1=\"0\" X2=\"0\" Y1=\"0\" Y2=\"0\" LineWidth=\"1\" "
+                           "LineColour=\"0\" Page=\"1\" ZoomLevel=\"%1\"/>")
+                .arg(QLatin1String(r.text));
+        cls_MarkUp m;
+        try {
+            m.readRedlineElement(parse(element));
+            EXPECT_EQ(m.DrawnAtZoomLevel(), r.zoom) << r.text;
+        } catch (const VbError& e) {
+            ADD_FAILURE() << r.text << " raised " << e.number;
+        }
+    }
+    for (const double zoom : {1 / 1.1, 1.1 * 1.1, 0.1 + 0.2, 1.0 / 3, 123456.789}) {
+        auto m = base(MarkUpTypes::Line);
+        m->setDrawnAtZoomLevel(zoom);
+        cls_MarkUp read;
+        read.readRedlineElement(m->ConvertToXMLNode());
+        EXPECT_EQ(read.ConvertToXMLNode().xml(), m->ConvertToXMLNode().xml()) << zoom;
+    }
+}
+
+// A request written as text is the text of the same request built as a tree.
+TEST(RedlineRequest, WritesTheTreeText) {
+    std::vector<std::unique_ptr<cls_MarkUp>> markups;
+    for (int32_t type = 0; type <= 7; ++type) {
+        auto m = base(type);
+        m->setRedlineID(QStringLiteral("R\"%1\"").arg(type));
+        m->setUserName(QStringLiteral("Ann <&> \u00c4\u20ac\r\n\tx"));
+        m->setX1(-5 * type), m->setY2(1 << 30);
+        m->setDrawnAtZoomLevel(type == 4 ? 1 / 1.1 : type);
+        m->setText(QStringLiteral("It's A&B$$line 2 \"q\" chr(*)"));
+        m->setRedlineFontName(QStringLiteral("Arial"));
+        m->setRedlineFontSize(12);
+        m->setRedlineItalicsText(true);
+        m->setPointsString(type == 6 ? QStringLiteral("7,8|") : QStringLiteral("10,20|5,0|5,0|,|0,10"));
+        markups.push_back(std::move(m));
+    }
+    auto noPoints = base(MarkUpTypes::FreeHand);
+
+    XmlDocument tree;
+    XmlNode root = tree.createElement(QStringLiteral("SaveRedLines"));
+    root.setAttribute(QStringLiteral("FileID"), QStringLiteral("a&b\"c"));
+    root.setAttribute(QStringLiteral("CloseViewer"), QStringLiteral("0"));
+    root.setAttribute(QStringLiteral("frmViewerHnd"), QStringLiteral("-1"));
+    root.setAttribute(QStringLiteral("CloseViewer"), QStringLiteral("1")); // in its place
+    tree.appendChild(root);
+    RedlineRequest request("SaveRedLines");
+    request.setAttribute("FileID", QStringLiteral("a&b\"c"));
+    request.setAttribute("CloseViewer", QStringLiteral("0"));
+    request.setAttribute("frmViewerHnd", QStringLiteral("-1"));
+    request.setAttribute("CloseViewer", QStringLiteral("1"));
+    for (const auto& m : markups) {
+        root.appendChild(m->ConvertToXMLNode(tree));
+        EXPECT_TRUE(request.append(*m));
+    }
+    // A markup without an element adds nothing and reports once, as ConvertToXMLNode does.
+    ErrorSpy spy(*noPoints);
+    EXPECT_FALSE(request.append(*noPoints));
+    EXPECT_EQ(spy.numbers(), QList<int>{91});
+    EXPECT_EQ(request.count(), 8);
+    EXPECT_EQ(request.xml(), tree.xml());
+    EXPECT_TRUE(request.xml().endsWith(QStringLiteral("</SaveRedLines>\r\n")));
+
+    // An empty request is the root alone.
+    RedlineRequest empty("RedLines");
+    empty.setAttribute("FileID", QStringLiteral("7"));
+    EXPECT_EQ(empty.xml(), QStringLiteral("<RedLines FileID=\"7\"/>\r\n"));
+}
+
 TEST(RedlineElement, ReadingFailuresGoToTheCaller) {
     const QString good = QStringLiteral(
         "<Redline RedlineID=\"\" ContactID=\"c\" UserName=\"U\" Type=\"%1\" X1=\"%2\" X2=\"0\" "
@@ -235,6 +352,9 @@ TEST(RedlineElement, ReadingFailuresGoToTheCaller) {
     EXPECT_EQ(readError(good.arg("1", "x", "1", "1", "")), VbErr::TypeMismatch);
     EXPECT_EQ(readError(good.arg("0", "1", "40000", "1", "")), VbErr::Overflow);
     EXPECT_EQ(readError(good.arg("0", "1", "1", "1.2.3", "")), VbErr::TypeMismatch);
+    // A zoom beyond the double range, in digits or with an exponent.
+    EXPECT_EQ(readError(good.arg("0", "1", "1", QString(400, u'9'), "")), VbErr::TypeMismatch);
+    EXPECT_EQ(readError(good.arg("0", "1", "1", "1e400", "")), VbErr::TypeMismatch);
     EXPECT_EQ(readError(QStringLiteral("<Redline Type=\"0\"/>")), VbErr::ObjectNotSet);
     // Type 2 needs its text attributes; other types ignore them.
     EXPECT_EQ(readError(good.arg("2", "1", "1", "1", "")), VbErr::ObjectNotSet);
