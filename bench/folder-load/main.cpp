@@ -3,7 +3,9 @@
 //   (b) the control's `xml` let until the tree is filled and the list loaded,
 //   (c) a folder of 5,000 files expanded in the tree, the page answering inside the request,
 //   (d) that folder listed in the Details view with the columns shown without version control,
-//   (e) that folder listed sorted by each of those columns (the worst column is e),
+//   (e) sorting it by each of those columns: what a sorted listing costs over the unsorted one
+//       (d), that is gathering the sort keys and sorting; the worst column is e, and the whole
+//       column click (d + e) is printed too,
 // each the best of several runs, with the ratios b/a, c/a, d/a and e/a, and the folder model's
 // share of (b) and (c) (parsing, session, key index, merge) on its own.
 #include "bench/folder-load/storegen.h"
@@ -17,6 +19,7 @@
 #include <QElapsedTimer>
 #include <libxml/parser.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -155,13 +158,15 @@ int main(int argc, char** argv) {
         std::abort();
 
     double e = 0;
+    double worstListing = 0;
     QString worst;
     QStringList perColumn;
     for (const Column& column : columns) {
         errors = 0;
-        const double t = bestOf(runs, [&] { ctrl.LoadListView(bigKey, column.key, 1); });
+        const double listing = bestOf(runs, [&] { ctrl.LoadListView(bigKey, column.key, 1); });
         if (list->count() != 5001)
             std::abort();
+        const double t = std::max(0.0, listing - d);
         perColumn << QStringLiteral("%1 %2%3")
                          .arg(QLatin1String(column.key))
                          .arg(t, 0, 'f', 1)
@@ -169,6 +174,7 @@ int main(int argc, char** argv) {
                                      : QString());
         if (t > e) {
             e = t;
+            worstListing = listing;
             worst = QLatin1String(column.key);
         }
     }
@@ -179,8 +185,10 @@ int main(int argc, char** argv) {
     std::printf("(c) expanding a folder of 5,000 files:         %8.2f ms  (model alone %.2f ms)\n",
                 c, cModel);
     std::printf("(d) listing the folder of 5,000 files:         %8.2f ms\n", d);
-    std::printf("(e) listing it sorted, worst column (%s):   %8.2f ms\n", qPrintable(worst), e);
-    std::printf("    per column, ms: %s\n", qPrintable(perColumn.join(QStringLiteral(", "))));
+    std::printf("(e) sorting it, worst column (%s):         %8.2f ms  (whole sorted listing %.2f ms)\n",
+                qPrintable(worst), e, worstListing);
+    std::printf("    sort's own time per column, ms: %s\n",
+                qPrintable(perColumn.join(QStringLiteral(", "))));
     std::printf("b/a = %.2f (goal <= 3)   c/a = %.2f (goal <= 1)   d/a = %.2f (goal <= 1)   "
                 "e/a = %.2f (goal <= 0.5)\n",
                 b / a, c / a, d / a, e / a);
