@@ -173,3 +173,33 @@ TEST_F(DisplayModeTest, BandModesPlaceTheLinkedFilesBelowTheList) {
 }
 
 } // namespace
+
+// Version control in the bare-list mode: the version-control toolbar is hidden and its menu
+// disabled; a repeated load finds the previous listing and takes its first row as clicked.
+TEST_F(DisplayModeTest, ModeTwoWithVersionControlHidesItAndClicksTheFirstRowOfARepeatedLoad) {
+    const QString store = listable(
+        R"(<folder ID="1" Name="Root" ParentID="0" AccessType="4095" CurrentUserID="5" )"
+        R"(CurrentGroupID="3" Mode="2">)"
+        R"(<file ID="10" Name="plan.pdf" ParentID="1" Type="pdf" AccessType="4095" )"
+        R"(FileStatus="" CheckedOutTo="" CheckedOutToUserID=""/></folder>)",
+        true);
+    ctrl->setVCState("Yes");
+    QList<QPair<int, QString>> calls;
+    DossaroCtrlPeer::vcuiObserver(*ctrl) = [&](int16_t mode, const QString& type) {
+        calls.append({mode, type});
+    };
+    ctrl->setXml(store);
+    EXPECT_TRUE(calls.contains(QPair<int, QString>(3, QString())));
+    EXPECT_FALSE(calls.contains(QPair<int, QString>(1, "pdf"))) << "the list was empty";
+    EXPECT_TRUE(v.VCTool->isHidden());
+    EXPECT_FALSE(v.menus.item("mnuVCMain").enabled());
+    ASSERT_EQ(v.FileList->count(), 1);
+
+    calls.clear();
+    ctrl->setXml(store);
+    EXPECT_TRUE(calls.contains(QPair<int, QString>(1, "pdf"))) << "the first row was clicked";
+    EXPECT_TRUE(v.VCTool->isHidden());
+    EXPECT_FALSE(v.menus.item("mnuVCMain").enabled());
+    EXPECT_TRUE(page->errorDescriptions().isEmpty())
+        << page->errorDescriptions().join("|").toStdString();
+}
