@@ -335,7 +335,6 @@ private:
     std::shared_ptr<cls_PermRequest> m_permissionObject;
     ListViewState m_currentView = Report;
     MouseState m_state = eDefault;
-    QVariant m_displayMode;
     std::shared_ptr<IConnector> mConn;
     ViewerWindows m_viewerWindows;
     QString m_pendingCheckOut;                 // the check-out request kept while copies download

@@ -94,6 +94,14 @@ protected:
         "<DM.FileNotOnServer v=\"Not on the server.%1Ask the owner.\"/>"
         "<DM.CantOpenFile v=\"The file cannot be opened.\"/></Lang>";
 
+    // A full load that must report nothing; the page's record starts afresh after it.
+    void load(const QString& xml) {
+        ctrl->setXml(xml);
+        for (const QString& description : page->errorDescriptions())
+            ADD_FAILURE() << description.toStdString();
+        page->clear();
+    }
+
     QTemporaryDir systemDir;
     FakeForms forms;
     std::shared_ptr<FakeDialogFactory> dialogs = std::make_shared<FakeDialogFactory>();

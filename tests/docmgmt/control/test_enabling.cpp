@@ -29,12 +29,6 @@ QString store(const QString& rootAttributes = QString(), const QString& fileMask
 
 class EnablingTest : public ControlTest {
 protected:
-    void load(const QString& xml) {
-        ctrl->setXml(xml);
-        ASSERT_TRUE(page->errorDescriptions().isEmpty())
-            << page->errorDescriptions().join("|").toStdString();
-        page->clear();
-    }
     void select(const QString& nodeName, const QString& key) {
         DossaroCtrlPeer::SetUIState(*ctrl, nodeName, key);
     }

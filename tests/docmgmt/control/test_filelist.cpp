@@ -70,13 +70,6 @@ protected:
     }
     ~FileListTest() override { QLocale::setDefault(QLocale::c()); }
 
-    // Loads a store whose listing reports nothing.
-    void load(const QString& xml) {
-        ctrl->setXml(xml);
-        for (const QString& d : page->errorDescriptions())
-            ADD_FAILURE() << d.toStdString();
-        page->clear();
-    }
     void show() {
         ctrl->resize(800, 500);
         ctrl->show();

@@ -40,12 +40,6 @@ const char* const kVCButtons[] = {"checkin", "checkout", "undo", "history", "vie
 
 class VersionControlTest : public ControlTest {
 protected:
-    void load(const QString& xml) {
-        ctrl->setXml(xml);
-        ASSERT_TRUE(page->errorDescriptions().isEmpty())
-            << page->errorDescriptions().join("|").toStdString();
-        page->clear();
-    }
     MenuItem& item(const char* name) { return ctrl->views().menus.item(name); }
     bool menu(const char* name) { return item(name).enabled(); }
     Toolbar& tool() { return *ctrl->views().VCTool; }
