@@ -1,6 +1,7 @@
 // The file list's gestures and dump: real mouse events on the shown view at a row or on a
 // column header, and the rows as the list holds them.
 #include "dossarogestures.h"
+#include "gestureinput.h"
 
 #include "docmgmt/control/dossaroctrl.h"
 #include "platform/forms/keyedlist.h"
@@ -17,17 +18,6 @@ namespace {
 KeyedList* fileList(QWidget* control) {
     auto* ctrl = qobject_cast<DossaroCtrl*>(control);
     return ctrl ? ctrl->views().FileList : nullptr;
-}
-
-Qt::KeyboardModifiers modifiersOf(int shift) {
-    Qt::KeyboardModifiers m;
-    if (shift & 1)
-        m |= Qt::ShiftModifier;
-    if (shift & 2)
-        m |= Qt::ControlModifier;
-    if (shift & 4)
-        m |= Qt::AltModifier;
-    return m;
 }
 
 void send(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button,

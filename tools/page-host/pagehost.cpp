@@ -1,4 +1,5 @@
 #include "pagehost.h"
+#include "gestureinput.h"
 #include "hostables.h"
 #include "latebinding.h"
 
@@ -316,17 +317,6 @@ Qt::Key qtKeyOf(int code) {
     default:
         return Qt::Key_unknown;
     }
-}
-
-Qt::KeyboardModifiers modifiersOf(int shift) {
-    Qt::KeyboardModifiers m;
-    if (shift & 1)
-        m |= Qt::ShiftModifier;
-    if (shift & 2)
-        m |= Qt::ControlModifier;
-    if (shift & 4)
-        m |= Qt::AltModifier;
-    return m;
 }
 
 void sendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button) {
