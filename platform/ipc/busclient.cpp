@@ -118,14 +118,14 @@ bool BusObjectHandle::checkQueued(QString* error) {
 QDBusMessage BusObjectHandle::call(const QString& method, const QVariantList& args) {
     QDBusMessage message = QDBusMessage::createMethodCall(m_owner, m_path, m_interface, method);
     message.setArguments(args);
-    // The reply is queued to this thread after every signal the object sent before it, so the
-    // loop hands those signals to their receivers before it sees the reply.
+    // The signals the object sent before its reply are posted to this thread before the
+    // watcher's finished signal (posted by the bus thread, or by the watcher itself when the
+    // reply came first), so the loop hands them to their receivers before it ends. The loop
+    // runs even when the call has finished already: its signals may still be waiting here.
     QDBusPendingCallWatcher watcher(m_bus.asyncCall(message, NoTimeout));
-    if (!watcher.isFinished()) {
-        QEventLoop loop;
-        QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
+    QEventLoop loop;
+    QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
     return watcher.reply();
 }
 
