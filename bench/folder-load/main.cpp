@@ -3,9 +3,10 @@
 //   (b) the control's `xml` let until the tree is filled and the list loaded,
 //   (c) a folder of 5,000 files expanded in the tree, the page answering inside the request,
 //   (d) that folder listed in the Details view with the columns shown without version control,
-//   (e) sorting it by each of those columns: what a sorted listing costs over the unsorted one
-//       (d), that is gathering the sort keys and sorting; the worst column is e, and the whole
-//       column click (d + e) is printed too,
+//       opened from the top folder's list (its listing again in place is printed too),
+//   (e) sorting it by each of those columns: what a sorted listing in place costs over the
+//       unsorted one, that is gathering the sort keys and sorting; the worst column is e, and
+//       the whole column click (the sorted listing in place) is printed too,
 // each the best of several runs, with the ratios b/a, c/a, d/a and e/a, and the folder model's
 // share of (b) and (c) (parsing, session, key index, merge) on its own.
 #include "bench/folder-load/storegen.h"
@@ -34,6 +35,17 @@ double bestOf(int runs, const std::function<void()>& work) {
         work();
         best = std::min(best, timer.nsecsElapsed() / 1e6);
         QCoreApplication::processEvents();
+    }
+    return best;
+}
+
+// The same, with an untimed step before each run that puts the list in the run's starting state.
+double bestOf(int runs, const std::function<void()>& prepare, const std::function<void()>& work) {
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        prepare();
+        QCoreApplication::processEvents();
+        best = std::min(best, bestOf(1, work));
     }
     return best;
 }
@@ -153,9 +165,14 @@ int main(int argc, char** argv) {
                          if (action.toInt() == 11)
                              ++errors;
                      });
-    const double d = bestOf(runs, [&] { ctrl.LoadListView(bigKey, QString(), 0); });
+    // (d) opens the folder from the top folder's short list; the re-listing in place (what a
+    // column click does besides sorting) clears the 5,000 rows first.
+    const QString topKey = ItemKey::folder(QStringLiteral("1"));
+    const auto listBig = [&] { ctrl.LoadListView(bigKey, QString(), 0); };
+    const double d = bestOf(runs, [&] { ctrl.LoadListView(topKey, QString(), 0); }, listBig);
     if (list->count() != 5001 || errors != 0)
         std::abort();
+    const double relist = bestOf(runs, listBig, listBig);
 
     double e = 0;
     double worstListing = 0;
@@ -163,10 +180,11 @@ int main(int argc, char** argv) {
     QStringList perColumn;
     for (const Column& column : columns) {
         errors = 0;
-        const double listing = bestOf(runs, [&] { ctrl.LoadListView(bigKey, column.key, 1); });
+        const double listing =
+            bestOf(runs, listBig, [&] { ctrl.LoadListView(bigKey, column.key, 1); });
         if (list->count() != 5001)
             std::abort();
-        const double t = std::max(0.0, listing - d);
+        const double t = std::max(0.0, listing - relist);
         perColumn << QStringLiteral("%1 %2%3")
                          .arg(QLatin1String(column.key))
                          .arg(t, 0, 'f', 1)
@@ -184,7 +202,8 @@ int main(int argc, char** argv) {
                 b, bModel);
     std::printf("(c) expanding a folder of 5,000 files:         %8.2f ms  (model alone %.2f ms)\n",
                 c, cModel);
-    std::printf("(d) listing the folder of 5,000 files:         %8.2f ms\n", d);
+    std::printf("(d) listing the folder of 5,000 files:         %8.2f ms  (listed again in place %.2f ms)\n",
+                d, relist);
     std::printf("(e) sorting it, worst column (%s):         %8.2f ms  (whole sorted listing %.2f ms)\n",
                 qPrintable(worst), e, worstListing);
     std::printf("    sort's own time per column, ms: %s\n",
