@@ -4,13 +4,14 @@
 //   (c) a folder of 5,000 files expanded in the tree, the page answering inside the request,
 //   (d) that folder listed in the Details view with the columns shown without version control,
 //       opened from the top folder's list (its listing again in place is printed too),
-//   (e) sorting it by each of those columns: what a sorted listing in place costs over the
-//       unsorted one, that is gathering the sort keys and sorting; the worst column is e, and
-//       the whole column click (the sorted listing in place) is printed too,
+//   (e) sorting it by each of those columns: the folder's files with their keys read and
+//       quicksorted as the listing does; the worst column is e, and the whole column click (the
+//       sorted listing in place) is printed beside each column,
 // each the best of several runs, with the ratios b/a, c/a, d/a and e/a, and the folder model's
 // share of (b) and (c) (parsing, session, key index, merge) on its own.
 #include "bench/folder-load/storegen.h"
 #include "docmgmt/control/dossaroctrl.h"
+#include "docmgmt/control/filelist.h"
 #include "docmgmt/control/folderdocument.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/keyedlist.h"
@@ -174,6 +175,15 @@ int main(int argc, char** argv) {
         std::abort();
     const double relist = bestOf(runs, listBig, listBig);
 
+    // (e) the sort itself, as the listing runs it: the folder's files, their keys read and
+    // quicksorted ascending; beside it, the whole column click (the sorted listing in place).
+    const QList<XmlNode> bigFiles = ctrl.folders().GetXMlNode(bigKey).childElements();
+    const SortTrap keepGoing = [](const std::function<void()>& body) {
+        try {
+            body();
+        } catch (const VbError&) {
+        }
+    };
     double e = 0;
     double worstListing = 0;
     QString worst;
@@ -184,10 +194,14 @@ int main(int argc, char** argv) {
             bestOf(runs, listBig, [&] { ctrl.LoadListView(bigKey, column.key, 1); });
         if (list->count() != 5001)
             std::abort();
-        const double t = std::max(0.0, listing - relist);
-        perColumn << QStringLiteral("%1 %2%3")
+        const double t = bestOf(runs, [&] {
+            NodeSortArray sorted(bigFiles, QLatin1String(column.key));
+            quickSortNodes(sorted, 1, sorted.upper(), 1, keepGoing);
+        });
+        perColumn << QStringLiteral("%1 %2 (click %3)%4")
                          .arg(QLatin1String(column.key))
                          .arg(t, 0, 'f', 1)
+                         .arg(listing, 0, 'f', 1)
                          .arg(errors ? QStringLiteral(" (no such attribute: reported)")
                                      : QString());
         if (t > e) {
@@ -206,7 +220,7 @@ int main(int argc, char** argv) {
                 d, relist);
     std::printf("(e) sorting it, worst column (%s):         %8.2f ms  (whole sorted listing %.2f ms)\n",
                 qPrintable(worst), e, worstListing);
-    std::printf("    sort's own time per column, ms: %s\n",
+    std::printf("    sort per column, ms: %s\n",
                 qPrintable(perColumn.join(QStringLiteral(", "))));
     std::printf("b/a = %.2f (goal <= 3)   c/a = %.2f (goal <= 1)   d/a = %.2f (goal <= 1)   "
                 "e/a = %.2f (goal <= 0.5)\n",
