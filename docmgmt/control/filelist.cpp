@@ -20,10 +20,11 @@ constexpr int32_t kInvalidUseOfNull = 94;
 constexpr uint32_t kWebLinkColor = RGB(0, 0, 255);
 const QString kUrl = QStringLiteral("URL");
 
-// An element's attributes read in one pass; a missing attribute that the row reads raises.
+// An element's attributes read in one pass, in place (the row is built before anything changes
+// the element); a missing attribute that the row reads raises.
 class Attributes {
 public:
-    explicit Attributes(const XmlNode& element) : m_list(element.attributeList()) {}
+    explicit Attributes(const XmlNode& element) : m_list(element.attributeView()) {}
     bool has(const char* name) const { return m_list.find(name).has_value(); }
     QString value(const char* name) const {
         const auto found = m_list.find(name);
@@ -33,7 +34,7 @@ public:
     }
 
 private:
-    XmlAttributeList m_list;
+    XmlAttributeView m_list;
 };
 
 QString attributeOf(const XmlNode& element, const QString& name) {

@@ -692,36 +692,6 @@ QList<QPair<QString, QString>> XmlNode::attributes() const {
     return list;
 }
 
-XmlAttributeList XmlNode::attributeList() const {
-    XmlAttributeList list;
-    if (!m_node || asNode(m_node)->type != XML_ELEMENT_NODE)
-        return list;
-    QByteArray& text = list.m_text;
-    // One allocation for all the texts.
-    size_t total = 0;
-    for (xmlAttrPtr a = asNode(m_node)->properties; a; a = a->next) {
-        if (a->ns && a->ns->prefix)
-            total += std::strlen(reinterpret_cast<const char*>(a->ns->prefix)) + 1;
-        total += std::strlen(reinterpret_cast<const char*>(a->name));
-        for (xmlNodePtr c = a->children; c; c = c->next)
-            if (c->type == XML_TEXT_NODE && c->content)
-                total += std::strlen(reinterpret_cast<const char*>(c->content));
-    }
-    text.reserve(qsizetype(total));
-    for (xmlAttrPtr a = asNode(m_node)->properties; a; a = a->next) {
-        auto* an = reinterpret_cast<xmlNodePtr>(a);
-        XmlAttributeList::Entry entry;
-        entry.name.offset = text.size();
-        appendQualifiedName(text, an);
-        entry.name.size = text.size() - entry.name.offset;
-        entry.value.offset = text.size();
-        appendAttributeValue(text, an);
-        entry.value.size = text.size() - entry.value.offset;
-        list.m_entries.append(entry);
-    }
-    return list;
-}
-
 XmlAttributeView XmlNode::attributeView() const {
     XmlAttributeView list;
     if (!m_node || asNode(m_node)->type != XML_ELEMENT_NODE)
@@ -755,13 +725,6 @@ XmlAttributeView XmlNode::attributeView() const {
 }
 
 std::optional<QByteArrayView> XmlAttributeView::find(QByteArrayView name) const {
-    for (const Entry& entry : m_entries)
-        if (view(entry.name) == name)
-            return view(entry.value);
-    return std::nullopt;
-}
-
-std::optional<QByteArrayView> XmlAttributeList::find(QByteArrayView name) const {
     for (const Entry& entry : m_entries)
         if (view(entry.name) == name)
             return view(entry.value);

@@ -47,31 +47,6 @@ struct Content;
 struct DocHolder;
 } // namespace xmlimpl
 
-// An element's attributes read in one pass, for readers that look up many of them: qualified
-// names and values as UTF-8, in stored order. It is a copy: later changes of the element do not
-// reach it.
-class XmlAttributeList {
-public:
-    qsizetype size() const { return m_entries.size(); }
-    QByteArrayView name(qsizetype i) const { return view(m_entries[i].name); }
-    QByteArrayView value(qsizetype i) const { return view(m_entries[i].value); }
-    // The value of the attribute of that name; nullopt when there is none.
-    std::optional<QByteArrayView> find(QByteArrayView name) const;
-
-private:
-    friend class XmlNode;
-    struct Span {
-        qsizetype offset = 0, size = 0;
-    };
-    struct Entry {
-        Span name, value;
-    };
-    QByteArrayView view(Span s) const { return {m_text.constData() + s.offset, s.size}; }
-
-    QByteArray m_text; // every name and value, one after the other
-    QVarLengthArray<Entry, 24> m_entries;
-};
-
 // An element's attributes read in one pass without copying: names and values as UTF-8 views into
 // the document's own storage (a value the library keeps in pieces, and a prefixed name, are joined
 // into the view's own buffer). The view keeps the document alive; it is valid while the element's
@@ -138,7 +113,6 @@ public:
     // setAttribute with the name and value in UTF-8, spared the conversions (names are mostly
     // ASCII literals).
     void setAttributeUtf8(QUtf8StringView name, QUtf8StringView value);
-    XmlAttributeList attributeList() const;
     XmlAttributeView attributeView() const;
 
     // Text content of the node and all its descendants; setText replaces the children with one

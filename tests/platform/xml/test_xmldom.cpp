@@ -189,23 +189,7 @@ TEST(XmlDom, Utf8AttributesMatchTheTextForms) {
               QString::fromUtf8("<f xmlns:p=\"urn:x\" ID=\"2\" p:b=\"3\" GUID=\"\" "
                                 "New=\"x&#13;&#10;&quot;&lt;&amp;\" \xC3\xA4=\"\xE2\x82\xAC\"/>"));
 
-    // The one-pass list reads what attributes() reads, and stays as it was read.
-    const XmlAttributeList list = f.attributeList();
-    const QList<QPair<QString, QString>> pairs = f.attributes();
-    ASSERT_EQ(list.size(), pairs.size());
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        EXPECT_EQ(QString::fromUtf8(list.name(i)), pairs[i].first);
-        EXPECT_EQ(QString::fromUtf8(list.value(i)), pairs[i].second);
-    }
-    f.setAttributeUtf8("ID", "9");
-    EXPECT_EQ(list.find("ID"), QByteArrayView("2"));
-    EXPECT_EQ(list.find("p:b"), QByteArrayView("3"));
-    EXPECT_EQ(list.find("GUID"), QByteArrayView(""));
-    EXPECT_FALSE(list.find("b").has_value()); // the local name alone names nothing
-    EXPECT_FALSE(list.find("Missing").has_value());
-    EXPECT_EQ(XmlNode().attributeList().size(), 0);
-
-    // The view reads the same, in place.
+    // The view reads what attributes() reads, in place.
     const XmlAttributeView view = f.attributeView();
     const QList<QPair<QString, QString>> now = f.attributes();
     ASSERT_EQ(view.size(), now.size());
@@ -215,7 +199,8 @@ TEST(XmlDom, Utf8AttributesMatchTheTextForms) {
     }
     EXPECT_EQ(view.find("p:b"), QByteArrayView("3"));
     EXPECT_EQ(view.find("GUID"), QByteArrayView(""));
-    EXPECT_FALSE(view.find("b").has_value());
+    EXPECT_FALSE(view.find("b").has_value()); // the local name alone names nothing
+    EXPECT_FALSE(view.find("Missing").has_value());
     EXPECT_EQ(XmlNode().attributeView().size(), 0);
 }
 
