@@ -7,6 +7,7 @@
 // for FileTool, ViewTool and VCTool, "linkButtons": [{name, enabled, visible, caption, left,
 // top, width}]} (geometry in twips).
 #include "dossarogestures.h"
+#include "gestureinput.h"
 
 #include "docmgmt/control/dossaroctrl.h"
 #include "platform/automation/vbconvert.h"
@@ -22,12 +23,6 @@
 #include <QPushButton>
 
 namespace {
-
-void sendMouse(QWidget* target, QEvent::Type type, QPointF pixels, Qt::MouseButton button,
-               Qt::MouseButtons held) {
-    QMouseEvent event(type, pixels, target->mapToGlobal(pixels), button, held, Qt::NoModifier);
-    QApplication::sendEvent(target, &event);
-}
 
 QPointF pixelsOf(double xTwips, double yTwips) {
     return {xTwips / kTwipsPerPixel, yTwips / kTwipsPerPixel};

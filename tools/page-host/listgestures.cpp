@@ -20,23 +20,6 @@ KeyedList* fileList(QWidget* control) {
     return ctrl ? ctrl->views().FileList : nullptr;
 }
 
-void send(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button,
-          Qt::KeyboardModifiers modifiers) {
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : button;
-    QMouseEvent event(type, at, target->mapToGlobal(at), button, held, modifiers);
-    QApplication::sendEvent(target, &event);
-}
-
-void clickAt(QWidget* target, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
-             bool twice) {
-    send(target, QEvent::MouseButtonPress, at, button, modifiers);
-    send(target, QEvent::MouseButtonRelease, at, button, modifiers);
-    if (twice) {
-        send(target, QEvent::MouseButtonDblClick, at, button, modifiers);
-        send(target, QEvent::MouseButtonRelease, at, button, modifiers);
-    }
-}
-
 bool rowGesture(KeyedList& list, const QString& kind, const QJsonObject& line, QString& error) {
     const QString key = line.value("key").toString();
     const ListItem item = list.findItem(key);

@@ -319,12 +319,6 @@ Qt::Key qtKeyOf(int code) {
     }
 }
 
-void sendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button) {
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : button;
-    QMouseEvent event(type, at, target->mapToGlobal(at), button, held, Qt::NoModifier);
-    QApplication::sendEvent(target, &event);
-}
-
 } // namespace
 
 bool PageHost::doTreeGesture(const QString& kind, const QJsonObject& line) {
@@ -362,12 +356,7 @@ bool PageHost::doTreeGesture(const QString& kind, const QJsonObject& line) {
     const QPoint at = rect.center();
     const Qt::MouseButton button =
         kind == QLatin1String("rightclick") ? Qt::RightButton : Qt::LeftButton;
-    sendMouse(viewport, QEvent::MouseButtonPress, at, button);
-    sendMouse(viewport, QEvent::MouseButtonRelease, at, button);
-    if (kind == QLatin1String("dblclick")) {
-        sendMouse(viewport, QEvent::MouseButtonDblClick, at, button);
-        sendMouse(viewport, QEvent::MouseButtonRelease, at, button);
-    }
+    clickAt(viewport, at, button, Qt::NoModifier, kind == QLatin1String("dblclick"));
     return true;
 }
 
