@@ -12,6 +12,7 @@
 #include "bench/folder-load/storegen.h"
 #include "docmgmt/control/dossaroctrl.h"
 #include "docmgmt/control/filelist.h"
+#include "docmgmt/control/listcolumns.h"
 #include "docmgmt/control/folderdocument.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/keyedlist.h"
@@ -144,18 +145,7 @@ int main(int argc, char** argv) {
     // The list of the big folder: its placeholder row and 5,000 files, under the columns that
     // the caption set-up makes without version control (made here when absent).
     KeyedList* list = ctrl.views().FileList;
-    struct Column {
-        const char* key;
-        int width;
-        KeyedList::Align align;
-    };
-    const Column columns[] = {
-        {"Name", 2500, KeyedList::Align::Left},       {"Number", 1500, KeyedList::Align::Left},
-        {"Title", 1500, KeyedList::Align::Left},      {"Description", 1500, KeyedList::Align::Left},
-        {"Size", 1000, KeyedList::Align::Right},      {"Type", 1500, KeyedList::Align::Left},
-        {"UploadDate", 2000, KeyedList::Align::Left}, {"GUID", 0, KeyedList::Align::Left},
-        {"User", 0, KeyedList::Align::Left}};
-    for (const Column& column : columns)
+    for (const ListColumn& column : kPlainColumns)
         if (!list->columnKeys().contains(QLatin1String(column.key)))
             list->addColumn(column.key, column.key, column.width, column.align);
     list->setView(KeyedList::View::Report);
@@ -188,7 +178,7 @@ int main(int argc, char** argv) {
     double worstListing = 0;
     QString worst;
     QStringList perColumn;
-    for (const Column& column : columns) {
+    for (const ListColumn& column : kPlainColumns) {
         errors = 0;
         const double listing =
             bestOf(runs, listBig, [&] { ctrl.LoadListView(bigKey, column.key, 1); });

@@ -1,5 +1,6 @@
 // Captions: every text the control shows on its own surface, from the page's language.
 #include "docmgmt/control/dossaroctrl.h"
+#include "docmgmt/control/listcolumns.h"
 #include "kit/cls_language.h"
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/menus.h"
@@ -67,27 +68,6 @@ const VersionCaption kVersionCaptions[] = {
     {"DM.VC.History", {"mnuVCHistory"}, "history", {}, false},
     {"DM.VC.Undo", {"mnuVCUndo"}, "undo", {}, false},
     {"DM.VC.VersionControl", {"mnuVCMain"}, {}, {}, false},
-};
-
-// The columns made with version control off when the file list has none, on both lists. The two
-// zero-width ones carry data for the list and keep their fixed headers.
-struct NewColumn {
-    const char* key;
-    const char* text;
-    int width;
-    KeyedList::Align align;
-};
-
-const NewColumn kPlainColumns[] = {
-    {"Name", "", 2500, KeyedList::Align::Left},
-    {"Number", "", 1500, KeyedList::Align::Left},
-    {"Title", "", 1500, KeyedList::Align::Left},
-    {"Description", "", 1500, KeyedList::Align::Left},
-    {"Size", "", 1000, KeyedList::Align::Right},
-    {"Type", "", 1500, KeyedList::Align::Left},
-    {"UploadDate", "", 2000, KeyedList::Align::Left},
-    {"GUID", "Thumbnail", 0, KeyedList::Align::Left},
-    {"User", "User", 0, KeyedList::Align::Left},
 };
 
 struct ToolTip {
@@ -174,7 +154,7 @@ void DossaroCtrl::SetLanguage() {
             at(3);
             if (v.FileList->columnKeys().isEmpty()) {
                 for (KeyedList* list : lists)
-                    for (const NewColumn& c : kPlainColumns)
+                    for (const ListColumn& c : kPlainColumns)
                         list->addColumn(QLatin1String(c.key), QLatin1String(c.text), c.width,
                                         c.align);
             }

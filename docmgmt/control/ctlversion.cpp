@@ -1,6 +1,7 @@
 // Version control: the version-control toolbar and columns, their enabling and the handlers that
 // start the version-control commands.
 #include "docmgmt/control/dossaroctrl.h"
+#include "docmgmt/control/listcolumns.h"
 
 #include "docmgmt/dialogs/permhelper.h"
 #include "docmgmt/dialogs/permrequest.h"
@@ -11,37 +12,8 @@
 
 namespace {
 
-using Align = KeyedList::Align;
-
-struct Column {
-    const char* key;
-    const char* text; // fixed header text; the others come from the language
-    int width;        // twips; 0 hides
-    Align align;
-};
-
-// Version control on: the file list's columns; the linked-file list has the same with
-// "CheckedOutTo" hidden.
-constexpr Column kColumnsOn[] = {
-    {"Name", "", 2500, Align::Left},         {"Revision", "", 1000, Align::Left},
-    {"Title", "", 1500, Align::Left},        {"Description", "", 1500, Align::Left},
-    {"Size", "", 1000, Align::Right},        {"Type", "", 1500, Align::Left},
-    {"UploadDate", "", 2000, Align::Left},   {"Number", "", 1500, Align::Left},
-    {"CheckedOutTo", "", 2000, Align::Left}, {"GUID", "Thumbnail", 0, Align::Left},
-    {"User", "User", 0, Align::Left},        {"Version", "", 0, Align::Left},
-};
-
-// Version control off: the same nine columns on both lists.
-constexpr Column kColumnsOff[] = {
-    {"Name", "", 2500, Align::Left},       {"Number", "", 1500, Align::Left},
-    {"Title", "", 1500, Align::Left},      {"Description", "", 1500, Align::Left},
-    {"Size", "", 1000, Align::Right},      {"Type", "", 1500, Align::Left},
-    {"UploadDate", "", 2000, Align::Left}, {"GUID", "Thumbnail", 0, Align::Left},
-    {"User", "User", 0, Align::Left},
-};
-
 // Adds a column unless the list has one of that key already (a repeated set-up keeps it).
-void addColumnOnce(KeyedList& list, const Column& c, int width) {
+void addColumnOnce(KeyedList& list, const ListColumn& c, int width) {
     if (!list.columnKeys().contains(QLatin1String(c.key)))
         list.addColumn(QLatin1String(c.key), QLatin1String(c.text), width, c.align);
 }
@@ -129,9 +101,9 @@ void DossaroCtrl::InitVC() {
         if (!m_vcOn) {
             m_views.menus.item(QStringLiteral("mnuVCMain")).setVisible(false);
             m_views.menus.item(QStringLiteral("mnuSeparator2")).setVisible(false);
-            for (const Column& c : kColumnsOff)
+            for (const ListColumn& c : kPlainColumns)
                 addColumnOnce(files, c, c.width);
-            for (const Column& c : kColumnsOff)
+            for (const ListColumn& c : kPlainColumns)
                 addColumnOnce(linked, c, c.width);
             SetLanguage();
             return;
@@ -160,9 +132,9 @@ void DossaroCtrl::InitVC() {
         twips::setTop(&tool, twips::top(m_views.ViewTool));
         // 5. The columns.
         files.clearColumns();
-        for (const Column& c : kColumnsOn)
+        for (const ListColumn& c : kVersionColumns)
             addColumnOnce(files, c, c.width);
-        for (const Column& c : kColumnsOn)
+        for (const ListColumn& c : kVersionColumns)
             addColumnOnce(linked, c,
                           QLatin1String(c.key) == QLatin1String("CheckedOutTo") ? 0 : c.width);
         // 6. Captions.
