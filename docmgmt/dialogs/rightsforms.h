@@ -63,6 +63,22 @@ public:
     std::function<void(const QString& vFileList)> PurgeFiles;
 };
 
+// The holder of the existing-file prompt: the prompt writes its answer here before it unloads
+// (6 overwrite, 7 keep both; nothing is written when it is closed without a choice).
+class IVCPromptParent {
+public:
+    virtual ~IVCPromptParent() = default;
+    virtual void setVCResult(int32_t vResult) = 0;
+};
+
+// frmVCPrompt1: modal; its holder creates it once and each showing loads it afresh.
+class IVCPrompt1 : public IForm {
+public:
+    QString FileName;
+    LanguagePtr LanguageObject;
+    IVCPromptParent* Parent = nullptr;
+};
+
 // frmVCPrompt2: modal, one per question.
 class IVCPrompt2 : public IForm {
 public:
