@@ -178,6 +178,7 @@ protected:
 private:
     friend class UploadWindow;
     struct FolderIndex;
+    struct ListedNames;
     class NameCheckPass;
 
     // Load, activation and the close box.
@@ -216,6 +217,7 @@ private:
     QString numberName(const QString& name, QString& suffix);
     bool refusedOverwrite(const QString& name);
     FolderIndex& folderIndex();
+    ListedNames& listedNames();
 
     QPointer<UploadWindow> m_window;
     std::unique_ptr<WidgetForm> m_registration;
@@ -236,7 +238,9 @@ private:
     // The texts of the page-1 rows, counted, so the row scan only walks the rows on a match.
     QHash<QString, int> m_rowNames;
     std::shared_ptr<IVCPrompt1> m_prompt;
-    // The folder document of the Add, drop or check-in pass in hand; read at its first use.
+    // The folder document and the names the control lists, for the Add, drop or check-in pass in
+    // hand; each read at its first use in the pass.
     std::unique_ptr<FolderIndex> m_folder;
+    std::unique_ptr<ListedNames> m_listed;
     int m_passDepth = 0;
 };

@@ -52,8 +52,10 @@ frmUpload::NameCheckPass::NameCheckPass(frmUpload& form) : m_form(form) {
 }
 
 frmUpload::NameCheckPass::~NameCheckPass() {
-    if (--m_form.m_passDepth == 0)
+    if (--m_form.m_passDepth == 0) {
         m_form.m_folder.reset();
+        m_form.m_listed.reset();
+    }
 }
 
 void frmUpload::refreshStatus() {

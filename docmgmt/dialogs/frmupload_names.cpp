@@ -50,6 +50,17 @@ frmUpload::FolderIndex& frmUpload::folderIndex() {
     return *m_folder;
 }
 
+frmUpload::ListedNames& frmUpload::listedNames() {
+    if (!m_listed) {
+        if (!Parent)
+            raiseError(VbErr::ObjectNotSet);
+        m_listed = std::make_unique<ListedNames>();
+        m_listed->names = Parent->uploadedFiles();
+        m_listed->set = QSet<QString>(m_listed->names.cbegin(), m_listed->names.cend());
+    }
+    return *m_listed;
+}
+
 // The first row whose text is the name exactly: OK replaces it (the row goes, "True"), Cancel
 // keeps it ("False"); "" when no row has that text.
 QString frmUpload::rowScan(const QString& name) {
@@ -120,7 +131,7 @@ QString frmUpload::numberName(const QString& name, QString& suffix) {
     const QString stem = dot < 0 ? name : name.left(dot);
     const QString tail = dot < 0 ? QString() : name.mid(dot);
     QVariantList numbers;
-    for (const QString& listed : Parent->uploadedFiles()) {
+    for (const QString& listed : listedNames().names) {
         qsizetype close;
         if (dot < 0) {
             if (!listed.endsWith(QLatin1Char(')')))
@@ -156,14 +167,13 @@ QString frmUpload::CheckNameConflict(const QString& name, QString& suffix) {
     trap([&] {
         NameCheckPass pass(*this);
         QPointer<UploadWindow> alive(m_window);
-        if (!Parent)
-            raiseError(VbErr::ObjectNotSet);
-        const QStringList listed = Parent->uploadedFiles();
-        if (listed.isEmpty()) {
+        const ListedNames& listed = listedNames();
+        if (listed.names.isEmpty()) {
             answer = rowScan(name);
             return;
         }
-        for (const QString& stored : listed) {
+        const QStringList names = listed.set.contains(name) ? listed.names : QStringList();
+        for (const QString& stored : names) {
             if (stored != name)
                 continue;
             answer = QStringLiteral("False");

@@ -18,7 +18,13 @@ struct frmUpload::FolderIndex {
     QList<XmlNode> files(const QString& name) const { return filesByName.value(name); }
 };
 
-// Opens a pass: the folder document read during it is dropped when the outermost pass ends.
+// The names of the files the control lists for the target folder, in its order.
+struct frmUpload::ListedNames {
+    QStringList names;
+    QSet<QString> set;
+};
+
+// Opens a pass: what was read during it is dropped when the outermost pass ends.
 class frmUpload::NameCheckPass {
 public:
     explicit NameCheckPass(frmUpload& form);
