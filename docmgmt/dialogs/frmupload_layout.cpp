@@ -41,8 +41,8 @@ constexpr int kStatusPanel2 = 2100;
 // Page layout: title, instructions and the lists below them.
 constexpr int kTitleTop = 120;
 constexpr int kTitleHeight = 375;
-constexpr int kInstrTop = 540;
-constexpr int kInstrHeight = 1095;
+constexpr int kInstrTop = 510;
+constexpr int kInstrHeight = 1200;
 constexpr int kInstrBottom = kInstrTop + kInstrHeight;
 
 template <class W> W* make(QWidget* parent, const QString& name, QHash<QString, QWidget*>& names) {
@@ -162,12 +162,13 @@ UploadWindow::UploadWindow(frmUpload& form) : QWidget(nullptr, Qt::Dialog), m_fo
         twips::move(lblInstructions[n], kMargin, kInstrTop, kInner, kInstrHeight);
     }
 
-    // Page 1: the list starts at the bottom of the instructions, the buttons at its right.
+    // Page 1: the list starts at the bottom of the instructions, the buttons at its right; the
+    // check-in box comes below the list (it moves 210 twips down for each file checked in).
     QWidget* p1 = frameWizard[1];
     const int list1Width = kInner - kButtonWidth - kMargin;
+    const int list1Height = kPageHeight - kInstrBottom - kMargin - 60 - 315;
     UploadList1 = make<KeyedList>(p1, QStringLiteral("UploadList1"), c);
-    twips::move(UploadList1, kMargin, kInstrBottom, list1Width,
-                kPageHeight - kInstrBottom - kMargin);
+    twips::move(UploadList1, kMargin, kInstrBottom, list1Width, list1Height);
     const int buttonsLeft = kMargin + list1Width + kMargin;
     cmdAdd = make<QPushButton>(p1, QStringLiteral("cmdAdd"), c);
     twips::move(cmdAdd, buttonsLeft, kInstrBottom, kButtonWidth, kButtonHeight);
@@ -176,8 +177,7 @@ UploadWindow::UploadWindow(frmUpload& form) : QWidget(nullptr, Qt::Dialog), m_fo
                 kButtonHeight);
     cmdRemove->setEnabled(false);
     chkKeepCheckedOut = make<QCheckBox>(p1, QStringLiteral("chkKeepCheckedOut"), c);
-    twips::move(chkKeepCheckedOut, buttonsLeft, kInstrBottom + 2 * (kButtonHeight + 120),
-                kButtonWidth, 315);
+    twips::move(chkKeepCheckedOut, kMargin, kInstrBottom + list1Height + 60 - 210, list1Width, 315);
     chkKeepCheckedOut->hide();
 
     // Page 2: the tree with its three header buttons over its top edge.
