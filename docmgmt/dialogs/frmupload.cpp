@@ -4,14 +4,13 @@
 #include "docmgmt/dialogs/frmupload_pass.h"
 #include "kit/cls_language.h"
 #include "platform/automation/vbconvert.h"
-#include "platform/forms/dialogrunner.h"
-#include "platform/forms/formsregistry.h"
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/keyedtree.h"
+#include "platform/forms/statuspanels.h"
+#include "platform/forms/twips.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -22,18 +21,6 @@
 #include <QUrl>
 
 // ---- the window ----
-
-bool UploadWindow::event(QEvent* event) {
-    const bool handled = QWidget::event(event);
-    if (event->type() == QEvent::WindowActivate)
-        m_form.Form_Activate();
-    return handled;
-}
-
-void UploadWindow::closeEvent(QCloseEvent* event) {
-    event->accept();
-    m_form.Form_CloseBox();
-}
 
 bool UploadWindow::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
@@ -81,11 +68,25 @@ bool UploadWindow::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- the form object ----
 
-frmUpload::frmUpload(QObject* parent) : QObject(parent) {}
+frmUpload::frmUpload(QObject* parent) : DialogForm(QStringLiteral("frmUpload")) {
+    setParent(parent);
+}
 
 frmUpload::~frmUpload() {
-    m_registration.reset();
-    delete m_window.data();
+    releaseOnUnload();
+}
+
+void frmUpload::connectEvents(const EventSink& sink) {
+    NewFile = [sink](const QString& xml) { sink(QStringLiteral("NewFile"), {xml}); };
+    UpdateThumbnails = [sink](const QString& xml) {
+        sink(QStringLiteral("UpdateThumbnails"), {xml});
+    };
+    GetNextNumber = [sink] { sink(QStringLiteral("GetNextNumber"), {}); };
+    RaiseError = [sink](const QString& xml) { sink(QStringLiteral("RaiseError"), {xml}); };
+}
+
+void frmUpload::setUploadMode(int mode) {
+    trap(QStringLiteral(" UploadMode"), [&] { UploadMode = CInt(mode); });
 }
 
 void frmUpload::oErr_RaiseError(const QString& sXML) {
@@ -109,36 +110,35 @@ bool frmUpload::checkInMode() const {
 }
 
 UploadWindow* frmUpload::window() {
-    if (!m_window) {
-        auto* w = new UploadWindow(*this);
-        m_window = w;
-        m_registration = std::make_unique<WidgetForm>(w, QStringLiteral("frmUpload"));
-        for (int16_t i = 1; i <= 4; ++i)
-            connect(w->cmdNav[i], &QPushButton::clicked, this, [this, i] { cmdNav_Click(i); });
-        connect(w->cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
-        connect(w->cmdRemove, &QPushButton::clicked, this, [this] { cmdRemove_Click(); });
-        connect(w->UploadList1, &KeyedList::ColumnClick, this,
-                [this](const QString& key) { UploadList1_ColumnClick(key); });
-        connect(w->UploadList1, &KeyedList::MouseMove, this,
-                [this](int button, int, float x, float y) { UploadList1_MouseMove(button, x, y); });
-        connect(w->UploadTree, &KeyedTree::MouseMove, this,
-                [this](int button, int, float x, float y) {
-                    if (m_window && (button & 1))
-                        if (QTreeWidgetItem* node = m_window->UploadTree->hitTest(x, y))
-                            m_window->UploadTree->setCurrentItem(node);
-                });
-        Form_Load();
-    }
+    DialogForm::window();
     return m_window;
 }
 
-QWidget* frmUpload::control(const QString& name) {
-    return window()->controls.value(name);
-}
-
+// Load: the window and its controls, then the texts, columns and images.
 void frmUpload::Form_Load() {
+    FormDialog* frame = DialogForm::window();
+    frame->onEscape = [this] {
+        if (m_window)
+            m_window->cmdNav[1]->click();
+    };
+    frame->onCloseBox = [this] { Form_CloseBox(); };
+    frame->onActivate = [this] { Form_Activate(); };
+    auto* w = new UploadWindow(*this, frame);
+    m_window = w;
+    for (int16_t i = 1; i <= 4; ++i)
+        connect(w->cmdNav[i], &QPushButton::clicked, this, [this, i] { cmdNav_Click(i); });
+    connect(w->cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
+    connect(w->cmdRemove, &QPushButton::clicked, this, [this] { cmdRemove_Click(); });
+    connect(w->UploadList1, &KeyedList::ColumnClick, this,
+            [this](const QString& key) { UploadList1_ColumnClick(key); });
+    connect(w->UploadList1, &KeyedList::MouseMove, this,
+            [this](int button, int, float x, float y) { UploadList1_MouseMove(button, x, y); });
+    connect(w->UploadTree, &KeyedTree::MouseMove, this, [this](int button, int, float x, float y) {
+        if (m_window && (button & 1))
+            if (QTreeWidgetItem* node = m_window->UploadTree->hitTest(x, y))
+                m_window->UploadTree->setCurrentItem(node);
+    });
     trap(QStringLiteral(" frmUpload_Load"), [&] {
-        UploadWindow& w = *m_window;
         oCheckInDoc = XmlDocument();
         UploadMode = 0;
         iCurrentPage = 1;
@@ -146,18 +146,18 @@ void frmUpload::Form_Load() {
         m_cancel = false;
         m_rowNames.clear();
         dTotalSize = 0;
-        loadTexts(w);
+        loadTexts(*w);
         bPage2Built = bPage3Built = bPage4Built = bPage5Built = false;
         oThumbnailsDoc = XmlDocument();
     });
 }
 
+QWidget* frmUpload::control(const QString& name) {
+    return window()->controls.value(name);
+}
+
 void frmUpload::Show(bool modal) {
-    UploadWindow* w = window();
-    if (modal)
-        dialogRunner().showModal(w);
-    else
-        dialogRunner().showModeless(w);
+    showWindow(modal);
 }
 
 void frmUpload::Form_Activate() {
@@ -176,14 +176,12 @@ void frmUpload::releaseOnUnload() {
 // Unload may run inside a handler of the window's own controls: the window is hidden and
 // deleted once control is back in the event loop.
 void frmUpload::Unload() {
-    UploadWindow* w = m_window.data();
-    if (!w)
-        return;
+    unloadWindow();
+}
+
+void frmUpload::Form_Unload() {
     m_window.clear();
-    m_registration.reset();
     releaseOnUnload();
-    w->hide();
-    w->deleteLater();
 }
 
 void frmUpload::Form_CloseBox() {
@@ -280,7 +278,7 @@ void frmUpload::navNext() {
     QPushButton* back = w.cmdNav[2];
     QPushButton* next = w.cmdNav[3];
     QPushButton* upload = w.cmdNav[4];
-    QPointer<UploadWindow> alive(m_window);
+    const Alive alive = this->alive();
     switch (iCurrentPage) {
     case 2:
         back->setEnabled(true);
@@ -288,11 +286,11 @@ void frmUpload::navNext() {
         upload->setEnabled(false);
         if (!bPage2Built) {
             bPage2Built = true;
-            w.statusPanel[1]->setText(S(QStringLiteral("DM.RetXref")));
+            w.UploadStatus->setPanelText(1, S(QStringLiteral("DM.RetXref")));
             BuildReferenceTree();
             if (!alive)
                 return;
-            w.statusPanel[1]->clear();
+            w.UploadStatus->setPanelText(1, QString());
         }
         next->setEnabled(true);
         next->setFocus();

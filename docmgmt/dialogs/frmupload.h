@@ -1,5 +1,6 @@
 #pragma once
 
+#include "docmgmt/dialogs/dialogform.h"
 #include "docmgmt/dialogs/rightsforms.h"
 #include "docmgmt/dialogs/transferforms.h"
 #include "kit/trap.h"
@@ -22,17 +23,18 @@ class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QProgressBar;
+class PanelStatusBar;
+class ProgressBar;
 class QPushButton;
-class WidgetForm;
 class frmUpload;
 
-// The wizard's window: the five pages in one place, the navigation bar and the status bar. It
-// holds the controls and nothing else; frmUpload (the form object) owns the state and lives on
-// after the window is gone. Controls carry their form names as object names ("cmdNav(3)").
+// The wizard's client area, filling its window: the five pages in one place, the navigation
+// bar and the status bar. It holds the controls and nothing else; frmUpload (the form object)
+// owns the state and lives on after the window is gone. Controls carry their form names as
+// object names ("cmdNav(3)").
 class UploadWindow : public QWidget {
 public:
-    explicit UploadWindow(frmUpload& form);
+    UploadWindow(frmUpload& form, QWidget* window);
 
     // Pages 1 to 5 (index 0 unused) and their titles and instructions.
     std::array<QWidget*, 6> frameWizard{};
@@ -80,21 +82,18 @@ public:
     QPushButton* cmdApplyAllPresRL = nullptr;
     // Page 5
     KeyedList* UploadList5 = nullptr;
-    QProgressBar* ProgBar = nullptr;
+    ProgressBar* ProgBar = nullptr;
     QCheckBox* chkAutoClose = nullptr;
     // Navigation and status
     QWidget* picNav = nullptr;
     std::array<QFrame*, 2> Line1{};
     std::array<QPushButton*, 5> cmdNav{}; // 1 Cancel, 2 Back, 3 Next, 4 Upload
-    QWidget* UploadStatus = nullptr;
-    std::array<QLabel*, 3> statusPanel{}; // panels 1 and 2
+    PanelStatusBar* UploadStatus = nullptr;
 
     // The controls by form name, for the focus ring, page-host and tests.
     QHash<QString, QWidget*> controls;
 
 protected:
-    bool event(QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -107,8 +106,17 @@ private:
 // readable members live on until its holder drops it, and a later touch loads it afresh.
 //
 // Pages 2 to 5 are built by the protected builders, the upload run starts in StartUploadRun.
-class frmUpload : public QObject, public IUploadForm, public IVCPromptParent, public ErrorOwner {
+class frmUpload : public DialogForm, public IUploadForm, public IVCPromptParent {
     Q_OBJECT
+    Q_PROPERTY(QString ParentFolderID MEMBER ParentFolderID)
+    Q_PROPERTY(QString DocMgtPermLevel MEMBER DocMgtPermLevel)
+    Q_PROPERTY(bool IsAdmin MEMBER IsAdmin)
+    Q_PROPERTY(bool IsOwner MEMBER IsOwner)
+    Q_PROPERTY(int UploadMode READ uploadMode WRITE setUploadMode)
+    Q_PROPERTY(QString CheckInList READ checkInList WRITE setCheckInList)
+    Q_PROPERTY(bool Cancel READ Cancel)
+    Q_PROPERTY(int VCResult MEMBER VCResult)
+    Q_PROPERTY(QString ServerPath READ serverPath WRITE setServerPath)
 public:
     explicit frmUpload(QObject* parent = nullptr);
     ~frmUpload() override;
@@ -118,13 +126,13 @@ public:
     std::function<std::shared_ptr<IVCPrompt1>()> createVCPrompt1;
 
     // ---- public members of the form ----
-    void Show(bool modal) override;
-    void Unload() override;
+    Q_INVOKABLE void Show(bool modal) override;
+    Q_INVOKABLE void Unload() override;
     void setCheckInList(const QString& xml) override;
-    void cmdAdd_Click() override;
+    Q_INVOKABLE void cmdAdd_Click() override;
     bool Cancel() const override { return m_cancel; }
     void setAddEnabled(bool enabled) override;
-    void SetNextNumber(const QString& vNextNumber) override;
+    Q_INVOKABLE void SetNextNumber(const QString& vNextNumber) override;
     void GetNextNewFile() override;
     void setVCResult(int32_t vResult) override { VCResult = vResult; }
     // The thumbnail steps of the upload run.
@@ -139,10 +147,13 @@ public:
     // The form's size in twips; reading it loads the window.
     int32_t Height();
     int32_t Width();
-    bool isLoaded() const { return !m_window.isNull(); }
-    // The window, loaded on first touch.
+    // The client area of the window, loading the window on first touch.
     UploadWindow* window();
     UploadWindow* loadedWindow() const { return m_window.data(); }
+
+    // For hosts: events as names and arguments, and the language.
+    void connectEvents(const EventSink& sink) override;
+    void setLanguage(const LanguagePtr& language) override { settings.LanguageObject = language; }
     QWidget* control(const QString& name);
 
     // The Connectors of the upload run and of its thumbnails, made by the run; released at unload.
@@ -150,16 +161,16 @@ public:
     std::shared_ptr<IConnector> mThumbConnector;
 
     // ---- the frame ----
-    void cmdNav_Click(int16_t index);
+    Q_INVOKABLE void cmdNav_Click(int16_t index);
     int16_t currentPage() const { return iCurrentPage; }
     bool checkInMode() const; // a check-in list is loaded and VCState is on
 
     // ---- page 1 ----
     QString AddFile(const QString& path, QVariant& replace, bool& nameChecked, QString& suffix);
     // Files and folders dropped on UploadList1, as local paths.
-    void UploadList1_Drop(const QStringList& paths);
-    void cmdRemove_Click();
-    void UploadList1_ColumnClick(const QString& columnKey);
+    Q_INVOKABLE void UploadList1_Drop(const QStringList& paths);
+    Q_INVOKABLE void cmdRemove_Click();
+    Q_INVOKABLE void UploadList1_ColumnClick(const QString& columnKey);
     double totalSize() const { return dTotalSize; }
 
     // ---- the name check ----
@@ -174,6 +185,8 @@ protected:
     virtual void StartUploadRun() {}
 
     void oErr_RaiseError(const QString& sXML) override;
+    void Form_Load() override;
+    void Form_Unload() override;
 
 private:
     friend class UploadWindow;
@@ -181,8 +194,20 @@ private:
     struct ListedNames;
     class NameCheckPass;
 
+    // "Still loaded" after a yield or a raised event: the same window is still this form's.
+    struct Alive {
+        const frmUpload& form;
+        QPointer<UploadWindow> window;
+        explicit operator bool() const { return window && form.m_window == window; }
+    };
+    Alive alive() const { return Alive{*this, m_window}; }
+    int uploadMode() const { return UploadMode; }
+    QString checkInList() const { return oCheckInDoc.xml(); }
+    void setUploadMode(int mode);
+    QString serverPath() const { return settings.ServerPath; }
+    void setServerPath(const QString& path) { settings.ServerPath = path; }
+
     // Load, activation and the close box.
-    void Form_Load();
     void loadTexts(UploadWindow& w);
     void prepareCheckInFrame(UploadWindow& w);
     void Form_Activate();
@@ -220,7 +245,6 @@ private:
     ListedNames& listedNames();
 
     QPointer<UploadWindow> m_window;
-    std::unique_ptr<WidgetForm> m_registration;
     ImageList ImgLstUpload;
 
     bool m_cancel = false;

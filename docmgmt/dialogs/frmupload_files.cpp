@@ -6,6 +6,7 @@
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/filedialog.h"
 #include "platform/forms/keyedlist.h"
+#include "platform/forms/statuspanels.h"
 #include "platform/forms/twips.h"
 
 #include <QCheckBox>
@@ -60,9 +61,9 @@ frmUpload::NameCheckPass::~NameCheckPass() {
 
 void frmUpload::refreshStatus() {
     UploadWindow& w = *m_window;
-    w.statusPanel[2]->setText(S(QStringLiteral("DM.FileTotal"),
-                                QString::number(w.UploadList1->count()),
-                                uploadFileSize(dTotalSize)));
+    w.UploadStatus->setPanelText(2, S(QStringLiteral("DM.FileTotal"),
+                                      QString::number(w.UploadList1->count()),
+                                      uploadFileSize(dTotalSize)));
 }
 
 // The frame's part of an Add: check-in texts or the details instructions, build flags cleared,
@@ -71,7 +72,7 @@ void frmUpload::adaptFrame() {
     UploadWindow& w = *m_window;
     const bool vc = VCState();
     if (bCheckIn && vc) {
-        w.setWindowTitle(S(QStringLiteral("DM.VC.CheckInWiz")));
+        w.window()->setWindowTitle(S(QStringLiteral("DM.VC.CheckInWiz")));
         for (int n = 1; n <= 5; ++n)
             w.lblTitle[n]->setText(S(QStringLiteral("DM.VC.CheckIn")) + QStringLiteral(" - ") +
                                    S(QStringLiteral("DM.Step"), QString::number(n)));
@@ -102,7 +103,7 @@ void frmUpload::adaptFrame() {
 void frmUpload::cmdAdd_Click() {
     trap(QStringLiteral("  frmUpload.cmdAdd_Click()"), [&] {
         window();
-        QPointer<UploadWindow> alive(m_window);
+        const Alive alive = this->alive();
         const bool checkInPending =
             !oCheckInDoc.xml().isEmpty() && VCState() && m_window->chkKeepCheckedOut->isHidden();
         adaptFrame();
@@ -143,7 +144,7 @@ void frmUpload::cmdAdd_Click() {
 // name is listed under it. A cancelled dialog sets Cancel, the others still come, and the
 // wizard unloads itself after the pass.
 void frmUpload::runCheckInDialogs() {
-    QPointer<UploadWindow> alive(m_window);
+    const Alive alive = this->alive();
     XmlDocument list;
     list.loadXML(oCheckInDoc.xml());
     const XmlNode root = list.documentElement();
@@ -216,7 +217,7 @@ QString frmUpload::AddFile(const QString& path, QVariant& replace, bool& nameChe
             raiseError(VbErr::FileNotFound);
         if (info.isDir()) {
             // Every file found is handled like a dropped file; linked folders are not followed.
-            QPointer<UploadWindow> alive(m_window);
+            const Alive alive = this->alive();
             const QFileInfoList entries = QDir(path).entryInfoList(
                 QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
             for (const QFileInfo& entry : entries) {
@@ -235,7 +236,7 @@ QString frmUpload::AddFile(const QString& path, QVariant& replace, bool& nameChe
         if (!nameChecked) {
             if (isInternetShortcut(name))
                 return;
-            QPointer<UploadWindow> alive(m_window);
+            const Alive alive = this->alive();
             const QString verdict = CheckNameConflict(name, suffix);
             if (!alive || verdict == QLatin1String("NO"))
                 return;
@@ -285,7 +286,7 @@ void frmUpload::UploadList1_Drop(const QStringList& paths) {
     if (!m_window)
         return;
     trap([&] {
-        QPointer<UploadWindow> alive(m_window);
+        const Alive alive = this->alive();
         NameCheckPass pass(*this);
         for (const QString& path : paths) {
             if (isInternetShortcut(path))

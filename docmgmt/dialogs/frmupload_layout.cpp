@@ -5,18 +5,16 @@
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/keyedtree.h"
+#include "platform/forms/progressbar.h"
+#include "platform/forms/statuspanels.h"
+#include "platform/forms/themeicons.h"
 #include "platform/forms/twips.h"
 
 #include <QCheckBox>
 #include <QFrame>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPainterPath>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QShortcut>
 
 namespace {
 
@@ -58,90 +56,20 @@ QLabel* label(QWidget* parent, const QString& name, QHash<QString, QWidget*>& na
     return l;
 }
 
-// The theme icon of each image key, and a drawing of our own where no theme has one.
-struct ImageSource {
-    const char* key;
-    const char* themeName;
-};
-constexpr ImageSource kImages[] = {
+// ImgLstUpload: the images of the four lists and the tree, by key.
+const QList<ThemeIconRow> kUploadImages = {
     {"check", "emblem-ok-symbolic"}, {"xref", "insert-link"},   {"file", "text-x-generic"},
     {"font", "font-x-generic"},      {"error", "dialog-error"}, {"lt", "go-next"},
 };
 
-QPixmap drawnImage(const QString& key, QSize size) {
-    QPixmap pixmap(size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(QPointF(0, 0), QSizeF(size)).adjusted(1.5, 1.5, -1.5, -1.5);
-    if (key == QLatin1String("check")) {
-        p.setPen(QPen(QColor(0x2e, 0x7d, 0x32), 2.2));
-        p.drawPolyline(QPolygonF{{r.left() + 1, r.center().y()},
-                                 {r.center().x() - 1, r.bottom() - 2},
-                                 {r.right() - 1, r.top() + 2}});
-    } else if (key == QLatin1String("error")) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0xc6, 0x28, 0x28));
-        p.drawEllipse(r);
-        p.setPen(QPen(Qt::white, 2));
-        const QRectF x = r.adjusted(4, 4, -4, -4);
-        p.drawLine(x.topLeft(), x.bottomRight());
-        p.drawLine(x.topRight(), x.bottomLeft());
-    } else if (key == QLatin1String("lt")) {
-        p.setPen(QPen(QColor(0x37, 0x47, 0x4f), 2));
-        p.drawPolyline(QPolygonF{{r.left() + 4, r.top() + 2},
-                                 {r.right() - 4, r.center().y()},
-                                 {r.left() + 4, r.bottom() - 2}});
-    } else {
-        // A sheet with a folded corner; references get a link bar, fonts a serif stroke.
-        QPainterPath sheet;
-        const double fold = r.width() * 0.3;
-        sheet.moveTo(r.left() + 2, r.top());
-        sheet.lineTo(r.right() - fold, r.top());
-        sheet.lineTo(r.right() - 2, r.top() + fold);
-        sheet.lineTo(r.right() - 2, r.bottom());
-        sheet.lineTo(r.left() + 2, r.bottom());
-        sheet.closeSubpath();
-        p.setPen(QPen(QColor(0x54, 0x6e, 0x7a), 1));
-        p.setBrush(Qt::white);
-        p.drawPath(sheet);
-        if (key == QLatin1String("xref")) {
-            p.setPen(QPen(QColor(0x15, 0x65, 0xc0), 2));
-            p.drawLine(QPointF(r.left() + 4, r.center().y() + 2),
-                       QPointF(r.right() - 5, r.center().y() - 2));
-        } else if (key == QLatin1String("font")) {
-            p.setPen(QPen(QColor(0x37, 0x47, 0x4f), 1.6));
-            p.drawLine(QPointF(r.center().x(), r.top() + 5),
-                       QPointF(r.center().x(), r.bottom() - 3));
-            p.drawLine(QPointF(r.left() + 4, r.top() + 5), QPointF(r.right() - 5, r.top() + 5));
-        } else {
-            p.setPen(QPen(QColor(0x90, 0xa4, 0xae), 1));
-            for (int i = 0; i < 3; ++i) {
-                const double y = r.top() + fold + 2 + i * 3;
-                p.drawLine(QPointF(r.left() + 4, y), QPointF(r.right() - 5, y));
-            }
-        }
-    }
-    return pixmap;
-}
-
-void loadUploadImages(ImageList& images) {
-    images.clear();
-    for (const ImageSource& source : kImages) {
-        const QString key = QLatin1String(source.key);
-        const QIcon themed = QIcon::fromTheme(QLatin1String(source.themeName));
-        const QPixmap pixmap = themed.isNull() ? QPixmap() : themed.pixmap(images.imageSize());
-        images.add(key, pixmap.isNull() ? drawnImage(key, images.imageSize()) : pixmap);
-    }
-}
-
 } // namespace
 
-UploadWindow::UploadWindow(frmUpload& form) : QWidget(nullptr, Qt::Dialog), m_form(form) {
-    setObjectName(QStringLiteral("frmUpload"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(twipsToPixels(kClientWidth), twipsToPixels(kClientHeight));
+UploadWindow::UploadWindow(frmUpload& form, QWidget* window) : QWidget(window), m_form(form) {
+    setObjectName(QStringLiteral("UploadWindow"));
+    window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    window->setFixedSize(twipsToPixels(kClientWidth), twipsToPixels(kClientHeight));
+    setGeometry(0, 0, twipsToPixels(kClientWidth), twipsToPixels(kClientHeight));
     auto& c = controls;
 
     QFont titleFont(QStringLiteral("Verdana"));
@@ -301,7 +229,7 @@ UploadWindow::UploadWindow(frmUpload& form) : QWidget(nullptr, Qt::Dialog), m_fo
     UploadList5 = make<KeyedList>(p5, QStringLiteral("UploadList5"), c);
     const int progTop = kPageHeight - kMargin - 315 - 120 - 255;
     twips::move(UploadList5, kMargin, kInstrBottom, kInner, progTop - kMargin - kInstrBottom);
-    ProgBar = make<QProgressBar>(p5, QStringLiteral("ProgBar"), c);
+    ProgBar = make<ProgressBar>(p5, QStringLiteral("ProgBar"), c);
     ProgBar->setTextVisible(false);
     twips::move(ProgBar, kMargin, progTop, kInner, 255);
     chkAutoClose = make<QCheckBox>(p5, QStringLiteral("chkAutoClose"), c);
@@ -331,22 +259,12 @@ UploadWindow::UploadWindow(frmUpload& form) : QWidget(nullptr, Qt::Dialog), m_fo
     for (int i = 4; i >= 2; --i)
         twips::move(cmdNav[i], kClientWidth - kMargin - (5 - i) * (kButtonWidth + 60) + 60, navTop,
                     kButtonWidth, kButtonHeight);
-    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(esc, &QShortcut::activated, this, [this] { cmdNav[1]->click(); });
 
     // The status bar: panel 2 is 2100 twips wide, panel 1 takes the rest.
-    UploadStatus = make<QWidget>(this, QStringLiteral("UploadStatus"), c);
+    UploadStatus = new PanelStatusBar(2, this);
+    UploadStatus->setObjectName(QStringLiteral("UploadStatus"));
+    c.insert(UploadStatus->objectName(), UploadStatus);
     twips::move(UploadStatus, 0, kClientHeight - kStatusHeight, kClientWidth, kStatusHeight);
-    for (int i = 1; i <= 2; ++i) {
-        statusPanel[i] = new QLabel(UploadStatus);
-        statusPanel[i]->setObjectName(QStringLiteral("UploadStatus.Panel(%1)").arg(i));
-        statusPanel[i]->setFrameShape(QFrame::Panel);
-        statusPanel[i]->setFrameShadow(QFrame::Sunken);
-        statusPanel[i]->setTextFormat(Qt::PlainText);
-    }
-    twips::move(statusPanel[1], 0, 15, kClientWidth - kStatusPanel2, kStatusHeight - 15);
-    twips::move(statusPanel[2], kClientWidth - kStatusPanel2, 15, kStatusPanel2,
-                kStatusHeight - 15);
 
     for (KeyedList* list : {UploadList1, UploadList3, UploadList4, UploadList5}) {
         list->shownView()->setAcceptDrops(list == UploadList1);
@@ -373,7 +291,7 @@ int32_t frmUpload::Width() {
 void frmUpload::loadTexts(UploadWindow& w) {
     twips::move(w.Line1[0], 120, 0, kFormWidth - 240 - 120, 15);
     twips::move(w.Line1[1], 120, 15, kFormWidth - 240 - 120, 15);
-    w.setWindowTitle(S(QStringLiteral("DM.FileUpWiz")));
+    w.window()->setWindowTitle(S(QStringLiteral("DM.FileUpWiz")));
     for (int n = 1; n <= 5; ++n)
         w.lblTitle[n]->setText(S(QStringLiteral("DM.FileUpWiz")) + QStringLiteral(" - ") +
                                S(QStringLiteral("DM.Step"), QString::number(n)));
@@ -390,7 +308,8 @@ void frmUpload::loadTexts(UploadWindow& w) {
     w.lblInstructions[4]->setText(join({"DM.FileUpInst4", "DM.FileUpInst9"}));
     w.lblInstructions[5]->setText(join({"DM.FileUpInst5", "DM.FileUpInst6"}));
 
-    loadUploadImages(ImgLstUpload);
+    ImgLstUpload.clear();
+    addThemeImages(ImgLstUpload, kUploadImages);
     for (KeyedList* list : {w.UploadList1, w.UploadList3, w.UploadList4, w.UploadList5})
         list->setImageLists(nullptr, &ImgLstUpload);
     w.UploadTree->setImageList(&ImgLstUpload);
@@ -447,8 +366,8 @@ void frmUpload::loadTexts(UploadWindow& w) {
     col(w.UploadList5, "title", "DM.Title", 1500);
     col(w.UploadList5, "description", "DM.Desc", 1500);
 
-    twips::setWidth(w.statusPanel[1], kClientWidth - kStatusPanel2);
-    twips::setWidth(w.statusPanel[2], kStatusPanel2);
+    w.UploadStatus->setPanelWidth(2, kStatusPanel2);
+    w.UploadStatus->setPanelWidth(1, kClientWidth - kStatusPanel2);
 }
 
 // The frame of a check-in: the navigation buttons and lines 120 twips lower, page 4 taller,

@@ -70,7 +70,7 @@ QString frmUpload::rowScan(const QString& name) {
     for (int i = 0; i < list.count(); ++i) {
         if (list.itemAt(i).text() != name)
             continue;
-        QPointer<UploadWindow> alive(m_window);
+        const Alive alive = this->alive();
         const int answer = MsgBox(S(QStringLiteral("DM.ReplaceFile"), vbCrLf),
                                   MsgBoxStyle::vbOKCancel + MsgBoxStyle::vbQuestion,
                                   S(QStringLiteral("DM.ConfFileRep")));
@@ -166,7 +166,7 @@ QString frmUpload::CheckNameConflict(const QString& name, QString& suffix) {
     QString answer;
     trap([&] {
         NameCheckPass pass(*this);
-        QPointer<UploadWindow> alive(m_window);
+        const Alive alive = this->alive();
         const ListedNames& listed = listedNames();
         if (listed.names.isEmpty()) {
             answer = rowScan(name);

@@ -63,15 +63,16 @@ public:
     std::function<void(const QString& vFileList)> PurgeFiles;
 };
 
-// The holder of the existing-file prompt: the prompt writes its answer here before it unloads
-// (6 overwrite, 7 keep both; nothing is written when it is closed without a choice).
+// The upload wizard as the existing-file prompt answers it.
 class IVCPromptParent {
 public:
     virtual ~IVCPromptParent() = default;
-    virtual void setVCResult(int32_t vResult) = 0;
+    virtual void setVCResult(int32_t vResult) = 0; // 6 overwrite, 7 new file
 };
 
-// frmVCPrompt1: modal; its holder creates it once and each showing loads it afresh.
+// frmVCPrompt1: modal; the wizard makes one and shows it for each file that exists on the
+// server. Set FileName, LanguageObject and Parent before the show; a show after an unload loads
+// the window afresh.
 class IVCPrompt1 : public IForm {
 public:
     QString FileName;

@@ -3,6 +3,8 @@
 // prompt, the refusals and the numbered names of "keep both".
 #include "uploadfixture.h"
 
+#include "platform/forms/statuspanels.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QLocale>
@@ -59,7 +61,7 @@ protected:
         QString suffix;
         wizard->AddFile(makeFile(name), replace, checked, suffix);
     }
-    QString statusTotal() { return wizard->w().statusPanel[2]->text(); }
+    QString statusTotal() { return wizard->w().UploadStatus->panelText(2); }
 };
 
 TEST_F(UploadFilesTest, NameCheckAnswers) {

@@ -2,7 +2,9 @@
 // frame, Cancel and lifetime, and the wizard's own focus ring.
 #include "uploadfixture.h"
 
+#include "docmgmt/dialogs/dialogfactory.h"
 #include "platform/forms/formsregistry.h"
+#include "platform/forms/statuspanels.h"
 #include "platform/forms/twips.h"
 
 #include <QApplication>
@@ -34,7 +36,7 @@ TEST_F(UploadFrameTest, LoadSetsTextsColumnsAndButtonsFromTheLanguage) {
     ScriptedWizard& f = open();
     UploadWindow& w = f.w();
     EXPECT_GT(host.vcReads, 0);
-    EXPECT_EQ(w.windowTitle(), S(QStringLiteral("DM.FileUpWiz")));
+    EXPECT_EQ(w.window()->windowTitle(), S(QStringLiteral("DM.FileUpWiz")));
     for (int n = 1; n <= 5; ++n)
         EXPECT_EQ(w.lblTitle[n]->text(), title(n));
     const QString gap = QStringLiteral("\r\n\r\n");
@@ -74,8 +76,8 @@ TEST_F(UploadFrameTest, LoadSetsTextsColumnsAndButtonsFromTheLanguage) {
         EXPECT_NEAR(c.list->columnWidth(key), c.width, 15) << c.key;
     }
     EXPECT_EQ(w.UploadList1->columnKeys(), (QStringList{"name", "size", "type", "replace"}));
-    EXPECT_NEAR(twips::width(w.statusPanel[2]), 2100, 15);
-    EXPECT_EQ(twips::left(w.statusPanel[2]) + twips::width(w.statusPanel[2]), twips::width(&w));
+    EXPECT_EQ(w.UploadStatus->panelWidth(2), 2100);
+    EXPECT_EQ(w.UploadStatus->panelWidth(1) + 2100, twips::width(w.window()));
     EXPECT_TRUE(w.cmdApplyAllVC->text().isEmpty());
 }
 
@@ -181,7 +183,7 @@ TEST_F(UploadFrameTest, CheckInFrameTextsColumnsAndRevisionField) {
     forms.fileDialog.choose(dir.path(), {QStringLiteral("a.txt")});
     makeFile(QStringLiteral("a.txt"));
     f.cmdAdd_Click();
-    EXPECT_EQ(w.windowTitle(), S(QStringLiteral("DM.VC.CheckInWiz")));
+    EXPECT_EQ(w.window()->windowTitle(), S(QStringLiteral("DM.VC.CheckInWiz")));
     for (int n = 1; n <= 5; ++n)
         EXPECT_EQ(w.lblTitle[n]->text(), S(QStringLiteral("DM.VC.CheckIn")) +
                                              QStringLiteral(" - ") +
@@ -228,7 +230,7 @@ TEST_F(UploadFrameTest, CancelUnloadsAndCancelsOnlyARunningUpload) {
     {
         ScriptedWizard& f = open();
         f.mConnector = std::make_shared<RecordingConnector>(log);
-        f.w().close(); // the close box
+        f.w().window()->close(); // the close box
         EXPECT_EQ(log, QStringList{"released"});
         EXPECT_FALSE(f.isLoaded());
         EXPECT_EQ(f.Parent, nullptr);
@@ -268,9 +270,9 @@ protected:
     ScriptedWizard& openActive() {
         ScriptedWizard& f = open();
         UploadWindow& w = f.w();
-        w.show();
-        w.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.window()->show();
+        w.window()->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w.window()));
         return f;
     }
     QString focused() {
@@ -345,6 +347,28 @@ TEST_F(UploadFocusTest, OutsideTheRingOtherKeysAndHiddenCandidates) {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
     QApplication::sendEvent(f.control(QStringLiteral("cmdAdd")), &press);
     EXPECT_EQ(focused(), QStringLiteral("UploadList4"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UploadFocusTest, EscapePressesCancel) {
+    ScriptedWizard& f = openActive();
+    QStringList log;
+    f.mConnector = std::make_shared<RecordingConnector>(log);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(f.isLoaded());
+    EXPECT_EQ(log, (QStringList{"CancelUpload=1", "released"}));
+}
+
+TEST_F(UploadFrameTest, TheProductionFactoryMakesTheWizard) {
+    DialogFactory factory(nullptr);
+    std::shared_ptr<IUploadForm> form = factory.createUploadForm();
+    auto* wizard = dynamic_cast<frmUpload*>(form.get());
+    ASSERT_NE(wizard, nullptr);
+    EXPECT_FALSE(wizard->isLoaded()); // creating the object loads nothing
+    EXPECT_TRUE(wizard->createVCPrompt1);
 }
 
 } // namespace

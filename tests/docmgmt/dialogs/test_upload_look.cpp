@@ -3,6 +3,7 @@
 // control of the page inside the window, none overlapping another, texts not cut.
 #include "uploadfixture.h"
 
+#include "platform/forms/statuspanels.h"
 #include "platform/forms/twips.h"
 #include "tools/demo-site/demosite.h"
 
@@ -37,10 +38,12 @@ protected:
     }
 
     void checkLook(UploadWindow& w, const QString& file) {
-        w.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-        EXPECT_EQ(twips::width(&w), 8175 - 90);
-        EXPECT_EQ(twips::height(&w), 6240 - 405);
+        QWidget* window = w.window();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        EXPECT_EQ(twips::width(window), 8175 - 90);
+        EXPECT_EQ(twips::height(window), 6240 - 405);
+        EXPECT_EQ(w.geometry(), window->rect());
         const QList<QWidget*> controls = shownControls(w);
         EXPECT_GE(controls.size(), 8);
         for (int i = 0; i < controls.size(); ++i) {
@@ -67,7 +70,7 @@ protected:
         }
         const QString dirPath = QStringLiteral(DOCSTORE_BINARY_DIR "/tests/output");
         QDir().mkpath(dirPath);
-        EXPECT_TRUE(w.grab().save(dirPath + QLatin1Char('/') + file));
+        EXPECT_TRUE(window->grab().save(dirPath + QLatin1Char('/') + file));
     }
 };
 
@@ -80,7 +83,7 @@ TEST_F(UploadLookTest, PageOneWithRows) {
     ASSERT_EQ(w.UploadList1->count(), 3);
     const QModelIndex first = w.UploadList1->shownView()->model()->index(0, 0);
     EXPECT_FALSE(first.data(Qt::DecorationRole).value<QIcon>().isNull()) << "row icon";
-    EXPECT_FALSE(w.statusPanel[2]->text().isEmpty());
+    EXPECT_FALSE(w.UploadStatus->panelText(2).isEmpty());
     checkLook(w, QStringLiteral("frmUpload-page1.png"));
 }
 
