@@ -145,8 +145,8 @@ public:
     int32_t VCResult = 5;
 
     // The form's size in twips; reading it loads the window.
-    int32_t Height();
-    int32_t Width();
+    Q_INVOKABLE int32_t Height();
+    Q_INVOKABLE int32_t Width();
     // The client area of the window, loading the window on first touch.
     UploadWindow* window();
     UploadWindow* loadedWindow() const { return m_window.data(); }

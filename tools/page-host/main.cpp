@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         setDialogsLanguageXml(dialogsSite.languageXml());
+        setDialogsFolderXml(dialogsSite.storeXml());
     } else if (demosite::isSite(site)) {
         if (controlName != QLatin1String("dossaro"))
             return usage("a demo store is shown with the document-management control");
