@@ -73,6 +73,11 @@ frmUpload::frmUpload(QObject* parent) : DialogForm(QStringLiteral("frmUpload")) 
 }
 
 frmUpload::~frmUpload() {
+    // The window outlives the object until the event loop deletes it: its controls stop
+    // reporting to the object now.
+    if (UploadWindow* w = m_window)
+        for (QWidget* child : w->findChildren<QWidget*>())
+            child->removeEventFilter(w);
     releaseOnUnload();
 }
 

@@ -522,3 +522,31 @@ TEST_F(UploadFilesTest, SizesAreSixtyFourBit) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(UploadFilesTest, ADropStopsWhenTheWizardUnloadsOnAnEvent) {
+    ScriptedWizard& f = open();
+    int raised = 0;
+    f.RaiseError = [&](const QString&) {
+        ++raised;
+        f.Unload();
+    };
+    host.listed = {QStringLiteral("taken.txt")};
+    f.UploadList1_Drop(
+        {dir.path() + QStringLiteral("/missing.txt"), makeFile(QStringLiteral("taken.txt"))});
+    EXPECT_FALSE(f.isLoaded());
+    // The next file was not looked at: no question, and no error from a wizard without Parent.
+    EXPECT_TRUE(forms.msgBox.calls.isEmpty());
+    EXPECT_EQ(raised, 1);
+}
+
+TEST(FileDialogFilters, PatternsAsQtReadsThem) {
+    EXPECT_EQ(fileDialogNameFilters(QStringLiteral("All Files (*.*)|*.*")),
+              QStringList{QStringLiteral("All Files (*)")});
+    EXPECT_EQ(
+        fileDialogNameFilters(QStringLiteral("Drawings|*.dwg;*.dxf|Text|*.txt")),
+        (QStringList{QStringLiteral("Drawings (*.dwg *.dxf)"), QStringLiteral("Text (*.txt)")}));
+}
+
+} // namespace
