@@ -1,4 +1,5 @@
 #include "docmgmt/dialogs/dialogfactory.h"
+#include "docmgmt/dialogs/frmdownload.h"
 
 #include <utility>
 
@@ -12,7 +13,7 @@ std::shared_ptr<IUploadForm> DialogFactory::createUploadForm() {
 }
 
 std::shared_ptr<IDownloadForm> DialogFactory::createDownloadForm() {
-    return nullptr;
+    return std::make_shared<frmDownload>(m_newConnector);
 }
 
 std::shared_ptr<IDeleteForm> DialogFactory::createDeleteForm() {

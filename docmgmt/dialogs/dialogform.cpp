@@ -1,4 +1,5 @@
 #include "docmgmt/dialogs/dialogform.h"
+#include "kit/cls_language.h"
 #include "platform/forms/dialogrunner.h"
 #include "platform/forms/twips.h"
 
@@ -95,4 +96,23 @@ void DialogForm::centreOnScreen() {
     const QSize screen = twips::screenSize();
     twips::setLeft(w, (screen.width() - twips::width(w)) / 2);
     twips::setTop(w, (screen.height() - twips::height(w)) / 2);
+}
+
+int DialogForm::formWidth() {
+    return twips::width(window()) + kFormFrameWidth;
+}
+
+int DialogForm::formHeight() {
+    return twips::height(window()) + kFormFrameHeight;
+}
+
+void DialogForm::setFormSize(int width, int height) {
+    FormDialog* w = window();
+    twips::setWidth(w, width - kFormFrameWidth);
+    twips::setHeight(w, height - kFormFrameHeight);
+}
+
+QString GetString(const LanguagePtr& language, const QString& key, const std::optional<QString>& p1,
+                  const std::optional<QString>& p2, const std::optional<QString>& p3) {
+    return language ? language->GetString(key, p1, p2, p3) : QString();
 }
