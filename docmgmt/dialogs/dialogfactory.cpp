@@ -1,5 +1,9 @@
 #include "docmgmt/dialogs/dialogfactory.h"
+#include "docmgmt/dialogs/frmabout.h"
+#include "docmgmt/dialogs/frmdelete.h"
 #include "docmgmt/dialogs/frmdownload.h"
+#include "docmgmt/dialogs/frmlink.h"
+#include "docmgmt/dialogs/frmproxy.h"
 
 #include <utility>
 
@@ -17,19 +21,19 @@ std::shared_ptr<IDownloadForm> DialogFactory::createDownloadForm() {
 }
 
 std::shared_ptr<IDeleteForm> DialogFactory::createDeleteForm() {
-    return nullptr;
+    return std::make_shared<frmDelete>(m_newConnector);
 }
 
 std::shared_ptr<ILinkForm> DialogFactory::createLinkForm() {
-    return nullptr;
+    return std::make_shared<frmLink>();
 }
 
 std::shared_ptr<IProxyForm> DialogFactory::createProxyForm() {
-    return nullptr;
+    return std::make_shared<frmProxy>();
 }
 
 std::shared_ptr<IAboutForm> DialogFactory::createAboutForm() {
-    return nullptr;
+    return std::make_shared<frmAbout>();
 }
 
 std::shared_ptr<IPermissionsForm> DialogFactory::createPermissionsForm() {

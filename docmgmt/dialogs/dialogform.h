@@ -37,6 +37,15 @@ protected:
 constexpr int kFormFrameWidth = 120;  // twips, both borders
 constexpr int kFormFrameHeight = 405; // twips, caption and both borders
 
+class IConnector;
+
+// Lets go of a form's Connector: its events no longer reach the receiver, and the object is
+// dropped once the event that may be running on it has returned.
+void releaseConnector(std::shared_ptr<IConnector>& connector, QObject* receiver);
+
+// Spaces removed at both ends; tabs and line breaks stay.
+QString trimBlanks(const QString& text);
+
 // The language object's text, or "" without one.
 QString GetString(const LanguagePtr& language, const QString& key,
                   const std::optional<QString>& p1 = std::nullopt,

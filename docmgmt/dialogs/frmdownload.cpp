@@ -406,13 +406,7 @@ void frmDownload::cmdCancel_Click() {
 }
 
 void frmDownload::releaseConnector() {
-    if (!mConnector)
-        return;
-    mConnector->disconnect(this);
-    // Dropped after the event that may be running on it has returned.
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [held = std::move(mConnector)] {}, Qt::QueuedConnection);
-    mConnector.reset();
+    ::releaseConnector(mConnector, this);
 }
 
 void frmDownload::oErr_RaiseError(const QString& sXML) {
