@@ -3,7 +3,9 @@
 #include "docmgmt/dialogs/frmdelete.h"
 #include "docmgmt/dialogs/frmdownload.h"
 #include "docmgmt/dialogs/frmlink.h"
+#include "docmgmt/dialogs/frmproperties.h"
 #include "docmgmt/dialogs/frmproxy.h"
+#include "docmgmt/dialogs/frmvcprompts.h"
 
 #include <utility>
 
@@ -49,15 +51,15 @@ std::shared_ptr<IVCDeletedFilesForm> DialogFactory::createDeletedFilesForm() {
 }
 
 std::shared_ptr<IVCPrompt1> DialogFactory::createVCPrompt1() {
-    return nullptr;
+    return std::make_shared<frmVCPrompt1>();
 }
 
 std::shared_ptr<IVCPrompt2> DialogFactory::createVCPrompt2() {
-    return nullptr;
+    return std::make_shared<frmVCPrompt2>();
 }
 
 std::shared_ptr<IPropertiesForm> DialogFactory::createPropertiesForm() {
-    return nullptr;
+    return std::make_shared<frmProperties>();
 }
 
 namespace {

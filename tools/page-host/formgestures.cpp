@@ -120,7 +120,14 @@ bool controlGesture(QWidget* window, const QJsonObject& line, QString& error) {
             error = QStringLiteral("no key for code ") + QString::number(code);
             return false;
         }
-        const Qt::KeyboardModifiers modifiers = modifiersOf(line.value("shift").toInt());
+        Qt::KeyboardModifiers modifiers = modifiersOf(line.value("shift").toInt());
+        // A modifier key's own event carries the state before it, which Qt reads with the key.
+        if (key == Qt::Key_Shift)
+            modifiers &= ~Qt::ShiftModifier;
+        else if (key == Qt::Key_Control)
+            modifiers &= ~Qt::ControlModifier;
+        else if (key == Qt::Key_Alt)
+            modifiers &= ~Qt::AltModifier;
         if (control->focusPolicy() != Qt::NoFocus)
             control->setFocus(Qt::OtherFocusReason);
         QKeyEvent press(QEvent::KeyPress, key, modifiers, keyText(code));

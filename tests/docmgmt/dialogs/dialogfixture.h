@@ -49,7 +49,8 @@ inline LanguagePtr fixtureLanguage() {
                                        "DM.VC.NFOpt3",
                                        "DM.VC.NFOpt4",
                                        "DM.VC.SelectOption",
-                                       "DM.VC.Destroy",
+                                       "DM.VC.DestroyPerm",
+                                       "DM.Status",
                                        "DM.Apply"};
     QString xml = QStringLiteral("<Lang>");
     for (const char* key : keys) {
@@ -57,8 +58,7 @@ inline LanguagePtr fixtureLanguage() {
         if (QLatin1String(key) == QLatin1String("DM.ReplacePrompt") ||
             QLatin1String(key) == QLatin1String("DM.ReadOnly") ||
             QLatin1String(key) == QLatin1String("DM.Version") ||
-            QLatin1String(key) == QLatin1String("DM.PerProps") ||
-            QLatin1String(key) == QLatin1String("DM.VC.NFOpt1"))
+            QLatin1String(key) == QLatin1String("DM.PerProps"))
             text += QStringLiteral("%1");
         if (QLatin1String(key) == QLatin1String("DM.FileTotal") ||
             QLatin1String(key) == QLatin1String("DM.FileTransErr"))
