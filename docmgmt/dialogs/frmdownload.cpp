@@ -27,7 +27,7 @@ constexpr int kMinWidth = 6495;
 constexpr int kMinHeight = 2715;
 constexpr int kPanel2Width = 2100;
 constexpr int kBarHeight = 255;
-constexpr int kCancelWidth = 1095;
+constexpr int kCancelWidth = 1000;
 constexpr int kCancelHeight = 375;
 constexpr int kStatusHeight = 290;
 // ChunkCompleted carries 16-bit numbers: a larger batch reports per mille.

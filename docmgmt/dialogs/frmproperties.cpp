@@ -189,10 +189,10 @@ void frmProperties::layOut() {
     for (QWidget* w : std::initializer_list<QWidget*>{c.txtRevNumber, c.txtRevDate, c.lblRevNumber,
                                                       c.lblRevDate})
         w->setVisible(vc);
-    const int lineTop = 2265 + (vc ? 720 : 0);
+    const int lineTop = 2235 + (vc ? 720 : 0);
     twips::move(c.Line1_0, 60, lineTop, 4350, 15);
     twips::move(c.Line1_1, 60, lineTop + 30, 4350, 15);
-    const int folderTop = 2400 + (vc ? 610 : 0);
+    const int folderTop = 2390 + (vc ? 610 : 0);
     twips::move(c.lblCapParentFolder, kCapLeft, folderTop, kCapWidth - (vc ? 30 : 0), 255);
     twips::move(c.lblParentFolder, kFieldLeft, folderTop, kFieldWidth, 255);
     const int shift = vc ? kVCGrowth : 0;
@@ -200,17 +200,17 @@ void frmProperties::layOut() {
                                                 {c.lblCapFileType, c.lblFileType},
                                                 {c.lblCapUploadDate, c.lblUploadDate},
                                                 {c.lblCapUploadUser, c.lblUploadUser}};
-    int top = 2730 + shift;
+    int top = 2900 + shift;
     for (auto [cap, value] : rows) {
         twips::move(cap, kCapLeft, top, kCapWidth, 255);
         twips::move(value, kFieldLeft, top, kFieldWidth, 255);
         top += 330;
     }
-    twips::move(c.lblCapXrefAndFonts, kCapLeft, 4080 + shift, 4260, 255);
-    twips::move(c.XrefList, kCapLeft, 4365 + shift, 4260, 960);
-    twips::move(c.cmdOk, 900, 5400 + shift, 1095, 375);
-    twips::move(c.cmdCancel, 2085, 5400 + shift, 1095, 375);
-    twips::move(c.cmdApply, 3270, 5400 + shift, 1095, 375);
+    twips::move(c.lblCapXrefAndFonts, kCapLeft, 4200 + shift, 4260, 255);
+    twips::move(c.XrefList, kCapLeft, 4470 + shift, 4260, 930);
+    twips::move(c.cmdOk, 900, 5460 + shift, 1095, 375);
+    twips::move(c.cmdCancel, 2085, 5460 + shift, 1095, 375);
+    twips::move(c.cmdApply, 3270, 5460 + shift, 1095, 375);
 }
 
 void frmProperties::fillXrefs() {
