@@ -7,6 +7,7 @@
 #include "docmgmt/dialogs/dialogfactory.h"
 #include "docmgmt/dialogs/dialogform.h"
 #include "kit/cls_language.h"
+#include "tools/demo-site/demosite.h"
 
 #include <QJsonArray>
 #include <QLabel>
@@ -28,8 +29,8 @@ public:
         setText(QStringLiteral("Dialogs of the document-management control"));
         setMargin(12);
         language = std::make_shared<cls_Language>();
-        if (!languageXml().isEmpty())
-            language->SetLanguageStrings(languageXml());
+        language->SetLanguageStrings(languageXml().isEmpty() ? demosite::englishLanguageXml()
+                                                             : languageXml());
         factory = defaultControlServices().dialogs;
     }
 

@@ -13,5 +13,6 @@ struct Hostable;
 // the session bus the environment names.
 Hostable dialogsHostable();
 
-// The language XML the forms get (the demo store's with --site); none gives every key itself.
+// The language XML the forms get (the demo store's with --site); by default the English texts
+// of the demo store.
 void setDialogsLanguageXml(const QString& xml);

@@ -86,7 +86,12 @@ bool controlGesture(QWidget* window, const QJsonObject& line, QString& error) {
             error = QStringLiteral("not a button, check box or option button: ") + name;
             return false;
         }
-        clickAt(control, QPointF(control->rect().center()), Qt::LeftButton, Qt::NoModifier, false);
+        // Check boxes and option buttons take clicks on their box and caption only: the box.
+        const bool boxed =
+            qobject_cast<QCheckBox*>(control) || qobject_cast<QRadioButton*>(control);
+        const QPointF at =
+            boxed ? QPointF(6, control->height() / 2.0) : QPointF(control->rect().center());
+        clickAt(control, at, Qt::LeftButton, Qt::NoModifier, false);
         return true;
     }
     if (action == QLatin1String("type")) {
