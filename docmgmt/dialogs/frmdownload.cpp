@@ -124,7 +124,7 @@ void frmDownload::Form_Load() {
     w->onCloseBox = [this] { unloadWindow(); };
     w->onEscape = nullptr;
     w->installEventFilter(this);
-    w->move(w->pos()); // placed by the window system, centred on the owner when shown
+    centreOnScreen();
 }
 
 void frmDownload::Form_Unload() {
