@@ -2,6 +2,7 @@
 // by name, members by name, the form gestures and dumps, scripted modal shows and the events.
 #include "support/pagehostrun.h"
 
+#include <QImage>
 #include <QJsonArray>
 #include <QTemporaryDir>
 
@@ -112,12 +113,18 @@ TEST_F(DialogsHost, AboutClosesOnEscape) {
         R"({"dialog": "frmAbout", "steps": [{"dump": "form", "form": "frmAbout"}, {"gesture": "form", "control": "cmdOK", "do": "key", "code": 27}]})",
         R"({"call": "frmAbout.Show", "args": [true]})",
         R"({"dump": "forms"})",
+        R"({"call": "frmAbout.Show", "args": [true]})",
+        R"({"screenshot": "about.png", "form": "frmAbout"})",
     });
     EXPECT_EQ(r.exitCode, 0);
     const QJsonObject about = r.dumps("form").value(0);
     EXPECT_EQ(control(about, "LogoPicture").value("kind").toString(), "picture");
     EXPECT_TRUE(control(about, "lblVersion").value("caption").toString().contains("6.0.0"));
     EXPECT_TRUE(r.dumps("forms").value(0).value("forms").toArray().isEmpty());
+    // A later show loads it again and a form's screenshot is the window alone.
+    const QImage shot(dir.filePath("about.png"));
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_EQ(shot.width(), (4125 - 120) / 15);
 }
 
 TEST_F(DialogsHost, PromptsAnswerThroughTheirEvents) {
