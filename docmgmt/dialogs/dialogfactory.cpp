@@ -1,4 +1,11 @@
 #include "docmgmt/dialogs/dialogfactory.h"
+#include "docmgmt/dialogs/frmabout.h"
+#include "docmgmt/dialogs/frmdelete.h"
+#include "docmgmt/dialogs/frmdownload.h"
+#include "docmgmt/dialogs/frmlink.h"
+#include "docmgmt/dialogs/frmproperties.h"
+#include "docmgmt/dialogs/frmproxy.h"
+#include "docmgmt/dialogs/frmvcprompts.h"
 #include "docmgmt/dialogs/frmupload.h"
 
 #include <utility>
@@ -18,23 +25,23 @@ std::shared_ptr<IUploadForm> DialogFactory::createUploadForm() {
 }
 
 std::shared_ptr<IDownloadForm> DialogFactory::createDownloadForm() {
-    return nullptr;
+    return std::make_shared<frmDownload>(m_newConnector);
 }
 
 std::shared_ptr<IDeleteForm> DialogFactory::createDeleteForm() {
-    return nullptr;
+    return std::make_shared<frmDelete>(m_newConnector);
 }
 
 std::shared_ptr<ILinkForm> DialogFactory::createLinkForm() {
-    return nullptr;
+    return std::make_shared<frmLink>();
 }
 
 std::shared_ptr<IProxyForm> DialogFactory::createProxyForm() {
-    return nullptr;
+    return std::make_shared<frmProxy>();
 }
 
 std::shared_ptr<IAboutForm> DialogFactory::createAboutForm() {
-    return nullptr;
+    return std::make_shared<frmAbout>();
 }
 
 std::shared_ptr<IPermissionsForm> DialogFactory::createPermissionsForm() {
@@ -50,15 +57,15 @@ std::shared_ptr<IVCDeletedFilesForm> DialogFactory::createDeletedFilesForm() {
 }
 
 std::shared_ptr<IVCPrompt1> DialogFactory::createVCPrompt1() {
-    return nullptr;
+    return std::make_shared<frmVCPrompt1>();
 }
 
 std::shared_ptr<IVCPrompt2> DialogFactory::createVCPrompt2() {
-    return nullptr;
+    return std::make_shared<frmVCPrompt2>();
 }
 
 std::shared_ptr<IPropertiesForm> DialogFactory::createPropertiesForm() {
-    return nullptr;
+    return std::make_shared<frmProperties>();
 }
 
 namespace {

@@ -1,8 +1,11 @@
 #include "docmgmt/dialogs/dialogform.h"
+#include "connector/iconnector.h"
+#include "kit/cls_language.h"
 #include "platform/forms/dialogrunner.h"
 #include "platform/forms/twips.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 
 void FormDialog::reject() {
     if (onEscape)
@@ -95,4 +98,41 @@ void DialogForm::centreOnScreen() {
     const QSize screen = twips::screenSize();
     twips::setLeft(w, (screen.width() - twips::width(w)) / 2);
     twips::setTop(w, (screen.height() - twips::height(w)) / 2);
+}
+
+int DialogForm::formWidth() {
+    return twips::width(window()) + kFormFrameWidth;
+}
+
+int DialogForm::formHeight() {
+    return twips::height(window()) + kFormFrameHeight;
+}
+
+void DialogForm::setFormSize(int width, int height) {
+    FormDialog* w = window();
+    twips::setWidth(w, width - kFormFrameWidth);
+    twips::setHeight(w, height - kFormFrameHeight);
+}
+
+QString GetString(const LanguagePtr& language, const QString& key, const std::optional<QString>& p1,
+                  const std::optional<QString>& p2, const std::optional<QString>& p3) {
+    return language ? language->GetString(key, p1, p2, p3) : QString();
+}
+
+void releaseConnector(std::shared_ptr<IConnector>& connector, QObject* receiver) {
+    if (!connector)
+        return;
+    connector->disconnect(receiver);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [held = std::move(connector)] {}, Qt::QueuedConnection);
+    connector.reset();
+}
+
+QString trimBlanks(const QString& text) {
+    qsizetype from = 0, to = text.size();
+    while (from < to && text[from] == QLatin1Char(' '))
+        ++from;
+    while (to > from && text[to - 1] == QLatin1Char(' '))
+        --to;
+    return text.mid(from, to - from);
 }

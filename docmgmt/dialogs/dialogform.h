@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QVariantList>
 #include <functional>
+#include <optional>
 
 // The window of a production form. Escape, the close box and activation go to the form, which
 // decides what they do; the window never closes or hides by itself.
@@ -30,6 +31,26 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
 };
+
+// A form's Width and Height in twips are its outer size, frame and caption included, as the
+// layouts are written; the window's client area is that less these.
+constexpr int kFormFrameWidth = 120;  // twips, both borders
+constexpr int kFormFrameHeight = 405; // twips, caption and both borders
+
+class IConnector;
+
+// Lets go of a form's Connector: its events no longer reach the receiver, and the object is
+// dropped once the event that may be running on it has returned.
+void releaseConnector(std::shared_ptr<IConnector>& connector, QObject* receiver);
+
+// Spaces removed at both ends; tabs and line breaks stay.
+QString trimBlanks(const QString& text);
+
+// The language object's text, or "" without one.
+QString GetString(const LanguagePtr& language, const QString& key,
+                  const std::optional<QString>& p1 = std::nullopt,
+                  const std::optional<QString>& p2 = std::nullopt,
+                  const std::optional<QString>& p3 = std::nullopt);
 
 // The object side of a production form. The object holds the public members and lives as long
 // as its holder keeps it; the window is built at the first touch (Load), registered with the
@@ -71,6 +92,10 @@ protected:
     void showWindow(bool modal);
     // Centres the window on the screen.
     void centreOnScreen();
+    // The outer size in twips (see kFormFrameWidth), as the layouts use it.
+    int formWidth();
+    int formHeight();
+    void setFormSize(int width, int height);
 
 private:
     QString m_name;

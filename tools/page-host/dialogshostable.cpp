@@ -8,6 +8,7 @@
 #include "docmgmt/dialogs/dialogform.h"
 #include "docmgmt/dialogs/frmupload.h"
 #include "kit/cls_language.h"
+#include "tools/demo-site/demosite.h"
 #include "platform/xml/xmldom.h"
 
 #include <QJsonArray>
@@ -57,8 +58,8 @@ public:
         setText(QStringLiteral("Dialogs of the document-management control"));
         setMargin(12);
         language = std::make_shared<cls_Language>();
-        if (!languageXml().isEmpty())
-            language->SetLanguageStrings(languageXml());
+        language->SetLanguageStrings(languageXml().isEmpty() ? demosite::englishLanguageXml()
+                                                             : languageXml());
         factory = defaultControlServices().dialogs;
     }
 

@@ -15,7 +15,8 @@ struct Hostable;
 // store's folder XML, the names of the files of its ParentFolderID, AddThumbnail answering 0.
 Hostable dialogsHostable();
 
-// The language XML the forms get (the demo store's with --site); none gives every key itself.
+// The language XML the forms get (the demo store's with --site); by default the English texts
+// of the demo store.
 void setDialogsLanguageXml(const QString& xml);
 
 // The folder XML the upload wizard's stand-in control serves (the demo store's with --site).

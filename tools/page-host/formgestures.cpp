@@ -91,7 +91,12 @@ bool controlGesture(QWidget* window, const QJsonObject& line, QString& error) {
             error = QStringLiteral("not a button, check box or option button: ") + name;
             return false;
         }
-        clickAt(control, QPointF(control->rect().center()), Qt::LeftButton, Qt::NoModifier, false);
+        // Check boxes and option buttons take clicks on their box and caption only: the box.
+        const bool boxed =
+            qobject_cast<QCheckBox*>(control) || qobject_cast<QRadioButton*>(control);
+        const QPointF at =
+            boxed ? QPointF(6, control->height() / 2.0) : QPointF(control->rect().center());
+        clickAt(control, at, Qt::LeftButton, Qt::NoModifier, false);
         return true;
     }
     if (action == QLatin1String("type")) {
@@ -125,7 +130,14 @@ bool controlGesture(QWidget* window, const QJsonObject& line, QString& error) {
             error = QStringLiteral("no key for code ") + QString::number(code);
             return false;
         }
-        const Qt::KeyboardModifiers modifiers = modifiersOf(line.value("shift").toInt());
+        Qt::KeyboardModifiers modifiers = modifiersOf(line.value("shift").toInt());
+        // A modifier key's own event carries the state before it, which Qt reads with the key.
+        if (key == Qt::Key_Shift)
+            modifiers &= ~Qt::ShiftModifier;
+        else if (key == Qt::Key_Control)
+            modifiers &= ~Qt::ControlModifier;
+        else if (key == Qt::Key_Alt)
+            modifiers &= ~Qt::AltModifier;
         if (control->focusPolicy() != Qt::NoFocus)
             control->setFocus(Qt::OtherFocusReason);
         QKeyEvent press(QEvent::KeyPress, key, modifiers, keyText(code));
