@@ -3,6 +3,7 @@
 #include "docmgmt/dialogs/frmupload.h"
 #include "docmgmt/dialogs/frmupload_pass.h"
 #include "kit/cls_language.h"
+#include "platform/automation/filesize.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/filedialog.h"
 #include "platform/forms/keyedlist.h"
@@ -14,7 +15,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 
 namespace {
@@ -37,17 +37,6 @@ QString suffixedName(const QString& name, const QString& suffix) {
 
 } // namespace
 
-// The bytes as the lists show them: above 1024 in whole kilobytes (halves to even), grouped by
-// the user's locale.
-QString uploadFileSize(double bytes) {
-    const QLocale locale;
-    if (bytes > 1024)
-        return locale.toString(qint64(roundHalfEven(bytes / 1024))) + QStringLiteral(" KB");
-    if (bytes != 0)
-        return locale.toString(qint64(bytes)) + QStringLiteral(" B");
-    return QStringLiteral("0 B");
-}
-
 frmUpload::NameCheckPass::NameCheckPass(frmUpload& form) : m_form(form) {
     ++m_form.m_passDepth;
 }
@@ -63,7 +52,7 @@ void frmUpload::refreshStatus() {
     UploadWindow& w = *m_window;
     w.UploadStatus->setPanelText(2, S(QStringLiteral("DM.FileTotal"),
                                       QString::number(w.UploadList1->count()),
-                                      uploadFileSize(dTotalSize)));
+                                      FormatFileSize(dTotalSize)));
 }
 
 // The frame's part of an Add: check-in texts or the details instructions, build flags cleared,
@@ -261,7 +250,7 @@ void frmUpload::addRow(const QString& path, const QString& displayName, double s
     KeyedList& list = *m_window->UploadList1;
     ListItem row = list.addItem(QString(), displayName, QString(), QStringLiteral("file"));
     row.setTag(path);
-    row.addSubItem(QStringLiteral("size"), uploadFileSize(size), QString::number(qint64(size)));
+    row.addSubItem(QStringLiteral("size"), FormatFileSize(size), QString::number(qint64(size)));
     const QString name = baseName(path);
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     const QString fileWord = S(QStringLiteral("DM.File"));

@@ -35,6 +35,3 @@ public:
 private:
     frmUpload& m_form;
 };
-
-// The size texts of the wizard's lists.
-QString uploadFileSize(double bytes);
