@@ -473,7 +473,51 @@ bool looksLikeDxf(const QByteArray& head) {
     return i + 1 < lines.size() && lines[i] == "0" && lines[i + 1] == "SECTION";
 }
 
+namespace {
+
+// What dxflib cannot read safely is refused before it is parsed: a line of 1024 bytes or more
+// (its reader would stop advancing and never end), and counts in the file (vertices, knots,
+// control and fit points, loops, edges) from which it sizes arrays before reading them.
+bool dxflibCanRead(const QByteArray& bytes) {
+    constexpr qsizetype kMaxLine = 1000;
+    constexpr int kCountCodes[] = {72, 73, 74, 76, 90, 91, 93, 95, 96, 97, 98};
+    constexpr long long kMaxCount = 1000000;
+    qsizetype pos = 0;
+    QByteArray code;
+    bool isCode = true;
+    while (pos < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', pos);
+        if (end < 0)
+            end = bytes.size();
+        if (end - pos >= kMaxLine)
+            return false;
+        const QByteArray line = bytes.mid(pos, end - pos).trimmed();
+        pos = end + 1;
+        if (isCode) {
+            code = line;
+        } else {
+            bool ok = false;
+            const int c = code.toInt(&ok);
+            if (ok && std::find(std::begin(kCountCodes), std::end(kCountCodes), c) !=
+                          std::end(kCountCodes)) {
+                bool number = false;
+                const long long v = line.toLongLong(&number);
+                if (!number || v > kMaxCount || v < -kMaxCount)
+                    return false;
+            }
+        }
+        isCode = !isCode;
+    }
+    return true;
+}
+
+} // namespace
+
 std::shared_ptr<EngineDocument> openDxf(const QByteArray& bytes) {
+    if (!dxflibCanRead(bytes)) {
+        qCInfo(lcEngine) << "DXF refused: a line or a count beyond what the reader can hold";
+        return nullptr;
+    }
     auto d = std::make_shared<Drawing>();
     {
         Reader reader(*d);

@@ -494,6 +494,18 @@ TEST_F(EngineTest, DxfInsertionsAreBounded) {
     ASSERT_TRUE(fine);
     EXPECT_NEAR(firstPage(fine)->MediaMaxX(), 19, 1e-9);
 
+    // Lines dxflib cannot hold, and counts it would size arrays from, are refused up front.
+    for (const QByteArray& body : {QByteArray("0\nSECTION\n2\nENTITIES\n999\n") +
+                                       QByteArray(2000, 'x') + "\n0\nENDSEC\n0\nEOF\n",
+                                   QByteArray("0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n8\n0\n90\n99"
+                                              "9999999\n0\nENDSEC\n0\nEOF\n")}) {
+        QFile f(path("refused.dxf"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(body);
+        f.close();
+        EXPECT_FALSE(open(path("refused.dxf")));
+    }
+
     ASSERT_TRUE(docfixtures::writeArrayDxf(path("array.dxf"), 1500, 1500));
     auto array = open(path("array.dxf"));
     ASSERT_TRUE(array);
