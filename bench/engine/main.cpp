@@ -20,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
@@ -30,7 +31,6 @@
 #include <cstdio>
 #include <functional>
 #include <poppler-qt6.h>
-#include <sys/resource.h>
 
 namespace {
 
@@ -140,10 +140,16 @@ void largeRaster(const QString& file, const char* name) {
     row("    repaint (Draw)", repaint, drawOnly, 1.1);
 }
 
+// The process's peak resident size: VmHWM starts afresh with the program (unlike ru_maxrss,
+// which keeps the peak of the parent that forked it).
 long peakKb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
 }
 
 // The child of (c): opens the file and pages through it, then prints its peak size in KB.
