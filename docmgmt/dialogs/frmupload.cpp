@@ -143,6 +143,10 @@ void frmUpload::Form_Load() {
             if (QTreeWidgetItem* node = m_window->UploadTree->hitTest(x, y))
                 m_window->UploadTree->setCurrentItem(node);
     });
+    connect(w->UploadTree, &KeyedTree::NodeCheck, this,
+            [this](QTreeWidgetItem* node) { UploadTree_NodeCheck(node); });
+    connect(w->UploadTree, &KeyedTree::NodeClick, this,
+            [this](QTreeWidgetItem* node) { UploadTree_NodeClick(node); });
     trap(QStringLiteral(" frmUpload_Load"), [&] {
         oCheckInDoc = XmlDocument();
         UploadMode = 0;

@@ -27,6 +27,9 @@ class PanelStatusBar;
 class ProgressBar;
 class QPushButton;
 class frmUpload;
+class cls_Image;
+class QTreeWidgetItem;
+class Engine;
 
 // The wizard's client area, filling its window: the five pages in one place, the navigation
 // bar and the status bar. It holds the controls and nothing else; frmUpload (the form object)
@@ -177,9 +180,25 @@ public:
     QString CheckNameConflict(const QString& name, QString& suffix);
     bool IsNameTaken(const QString& name);
 
+    // ---- page 2: the reference scan ----
+    // The drawings of the last scan with their references and fonts ("UploadedFiles").
+    const XmlDocument& xrefDoc() const { return oXrefDoc; }
+    // The drawing whose "Xref" (failing that, "Font") element names the file; "" when none.
+    QString GetParentFileName(const QString& fileName);
+    void UploadTree_NodeCheck(QTreeWidgetItem* node);
+    void UploadTree_NodeClick(QTreeWidgetItem* node);
+
+    // ---- thumbnails ----
+    // The document engine the image objects open files with; the real one unless set.
+    std::shared_ptr<Engine> imageEngine;
+    // Draws the file's first page into a 100 x 100 JPEG "N~TN" in the Internet cache folder and
+    // answers its path; a file the engine cannot draw answers the marker path "N~NO" (nothing
+    // written), a failure an empty text.
+    QString GenerateThumbnail(const QString& path);
+
 protected:
     // Page builders of pages 2, 3 and 5 and the start of the upload run.
-    virtual void BuildReferenceTree() {}
+    virtual void BuildReferenceTree(); // LoadXrefTree
     virtual void BuildMissingReferences() {}
     virtual void BuildSummary() {}
     virtual void StartUploadRun() {}
@@ -254,6 +273,7 @@ private:
     bool bCheckIn = false;
     XmlDocument oCheckInDoc;
     XmlDocument oThumbnailsDoc;
+    XmlDocument oXrefDoc;
     double dTotalSize = 0;
     bool m_sortOn = false;
     bool m_sortDescending = false;
@@ -262,6 +282,8 @@ private:
     // The texts of the page-1 rows, counted, so the row scan only walks the rows on a match.
     QHash<QString, int> m_rowNames;
     std::shared_ptr<IVCPrompt1> m_prompt;
+    // The image object of the file in hand; its failures are relayed as the wizard's.
+    std::shared_ptr<cls_Image> oFile;
     // The folder document and the names the control lists, for the Add, drop or check-in pass in
     // hand; each read at its first use in the pass.
     std::unique_ptr<FolderIndex> m_folder;

@@ -111,6 +111,7 @@ UploadWindow::UploadWindow(frmUpload& form, QWidget* window) : QWidget(window), 
     // Page 2: the tree with its three header buttons over its top edge.
     QWidget* p2 = frameWizard[2];
     UploadTree = make<KeyedTree>(p2, QStringLiteral("UploadTree"), c);
+    UploadTree->setCheckboxes(true);
     twips::move(UploadTree, kMargin, kInstrBottom, kInner, kPageHeight - kInstrBottom - kMargin);
     const int headerHeight = 285;
     const int column1Width = 2400, column3Width = 1200;

@@ -7,11 +7,14 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <algorithm>
+#include <functional>
 
 namespace {
 constexpr int kKeyRole = Qt::UserRole;
 constexpr int kTagRole = Qt::UserRole + 1;
 constexpr int kImageRole = Qt::UserRole + 2;
+constexpr int kCheckRole = Qt::UserRole + 3; // the mark as last seen, to tell ticks from edits
 } // namespace
 
 KeyedTree::KeyedTree(QWidget* parent) : QTreeWidget(parent) {
@@ -21,6 +24,16 @@ KeyedTree::KeyedTree(QWidget* parent) : QTreeWidget(parent) {
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* n) { emit Expand(n); });
     connect(this, &QTreeWidget::itemCollapsed, this,
             [this](QTreeWidgetItem* n) { emit Collapse(n); });
+    connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* n, int column) {
+        if (column != 0 || !(n->flags() & Qt::ItemIsUserCheckable))
+            return;
+        const bool now = n->checkState(0) == Qt::Checked;
+        if (n->data(0, kCheckRole).toBool() == now)
+            return;
+        n->setData(0, kCheckRole, now);
+        if (m_quiet == 0)
+            emit NodeCheck(n);
+    });
 }
 
 QTreeWidgetItem* KeyedTree::addNode(QTreeWidgetItem* parent, const QString& key,
@@ -30,6 +43,11 @@ QTreeWidgetItem* KeyedTree::addNode(QTreeWidgetItem* parent, const QString& key,
                    QStringLiteral("Key is not unique in collection"));
     auto* item = new QTreeWidgetItem(QStringList{text});
     item->setData(0, kKeyRole, key);
+    if (m_checkboxes) {
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(0, Qt::Unchecked);
+        item->setData(0, kCheckRole, false);
+    }
     if (parent)
         parent->addChild(item);
     else
@@ -89,6 +107,47 @@ void KeyedTree::clearNodes() {
 QString KeyedTree::key(const QTreeWidgetItem* node) {
     return node->data(0, kKeyRole).toString();
 }
+bool KeyedTree::checked(const QTreeWidgetItem* node) {
+    return node->checkState(0) == Qt::Checked;
+}
+
+void KeyedTree::setChecked(QTreeWidgetItem* node, bool on) {
+    ++m_quiet;
+    node->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+    --m_quiet;
+}
+
+void KeyedTree::sortRootNodesOnce() {
+    // The view forgets what was expanded when nodes leave it: note it and restore it.
+    QList<QTreeWidgetItem*> expanded;
+    for (QTreeWidgetItem* node : allNodes())
+        if (node->isExpanded())
+            expanded << node;
+    QList<QTreeWidgetItem*> roots;
+    while (topLevelItemCount() > 0)
+        roots << takeTopLevelItem(0);
+    std::stable_sort(roots.begin(), roots.end(), [](QTreeWidgetItem* a, QTreeWidgetItem* b) {
+        return a->text(0).compare(b->text(0), Qt::CaseInsensitive) < 0;
+    });
+    ++m_quiet;
+    addTopLevelItems(roots);
+    for (QTreeWidgetItem* node : expanded)
+        node->setExpanded(true);
+    --m_quiet;
+}
+
+QList<QTreeWidgetItem*> KeyedTree::allNodes() const {
+    QList<QTreeWidgetItem*> out;
+    std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* n) {
+        out << n;
+        for (int i = 0; i < n->childCount(); ++i)
+            walk(n->child(i));
+    };
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        walk(topLevelItem(i));
+    return out;
+}
+
 QString KeyedTree::tag(const QTreeWidgetItem* node) {
     return node->data(0, kTagRole).toString();
 }

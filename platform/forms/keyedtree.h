@@ -42,10 +42,23 @@ public:
     // The node at a point of the view, in twips; null when there is none.
     QTreeWidgetItem* hitTest(float x, float y) const;
 
+    // Check boxes on every node added from now on (added unchecked). NodeCheck follows the
+    // user's ticks only: setChecked changes the mark quietly.
+    void setCheckboxes(bool on) { m_checkboxes = on; }
+    bool checkboxes() const { return m_checkboxes; }
+    static bool checked(const QTreeWidgetItem* node);
+    void setChecked(QTreeWidgetItem* node, bool on);
+    // The top-level nodes sorted once by their text, ignoring case (an empty text first); the
+    // order of equal texts and of every node's children is kept, and later nodes are appended.
+    void sortRootNodesOnce();
+    // Every node in display order (depth first).
+    QList<QTreeWidgetItem*> allNodes() const;
+
 signals:
     void Expand(QTreeWidgetItem* node);
     void Collapse(QTreeWidgetItem* node);
     void NodeClick(QTreeWidgetItem* node);
+    void NodeCheck(QTreeWidgetItem* node);
     void MouseDown(int button, int shift, float x, float y);
     void MouseUp(int button, int shift, float x, float y);
     void MouseMove(int button, int shift, float x, float y);
@@ -63,4 +76,6 @@ private:
     const ImageList* m_images = nullptr;
     QHash<QString, QTreeWidgetItem*> m_keys;
     int m_unkeyed = 0;
+    bool m_checkboxes = false;
+    int m_quiet = 0; // inside a change made by code
 };

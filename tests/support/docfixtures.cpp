@@ -376,6 +376,18 @@ bool writeEmptyDxf(const QString& path) {
     return writeBytes(path, d.end());
 }
 
+bool writeCornerMarkDxf(const QString& path) {
+    DxfText d;
+    d.layerTable({{"0", 1}});
+    d(0, "SECTION")(2, "ENTITIES");
+    d.line("0", 0, 0, 100, 0).line("0", 100, 0, 100, 100).line("0", 100, 100, 0, 100);
+    d.line("0", 0, 100, 0, 0);
+    for (int i = 0; i <= 20; ++i)
+        d.line("0", 5, 75 + i, 25, 75 + i);
+    d(0, "ENDSEC");
+    return writeBytes(path, d.end());
+}
+
 bool writeNestedDxf(const QString& path, int depth) {
     DxfText d;
     d.layerTable({{"0", 7}});

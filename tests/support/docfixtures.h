@@ -59,6 +59,9 @@ bool writeDxf(const QString& path);
 bool writeTextDxf(const QString& path);
 // Only layers, no entity.
 bool writeEmptyDxf(const QString& path);
+// A frame (0,0)-(100,100) on layer 0 (colour 1, red: it shows on a black thumbnail too) with a
+// hatched mark (5,75)-(25,95) in its top-left corner.
+bool writeCornerMarkDxf(const QString& path);
 // A line in block B0, block Bk inserting B(k-1), the model inserting B(depth - 1).
 bool writeNestedDxf(const QString& path, int depth);
 // A block of one line inserted as an array of cols x rows copies.

@@ -89,12 +89,16 @@ class ScriptedWizard : public frmUpload {
 public:
     int treeNodes = 2;
     int missingRows = 1;
+    bool realPage2 = false; // page 2 scans with the wizard's own code
     int page2Builds = 0, page3Builds = 0, page5Builds = 0, runs = 0;
     UploadWindow& w() { return *window(); }
+    void scanReferences() { frmUpload::BuildReferenceTree(); }
 
 protected:
     void BuildReferenceTree() override {
         ++page2Builds;
+        if (realPage2)
+            return frmUpload::BuildReferenceTree();
         KeyedTree* tree = w().UploadTree;
         tree->clearNodes();
         for (int i = 0; i < treeNodes; ++i)

@@ -1,0 +1,165 @@
+// The upload wizard's page 2: the drawings of the batch with the files and fonts they
+// reference, in a tree with check boxes and in the references document.
+#include "docmgmt/dialogs/cls_image.h"
+#include "docmgmt/dialogs/frmupload.h"
+#include "platform/forms/keyedlist.h"
+#include "platform/forms/keyedtree.h"
+#include "platform/shell/paths.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+bool endsWithType(const QString& name, const char* type) {
+    return name.right(3).compare(QLatin1String(type), Qt::CaseInsensitive) == 0;
+}
+
+// The hourglass for as long as it lives.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+void frmUpload::BuildReferenceTree() {
+    const Alive alive = this->alive();
+    if (!alive)
+        return;
+    UploadWindow& w = *m_window;
+    KeyedTree& tree = *w.UploadTree;
+    // Yields, then shows the tree's end; false when the wizard unloaded meanwhile.
+    auto yieldAndScroll = [&] {
+        QCoreApplication::processEvents();
+        if (!alive)
+            return false;
+        tree.scrollToBottom();
+        return true;
+    };
+    trap([&] {
+        oXrefDoc = XmlDocument();
+        XmlNode root =
+            oXrefDoc.appendChild(oXrefDoc.createElement(QStringLiteral("UploadedFiles")));
+        tree.clearNodes();
+        tree.addNode(nullptr, QString(), QString());
+
+        qsizetype refCount = 0;
+        std::optional<WaitCursor> hourglass;
+        for (int i = 0; i < w.UploadList1->count(); ++i) {
+            const QString path = w.UploadList1->itemAt(i).tag();
+            const QString name = shell::baseName(path);
+            if (!VCState())
+                bCheckIn = false;
+            const bool drawing =
+                endsWithType(name, "DGN") || (!bCheckIn && endsWithType(name, "DWG"));
+            if (drawing) {
+                hourglass.emplace();
+                auto image = std::make_shared<cls_Image>(imageEngine ? imageEngine : realEngine());
+                connect(image.get(), &cls_Image::RaiseError, this,
+                        [this](const QString& xml) { oErr_RaiseError(xml); });
+                QCoreApplication::processEvents();
+                if (!alive)
+                    return;
+                image->OpenFile(path, true);
+                image->CloseFile();
+                const QStringList xrefs = image->XrefPaths();
+                const QStringList fonts = image->FontPaths();
+                if (!xrefs.isEmpty() || !fonts.isEmpty()) {
+                    refCount += xrefs.size() + fonts.size();
+                    QTreeWidgetItem* drawingNode =
+                        tree.addNode(nullptr, QString(), name, QStringLiteral("file"));
+                    KeyedTree::setTag(drawingNode, path);
+                    XmlNode file = oXrefDoc.createElement(QStringLiteral("file"));
+                    file.setAttribute(QStringLiteral("Name"), name);
+                    file.setAttribute(QStringLiteral("Path"), path);
+                    file.setAttribute(QStringLiteral("IsUploaded"), QStringLiteral("False"));
+                    auto addChildren = [&](const QStringList& paths, bool xref) {
+                        for (const QString& refPath : paths) {
+                            const QString refName = shell::baseName(refPath);
+                            if (refName == name)
+                                continue;
+                            QTreeWidgetItem* node = tree.addNode(drawingNode, QString(), refName,
+                                                                 xref ? QStringLiteral("xref")
+                                                                      : QStringLiteral("font"));
+                            KeyedTree::setTag(node, refPath + (xref ? QStringLiteral("|xref")
+                                                                    : QStringLiteral("|font")));
+                            tree.setChecked(node, true);
+                            node->setExpanded(true);
+                            XmlNode element = oXrefDoc.createElement(xref ? QStringLiteral("Xref")
+                                                                          : QStringLiteral("Font"));
+                            element.setAttribute(QStringLiteral("Name"), refName);
+                            element.setAttribute(QStringLiteral("IsUploaded"),
+                                                 QStringLiteral("False"));
+                            if (xref)
+                                element.setAttribute(QStringLiteral("WF"), refPath);
+                            file.appendChild(element);
+                        }
+                    };
+                    addChildren(xrefs, true);
+                    addChildren(fonts, false);
+                    tree.setChecked(drawingNode, true);
+                    drawingNode->setExpanded(true);
+                    root.appendChild(file);
+                }
+            }
+            if (!yieldAndScroll())
+                return;
+        }
+        if (refCount > 0) {
+            tree.sortRootNodesOnce();
+            for (int i = 0; i < w.UploadList1->count(); ++i) {
+                const QString path = w.UploadList1->itemAt(i).tag();
+                const QString name = shell::baseName(path);
+                if (endsWithType(name, "DGN") || endsWithType(name, "DWG"))
+                    continue;
+                QTreeWidgetItem* node =
+                    tree.addNode(nullptr, QString(), name, QStringLiteral("file"));
+                KeyedTree::setTag(node, path);
+                tree.setChecked(node, true);
+                node->setExpanded(true);
+                if (!yieldAndScroll())
+                    return;
+            }
+            w.cmdColumn3->setVisible(tree.nodeCount() < 9);
+        }
+        hourglass.reset();
+        yieldAndScroll();
+    });
+}
+
+QString frmUpload::GetParentFileName(const QString& fileName) {
+    QString parent;
+    trap([&] {
+        // Names are compared in code, never pasted into a query.
+        for (const char* tag : {"Xref", "Font"})
+            for (const XmlNode& element : oXrefDoc.getElementsByTagName(QLatin1String(tag)))
+                if (element.attribute(QStringLiteral("Name")) == fileName) {
+                    parent = element.parentNode().attribute(QStringLiteral("Name"));
+                    return;
+                }
+    });
+    return parent;
+}
+
+void frmUpload::UploadTree_NodeCheck(QTreeWidgetItem* node) {
+    trap([&] {
+        if (!m_window || !node)
+            return;
+        KeyedTree& tree = *m_window->UploadTree;
+        const bool on = KeyedTree::checked(node);
+        for (QTreeWidgetItem* other : tree.allNodes())
+            if (other != node && other->text(0) == node->text(0))
+                tree.setChecked(other, on);
+        bPage3Built = false;
+        bPage4Built = false;
+    });
+}
+
+void frmUpload::UploadTree_NodeClick(QTreeWidgetItem* node) {
+    trap([&] {
+        if (m_window && node)
+            m_window->txtPath->setText(KeyedTree::tag(node));
+    });
+}
