@@ -51,6 +51,7 @@ TEST_F(DialogsHost, DownloadRowsRefusalAndCancel) {
     const QJsonArray clicked = control(forms[1], "DownloadList").value("rows").toArray();
     EXPECT_FALSE(clicked[0].toObject().value("selected").toBool());
     EXPECT_TRUE(forms[1].value("visible").toBool());
+    EXPECT_EQ(forms[1].value("caption").toString(), "Download Files");
     const QJsonArray rows = control(forms[0], "DownloadList").value("rows").toArray();
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0].toObject().value("text").toString(), "a.txt");
