@@ -37,6 +37,11 @@ using FontHandle = quintptr;
 constexpr int16_t vbInvert = 6;
 constexpr int16_t vbCopyPen = 13;
 
+// DrawStyle values of Line, Box and Circle (dotted and dashed styles draw with width 1).
+constexpr int16_t vbSolid = 0;
+constexpr int16_t vbDash = 1;
+constexpr int16_t vbDot = 2;
+
 class Canvas {
 public:
     virtual ~Canvas() = default;

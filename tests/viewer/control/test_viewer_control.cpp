@@ -1,0 +1,417 @@
+#include "fakewrapper.h"
+
+#include "layer/iredlinelayer.h"
+#include "platform/automation/vbconvert.h"
+#include "platform/forms/cursors.h"
+#include "platform/forms/toolbar.h"
+#include "platform/xml/xmldom.h"
+#include "support/fakeforms.h"
+#include "support/qtapp.h"
+#include "viewer/control/pagepicture.h"
+#include "viewer/control/viewerctrl.h"
+#include "viewer/control/viewerimages.h"
+#include "viewer/control/viewerwidgets.h"
+#include "viewer/model/cls_markup.h"
+#include "viewer/model/col_markups.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kLanguage = QStringLiteral(
+    "<L><DM.of v=\"of\"/><DM.CantOpenFile v=\"Cannot open\"/><DM.CantOpenJw v=\"The viewer "
+    "cannot open %1.\"/><DM.TryWinViewer v=\"Try the Windows program.\"/><DM.ZoomIn v=\"Zoom "
+    "in\"/><DM.MnuZoomWin v=\"Zoom to a window\"/><DM.PanRT v=\"Pan as you drag\"/></L>");
+
+struct WithApp {
+    WithApp() { qtApp(); }
+};
+
+struct Viewer : ::testing::Test, WithApp {
+    FakeForms forms;
+    WrapperScript script;
+    QWidget window;
+    ViewerCtrl* ctrl =
+        new ViewerCtrl([this] { return std::make_unique<FakeWrapper>(script); }, &window);
+    QStringList errors;
+
+    Viewer() {
+        QObject::connect(ctrl, &ViewerCtrl::RaiseError,
+                         [this](const QString& xml) { errors << xml; });
+        ctrl->LanguageObject()->SetLanguageStrings(kLanguage);
+    }
+    Toolbar& bar() { return *ctrl->views().MainToolbar; }
+    bool buttonEnabled(const char* key) { return bar().button(QString::fromLatin1(key)).enabled(); }
+    bool menuEnabled(const char* name) {
+        return ctrl->menus().item(QString::fromLatin1(name)).enabled();
+    }
+    // The host's order: language, user, file name, load, then the show.
+    int16_t open(const QString& file = QStringLiteral("/cache/plan.pdf")) {
+        ctrl->setCurrentUserName(QStringLiteral("Ann"));
+        ctrl->setCurrentContactID(QStringLiteral("7"));
+        ctrl->setFileName(QStringLiteral("plan.dwg"));
+        ctrl->setGeometryTwips(0, 0, 9000, 6000);
+        return ctrl->LoadImage(file, QStringLiteral("42"));
+    }
+};
+
+QPair<int, QString> errorOf(const QString& xml) {
+    XmlDocument doc;
+    doc.loadXML(xml);
+    const XmlNode root = doc.documentElement();
+    return {root.firstChildElement("Number").text().toInt(),
+            root.firstChildElement("Description").text()};
+}
+
+TEST_F(Viewer, DocumentThatCannotOpenIsToldOnceAndLeavesTheControlUsable) {
+    script.openResult = 0;
+    EXPECT_EQ(open(), 0);
+    ASSERT_EQ(forms.msgBox.calls.size(), 1);
+    const FakeMsgBox::Call& box = forms.msgBox.calls[0];
+    EXPECT_EQ(box.title, "Cannot open");
+    EXPECT_EQ(box.text, "The viewer cannot open plan.dwg.\r\n\r\nTry the Windows program.");
+    EXPECT_EQ(box.icon, 48);
+    EXPECT_EQ(box.buttons, 0);
+    EXPECT_EQ(ctrl->fileID(), "42");
+    EXPECT_EQ(ctrl->views().txtTotPages->text(), "");
+    // The close step of the host still runs.
+    ctrl->setNeedToWait(false);
+    EXPECT_FALSE(ctrl->NeedToSave());
+    ctrl->CloseFile();
+    EXPECT_FALSE(ctrl->NeedToWait());
+    EXPECT_TRUE(errors.isEmpty());
+    script.log.removeAll("Draw");
+    EXPECT_EQ(script.log, QStringList({"SetSurface", "OpenFile /cache/plan.pdf 1", "CloseFile"}));
+}
+
+TEST_F(Viewer, BackgroundByDocumentTypeAndFilter) {
+    struct Case {
+        int32_t type;
+        const char* filter;
+        uint32_t back;
+        bool rotated;
+    } cases[] = {
+        {0, "EngFilterPDF", 0xFFFFFF, false},           {1, "EngFilterX", 0xFFFFFF, false},
+        {2, "EngFilterPDF", 0xFFFFFF, false},           {6, "EngFilterDXF", 0xFFFFFF, false},
+        {3, "EngFilterCALS", RGB(200, 200, 200), true}, {3, "EngFilterDGN", 0, false},
+    };
+    for (const Case& c : cases) {
+        script.documentType = c.type;
+        script.filterName = QString::fromLatin1(c.filter);
+        script.log.clear();
+        ASSERT_EQ(open(), 1);
+        SCOPED_TRACE(c.filter);
+        EXPECT_EQ(ctrl->views().Viewer->BackColor(), c.back);
+        EXPECT_EQ(script.log.count("Rotate 90"), c.rotated ? 1 : 0);
+    }
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(Viewer, PageCommandsAndTexts) {
+    struct Case {
+        int16_t pages;
+        bool running;
+        const char* filter;
+        const char* total;
+        bool next, single;
+    } cases[] = {
+        {1, false, "EngFilterDGN", "of 1", false, true},
+        {1, false, "EngFilterWord97", "of 1", true, false},
+        {30, true, "EngFilterPDF", "of 30+", true, false},
+        {2, false, "EngFilterPDF", "of 2", true, false},
+    };
+    for (const Case& c : cases) {
+        FakeForms localForms;
+        WrapperScript s;
+        s.totalPages = c.pages;
+        s.runningTotal = c.running;
+        s.filterName = QString::fromLatin1(c.filter);
+        ViewerCtrl v([&s] { return std::make_unique<FakeWrapper>(s); });
+        v.LanguageObject()->SetLanguageStrings(kLanguage);
+        ASSERT_EQ(v.LoadImage(QStringLiteral("/f"), QStringLiteral("1")), 1);
+        SCOPED_TRACE(c.total);
+        EXPECT_EQ(v.views().txtTotPages->text(), c.total);
+        EXPECT_EQ(v.views().txtCurPage->text(), "1");
+        EXPECT_EQ(v.views().MainToolbar->button("NextPage").enabled(), c.next);
+        EXPECT_FALSE(v.views().MainToolbar->button("PrevPage").enabled());
+        EXPECT_EQ(v.menus().item("mnuNextPage").enabled(), !c.single);
+        EXPECT_EQ(v.menus().item("mnuPreviousPage").enabled(), !c.single);
+        EXPECT_EQ(v.views().txtCurPage->isEnabled(), !c.single);
+    }
+}
+
+TEST_F(Viewer, LayersAndReferenceCommandsFollowTheDocument) {
+    struct Case {
+        bool layers;
+        QStringList fonts, xrefs;
+        bool layersOn, xrefsOn;
+    } cases[] = {
+        {false, {}, {}, false, false},
+        {true, {"/fonts/a.ttf"}, {}, true, true},
+        {true, {}, {"/x/ref.dwg"}, true, true},
+    };
+    for (const Case& c : cases) {
+        WrapperScript s;
+        s.hasLayers = c.layers;
+        s.fontPaths = c.fonts;
+        s.xrefPaths = c.xrefs;
+        ViewerCtrl v([&s] { return std::make_unique<FakeWrapper>(s); });
+        ASSERT_EQ(v.LoadImage(QStringLiteral("/f"), QStringLiteral("1")), 1);
+        EXPECT_EQ(v.views().MainToolbar->button("Layers").enabled(), c.layersOn);
+        EXPECT_EQ(v.menus().item("mnuLayerInfo").enabled(), c.layersOn);
+        EXPECT_EQ(v.views().MainToolbar->button("Xrefs").enabled(), c.xrefsOn);
+        EXPECT_EQ(v.menus().item("mnuXrefInfo").enabled(), c.xrefsOn);
+    }
+}
+
+TEST_F(Viewer, ErrorsReachTheHostOnceEachWithTheirOwnNumberAndText) {
+    QStringList seam;
+    ctrl->IViewerControl::RaiseError = [&](const QString& xml) { seam << xml; };
+    // The control's own trap.
+    ctrl->setFileInfo(QStringLiteral("Colour"), QStringLiteral("red"));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errorOf(errors[0]),
+              qMakePair(438, QStringLiteral("Object doesn't support this property or method")));
+    // The layer's, unchanged.
+    ctrl->views().RedLine->SetTraceRect(-32768, 0, 1, 0);
+    ASSERT_EQ(errors.size(), 2);
+    EXPECT_EQ(errorOf(errors[1]).first, 6);
+    // The markups', through the collection.
+    auto markup = ctrl->markups().Add(std::make_shared<cls_MarkUp>());
+    markup->reportError(13, QStringLiteral("Type mismatch"));
+    ASSERT_EQ(errors.size(), 3);
+    EXPECT_EQ(errorOf(errors[2]), qMakePair(13, QStringLiteral("Type mismatch")));
+    EXPECT_EQ(seam, errors);
+    // The safety answers report through the trap and succeed.
+    uint32_t supported = 0, enabled = 0;
+    EXPECT_EQ(ctrl->GetInterfaceSafetyOptions(QUuid::createUuid(), supported, enabled), S_OK);
+    ASSERT_EQ(errors.size(), 4);
+    EXPECT_EQ(errorOf(errors[3]).first, E_NOINTERFACE);
+}
+
+TEST_F(Viewer, ShowWithoutTheRedlineRightDisablesTheRedlineCommands) {
+    ASSERT_EQ(open(), 1);
+    ctrl->setCanRedline(false);
+    window.show();
+    const char* const buttons[] = {"Refresh", "SaveRedlines", "Red", "EditRedlines",
+                                   "RedlineUsers"};
+    const char* const menus[] = {"mnuDraw", "mnuShowRedlineUsers", "mnuSelect", "mnuRefresh",
+                                 "mnuSave"};
+    for (const char* key : buttons)
+        EXPECT_FALSE(buttonEnabled(key)) << key;
+    for (const char* name : menus)
+        EXPECT_FALSE(menuEnabled(name)) << name;
+    ctrl->EnableRedlining();
+    for (const char* key : buttons)
+        EXPECT_FALSE(buttonEnabled(key)) << key;
+    EXPECT_TRUE(buttonEnabled("Print"));
+
+    ctrl->setCanRedline(true);
+    ctrl->EnableRedlining();
+    for (const char* name : menus)
+        EXPECT_TRUE(menuEnabled(name)) << name;
+}
+
+TEST_F(Viewer, PaintDrawsThePageThenTheVisibleMarkups) {
+    ASSERT_EQ(open(), 1);
+    const auto line = [](uint32_t colour, int y, bool hidden) {
+        auto m = std::make_shared<cls_MarkUp>();
+        m->setMarkUpType(MarkUpTypes::Line);
+        m->setX1(0);
+        m->setY1(y);
+        m->setX2(100);
+        m->setY2(y);
+        m->setLineWidth(1);
+        m->setLineColour(colour);
+        m->setPage(1);
+        m->setZoomLevel(1);
+        m->setHidden(hidden);
+        return m;
+    };
+    ctrl->markups().Add(line(0x0000FF, 30, false)); // red across the page
+    ctrl->markups().Add(line(0xFF0000, 40, true));  // blue, hidden
+    PictureBox& box = ctrl->views().Viewer->box();
+    box.setForeColor(0x123456);
+    script.log.clear();
+    ctrl->views().Viewer->Refresh();
+    EXPECT_EQ(script.log, QStringList({"Draw"}));
+    const QImage& img = box.image();
+    EXPECT_EQ(img.pixelColor(30, 30), QColor(Qt::red));       // over the page
+    EXPECT_EQ(img.pixelColor(30, 20), QColor(128, 128, 128)); // the page
+    EXPECT_EQ(img.pixelColor(30, 40), QColor(128, 128, 128)); // hidden: not drawn
+    EXPECT_EQ(box.ForeColor(), 0x123456u);
+    // With the select tool the visible markups show their handles.
+    EXPECT_EQ(img.pixelColor(105, 33), QColor(Qt::white));
+    ctrl->setToolState(ToolState::SelectRedlines);
+    ctrl->views().Viewer->Refresh();
+    EXPECT_EQ(box.image().pixelColor(105, 33), QColor(Qt::black)); // a handle box's outline
+    EXPECT_EQ(box.image().pixelColor(105, 43), QColor(Qt::white)); // not the hidden one's
+}
+
+TEST_F(Viewer, CreationBuildsTheWindowOfTheDesign) {
+    const QList<ToolButton*> buttons = bar().buttons();
+    ASSERT_EQ(buttons.size(), 26);
+    const QStringList keys{"Refresh",
+                           "SaveRedlines",
+                           "Print",
+                           "PrintVisible",
+                           "PrintWithRedLines",
+                           "",
+                           "BGColour",
+                           "",
+                           "PrevPage",
+                           "CurrentPage",
+                           "",
+                           "",
+                           "NextPage",
+                           "",
+                           "Hand",
+                           "Zoom",
+                           "Rotate",
+                           "",
+                           "Xrefs",
+                           "Layers",
+                           "Info",
+                           "About",
+                           "",
+                           "RedlineUsers",
+                           "EditRedlines",
+                           "Red"};
+    for (int i = 0; i < 26; ++i) {
+        EXPECT_EQ(buttons[i]->key(), keys[i]) << i + 1;
+        const bool separator = QList<int>{6, 8, 14, 18, 23}.contains(i + 1);
+        EXPECT_EQ(buttons[i]->style() == ToolButton::Style::Separator, separator) << i + 1;
+        const bool check = keys[i] == "Hand" || keys[i] == "Zoom" || keys[i] == "Red";
+        EXPECT_EQ(buttons[i]->style() == ToolButton::Style::Check, check) << i + 1;
+    }
+    EXPECT_EQ(bar().button("PrevPage").imageKey(), "previouspage");
+    EXPECT_TRUE(ctrl->menus().item("mnuThick(3)").checked());
+    EXPECT_FALSE(ctrl->menus().item("mnuThick(2)").checked());
+    EXPECT_EQ(ctrl->views().txtColour->palette().color(QPalette::Disabled, QPalette::Base),
+              QColor(Qt::red));
+    IRedlineLayer* layer = ctrl->views().RedLine;
+    EXPECT_EQ(layer->LineStyle(), 1);
+    EXPECT_EQ(layer->LineWidth(), 3);
+    EXPECT_EQ(layer->LineColour(), 255u);
+    EXPECT_FALSE(ctrl->NeedToSave());
+    EXPECT_TRUE(ctrl->views().SubToolbar->isHidden());
+    EXPECT_EQ(ctrl->ToolImages().keys(), toolImageKeys());
+    EXPECT_EQ(ctrl->ToolImages().count(), 48);
+    for (const QString& key : ctrl->ToolImages().keys()) {
+        const QImage image = ctrl->ToolImages().image(key).toImage();
+        bool drawn = false;
+        for (int y = 0; y < image.height() && !drawn; ++y)
+            for (int x = 0; x < image.width() && !drawn; ++x)
+                drawn = qAlpha(image.pixel(x, y)) != 0;
+        EXPECT_TRUE(drawn) << qPrintable(key);
+    }
+    // The seven rows of widths, and the sample at the current width.
+    for (int i = 1; i <= 7; ++i)
+        EXPECT_EQ(ctrl->LineWidthRow(i).BorderWidth, i);
+    EXPECT_EQ(ctrl->SelLineWidth().BorderWidth, 3);
+    EXPECT_EQ(ctrl->views().imgLineWidthDrop->height(),
+              7 * ctrl->views().lblLineWidth[0]->height());
+    EXPECT_EQ(ctrl->views().lblLineWidth[6]->y(), 6 * ctrl->views().lblLineWidth[0]->height());
+}
+
+TEST_F(Viewer, ShowSetsCaptionsAndTipsFromTheLanguage) {
+    window.show();
+    EXPECT_EQ(ctrl->menus().item("mnuZoomWindow").caption(), "Zoom to a window");
+    EXPECT_EQ(ctrl->menus().item("mnuZoomIn").caption(), "Zoom in");
+    EXPECT_EQ(ctrl->menus().item("mnuPan").caption(), "DM.Pan"); // missing: the key itself
+    EXPECT_EQ(bar().button("Hand").toolTipText(), "Pan as you drag");
+    EXPECT_EQ(window.focusWidget(), ctrl->views().RedLine);
+    // Before any language every caption is empty.
+    ViewerCtrl fresh([this] { return std::make_unique<FakeWrapper>(script); });
+    fresh.show();
+    EXPECT_EQ(fresh.menus().item("mnuPan").caption(), "");
+    EXPECT_EQ(fresh.views().MainToolbar->button("Red").toolTipText(), "");
+}
+
+TEST_F(Viewer, ResizeLaysOutAndResetsTheTool) {
+    window.show();
+    ctrl->setToolState(ToolState::Line);
+    bar().clickButton("Hand");
+    ASSERT_TRUE(bar().button("Hand").value());
+    ctrl->setGeometryTwips(0, 0, 12000, 9000);
+    QCoreApplication::processEvents();
+    const ViewerCtrl::Views& v = ctrl->views();
+    EXPECT_EQ(ctrl->toolState(), 0);
+    EXPECT_FALSE(bar().button("Hand").value());
+    EXPECT_EQ(mousePointer(v.Viewer), MousePointer::Default);
+    EXPECT_EQ(v.HScroll->geometry().topLeft(), v.Viewer->geometry().bottomLeft() + QPoint(0, 1));
+    EXPECT_EQ(v.HScroll->width(), v.Viewer->width());
+    EXPECT_EQ(v.VScroll->geometry().topLeft(), v.Viewer->geometry().topRight() + QPoint(1, 0));
+    EXPECT_EQ(v.VScroll->height(), v.Viewer->height());
+    EXPECT_EQ(v.Viewer->width() + v.VScroll->width(), 800);
+    EXPECT_EQ(v.CornerImage->geometry().bottomRight(), QPoint(799, 599));
+    EXPECT_EQ(v.RedLine->geometry(), QRect(0, 0, v.Viewer->width(), v.Viewer->height()));
+
+    // Too small for the toolbar and the scroll bar: the page keeps its size; the rest follows.
+    const QSize kept = v.Viewer->size();
+    ctrl->setGeometryTwips(0, 0, 200, 300);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(v.Viewer->size(), kept);
+    EXPECT_EQ(v.HScroll->y(), v.Viewer->geometry().bottom() + 1);
+    EXPECT_EQ(v.CornerImage->geometry().bottomRight(), QPoint(200 / 15 - 1, 300 / 15 - 1));
+    // Larger than the old fixed layer: the layer still covers the page.
+    ctrl->setGeometryTwips(0, 0, 40000, 36000);
+    QCoreApplication::processEvents();
+    EXPECT_GT(v.Viewer->width(), 1935);
+    EXPECT_EQ(v.RedLine->geometry(), QRect(0, 0, v.Viewer->width(), v.Viewer->height()));
+}
+
+TEST_F(Viewer, GripAsksTheHostToGrowOnlyWithTheLeftButton) {
+    window.show();
+    QList<QPointF> asks;
+    QObject::connect(ctrl, &ViewerCtrl::ResizeWindow,
+                     [&](float x, float y) { asks << QPointF(x, y); });
+    CornerGrip* grip = ctrl->views().CornerImage;
+    const auto move = [&](Qt::MouseButtons held) {
+        QMouseEvent e(QEvent::MouseMove, QPointF(8, 6), grip->mapToGlobal(QPointF(8, 6)),
+                      Qt::NoButton, held, Qt::NoModifier);
+        QApplication::sendEvent(grip, &e);
+    };
+    move(Qt::LeftButton);
+    move(Qt::RightButton);
+    move(Qt::LeftButton | Qt::RightButton);
+    EXPECT_EQ(asks, QList<QPointF>({QPointF(120, 90)}));
+    EXPECT_EQ(grip->cursor().shape(), Qt::SizeFDiagCursor);
+    EXPECT_EQ(mousePointer(grip), MousePointer::SizeNWSE);
+
+    // A move over the control's own surface closes the drop-down tool bar.
+    ctrl->views().SubToolbar->show();
+    QMouseEvent over(QEvent::MouseMove, QPointF(700, 5), ctrl->mapToGlobal(QPointF(700, 5)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(ctrl, &over);
+    EXPECT_TRUE(ctrl->views().SubToolbar->isHidden());
+}
+
+TEST_F(Viewer, SecondLoadOpensInANewWrapper) {
+    ASSERT_EQ(open(), 1);
+    script.log.clear();
+    ASSERT_EQ(open(QStringLiteral("/cache/other.pdf")), 1);
+    script.log.removeAll("Draw");
+    EXPECT_EQ(script.log.mid(0, 3),
+              QStringList({"CloseFile", "SetSurface", "OpenFile /cache/other.pdf 1"}));
+    const QImage copy = ctrl->CreateBitmapPicture(QImage(4, 4, QImage::Format_RGB32));
+    EXPECT_EQ(copy.size(), QSize(4, 4));
+    EXPECT_TRUE(errors.isEmpty());
+    ctrl->CreateBitmapPicture(QImage());
+    EXPECT_EQ(errors.size(), 1);
+}
+
+TEST_F(Viewer, ToolCursors) {
+    const ImageList& images = ctrl->ToolImages();
+    EXPECT_EQ(toolCursor(images, "HandOpenCursor").shape(), Qt::OpenHandCursor);
+    EXPECT_EQ(toolCursor(images, "HandClosedCursor").shape(), Qt::ClosedHandCursor);
+    EXPECT_EQ(toolCursor(images, "ZoomWindowCursor").shape(), Qt::CrossCursor);
+    EXPECT_EQ(toolCursor(images, "ZoomInCursor").shape(), Qt::BitmapCursor);
+    EXPECT_THROW(toolCursor(images, "NoSuchCursor"), VbError);
+}
+
+} // namespace
