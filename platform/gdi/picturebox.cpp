@@ -182,6 +182,18 @@ void PictureBox::DeleteFont(FontHandle font) {
         m_selectedFont = 0;
 }
 
+void PictureBox::lendPainter(const QRect&, uint32_t, const DeviceDraw& draw) {
+    QPainter& p = painter();
+    p.save();
+    p.resetTransform();
+    p.setClipping(false);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::NoBrush);
+    draw(p, m_image.size());
+    p.restore();
+}
+
 void PictureBox::Cls() {
     endPainting();
     m_image.fill(colorFromBgr(m_backColor));

@@ -43,6 +43,7 @@ public:
     FontHandle SelectFont(FontHandle font) override;
     void TextOut(int32_t x, int32_t y, const QString& text) override;
     void DeleteFont(FontHandle font) override;
+    void lendPainter(const QRect& output, uint32_t backColor, const DeviceDraw& draw) override;
 
     // Fills the image with BackColor.
     void Cls();
