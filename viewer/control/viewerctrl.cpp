@@ -7,6 +7,7 @@
 #include "viewer/control/pagepicture.h"
 #include "viewer/control/viewerwidgets.h"
 #include "viewer/model/cls_markup.h"
+#include "viewer/model/cls_viewer.h"
 #include "viewer/model/col_markups.h"
 
 #include <QLineEdit>
@@ -88,7 +89,7 @@ int16_t ViewerCtrl::LoadImage(const QString& sFile, const QString& sFileID) {
         // One wrapper per document: a second load closes the first document and starts anew.
         if (m_loadCalled) {
             m_clsViewer->CloseFile();
-            m_clsViewer = m_wrappers();
+            m_clsViewer = std::make_unique<cls_Viewer>(m_engine);
         }
         m_loadCalled = true;
         PagePicture* Viewer = m_views.Viewer;
@@ -135,8 +136,8 @@ int16_t ViewerCtrl::LoadImage(const QString& sFile, const QString& sFileID) {
             bar.button(QStringLiteral("Layers")).setEnabled(false);
             m_menus.item(QStringLiteral("mnuLayerInfo")).setEnabled(false);
         }
-        const auto fonts = m_clsViewer->FontPaths();
-        const auto xrefs = m_clsViewer->XrefPaths();
+        const std::shared_ptr<QStringList> fonts = m_clsViewer->FontPaths();
+        const std::shared_ptr<QStringList> xrefs = m_clsViewer->XrefPaths();
         if ((!fonts || fonts->isEmpty()) && (!xrefs || xrefs->isEmpty())) {
             bar.button(QStringLiteral("Xrefs")).setEnabled(false);
             m_menus.item(QStringLiteral("mnuXrefInfo")).setEnabled(false);

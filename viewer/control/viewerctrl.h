@@ -3,9 +3,9 @@
 #include "kit/cls_language.h"
 #include "kit/objectsafety.h"
 #include "kit/trap.h"
+#include "platform/engine/engine.h"
 #include "platform/forms/imagelist.h"
 #include "platform/forms/menus.h"
-#include "viewer/control/documentwrapper.h"
 #include "viewer/control/iviewercontrol.h"
 
 #include <QImage>
@@ -24,6 +24,7 @@ class QScrollBar;
 class QLabel;
 class col_Markups;
 class cls_Points;
+class cls_Viewer;
 class LinePicture;
 class CornerGrip;
 struct LineElement;
@@ -84,9 +85,9 @@ public:
     static constexpr int kDesignWidth = 10140;
     static constexpr int kDesignHeight = 5040;
 
-    // A control whose documents open through the wrappers the factory makes (the engine's
-    // cls_Viewer in production, a scripted one in tests).
-    explicit ViewerCtrl(DocumentWrapperFactory wrappers, QWidget* parent = nullptr);
+    // A control whose documents open through the given document engine (the real one in
+    // production, a scripted one in tests).
+    explicit ViewerCtrl(std::shared_ptr<Engine> engine = realEngine(), QWidget* parent = nullptr);
     ~ViewerCtrl() override;
 
     // --- Host interface ---------------------------------------------------------------------
@@ -168,7 +169,7 @@ public:
     // The sample line of the current width, and the rows' lines 1 to 7.
     const LineElement& SelLineWidth() const;
     const LineElement& LineWidthRow(int index) const;
-    DocumentWrapper* clsViewer() const { return m_clsViewer.get(); }
+    cls_Viewer* clsViewer() const { return m_clsViewer.get(); }
     col_Markups& markups() const { return *m_colMarkUps; }
     int32_t toolState() const { return m_ToolState; }
     void setToolState(int32_t state) { m_ToolState = state; }
@@ -213,7 +214,7 @@ private:
     // Lays out the scroll bars for the document (navigation).
     void UpdateScrollBars();
 
-    DocumentWrapperFactory m_wrappers;
+    std::shared_ptr<Engine> m_engine;
     Views m_views;
     ImageList m_ToolImages{QSize(16, 16)};
     ImageList m_CornerImageList{QSize(25, 25)};
@@ -221,7 +222,7 @@ private:
     std::unique_ptr<LineElement> m_SelLineWidth;
     std::array<std::unique_ptr<LineElement>, 7> m_LineWidth;
 
-    std::unique_ptr<DocumentWrapper> m_clsViewer;
+    std::unique_ptr<cls_Viewer> m_clsViewer;
     col_Markups* m_colMarkUps = nullptr;
     std::shared_ptr<cls_Language> m_LanguageObject;
     QString m_FileID;

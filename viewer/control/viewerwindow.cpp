@@ -9,6 +9,7 @@
 #include "viewer/control/viewerctrl.h"
 #include "viewer/control/viewerimages.h"
 #include "viewer/control/viewerwidgets.h"
+#include "viewer/model/cls_viewer.h"
 #include "viewer/model/col_markups.h"
 
 #include <QLabel>
@@ -144,8 +145,8 @@ void setBoxBackColor(QLineEdit* box, uint32_t bgr) {
 
 } // namespace
 
-ViewerCtrl::ViewerCtrl(DocumentWrapperFactory wrappers, QWidget* parent)
-    : QWidget(parent), m_wrappers(std::move(wrappers)) {
+ViewerCtrl::ViewerCtrl(std::shared_ptr<Engine> engine, QWidget* parent)
+    : QWidget(parent), m_engine(std::move(engine)) {
     setObjectName(QStringLiteral("ViewerCtrl"));
     setMouseTracking(true);
     // The events of IViewerControl follow the signals.
@@ -272,7 +273,7 @@ void ViewerCtrl::UserControl_Initialize() {
         Views& v = m_views;
         m_colMarkUps = new col_Markups(this);
         connect(m_colMarkUps, &col_Markups::RaiseError, this, &ViewerCtrl::RaiseError);
-        m_clsViewer = m_wrappers();
+        m_clsViewer = std::make_unique<cls_Viewer>(m_engine);
         m_LanguageObject = std::make_shared<cls_Language>();
 
         v.MainToolbar->setImageList(&m_ToolImages);

@@ -1,10 +1,10 @@
-#include "fakewrapper.h"
-
 #include "layer/iredlinelayer.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/cursors.h"
 #include "platform/forms/toolbar.h"
 #include "platform/xml/xmldom.h"
+#include "support/docfixtures.h"
+#include "support/fakeengine.h"
 #include "support/fakeforms.h"
 #include "support/qtapp.h"
 #include "viewer/control/pagepicture.h"
@@ -12,12 +12,15 @@
 #include "viewer/control/viewerimages.h"
 #include "viewer/control/viewerwidgets.h"
 #include "viewer/model/cls_markup.h"
+#include "viewer/model/cls_viewer.h"
 #include "viewer/model/col_markups.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -33,10 +36,10 @@ struct WithApp {
 
 struct Viewer : ::testing::Test, WithApp {
     FakeForms forms;
-    WrapperScript script;
+    std::shared_ptr<FakeEngine> engine = std::make_shared<FakeEngine>();
+    FakeScript& script = engine->script;
     QWidget window;
-    ViewerCtrl* ctrl =
-        new ViewerCtrl([this] { return std::make_unique<FakeWrapper>(script); }, &window);
+    ViewerCtrl* ctrl = new ViewerCtrl(engine, &window);
     QStringList errors;
 
     Viewer() {
@@ -68,7 +71,7 @@ QPair<int, QString> errorOf(const QString& xml) {
 }
 
 TEST_F(Viewer, DocumentThatCannotOpenIsToldOnceAndLeavesTheControlUsable) {
-    script.openResult = 0;
+    script.opens = false;
     EXPECT_EQ(open(), 0);
     ASSERT_EQ(forms.msgBox.calls.size(), 1);
     const FakeMsgBox::Call& box = forms.msgBox.calls[0];
@@ -84,8 +87,7 @@ TEST_F(Viewer, DocumentThatCannotOpenIsToldOnceAndLeavesTheControlUsable) {
     ctrl->CloseFile();
     EXPECT_FALSE(ctrl->NeedToWait());
     EXPECT_TRUE(errors.isEmpty());
-    script.log.removeAll("Draw");
-    EXPECT_EQ(script.log, QStringList({"SetSurface", "OpenFile /cache/plan.pdf 1", "CloseFile"}));
+    EXPECT_EQ(engine->log.filter("Open ").size(), 1);
 }
 
 TEST_F(Viewer, BackgroundByDocumentTypeAndFilter) {
@@ -100,37 +102,38 @@ TEST_F(Viewer, BackgroundByDocumentTypeAndFilter) {
         {3, "EngFilterCALS", RGB(200, 200, 200), true}, {3, "EngFilterDGN", 0, false},
     };
     for (const Case& c : cases) {
-        script.documentType = c.type;
+        script.docType = c.type;
         script.filterName = QString::fromLatin1(c.filter);
-        script.log.clear();
         ASSERT_EQ(open(), 1);
         SCOPED_TRACE(c.filter);
         EXPECT_EQ(ctrl->views().Viewer->BackColor(), c.back);
-        EXPECT_EQ(script.log.count("Rotate 90"), c.rotated ? 1 : 0);
+        EXPECT_EQ(ctrl->clsViewer()->CurrentRotation(), c.rotated ? 90 : 0);
     }
     EXPECT_TRUE(errors.isEmpty());
 }
 
 TEST_F(Viewer, PageCommandsAndTexts) {
     struct Case {
-        int16_t pages;
-        bool running;
+        int32_t pages;
+        int32_t type;
         const char* filter;
         const char* total;
         bool next, single;
     } cases[] = {
-        {1, false, "EngFilterDGN", "of 1", false, true},
-        {1, false, "EngFilterWord97", "of 1", true, false},
-        {30, true, "EngFilterPDF", "of 30+", true, false},
-        {2, false, "EngFilterPDF", "of 2", true, false},
+        {1, 3, "EngFilterDGN", "of 1", false, true},
+        {1, 3, "EngFilterWord97", "of 1", true, false},
+        {40, 2, "EngFilterPDF", "of 30+", true, false},
+        {2, 2, "EngFilterPDF", "of 2", true, false},
     };
     for (const Case& c : cases) {
         FakeForms localForms;
-        WrapperScript s;
-        s.totalPages = c.pages;
-        s.runningTotal = c.running;
-        s.filterName = QString::fromLatin1(c.filter);
-        ViewerCtrl v([&s] { return std::make_unique<FakeWrapper>(s); });
+        auto e = std::make_shared<FakeEngine>();
+        e->script.pageCount = c.pages;
+        if (c.pages > 30)
+            e->script.totalNodes = {-1}; // the engine does not know its count yet
+        e->script.docType = c.type;
+        e->script.filterName = QString::fromLatin1(c.filter);
+        ViewerCtrl v(e);
         v.LanguageObject()->SetLanguageStrings(kLanguage);
         ASSERT_EQ(v.LoadImage(QStringLiteral("/f"), QStringLiteral("1")), 1);
         SCOPED_TRACE(c.total);
@@ -155,11 +158,11 @@ TEST_F(Viewer, LayersAndReferenceCommandsFollowTheDocument) {
         {true, {}, {"/x/ref.dwg"}, true, true},
     };
     for (const Case& c : cases) {
-        WrapperScript s;
-        s.hasLayers = c.layers;
-        s.fontPaths = c.fonts;
-        s.xrefPaths = c.xrefs;
-        ViewerCtrl v([&s] { return std::make_unique<FakeWrapper>(s); });
+        auto e = std::make_shared<FakeEngine>();
+        e->script.hasLayers = c.layers;
+        e->script.fontPaths = c.fonts;
+        e->script.xrefPaths = c.xrefs;
+        ViewerCtrl v(e);
         ASSERT_EQ(v.LoadImage(QStringLiteral("/f"), QStringLiteral("1")), 1);
         EXPECT_EQ(v.views().MainToolbar->button("Layers").enabled(), c.layersOn);
         EXPECT_EQ(v.menus().item("mnuLayerInfo").enabled(), c.layersOn);
@@ -216,40 +219,57 @@ TEST_F(Viewer, ShowWithoutTheRedlineRightDisablesTheRedlineCommands) {
         EXPECT_TRUE(menuEnabled(name)) << name;
 }
 
-TEST_F(Viewer, PaintDrawsThePageThenTheVisibleMarkups) {
-    ASSERT_EQ(open(), 1);
-    const auto line = [](uint32_t colour, int y, bool hidden) {
+TEST(ViewerPaint, ThePageThenTheVisibleMarkups) {
+    qtApp();
+    FakeForms forms;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("one.pdf"));
+    ASSERT_TRUE(docfixtures::writePdf(file, {QSizeF(400, 300)}));
+    ViewerCtrl ctrl;
+    ctrl.setGeometryTwips(0, 0, 12000, 9000);
+    ASSERT_EQ(ctrl.LoadImage(file, QStringLiteral("1")), 1);
+    cls_Viewer& view = *ctrl.clsViewer();
+    PagePicture& picture = *ctrl.views().Viewer;
+    PictureBox& box = picture.box();
+    picture.Refresh();
+    const QImage page = box.image().copy();
+    // The top left of the page's red square, as drawn.
+    int redX = -1, redY = -1;
+    for (int y = 0; y < page.height() && redX < 0; ++y)
+        for (int x = 0; x < page.width() && redX < 0; ++x)
+            if (page.pixelColor(x, y) == QColor(Qt::red))
+                redX = x + 5, redY = y + 5;
+    ASSERT_GE(redX, 0) << "the page's red square is drawn";
+    // A markup across the square, another (hidden) just under it.
+    const auto line = [&](uint32_t colour, int y, bool hidden) {
         auto m = std::make_shared<cls_MarkUp>();
         m->setMarkUpType(MarkUpTypes::Line);
-        m->setX1(0);
-        m->setY1(y);
-        m->setX2(100);
-        m->setY2(y);
+        m->setX1(redX - 2 - view.CurrentLeft());
+        m->setY1(y - view.CurrentTop());
+        m->setX2(redX + 40 - view.CurrentLeft());
+        m->setY2(y - view.CurrentTop());
         m->setLineWidth(1);
         m->setLineColour(colour);
         m->setPage(1);
         m->setZoomLevel(1);
+        m->setFileLeft(view.CurrentLeft());
+        m->setFileTop(view.CurrentTop());
         m->setHidden(hidden);
         return m;
     };
-    ctrl->markups().Add(line(0x0000FF, 30, false)); // red across the page
-    ctrl->markups().Add(line(0xFF0000, 40, true));  // blue, hidden
-    PictureBox& box = ctrl->views().Viewer->box();
+    ctrl.markups().Add(line(0xFF0000, redY, false));    // blue
+    ctrl.markups().Add(line(0x00FF00, redY + 3, true)); // green, hidden
     box.setForeColor(0x123456);
-    script.log.clear();
-    ctrl->views().Viewer->Refresh();
-    EXPECT_EQ(script.log, QStringList({"Draw"}));
-    const QImage& img = box.image();
-    EXPECT_EQ(img.pixelColor(30, 30), QColor(Qt::red));       // over the page
-    EXPECT_EQ(img.pixelColor(30, 20), QColor(128, 128, 128)); // the page
-    EXPECT_EQ(img.pixelColor(30, 40), QColor(128, 128, 128)); // hidden: not drawn
+    picture.Refresh();
+    EXPECT_EQ(box.image().pixelColor(redX, redY), QColor(Qt::blue)); // over the page
+    EXPECT_EQ(box.image().pixelColor(redX, redY + 3), QColor(Qt::red));
     EXPECT_EQ(box.ForeColor(), 0x123456u);
-    // With the select tool the visible markups show their handles.
-    EXPECT_EQ(img.pixelColor(105, 33), QColor(Qt::white));
-    ctrl->setToolState(ToolState::SelectRedlines);
-    ctrl->views().Viewer->Refresh();
-    EXPECT_EQ(box.image().pixelColor(105, 33), QColor(Qt::black)); // a handle box's outline
-    EXPECT_EQ(box.image().pixelColor(105, 43), QColor(Qt::white)); // not the hidden one's
+    // With the select tool the visible markup shows its handles, the hidden one none.
+    const QImage before = box.image().copy();
+    ctrl.setToolState(ToolState::SelectRedlines);
+    picture.Refresh();
+    EXPECT_NE(box.image().pixelColor(redX + 45, redY - 2), before.pixelColor(redX + 45, redY - 2));
+    EXPECT_EQ(box.image().pixelColor(redX + 45, redY + 7), before.pixelColor(redX + 45, redY + 7));
 }
 
 TEST_F(Viewer, CreationBuildsTheWindowOfTheDesign) {
@@ -326,7 +346,7 @@ TEST_F(Viewer, ShowSetsCaptionsAndTipsFromTheLanguage) {
     EXPECT_EQ(bar().button("Hand").toolTipText(), "Pan as you drag");
     EXPECT_EQ(window.focusWidget(), ctrl->views().RedLine);
     // Before any language every caption is empty.
-    ViewerCtrl fresh([this] { return std::make_unique<FakeWrapper>(script); });
+    ViewerCtrl fresh(engine);
     fresh.show();
     EXPECT_EQ(fresh.menus().item("mnuPan").caption(), "");
     EXPECT_EQ(fresh.views().MainToolbar->button("Red").toolTipText(), "");
@@ -393,11 +413,14 @@ TEST_F(Viewer, GripAsksTheHostToGrowOnlyWithTheLeftButton) {
 
 TEST_F(Viewer, SecondLoadOpensInANewWrapper) {
     ASSERT_EQ(open(), 1);
-    script.log.clear();
+    const cls_Viewer* first = ctrl->clsViewer();
+    engine->log.clear();
     ASSERT_EQ(open(QStringLiteral("/cache/other.pdf")), 1);
-    script.log.removeAll("Draw");
-    EXPECT_EQ(script.log.mid(0, 3),
-              QStringList({"CloseFile", "SetSurface", "OpenFile /cache/other.pdf 1"}));
+    EXPECT_NE(ctrl->clsViewer(), first);
+    const qsizetype closed = engine->log.indexOf("Close");
+    ASSERT_GE(closed, 0);
+    EXPECT_EQ(engine->log.filter("Open ").size(), 1);
+    EXPECT_LT(closed, engine->log.indexOf(QRegularExpression(".*Open .*")));
     const QImage copy = ctrl->CreateBitmapPicture(QImage(4, 4, QImage::Format_RGB32));
     EXPECT_EQ(copy.size(), QSize(4, 4));
     EXPECT_TRUE(errors.isEmpty());
