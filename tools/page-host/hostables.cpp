@@ -2,6 +2,7 @@
 #include "dossarogestures.h"
 #include "loginhostable.h"
 #include "pagehost.h"
+#include "viewerhostable.h"
 
 #include "docmgmt/control/dossaroctrl.h"
 #include "docmgmt/control/dossarolib.h"
@@ -46,7 +47,7 @@ Hostable dossaroEntry() {
 } // namespace
 
 const QList<Hostable>& hostables() {
-    static const QList<Hostable> table{dossaroEntry(), loginHostable()};
+    static const QList<Hostable> table{dossaroEntry(), loginHostable(), viewerHostable()};
     return table;
 }
 

@@ -64,7 +64,8 @@ int main(int argc, char** argv) {
         return usage("unknown control");
 
     std::optional<demosite::DemoSite> store;
-    if (demosite::isSite(site)) {
+    // The viewer takes only the store's language from a demo store (its hostable reads it).
+    if (demosite::isSite(site) && controlName != QLatin1String("viewer")) {
         if (controlName != QLatin1String("dossaro"))
             return usage("a demo store is shown with the document-management control");
         QString error;

@@ -21,6 +21,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -435,6 +436,56 @@ TEST_F(Viewer, ToolCursors) {
     EXPECT_EQ(toolCursor(images, "ZoomWindowCursor").shape(), Qt::CrossCursor);
     EXPECT_EQ(toolCursor(images, "ZoomInCursor").shape(), Qt::BitmapCursor);
     EXPECT_THROW(toolCursor(images, "NoSuchCursor"), VbError);
+}
+
+} // namespace
+
+namespace {
+
+// The window as a user sees it, offscreen at a fixed size, with the two-page PDF open; the
+// picture is kept in the build folder for a look.
+TEST(ViewerScreenshot, PageFittedAndCentredWithToolbarScrollBarsAndGrip) {
+    qtApp();
+    FakeForms forms;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("plan.pdf"));
+    ASSERT_TRUE(docfixtures::writePdf(file, {QSizeF(400, 300), QSizeF(400, 300)}));
+    QWidget window;
+    window.resize(800, 600);
+    ViewerCtrl* ctrl = new ViewerCtrl(realEngine(), &window);
+    ctrl->LanguageObject()->SetLanguageStrings(kLanguage);
+    ctrl->setGeometryTwips(0, 0, 800 * 15, 600 * 15);
+    ASSERT_EQ(ctrl->LoadImage(file, QStringLiteral("1")), 1);
+    ctrl->setCanRedline(true);
+    window.show();
+    QCoreApplication::processEvents();
+    const QImage shot = window.grab().toImage();
+    shot.save(QStringLiteral(DOCSTORE_BINARY_DIR "/viewer-screenshot.png"));
+
+    // 26 buttons, each with a picture.
+    const ViewerCtrl::Views& v = ctrl->views();
+    int pictures = 0;
+    for (ToolButton* b : v.MainToolbar->buttons())
+        if (auto* w = v.MainToolbar->findChild<QToolButton*>(b->key()); w && !b->key().isEmpty())
+            pictures += w->icon().isNull() ? 0 : 1;
+    EXPECT_EQ(v.MainToolbar->buttons().size(), 26);
+    EXPECT_EQ(pictures, 19); // every keyed button but the separators
+
+    // The page fitted to the picture and centred: a 400 x 300 pt page, the red square
+    // (100,100)-(150,150) pt where the fit puts it.
+    const QRect page = v.Viewer->geometry();
+    // A page wider than high fits by width, and is never enlarged.
+    const double s = page.width() < 400 ? page.width() / 400.0 : 1.0;
+    const QPointF centre = QRectF(page).center();
+    const QPointF square = centre + QPointF((125 - 200) * s, (125 - 150) * s);
+    EXPECT_EQ(shot.pixelColor(square.toPoint()), QColor(Qt::red));
+    const QPointF outside = centre + QPointF((90 - 200) * s, (90 - 150) * s);
+    EXPECT_EQ(shot.pixelColor(outside.toPoint()), QColor(Qt::white));
+    // Scroll bars along the page picture, the grip in the corner.
+    EXPECT_EQ(v.HScroll->geometry().top(), page.bottom() + 1);
+    EXPECT_EQ(v.VScroll->geometry().left(), page.right() + 1);
+    EXPECT_EQ(v.CornerImage->geometry().bottomRight(), QPoint(799, 599));
+    EXPECT_FALSE(v.CornerImage->pixmap().isNull());
 }
 
 } // namespace
