@@ -489,3 +489,48 @@ TEST(ViewerScreenshot, PageFittedAndCentredWithToolbarScrollBarsAndGrip) {
 }
 
 } // namespace
+
+namespace {
+
+// What a user sees on opening each kind of fixture through the real engine.
+TEST(ViewerRealEngine, FixturesOpenWithTheirBackgroundsAndCommands) {
+    qtApp();
+    FakeForms forms;
+    QTemporaryDir dir;
+    struct Case {
+        const char* name;
+        std::function<bool(const QString&)> write;
+        uint32_t back;
+        const char* total;
+        bool next, layers, xrefs;
+    } cases[] = {
+        {"two.pdf",
+         [](const QString& p) {
+             return docfixtures::writePdf(p, {QSizeF(400, 300), QSizeF(400, 300)});
+         },
+         0xFFFFFF, "of 2", true, false, false},
+        {"page.png", [](const QString& p) { return docfixtures::writePng(p, 200, 100); }, 0, "of 1",
+         false, false, false},
+        {"layers.pdf", docfixtures::writeLayersPdf, 0xFFFFFF, "of 1", false, true, false},
+        {"helvetica.pdf", docfixtures::writeHelveticaPdf, 0xFFFFFF, "of 1", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir.filePath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(c.write(file));
+        ViewerCtrl ctrl;
+        ctrl.LanguageObject()->SetLanguageStrings(kLanguage);
+        ctrl.setGeometryTwips(0, 0, 9000, 6000);
+        ASSERT_EQ(ctrl.LoadImage(file, QStringLiteral("1")), 1);
+        const ViewerCtrl::Views& v = ctrl.views();
+        EXPECT_EQ(v.Viewer->BackColor(), c.back);
+        EXPECT_EQ(v.txtTotPages->text(), c.total);
+        EXPECT_EQ(v.MainToolbar->button("NextPage").enabled(), c.next);
+        EXPECT_FALSE(v.MainToolbar->button("PrevPage").enabled());
+        EXPECT_EQ(v.MainToolbar->button("Layers").enabled(), c.layers);
+        EXPECT_EQ(v.MainToolbar->button("Xrefs").enabled(), c.xrefs);
+    }
+    EXPECT_TRUE(forms.msgBox.calls.isEmpty());
+}
+
+} // namespace
