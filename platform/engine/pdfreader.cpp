@@ -93,22 +93,15 @@ public:
     void Draw(EngineView& view) override {
         if (!m_page)
             return;
-        paintPage(view, [&](QPainter& p, const QRect& clip, const QTransform& t, bool vector) {
-            if (vector)
-                drawVector(p, t);
-            else
-                drawRaster(p, clip, t);
+        // Screens and printers alike get the visible part rendered at the device's own
+        // resolution: poppler's painter backend draws from the device's origin whatever the
+        // painter's transform, and a recorded picture of it loses its fills to their clips.
+        paintPage(view, [&](QPainter& p, const QRect& clip, const QTransform& t, bool) {
+            drawRaster(p, clip, t);
         });
     }
 
 private:
-    void drawVector(QPainter& p, const QTransform& t) {
-        m_state->doc->setRenderBackend(Poppler::Document::QPainterBackend);
-        p.setWorldTransform(t, true);
-        m_page->renderToPainter(&p, 72, 72, 0, 0, int(std::ceil(m_size.width())),
-                                int(std::ceil(m_size.height())));
-    }
-
     void drawRaster(QPainter& p, const QRect& clip, const QTransform& t) {
         const QRect visible =
             t.mapRect(QRectF(QPointF(0, 0), m_size)).toAlignedRect().intersected(clip);
@@ -125,7 +118,6 @@ private:
         const int y1 = std::clamp(int(std::ceil(region.bottom() * s)), 0, maxY);
         if (x1 <= x0 || y1 <= y0)
             return;
-        m_state->doc->setRenderBackend(Poppler::Document::SplashBackend);
         const QImage image = m_page->renderToImage(72 * s, 72 * s, x0, y0, x1 - x0, y1 - y0);
         if (renderHook)
             renderHook(image.size());

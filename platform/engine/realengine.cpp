@@ -20,6 +20,10 @@ public:
             return nullptr;
         if (looksLikePdf(head))
             return openPdf(path);
+        if (looksLikeCals(head))
+            return openCals(file.seek(0) ? file.readAll() : QByteArray());
+        if (looksLikeDxf(head))
+            return openDxf(file.seek(0) ? file.readAll() : QByteArray());
         if (looksLikeSvg(head))
             return openSvg(file.seek(0) ? file.readAll() : QByteArray());
         file.close();

@@ -224,4 +224,189 @@ bool writeMultiPageTiff(const QString& path, int pages, int width, int height) {
     return ok;
 }
 
+QImage calsPicture(int width, int height) {
+    QImage image(width, height, QImage::Format_Mono);
+    image.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    image.fill(0);
+    for (int y = 0; y < height / 2; ++y)
+        for (int x = width / 3; x < 2 * width / 3; ++x)
+            image.setPixel(x, y, 1);
+    for (int i = 0; i < std::min(width, height); ++i)
+        image.setPixel(i, i, 1);
+    return image;
+}
+
+namespace {
+
+// The Group 4 data of a picture, encoded by libtiff into a TIFF file and read back raw.
+QByteArray groupFour(const QImage& image, const QString& scratch) {
+    TIFF* out = TIFFOpen(scratch.toLocal8Bit().constData(), "w");
+    if (!out)
+        return {};
+    TIFFSetField(out, TIFFTAG_IMAGEWIDTH, uint32_t(image.width()));
+    TIFFSetField(out, TIFFTAG_IMAGELENGTH, uint32_t(image.height()));
+    TIFFSetField(out, TIFFTAG_BITSPERSAMPLE, uint16_t(1));
+    TIFFSetField(out, TIFFTAG_SAMPLESPERPIXEL, uint16_t(1));
+    TIFFSetField(out, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_CCITTFAX4));
+    TIFFSetField(out, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_MINISWHITE));
+    TIFFSetField(out, TIFFTAG_ROWSPERSTRIP, uint32_t(image.height()));
+    bool ok = true;
+    for (int y = 0; y < image.height() && ok; ++y)
+        ok =
+            TIFFWriteScanline(out, const_cast<uchar*>(image.constScanLine(y)), uint32_t(y), 0) == 1;
+    TIFFClose(out);
+    if (!ok)
+        return {};
+    TIFF* in = TIFFOpen(scratch.toLocal8Bit().constData(), "r");
+    if (!in)
+        return {};
+    const tmsize_t size = TIFFRawStripSize(in, 0);
+    QByteArray data(size > 0 ? size : 0, Qt::Uninitialized);
+    if (size > 0 && TIFFReadRawStrip(in, 0, data.data(), size) != size)
+        data.clear();
+    TIFFClose(in);
+    QFile::remove(scratch);
+    return data;
+}
+
+QByteArray record(const QByteArray& text) {
+    return text.leftJustified(128, ' ', true);
+}
+
+} // namespace
+
+bool writeCals(const QString& path, int width, int height, double keepData,
+               const QList<QByteArray>& records) {
+    QByteArray data = groupFour(calsPicture(width, height), path + QStringLiteral(".g4.tif"));
+    if (data.isEmpty())
+        return false;
+    if (keepData < 1)
+        data.truncate(qsizetype(data.size() * keepData));
+    QList<QByteArray> header = {"srcdocid: DOCSTORE-TEST",
+                                "dstdocid: NONE",
+                                "txtfilid: NONE",
+                                "figid: NONE",
+                                "srcgph: NONE",
+                                "docls: NONE",
+                                "rtype: 1",
+                                "rorient: 000,270",
+                                "rpelcnt: " + QByteArray::number(width).rightJustified(6, '0') +
+                                    "," + QByteArray::number(height).rightJustified(6, '0'),
+                                "rdensty: 0200",
+                                "notes: NONE"};
+    for (const QByteArray& replacement : records) {
+        const QByteArray key = replacement.left(replacement.indexOf(':') + 1);
+        for (QByteArray& r : header)
+            if (r.startsWith(key))
+                r = replacement;
+    }
+    QByteArray bytes;
+    for (const QByteArray& r : header)
+        bytes += record(r);
+    while (bytes.size() < 2048)
+        bytes += record("");
+    return writeBytes(path, bytes + data);
+}
+
+namespace {
+
+// DXF text from group code and value pairs.
+class DxfText {
+public:
+    DxfText& operator()(int code, const QByteArray& value) {
+        m_text += QByteArray::number(code) + "\n" + value + "\n";
+        return *this;
+    }
+    DxfText& operator()(int code, double value) { return (*this)(code, QByteArray::number(value)); }
+    DxfText& layerTable(const QList<std::tuple<QByteArray, int>>& layers) {
+        (*this)(0, "SECTION")(2, "TABLES")(0, "TABLE")(2, "LAYER")(70, double(layers.size()));
+        for (const auto& [name, colour] : layers)
+            (*this)(0, "LAYER")(2, name)(70, 0.0)(62, double(colour))(6, "CONTINUOUS");
+        return (*this)(0, "ENDTAB")(0, "ENDSEC");
+    }
+    DxfText& line(const QByteArray& layer, double x1, double y1, double x2, double y2) {
+        return (*this)(0, "LINE")(8, layer)(10, x1)(20, y1)(30, 0.0)(11, x2)(21, y2)(31, 0.0);
+    }
+    QByteArray end() { return (*this)(0, "EOF").m_text; }
+
+private:
+    QByteArray m_text;
+};
+
+} // namespace
+
+bool writeDxf(const QString& path) {
+    DxfText d;
+    d.layerTable({{"0", 7}, {"Walls", 1}, {"Notes", -5}});
+    d(0, "SECTION")(2, "ENTITIES");
+    d.line("Walls", 0, 0, 100, 0);
+    d(0, "LWPOLYLINE")(8, "0")(90, 3.0)(70, 0.0)(10, 0.0)(20, 10.0)(10, 50.0)(20, 60.0)(10, 100.0)(
+        20, 10.0);
+    d(0, "CIRCLE")(8, "Walls")(10, 50.0)(20, 30.0)(30, 0.0)(40, 10.0);
+    d(0, "ARC")(8, "Notes")(10, 80.0)(20, 40.0)(30, 0.0)(40, 10.0)(50, 0.0)(51, 180.0);
+    d(0, "TEXT")(8, "Walls")(10, 20.0)(20, 40.0)(30, 0.0)(40, 8.0)(1, "AB");
+    d(0, "ENDSEC");
+    return writeBytes(path, d.end());
+}
+
+bool writeTextDxf(const QString& path) {
+    DxfText d;
+    d.layerTable({{"0", 7}});
+    d(0, "SECTION")(2, "ENTITIES");
+    d(0, "TEXT")(8, "0")(10, 5.0)(20, 5.0)(30, 0.0)(40, 40.0)(1, "T");
+    d(0, "ENDSEC");
+    return writeBytes(path, d.end());
+}
+
+bool writeEmptyDxf(const QString& path) {
+    DxfText d;
+    d.layerTable({{"0", 7}, {"Walls", 1}});
+    d(0, "SECTION")(2, "ENTITIES")(0, "ENDSEC");
+    return writeBytes(path, d.end());
+}
+
+bool writeNestedDxf(const QString& path, int depth) {
+    DxfText d;
+    d.layerTable({{"0", 7}});
+    d(0, "SECTION")(2, "BLOCKS");
+    for (int k = 0; k < depth; ++k) {
+        const QByteArray name = "B" + QByteArray::number(k);
+        d(0, "BLOCK")(8, "0")(2, name)(70, 0.0)(10, 0.0)(20, 0.0)(30, 0.0)(3, name);
+        if (k == 0)
+            d.line("0", 0, 0, 10, 10);
+        else
+            d(0, "INSERT")(8, "0")(2, "B" + QByteArray::number(k - 1))(10, 1.0)(20, 1.0)(30, 0.0);
+        d(0, "ENDBLK")(8, "0");
+    }
+    d(0, "ENDSEC")(0, "SECTION")(2, "ENTITIES");
+    d(0, "INSERT")(8, "0")(2, "B" + QByteArray::number(depth - 1))(10, 0.0)(20, 0.0)(30, 0.0);
+    d(0, "ENDSEC");
+    return writeBytes(path, d.end());
+}
+
+bool writeArrayDxf(const QString& path, int cols, int rows) {
+    DxfText d;
+    d.layerTable({{"0", 7}});
+    d(0, "SECTION")(2, "BLOCKS");
+    d(0, "BLOCK")(8, "0")(2, "CELL")(70, 0.0)(10, 0.0)(20, 0.0)(30, 0.0)(3, "CELL");
+    d.line("0", 0, 0, 1, 1);
+    d(0, "ENDBLK")(8, "0");
+    d(0, "ENDSEC")(0, "SECTION")(2, "ENTITIES");
+    d(0, "INSERT")(8, "0")(2, "CELL")(10, 0.0)(20, 0.0)(30, 0.0)(70, double(cols))(
+        71, double(rows))(44, 2.0)(45, 2.0);
+    d(0, "ENDSEC");
+    return writeBytes(path, d.end());
+}
+
+bool writeSvg(const QString& path, int width, int height) {
+    const QByteArray svg = "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                           "width=\"" +
+                           QByteArray::number(width) + "\" height=\"" + QByteArray::number(height) +
+                           "\" viewBox=\"0 0 " + QByteArray::number(width) + " " +
+                           QByteArray::number(height) +
+                           "\">\n<rect x=\"10\" y=\"10\" width=\"50\" height=\"30\" "
+                           "fill=\"#ff0000\"/>\n</svg>\n";
+    return writeBytes(path, svg);
+}
+
 } // namespace docfixtures

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QList>
 #include <QSizeF>
 #include <QString>
@@ -32,8 +33,34 @@ bool writeLockedPdf(const QString& path);
 bool writePng(const QString& path, int width, int height);
 // A one-page TIFF through QImage, same picture.
 bool writeTiff(const QString& path, int width, int height);
-// A TIFF of pages frames through libtiff, 8-bit grey, frame i filled with grey level 40 * i
+// A TIFF of pages frames through libtiff, 8-bit grey, frame i (from 1) filled with grey 40 * i
 // and a black square at (10,10)-(30,30).
 bool writeMultiPageTiff(const QString& path, int pages, int width, int height);
+
+// The 1-bit picture of the CALS fixture: white, a black square over the middle third's top
+// half and a black diagonal line (0 white, 1 black, Format_Mono).
+QImage calsPicture(int width, int height);
+// A CALS type 1 file of that picture: a 2048-byte header of 128-byte records and the Group 4
+// data libtiff encodes. keepData < 1 cuts the data to that fraction; header records can be
+// replaced (e.g. {"rpelcnt: 900000,900000"}).
+bool writeCals(const QString& path, int width, int height, double keepData = 1,
+               const QList<QByteArray>& records = {});
+
+// A DXF drawing with three layers: "0" (colour 7), "Walls" (colour 1) and "Notes" (colour 5,
+// off). Walls: a line (0,0)-(100,0), a circle at (50,30) r 10 and the text "AB" at (20,40)
+// height 8; "0": a polyline (0,10)-(50,60)-(100,10); Notes: an arc at (80,40) r 10 from 0 to
+// 180 degrees. Extents (0,0)-(100,60).
+bool writeDxf(const QString& path);
+// One big "T" (height 40) at (5,5) on layer 0, nothing else.
+bool writeTextDxf(const QString& path);
+// Only layers, no entity.
+bool writeEmptyDxf(const QString& path);
+// A line in block B0, block Bk inserting B(k-1), the model inserting B(depth - 1).
+bool writeNestedDxf(const QString& path, int depth);
+// A block of one line inserted as an array of cols x rows copies.
+bool writeArrayDxf(const QString& path, int cols, int rows);
+
+// An SVG of width x height user units (its view box) with a red rectangle at (10,10)-(60,40).
+bool writeSvg(const QString& path, int width, int height);
 
 } // namespace docfixtures

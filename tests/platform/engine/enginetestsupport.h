@@ -36,3 +36,22 @@ inline bool isColour(const QImage& image, int x, int y, QColor want, int toleran
            std::abs(c.green() - want.green()) <= tolerance &&
            std::abs(c.blue() - want.blue()) <= tolerance;
 }
+
+// Whether a tint of the colour (a thin antialiased line of it on white) shows within two pixels
+// of (x, y): the colour's full channels stay high, its empty ones drop clearly.
+inline bool colourNear(const QImage& image, int x, int y, QColor want) {
+    auto tinted = [&](QColor c) {
+        const int got[] = {c.red(), c.green(), c.blue()};
+        const int wanted[] = {want.red(), want.green(), want.blue()};
+        for (int i = 0; i < 3; ++i)
+            if (wanted[i] == 255 ? got[i] < 200 : got[i] > 170)
+                return false;
+        return true;
+    };
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx)
+            if (QRect(0, 0, image.width(), image.height()).contains(x + dx, y + dy) &&
+                tinted(image.pixelColor(x + dx, y + dy)))
+                return true;
+    return false;
+}

@@ -63,6 +63,24 @@ TEST_F(EngineTest, OpensByContentWithKindPagesAndBoxes) {
          3,
          {0, 64, 0, 48},
          false},
+        {"image.cal",
+         [](auto& p) { return writeCals(p, 300, 200); },
+         true,
+         3,
+         "EngFilterCALS",
+         1,
+         {0, 300, 0, 200},
+         false},
+        {"plan.dxf", writeDxf, true, 2, "EngFilterAutoCAD", 1, {0, 100, 0, 60}, true},
+        {"drawing.svg",
+         [](auto& p) { return writeSvg(p, 120, 90); },
+         true,
+         2,
+         "EngFilterSVG",
+         1,
+         {0, 120, 0, 90},
+         false},
+        {"empty.dxf", writeEmptyDxf, false},
         // Named like a PDF, but a text: the content decides.
         {"text.pdf", [](auto& p) { return writeText(p, "just some words\n"); }, false},
         {"empty.png", [](auto& p) { return writeText(p, ""); }, false},
@@ -349,4 +367,182 @@ TEST_F(EngineTest, RefusesRastersBeyondTheDecodeLimit) {
     f.write(png);
     f.close();
     EXPECT_FALSE(open(path("huge.png")));
+}
+
+TEST_F(EngineTest, CalsDecodesItsGroupFourPicture) {
+    ASSERT_TRUE(docfixtures::writeCals(path("c.cal"), 300, 200));
+    auto doc = open(path("c.cal"));
+    ASSERT_TRUE(doc);
+    auto page = firstPage(doc);
+    PictureBox box(300, 200);
+    EngineView view;
+    view.Set(QStringLiteral("HDC"), QVariant::fromValue<Canvas*>(&box), 0);
+    view.OutputRectangle(0, 0, 0, 300, 200);
+    page->Draw(view);
+    const QImage drawn = box.image();
+    const QImage source = docfixtures::calsPicture(300, 200);
+    int differ = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x)
+            differ += (source.pixelIndex(x, y) == 1) != (qGray(drawn.pixel(x, y)) < 128);
+    EXPECT_EQ(differ, 0);
+}
+
+TEST_F(EngineTest, CalsLimits) {
+    // Refused headers.
+    ASSERT_TRUE(docfixtures::writeCals(path("big.cal"), 64, 64, 1, {"rpelcnt: 900000,900000"}));
+    EXPECT_FALSE(open(path("big.cal")));
+    ASSERT_TRUE(docfixtures::writeCals(path("type2.cal"), 64, 64, 1, {"rtype: 2"}));
+    EXPECT_FALSE(open(path("type2.cal")));
+    QFile shortFile(path("short.cal"));
+    ASSERT_TRUE(shortFile.open(QIODevice::WriteOnly));
+    shortFile.write(QByteArray("srcdocid: X").leftJustified(128, ' ') + "rtype: 1\x01\x02");
+    shortFile.close();
+    EXPECT_FALSE(open(path("short.cal")));
+
+    // Data cut in half: it opens, the top decodes, the rest is white.
+    ASSERT_TRUE(docfixtures::writeCals(path("half.cal"), 300, 200, 0.5));
+    QFile half(path("half.cal"));
+    ASSERT_TRUE(half.open(QIODevice::ReadOnly));
+    const QImage image = engine::decodeCals(half.readAll());
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(300, 200));
+    EXPECT_EQ(image.pixelIndex(150, 5), 1);
+    for (int x = 0; x < 300; x += 7)
+        EXPECT_EQ(image.pixelIndex(x, 199), 0) << x;
+    EXPECT_TRUE(open(path("half.cal")));
+}
+
+TEST_F(EngineTest, DxfLayersColoursAndUpsideUpDrawing) {
+    ASSERT_TRUE(docfixtures::writeDxf(path("plan.dxf")));
+    auto doc = open(path("plan.dxf"));
+    ASSERT_TRUE(doc);
+    auto page = firstPage(doc);
+    auto table = page->Layers();
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->indexes(), (QList<int32_t>{0, 1, 2}));
+    EXPECT_EQ(table->Layer(0).name, QLatin1String("0"));
+    EXPECT_EQ(table->Layer(0).colour, 0);
+    EXPECT_EQ(table->Layer(1).name, QLatin1String("Walls"));
+    EXPECT_EQ(table->Layer(1).colour, 0x0000FF);
+    EXPECT_TRUE(table->Layer(1).defaultVisible);
+    EXPECT_EQ(table->Layer(2).name, QLatin1String("Notes"));
+    EXPECT_EQ(table->Layer(2).colour, 0xFF0000);
+    EXPECT_FALSE(table->Layer(2).defaultVisible);
+    EXPECT_FALSE(table->Layer(2).currentVisible);
+
+    // The wrapper's y-up view at scale 4: drawing y = 0 on device row 300, x from 100.
+    PictureBox box(600, 400);
+    EngineView view;
+    view.Set(QStringLiteral("HDC"), QVariant::fromValue<Canvas*>(&box), 0);
+    view.Begin(2);
+    view.Scale(1, 1, -1, 1);
+    view.Scale(1, 4, 4, 4);
+    view.Translate(1, 100, 300, 0);
+    view.OutputRectangle(0, 0, 0, 600, 400);
+    page->Draw(view);
+    QImage image = box.image();
+    EXPECT_TRUE(colourNear(image, 300, 300, Qt::red));
+    EXPECT_TRUE(colourNear(image, 150, 300, Qt::red));
+    EXPECT_TRUE(isColour(image, 300, 290, Qt::white));
+    // The circle (colour of Walls) at (50,30) r 10: its bottom at y = 20, device (300, 220).
+    EXPECT_TRUE(colourNear(image, 300, 220, Qt::red));
+    // The arc on the hidden Notes layer: its top at (80,50), device (420,100).
+    EXPECT_TRUE(isColour(image, 420, 100, Qt::white));
+    table->Show(2, true);
+    box.Cls();
+    page->Draw(view);
+    EXPECT_TRUE(colourNear(box.image(), 420, 100, Qt::blue));
+}
+
+TEST_F(EngineTest, DxfTextReadsUpright) {
+    ASSERT_TRUE(docfixtures::writeTextDxf(path("t.dxf")));
+    auto page = firstPage(open(path("t.dxf")));
+    ASSERT_TRUE(page);
+    PictureBox box(300, 300);
+    EngineView view;
+    view.Set(QStringLiteral("HDC"), QVariant::fromValue<Canvas*>(&box), 0);
+    view.Scale(1, 1, -1, 1);
+    view.Scale(1, 4, 4, 4);
+    view.Translate(1, 20, 280, 0);
+    view.OutputRectangle(0, 0, 0, 300, 300);
+    page->Draw(view);
+    const QImage image = box.image();
+    // A "T" 160 px high on its baseline at device y 260: the bar is at the top.
+    auto inkInRow = [&](int y) {
+        int n = 0;
+        for (int x = 0; x < 300; ++x)
+            n += qGray(image.pixel(x, y)) < 100;
+        return n;
+    };
+    int top = -1, bottom = -1;
+    for (int y = 0; y < 300; ++y)
+        if (inkInRow(y) > 0) {
+            if (top < 0)
+                top = y;
+            bottom = y;
+        }
+    ASSERT_GE(top, 0);
+    EXPECT_GT(inkInRow(top + 5), 3 * inkInRow(bottom - 5));
+}
+
+TEST_F(EngineTest, DxfInsertionsAreBounded) {
+    ASSERT_TRUE(docfixtures::writeNestedDxf(path("deep.dxf"), 20));
+    EXPECT_FALSE(open(path("deep.dxf"))); // the only line lies 20 insertions deep
+    ASSERT_TRUE(docfixtures::writeNestedDxf(path("fine.dxf"), 10));
+    auto fine = open(path("fine.dxf"));
+    ASSERT_TRUE(fine);
+    EXPECT_NEAR(firstPage(fine)->MediaMaxX(), 19, 1e-9);
+
+    // Lines dxflib cannot hold, and counts it would size arrays from, are refused up front.
+    for (const QByteArray& body : {QByteArray("0\nSECTION\n2\nENTITIES\n999\n") +
+                                       QByteArray(2000, 'x') + "\n0\nENDSEC\n0\nEOF\n",
+                                   QByteArray("0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n8\n0\n90\n99"
+                                              "9999999\n0\nENDSEC\n0\nEOF\n")}) {
+        QFile f(path("refused.dxf"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(body);
+        f.close();
+        EXPECT_FALSE(open(path("refused.dxf")));
+    }
+
+    ASSERT_TRUE(docfixtures::writeArrayDxf(path("array.dxf"), 1500, 1500));
+    auto array = open(path("array.dxf"));
+    ASSERT_TRUE(array);
+    // 2,000,000 of the 2,250,000 copies: rows 0..888 whole, so the extent stops short.
+    EXPECT_LT(firstPage(array)->MediaMaxY(), 2 * 1499 + 1);
+    EXPECT_NEAR(firstPage(array)->MediaMaxX(), 2 * 1499 + 1, 1e-9);
+}
+
+TEST_F(EngineTest, SvgDrawsAsVectors) {
+    ASSERT_TRUE(docfixtures::writeSvg(path("d.svg"), 120, 90));
+    auto doc = open(path("d.svg"));
+    ASSERT_TRUE(doc);
+    auto page = firstPage(doc);
+    EXPECT_FALSE(page->Layers());
+    PictureBox box(240, 180);
+    EngineView view;
+    view.Set(QStringLiteral("HDC"), QVariant::fromValue<Canvas*>(&box), 0);
+    view.Scale(1, 2, 2, 2);
+    view.OutputRectangle(0, 0, 0, 240, 180);
+    page->Draw(view);
+    EXPECT_TRUE(isColour(box.image(), 60, 40, Qt::red));
+    EXPECT_TRUE(isColour(box.image(), 150, 40, Qt::white));
+}
+
+TEST_F(EngineTest, OnlyPdfReportsFonts) {
+    using namespace docfixtures;
+    ASSERT_TRUE(writeCals(path("c.cal"), 64, 64));
+    ASSERT_TRUE(writeDxf(path("d.dxf")));
+    ASSERT_TRUE(writeSvg(path("s.svg"), 50, 50));
+    ASSERT_TRUE(writeMultiPageTiff(path("t.tif"), 2, 16, 16));
+    for (const char* name : {"c.cal", "d.dxf", "s.svg", "t.tif"}) {
+        auto doc = open(path(name));
+        ASSERT_TRUE(doc) << name;
+        int events = 0;
+        QObject::connect(doc.get(), &EngineDocument::FontPath, [&] { ++events; });
+        QObject::connect(doc.get(), &EngineDocument::XrefPath, [&] { ++events; });
+        doc->Contents()->Item(QVariant(false), -1);
+        EXPECT_EQ(events, 0) << name;
+    }
 }

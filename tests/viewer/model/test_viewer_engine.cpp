@@ -64,3 +64,33 @@ TEST(ViewerEngine, TwoPagePdfFittedCentredAndPaged) {
     EXPECT_TRUE(near(image, 350, 250, Qt::white));
     viewer.CloseFile();
 }
+
+TEST(ViewerEngine, DxfDrawnUpright) {
+    guiApp();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("plan.dxf"));
+    ASSERT_TRUE(docfixtures::writeDxf(file));
+    PictureBox box(800, 600);
+    cls_Viewer viewer;
+    viewer.setDrawingSurface(&box);
+    ASSERT_EQ(viewer.OpenFile(file, true), 1);
+    EXPECT_EQ(viewer.FilterName(), QLatin1String("EngFilterAutoCAD"));
+    ASSERT_TRUE(viewer.LayerCollection());
+    EXPECT_EQ(viewer.LayerCollection()->size(), 3);
+    // 100 x 60 units fit at 1 around (400,300): y = 60 (the polyline's apex) near the top at
+    // row 270, y = 0 (the red line) at row 330.
+    viewer.ZoomIn(400);
+    viewer.Draw();
+    const QImage image = box.image();
+    auto darkNear = [&](int x, int y, bool red) {
+        for (int dy = -3; dy <= 3; ++dy) {
+            const QColor c = image.pixelColor(x, y + dy);
+            if (red ? (c.red() > 200 && c.green() < 170) : (c.red() < 170 && c.green() < 170))
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(darkNear(400, 300 - 30 * 4, false));
+    EXPECT_TRUE(darkNear(400, 300 + 30 * 4, true));
+    EXPECT_FALSE(darkNear(400, 300 - 30 * 4, true));
+}
