@@ -513,6 +513,9 @@ TEST(ViewerRealEngine, FixturesOpenWithTheirBackgroundsAndCommands) {
          false, false, false},
         {"layers.pdf", docfixtures::writeLayersPdf, 0xFFFFFF, "of 1", false, true, false},
         {"helvetica.pdf", docfixtures::writeHelveticaPdf, 0xFFFFFF, "of 1", false, false, true},
+        {"plan.dxf", docfixtures::writeDxf, 0xFFFFFF, "of 1", false, true, false},
+        {"sheet.cal", [](const QString& p) { return docfixtures::writeCals(p, 64, 48); },
+         RGB(200, 200, 200), "of 1", false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -529,6 +532,8 @@ TEST(ViewerRealEngine, FixturesOpenWithTheirBackgroundsAndCommands) {
         EXPECT_FALSE(v.MainToolbar->button("PrevPage").enabled());
         EXPECT_EQ(v.MainToolbar->button("Layers").enabled(), c.layers);
         EXPECT_EQ(v.MainToolbar->button("Xrefs").enabled(), c.xrefs);
+        // CALS sheets open turned a quarter, with redlining left as the right allows.
+        EXPECT_EQ(ctrl.clsViewer()->CurrentRotation(), c.back == RGB(200, 200, 200) ? 90 : 0);
     }
     EXPECT_TRUE(forms.msgBox.calls.isEmpty());
 }
