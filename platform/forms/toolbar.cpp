@@ -122,7 +122,12 @@ int Toolbar::widthTwips() const {
     for (const auto& b : m_buttons)
         if (b->m_visible)
             sum += b->m_width;
-    return sum;
+    return sum + m_extraWidth;
+}
+
+void Toolbar::setExtraWidthTwips(int twips) {
+    m_extraWidth = twips;
+    relayout();
 }
 
 void Toolbar::clickButton(const QString& key) {

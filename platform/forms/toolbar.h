@@ -76,7 +76,10 @@ public:
     void removeButton(const QString& key);
     QList<ToolButton*> buttons() const;
 
+    // The buttons' widths plus any width added with setExtraWidthTwips (an empty strip at the
+    // right end; the buttons keep their places).
     int widthTwips() const;
+    void setExtraWidthTwips(int twips);
     int heightTwips() const { return kButtonHeight; }
 
     // A user's click on a button, as the mouse gives it: nothing for a disabled, hidden or
@@ -96,5 +99,6 @@ private:
     void relayout();
 
     const ImageList* m_images = nullptr;
+    int m_extraWidth = 0;
     std::vector<std::unique_ptr<ToolButton>> m_buttons;
 };

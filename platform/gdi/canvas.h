@@ -2,9 +2,14 @@
 
 #include <QPoint>
 #include <QPolygon>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
+
+class QPainter;
 
 // The drawing members of a picture box (and of the printer object), as the system's drawing code
 // calls them. Coordinates are device pixels; colours are COLORREF values 0x00BBGGRR (red in the
@@ -36,6 +41,11 @@ using FontHandle = quintptr;
 // DrawMode values.
 constexpr int16_t vbInvert = 6;
 constexpr int16_t vbCopyPen = 13;
+
+// DrawStyle values of Line, Box and Circle (dotted and dashed styles draw with width 1).
+constexpr int16_t vbSolid = 0;
+constexpr int16_t vbDash = 1;
+constexpr int16_t vbDot = 2;
 
 class Canvas {
 public:
@@ -76,4 +86,11 @@ public:
     virtual FontHandle SelectFont(FontHandle font) = 0; // returns the font it replaces
     virtual void TextOut(int32_t x, int32_t y, const QString& text) = 0;
     virtual void DeleteFont(FontHandle font) = 0;
+
+    // The document engine's way onto the device ("hdc"): the canvas lends its painter (device
+    // pixels, no transform, no clip) and its device size to draw for the length of this one
+    // call; nobody keeps the painter beyond it. output is the device rectangle the engine will
+    // fill with backColor and draw into; the canvas uses both only to describe the call.
+    using DeviceDraw = std::function<void(QPainter& painter, const QSize& device)>;
+    virtual void lendPainter(const QRect& output, uint32_t backColor, const DeviceDraw& draw) = 0;
 };

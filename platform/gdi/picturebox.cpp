@@ -46,6 +46,12 @@ void PictureBox::applyDrawMode(QPainter& p) const {
 QPen PictureBox::linePen(uint32_t bgr) const {
     QPen pen(colorFromBgr(bgr), m_drawWidth);
     pen.setCapStyle(m_drawWidth > 1 ? Qt::RoundCap : Qt::SquareCap);
+    if (m_drawStyle != vbSolid) {
+        // A patterned pen is one pixel wide, its dots one pixel apart.
+        pen.setWidth(1);
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setDashPattern(m_drawStyle == vbDot ? QList<qreal>{1, 1} : QList<qreal>{4, 2});
+    }
     pen.setJoinStyle(Qt::RoundJoin);
     return pen;
 }
@@ -174,6 +180,18 @@ void PictureBox::DeleteFont(FontHandle font) {
     m_fonts.remove(font);
     if (m_selectedFont == font)
         m_selectedFont = 0;
+}
+
+void PictureBox::lendPainter(const QRect&, uint32_t, const DeviceDraw& draw) {
+    QPainter& p = painter();
+    p.save();
+    p.resetTransform();
+    p.setClipping(false);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::NoBrush);
+    draw(p, m_image.size());
+    p.restore();
 }
 
 void PictureBox::Cls() {

@@ -2,6 +2,8 @@
 
 #include "platform/automation/vberror.h"
 
+#include <QPainter>
+
 namespace {
 QString pt(int32_t x, int32_t y) {
     return QStringLiteral("%1,%2").arg(x).arg(y);
@@ -107,4 +109,16 @@ void RecordingCanvas::TextOut(int32_t x, int32_t y, const QString& text) {
 
 void RecordingCanvas::DeleteFont(FontHandle font) {
     calls << QStringLiteral("DeleteFont %1").arg(font);
+}
+
+void RecordingCanvas::lendPainter(const QRect& output, uint32_t backColor, const DeviceDraw& draw) {
+    calls << QStringLiteral("Engine %1 %2x%3 c%4")
+                 .arg(pt(output.x(), output.y()))
+                 .arg(output.width())
+                 .arg(output.height())
+                 .arg(backColor);
+    scratch = QImage(std::max(m_width, 0), std::max(m_height, 0), QImage::Format_RGB32);
+    scratch.fill(Qt::white);
+    QPainter p(&scratch);
+    draw(p, scratch.size());
 }

@@ -2,6 +2,7 @@
 
 #include "platform/gdi/canvas.h"
 
+#include <QImage>
 #include <QStringList>
 
 // A canvas that draws nothing and logs every call with its parameters, one line per call, for
@@ -13,6 +14,9 @@
 //   "Polyline 1,2 3,4 c255 w3", "Bezier 10,0 10,-10 0,-10 0,0 c255 w3"
 //   "CreateFont 1 h24 w0 e900 o0 wt700 i0 u0 s0 cs0 Arial" (1: the handle)
 //   "SelectFont 1", "TextOut 120,90 A", "DeleteFont 1"
+//   "Engine 0,0 800x600 c16777215"          (lendPainter: the output rectangle, back colour)
+// lendPainter runs the engine's drawing on a scratch image of the canvas's size, white, kept in
+// `scratch` until the next call so that tests can look at its pixels.
 // Reading a property is not logged.
 class RecordingCanvas : public Canvas {
 public:
@@ -20,6 +24,7 @@ public:
         : m_width(width), m_height(height) {}
 
     QStringList calls;
+    QImage scratch;
 
     int16_t DrawWidth() const override { return m_drawWidth; }
     void setDrawWidth(int16_t width) override;
@@ -43,6 +48,7 @@ public:
     FontHandle SelectFont(FontHandle font) override;
     void TextOut(int32_t x, int32_t y, const QString& text) override;
     void DeleteFont(FontHandle font) override;
+    void lendPainter(const QRect& output, uint32_t backColor, const DeviceDraw& draw) override;
 
 private:
     int m_width, m_height;

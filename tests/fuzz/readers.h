@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // The fuzz target runs every reader below on each input (the input's bytes read as UTF-8).
@@ -13,6 +14,8 @@
 void readXml(const QString& text);
 void readLanguage(const QString& text);
 void readRedline(const QString& text);
+// The engine's readers of outside drawings (CALS, DXF) take the input's bytes as they are.
+void readDrawing(const QByteArray& bytes);
 
 // Aborts when the invariant does not hold.
 void fuzzCheck(bool ok, const char* what);

@@ -59,6 +59,8 @@ public:
     // Plays a modal show of the window (see above); the dialog runner's result.
     int runModal(QWidget* window);
     QWidget* window() const { return m_window; }
+    // The site folder: relative file paths of the script are taken from it.
+    const QDir& site() const { return m_site; }
     // Answers the requests that no script answer covers (error reports excepted); the demo
     // store's host installs one.
     void setResponder(std::function<void(const QVariant& action, const QString& data)> responder) {

@@ -12,6 +12,7 @@
 #include "kit/trap.h"
 
 class Canvas;
+class PrinterObject;
 class cls_Points;
 
 // MarkUpType values; any other value is stored and written and draws nothing.
@@ -137,6 +138,12 @@ public:
     // Paints the markup when iCurPage is its page.
     void Draw(Canvas& oContainer, int16_t iCurPage);
 
+    // Prints the markup on the printer with the page: each document point p at
+    // p * dScalar + (lXShift, lYShift), rounded, in printer pixels; the view's rotation, zoom
+    // and origin play no part, and a text turns by its own Rotation only. Pen width and text
+    // height are the drawn ones times dScalar. ZoomLevel is the same afterwards, whatever fails.
+    void PrintToFit(PrinterObject& Printer, double dScalar, int32_t lXShift, int32_t lYShift);
+
     // Keep and restore LineWidth; nothing calls them.
     void SetOriginalState(int16_t iFileTop, int16_t iFileLeft);
     void GetOriginalState();
@@ -155,6 +162,10 @@ private:
     template <typename Put> void writeRedlineAttributes(Put&& put);
     template <typename Char> void readPointsString(const Char* begin, const Char* end);
     void DrawArrow(int16_t size, Canvas& oContainer);
+    // Note the order of the shifts: vertical, then horizontal.
+    void PrintArrow(PrinterObject& Printer, int16_t size, double dScalar, int32_t lYShift,
+                    int32_t lXShift);
+    void setPrinterPen(PrinterObject& Printer, double dScalar);
     void drawText(Canvas& oContainer);
     int16_t ZoomedLineWidth() const;
     static int32_t MaxOf(int32_t a, int32_t b) { return a > b ? a : b; }

@@ -157,3 +157,34 @@ TEST(RecordingCanvas, LogsEachCallWithItsParameters) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Gdi, DottedBandInInvertModeDrawnTwiceRestoresEveryPixel) {
+    PictureBox box(60, 40);
+    box.setBackColor(0xFFFFFF);
+    box.Cls();
+    box.FilledBox(5, 5, 30, 20, 0x0000FF);
+    const QImage before = box.image().copy();
+    box.setDrawMode(vbInvert);
+    box.setDrawStyle(vbDot);
+    box.setDrawWidth(1);
+    const auto band = [&] {
+        box.Line(50, 30, 50, 2, 0);
+        box.Line(50, 2, 2, 2, 0);
+        box.Line(2, 2, 2, 30, 0);
+        box.Line(2, 30, 50, 30, 0);
+    };
+    band();
+    const QImage drawn = box.image().copy();
+    EXPECT_NE(drawn, before);
+    // Dotted: every other pixel along the top edge is inverted.
+    EXPECT_NE(drawn.pixel(10, 2), drawn.pixel(11, 2));
+    band();
+    EXPECT_EQ(box.image(), before);
+    box.setDrawStyle(vbSolid);
+    box.setDrawMode(vbCopyPen);
+    EXPECT_EQ(box.DrawStyle(), vbSolid);
+}
+
+} // namespace

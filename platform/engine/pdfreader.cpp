@@ -1,0 +1,205 @@
+// PDF documents through poppler-qt6: pages as displayed (their own /Rotate applied), in points;
+// optional content groups as the layer table; fonts that are not embedded reported by path.
+#include "platform/engine/enginereaders.h"
+
+#include <QFileInfo>
+#include <QPainter>
+#include <QPersistentModelIndex>
+#include <QPointer>
+#include <cmath>
+#include <poppler-optcontent.h>
+#include <poppler-qt6.h>
+
+namespace engine {
+namespace {
+
+struct PdfState {
+    std::unique_ptr<Poppler::Document> doc;
+};
+
+// The leaves of poppler's optional content model, depth first.
+class PdfLayers : public EngineLayerTable {
+public:
+    explicit PdfLayers(std::shared_ptr<PdfState> state) : m_state(std::move(state)) {
+        // Asking a document without optional content for its model is not safe in poppler.
+        if (!m_state->doc->hasOptionalContent())
+            return;
+        collect(m_state->doc->optionalContentModel(), QModelIndex());
+        for (const QPersistentModelIndex& i : m_leaves)
+            m_defaults << (i.data(Qt::CheckStateRole).toInt() == Qt::Checked);
+    }
+    bool empty() const { return m_leaves.isEmpty(); }
+
+    QList<int32_t> indexes() override {
+        QList<int32_t> out;
+        for (int32_t i = 0; i < m_leaves.size(); ++i)
+            out << i;
+        return out;
+    }
+    EngineLayer Layer(int32_t index) override {
+        const QPersistentModelIndex& i = leaf(index);
+        return EngineLayer{i.data(Qt::DisplayRole).toString(), 0, m_defaults.at(index),
+                           i.data(Qt::CheckStateRole).toInt() == Qt::Checked};
+    }
+    void Show(int32_t index, bool visible) override {
+        const QPersistentModelIndex& i = leaf(index);
+        m_state->doc->optionalContentModel()->setData(i, visible ? Qt::Checked : Qt::Unchecked,
+                                                      Qt::CheckStateRole);
+    }
+
+private:
+    void collect(QAbstractItemModel* model, const QModelIndex& parent) {
+        if (!model)
+            return;
+        for (int r = 0; r < model->rowCount(parent); ++r) {
+            const QModelIndex i = model->index(r, 0, parent);
+            if (model->hasChildren(i))
+                collect(model, i);
+            else if (model->flags(i) & Qt::ItemIsUserCheckable)
+                m_leaves << QPersistentModelIndex(i);
+        }
+    }
+    const QPersistentModelIndex& leaf(int32_t index) const {
+        if (index < 0 || index >= m_leaves.size())
+            raiseError(VbErr::InvalidCall);
+        return m_leaves.at(index);
+    }
+
+    std::shared_ptr<PdfState> m_state;
+    QList<QPersistentModelIndex> m_leaves;
+    QList<bool> m_defaults;
+};
+
+// The page as displayed at 72 dpi is the page's own coordinate system (points, y down), so a
+// region of it rendered at 72 * s dpi is placed on the device by T after a scale of 1 / s.
+class PdfPage : public EnginePage {
+public:
+    PdfPage(std::shared_ptr<PdfState> state, std::shared_ptr<PdfLayers> layers, int32_t number)
+        : m_state(std::move(state)), m_layers(std::move(layers)), m_number(number),
+          m_page(m_state->doc->page(number - 1)) {
+        if (m_page)
+            m_size = m_page->pageSizeF();
+    }
+
+    double MediaMinX() override { return 0; }
+    double MediaMaxX() override { return m_size.width(); }
+    double MediaMinY() override { return 0; }
+    double MediaMaxY() override { return m_size.height(); }
+    std::shared_ptr<EngineLayerTable> Layers() override { return m_layers; }
+    bool DirectionX() override { return true; }
+    bool DirectionY() override { return false; }
+    int32_t NodeID() override { return m_number; }
+
+    void Draw(EngineView& view) override {
+        if (!m_page)
+            return;
+        // Screens and printers alike get the visible part rendered at the device's own
+        // resolution: poppler's painter backend draws from the device's origin whatever the
+        // painter's transform, and a recorded picture of it loses its fills to their clips.
+        paintPage(view, [&](QPainter& p, const QRect& clip, const QTransform& t, bool) {
+            drawRaster(p, clip, t);
+        });
+    }
+
+private:
+    void drawRaster(QPainter& p, const QRect& clip, const QTransform& t) {
+        const QRect visible =
+            t.mapRect(QRectF(QPointF(0, 0), m_size)).toAlignedRect().intersected(clip);
+        if (visible.isEmpty())
+            return;
+        const double s = std::sqrt(std::abs(t.determinant()));
+        // The part of the page under the visible rectangle, in pixels of the page at scale s.
+        const QRectF region = t.inverted().mapRect(QRectF(visible));
+        const int maxX = int(std::ceil(m_size.width() * s)),
+                  maxY = int(std::ceil(m_size.height() * s));
+        const int x0 = std::clamp(int(std::floor(region.left() * s)), 0, maxX);
+        const int y0 = std::clamp(int(std::floor(region.top() * s)), 0, maxY);
+        const int x1 = std::clamp(int(std::ceil(region.right() * s)), 0, maxX);
+        const int y1 = std::clamp(int(std::ceil(region.bottom() * s)), 0, maxY);
+        if (x1 <= x0 || y1 <= y0)
+            return;
+        const QImage image = m_page->renderToImage(72 * s, 72 * s, x0, y0, x1 - x0, y1 - y0);
+        if (renderHook)
+            renderHook(image.size());
+        if (image.isNull())
+            return;
+        const QTransform place =
+            QTransform::fromTranslate(x0, y0) * QTransform::fromScale(1 / s, 1 / s) * t;
+        if (place.type() <= QTransform::TxTranslate) {
+            p.drawImage(QPoint(int(std::lround(place.dx())), int(std::lround(place.dy()))), image);
+        } else {
+            p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            p.setWorldTransform(place, true);
+            p.drawImage(QPoint(0, 0), image);
+        }
+    }
+
+    std::shared_ptr<PdfState> m_state;
+    std::shared_ptr<PdfLayers> m_layers;
+    int32_t m_number;
+    std::unique_ptr<Poppler::Page> m_page;
+    QSizeF m_size;
+};
+
+class PdfDocument : public ReaderDocument {
+public:
+    explicit PdfDocument(std::shared_ptr<PdfState> state)
+        : ReaderDocument(QStringLiteral("EngFilterPDF"), 2), m_state(std::move(state)) {
+        auto layers = std::make_shared<PdfLayers>(m_state);
+        if (!layers->empty())
+            m_layers = layers;
+    }
+
+protected:
+    std::shared_ptr<FixedContents> makeContents() override {
+        auto state = m_state;
+        auto layers = m_layers;
+        QPointer<PdfDocument> self(this);
+        return std::make_shared<FixedContents>(
+            m_state->doc->numPages(),
+            [state, layers](int32_t n) -> std::shared_ptr<EnginePage> {
+                auto page = std::make_shared<PdfPage>(state, layers, n);
+                return page->MediaMaxX() > 0 ? page : nullptr;
+            },
+            [self, state] {
+                if (self)
+                    self->reportFonts();
+            });
+    }
+    void release() override { m_state.reset(); }
+
+private:
+    void reportFonts() {
+        if (!m_state)
+            return;
+        for (const Poppler::FontInfo& font : m_state->doc->fonts()) {
+            if (font.isEmbedded() || font.file().isEmpty())
+                continue;
+            const QFileInfo file(font.file());
+            if (file.exists())
+                emit FontPath(file.absoluteFilePath(), QVariant(0));
+        }
+    }
+
+    std::shared_ptr<PdfState> m_state;
+    std::shared_ptr<PdfLayers> m_layers;
+};
+
+} // namespace
+
+bool looksLikePdf(const QByteArray& head) {
+    return head.left(1024).contains("%PDF-");
+}
+
+std::shared_ptr<EngineDocument> openPdf(const QString& path) {
+    auto state = std::make_shared<PdfState>();
+    state->doc = Poppler::Document::load(path);
+    if (!state->doc || state->doc->isLocked() || state->doc->numPages() < 1)
+        return nullptr;
+    state->doc->setPaperColor(Qt::white);
+    state->doc->setRenderHint(Poppler::Document::Antialiasing, true);
+    state->doc->setRenderHint(Poppler::Document::TextAntialiasing, true);
+    return std::make_shared<PdfDocument>(std::move(state));
+}
+
+} // namespace engine

@@ -1,0 +1,548 @@
+#include "enginetestsupport.h"
+
+#include "platform/engine/enginereaders.h"
+#include "platform/gdi/recordingcanvas.h"
+
+#include <QFile>
+
+namespace {
+
+struct OpenCase {
+    const char* name;
+    std::function<bool(const QString&)> write;
+    bool opens;
+    int32_t docType;
+    const char* filter;
+    int32_t pages;
+    std::array<double, 4> box;
+    bool directionY;
+};
+
+bool writeText(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+TEST_F(EngineTest, OpensByContentWithKindPagesAndBoxes) {
+    using namespace docfixtures;
+    const std::vector<OpenCase> cases = {
+        {"two.pdf",
+         [](auto& p) {
+             return writePdf(p, {QSizeF(400, 300), QSizeF(400, 300)});
+         },
+         true,
+         2,
+         "EngFilterPDF",
+         2,
+         {0, 400, 0, 300},
+         false},
+        {"rotated.pdf", writeRotatedPdf, true, 2, "EngFilterPDF", 1, {0, 300, 0, 400}, false},
+        {"picture.png",
+         [](auto& p) { return writePng(p, 200, 100); },
+         true,
+         3,
+         "EngFilterRaster",
+         1,
+         {0, 200, 0, 100},
+         false},
+        {"one.tif",
+         [](auto& p) { return writeTiff(p, 120, 80); },
+         true,
+         3,
+         "EngFilterRaster",
+         1,
+         {0, 120, 0, 80},
+         false},
+        {"three.tif",
+         [](auto& p) { return writeMultiPageTiff(p, 3, 64, 48); },
+         true,
+         2,
+         "EngFilterRaster",
+         3,
+         {0, 64, 0, 48},
+         false},
+        {"image.cal",
+         [](auto& p) { return writeCals(p, 300, 200); },
+         true,
+         3,
+         "EngFilterCALS",
+         1,
+         {0, 300, 0, 200},
+         false},
+        {"plan.dxf", writeDxf, true, 2, "EngFilterAutoCAD", 1, {0, 100, 0, 60}, true},
+        {"drawing.svg",
+         [](auto& p) { return writeSvg(p, 120, 90); },
+         true,
+         2,
+         "EngFilterSVG",
+         1,
+         {0, 120, 0, 90},
+         false},
+        {"empty.dxf", writeEmptyDxf, false},
+        // Named like a PDF, but a text: the content decides.
+        {"text.pdf", [](auto& p) { return writeText(p, "just some words\n"); }, false},
+        {"empty.png", [](auto& p) { return writeText(p, ""); }, false},
+        {"drawing.dwg",
+         [](auto& p) { return writeText(p, QByteArray("AC1032\0\0\0\0\0\x01\x02\xff\xfe", 15)); },
+         false},
+        {"locked.pdf", writeLockedPdf, false},
+    };
+    for (const OpenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.write(path(c.name)));
+        auto doc = open(path(c.name));
+        ASSERT_EQ(bool(doc), c.opens);
+        if (!c.opens)
+            continue;
+        EXPECT_EQ(doc->DocType(), c.docType);
+        EXPECT_EQ(doc->FilterName(), QLatin1String(c.filter));
+        auto contents = doc->Contents();
+        EXPECT_EQ(contents->TotalNodes(), c.pages);
+        auto page = contents->Item(QVariant(false), -1);
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->NodeID(), 1);
+        EXPECT_NEAR(page->MediaMinX(), c.box[0], 0.01);
+        EXPECT_NEAR(page->MediaMaxX(), c.box[1], 0.01);
+        EXPECT_NEAR(page->MediaMinY(), c.box[2], 0.01);
+        EXPECT_NEAR(page->MediaMaxY(), c.box[3], 0.01);
+        EXPECT_TRUE(page->DirectionX());
+        EXPECT_EQ(page->DirectionY(), c.directionY);
+        EXPECT_EQ(contents->Item(QVariant(c.pages), -1)->NodeID(), c.pages);
+        EXPECT_FALSE(contents->Item(QVariant(c.pages + 1), -1));
+        doc->Close();
+    }
+}
+
+TEST_F(EngineTest, ViewOperationsComposeInCallOrder) {
+    EngineView view;
+    view.Begin(2);
+    view.Translate(1, -200, -150, 0);
+    view.Scale(1, 2, 2, 2);
+    view.Rotate(1, 90, 0, 0, 1);
+    view.Translate(1, 400, 300, 0);
+    const QPointF origin = view.transform().map(QPointF(0, 0));
+    EXPECT_NEAR(origin.x(), 100, 1e-9);
+    EXPECT_NEAR(origin.y(), 700, 1e-9);
+    std::array<double, 6> box{0, 400, 0, 300, 0, 0};
+    view.TransformBox(0, box);
+    EXPECT_NEAR(box[0], 100, 1e-9);
+    EXPECT_NEAR(box[1], 700, 1e-9);
+    EXPECT_NEAR(box[2], -100, 1e-9);
+    EXPECT_NEAR(box[3], 700, 1e-9);
+
+    // Counter-clockwise on the y-down device: the x axis turns to point up.
+    EngineView rotation;
+    rotation.Rotate(1, 90, 0, 0, 1);
+    const QPointF x = rotation.transform().map(QPointF(1, 0));
+    EXPECT_NEAR(x.x(), 0, 1e-9);
+    EXPECT_NEAR(x.y(), -1, 1e-9);
+
+    // A matrix taken from one view composes into another at that point.
+    EngineView main;
+    main.Scale(1, 2, 2, 1);
+    main.ApplyMatrix(1, rotation.GetMatrix(0));
+    main.Translate(1, 10, 0, 0);
+    const QPointF p = main.transform().map(QPointF(1, 0));
+    EXPECT_NEAR(p.x(), 10, 1e-9);
+    EXPECT_NEAR(p.y(), -2, 1e-9);
+    main.Reset();
+    EXPECT_TRUE(main.transform().isIdentity());
+}
+
+namespace {
+// Page 1 of a 400 x 300 pt PDF at scale 2, centred on an 800 x 600 box.
+void centreView(EngineView& view, Canvas& canvas, double s, double rotation = 0) {
+    view.Set(QStringLiteral("HDC"), QVariant::fromValue(&canvas), 0);
+    view.Set(QStringLiteral("BackColor"), QVariant(0xFFFFFFu), 0);
+    view.Begin(2);
+    view.Translate(1, -200, -150, 0);
+    view.Scale(1, s, s, s);
+    if (rotation != 0)
+        view.Rotate(1, rotation, 0, 0, 1);
+    view.Translate(1, 400, 300, 0);
+    view.OutputRectangle(0, 0, 0, canvas.ScaleWidth(), canvas.ScaleHeight());
+}
+} // namespace
+
+TEST_F(EngineTest, DrawsThePdfPageThroughTheView) {
+    ASSERT_TRUE(docfixtures::writePdf(path("two.pdf"), {QSizeF(400, 300), QSizeF(400, 300)}));
+    auto doc = open(path("two.pdf"));
+    ASSERT_TRUE(doc);
+    auto page = firstPage(doc);
+    PictureBox box(800, 600);
+    EngineView view;
+
+    // The square (100,100)-(150,150) pt lands on (200,200)-(300,300).
+    centreView(view, box, 2);
+    page->Draw(view);
+    QImage image = box.image();
+    EXPECT_TRUE(isColour(image, 250, 250, Qt::red));
+    EXPECT_TRUE(isColour(image, 205, 205, Qt::red));
+    EXPECT_TRUE(isColour(image, 190, 250, Qt::white));
+    EXPECT_TRUE(isColour(image, 310, 250, Qt::white));
+
+    // A quarter turn counter-clockwise puts it at (300,400)-(400,500).
+    box.Cls();
+    centreView(view, box, 2, 90);
+    page->Draw(view);
+    image = box.image();
+    EXPECT_TRUE(isColour(image, 350, 450, Qt::red));
+    EXPECT_TRUE(isColour(image, 250, 250, Qt::white));
+
+    // The output rectangle clips: nothing right of x = 250, not even the background.
+    box.setBackColor(0x00FF00);
+    box.Cls();
+    centreView(view, box, 2);
+    view.OutputRectangle(0, 0, 0, 250, 600);
+    page->Draw(view);
+    image = box.image();
+    EXPECT_TRUE(isColour(image, 240, 250, Qt::red));
+    EXPECT_TRUE(isColour(image, 275, 250, Qt::green));
+
+    // A scale of 0 draws nothing.
+    box.Cls();
+    centreView(view, box, 0);
+    page->Draw(view);
+    image = box.image();
+    EXPECT_TRUE(isColour(image, 400, 300, Qt::green, 0));
+}
+
+TEST_F(EngineTest, RendersOnlyTheVisiblePartAtHighZoom) {
+    ASSERT_TRUE(docfixtures::writePdf(path("two.pdf"), {QSizeF(400, 300), QSizeF(400, 300)}));
+    auto doc = open(path("two.pdf"));
+    auto page = firstPage(doc);
+    PictureBox box(800, 600);
+    EngineView view;
+    QList<QSize> rendered;
+    engine::renderHook = [&](const QSize& s) { rendered << s; };
+    centreView(view, box, 2 * 500);
+    page->Draw(view);
+    engine::renderHook = nullptr;
+    ASSERT_EQ(rendered.size(), 1);
+    EXPECT_LE(rendered[0].width(), 801);
+    EXPECT_LE(rendered[0].height(), 601);
+}
+
+TEST_F(EngineTest, DrawsRastersThroughTheSameTransform) {
+    ASSERT_TRUE(docfixtures::writePng(path("p.png"), 200, 100));
+    auto doc = open(path("p.png"));
+    ASSERT_TRUE(doc);
+    auto page = firstPage(doc);
+    PictureBox box(800, 600);
+    EngineView view;
+    view.Set(QStringLiteral("HDC"), QVariant::fromValue<Canvas*>(&box), 0);
+    view.Scale(1, 2, 2, 1);
+    view.Translate(1, 10, 10, 0);
+    view.OutputRectangle(0, 0, 0, 800, 600);
+    page->Draw(view);
+    const QImage image = box.image();
+    EXPECT_TRUE(isColour(image, 100, 50, Qt::black));
+    EXPECT_TRUE(isColour(image, 300, 150, Qt::white));
+    EXPECT_TRUE(isColour(image, 100, 150, Qt::white));
+}
+
+TEST_F(EngineTest, ThumbnailOnBlack) {
+    ASSERT_TRUE(docfixtures::writePdf(path("two.pdf"), {QSizeF(400, 300), QSizeF(400, 300)}));
+    auto page = firstPage(open(path("two.pdf")));
+    PictureBox thumb(100, 100);
+    EngineView view;
+    view.Set(QStringLiteral("HDC"), QVariant::fromValue<Canvas*>(&thumb), 0);
+    view.Set(QStringLiteral("BackColor"), QVariant(0u), 0);
+    view.Begin(2);
+    const double k = 100.0 / 401;
+    view.Scale(1, k, k, k);
+    view.OutputRectangle(0, 0, 0, 100, 100);
+    page->Draw(view);
+    const QImage image = thumb.image();
+    EXPECT_TRUE(isColour(image, 5, 60, Qt::white));  // the page, 75 px high
+    EXPECT_TRUE(isColour(image, 50, 90, Qt::black)); // below it
+    EXPECT_TRUE(isColour(image, 30, 30, Qt::red));   // the square at (25..37)
+}
+
+TEST_F(EngineTest, RecordingCanvasLogsTheDrawAndKeepsPixels) {
+    ASSERT_TRUE(docfixtures::writePng(path("p.png"), 200, 100));
+    auto page = firstPage(open(path("p.png")));
+    RecordingCanvas canvas(300, 200);
+    EngineView view;
+    view.Set(QStringLiteral("HDC"), QVariant::fromValue<Canvas*>(&canvas), 0);
+    view.Set(QStringLiteral("BackColor"), QVariant(255u), 0);
+    view.OutputRectangle(0, 0, 0, 250, 150);
+    page->Draw(view);
+    EXPECT_EQ(canvas.calls, QStringList{QStringLiteral("Engine 0,0 250x150 c255")});
+    EXPECT_TRUE(isColour(canvas.scratch, 10, 10, Qt::black));
+    EXPECT_TRUE(isColour(canvas.scratch, 240, 120, Qt::red));   // back colour 255 is red
+    EXPECT_TRUE(isColour(canvas.scratch, 280, 180, Qt::white)); // outside the rectangle
+}
+
+TEST_F(EngineTest, PdfOptionalContentGroupsAreTheLayers) {
+    ASSERT_TRUE(docfixtures::writeLayersPdf(path("layers.pdf")));
+    auto doc = open(path("layers.pdf"));
+    ASSERT_TRUE(doc);
+    auto page = firstPage(doc);
+    auto table = page->Layers();
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->indexes(), (QList<int32_t>{0, 1}));
+    const EngineLayer walls = table->Layer(0), notes = table->Layer(1);
+    EXPECT_EQ(walls.name, QLatin1String("Walls"));
+    EXPECT_EQ(notes.name, QLatin1String("Notes"));
+    EXPECT_EQ(walls.colour, 0);
+    EXPECT_TRUE(walls.defaultVisible && walls.currentVisible);
+    EXPECT_FALSE(notes.defaultVisible || notes.currentVisible);
+
+    PictureBox box(200, 200);
+    EngineView view;
+    view.Set(QStringLiteral("HDC"), QVariant::fromValue<Canvas*>(&box), 0);
+    view.OutputRectangle(0, 0, 0, 200, 200);
+    page->Draw(view);
+    EXPECT_TRUE(isColour(box.image(), 50, 50, Qt::red));
+    EXPECT_TRUE(isColour(box.image(), 150, 150, Qt::white));
+    table->Show(1, true);
+    page->Draw(view);
+    EXPECT_TRUE(isColour(box.image(), 150, 150, Qt::blue));
+    EXPECT_TRUE(table->Layer(1).currentVisible);
+    EXPECT_FALSE(table->Layer(1).defaultVisible);
+
+    ASSERT_TRUE(docfixtures::writePdf(path("plain.pdf"), {QSizeF(400, 300)}));
+    EXPECT_FALSE(firstPage(open(path("plain.pdf")))->Layers());
+}
+
+TEST_F(EngineTest, NonEmbeddedFontsAreReportedAtTheFirstRead) {
+    ASSERT_TRUE(docfixtures::writeHelveticaPdf(path("helvetica.pdf")));
+    auto doc = open(path("helvetica.pdf"));
+    ASSERT_TRUE(doc);
+    QStringList fonts, xrefs;
+    QObject::connect(doc.get(), &EngineDocument::FontPath,
+                     [&](const QString& p, const QVariant&) { fonts << p; });
+    QObject::connect(doc.get(), &EngineDocument::XrefPath,
+                     [&](const QString& p, const QVariant&) { xrefs << p; });
+    EXPECT_TRUE(fonts.isEmpty());
+    auto contents = doc->Contents();
+    ASSERT_EQ(fonts.size(), 1);
+    EXPECT_TRUE(fonts[0].startsWith(QLatin1Char('/')));
+    EXPECT_TRUE(QFile::exists(fonts[0]));
+    contents->Item(QVariant(false), -1);
+    doc->Contents();
+    EXPECT_EQ(fonts.size(), 1);
+
+    ASSERT_TRUE(docfixtures::writePng(path("p.png"), 20, 20));
+    auto png = open(path("p.png"));
+    QObject::connect(png.get(), &EngineDocument::FontPath,
+                     [&](const QString& p, const QVariant&) { fonts << p; });
+    png->Contents()->Item(QVariant(false), -1);
+    EXPECT_EQ(fonts.size(), 1);
+    EXPECT_TRUE(xrefs.isEmpty());
+}
+
+namespace {
+uint32_t crc32(const QByteArray& data) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (char ch : data) {
+        crc ^= uint8_t(ch);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+QByteArray be32(uint32_t v) {
+    QByteArray b(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        b[i] = char((v >> (24 - 8 * i)) & 0xFF);
+    return b;
+}
+QByteArray pngChunk(const QByteArray& type, const QByteArray& data) {
+    return be32(uint32_t(data.size())) + type + data + be32(crc32(type + data));
+}
+} // namespace
+
+TEST_F(EngineTest, RefusesRastersBeyondTheDecodeLimit) {
+    // A PNG header announcing 100,000 x 100,000 RGBA pixels (40 GB decoded).
+    const QByteArray ihdr = be32(100000) + be32(100000) + QByteArray("\x08\x06\x00\x00\x00", 5);
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr) +
+                           pngChunk("IDAT", QByteArray("\x78\x9c\x03\x00\x00\x00\x00\x01", 8)) +
+                           pngChunk("IEND", {});
+    QFile f(path("huge.png"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(png);
+    f.close();
+    EXPECT_FALSE(open(path("huge.png")));
+}
+
+TEST_F(EngineTest, CalsDecodesItsGroupFourPicture) {
+    ASSERT_TRUE(docfixtures::writeCals(path("c.cal"), 300, 200));
+    auto doc = open(path("c.cal"));
+    ASSERT_TRUE(doc);
+    auto page = firstPage(doc);
+    PictureBox box(300, 200);
+    EngineView view;
+    view.Set(QStringLiteral("HDC"), QVariant::fromValue<Canvas*>(&box), 0);
+    view.OutputRectangle(0, 0, 0, 300, 200);
+    page->Draw(view);
+    const QImage drawn = box.image();
+    const QImage source = docfixtures::calsPicture(300, 200);
+    int differ = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x)
+            differ += (source.pixelIndex(x, y) == 1) != (qGray(drawn.pixel(x, y)) < 128);
+    EXPECT_EQ(differ, 0);
+}
+
+TEST_F(EngineTest, CalsLimits) {
+    // Refused headers.
+    ASSERT_TRUE(docfixtures::writeCals(path("big.cal"), 64, 64, 1, {"rpelcnt: 900000,900000"}));
+    EXPECT_FALSE(open(path("big.cal")));
+    ASSERT_TRUE(docfixtures::writeCals(path("type2.cal"), 64, 64, 1, {"rtype: 2"}));
+    EXPECT_FALSE(open(path("type2.cal")));
+    QFile shortFile(path("short.cal"));
+    ASSERT_TRUE(shortFile.open(QIODevice::WriteOnly));
+    shortFile.write(QByteArray("srcdocid: X").leftJustified(128, ' ') + "rtype: 1\x01\x02");
+    shortFile.close();
+    EXPECT_FALSE(open(path("short.cal")));
+
+    // Data cut in half: it opens, the top decodes, the rest is white.
+    ASSERT_TRUE(docfixtures::writeCals(path("half.cal"), 300, 200, 0.5));
+    QFile half(path("half.cal"));
+    ASSERT_TRUE(half.open(QIODevice::ReadOnly));
+    const QImage image = engine::decodeCals(half.readAll());
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(300, 200));
+    EXPECT_EQ(image.pixelIndex(150, 5), 1);
+    for (int x = 0; x < 300; x += 7)
+        EXPECT_EQ(image.pixelIndex(x, 199), 0) << x;
+    EXPECT_TRUE(open(path("half.cal")));
+}
+
+TEST_F(EngineTest, DxfLayersColoursAndUpsideUpDrawing) {
+    ASSERT_TRUE(docfixtures::writeDxf(path("plan.dxf")));
+    auto doc = open(path("plan.dxf"));
+    ASSERT_TRUE(doc);
+    auto page = firstPage(doc);
+    auto table = page->Layers();
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->indexes(), (QList<int32_t>{0, 1, 2}));
+    EXPECT_EQ(table->Layer(0).name, QLatin1String("0"));
+    EXPECT_EQ(table->Layer(0).colour, 0);
+    EXPECT_EQ(table->Layer(1).name, QLatin1String("Walls"));
+    EXPECT_EQ(table->Layer(1).colour, 0x0000FF);
+    EXPECT_TRUE(table->Layer(1).defaultVisible);
+    EXPECT_EQ(table->Layer(2).name, QLatin1String("Notes"));
+    EXPECT_EQ(table->Layer(2).colour, 0xFF0000);
+    EXPECT_FALSE(table->Layer(2).defaultVisible);
+    EXPECT_FALSE(table->Layer(2).currentVisible);
+
+    // The wrapper's y-up view at scale 4: drawing y = 0 on device row 300, x from 100.
+    PictureBox box(600, 400);
+    EngineView view;
+    view.Set(QStringLiteral("HDC"), QVariant::fromValue<Canvas*>(&box), 0);
+    view.Begin(2);
+    view.Scale(1, 1, -1, 1);
+    view.Scale(1, 4, 4, 4);
+    view.Translate(1, 100, 300, 0);
+    view.OutputRectangle(0, 0, 0, 600, 400);
+    page->Draw(view);
+    QImage image = box.image();
+    EXPECT_TRUE(colourNear(image, 300, 300, Qt::red));
+    EXPECT_TRUE(colourNear(image, 150, 300, Qt::red));
+    EXPECT_TRUE(isColour(image, 300, 290, Qt::white));
+    // The circle (colour of Walls) at (50,30) r 10: its bottom at y = 20, device (300, 220).
+    EXPECT_TRUE(colourNear(image, 300, 220, Qt::red));
+    // The arc on the hidden Notes layer: its top at (80,50), device (420,100).
+    EXPECT_TRUE(isColour(image, 420, 100, Qt::white));
+    table->Show(2, true);
+    box.Cls();
+    page->Draw(view);
+    EXPECT_TRUE(colourNear(box.image(), 420, 100, Qt::blue));
+}
+
+TEST_F(EngineTest, DxfTextReadsUpright) {
+    ASSERT_TRUE(docfixtures::writeTextDxf(path("t.dxf")));
+    auto page = firstPage(open(path("t.dxf")));
+    ASSERT_TRUE(page);
+    PictureBox box(300, 300);
+    EngineView view;
+    view.Set(QStringLiteral("HDC"), QVariant::fromValue<Canvas*>(&box), 0);
+    view.Scale(1, 1, -1, 1);
+    view.Scale(1, 4, 4, 4);
+    view.Translate(1, 20, 280, 0);
+    view.OutputRectangle(0, 0, 0, 300, 300);
+    page->Draw(view);
+    const QImage image = box.image();
+    // A "T" 160 px high on its baseline at device y 260: the bar is at the top.
+    auto inkInRow = [&](int y) {
+        int n = 0;
+        for (int x = 0; x < 300; ++x)
+            n += qGray(image.pixel(x, y)) < 100;
+        return n;
+    };
+    int top = -1, bottom = -1;
+    for (int y = 0; y < 300; ++y)
+        if (inkInRow(y) > 0) {
+            if (top < 0)
+                top = y;
+            bottom = y;
+        }
+    ASSERT_GE(top, 0);
+    EXPECT_GT(inkInRow(top + 5), 3 * inkInRow(bottom - 5));
+}
+
+TEST_F(EngineTest, DxfInsertionsAreBounded) {
+    ASSERT_TRUE(docfixtures::writeNestedDxf(path("deep.dxf"), 20));
+    EXPECT_FALSE(open(path("deep.dxf"))); // the only line lies 20 insertions deep
+    ASSERT_TRUE(docfixtures::writeNestedDxf(path("fine.dxf"), 10));
+    auto fine = open(path("fine.dxf"));
+    ASSERT_TRUE(fine);
+    EXPECT_NEAR(firstPage(fine)->MediaMaxX(), 19, 1e-9);
+
+    // Lines dxflib cannot hold, and counts it would size arrays from, are refused up front.
+    for (const QByteArray& body : {QByteArray("0\nSECTION\n2\nENTITIES\n999\n") +
+                                       QByteArray(2000, 'x') + "\n0\nENDSEC\n0\nEOF\n",
+                                   QByteArray("0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n8\n0\n90\n99"
+                                              "9999999\n0\nENDSEC\n0\nEOF\n")}) {
+        QFile f(path("refused.dxf"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(body);
+        f.close();
+        EXPECT_FALSE(open(path("refused.dxf")));
+    }
+
+    ASSERT_TRUE(docfixtures::writeArrayDxf(path("array.dxf"), 1500, 1500));
+    auto array = open(path("array.dxf"));
+    ASSERT_TRUE(array);
+    // 2,000,000 of the 2,250,000 copies: rows 0..888 whole, so the extent stops short.
+    EXPECT_LT(firstPage(array)->MediaMaxY(), 2 * 1499 + 1);
+    EXPECT_NEAR(firstPage(array)->MediaMaxX(), 2 * 1499 + 1, 1e-9);
+}
+
+TEST_F(EngineTest, SvgDrawsAsVectors) {
+    ASSERT_TRUE(docfixtures::writeSvg(path("d.svg"), 120, 90));
+    auto doc = open(path("d.svg"));
+    ASSERT_TRUE(doc);
+    auto page = firstPage(doc);
+    EXPECT_FALSE(page->Layers());
+    PictureBox box(240, 180);
+    EngineView view;
+    view.Set(QStringLiteral("HDC"), QVariant::fromValue<Canvas*>(&box), 0);
+    view.Scale(1, 2, 2, 2);
+    view.OutputRectangle(0, 0, 0, 240, 180);
+    page->Draw(view);
+    EXPECT_TRUE(isColour(box.image(), 60, 40, Qt::red));
+    EXPECT_TRUE(isColour(box.image(), 150, 40, Qt::white));
+}
+
+TEST_F(EngineTest, OnlyPdfReportsFonts) {
+    using namespace docfixtures;
+    ASSERT_TRUE(writeCals(path("c.cal"), 64, 64));
+    ASSERT_TRUE(writeDxf(path("d.dxf")));
+    ASSERT_TRUE(writeSvg(path("s.svg"), 50, 50));
+    ASSERT_TRUE(writeMultiPageTiff(path("t.tif"), 2, 16, 16));
+    for (const char* name : {"c.cal", "d.dxf", "s.svg", "t.tif"}) {
+        auto doc = open(path(name));
+        ASSERT_TRUE(doc) << name;
+        int events = 0;
+        QObject::connect(doc.get(), &EngineDocument::FontPath, [&] { ++events; });
+        QObject::connect(doc.get(), &EngineDocument::XrefPath, [&] { ++events; });
+        doc->Contents()->Item(QVariant(false), -1);
+        EXPECT_EQ(events, 0) << name;
+    }
+}
