@@ -6,6 +6,7 @@
 #include "docmgmt/dialogs/frmproperties.h"
 #include "docmgmt/dialogs/frmproxy.h"
 #include "docmgmt/dialogs/frmvcprompts.h"
+#include "docmgmt/dialogs/frmupload.h"
 
 #include <utility>
 
@@ -15,7 +16,12 @@ DialogFactory::DialogFactory(ConnectorCreator newConnector)
 // One function per kind; a kind whose form is not built yet gives null ("not available").
 
 std::shared_ptr<IUploadForm> DialogFactory::createUploadForm() {
-    return nullptr;
+    auto form = std::make_shared<frmUpload>();
+    // The wizard makes its existing-file prompt when it first needs it.
+    form->createVCPrompt1 = [newConnector = m_newConnector] {
+        return DialogFactory(newConnector).createVCPrompt1();
+    };
+    return form;
 }
 
 std::shared_ptr<IDownloadForm> DialogFactory::createDownloadForm() {

@@ -323,6 +323,10 @@ void KeyedList::addColumn(const QString& key, const QString& text, int width, Al
         syncRow(m_model->item(r, 0));
 }
 
+void KeyedList::sortItems(const QString& columnKey, Qt::SortOrder order) {
+    m_model->sort(columnIndex(columnKey), order);
+}
+
 QStringList KeyedList::columnKeys() const {
     return m_columnKeys;
 }

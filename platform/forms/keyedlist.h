@@ -112,6 +112,9 @@ public:
     ListItem itemAt(int index);              // 0-based, in display order
     int indexOf(const ListItem& item) const; // -1 when not a row of this list
     int count() const;
+    // Orders the rows by the texts shown in a column (raises 35601 for an unknown key); the rows
+    // keep their keys, tags and sub-items.
+    void sortItems(const QString& columnKey, Qt::SortOrder order);
     void removeItem(const QString& key);
     void removeItemAt(int index); // 0-based; raises 9 outside the rows
     void clearItems();

@@ -19,6 +19,27 @@ QString FakeFolderPicker::browseForFolder(const QString& title) {
     return answers.isEmpty() ? QString() : answers.takeFirst();
 }
 
+void FakeFileDialog::choose(const QString& folder, const QStringList& names) {
+    FileDialogAnswer answer;
+    answer.kind = FileDialogAnswer::Kind::Chosen;
+    for (const QString& name : names)
+        answer.paths << folder + QLatin1Char('/') + name;
+    answers << answer;
+}
+
+void FakeFileDialog::cancel() {
+    answers << FileDialogAnswer{};
+}
+
+void FakeFileDialog::refusePreset() {
+    answers << FileDialogAnswer{FileDialogAnswer::Kind::PresetRefused, {}};
+}
+
+FileDialogAnswer FakeFileDialog::openFile(const FileDialogRequest& request) {
+    requests << request;
+    return answers.isEmpty() ? FileDialogAnswer{} : answers.takeFirst();
+}
+
 int FakeDialogRunner::showModal(QWidget* window) {
     shows.append({window->objectName(), true});
     return onModal ? onModal(window) : 0;
@@ -52,6 +73,7 @@ FakeForms::FakeForms() {
     setMsgBoxService(&msgBox);
     setInputBoxService(&inputBox);
     setFolderPickerService(&folderPicker);
+    setFileDialogService(&fileDialog);
     setDialogRunner(&dialogs);
     setPopupMenuService(&popupMenu);
 }
@@ -60,6 +82,7 @@ FakeForms::~FakeForms() {
     setMsgBoxService(nullptr);
     setInputBoxService(nullptr);
     setFolderPickerService(nullptr);
+    setFileDialogService(nullptr);
     setDialogRunner(nullptr);
     setPopupMenuService(nullptr);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/forms/dialogrunner.h"
+#include "platform/forms/filedialog.h"
 #include "platform/forms/folderpicker.h"
 #include "platform/forms/inputbox.h"
 #include "platform/forms/menus.h"
@@ -47,6 +48,17 @@ public:
     QString browseForFolder(const QString& title) override;
 };
 
+class FakeFileDialog : public FileDialogService {
+public:
+    QList<FileDialogRequest> requests;
+    QList<FileDialogAnswer> answers; // taken in order; "cancelled" when empty
+    // Helpers for the script: files of one folder, a cancel, a refused preset.
+    void choose(const QString& folder, const QStringList& names);
+    void cancel();
+    void refusePreset();
+    FileDialogAnswer openFile(const FileDialogRequest& request) override;
+};
+
 class FakeDialogRunner : public DialogRunner {
 public:
     struct Show {
@@ -86,6 +98,7 @@ public:
     FakeMsgBox msgBox;
     FakeInputBox inputBox;
     FakeFolderPicker folderPicker;
+    FakeFileDialog fileDialog;
     FakeDialogRunner dialogs;
     FakePopupMenu popupMenu;
 };

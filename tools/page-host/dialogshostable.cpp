@@ -6,8 +6,10 @@
 #include "docmgmt/control/ctlservices.h"
 #include "docmgmt/dialogs/dialogfactory.h"
 #include "docmgmt/dialogs/dialogform.h"
+#include "docmgmt/dialogs/frmupload.h"
 #include "kit/cls_language.h"
 #include "tools/demo-site/demosite.h"
+#include "platform/xml/xmldom.h"
 
 #include <QJsonArray>
 #include <QLabel>
@@ -20,6 +22,33 @@ QString& languageXml() {
     static QString xml;
     return xml;
 }
+
+QString& folderXml() {
+    static QString xml;
+    return xml;
+}
+
+// The control as the upload wizard calls it back: the site's folder XML, the names of the files
+// of the wizard's target folder in it, VCState as the script sets it ("host.VCState").
+class UploadStandIn : public IUploadHost {
+public:
+    bool vc = false;
+    std::function<QString()> folderId;
+    bool vcStateOn() const override { return vc; }
+    QString currentXml() const override { return folderXml(); }
+    QStringList uploadedFiles() const override {
+        QStringList names;
+        XmlDocument doc;
+        if (!folderId || !doc.loadXML(folderXml()))
+            return names;
+        const QString id = folderId();
+        for (const XmlNode& file : doc.documentElement().elementsByTagName(QStringLiteral("file")))
+            if (file.attribute(QStringLiteral("ParentID")) == id)
+                names << file.attribute(QStringLiteral("Name"));
+        return names;
+    }
+    int32_t addThumbnail(const QString&, const QString&) override { return 0; }
+};
 
 // The host's stand-in control: holds the factory, the language and the forms it opened.
 class DialogsHost : public QLabel {
@@ -38,6 +67,7 @@ public:
     LanguagePtr language;
     QMap<QString, std::shared_ptr<IForm>> forms;
     PageHost* host = nullptr;
+    UploadStandIn uploadHost;
 };
 
 DialogsHost* dialogsHost(QWidget* w) {
@@ -72,6 +102,15 @@ bool open(DialogsHost* host, const QString& name, QString& error) {
         return false;
     }
     object->setLanguage(host->language);
+    if (auto* wizard = dynamic_cast<frmUpload*>(object)) {
+        // As the control does before the wizard loads.
+        wizard->Parent = &host->uploadHost;
+        wizard->settings.ChunkSize = 10000;
+        QPointer<frmUpload> target(wizard);
+        host->uploadHost.folderId = [target] {
+            return target ? target->ParentFolderID : QString();
+        };
+    }
     QPointer<DialogsHost> guard(host);
     object->connectEvents([guard, name](const QString& event, const QVariantList& args) {
         if (!guard || !guard->host)
@@ -91,6 +130,10 @@ void setDialogsLanguageXml(const QString& xml) {
     languageXml() = xml;
 }
 
+void setDialogsFolderXml(const QString& xml) {
+    folderXml() = xml;
+}
+
 Hostable dialogsHostable() {
     Hostable h;
     h.name = QStringLiteral("dialogs");
@@ -107,6 +150,10 @@ Hostable dialogsHostable() {
         host->forms.clear();
     };
     h.set = [](QWidget* w, const QString& name, const QVariant& value, QString& error) {
+        if (name == QLatin1String("host.VCState")) {
+            dialogsHost(w)->uploadHost.vc = value.toBool();
+            return true;
+        }
         QString member;
         QObject* target = memberTarget(dialogsHost(w), name, member, error);
         if (!target)

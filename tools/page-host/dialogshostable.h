@@ -9,10 +9,15 @@ struct Hostable;
 //                                             name is dropped) with the host's language object
 //   {"set": "FORM.MEMBER", "value": V}        puts a member
 //   {"call": "FORM.METHOD", "args": [...]}    calls a method, or reads a member without args
+//   {"set": "host.VCState", "value": B}       version control as the stand-in control reports it
 // Events print as {"event": NAME, "form": FORM, "args": [...]}. Connectors are the real ones on
-// the session bus the environment names.
+// the session bus the environment names. frmUpload gets a stand-in control as its Parent: the
+// store's folder XML, the names of the files of its ParentFolderID, AddThumbnail answering 0.
 Hostable dialogsHostable();
 
 // The language XML the forms get (the demo store's with --site); by default the English texts
 // of the demo store.
 void setDialogsLanguageXml(const QString& xml);
+
+// The folder XML the upload wizard's stand-in control serves (the demo store's with --site).
+void setDialogsFolderXml(const QString& xml);

@@ -13,16 +13,21 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QFrame>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
+#include <QTreeView>
 #include <QTreeWidget>
+#include <QUrl>
 
 namespace {
 
@@ -145,10 +150,63 @@ bool controlGesture(QWidget* window, const QJsonObject& line, QString& error) {
     return false;
 }
 
+// Files dropped from outside: a drag of their file addresses (text/uri-list) that enters the
+// list's view and is dropped at its centre.
+bool dropOnList(KeyedList* list, const QJsonArray& paths, QString& error) {
+    auto* data = new QMimeData;
+    QList<QUrl> urls;
+    for (const QJsonValue& path : paths)
+        urls << QUrl::fromLocalFile(path.toString());
+    data->setUrls(urls);
+    QWidget* target = list->shownView()->viewport();
+    const QPointF at = QRectF(target->rect()).center();
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) {
+        delete data;
+        error = QStringLiteral("the list takes no drops");
+        return false;
+    }
+    QDropEvent drop(at, Qt::CopyAction, data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    delete data;
+    return true;
+}
+
+// A click on the header of a list's column, found by its key.
+bool clickHeader(KeyedList* list, const QString& key, QString& error) {
+    auto* view = qobject_cast<QTreeView*>(list->shownView());
+    const int section = int(list->columnKeys().indexOf(key));
+    if (!view || section < 0) {
+        error = QStringLiteral("no column ") + key;
+        return false;
+    }
+    QHeaderView* header = view->header();
+    const int x = header->sectionViewportPosition(section);
+    const int width = header->sectionSize(section);
+    if (width <= 0 || x < 0 || x + width / 2 > header->viewport()->width()) {
+        error = QStringLiteral("column header not on screen: ") + key;
+        return false;
+    }
+    clickAt(header->viewport(), QPointF(x + width / 2.0, header->height() / 2.0), Qt::LeftButton,
+            Qt::NoModifier, false);
+    return true;
+}
+
 bool listGesture(QWidget* window, const QJsonObject& line, QString& error) {
     const QString name = line.value("list").toString();
     const QString action = line.value("do").toString();
     QWidget* control = findControl(window, name);
+    if (action == QLatin1String("drop") || action == QLatin1String("header")) {
+        auto* list = qobject_cast<KeyedList*>(control);
+        if (!list) {
+            error = QStringLiteral("no list ") + name;
+            return false;
+        }
+        return action == QLatin1String("drop")
+                   ? dropOnList(list, line.value("paths").toArray(), error)
+                   : clickHeader(list, line.value("column").toString(), error);
+    }
     if (action != QLatin1String("click") && action != QLatin1String("dblclick")) {
         error = QStringLiteral("unknown list action ") + action;
         return false;

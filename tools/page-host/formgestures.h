@@ -14,6 +14,8 @@ class QWidget;
 //   {"gesture": "form", "form": F, "control": C, "do": "key", "code": N, "shift": N}
 //   {"gesture": "form", "form": F, "do": "close"}                          the close box
 //   {"gesture": "form", "form": F, "list": L, "index"|"key": ..., "do": "click"|"dblclick"}
+//   {"gesture": "form", "form": F, "list": L, "do": "drop", "paths": [PATH, ...]}  files dropped
+//   {"gesture": "form", "form": F, "list": L, "do": "header", "column": KEY}  a header click
 //   {"dump": "forms"}, {"dump": "form", "form": F}
 
 // nullopt for a line that is not a form gesture; false with the reason when it cannot run.

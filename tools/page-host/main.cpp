@@ -78,6 +78,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         setDialogsLanguageXml(dialogsSite.languageXml());
+        setDialogsFolderXml(dialogsSite.storeXml());
     } else if (demosite::isSite(site) && controlName != QLatin1String("viewer")) {
         // The viewer takes only the store's language from a demo store (its hostable reads it).
         if (controlName != QLatin1String("dossaro"))

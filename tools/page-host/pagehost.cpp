@@ -71,6 +71,7 @@ const char* styleName(ToolButton::Style style) {
 PageHost::PageHost(const Hostable& hostable, QDir site, QTextStream& out)
     : m_hostable(hostable), m_site(std::move(site)), m_out(out) {
     setMsgBoxService(this);
+    setFileDialogService(this);
     setInputBoxService(&g_input);
     setFolderPickerService(&g_folders);
     setPopupMenuService(&g_popup);
@@ -92,6 +93,7 @@ PageHost::~PageHost() {
     m_hostable.terminate(m_control);
     delete m_window;
     setMsgBoxService(nullptr);
+    setFileDialogService(nullptr);
     setInputBoxService(nullptr);
     setFolderPickerService(nullptr);
     setPopupMenuService(nullptr);
@@ -161,6 +163,18 @@ bool PageHost::runLine(const QString& line) {
         ok = doAnswer(o);
     else if (o.contains("msgbox")) {
         m_msgBoxAnswers << o.value("msgbox").toInt();
+        ok = true;
+    } else if (o.contains("filedialog")) {
+        // The answer of the next open-file dialog: the chosen paths, or null for a cancel.
+        FileDialogAnswer answer;
+        if (o.value("filedialog").isArray()) {
+            answer.kind = FileDialogAnswer::Kind::Chosen;
+            for (const QJsonValue& path : o.value("filedialog").toArray())
+                answer.paths << m_site.absoluteFilePath(path.toString());
+        } else if (!o.value("filedialog").isNull()) {
+            return fail(QStringLiteral("filedialog takes [PATH, ...] or null"));
+        }
+        m_fileDialogAnswers << answer;
         ok = true;
     } else if (o.contains("gesture"))
         ok = doGesture(o);
@@ -289,6 +303,16 @@ void PageHost::pageRequest(const QVariant& action, const QString& data) {
     ++m_answering;
     m_hostable.answer(m_control, m_answer->first, m_answer->second);
     --m_answering;
+}
+
+FileDialogAnswer PageHost::openFile(const FileDialogRequest& request) {
+    const FileDialogAnswer answer =
+        m_fileDialogAnswers.isEmpty() ? FileDialogAnswer{} : m_fileDialogAnswers.takeFirst();
+    emitLine({{"event", "FileDialog"},
+              {"fileName", request.fileName},
+              {"filter", request.filter},
+              {"chosen", QJsonArray::fromStringList(answer.paths)}});
+    return answer;
 }
 
 int PageHost::msgBox(const QString& prompt, int buttons, const QString& title) {

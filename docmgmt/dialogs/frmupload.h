@@ -1,0 +1,270 @@
+#pragma once
+
+#include "docmgmt/dialogs/dialogform.h"
+#include "docmgmt/dialogs/rightsforms.h"
+#include "docmgmt/dialogs/transferforms.h"
+#include "kit/trap.h"
+#include "platform/forms/imagelist.h"
+#include "platform/xml/xmldom.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+#include <array>
+#include <memory>
+#include <optional>
+
+class IConnector;
+class KeyedList;
+class KeyedTree;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class PanelStatusBar;
+class ProgressBar;
+class QPushButton;
+class frmUpload;
+
+// The wizard's client area, filling its window: the five pages in one place, the navigation
+// bar and the status bar. It holds the controls and nothing else; frmUpload (the form object)
+// owns the state and lives on after the window is gone. Controls carry their form names as
+// object names ("cmdNav(3)").
+class UploadWindow : public QWidget {
+public:
+    UploadWindow(frmUpload& form, QWidget* window);
+
+    // Pages 1 to 5 (index 0 unused) and their titles and instructions.
+    std::array<QWidget*, 6> frameWizard{};
+    std::array<QLabel*, 6> lblTitle{};
+    std::array<QLabel*, 6> lblInstructions{};
+
+    // Page 1
+    KeyedList* UploadList1 = nullptr;
+    QPushButton* cmdAdd = nullptr;
+    QPushButton* cmdRemove = nullptr;
+    QCheckBox* chkKeepCheckedOut = nullptr;
+    // Page 2
+    KeyedTree* UploadTree = nullptr;
+    QPushButton* cmdColumn1 = nullptr;
+    QPushButton* cmdColumn2 = nullptr;
+    QPushButton* cmdColumn3 = nullptr;
+    // Page 3
+    KeyedList* UploadList3 = nullptr;
+    QLineEdit* txtPath = nullptr;
+    QPushButton* cmdBrowse = nullptr;
+    QPushButton* cmdSavePath = nullptr;
+    // Page 4
+    KeyedList* UploadList4 = nullptr;
+    QLabel* lblFileNumber = nullptr;
+    QLabel* lblFileTitle = nullptr;
+    QLabel* lblFileDesc = nullptr;
+    QLineEdit* txtNumber = nullptr;
+    QLineEdit* txtTitle = nullptr;
+    QLineEdit* txtDescription = nullptr;
+    QCheckBox* chkNextSequentialNumber = nullptr;
+    QPushButton* cmdApplyAllTitle = nullptr;
+    QPushButton* cmdApplyAllDesc = nullptr;
+    QLabel* lblRevNumber = nullptr;
+    QLineEdit* txtRevNumber = nullptr;
+    QLabel* lblRevDate = nullptr;
+    QLineEdit* txtRevDate = nullptr;
+    QLabel* lblComment = nullptr;
+    QLineEdit* txtComment = nullptr;
+    QCheckBox* chkKeepRedlines = nullptr;
+    QCheckBox* chkApplyAllComment = nullptr;
+    QPushButton* cmdApplyAllVC = nullptr;
+    QPushButton* cmdApplyAllRevNum = nullptr;
+    QPushButton* cmdApplyAllRevDate = nullptr;
+    QPushButton* cmdApplyAllComment = nullptr;
+    QPushButton* cmdApplyAllPresRL = nullptr;
+    // Page 5
+    KeyedList* UploadList5 = nullptr;
+    ProgressBar* ProgBar = nullptr;
+    QCheckBox* chkAutoClose = nullptr;
+    // Navigation and status
+    QWidget* picNav = nullptr;
+    std::array<QFrame*, 2> Line1{};
+    std::array<QPushButton*, 5> cmdNav{}; // 1 Cancel, 2 Back, 3 Next, 4 Upload
+    PanelStatusBar* UploadStatus = nullptr;
+
+    // The controls by form name, for the focus ring, page-host and tests.
+    QHash<QString, QWidget*> controls;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    frmUpload& m_form;
+};
+
+// frmUpload: the upload and check-in wizard. A new one per upload; the control sets Parent,
+// ChunkSize, IsUsingSSL and LanguageObject, then touches the window (Height/Width), which loads
+// it. Unload destroys the window and releases the Connectors and Parent; the object and its
+// readable members live on until its holder drops it, and a later touch loads it afresh.
+//
+// Pages 2 to 5 are built by the protected builders, the upload run starts in StartUploadRun.
+class frmUpload : public DialogForm, public IUploadForm, public IVCPromptParent {
+    Q_OBJECT
+    Q_PROPERTY(QString ParentFolderID MEMBER ParentFolderID)
+    Q_PROPERTY(QString DocMgtPermLevel MEMBER DocMgtPermLevel)
+    Q_PROPERTY(bool IsAdmin MEMBER IsAdmin)
+    Q_PROPERTY(bool IsOwner MEMBER IsOwner)
+    Q_PROPERTY(int UploadMode READ uploadMode WRITE setUploadMode)
+    Q_PROPERTY(QString CheckInList READ checkInList WRITE setCheckInList)
+    Q_PROPERTY(bool Cancel READ Cancel)
+    Q_PROPERTY(int VCResult MEMBER VCResult)
+    Q_PROPERTY(QString ServerPath READ serverPath WRITE setServerPath)
+public:
+    explicit frmUpload(QObject* parent = nullptr);
+    ~frmUpload() override;
+
+    // Creates the existing-file prompt; the wizard calls it once and shows that prompt for
+    // every question. Set by the dialog factory.
+    std::function<std::shared_ptr<IVCPrompt1>()> createVCPrompt1;
+
+    // ---- public members of the form ----
+    Q_INVOKABLE void Show(bool modal) override;
+    Q_INVOKABLE void Unload() override;
+    void setCheckInList(const QString& xml) override;
+    Q_INVOKABLE void cmdAdd_Click() override;
+    bool Cancel() const override { return m_cancel; }
+    void setAddEnabled(bool enabled) override;
+    Q_INVOKABLE void SetNextNumber(const QString& vNextNumber) override;
+    void GetNextNewFile() override;
+    void setVCResult(int32_t vResult) override { VCResult = vResult; }
+    // The thumbnail steps of the upload run.
+    void AppendThumbnails(const QString& vXML);
+    void AppendThumbnail(const QString& sFile);
+    // Sorts in place: texts compare as texts, numbers as numbers.
+    static void NumSort(QVariantList& values, bool ascending);
+
+    // The answer of the existing-file prompt: 5 none yet, 6 overwrite, 7 keep both.
+    int32_t VCResult = 5;
+
+    // The form's size in twips; reading it loads the window.
+    Q_INVOKABLE int32_t Height();
+    Q_INVOKABLE int32_t Width();
+    // The client area of the window, loading the window on first touch.
+    UploadWindow* window();
+    UploadWindow* loadedWindow() const { return m_window.data(); }
+
+    // For hosts: events as names and arguments, and the language.
+    void connectEvents(const EventSink& sink) override;
+    void setLanguage(const LanguagePtr& language) override { settings.LanguageObject = language; }
+    QWidget* control(const QString& name);
+
+    // The Connectors of the upload run and of its thumbnails, made by the run; released at unload.
+    std::shared_ptr<IConnector> mConnector;
+    std::shared_ptr<IConnector> mThumbConnector;
+
+    // ---- the frame ----
+    Q_INVOKABLE void cmdNav_Click(int16_t index);
+    int16_t currentPage() const { return iCurrentPage; }
+    bool checkInMode() const; // a check-in list is loaded and VCState is on
+
+    // ---- page 1 ----
+    QString AddFile(const QString& path, QVariant& replace, bool& nameChecked, QString& suffix);
+    // Files and folders dropped on UploadList1, as local paths.
+    Q_INVOKABLE void UploadList1_Drop(const QStringList& paths);
+    Q_INVOKABLE void cmdRemove_Click();
+    Q_INVOKABLE void UploadList1_ColumnClick(const QString& columnKey);
+    double totalSize() const { return dTotalSize; }
+
+    // ---- the name check ----
+    QString CheckNameConflict(const QString& name, QString& suffix);
+    bool IsNameTaken(const QString& name);
+
+protected:
+    // Page builders of pages 2, 3 and 5 and the start of the upload run.
+    virtual void BuildReferenceTree() {}
+    virtual void BuildMissingReferences() {}
+    virtual void BuildSummary() {}
+    virtual void StartUploadRun() {}
+
+    void oErr_RaiseError(const QString& sXML) override;
+    void Form_Load() override;
+    void Form_Unload() override;
+
+private:
+    friend class UploadWindow;
+    struct FolderIndex;
+    struct ListedNames;
+    class NameCheckPass;
+
+    // "Still loaded" after a yield or a raised event: the same window is still this form's.
+    struct Alive {
+        const frmUpload& form;
+        QPointer<UploadWindow> window;
+        explicit operator bool() const { return window && form.m_window == window; }
+    };
+    Alive alive() const { return Alive{*this, m_window}; }
+    int uploadMode() const { return UploadMode; }
+    QString checkInList() const { return oCheckInDoc.xml(); }
+    void setUploadMode(int mode);
+    QString serverPath() const { return settings.ServerPath; }
+    void setServerPath(const QString& path) { settings.ServerPath = path; }
+
+    // Load, activation and the close box.
+    void loadTexts(UploadWindow& w);
+    void prepareCheckInFrame(UploadWindow& w);
+    void Form_Activate();
+    void Form_CloseBox();
+    void releaseOnUnload();
+    QString S(const QString& key, const std::optional<QString>& p1 = std::nullopt,
+              const std::optional<QString>& p2 = std::nullopt) const;
+    bool VCState() const;
+    void setTitleStep(int16_t page);
+
+    // Navigation
+    void navNext();
+    void navBack();
+    void clearBuildFlags();
+
+    // The focus ring
+    friend struct TabRingAccess;
+    void TabToNextControl(const QString& name, int keyCode);
+
+    // Page 1
+    void adaptFrame();
+    void runCheckInDialogs();
+    void addRow(const QString& path, const QString& displayName, double size,
+                const QString& replace);
+    void refreshStatus();
+    void removeRowAt(int index);
+    void sortRows();
+    void UploadList1_MouseMove(int button, float x, float y);
+
+    // The name check
+    QString rowScan(const QString& name);
+    QString numberName(const QString& name, QString& suffix);
+    bool refusedOverwrite(const QString& name);
+    FolderIndex& folderIndex();
+    ListedNames& listedNames();
+
+    QPointer<UploadWindow> m_window;
+    ImageList ImgLstUpload;
+
+    bool m_cancel = false;
+    int16_t iCurrentPage = 1;
+    int16_t iStep = 0;
+    bool bPage2Built = false, bPage3Built = false, bPage4Built = false, bPage5Built = false;
+    bool bCheckIn = false;
+    XmlDocument oCheckInDoc;
+    XmlDocument oThumbnailsDoc;
+    double dTotalSize = 0;
+    bool m_sortOn = false;
+    bool m_sortDescending = false;
+    QString m_sortKey;
+
+    // The texts of the page-1 rows, counted, so the row scan only walks the rows on a match.
+    QHash<QString, int> m_rowNames;
+    std::shared_ptr<IVCPrompt1> m_prompt;
+    // The folder document and the names the control lists, for the Add, drop or check-in pass in
+    // hand; each read at its first use in the pass.
+    std::unique_ptr<FolderIndex> m_folder;
+    std::unique_ptr<ListedNames> m_listed;
+    int m_passDepth = 0;
+};

@@ -1,0 +1,387 @@
+// The wizard's window: its controls, their places in twips, the texts and columns set at load,
+// and the images of its lists.
+#include "docmgmt/dialogs/frmupload.h"
+#include "kit/cls_language.h"
+#include "platform/automation/vbconvert.h"
+#include "platform/forms/keyedlist.h"
+#include "platform/forms/keyedtree.h"
+#include "platform/forms/progressbar.h"
+#include "platform/forms/statuspanels.h"
+#include "platform/forms/themeicons.h"
+#include "platform/forms/twips.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+// The form's outer size at load and the frame of a fixed dialog around its client area.
+constexpr int kFormWidth = 8175;
+constexpr int kFormHeight = 6240;
+constexpr int kFrameWidth = 90;   // left and right borders
+constexpr int kFrameHeight = 405; // caption and borders
+constexpr int kClientWidth = kFormWidth - kFrameWidth;
+constexpr int kClientHeight = kFormHeight - kFrameHeight;
+
+constexpr int kStatusHeight = 315;
+constexpr int kNavHeight = 720;
+constexpr int kNavTop = kClientHeight - kStatusHeight - kNavHeight;
+constexpr int kPageHeight = kNavTop;
+constexpr int kMargin = 120;
+constexpr int kInner = kClientWidth - 2 * kMargin; // the width of a page's lists
+constexpr int kButtonWidth = 1245;
+constexpr int kButtonHeight = 375;
+constexpr int kStatusPanel2 = 2100;
+
+// Page layout: title, instructions and the lists below them.
+constexpr int kTitleTop = 120;
+constexpr int kTitleHeight = 375;
+constexpr int kInstrTop = 510;
+constexpr int kInstrHeight = 1200;
+constexpr int kInstrBottom = kInstrTop + kInstrHeight;
+
+template <class W> W* make(QWidget* parent, const QString& name, QHash<QString, QWidget*>& names) {
+    auto* w = new W(parent);
+    w->setObjectName(name);
+    names.insert(name, w);
+    return w;
+}
+
+QLabel* label(QWidget* parent, const QString& name, QHash<QString, QWidget*>& names) {
+    auto* l = make<QLabel>(parent, name, names);
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+// ImgLstUpload: the images of the four lists and the tree, by key.
+const QList<ThemeIconRow> kUploadImages = {
+    {"check", "emblem-ok-symbolic"}, {"xref", "insert-link"},   {"file", "text-x-generic"},
+    {"font", "font-x-generic"},      {"error", "dialog-error"}, {"lt", "go-next"},
+};
+
+} // namespace
+
+UploadWindow::UploadWindow(frmUpload& form, QWidget* window) : QWidget(window), m_form(form) {
+    setObjectName(QStringLiteral("UploadWindow"));
+    window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    window->setFixedSize(twipsToPixels(kClientWidth), twipsToPixels(kClientHeight));
+    setGeometry(0, 0, twipsToPixels(kClientWidth), twipsToPixels(kClientHeight));
+    auto& c = controls;
+
+    QFont titleFont(QStringLiteral("Verdana"));
+    titleFont.setPointSize(12);
+    titleFont.setBold(true);
+    for (int n = 1; n <= 5; ++n) {
+        // Only the page shown is visible; the others are parked, their controls enabled.
+        auto* page = make<QWidget>(this, QStringLiteral("frameWizard(%1)").arg(n), c);
+        twips::move(page, 0, 0, kClientWidth, kPageHeight);
+        page->setVisible(n == 1);
+        frameWizard[n] = page;
+        lblTitle[n] = label(page, QStringLiteral("lblTitle(%1)").arg(n), c);
+        lblTitle[n]->setFont(titleFont);
+        twips::move(lblTitle[n], kMargin, kTitleTop, kInner, kTitleHeight);
+        lblInstructions[n] = label(page, QStringLiteral("lblInstructions(%1)").arg(n), c);
+        lblInstructions[n]->setWordWrap(true);
+        lblInstructions[n]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        twips::move(lblInstructions[n], kMargin, kInstrTop, kInner, kInstrHeight);
+    }
+
+    // Page 1: the list starts at the bottom of the instructions, the buttons at its right; the
+    // check-in box comes below the list (it moves 210 twips down for each file checked in).
+    QWidget* p1 = frameWizard[1];
+    const int list1Width = kInner - kButtonWidth - kMargin;
+    const int list1Height = kPageHeight - kInstrBottom - kMargin - 60 - 315;
+    UploadList1 = make<KeyedList>(p1, QStringLiteral("UploadList1"), c);
+    twips::move(UploadList1, kMargin, kInstrBottom, list1Width, list1Height);
+    const int buttonsLeft = kMargin + list1Width + kMargin;
+    cmdAdd = make<QPushButton>(p1, QStringLiteral("cmdAdd"), c);
+    twips::move(cmdAdd, buttonsLeft, kInstrBottom, kButtonWidth, kButtonHeight);
+    cmdRemove = make<QPushButton>(p1, QStringLiteral("cmdRemove"), c);
+    twips::move(cmdRemove, buttonsLeft, kInstrBottom + kButtonHeight + 120, kButtonWidth,
+                kButtonHeight);
+    cmdRemove->setEnabled(false);
+    chkKeepCheckedOut = make<QCheckBox>(p1, QStringLiteral("chkKeepCheckedOut"), c);
+    twips::move(chkKeepCheckedOut, kMargin, kInstrBottom + list1Height + 60 - 210, list1Width, 315);
+    chkKeepCheckedOut->hide();
+
+    // Page 2: the tree with its three header buttons over its top edge.
+    QWidget* p2 = frameWizard[2];
+    UploadTree = make<KeyedTree>(p2, QStringLiteral("UploadTree"), c);
+    twips::move(UploadTree, kMargin, kInstrBottom, kInner, kPageHeight - kInstrBottom - kMargin);
+    const int headerHeight = 285;
+    const int column1Width = 2400, column3Width = 1200;
+    cmdColumn1 = make<QPushButton>(p2, QStringLiteral("cmdColumn1"), c);
+    twips::move(cmdColumn1, kMargin + 30, kInstrBottom + 30, column1Width, headerHeight);
+    cmdColumn3 = make<QPushButton>(p2, QStringLiteral("cmdColumn3"), c);
+    const int column3Left = kMargin + kInner - 30 - column3Width;
+    twips::move(cmdColumn3, column3Left, kInstrBottom + 30, column3Width, headerHeight);
+    cmdColumn3->setEnabled(false);
+    cmdColumn2 = make<QPushButton>(p2, QStringLiteral("cmdColumn2"), c);
+    const int column2Left = kMargin + 30 + column1Width;
+    twips::move(cmdColumn2, column2Left, kInstrBottom + 30, column3Left - column2Left,
+                headerHeight);
+    for (QPushButton* b : {cmdColumn1, cmdColumn2, cmdColumn3}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setStyleSheet(QStringLiteral("text-align: left; padding-left: 4px;"));
+    }
+    // The tree's nodes start below its header buttons.
+    UploadTree->setStyleSheet(
+        QStringLiteral("QTreeView { padding-top: %1px; }").arg(twipsToPixels(headerHeight + 30)));
+
+    // Page 3: the list, then the path box and its two buttons ending at the list's right edge.
+    QWidget* p3 = frameWizard[3];
+    const int pathTop = kPageHeight - kMargin - 315;
+    UploadList3 = make<KeyedList>(p3, QStringLiteral("UploadList3"), c);
+    twips::move(UploadList3, kMargin, kInstrBottom, kInner, pathTop - kMargin - kInstrBottom);
+    cmdSavePath = make<QPushButton>(p3, QStringLiteral("cmdSavePath"), c);
+    const int saveLeft = kMargin + kInner - kButtonWidth;
+    twips::move(cmdSavePath, saveLeft, pathTop - 30, kButtonWidth, kButtonHeight);
+    cmdBrowse = make<QPushButton>(p3, QStringLiteral("cmdBrowse"), c);
+    const int browseLeft = saveLeft - 50 - kButtonWidth;
+    twips::move(cmdBrowse, browseLeft, pathTop - 30, kButtonWidth, kButtonHeight);
+    txtPath = make<QLineEdit>(p3, QStringLiteral("txtPath"), c);
+    twips::move(txtPath, kMargin, pathTop, kInner - 2 * kButtonWidth - 100, 315);
+
+    // Page 4: the list starts 220 twips above the bottom of the (hidden) instructions and ends
+    // 120 twips above the number row; the fields below, the version fields hidden.
+    QWidget* p4 = frameWizard[4];
+    const int row = 360, fieldHeight = 315, labelWidth = 1100, fieldLeft = kMargin + labelWidth;
+    const int rowNumber = kPageHeight - kMargin - 6 * row + 45;
+    const int applyLeft = kMargin + kInner - kButtonWidth;
+    const int fieldWidth = applyLeft - 30 - fieldLeft;
+    UploadList4 = make<KeyedList>(p4, QStringLiteral("UploadList4"), c);
+    const int list4Top = kInstrBottom - 220;
+    twips::move(UploadList4, kMargin, list4Top, kInner, rowNumber - 120 - list4Top);
+    auto placeLabel = [&](QLabel* l, int left, int top, int width) {
+        twips::move(l, left, top + 30, width, 255);
+    };
+    auto placeField = [&](QWidget* w, int left, int top, int width) {
+        twips::move(w, left, top, width, fieldHeight);
+    };
+    auto placeButton = [&](QPushButton* b, int left, int top) {
+        twips::move(b, left, top - 30, kButtonWidth, kButtonHeight);
+    };
+    lblFileNumber = label(p4, QStringLiteral("lblFileNumber"), c);
+    placeLabel(lblFileNumber, kMargin, rowNumber, labelWidth);
+    txtNumber = make<QLineEdit>(p4, QStringLiteral("txtNumber"), c);
+    placeField(txtNumber, fieldLeft, rowNumber, 1800);
+    chkNextSequentialNumber = make<QCheckBox>(p4, QStringLiteral("chkNextSequentialNumber"), c);
+    placeField(chkNextSequentialNumber, fieldLeft + 1800 + 120, rowNumber, 3000);
+    lblFileTitle = label(p4, QStringLiteral("lblFileTitle"), c);
+    placeLabel(lblFileTitle, kMargin, rowNumber + row, labelWidth);
+    txtTitle = make<QLineEdit>(p4, QStringLiteral("txtTitle"), c);
+    txtTitle->setMaxLength(50);
+    placeField(txtTitle, fieldLeft, rowNumber + row, fieldWidth);
+    cmdApplyAllTitle = make<QPushButton>(p4, QStringLiteral("cmdApplyAllTitle"), c);
+    placeButton(cmdApplyAllTitle, applyLeft, rowNumber + row);
+    lblFileDesc = label(p4, QStringLiteral("lblFileDesc"), c);
+    placeLabel(lblFileDesc, kMargin, rowNumber + 2 * row, labelWidth);
+    txtDescription = make<QLineEdit>(p4, QStringLiteral("txtDescription"), c);
+    txtDescription->setMaxLength(200);
+    placeField(txtDescription, fieldLeft, rowNumber + 2 * row, fieldWidth);
+    cmdApplyAllDesc = make<QPushButton>(p4, QStringLiteral("cmdApplyAllDesc"), c);
+    placeButton(cmdApplyAllDesc, applyLeft, rowNumber + 2 * row);
+    // The version fields: revision number and date, comment, redlines.
+    const int halfWidth = (fieldWidth - kButtonWidth - 60) / 2;
+    lblRevNumber = label(p4, QStringLiteral("lblRevNumber"), c);
+    placeLabel(lblRevNumber, kMargin, rowNumber + 3 * row, labelWidth);
+    txtRevNumber = make<QLineEdit>(p4, QStringLiteral("txtRevNumber"), c);
+    txtRevNumber->setMaxLength(10);
+    placeField(txtRevNumber, fieldLeft, rowNumber + 3 * row, halfWidth);
+    cmdApplyAllRevNum = make<QPushButton>(p4, QStringLiteral("cmdApplyAllRevNum"), c);
+    placeButton(cmdApplyAllRevNum, fieldLeft + halfWidth + 30, rowNumber + 3 * row);
+    lblRevDate = label(p4, QStringLiteral("lblRevDate"), c);
+    placeLabel(lblRevDate, kMargin, rowNumber + 4 * row, labelWidth);
+    txtRevDate = make<QLineEdit>(p4, QStringLiteral("txtRevDate"), c);
+    placeField(txtRevDate, fieldLeft, rowNumber + 4 * row, halfWidth);
+    cmdApplyAllRevDate = make<QPushButton>(p4, QStringLiteral("cmdApplyAllRevDate"), c);
+    placeButton(cmdApplyAllRevDate, fieldLeft + halfWidth + 30, rowNumber + 4 * row);
+    lblComment = label(p4, QStringLiteral("lblComment"), c);
+    placeLabel(lblComment, kMargin, rowNumber + 5 * row, labelWidth);
+    txtComment = make<QLineEdit>(p4, QStringLiteral("txtComment"), c);
+    placeField(txtComment, fieldLeft, rowNumber + 5 * row, halfWidth);
+    cmdApplyAllComment = make<QPushButton>(p4, QStringLiteral("cmdApplyAllComment"), c);
+    placeButton(cmdApplyAllComment, fieldLeft + halfWidth + 30, rowNumber + 5 * row);
+    const int rightLeft = fieldLeft + halfWidth + 30 + kButtonWidth + 120;
+    const int rightWidth = kMargin + kInner - rightLeft;
+    chkKeepRedlines = make<QCheckBox>(p4, QStringLiteral("chkKeepRedlines"), c);
+    chkKeepRedlines->setText(QStringLiteral("Preserve Redlines"));
+    chkKeepRedlines->setChecked(true);
+    placeField(chkKeepRedlines, rightLeft, rowNumber + 3 * row, rightWidth);
+    cmdApplyAllPresRL = make<QPushButton>(p4, QStringLiteral("cmdApplyAllPresRL"), c);
+    twips::move(cmdApplyAllPresRL, rightLeft, rowNumber + 4 * row - 30, rightWidth, kButtonHeight);
+    chkApplyAllComment = make<QCheckBox>(p4, QStringLiteral("chkApplyAllComment"), c);
+    placeField(chkApplyAllComment, rightLeft, rowNumber + 5 * row, rightWidth);
+    cmdApplyAllVC = make<QPushButton>(p4, QStringLiteral("cmdApplyAllVC"), c);
+    placeButton(cmdApplyAllVC, applyLeft, rowNumber);
+    for (QWidget* w :
+         QWidgetList{lblRevNumber, txtRevNumber, lblRevDate, txtRevDate, lblComment, txtComment,
+                     chkKeepRedlines, chkApplyAllComment, cmdApplyAllVC, cmdApplyAllRevNum,
+                     cmdApplyAllRevDate, cmdApplyAllComment, cmdApplyAllPresRL, lblInstructions[4]})
+        w->hide();
+
+    // Page 5: the summary, the progress bar and the auto-close box.
+    QWidget* p5 = frameWizard[5];
+    UploadList5 = make<KeyedList>(p5, QStringLiteral("UploadList5"), c);
+    const int progTop = kPageHeight - kMargin - 315 - 120 - 255;
+    twips::move(UploadList5, kMargin, kInstrBottom, kInner, progTop - kMargin - kInstrBottom);
+    ProgBar = make<ProgressBar>(p5, QStringLiteral("ProgBar"), c);
+    ProgBar->setTextVisible(false);
+    twips::move(ProgBar, kMargin, progTop, kInner, 255);
+    chkAutoClose = make<QCheckBox>(p5, QStringLiteral("chkAutoClose"), c);
+    chkAutoClose->setChecked(true);
+    twips::move(chkAutoClose, kMargin, progTop + 255 + 120, kInner, 315);
+
+    // The navigation bar at the bottom, above the status bar: two separator lines along its
+    // top, Cancel at the left, Back, Next and Upload at the right.
+    picNav = make<QWidget>(this, QStringLiteral("picNav"), c);
+    twips::move(picNav, 0, kNavTop, kClientWidth, kNavHeight);
+    for (int i = 0; i < 2; ++i) {
+        Line1[i] = make<QFrame>(picNav, QStringLiteral("Line1(%1)").arg(i), c);
+        Line1[i]->setFrameShape(QFrame::NoFrame);
+        Line1[i]->setAutoFillBackground(true);
+        QPalette palette = Line1[i]->palette();
+        palette.setColor(QPalette::Window, i == 0 ? QColor(Qt::white) : QColor(0x80, 0x80, 0x80));
+        Line1[i]->setPalette(palette);
+    }
+    for (int i = 1; i <= 4; ++i) {
+        cmdNav[i] = make<QPushButton>(picNav, QStringLiteral("cmdNav(%1)").arg(i), c);
+        cmdNav[i]->setProperty("tag", QString::number(100 + i));
+        cmdNav[i]->setAutoDefault(false);
+        cmdNav[i]->setEnabled(i == 1);
+    }
+    const int navTop = 180;
+    twips::move(cmdNav[1], kMargin, navTop, kButtonWidth, kButtonHeight);
+    for (int i = 4; i >= 2; --i)
+        twips::move(cmdNav[i], kClientWidth - kMargin - (5 - i) * (kButtonWidth + 60) + 60, navTop,
+                    kButtonWidth, kButtonHeight);
+
+    // The status bar: panel 2 is 2100 twips wide, panel 1 takes the rest.
+    UploadStatus = new PanelStatusBar(2, this);
+    UploadStatus->setObjectName(QStringLiteral("UploadStatus"));
+    c.insert(UploadStatus->objectName(), UploadStatus);
+    twips::move(UploadStatus, 0, kClientHeight - kStatusHeight, kClientWidth, kStatusHeight);
+
+    for (KeyedList* list : {UploadList1, UploadList3, UploadList4, UploadList5}) {
+        list->shownView()->setAcceptDrops(list == UploadList1);
+        list->shownView()->viewport()->setAcceptDrops(list == UploadList1);
+    }
+    UploadList1->shownView()->viewport()->installEventFilter(this);
+
+    // Tab and Backtab reach the wizard's own ring before Qt's focus chain sees them.
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
+}
+
+int32_t frmUpload::Height() {
+    window();
+    return kFormHeight;
+}
+
+int32_t frmUpload::Width() {
+    window();
+    return kFormWidth;
+}
+
+// Load steps 2 to 10: lines, texts, images, layout that depends on texts, columns, panels.
+void frmUpload::loadTexts(UploadWindow& w) {
+    twips::move(w.Line1[0], 120, 0, kFormWidth - 240 - 120, 15);
+    twips::move(w.Line1[1], 120, 15, kFormWidth - 240 - 120, 15);
+    w.window()->setWindowTitle(S(QStringLiteral("DM.FileUpWiz")));
+    for (int n = 1; n <= 5; ++n)
+        w.lblTitle[n]->setText(S(QStringLiteral("DM.FileUpWiz")) + QStringLiteral(" - ") +
+                               S(QStringLiteral("DM.Step"), QString::number(n)));
+    const QString gap = vbCrLf + vbCrLf;
+    auto join = [&](std::initializer_list<const char*> keys) {
+        QStringList parts;
+        for (const char* key : keys)
+            parts << S(QLatin1String(key));
+        return parts.join(gap);
+    };
+    w.lblInstructions[1]->setText(join({"DM.FileUpInst1", "DM.FileUpInst2", "DM.FileUpInst3"}));
+    w.lblInstructions[2]->setText(join({"DM.FileUpInst7", "DM.FileUpInst8", "DM.FileUpInst9"}));
+    w.lblInstructions[3]->setText(join({"DM.FileUpInst10", "DM.FileUpInst9"}));
+    w.lblInstructions[4]->setText(join({"DM.FileUpInst4", "DM.FileUpInst9"}));
+    w.lblInstructions[5]->setText(join({"DM.FileUpInst5", "DM.FileUpInst6"}));
+
+    ImgLstUpload.clear();
+    addThemeImages(ImgLstUpload, kUploadImages);
+    for (KeyedList* list : {w.UploadList1, w.UploadList3, w.UploadList4, w.UploadList5})
+        list->setImageLists(nullptr, &ImgLstUpload);
+    w.UploadTree->setImageList(&ImgLstUpload);
+
+    w.cmdAdd->setText(S(QStringLiteral("DM.AddEllipses")));
+    w.cmdRemove->setText(S(QStringLiteral("DM.Remove")));
+    w.cmdBrowse->setText(S(QStringLiteral("DM.LocFile")));
+    w.cmdSavePath->setText(S(QStringLiteral("DM.SavePath")));
+    const char* navKeys[] = {"", "DM.Cancel", "DM.Back", "DM.Next", "DM.Upload"};
+    for (int i = 1; i <= 4; ++i)
+        w.cmdNav[i]->setText(S(QLatin1String(navKeys[i])));
+    w.chkAutoClose->setText(S(QStringLiteral("DM.CloseDialog")));
+    w.chkNextSequentialNumber->setText(S(QStringLiteral("DM.UseNextNum")));
+    w.cmdApplyAllTitle->setText(S(QStringLiteral("DM.ApplyAll")));
+    w.cmdApplyAllDesc->setText(S(QStringLiteral("DM.ApplyAll")));
+    w.lblFileNumber->setText(S(QStringLiteral("DM.Number")) + QStringLiteral(":"));
+    w.lblFileTitle->setText(S(QStringLiteral("DM.Title")) + QStringLiteral(":"));
+    w.lblFileDesc->setText(S(QStringLiteral("DM.Desc")) + QStringLiteral(":"));
+    if (VCState()) {
+        w.cmdApplyAllVC->setText(S(QStringLiteral("DM.ApplyAll")));
+        twips::setLeft(w.cmdApplyAllVC, twips::left(w.UploadList4) + twips::width(w.UploadList4) -
+                                            twips::width(w.cmdApplyAllVC));
+    }
+
+    // The tree's header buttons: "DM.File" padded to 30 characters, "DM.XrefFont" with a run of
+    // blanks making up 80 characters with its plain text.
+    w.cmdColumn1->setText(S(QStringLiteral("DM.File")).leftJustified(30, QLatin1Char(' ')));
+    const int pad = qMax(0, 80 - int(S(QStringLiteral("DM.XrefFont")).size()));
+    w.cmdColumn2->setText(S(QStringLiteral("DM.XrefFont"), QString(pad, QLatin1Char(' '))));
+
+    using A = KeyedList::Align;
+    auto col = [&](KeyedList* list, const char* key, const char* textKey, int width,
+                   A align = A::Left) {
+        list->addColumn(QLatin1String(key), *textKey ? S(QLatin1String(textKey)) : QString(), width,
+                        align);
+    };
+    col(w.UploadList1, "name", "DM.Name", 4490);
+    col(w.UploadList1, "size", "DM.Size", 1000, A::Right);
+    col(w.UploadList1, "type", "DM.Type", 1000);
+    col(w.UploadList1, "replace", "DM.Replace", 0);
+    col(w.UploadList3, "name", "DM.Name", 3000);
+    col(w.UploadList3, "status", "DM.Status", 3000);
+    col(w.UploadList3, "workingfolder", "", 0);
+    col(w.UploadList4, "name", "DM.Name", 2000);
+    col(w.UploadList4, "size", "DM.Size", 0, A::Right);
+    col(w.UploadList4, "type", "DM.Type", 0);
+    col(w.UploadList4, "number", "DM.Number", 750);
+    col(w.UploadList4, "title", "DM.Title", 1500);
+    col(w.UploadList4, "description", "DM.Desc", 3510);
+    col(w.UploadList5, "name", "DM.Name", 2000);
+    col(w.UploadList5, "size", "DM.Size", 1000, A::Right);
+    col(w.UploadList5, "type", "DM.Type", 1000);
+    col(w.UploadList5, "number", "DM.Number", 750);
+    col(w.UploadList5, "title", "DM.Title", 1500);
+    col(w.UploadList5, "description", "DM.Desc", 1500);
+
+    w.UploadStatus->setPanelWidth(2, kStatusPanel2);
+    w.UploadStatus->setPanelWidth(1, kClientWidth - kStatusPanel2);
+}
+
+// The frame of a check-in: the navigation buttons and lines 120 twips lower, page 4 taller,
+// the revision labels and the extra columns.
+void frmUpload::prepareCheckInFrame(UploadWindow& w) {
+    for (QWidget* moved :
+         QWidgetList{w.Line1[0], w.Line1[1], w.cmdNav[1], w.cmdNav[2], w.cmdNav[3], w.cmdNav[4]})
+        twips::setTop(moved, twips::top(moved) + 120);
+    twips::setHeight(w.frameWizard[4], twips::height(w.frameWizard[4]) + 120);
+    w.lblRevNumber->setText(S(QStringLiteral("DM.VC.Revision")) + QStringLiteral(":"));
+    w.lblRevDate->setText(S(QStringLiteral("DM.VC.RevisionDate")) + QStringLiteral(":"));
+    w.UploadList4->addColumn(QStringLiteral("revisionnumber"), S(QStringLiteral("DM.VC.Revision")),
+                             1000);
+    w.UploadList4->addColumn(QStringLiteral("revisiondate"),
+                             S(QStringLiteral("DM.VC.RevisionDate")), 400);
+    w.UploadList1->addColumn(QStringLiteral("workingfolder"), QStringLiteral("WF"), 0);
+}
