@@ -13,6 +13,8 @@
 void readXml(const QString& text);
 void readLanguage(const QString& text);
 void readRedline(const QString& text);
+// The history, deleted-files and User list texts, and the requests written from them.
+void readVCLists(const QString& text);
 
 // Aborts when the invariant does not hold.
 void fuzzCheck(bool ok, const char* what);
