@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
     ListItem redline = dlg->lvPermissions()->item(QStringLiteral("16C"));
     const double tick = bestOf(
         7, [] {}, [&] { dlg->lvPermissions()->toggleCheck(redline); });
-    const bool marked = dlg->window()->windowTitle().endsWith(QStringLiteral(" *")) ||
+    const bool marked = dlg->formWindow()->windowTitle().endsWith(QStringLiteral(" *")) ||
                         entry.subItemText(QStringLiteral("item")) != QStringLiteral("7");
 
     std::printf("thread CPU times, best of a few runs\n");

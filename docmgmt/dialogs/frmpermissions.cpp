@@ -5,14 +5,15 @@
 #include "platform/automation/vbconvert.h"
 #include "platform/automation/vberror.h"
 #include "platform/forms/cursors.h"
-#include "platform/forms/dialogrunner.h"
 #include "platform/forms/imagelist.h"
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/msgbox.h"
+#include "platform/forms/themeicons.h"
 #include "platform/forms/twips.h"
 #include "platform/xml/xmldom.h"
 
 #include <QAbstractItemView>
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -60,8 +61,7 @@ int rightBit(const QString& key) {
 } // namespace
 
 frmPermissions::frmPermissions()
-    : m_perms(std::make_unique<cls_Permissions>()),
-      m_host(QStringLiteral("frmPermissions"), [this] { Unload(); }) {}
+    : DialogForm(QStringLiteral("frmPermissions")), m_perms(std::make_unique<cls_Permissions>()) {}
 
 frmPermissions::~frmPermissions() {
     if (mUserListForm) {
@@ -87,14 +87,27 @@ void frmPermissions::SetItemPermissions(const QString& sXML) {
     });
 }
 
+void frmPermissions::connectEvents(const EventSink& sink) {
+    UpdateSecurity = [sink](const QString& vXMLChanges, const QString& vXMLEntire) {
+        sink(QStringLiteral("UpdateSecurity"), {vXMLChanges, vXMLEntire});
+    };
+    RaiseError = [sink](const QString& sXML) { sink(QStringLiteral("RaiseError"), {sXML}); };
+}
+
+bool frmPermissions::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == formWindow() && event->type() == QEvent::Resize)
+        Form_Resize();
+    return DialogForm::eventFilter(watched, event);
+}
+
 void frmPermissions::buildWindow() {
-    FormWindow* w = m_host.create();
+    FormDialog* w = window();
     w->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                       Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-    w->setWindowIcon(themeIcon(QStringLiteral("permissions")));
+    w->setWindowIcon(themeIcon(QStringLiteral("dialog-password")));
 
     m_iconList = std::make_unique<ImageList>();
-    addThemeImages(*m_iconList, {QStringLiteral("user"), QStringLiteral("group")});
+    addThemeImages(*m_iconList, {{"user", "avatar-default"}, {"group", "system-users"}});
 
     auto label = [w](const char* name, int left, int top, int width, int height) {
         auto* l = new QLabel(w);
@@ -155,17 +168,16 @@ void frmPermissions::buildWindow() {
     connect(m_apply, &QPushButton::clicked, this, [this] { cmdApply_Click(); });
     connect(m_cancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     connect(m_timer, &QTimer::timeout, this, [this] { tmrPerm_Timer(); });
-    w->onResize = [this] { Form_Resize(); };
+    w->installEventFilter(this);
     w->onActivate = [this] { Form_Activate(); };
-    w->onClose = [this] { cmdCancel_Click(); };
+    w->onCloseBox = [this] { cmdCancel_Click(); };
+    w->onEscape = [this] { cmdCancel_Click(); };
 }
 
-void frmPermissions::Load() {
-    if (m_host.isLoaded())
-        return;
+void frmPermissions::Form_Load() {
     buildWindow();
     trap([&] {
-        FormWindow* w = m_host.window();
+        FormDialog* w = window();
         const QSize screen = twips::screenSize();
         bSizing = true;
         twips::move(w, qMax(0, (screen.width() - 7380) / 2), qMax(0, (screen.height() - 4650) / 2),
@@ -271,7 +283,7 @@ void frmPermissions::showRights(const ListItem& row) {
 
 void frmPermissions::Form_Activate() {
     trap([&] {
-        if (!m_host.isLoaded())
+        if (!isLoaded())
             return;
         m_lblName->setText(text(QStringLiteral("DM.Name")));
         m_add->setText(text(QStringLiteral("DM.AddEllipses")));
@@ -282,13 +294,13 @@ void frmPermissions::Form_Activate() {
         m_apply->setText(text(QStringLiteral("DM.Apply")));
         m_lblUpdating->setText(ShowUserFolderPermission);
         if (sFormCaption.isEmpty())
-            sFormCaption = m_host.window()->windowTitle();
+            sFormCaption = formWindow()->windowTitle();
         m_users->setFocus();
     });
 }
 
 void frmPermissions::Form_Resize() {
-    FormWindow* w = m_host.window();
+    QWidget* w = formWindow();
     if (!w || bSizing || w->isMinimized())
         return;
     if (twips::width(w) < 7380 || twips::height(w) < 5085) {
@@ -311,7 +323,7 @@ void frmPermissions::Form_Resize() {
 
 void frmPermissions::lvUsers_ItemClick() {
     trap([&] {
-        if (!m_host.isLoaded())
+        if (!isLoaded())
             return;
         const ListItem row = m_users->selectedItem();
         if (!row.isNull())
@@ -327,7 +339,7 @@ bool frmPermissions::CheckPermExists(const QString& sKey) {
 
 void frmPermissions::lvPermissions_ItemCheck(const ListItem& item) {
     trap(QStringLiteral(" lvPermissions_ItemClick()"), [&] {
-        if (!m_host.isLoaded())
+        if (!isLoaded())
             return;
         const bool ticked = item.checked();
         const int bit = rightBit(item.key());
@@ -393,7 +405,7 @@ void frmPermissions::lvPermissions_ItemCheck(const ListItem& item) {
 
 void frmPermissions::UpadateCollection() {
     trap(QStringLiteral(" UpadateCollection"), [&] {
-        if (!m_host.isLoaded())
+        if (!isLoaded())
             return;
         m_perms->ItemCollectionClear();
         const QString group = QStringLiteral("Group");
@@ -422,7 +434,7 @@ void frmPermissions::UpadateCollection() {
 
 void frmPermissions::HandleIfChangeExist() {
     trap(QStringLiteral(" HandleIfChangeExist"), [&] {
-        if (!m_host.isLoaded())
+        if (!isLoaded())
             return;
         bool changed = false;
         m_perms->ExtractChanges(&changed);
@@ -433,13 +445,13 @@ void frmPermissions::HandleIfChangeExist() {
 }
 
 void frmPermissions::setCaption(const QString& caption) {
-    if (m_host.isLoaded())
-        m_host.window()->setWindowTitle(caption);
+    if (isLoaded())
+        formWindow()->setWindowTitle(caption);
 }
 
 void frmPermissions::cmdAdd_Click() {
     trap([&] {
-        if (!m_host.isLoaded())
+        if (!isLoaded())
             return;
         if (mUserListForm) {
             mUserListForm->Unloaded = nullptr;
@@ -455,7 +467,7 @@ void frmPermissions::cmdAdd_Click() {
         // where the show returns at once (a scripted host).
         picker->Unloaded = [this] {
             trap([&] {
-                if (!m_host.isLoaded())
+                if (!isLoaded())
                     return;
                 const ListItem row = m_users->selectedItem();
                 if (!row.isNull())
@@ -469,7 +481,7 @@ void frmPermissions::cmdAdd_Click() {
 
 void frmPermissions::cmdRemove_Click() {
     trap([&] {
-        if (!m_host.isLoaded())
+        if (!isLoaded())
             return;
         for (int i = m_users->count() - 1; i >= 0; --i) {
             const ListItem row = m_users->itemAt(i);
@@ -488,12 +500,12 @@ void frmPermissions::cmdRemove_Click() {
 }
 
 bool frmPermissions::hasUserRow(const QString& key) const {
-    return m_host.isLoaded() && !m_users->findItem(key).isNull();
+    return isLoaded() && !m_users->findItem(key).isNull();
 }
 
 void frmPermissions::appendUserRow(const QString& key, const QString& text, const QString& tag,
                                    const QString& icon, const QString& item, bool isAdmin) {
-    if (!m_host.isLoaded())
+    if (!isLoaded())
         return;
     ListItem row = m_users->addItem(key, text, QString(), icon);
     row.setTag(tag);
@@ -503,7 +515,7 @@ void frmPermissions::appendUserRow(const QString& key, const QString& text, cons
 }
 
 void frmPermissions::enableApply() {
-    if (m_host.isLoaded())
+    if (isLoaded())
         m_apply->setEnabled(true);
 }
 
@@ -511,7 +523,7 @@ bool frmPermissions::ApplyChanges() {
     bool result = false;
     m_sent = false;
     trap([&] {
-        if (!m_host.isLoaded())
+        if (!isLoaded())
             return;
         if (!bChangesPending) {
             result = true;
@@ -540,9 +552,9 @@ bool frmPermissions::ApplyChanges() {
                                       : QString(),
                        MsgBoxStyle::vbYesNoCancel + MsgBoxStyle::vbQuestion,
                        text(QStringLiteral("DM.ConfPermChange")));
-            if (answer == MsgBoxResult::vbCancel || !m_host.isLoaded())
+            if (answer == MsgBoxResult::vbCancel || !isLoaded())
                 return;
-            setMousePointer(m_host.window(), MousePointer::Hourglass);
+            setMousePointer(formWindow(), MousePointer::Hourglass);
             if (answer == MsgBoxResult::vbYes) {
                 propagate = QStringLiteral("True");
                 bUpdating = true;
@@ -560,11 +572,11 @@ bool frmPermissions::ApplyChanges() {
 
 void frmPermissions::cmdOK_Click() {
     trap([&] {
-        if (!m_host.isLoaded())
+        if (!isLoaded())
             return;
         bClosing = true;
         const bool closeNow = ApplyChanges();
-        if (!m_host.isLoaded())
+        if (!isLoaded())
             return; // the page's answer came inside UpdateSecurity and closed the dialog
         if (closeNow)
             Unload();
@@ -575,10 +587,10 @@ void frmPermissions::cmdOK_Click() {
 
 void frmPermissions::cmdApply_Click() {
     trap([&] {
-        if (!m_host.isLoaded())
+        if (!isLoaded())
             return;
         ApplyChanges();
-        if (m_host.isLoaded())
+        if (isLoaded())
             m_users->setFocus();
     });
 }
@@ -589,7 +601,7 @@ void frmPermissions::cmdCancel_Click() {
 
 void frmPermissions::tmrPerm_Timer() {
     trap([&] {
-        if (!m_host.isLoaded())
+        if (!isLoaded())
             return;
         if (!bUpdating) {
             m_lblUpdating->setText(ShowUserFolderPermission);
@@ -610,9 +622,9 @@ void frmPermissions::tmrPerm_Timer() {
 void frmPermissions::ChangesCompleted() {
     trap([&] {
         bUpdating = false;
-        if (!m_host.isLoaded())
+        if (!isLoaded())
             return;
-        setMousePointer(m_host.window(), MousePointer::Default);
+        setMousePointer(formWindow(), MousePointer::Default);
         if (bClosing)
             Unload();
     });
@@ -620,26 +632,22 @@ void frmPermissions::ChangesCompleted() {
 
 void frmPermissions::Show(bool modal) {
     Load();
-    if (!m_host.isLoaded())
-        return;
     if (!Caption.isEmpty() && sFormCaption.isEmpty())
-        m_host.window()->setWindowTitle(Caption);
+        formWindow()->setWindowTitle(Caption);
     Form_Activate();
-    if (modal)
-        dialogRunner().showModal(m_host.window());
-    else
-        dialogRunner().showModeless(m_host.window());
+    showWindow(modal);
 }
 
 void frmPermissions::Unload() {
-    if (!m_host.isLoaded())
-        return;
+    unloadWindow();
+}
+
+void frmPermissions::Form_Unload() {
     if (mUserListForm) {
         mUserListForm->Unloaded = nullptr;
         mUserListForm->Unload();
     }
     m_timer->stop();
-    m_host.release();
     m_users = m_rights = nullptr;
     m_lblName = m_lblPermissions = m_lblUpdating = nullptr;
     m_strip = nullptr;

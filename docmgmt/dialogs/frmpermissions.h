@@ -1,12 +1,9 @@
 #pragma once
 
-#include "docmgmt/dialogs/formwindow.h"
+#include "docmgmt/dialogs/dialogform.h"
 #include "docmgmt/dialogs/frmuserlist.h"
 #include "docmgmt/dialogs/rightsforms.h"
 
-#include "kit/trap.h"
-
-#include <QObject>
 #include <memory>
 
 class cls_Permissions;
@@ -28,24 +25,29 @@ class QWidget;
 // The control sets the properties and calls SetItemPermissions before the first Show, which
 // loads the window. Handlers check after every raised event and modal show that the window is
 // still loaded: ChangesCompleted may unload it inside UpdateSecurity.
-class frmPermissions : public QObject,
-                       public IPermissionsForm,
-                       public IUserListParent,
-                       public ErrorOwner {
+class frmPermissions : public DialogForm, public IPermissionsForm, public IUserListParent {
     Q_OBJECT
+    Q_PROPERTY(QString ShowUserFolderPermission MEMBER ShowUserFolderPermission)
+    Q_PROPERTY(bool VCState MEMBER VCState)
+    Q_PROPERTY(bool IsAdmin MEMBER IsAdmin)
+    Q_PROPERTY(bool AllowChangePermission MEMBER AllowChangePermission)
+    Q_PROPERTY(QString XMLUserList MEMBER XMLUserList)
+    Q_PROPERTY(int CurrentUserID MEMBER CurrentUserID)
+    Q_PROPERTY(int CurrentGroupID MEMBER CurrentGroupID)
+    Q_PROPERTY(QString Caption MEMBER Caption)
 public:
     frmPermissions();
     ~frmPermissions() override;
 
-    void SetItemPermissions(const QString& sXML) override;
-    void ChangesCompleted() override;
-    void Show(bool modal) override;
-    void Unload() override;
+    Q_INVOKABLE void SetItemPermissions(const QString& sXML) override;
+    Q_INVOKABLE void ChangesCompleted() override;
+    Q_INVOKABLE void Show(bool modal) override;
+    Q_INVOKABLE void Unload() override;
+    void connectEvents(const EventSink& sink) override;
+    void setLanguage(const LanguagePtr& language) override { LanguageObject = language; }
 
     // The Load event; Show runs it when the window is not loaded.
-    void Load();
-    bool isLoaded() const { return m_host.isLoaded(); }
-    FormWindow* window() const { return m_host.window(); }
+    void Load() { window(); }
     KeyedList* lvUsers() const { return m_users; }
     KeyedList* lvPermissions() const { return m_rights; }
     QTimer* tmrPerm() const { return m_timer; }
@@ -72,6 +74,9 @@ public:
 
 protected:
     void oErr_RaiseError(const QString& sXML) override;
+    void Form_Load() override;
+    void Form_Unload() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QString text(const QString& key) const;
@@ -87,7 +92,6 @@ private:
     void setCaption(const QString& caption);
 
     std::unique_ptr<cls_Permissions> m_perms;
-    FormHost m_host;
     std::unique_ptr<ImageList> m_iconList;
     std::shared_ptr<frmUserList> mUserListForm;
 

@@ -1,8 +1,9 @@
 #include "docmgmt/dialogs/frmuserlist.h"
 #include "docmgmt/dialogs/vclists.h"
 
+#include "platform/forms/themeicons.h"
+
 #include "kit/cls_language.h"
-#include "platform/forms/dialogrunner.h"
 #include "platform/forms/imagelist.h"
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/twips.h"
@@ -14,7 +15,7 @@ namespace {
 const QString kKeyAll = QStringLiteral("all");
 } // namespace
 
-frmUserList::frmUserList() : m_host(QStringLiteral("frmUserList"), [this] { Unload(); }) {}
+frmUserList::frmUserList() : DialogForm(QStringLiteral("frmUserList")) {}
 
 frmUserList::~frmUserList() = default;
 
@@ -27,18 +28,22 @@ void frmUserList::oErr_RaiseError(const QString& sXML) {
         RaiseError(sXML);
 }
 
+void frmUserList::connectEvents(const EventSink& sink) {
+    RaiseError = [sink](const QString& sXML) { sink(QStringLiteral("RaiseError"), {sXML}); };
+}
+
 void frmUserList::buildWindow() {
-    FormWindow* w = m_host.create();
+    FormDialog* w = window();
     // A fixed dialog without minimise and maximise buttons and without a taskbar button.
     w->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                       Qt::WindowCloseButtonHint);
-    w->setWindowIcon(themeIcon(QStringLiteral("group")));
+    w->setWindowIcon(themeIcon(QStringLiteral("system-users")));
     twips::setWidth(w, 6255);
     twips::setHeight(w, 4800);
     w->setFixedSize(w->size());
 
     m_icons = std::make_unique<ImageList>();
-    addThemeImages(*m_icons, {QStringLiteral("user"), QStringLiteral("group")});
+    addThemeImages(*m_icons, {{"user", "avatar-default"}, {"group", "system-users"}});
 
     m_candidates = new KeyedList(w);
     m_candidates->setObjectName(QStringLiteral("lvUsersAndGroups"));
@@ -66,15 +71,14 @@ void frmUserList::buildWindow() {
     connect(m_candidates, &KeyedList::DblClick, this, [this] { lvUsersAndGroups_DblClick(); });
     connect(m_candidates, &KeyedList::ColumnClick, this,
             [this] { lvUsersAndGroups_ColumnClick(); });
-    w->onClose = [this] { Unload(); };
+    w->onCloseBox = [this] { Unload(); };
+    w->onEscape = [this] { cmdCancel_Click(); };
 }
 
-void frmUserList::Load() {
-    if (m_host.isLoaded())
-        return;
+void frmUserList::Form_Load() {
     buildWindow();
     trap([&] {
-        FormWindow* w = m_host.window();
+        FormDialog* w = window();
         w->setWindowTitle(text(QStringLiteral("DM.SelUG")));
         m_add->setText(text(QStringLiteral("DM.Add")));
         m_ok->setText(text(QStringLiteral("DM.Ok")));
@@ -114,23 +118,20 @@ void frmUserList::Load() {
 }
 
 void frmUserList::Show(bool modal) {
-    Load();
-    if (!m_host.isLoaded())
-        return;
-    if (modal)
-        dialogRunner().showModal(m_host.window());
-    else
-        dialogRunner().showModeless(m_host.window());
+    showWindow(modal);
 }
 
 void frmUserList::Unload() {
-    if (!m_host.isLoaded())
+    if (!isLoaded())
         return;
-    m_host.release();
-    m_candidates = m_selections = nullptr;
-    m_add = m_ok = m_cancel = nullptr;
+    unloadWindow();
     if (Unloaded)
         Unloaded();
+}
+
+void frmUserList::Form_Unload() {
+    m_candidates = m_selections = nullptr;
+    m_add = m_ok = m_cancel = nullptr;
 }
 
 void frmUserList::AddSelection(int candidateIndex) {
@@ -148,7 +149,7 @@ void frmUserList::AddSelection(int candidateIndex) {
 
 void frmUserList::cmdAdd_Click() {
     trap([&] {
-        if (!m_host.isLoaded())
+        if (!isLoaded())
             return;
         for (int i = 0; i < m_candidates->count(); ++i)
             if (m_candidates->itemAt(i).selected())
@@ -158,7 +159,7 @@ void frmUserList::cmdAdd_Click() {
 
 void frmUserList::lvUsersAndGroups_DblClick() {
     trap([&] {
-        if (!m_host.isLoaded())
+        if (!isLoaded())
             return;
         const ListItem current = m_candidates->selectedItem();
         if (!current.isNull() && current.selected())
@@ -168,7 +169,7 @@ void frmUserList::lvUsersAndGroups_DblClick() {
 
 void frmUserList::lvUsersAndGroups_ColumnClick() {
     trap([&] {
-        if (!m_host.isLoaded())
+        if (!isLoaded())
             return;
         m_descending = !m_sorted || !m_descending;
         m_sorted = true;
@@ -178,7 +179,7 @@ void frmUserList::lvUsersAndGroups_ColumnClick() {
 
 void frmUserList::cmdOK_Click() {
     const bool done = trap([&] {
-        if (!m_host.isLoaded() || !Parent)
+        if (!isLoaded() || !Parent)
             return;
         for (int i = 0; i < m_selections->count(); ++i) {
             const ListItem picked = m_selections->itemAt(i);

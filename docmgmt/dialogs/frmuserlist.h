@@ -1,12 +1,7 @@
 #pragma once
 
+#include "docmgmt/dialogs/dialogform.h"
 #include "docmgmt/dialogs/formseam.h"
-#include "docmgmt/dialogs/formwindow.h"
-
-#include "kit/trap.h"
-
-#include <QObject>
-#include <QPointer>
 
 class KeyedList;
 class ImageList;
@@ -28,8 +23,10 @@ public:
 // frmUserList: the user and group picker, shown modally by the permissions dialog's Add. It
 // offers the all-users group and the groups and users of the User list XML, and adds the picked
 // ones, with full access, to the dialog's users list on OK.
-class frmUserList : public QObject, public IForm, public ErrorOwner {
+class frmUserList : public DialogForm, public IForm {
     Q_OBJECT
+    Q_PROPERTY(QString XMLUserList MEMBER XMLUserList)
+    Q_PROPERTY(QString MaxSecurityLevel MEMBER MaxSecurityLevel)
 public:
     frmUserList();
     ~frmUserList() override;
@@ -39,13 +36,13 @@ public:
     IUserListParent* Parent = nullptr;
     QString MaxSecurityLevel; // kept; nothing reads it
 
-    void Show(bool modal) override;
-    void Unload() override;
+    Q_INVOKABLE void Show(bool modal) override;
+    Q_INVOKABLE void Unload() override;
+    void connectEvents(const EventSink& sink) override;
+    void setLanguage(const LanguagePtr& language) override { LanguageObject = language; }
 
     // Loads the window when it is not loaded (the Load event); the properties are set before.
-    void Load();
-    bool isLoaded() const { return m_host.isLoaded(); }
-    FormWindow* window() const { return m_host.window(); }
+    void Load() { window(); }
     KeyedList* lvUsersAndGroups() const { return m_candidates; }
     KeyedList* lvSelections() const { return m_selections; }
 
@@ -61,13 +58,14 @@ public:
 
 protected:
     void oErr_RaiseError(const QString& sXML) override;
+    void Form_Load() override;
+    void Form_Unload() override;
 
 private:
     QString text(const QString& key) const;
     void buildWindow();
     void AddSelection(int candidateIndex);
 
-    FormHost m_host;
     std::unique_ptr<ImageList> m_icons;
     KeyedList* m_candidates = nullptr;
     KeyedList* m_selections = nullptr;

@@ -4,9 +4,9 @@
 #include "kit/cls_language.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/automation/vberror.h"
-#include "platform/forms/dialogrunner.h"
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/msgbox.h"
+#include "platform/forms/themeicons.h"
 #include "platform/forms/twips.h"
 
 #include <QPushButton>
@@ -17,8 +17,7 @@ const QString kAccess = QStringLiteral("access");
 const QString kFile = QStringLiteral("file");
 } // namespace
 
-frmVCDeletedFiles::frmVCDeletedFiles()
-    : m_host(QStringLiteral("frmVCDeletedFiles"), [this] { Unload(); }) {}
+frmVCDeletedFiles::frmVCDeletedFiles() : DialogForm(QStringLiteral("frmVCDeletedFiles")) {}
 
 frmVCDeletedFiles::~frmVCDeletedFiles() = default;
 
@@ -27,11 +26,11 @@ QString frmVCDeletedFiles::text(const QString& key) const {
 }
 
 void frmVCDeletedFiles::buildWindow() {
-    FormWindow* w = m_host.create();
+    FormDialog* w = window();
     // Fixed single border, with an icon, without minimise and maximise buttons.
     w->setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                       Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    w->setWindowIcon(themeIcon(QStringLiteral("deleted")));
+    w->setWindowIcon(themeIcon(QStringLiteral("user-trash")));
     twips::setWidth(w, 3750);
     twips::setHeight(w, 2010);
     w->setFixedSize(w->size());
@@ -54,24 +53,28 @@ void frmVCDeletedFiles::buildWindow() {
     connect(m_purge, &QPushButton::clicked, this, [this] { cmdPurge_Click(); });
     connect(m_cancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     connect(m_list, &KeyedList::ColumnClick, this, [this] { lstDeletedFiles_ColumnClick(); });
-    w->onClose = [this] { Unload(); };
+    w->onCloseBox = [this] { Unload(); };
+    w->onEscape = [this] { cmdCancel_Click(); };
 }
 
 void frmVCDeletedFiles::takeRights() {
     m_rightsKey = ItemKey;
     m_rights = Parent ? Parent->permissionsFor(ItemKey) : nullptr;
-    if (m_host.isLoaded()) {
+    if (isLoaded()) {
         const bool canDelete = m_rights && m_rights->CanDelete();
         m_purge->setEnabled(canDelete);
         m_recover->setEnabled(canDelete);
     }
 }
 
-void frmVCDeletedFiles::Load() {
-    if (m_host.isLoaded())
-        return;
+void frmVCDeletedFiles::connectEvents(const EventSink& sink) {
+    RecoverFiles = [sink](const QString& v) { sink(QStringLiteral("RecoverFiles"), {v}); };
+    PurgeFiles = [sink](const QString& v) { sink(QStringLiteral("PurgeFiles"), {v}); };
+}
+
+void frmVCDeletedFiles::Form_Load() {
     buildWindow();
-    m_host.window()->setWindowTitle(text(QStringLiteral("DM.VC.ViewDeleted")));
+    formWindow()->setWindowTitle(text(QStringLiteral("DM.VC.ViewDeleted")));
     m_purge->setText(text(QStringLiteral("DM.VC.Purge")));
     m_recover->setText(text(QStringLiteral("DM.VC.Recover")));
     m_cancel->setText(text(QStringLiteral("DM.Cancel")));
@@ -79,15 +82,14 @@ void frmVCDeletedFiles::Load() {
 }
 
 void frmVCDeletedFiles::Show(bool modal) {
-    Load();
-    if (modal)
-        dialogRunner().showModal(m_host.window());
-    else
-        dialogRunner().showModeless(m_host.window());
+    showWindow(modal);
 }
 
 void frmVCDeletedFiles::Unload() {
-    m_host.release();
+    unloadWindow();
+}
+
+void frmVCDeletedFiles::Form_Unload() {
     m_list = nullptr;
     m_recover = m_purge = m_cancel = nullptr;
 }
@@ -98,7 +100,7 @@ void frmVCDeletedFiles::DisplayItems(const QString& vItems, int16_t) {
             takeRights();
         // Every mode lists the reply the same way.
         m_files = readDeletedFileList(vItems);
-        if (!m_host.isLoaded())
+        if (!isLoaded())
             return;
         fillList();
         if (!m_files.parsed)
@@ -128,7 +130,7 @@ void frmVCDeletedFiles::fillList() {
 
 void frmVCDeletedFiles::cmdRecover_Click() {
     trap([&] {
-        if (!m_host.isLoaded() || m_list->count() == 0)
+        if (!isLoaded() || m_list->count() == 0)
             return;
         QList<RecoverEntry> files;
         for (int i = 0; i < m_list->count(); ++i) {
@@ -144,12 +146,12 @@ void frmVCDeletedFiles::cmdRecover_Click() {
 
 void frmVCDeletedFiles::cmdPurge_Click() {
     trap([&] {
-        if (!m_host.isLoaded() || m_list->count() == 0)
+        if (!isLoaded() || m_list->count() == 0)
             return;
         const QString confirm = text(QStringLiteral("DM.VC.ConfirmPurge"));
         if (MsgBox(confirm, MsgBoxStyle::vbYesNoCancel + MsgBoxStyle::vbInformation, confirm) !=
                 MsgBoxResult::vbYes ||
-            !m_host.isLoaded())
+            !isLoaded())
             return;
         if (ItemKey != m_rightsKey)
             takeRights();
@@ -161,7 +163,7 @@ void frmVCDeletedFiles::cmdPurge_Click() {
                 continue;
             if ((CLng(row.subItemText(kAccess)) & 64) == 0) {
                 MsgBox(deny + row.text(), MsgBoxStyle::vbOKOnly + MsgBoxStyle::vbCritical, deny);
-                if (!m_host.isLoaded())
+                if (!isLoaded())
                     return;
                 row.setSelected(false);
             }
@@ -183,7 +185,7 @@ void frmVCDeletedFiles::cmdCancel_Click() {
 }
 
 void frmVCDeletedFiles::lstDeletedFiles_ColumnClick() {
-    if (!m_host.isLoaded())
+    if (!isLoaded())
         return;
     m_descending = !m_sorted || !m_descending;
     m_sorted = true;

@@ -1,12 +1,9 @@
 #pragma once
 
-#include "docmgmt/dialogs/formwindow.h"
+#include "docmgmt/dialogs/dialogform.h"
 #include "docmgmt/dialogs/rightsforms.h"
 #include "docmgmt/dialogs/vclists.h"
 
-#include "kit/trap.h"
-
-#include <QObject>
 #include <memory>
 
 class KeyedList;
@@ -16,19 +13,23 @@ class QPushButton;
 // good through its two events. Recover and Purge answer for the window's own folder: it takes
 // the rights of ItemKey from the control at load, and again when a DisplayItems finds the
 // control gave it another key.
-class frmVCDeletedFiles : public QObject, public IVCDeletedFilesForm, public ErrorOwner {
+class frmVCDeletedFiles : public DialogForm, public IVCDeletedFilesForm {
     Q_OBJECT
+    Q_PROPERTY(QString ItemKey MEMBER ItemKey)
 public:
     frmVCDeletedFiles();
     ~frmVCDeletedFiles() override;
 
     void DisplayItems(const QString& vItems, int16_t iMode) override;
-    void Show(bool modal) override;
-    void Unload() override;
+    Q_INVOKABLE void Show(bool modal) override;
+    Q_INVOKABLE void Unload() override;
+    Q_INVOKABLE void DisplayItemsText(const QString& vItems, int iMode) {
+        DisplayItems(vItems, int16_t(iMode));
+    }
+    void connectEvents(const EventSink& sink) override;
+    void setLanguage(const LanguagePtr& language) override { LanguageObject = language; }
 
-    void Load();
-    bool isLoaded() const { return m_host.isLoaded(); }
-    FormWindow* window() const { return m_host.window(); }
+    void Load() { window(); }
     KeyedList* lstDeletedFiles() const { return m_list; }
 
     void cmdRecover_Click();
@@ -36,13 +37,16 @@ public:
     void cmdCancel_Click();
     void lstDeletedFiles_ColumnClick();
 
+protected:
+    void Form_Load() override;
+    void Form_Unload() override;
+
 private:
     QString text(const QString& key) const;
     void buildWindow();
     void takeRights();
     void fillList();
 
-    FormHost m_host;
     KeyedList* m_list = nullptr;
     QPushButton* m_recover = nullptr;
     QPushButton* m_purge = nullptr;

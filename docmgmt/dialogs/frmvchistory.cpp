@@ -5,14 +5,15 @@
 #include "platform/automation/vbconvert.h"
 #include "platform/automation/vbdate.h"
 #include "platform/automation/vberror.h"
-#include "platform/forms/dialogrunner.h"
 #include "platform/forms/imagelist.h"
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/menus.h"
 #include "platform/forms/msgbox.h"
+#include "platform/forms/themeicons.h"
 #include "platform/forms/toolbar.h"
 #include "platform/forms/twips.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QSet>
 
@@ -38,7 +39,7 @@ QString generalDate(const QString& text, const QLocale& locale) {
 
 } // namespace
 
-frmVCHistory::frmVCHistory() : m_host(QStringLiteral("frmVCHistory"), [this] { Unload(); }) {}
+frmVCHistory::frmVCHistory() : DialogForm(QStringLiteral("frmVCHistory")) {}
 
 frmVCHistory::~frmVCHistory() = default;
 
@@ -47,16 +48,19 @@ QString frmVCHistory::text(const QString& key) const {
 }
 
 void frmVCHistory::buildWindow() {
-    FormWindow* w = m_host.create();
-    w->setWindowIcon(themeIcon(QStringLiteral("history")));
+    FormDialog* w = window();
+    w->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                      Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    w->setWindowIcon(themeIcon(QStringLiteral("document-open-recent")));
     twips::setWidth(w, 7710);
     twips::setHeight(w, 2715);
 
     m_imageList1 = std::make_unique<ImageList>();
-    addThemeImages(*m_imageList1,
-                   {QStringLiteral("view"), QStringLiteral("get"), QStringLiteral("delete")});
+    addThemeImages(
+        *m_imageList1,
+        {{"view", "document-open"}, {"get", "document-save"}, {"delete", "edit-delete"}});
     m_imageList2 = std::make_unique<ImageList>();
-    addThemeImages(*m_imageList2, {QStringLiteral("file")});
+    addThemeImages(*m_imageList2, {{"file", "text-x-generic"}});
 
     m_tools = new Toolbar(w);
     m_tools->setObjectName(QStringLiteral("tblTools"));
@@ -95,8 +99,8 @@ void frmVCHistory::buildWindow() {
     connect(m_list, &KeyedList::DblClick, this, [this] { View(); });
     connect(m_list, &KeyedList::MouseUp, this,
             [this](int button, int, float x, float y) { lstHistoryItems_MouseUp(button, x, y); });
-    w->onResize = [this] { Form_Resize(); };
-    w->onClose = [this] { Unload(); };
+    w->installEventFilter(this);
+    w->onCloseBox = [this] { Unload(); };
 }
 
 void frmVCHistory::takeRights() {
@@ -104,9 +108,22 @@ void frmVCHistory::takeRights() {
     m_rights = Parent ? Parent->permissionsFor(ItemKey) : nullptr;
 }
 
-void frmVCHistory::Load() {
-    if (m_host.isLoaded())
-        return;
+void frmVCHistory::connectEvents(const EventSink& sink) {
+    GetVersion = [sink](const QString& sItem, double dblSize) {
+        sink(QStringLiteral("GetVersion"), {sItem, dblSize});
+    };
+    DeleteFromHistory = [sink](const QString& sItem) {
+        sink(QStringLiteral("DeleteFromHistory"), {sItem});
+    };
+}
+
+bool frmVCHistory::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == formWindow() && event->type() == QEvent::Resize)
+        Form_Resize();
+    return DialogForm::eventFilter(watched, event);
+}
+
+void frmVCHistory::Form_Load() {
     buildWindow();
     takeRights();
     m_tools->addButton(QStringLiteral("view"), ToolButton::Style::Default, QStringLiteral("view"))
@@ -116,7 +133,7 @@ void frmVCHistory::Load() {
     m_tools
         ->addButton(QStringLiteral("delete"), ToolButton::Style::Default, QStringLiteral("delete"))
         .setToolTipText(text(QStringLiteral("DM.Delete")));
-    m_host.window()->setWindowTitle(text(QStringLiteral("DM.VC.History")));
+    formWindow()->setWindowTitle(text(QStringLiteral("DM.VC.History")));
     // The fixed English "View" is the menu's own caption.
     m_menus->item(QStringLiteral("mnuView")).setCaption(QStringLiteral("View"));
     m_menus->item(QStringLiteral("mnuGetVersion")).setCaption(text(QStringLiteral("DM.VC.Get")));
@@ -126,15 +143,14 @@ void frmVCHistory::Load() {
 }
 
 void frmVCHistory::Show(bool modal) {
-    Load();
-    if (modal)
-        dialogRunner().showModal(m_host.window());
-    else
-        dialogRunner().showModeless(m_host.window());
+    showWindow(modal);
 }
 
 void frmVCHistory::Unload() {
-    m_host.release();
+    unloadWindow();
+}
+
+void frmVCHistory::Form_Unload() {
     m_tools = nullptr;
     m_lblFileName = nullptr;
     m_list = nullptr;
@@ -144,7 +160,7 @@ void frmVCHistory::Unload() {
 // forbids it: a selected version without its file forbids all three, the newest version (the
 // first row) forbids Delete.
 void frmVCHistory::setCommandStates() {
-    if (!m_host.isLoaded())
+    if (!isLoaded())
         return;
     bool view = true;
     bool get = true;
@@ -180,7 +196,7 @@ void frmVCHistory::DisplayItems(const QString& sHistory) {
         }
         m_history = std::move(history);
         deleteAcceptedVersions();
-        if (!m_host.isLoaded())
+        if (!isLoaded())
             return; // the window was closed: the object keeps the text, nothing is shown
         fillList();
     });
@@ -221,9 +237,9 @@ void frmVCHistory::fillList() {
         rows.append(std::move(row));
     }
 
-    m_host.window()->setWindowTitle(text(QStringLiteral("DM.VC.History")) + QStringLiteral("    ") +
-                                    text(QStringLiteral("DM.FileName")) + QStringLiteral(": ") +
-                                    m_history.fileName);
+    formWindow()->setWindowTitle(text(QStringLiteral("DM.VC.History")) + QStringLiteral("    ") +
+                                 text(QStringLiteral("DM.FileName")) + QStringLiteral(": ") +
+                                 m_history.fileName);
     using Align = KeyedList::Align;
     m_list->clearItems();
     m_list->clearColumns();
@@ -260,7 +276,7 @@ void frmVCHistory::deleteAcceptedVersions() {
 
 void frmVCHistory::View() {
     trap([&] {
-        if (!m_host.isLoaded() || !Parent)
+        if (!isLoaded() || !Parent)
             return;
         QStringList versions;
         for (int i = 0; i < m_list->count(); ++i) {
@@ -277,7 +293,7 @@ void frmVCHistory::View() {
 
 void frmVCHistory::Download() {
     trap([&] {
-        if (!m_host.isLoaded() || !Parent)
+        if (!isLoaded() || !Parent)
             return;
         const QList<ListItem> selected = m_list->selectedItems();
         if (selected.isEmpty())
@@ -295,7 +311,7 @@ void frmVCHistory::Download() {
 
 void frmVCHistory::Delete() {
     trap([&] {
-        if (!m_host.isLoaded())
+        if (!isLoaded())
             return;
         QList<QPair<QString, QString>> collected; // (version number as it stands, GUID)
         for (int i = 0; i < m_list->count(); ++i) {
@@ -348,17 +364,17 @@ void frmVCHistory::lstHistoryItems_Click() {
 }
 
 void frmVCHistory::lstHistoryItems_MouseUp(int button, float x, float y) {
-    if (button != 2 || !m_host.isLoaded())
+    if (button != 2 || !isLoaded())
         return;
     lstHistoryItems_Click();
-    if (m_host.isLoaded())
+    if (isLoaded())
         popupMenuService().popupMenu(m_menus->item(QStringLiteral("mnuPopup")), m_list, int(x),
                                      int(y));
 }
 
 void frmVCHistory::Form_Resize() {
     trap([&] {
-        FormWindow* w = m_host.window();
+        QWidget* w = formWindow();
         if (!w)
             return;
         const int width = twips::width(w);

@@ -1,13 +1,10 @@
 #pragma once
 
-#include "docmgmt/dialogs/formwindow.h"
+#include "docmgmt/dialogs/dialogform.h"
 #include "docmgmt/dialogs/rightsforms.h"
 #include "docmgmt/dialogs/vclists.h"
 
-#include "kit/trap.h"
-
 #include <QLocale>
-#include <QObject>
 #include <memory>
 
 class ImageList;
@@ -24,19 +21,21 @@ class ToolButton;
 //
 // Deleting versions raises DeleteFromHistory first; the version bodies are deleted only when a
 // later history no longer lists them, so a refused deletion keeps its files.
-class frmVCHistory : public QObject, public IVCHistoryForm, public ErrorOwner {
+class frmVCHistory : public DialogForm, public IVCHistoryForm {
     Q_OBJECT
+    Q_PROPERTY(QString ItemKey MEMBER ItemKey)
 public:
     frmVCHistory();
     ~frmVCHistory() override;
 
     void DisplayItems(const QString& sHistory) override;
-    void Show(bool modal) override;
-    void Unload() override;
+    Q_INVOKABLE void Show(bool modal) override;
+    Q_INVOKABLE void Unload() override;
+    Q_INVOKABLE void DisplayItemsText(const QString& sHistory) { DisplayItems(sHistory); }
+    void connectEvents(const EventSink& sink) override;
+    void setLanguage(const LanguagePtr& language) override { LanguageObject = language; }
 
-    void Load();
-    bool isLoaded() const { return m_host.isLoaded(); }
-    FormWindow* window() const { return m_host.window(); }
+    void Load() { window(); }
     KeyedList* lstHistoryItems() const { return m_list; }
     Toolbar* tblTools() const { return m_tools; }
     MenuSet* menus() const { return m_menus.get(); }
@@ -52,6 +51,11 @@ public:
     void lstHistoryItems_MouseUp(int button, float x, float y);
     void Form_Resize();
 
+protected:
+    void Form_Load() override;
+    void Form_Unload() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QString text(const QString& key) const;
     void buildWindow();
@@ -60,7 +64,6 @@ private:
     void fillList();
     void deleteAcceptedVersions();
 
-    FormHost m_host;
     std::unique_ptr<ImageList> m_imageList1; // toolbar
     std::unique_ptr<ImageList> m_imageList2; // rows
     std::unique_ptr<MenuSet> m_menus;

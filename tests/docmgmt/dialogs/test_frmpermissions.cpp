@@ -65,7 +65,7 @@ protected:
         dlg->Show(true);
     }
 
-    QString caption() const { return dlg->window()->windowTitle(); }
+    QString caption() const { return dlg->formWindow()->windowTitle(); }
     ListItem user(const QString& key) const { return dlg->lvUsers()->item(key); }
     QString mask(const QString& key) const { return user(key).subItemText("item"); }
     void select(const QString& key, int shift = 0) {
@@ -90,10 +90,10 @@ protected:
         return keys;
     }
     QPushButton* button(const char* name) const {
-        return dlg->window()->findChild<QPushButton*>(QString::fromLatin1(name));
+        return dlg->formWindow()->findChild<QPushButton*>(QString::fromLatin1(name));
     }
     QString status() const {
-        return dlg->window()->findChild<QLabel*>(QStringLiteral("lblUpdatingPerms"))->text();
+        return dlg->formWindow()->findChild<QLabel*>(QStringLiteral("lblUpdatingPerms"))->text();
     }
 
     FakeForms forms;
@@ -328,11 +328,11 @@ TEST_F(PermissionsTest, ApplyOnAFolderAsksWhetherTheChangeReachesItsContents) {
     EXPECT_FALSE(entireTexts[0].endsWith(kCrLf));
     EXPECT_TRUE(entireTexts[0].startsWith(R"(<folder ID="12" OwnerID="7">)"));
     EXPECT_EQ(captionAtEvent, "Permissions: plans");
-    EXPECT_EQ(mousePointer(dlg->window()), MousePointer::Hourglass);
+    EXPECT_EQ(mousePointer(dlg->formWindow()), MousePointer::Hourglass);
     dlg->tmrPerm_Timer();
     EXPECT_EQ(status(), lang->GetString("DM.UpdatingPerms"));
     dlg->ChangesCompleted();
-    EXPECT_EQ(mousePointer(dlg->window()), MousePointer::Default);
+    EXPECT_EQ(mousePointer(dlg->formWindow()), MousePointer::Default);
     EXPECT_TRUE(dlg->isLoaded());
 
     // No: "False", the hourglass, no waiting text.
@@ -341,7 +341,7 @@ TEST_F(PermissionsTest, ApplyOnAFolderAsksWhetherTheChangeReachesItsContents) {
     dlg->cmdApply_Click();
     ASSERT_EQ(sent.size(), 2);
     EXPECT_TRUE(sent[1].contains(R"(Propagate="False")"));
-    EXPECT_EQ(mousePointer(dlg->window()), MousePointer::Hourglass);
+    EXPECT_EQ(mousePointer(dlg->formWindow()), MousePointer::Hourglass);
     dlg->tmrPerm_Timer();
     EXPECT_EQ(status(), "");
 
@@ -363,7 +363,7 @@ TEST_F(PermissionsTest, ApplyOnAFileAsksNothing) {
     EXPECT_TRUE(forms.msgBox.calls.isEmpty());
     ASSERT_EQ(sent.size(), 1);
     EXPECT_TRUE(sent[0].contains(R"(Propagate="False")"));
-    EXPECT_EQ(mousePointer(dlg->window()), MousePointer::Default);
+    EXPECT_EQ(mousePointer(dlg->formWindow()), MousePointer::Default);
 }
 
 TEST_F(PermissionsTest, SomeEntryMustKeepTheRightToChangePermissions) {
@@ -480,7 +480,7 @@ TEST_F(PermissionsTest, ThePickerOffersTheUserListAndAddsThePicks) {
             candidates << list->itemAt(i).key() + "=" + list->itemAt(i).text();
             candidateTags << list->itemAt(i).tag();
         }
-        EXPECT_EQ(picker->window()->windowTitle(), lang->GetString("DM.SelUG"));
+        EXPECT_EQ(picker->formWindow()->windowTitle(), lang->GetString("DM.SelUG"));
         // Cy twice (Add, then a double-click), Root, and "all", which the dialog has already.
         list->setSelectedItem(list->item("user9"));
         picker->cmdAdd_Click();

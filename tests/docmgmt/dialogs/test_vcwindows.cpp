@@ -114,9 +114,9 @@ TEST_F(VCWindowsTest, TheHistoryListsEveryVersion) {
     auto form = openHistory();
     const QString caption =
         lang->GetString("DM.VC.History") + "    " + lang->GetString("DM.FileName") + ": plan.dwg";
-    EXPECT_EQ(form->window()->windowTitle(), caption);
+    EXPECT_EQ(form->formWindow()->windowTitle(), caption);
     form->DisplayItems(kFourVersions);
-    EXPECT_EQ(form->window()->windowTitle(), caption);
+    EXPECT_EQ(form->formWindow()->windowTitle(), caption);
 
     KeyedList* list = form->lstHistoryItems();
     const QStringList keys = {"file",           "version",      "user",    "date", "number",
@@ -144,7 +144,7 @@ TEST_F(VCWindowsTest, TheHistoryListsEveryVersion) {
     // A text that does not parse, or a date that cannot be read, changes nothing shown.
     form->DisplayItems(QStringLiteral("<VersionHistory"));
     form->DisplayItems(history(item("9", "G9", "yesterday")));
-    EXPECT_EQ(form->window()->windowTitle(), caption);
+    EXPECT_EQ(form->formWindow()->windowTitle(), caption);
     EXPECT_EQ(list->count(), 4);
     EXPECT_EQ(form->menus()->item("mnuView").caption(), "View");
 }
@@ -312,7 +312,7 @@ TEST_F(VCWindowsTest, AHistoryForAClosedWindowIsKeptWithoutReopeningIt) {
 TEST_F(VCWindowsTest, RecoverWritesTheSelectedFiles) {
     auto form = openDeleted();
     KeyedList* list = form->lstDeletedFiles();
-    EXPECT_EQ(form->window()->windowTitle(), lang->GetString("DM.VC.ViewDeleted"));
+    EXPECT_EQ(form->formWindow()->windowTitle(), lang->GetString("DM.VC.ViewDeleted"));
     ASSERT_EQ(list->count(), 2);
     EXPECT_EQ(list->itemAt(0).text(), "A&B.dwg");
     EXPECT_EQ(list->columnKeys(), QStringList({"file", "fileid", "access"}));
@@ -339,8 +339,8 @@ TEST_F(VCWindowsTest, RecoverWritesTheSelectedFiles) {
 TEST_F(VCWindowsTest, PurgeChecksEachFilesDeleteRightUnlessTheFoldersPrevail) {
     auto form = openDeleted();
     KeyedList* list = form->lstDeletedFiles();
-    auto* purge = form->window()->findChild<QPushButton*>("cmdPurge");
-    auto* recover = form->window()->findChild<QPushButton*>("cmdRecover");
+    auto* purge = form->formWindow()->findChild<QPushButton*>("cmdPurge");
+    auto* recover = form->formWindow()->findChild<QPushButton*>("cmdRecover");
     EXPECT_TRUE(purge->isEnabled());
     EXPECT_TRUE(recover->isEnabled());
     selectRows(list, {0, 1});
@@ -391,10 +391,10 @@ TEST_F(VCWindowsTest, PurgeChecksEachFilesDeleteRightUnlessTheFoldersPrevail) {
     // Without the delete right on the folder both buttons are off.
     host.items.insert("ID7", QStringLiteral(R"(<folder ID="7" ParentID="1" AccessType="3"/>)"));
     auto denied = openDeleted("ID7");
-    EXPECT_FALSE(denied->window()->findChild<QPushButton*>("cmdPurge")->isEnabled());
-    EXPECT_FALSE(denied->window()->findChild<QPushButton*>("cmdRecover")->isEnabled());
+    EXPECT_FALSE(denied->formWindow()->findChild<QPushButton*>("cmdPurge")->isEnabled());
+    EXPECT_FALSE(denied->formWindow()->findChild<QPushButton*>("cmdRecover")->isEnabled());
     auto unknown = openDeleted("ID404");
-    EXPECT_FALSE(unknown->window()->findChild<QPushButton*>("cmdPurge")->isEnabled());
+    EXPECT_FALSE(unknown->formWindow()->findChild<QPushButton*>("cmdPurge")->isEnabled());
 }
 
 TEST_F(VCWindowsTest, AHeaderClickTogglesTheNameSort) {
