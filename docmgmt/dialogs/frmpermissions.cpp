@@ -104,10 +104,10 @@ void frmPermissions::buildWindow() {
     FormDialog* w = window();
     w->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                       Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-    w->setWindowIcon(themeIcon(QStringLiteral("dialog-password")));
+    w->setWindowIcon(themeIcon(QStringLiteral("dialog-password-symbolic")));
 
     m_iconList = std::make_unique<ImageList>();
-    addThemeImages(*m_iconList, {{"user", "avatar-default"}, {"group", "system-users"}});
+    addThemeImages(*m_iconList, {{"user", "avatar-default"}, {"group", "system-users-symbolic"}});
 
     auto label = [w](const char* name, int left, int top, int width, int height) {
         auto* l = new QLabel(w);

@@ -64,7 +64,7 @@ public:
     void cmdOK_Click();
     void cmdApply_Click();
     void cmdCancel_Click();
-    void tmrPerm_Timer();
+    Q_INVOKABLE void tmrPerm_Timer();
 
     // IUserListParent
     bool hasUserRow(const QString& key) const override;

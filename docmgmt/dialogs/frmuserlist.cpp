@@ -37,13 +37,13 @@ void frmUserList::buildWindow() {
     // A fixed dialog without minimise and maximise buttons and without a taskbar button.
     w->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                       Qt::WindowCloseButtonHint);
-    w->setWindowIcon(themeIcon(QStringLiteral("system-users")));
+    w->setWindowIcon(themeIcon(QStringLiteral("system-users-symbolic")));
     twips::setWidth(w, 6255);
     twips::setHeight(w, 4800);
     w->setFixedSize(w->size());
 
     m_icons = std::make_unique<ImageList>();
-    addThemeImages(*m_icons, {{"user", "avatar-default"}, {"group", "system-users"}});
+    addThemeImages(*m_icons, {{"user", "avatar-default"}, {"group", "system-users-symbolic"}});
 
     m_candidates = new KeyedList(w);
     m_candidates->setObjectName(QStringLiteral("lvUsersAndGroups"));

@@ -30,7 +30,7 @@ void frmVCDeletedFiles::buildWindow() {
     // Fixed single border, with an icon, without minimise and maximise buttons.
     w->setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                       Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    w->setWindowIcon(themeIcon(QStringLiteral("user-trash")));
+    w->setWindowIcon(themeIcon(QStringLiteral("user-trash-symbolic")));
     twips::setWidth(w, 3750);
     twips::setHeight(w, 2010);
     w->setFixedSize(w->size());

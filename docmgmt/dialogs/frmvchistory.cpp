@@ -51,14 +51,14 @@ void frmVCHistory::buildWindow() {
     FormDialog* w = window();
     w->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                       Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-    w->setWindowIcon(themeIcon(QStringLiteral("document-open-recent")));
+    w->setWindowIcon(themeIcon(QStringLiteral("document-open-recent-symbolic")));
     twips::setWidth(w, 7710);
     twips::setHeight(w, 2715);
 
     m_imageList1 = std::make_unique<ImageList>();
     addThemeImages(
         *m_imageList1,
-        {{"view", "document-open"}, {"get", "document-save"}, {"delete", "edit-delete"}});
+        {{"view", "document-open-symbolic"}, {"get", "document-save-symbolic"}, {"delete", "edit-delete-symbolic"}});
     m_imageList2 = std::make_unique<ImageList>();
     addThemeImages(*m_imageList2, {{"file", "text-x-generic"}});
 
@@ -75,6 +75,7 @@ void frmVCHistory::buildWindow() {
     m_list->setMultiSelect(true);
 
     m_menus = std::make_unique<MenuSet>();
+    setFormMenus(w, m_menus.get());
     m_menus->add(QString(), QStringLiteral("mnuPopup"));
     m_menus->item(QStringLiteral("mnuPopup")).setVisible(false);
     m_menus->add(QStringLiteral("mnuPopup"), QStringLiteral("mnuView"));

@@ -359,6 +359,13 @@ int KeyedList::columnWidth(const QString& key) const {
     return m_model->horizontalHeaderItem(columnIndex(key))->data(Qt::UserRole).toInt();
 }
 
+KeyedList::Align KeyedList::columnAlignment(const QString& key) const {
+    const Qt::Alignment a = m_model->horizontalHeaderItem(columnIndex(key))->textAlignment();
+    return (a & Qt::AlignRight)     ? Align::Right
+           : (a & Qt::AlignHCenter) ? Align::Center
+                                    : Align::Left;
+}
+
 void KeyedList::setColumnWidth(const QString& key, int width) {
     const int c = columnIndex(key);
     m_model->horizontalHeaderItem(c)->setData(width, Qt::UserRole);

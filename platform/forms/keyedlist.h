@@ -98,6 +98,7 @@ public:
     QString columnText(const QString& key) const;
     void setColumnText(const QString& key, const QString& text);
     int columnWidth(const QString& key) const;
+    Align columnAlignment(const QString& key) const;
     void setColumnWidth(const QString& key, int width);
     void clearColumns();
 
