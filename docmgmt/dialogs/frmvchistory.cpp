@@ -56,9 +56,9 @@ void frmVCHistory::buildWindow() {
     twips::setHeight(w, 2715);
 
     m_imageList1 = std::make_unique<ImageList>();
-    addThemeImages(
-        *m_imageList1,
-        {{"view", "document-open-symbolic"}, {"get", "document-save-symbolic"}, {"delete", "edit-delete-symbolic"}});
+    addThemeImages(*m_imageList1, {{"view", "document-open-symbolic"},
+                                   {"get", "document-save-symbolic"},
+                                   {"delete", "edit-delete-symbolic"}});
     m_imageList2 = std::make_unique<ImageList>();
     addThemeImages(*m_imageList2, {{"file", "text-x-generic"}});
 
