@@ -153,3 +153,40 @@ TEST(PageHostRights, TheHistoryAndDeletedFilesWindowsCallTheControlBack) {
     EXPECT_EQ(control(dumps[0], "mnuView").value("caption").toString(), "View");
     EXPECT_EQ(control(dumps[1], "lstDeletedFiles").value("rows")[0]["text"].toString(), "b.dwg");
 }
+
+TEST(PageHostRights, ThePickerOpensFromAddAndItsPicksReachTheDialog) {
+    const QString users =
+        QStringLiteral(R"(<UserList><User UserID="9" UserName="Cy" UsersGroup="3"/>)"
+                       R"(<Group GroupID="3" GroupName="Guests"/></UserList>)");
+    const QString item =
+        QStringLiteral(R"(<file ID="12" OwnerID="7" OwnerName="Ann" OwnerGroup="2">)"
+                       R"(<Group GroupID="all" AccessType="3"/>)"
+                       R"(<User UserID="7" Name="Ann" AccessType="4095" UsersGroup="2"/></file>)");
+    const QList<QJsonObject> out = runDialogsHost({
+        R"({"call": "open", "args": ["frmPermissions"]})",
+        R"({"set": "frmPermissions.AllowChangePermission", "value": true})",
+        R"({"set": "frmPermissions.XMLUserList", "value": )" + json(users) + "}",
+        R"({"set": "frmPermissions.Caption", "value": "Perms"})",
+        R"({"call": "frmPermissions.SetItemPermissions", "args": [)" + json(item) + "]}",
+        R"({"call": "frmPermissions.Show", "args": [true]})",
+        R"({"gesture": "form", "form": "frmPermissions", "control": "cmdAdd", "do": "click"})",
+        R"({"dump": "form", "form": "frmUserList"})",
+        R"({"gesture": "form", "form": "frmUserList", "list": "lvUsersAndGroups", "key": "user9", "do": "dblclick"})",
+        R"({"gesture": "form", "form": "frmUserList", "control": "cmdOK", "do": "click"})",
+        R"({"dump": "forms"})",
+        R"({"dump": "form", "form": "frmPermissions"})",
+    });
+    const QList<QJsonObject> dumps = linesWith(out, "dump", "form");
+    ASSERT_EQ(dumps.size(), 2);
+    const QJsonArray candidates = control(dumps[0], "lvUsersAndGroups").value("rows").toArray();
+    ASSERT_EQ(candidates.size(), 3);
+    EXPECT_EQ(candidates[1].toObject().value("icon").toString(), "group");
+    EXPECT_EQ(candidates[2].toObject().value("tag").toString(), "usersgroup3");
+    const QList<QJsonObject> forms = linesWith(out, "dump", "forms");
+    ASSERT_EQ(forms.size(), 1);
+    EXPECT_EQ(forms[0].value("forms").toArray().size(), 1); // the picker closed
+    EXPECT_EQ(dumps[1].value("caption").toString(), "Perms *");
+    const QJsonObject cy = row(control(dumps[1], "lvUsers"), "user9");
+    EXPECT_EQ(cy.value("subItems")["item"]["text"].toString(), "4095");
+    EXPECT_EQ(cy.value("tag").toString(), "usersgroup3");
+}
