@@ -3,6 +3,7 @@
 #include "kit/cls_language.h"
 #include "platform/forms/cursors.h"
 #include "platform/forms/keyedlist.h"
+#include "platform/forms/twips.h"
 #include "support/fakeforms.h"
 #include "support/qtapp.h"
 
@@ -554,4 +555,27 @@ TEST_F(PermissionsTest, TrappedFailuresReachThePageWithTheirPlace) {
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].contains(" lvPermissions_ItemClick()</Description>"))
         << errors[0].toStdString();
+}
+
+TEST_F(PermissionsTest, ResizingKeepsTheMinimumAndTheListsBesideEachOther) {
+    // Geometry is kept in whole pixels: each figure is right within one (15 twips).
+    open(kAnnsFolder);
+    QWidget* w = dlg->formWindow();
+    KeyedList* users = dlg->lvUsers();
+    KeyedList* rights = dlg->lvPermissions();
+    twips::setWidth(w, 9000);
+    twips::setHeight(w, 6000);
+    dlg->Form_Resize();
+    EXPECT_NEAR(twips::left(rights), 9000 - 100 - 2835, 15);
+    EXPECT_NEAR(twips::width(rights), 2835, 15);
+    EXPECT_NEAR(twips::width(users), twips::left(rights) - 100 - twips::left(users), 15);
+    EXPECT_NEAR(twips::top(users) + twips::height(users), 6000 - 555 - 10, 15);
+    EXPECT_NEAR(twips::top(rights) + twips::height(rights), 6000 - 555 - 10, 15);
+
+    twips::setWidth(w, 9000);
+    twips::setHeight(w, 3000); // too low: both sides go back to the minimum
+    dlg->Form_Resize();
+    EXPECT_NEAR(twips::width(w), 7380, 15);
+    EXPECT_NEAR(twips::height(w), 5085, 15);
+    EXPECT_NEAR(twips::left(rights), 7380 - 100 - 2835, 15);
 }
