@@ -17,7 +17,13 @@ namespace engine {
 namespace {
 
 constexpr int kMaxDepth = 16;
+// The fuzz target builds with a smaller cap, so that its inputs reach the cap within the
+// per-input time its sanitizers leave.
+#ifdef DOCSTORE_DXF_MAX_DRAWN
+constexpr qint64 kMaxDrawn = DOCSTORE_DXF_MAX_DRAWN;
+#else
 constexpr qint64 kMaxDrawn = 2000000;
+#endif
 constexpr int kByBlock = 0;
 constexpr int kByLayer = 256;
 
@@ -185,11 +191,13 @@ struct Inherited {
 };
 
 // Walks the model space and the blocks it inserts, in drawing units. The visitor gets each
-// drawable entity with its transform to the drawing, layer and colour index.
+// drawable entity with its transform to the drawing, layer and colour index. At most
+// kMaxDrawn entities and insertion copies are visited in all.
 class Walker {
 public:
     using Visit = std::function<void(const Entity&, const QTransform&, int layer, int colour)>;
-    Walker(const Drawing& d, bool visibleOnly) : m_d(d), m_visibleOnly(visibleOnly) {}
+    Walker(const Drawing& d, bool visibleOnly)
+        : m_d(d), m_visibleOnly(visibleOnly), m_zero(d.layerIndex.value(QStringLiteral("0"), -2)) {}
 
     void walk(const Visit& visit) {
         m_drawn = 0;
@@ -208,8 +216,7 @@ private:
                 report("more than 2000000 entities: the rest is skipped");
                 return;
             }
-            const int zero = m_d.layerIndex.value(QStringLiteral("0"), -2);
-            const int layer = (e.layer == zero || e.layer < 0) && inherited.layer >= 0
+            const int layer = (e.layer == m_zero || e.layer < 0) && inherited.layer >= 0
                                   ? inherited.layer
                                   : e.layer;
             if (hidden(layer))
@@ -231,8 +238,10 @@ private:
                 continue;
             }
             const Block& block = m_d.blocks[e.block];
+            // Every copy counts, drawn or not, so that insertions of insertions stay bounded.
             for (int r = 0; r < e.rows && m_drawn < kMaxDrawn; ++r)
                 for (int c = 0; c < e.cols && m_drawn < kMaxDrawn; ++c) {
+                    ++m_drawn;
                     const QTransform local =
                         QTransform::fromTranslate(-block.base.x(), -block.base.y()) *
                         QTransform::fromScale(e.sx, e.sy) *
@@ -251,6 +260,7 @@ private:
 
     const Drawing& m_d;
     bool m_visibleOnly;
+    int m_zero;
     qint64 m_drawn = 0;
     bool m_reported = false;
 };
@@ -258,8 +268,18 @@ private:
 QRectF entityBounds(const Entity& e, const QTransform& t) {
     switch (e.kind) {
     case Entity::Line:
-    case Entity::Polyline:
-        return t.map(e.points).boundingRect();
+    case Entity::Polyline: {
+        // Point by point: no copy of the list for each of up to millions of entities.
+        double minX = 0, maxX = 0, minY = 0, maxY = 0;
+        for (qsizetype i = 0; i < e.points.size(); ++i) {
+            const QPointF p = t.map(e.points[i]);
+            minX = i == 0 ? p.x() : std::min(minX, p.x());
+            maxX = i == 0 ? p.x() : std::max(maxX, p.x());
+            minY = i == 0 ? p.y() : std::min(minY, p.y());
+            maxY = i == 0 ? p.y() : std::max(maxY, p.y());
+        }
+        return QRectF(QPointF(minX, minY), QPointF(maxX, maxY));
+    }
     case Entity::Circle:
         return t.mapRect(
             QRectF(e.centre.x() - e.radius, e.centre.y() - e.radius, 2 * e.radius, 2 * e.radius));

@@ -29,9 +29,9 @@ bool fitsLimit(const QSize& size, QImage::Format format) {
 }
 
 // Reads one frame, with Qt's own allocation limit raised to ours for the call.
-QImage readFrame(const QString& path, int frame) {
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
+QImage readFrame(const QString& path, const QByteArray& format, int frame) {
+    // The format found at open: no second round of content sniffing.
+    QImageReader reader(path, format);
     reader.setAutoTransform(false);
     if (frame > 0 && !reader.jumpToImage(frame))
         return QImage();
@@ -83,23 +83,26 @@ private:
 
 class RasterDocument : public ReaderDocument {
 public:
-    RasterDocument(QString path, QList<QSize> sizes)
+    RasterDocument(QString path, QByteArray format, QList<QSize> sizes)
         : ReaderDocument(QStringLiteral("EngFilterRaster"), sizes.size() > 1 ? 2 : 3),
-          m_path(std::move(path)), m_sizes(std::move(sizes)) {}
+          m_path(std::move(path)), m_format(std::move(format)), m_sizes(std::move(sizes)) {}
 
 protected:
     std::shared_ptr<FixedContents> makeContents() override {
         const QString path = m_path;
+        const QByteArray format = m_format;
         const QList<QSize> sizes = m_sizes;
         return std::make_shared<FixedContents>(
-            int32_t(sizes.size()), [path, sizes](int32_t n) -> std::shared_ptr<EnginePage> {
-                return std::make_shared<ImagePage>(n, sizes.at(n - 1),
-                                                   [path, n] { return readFrame(path, n - 1); });
+            int32_t(sizes.size()), [path, format, sizes](int32_t n) -> std::shared_ptr<EnginePage> {
+                return std::make_shared<ImagePage>(n, sizes.at(n - 1), [path, format, n] {
+                    return readFrame(path, format, n - 1);
+                });
             });
     }
 
 private:
     QString m_path;
+    QByteArray m_format;
     QList<QSize> m_sizes;
 };
 
@@ -128,7 +131,7 @@ std::shared_ptr<EngineDocument> openRaster(const QString& path) {
     }
     if (sizes.isEmpty())
         return nullptr;
-    return std::make_shared<RasterDocument>(path, std::move(sizes));
+    return std::make_shared<RasterDocument>(path, format, std::move(sizes));
 }
 
 } // namespace engine

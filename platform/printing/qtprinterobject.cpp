@@ -314,13 +314,14 @@ void QtPrinterObject::setOrientation(int16_t orientation) {
 }
 
 int16_t QtPrinterObject::Copies() const {
-    return int16_t(m_printer->copyCount());
+    return m_copies;
 }
 
 void QtPrinterObject::setCopies(int16_t copies) {
     if (copies < 1)
         raiseError(VbErr::InvalidProperty);
     m_printer->setCopyCount(copies);
+    m_copies = copies;
 }
 
 int16_t QtPrinterObject::ColorMode() const {
@@ -334,14 +335,7 @@ void QtPrinterObject::setColorMode(int16_t mode) {
 }
 
 int16_t QtPrinterObject::Duplex() const {
-    switch (m_printer->duplex()) {
-    case QPrinter::DuplexLongSide:
-        return 2;
-    case QPrinter::DuplexShortSide:
-        return 3;
-    default:
-        return 1;
-    }
+    return m_duplex;
 }
 
 void QtPrinterObject::setDuplex(int16_t duplex) {
@@ -350,6 +344,7 @@ void QtPrinterObject::setDuplex(int16_t duplex) {
     if (duplex < 1 || duplex > 3)
         raiseError(VbErr::InvalidProperty);
     m_printer->setDuplex(modes[duplex - 1]);
+    m_duplex = duplex;
 }
 
 int16_t QtPrinterObject::PaperSize() const {

@@ -115,6 +115,9 @@ private:
     bool m_fontBold = false;
     bool m_trackDefault = true;
     int16_t m_quality = -4;
+    // Kept here too: PDF output has neither copies nor duplex of its own.
+    int16_t m_duplex = 1;
+    int16_t m_copies = 1;
     struct Font {
         LogFont logical;
         QFont qt;

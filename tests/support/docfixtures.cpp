@@ -124,20 +124,23 @@ bool writeA4Pdf(const QString& path, int pages) {
     return p.end();
 }
 
-bool writeLayersPdf(const QString& path) {
+bool writeLayersPdf(const QString& path, int pages) {
     // y in PDF space runs up: a square at (x, y) from the top left of a 200 pt page sits at
     // 200 - y - size.
     const QByteArray content = "/OC /oc1 BDC 1 0 0 rg 20 120 60 60 re f EMC\n"
                                "/OC /oc2 BDC 0 0 1 rg 120 20 60 60 re f EMC\n";
-    const QList<QByteArray> objects = {
-        "<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [5 0 R 6 0 R] "
-        "/D << /Order [5 0 R 6 0 R] /ON [5 0 R] /OFF [6 0 R] >> >> >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R "
-        "/Resources << /Properties << /oc1 5 0 R /oc2 6 0 R >> >> >>",
-        stream(content),
-        "<< /Type /OCG /Name (Walls) >>",
-        "<< /Type /OCG /Name (Notes) >>"};
+    // Objects: 1 catalog, 2 pages, 3 content, 4 and 5 the groups, 6.. the pages.
+    QByteArray kids;
+    for (int i = 0; i < pages; ++i)
+        kids += QByteArray::number(6 + i) + " 0 R ";
+    QList<QByteArray> objects = {
+        "<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [4 0 R 5 0 R] "
+        "/D << /Order [4 0 R 5 0 R] /ON [4 0 R] /OFF [5 0 R] >> >> >>",
+        "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages) + " >>",
+        stream(content), "<< /Type /OCG /Name (Walls) >>", "<< /Type /OCG /Name (Notes) >>"};
+    for (int i = 0; i < pages; ++i)
+        objects << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 3 0 R "
+                   "/Resources << /Properties << /oc1 4 0 R /oc2 5 0 R >> >> >>";
     return writeBytes(path, pdfFromObjects(objects));
 }
 
@@ -209,7 +212,7 @@ bool writeMultiPageTiff(const QString& path, int pages, int width, int height) {
         TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, uint16_t(1));
         TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_MINISBLACK));
         TIFFSetField(tif, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG));
-        TIFFSetField(tif, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_DEFLATE));
+        TIFFSetField(tif, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_ADOBE_DEFLATE));
         TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(64));
         TIFFSetField(tif, TIFFTAG_SUBFILETYPE, uint32_t(FILETYPE_PAGE));
         TIFFSetField(tif, TIFFTAG_PAGENUMBER, uint16_t(page), uint16_t(pages));
@@ -238,11 +241,10 @@ QImage calsPicture(int width, int height) {
 
 namespace {
 
-// The Group 4 data of a picture, encoded by libtiff into a TIFF file and read back raw.
-QByteArray groupFour(const QImage& image, const QString& scratch) {
-    TIFF* out = TIFFOpen(scratch.toLocal8Bit().constData(), "w");
+bool writeGroupFour(const QImage& image, const QString& path) {
+    TIFF* out = TIFFOpen(path.toLocal8Bit().constData(), "w");
     if (!out)
-        return {};
+        return false;
     TIFFSetField(out, TIFFTAG_IMAGEWIDTH, uint32_t(image.width()));
     TIFFSetField(out, TIFFTAG_IMAGELENGTH, uint32_t(image.height()));
     TIFFSetField(out, TIFFTAG_BITSPERSAMPLE, uint16_t(1));
@@ -255,7 +257,12 @@ QByteArray groupFour(const QImage& image, const QString& scratch) {
         ok =
             TIFFWriteScanline(out, const_cast<uchar*>(image.constScanLine(y)), uint32_t(y), 0) == 1;
     TIFFClose(out);
-    if (!ok)
+    return ok;
+}
+
+// The Group 4 data of a picture, encoded by libtiff into a TIFF file and read back raw.
+QByteArray groupFour(const QImage& image, const QString& scratch) {
+    if (!writeGroupFour(image, scratch))
         return {};
     TIFF* in = TIFFOpen(scratch.toLocal8Bit().constData(), "r");
     if (!in)
@@ -274,6 +281,10 @@ QByteArray record(const QByteArray& text) {
 }
 
 } // namespace
+
+bool writeGroupFourTiff(const QString& path, const QImage& picture) {
+    return writeGroupFour(picture.convertToFormat(QImage::Format_Mono), path);
+}
 
 bool writeCals(const QString& path, int width, int height, double keepData,
                const QList<QByteArray>& records) {

@@ -21,7 +21,8 @@ bool writeA4Pdf(const QString& path, int pages);
 // PDFs written as text:
 // 200 x 200 pt, two optional content groups: "Walls" (on) holds a red square at
 // (20,20)-(80,80), "Notes" (off) a blue square at (120,120)-(180,180), from the top left.
-bool writeLayersPdf(const QString& path);
+// pages > 1 repeats the page.
+bool writeLayersPdf(const QString& path, int pages = 1);
 // One page, media box 400 x 300 pt with /Rotate 90 (300 x 400 as displayed).
 bool writeRotatedPdf(const QString& path);
 // One page showing "Hello" in Helvetica, not embedded.
@@ -36,6 +37,9 @@ bool writeTiff(const QString& path, int width, int height);
 // A TIFF of pages frames through libtiff, 8-bit grey, frame i (from 1) filled with grey 40 * i
 // and a black square at (10,10)-(30,30).
 bool writeMultiPageTiff(const QString& path, int pages, int width, int height);
+
+// A one-page 1-bit TIFF of the picture (Format_Mono, index 1 black), Group 4 compressed.
+bool writeGroupFourTiff(const QString& path, const QImage& picture);
 
 // The 1-bit picture of the CALS fixture: white, a black square over the middle third's top
 // half and a black diagonal line (0 white, 1 black, Format_Mono).

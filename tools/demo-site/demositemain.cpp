@@ -1,6 +1,9 @@
 // demo-site [--force] DIR: writes the sample store into DIR, unless DIR holds a store already
 // (--force writes it anew, dropping every change made to it). Prints the store's folder.
 #include "tools/demo-site/demosite.h"
+#ifdef DOCSTORE_SAMPLE_BODIES
+#include "tools/demo-site/samplebodies.h"
+#endif
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,6 +24,12 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "demo-site: %s\n", qPrintable(error));
             return 1;
         }
+#ifdef DOCSTORE_SAMPLE_BODIES
+        if (!demosite::writeSampleBodies(dir, &error)) {
+            std::fprintf(stderr, "demo-site: %s\n", qPrintable(error));
+            return 1;
+        }
+#endif
     }
     std::printf("%s\n", qPrintable(QDir::toNativeSeparators(dir)));
     return 0;

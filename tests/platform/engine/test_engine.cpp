@@ -506,6 +506,17 @@ TEST_F(EngineTest, DxfInsertionsAreBounded) {
         EXPECT_FALSE(open(path("refused.dxf")));
     }
 
+    // A block that inserts itself six times over: bounded by depth and by the count of copies.
+    QFile::copy(QStringLiteral(DOCSTORE_SOURCE_DIR "/tests/fuzz/corpus/self-insert.dxf"),
+                path("self.dxf"));
+    auto self = open(path("self.dxf"));
+    ASSERT_TRUE(self);
+    PictureBox small(64, 64);
+    EngineView view;
+    view.Set(QStringLiteral("HDC"), QVariant::fromValue<Canvas*>(&small), 0);
+    view.OutputRectangle(0, 0, 0, 64, 64);
+    firstPage(self)->Draw(view);
+
     ASSERT_TRUE(docfixtures::writeArrayDxf(path("array.dxf"), 1500, 1500));
     auto array = open(path("array.dxf"));
     ASSERT_TRUE(array);

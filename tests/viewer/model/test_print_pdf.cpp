@@ -137,3 +137,32 @@ TEST(PrintPdf, AnAbortedJobLeavesNoFile) {
     EXPECT_FALSE(QFile::exists(output));
     EXPECT_FALSE(QFile::exists(output + QStringLiteral(".part")));
 }
+
+TEST(PrintPdf, DxfPrintsUpright) {
+    guiApp();
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("plan.dxf"));
+    const QString output = dir.filePath(QStringLiteral("plan.pdf"));
+    ASSERT_TRUE(docfixtures::writeDxf(source));
+    PictureBox box(800, 600);
+    cls_Viewer viewer;
+    viewer.setDrawingSurface(&box);
+    ASSERT_EQ(viewer.OpenFile(source, true), 1);
+    {
+        QtPrinterObject printer(output);
+        viewer.PrintDoc(printer);
+        printer.EndDoc();
+    }
+    auto doc = Poppler::Document::load(output);
+    ASSERT_TRUE(doc);
+    const QImage image = doc->page(0)->renderToImage(72, 72);
+    // The red line (y = 0) is the drawing's bottom edge, below the black polyline's ends
+    // (y = 10); the polyline's apex (y = 60) is its top, above every red entity.
+    const QRect red = boxOf(image, isRed);
+    const QRect black =
+        boxOf(image, [](QColor c) { return c.red() < 90 && c.green() < 90 && c.blue() < 90; });
+    ASSERT_FALSE(red.isEmpty());
+    ASSERT_FALSE(black.isEmpty());
+    EXPECT_GT(red.bottom(), black.bottom() + 20);
+    EXPECT_LT(black.top(), red.top() - 20);
+}
