@@ -1,6 +1,6 @@
 #pragma once
 
-#include "docmgmt/control/folderdocument.h"
+#include "docmgmt/model/folderdocument.h"
 #include "platform/forms/keyedtree.h"
 
 #include <QSet>

@@ -1,5 +1,6 @@
 #include "docmgmt/control/dossaroctrl.h"
-#include "docmgmt/control/nodeupdates.h"
+#include "docmgmt/control/formsmessagebox.h"
+#include "docmgmt/model/nodeupdates.h"
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/keyedtree.h"
 #include "support/fakeforms.h"
@@ -130,7 +131,7 @@ protected:
             tree << key + "=" + text;
         };
         h.rows = [this]() -> FileListRows& { return rows; };
-        updates = std::make_unique<NodeUpdates>(folders, h);
+        updates = std::make_unique<NodeUpdates>(folders, h, box);
     }
     QStringList attributeNames(const XmlNode& e) const {
         QStringList names;
@@ -140,6 +141,7 @@ protected:
     }
 
     FakeForms forms;
+    FormsMessageBox box;
     FolderDocument folders;
     FakeRows rows;
     std::unique_ptr<NodeUpdates> updates;

@@ -124,14 +124,14 @@ TEST_F(ControlTest, EmptyUndoAndPurgeRepliesAreErrors) {
 }
 
 TEST_F(ControlTest, DownloadedFilesAnswerSendsThePendingCheckOut) {
-    DossaroCtrlPeer::historyQueue(*ctrl) = QStringList{"2", "3"};
+    ctrl->versionControl().historyQueue() = QStringList{"2", "3"};
     ctrl->ProcessDataFromServer(34, "<FileToRemove/>");
     EXPECT_TRUE(page->requests.isEmpty());
 
-    DossaroCtrlPeer::pendingCheckOut(*ctrl) = "<CheckOutNodes/>";
+    ctrl->versionControl().pendingCheckOut() = "<CheckOutNodes/>";
     ctrl->ProcessDataFromServer(34, "<FileToRemove/>");
     EXPECT_EQ(plain(*page), (Requests{{23, "<CheckOutNodes/>"}}));
-    EXPECT_TRUE(DossaroCtrlPeer::pendingCheckOut(*ctrl).isEmpty());
+    EXPECT_TRUE(ctrl->versionControl().pendingCheckOut().isEmpty());
 }
 
 TEST_F(ControlTest, ServerErrorShowsABoxOnlyForIdOne) {

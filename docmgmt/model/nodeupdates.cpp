@@ -1,9 +1,8 @@
-#include "docmgmt/control/nodeupdates.h"
+#include "docmgmt/model/nodeupdates.h"
 
-#include "docmgmt/control/ensureunique.h"
+#include "docmgmt/model/ensureunique.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/automation/vberror.h"
-#include "platform/forms/msgbox.h"
 
 namespace {
 
@@ -31,11 +30,12 @@ void NodeUpdates::RequestNewFolder() {
             return;
         }
         const XmlNode folder = m_folders.GetXMlNode(listed, ItemType::Folder);
-        MsgBox(m_hooks.GetString(QStringLiteral("DM.PermFldr"),
-                                 folder.attribute(QStringLiteral("Name"))) +
-                   QStringLiteral(".") + vbCrLf + vbCrLf +
-                   m_hooks.GetString(QStringLiteral("DM.AccDeny"), QString()),
-               MsgBoxStyle::vbCritical, m_hooks.GetString(QStringLiteral("DM.PermDen"), QString()));
+        m_box.msgBox(m_hooks.GetString(QStringLiteral("DM.PermFldr"),
+                                       folder.attribute(QStringLiteral("Name"))) +
+                         QStringLiteral(".") + vbCrLf + vbCrLf +
+                         m_hooks.GetString(QStringLiteral("DM.AccDeny"), QString()),
+                     MessageBoxNeed::kCritical,
+                     m_hooks.GetString(QStringLiteral("DM.PermDen"), QString()));
     });
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "docmgmt/control/filelistrows.h"
-#include "docmgmt/control/folderdocument.h"
+#include "docmgmt/model/filelistrows.h"
+#include "docmgmt/model/folderdocument.h"
+#include "docmgmt/model/messageboxneed.h"
 
 #include <QList>
 #include <QString>
@@ -38,8 +39,8 @@ struct NodeUpdateHooks {
 // document, the tree and the list change in place; nothing is reloaded from the page.
 class NodeUpdates {
 public:
-    NodeUpdates(FolderDocument& folders, NodeUpdateHooks hooks)
-        : m_folders(folders), m_hooks(std::move(hooks)) {}
+    NodeUpdates(FolderDocument& folders, NodeUpdateHooks hooks, MessageBoxNeed& box)
+        : m_folders(folders), m_hooks(std::move(hooks)), m_box(box) {}
 
     // Elements awaiting removal and server object names awaiting deletion once the page
     // confirms a delete; shared with the delete, paste and version-control commands.
@@ -72,4 +73,5 @@ private:
 
     FolderDocument& m_folders;
     NodeUpdateHooks m_hooks;
+    MessageBoxNeed& m_box;
 };
