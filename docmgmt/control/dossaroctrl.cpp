@@ -55,12 +55,12 @@ DossaroCtrl::~DossaroCtrl() {
 void DossaroCtrl::startUp() {
     using Style = ToolButton::Style;
     trap(QStringLiteral(" Private Sub UserControl_Initialize() "), [&] {
-        // 1. Image lists.
+        // Image lists.
         m_views.FileTree->setImageList(&m_views.IconList);
         m_views.FileList->setImageLists(&m_views.LargeIconList, &m_views.IconList);
         m_views.LinkedFileList->setImageLists(nullptr, &m_views.IconList);
         m_views.FileTool->setImageList(&m_views.IconList);
-        // 2. The file toolbar, each button with the image of its key.
+        // The file toolbar, each button with the image of its key.
         struct Button {
             const char* key;
             Style style;
@@ -83,29 +83,27 @@ void DossaroCtrl::startUp() {
                                         b.style == Style::Separator ? QString() : key);
         }
         m_views.FileTool->button(QStringLiteral("Sep4")).setEnabled(false);
-        // 3. The view toolbar, right of the file toolbar.
+        // The view toolbar, right of the file toolbar.
         m_views.ViewTool->setImageList(&m_views.ViewToolList);
         m_views.ViewTool->addButton(QStringLiteral("selectcolumns"), Style::Check,
                                     QStringLiteral("selectcolumns"));
         m_views.ViewTool->addButton(QStringLiteral("view"), Style::Check, QStringLiteral("view"));
         twips::setLeft(m_views.ViewTool,
                        twips::left(m_views.FileTool) + m_views.FileTool->widthTwips());
-        // 4. Details view.
+        // Details view.
         m_ctx.currentView = Report;
         m_views.menus.item(QStringLiteral("mnuViewItem(4)")).setChecked(true);
         m_views.menus.item(QStringLiteral("mnuToolViewItem(4)")).setChecked(true);
-        // 5. The folder document and the language object.
+        // The folder document and the language object.
         m_ctx.folders = FolderDocument();
         m_ctx.lang = std::make_shared<cls_Language>();
-        // 6. The views stay hidden until a folder XML is applied.
+        // The views stay hidden until a folder XML is applied.
         m_views.FileTree->hide();
         m_views.FileList->hide();
         m_views.LinkedFileList->hide();
-        // 7.
         m_modalViewer = false;
-        // 8. Icons arranged automatically from the top: the keyed list's icon styles wrap
+        // Icons arranged automatically from the top: the keyed list's icon styles wrap
         // from the top left.
-        // 9.
         DataFileFixUp();
     });
 }

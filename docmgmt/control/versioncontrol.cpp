@@ -115,14 +115,14 @@ void VersionControl::InitVC() {
             m_applyCaptions();
             return;
         }
-        // 1. The history version queue.
+        // The history version queue.
         if (!m_historyQueue)
             m_historyQueue.emplace();
-        // 2. Images and height.
+        // Images and height.
         Toolbar& tool = *views.VCTool;
         tool.setImageList(&views.VC);
         twips::setHeight(&tool, twips::height(views.ViewTool));
-        // 3. The buttons, disabled until a selection enables them.
+        // The buttons, disabled until a selection enables them.
         for (const VCButton& b : kVCButtons) {
             const QString key = QLatin1String(b.key);
             if (tool.findButton(key))
@@ -134,17 +134,17 @@ void VersionControl::InitVC() {
                 button.setEnabled(false);
             }
         }
-        // 4. Beside the view toolbar, overlapping its last 500 twips.
+        // Beside the view toolbar, overlapping its last 500 twips.
         twips::setLeft(&tool, twips::left(views.ViewTool) + twips::width(views.ViewTool) - 500);
         twips::setTop(&tool, twips::top(views.ViewTool));
-        // 5. The columns.
+        // The columns.
         files.clearColumns();
         for (const ListColumn& c : kVersionColumns)
             addColumnOnce(files, c, c.width);
         for (const ListColumn& c : kVersionColumns)
             addColumnOnce(linked, c,
                           QLatin1String(c.key) == QLatin1String("CheckedOutTo") ? 0 : c.width);
-        // 6. Captions.
+        // Captions.
         m_applyCaptions();
     });
 }
@@ -156,12 +156,11 @@ void VersionControl::SetVCUI(int16_t iMode, const QString& sType) {
     m_ctx.page.trap(QStringLiteral(" SetVCUI "), [&] {
         MenuSet& menus = views.menus;
         auto item = [&](const char* name) -> MenuItem& { return menus.item(QLatin1String(name)); };
-        // 1.
         item("mnuRootViewDeleted").setVisible(m_ctx.vcOn);
         item("mnuVCViewDeleted").setVisible(m_ctx.vcOn);
         if (!m_ctx.vcOn)
             return;
-        // 2. The toolbar is enabled again too: a web link selected before disabled it.
+        // The toolbar is enabled again too: a web link selected before disabled it.
         Toolbar& tool = *views.VCTool;
         MenuItem& main = item("mnuVCMain");
         tool.setEnabled(true);
@@ -169,7 +168,7 @@ void VersionControl::SetVCUI(int16_t iMode, const QString& sType) {
         main.setVisible(true);
         main.setEnabled(true);
         item("mnuSeparator1").setVisible(true);
-        // 3. The selected rows: a web link among them leaves nothing to version.
+        // The selected rows: a web link among them leaves nothing to version.
         XmlNode last;
         int counted = 0;
         for (const ListItem& row : views.FileList->selectedItems()) {
@@ -185,14 +184,13 @@ void VersionControl::SetVCUI(int16_t iMode, const QString& sType) {
             }
             last = element;
         }
-        // 4. A web link, or a display mode without version control.
+        // A web link, or a display mode without version control.
         if (sType == QLatin1String("URL") || m_ctx.folders.session().Mode.value_or(0) > 1) {
             tool.setEnabled(false);
             tool.hide();
             main.setEnabled(false);
             return;
         }
-        // 5.
         MenuItem& checkIn = item("mnuVCCheckIn");
         MenuItem& checkOut = item("mnuVCCheckOut");
         MenuItem& undo = item("mnuVCUndo");
@@ -280,10 +278,9 @@ void VersionControl::SetVCUI(int16_t iMode, const QString& sType) {
         default:
             break;
         }
-        // 6.
         if (iMode == 1 && counted > 1)
             set(history, false);
-        // 7. The toolbar follows the menu.
+        // The toolbar follows the menu.
         tool.button(QStringLiteral("checkin")).setEnabled(checkIn.enabled());
         tool.button(QStringLiteral("checkout")).setEnabled(checkOut.enabled());
         tool.button(QStringLiteral("history")).setEnabled(history.enabled());
