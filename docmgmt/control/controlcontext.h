@@ -48,6 +48,8 @@ struct ControlContext {
     ListView::State currentView = ListView::Report;
     QString activePane; // "tree" or "list": the pane the user last worked in
     int lastButton = 0; // the last mouse button pressed on the tree or the list
+    // The current user's name as the user list gives it (USERNAME and the listings set it).
+    QString currentUserName;
 
     // The language's text of a key; with an argument unless that is null.
     QString GetString(const QString& key, const QString& arg = QString()) const;

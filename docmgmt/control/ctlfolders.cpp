@@ -101,7 +101,7 @@ void DossaroCtrl::setupNodeUpdates() {
         if (QTreeWidgetItem* node = m_views.FileTree->findNode(key))
             node->setText(0, text);
     };
-    hooks.rows = [this]() -> FileListRows& { return *m_fileListRows; };
+    hooks.rows = [this]() -> FileListRows& { return m_fileList.rows(); };
     m_nodeUpdates = std::make_unique<NodeUpdates>(m_ctx.folders, std::move(hooks), m_messageBox);
     m_replies.setHandler(6, [this](const QString& data) { AddNewFolder(data); });
     m_fileToolCommands.insert(QStringLiteral("newfolder"),

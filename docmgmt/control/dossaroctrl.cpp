@@ -24,12 +24,15 @@ DossaroCtrl::DossaroCtrl(QWidget* parent, ControlServices services)
     : QWidget(parent), m_services(std::move(services)), m_views(this),
       m_versionControl(m_ctx, [this] { SetLanguage(); }),
       m_layout(m_ctx, *this, m_versionControl,
-               [this](int row) { FileList_ItemClick(m_views.FileList->itemAt(row)); }) {
+               [this](int row) { m_fileList.FileList_ItemClick(m_views.FileList->itemAt(row)); }),
+      m_fileList(
+          m_ctx, m_enabling, [this] { return m_xmlUserList.toString(); },
+          [this](QTreeWidgetItem* node) { m_folderTree->FileTree_NodeClick(node); }) {
     setObjectName(QStringLiteral("DossaroCtrl"));
     resize(twipsToPixels(kDesignWidth), twipsToPixels(kDesignHeight));
     registerReplies();
     setupFolderTree();
-    setupFileList();
+    m_fileList.setup();
     m_layout.setup();
     registerFileToolCommands();
     m_versionControl.setup();
@@ -234,4 +237,14 @@ void DossaroCtrl::mouseMoveEvent(QMouseEvent* event) {
 
 void DossaroCtrl::mouseReleaseEvent(QMouseEvent* event) {
     m_layout.mouseRelease(mouseArgs(event));
+}
+
+void DossaroCtrl::LoadListView(const QString& sNodeKey, const QString& sSortCol,
+                               qint16 iSortOrder) {
+    m_fileList.LoadListView(sNodeKey, sSortCol, iSortOrder);
+}
+
+QVariant DossaroCtrl::QuickSortNodes(const QVariant& SortArray, qint32 l, qint32 r,
+                                     const QString& sSortBy, qint16 iSortOrder) {
+    return m_fileList.QuickSortNodes(SortArray, l, r, sSortBy, iSortOrder);
 }

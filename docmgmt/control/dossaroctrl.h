@@ -5,6 +5,7 @@
 #include "docmgmt/control/controllayout.h"
 #include "docmgmt/control/ctlservices.h"
 #include "docmgmt/control/ctlviews.h"
+#include "docmgmt/control/filelist.h"
 #include "docmgmt/control/foldertree.h"
 #include "docmgmt/control/formsmessagebox.h"
 #include "docmgmt/control/replytable.h"
@@ -167,6 +168,7 @@ public:
     VersionControl& versionControl() { return m_versionControl; }
     CommandEnabling& enabling() { return m_enabling; }
     ControlLayout& layout() { return m_layout; }
+    FileListPane& fileList() { return m_fileList; }
     ControlViews& views() { return m_views; }
     ReplyTable& replies() { return m_replies; }
     ViewerWindows& viewerWindows() { return m_viewerWindows; }
@@ -175,10 +177,12 @@ public:
     FolderTree& folderTree() { return *m_folderTree; }
     NodeUpdates& nodeUpdates() { return *m_nodeUpdates; }
     // The file list's rows as the node updates see them; the list view installs its own.
-    void setFileListRows(std::unique_ptr<FileListRows> rows) { m_fileListRows = std::move(rows); }
+    void setFileListRows(std::unique_ptr<FileListRows> rows) {
+        m_fileList.setRows(std::move(rows));
+    }
     std::shared_ptr<cls_Language> languageObject() const { return m_ctx.lang; }
-    QString currentUserName() const { return m_currentUserName; }
-    void setCurrentUserName(const QString& name) { m_currentUserName = name; }
+    QString currentUserName() const { return m_ctx.currentUserName; }
+    void setCurrentUserName(const QString& name) { m_ctx.currentUserName = name; }
     ListViewState currentView() const { return m_ctx.currentView; }
     // Fixes up the data file of the cache folder, trapping as the control's members do.
     void DataFileFixUp();
@@ -253,22 +257,6 @@ private:
     // Captions (ctlcaptions.cpp).
     void SetLanguage();
 
-    // The file list (filelist.cpp).
-    void setupFileList();
-    // A row of the list taken as the user's click on it (the selection's command states).
-    void FileList_ItemClick(const ListItem& item);
-    void FileList_DblClick();
-    // Flips the sort memory and lists the folder again sorted by the column's key.
-    void FileList_ColumnClick(const QString& columnKey);
-    // The listing's sort over a 1-based array; errors end the range's sort and are reported.
-    void QuickSortNodes(NodeSortArray& SortArray, qint32 l, qint32 r, qint16 iSortOrder);
-    FileRowContext fileRowContext() const;
-    // The listing's steps that belong to the thumbnail view and to find.
-    void thumbnailsBeforeListing();
-    void thumbnailPass();
-    void findNavigationStep();
-    ColumnSortMemory m_sortMemory;
-
     void downloadForm_RaiseError(const QString& vXML);
     void replyRedlinesSaved(const QString& data);
     void replyDownloadedFiles(const QString& data);
@@ -292,6 +280,7 @@ private:
     VersionControl m_versionControl;
     CommandEnabling m_enabling{m_ctx, m_versionControl};
     ControlLayout m_layout;
+    FileListPane m_fileList;
     ReplyTable m_replies;
     QHash<QString, std::function<void()>> m_fileToolCommands;
 
@@ -307,13 +296,11 @@ private:
     QVariant m_canSubscribe;
     int16_t m_width = 0;
     int16_t m_height = 0;
-    QString m_currentUserName;
     QVariant m_xmlLinkedFiles = QString();
 
     // Live state.
     std::unique_ptr<FolderTree> m_folderTree;
     std::unique_ptr<NodeUpdates> m_nodeUpdates;
-    std::unique_ptr<FileListRows> m_fileListRows = std::make_unique<NoFileListRows>();
     std::shared_ptr<IConnector> mConn;
     ViewerWindows m_viewerWindows;
     bool m_shownOnce = false;

@@ -1,6 +1,7 @@
 // The file list: listing a folder's sub-folders and files, and sorting them by a column.
 #include "docmgmt/control/filelist.h"
-#include "docmgmt/control/dossaroctrl.h"
+#include "docmgmt/control/commandenabling.h"
+#include "docmgmt/control/controlcontext.h"
 
 #include "kit/cls_language.h"
 #include "platform/automation/vbconvert.h"
@@ -68,43 +69,50 @@ void KeyedFileListRows::repaint() {
     m_list.shownView()->viewport()->update();
 }
 
-// ---- The control's list ----------------------------------------------------------------------
+// ---- The pane ----------------------------------------------------------------------
 
-FileRowContext DossaroCtrl::fileRowContext() const {
+FileListPane::FileListPane(ControlContext& ctx, CommandEnabling& enabling,
+                           std::function<QString()> userListXml,
+                           std::function<void(QTreeWidgetItem* node)> openFolder)
+    : m_ctx(ctx), m_enabling(enabling), m_userListXml(std::move(userListXml)),
+      m_openFolder(std::move(openFolder)) {}
+
+FileRowContext FileListPane::fileRowContext() const {
     FileRowContext context;
     context.vcOn = m_ctx.vcOn;
     context.fileText = m_ctx.lang->GetString(QStringLiteral("DM.File"));
     context.netLinkText = m_ctx.lang->GetString(QStringLiteral("DM.NetLink"));
     context.checkedOutToText = m_ctx.lang->GetString(QStringLiteral("DM.VC.CheckedOutTo"));
-    context.readUserList(m_xmlUserList.toString(), m_ctx.folders.session().CurrentUserID);
+    context.readUserList(m_userListXml(), m_ctx.folders.session().CurrentUserID);
     return context;
 }
 
-void DossaroCtrl::setupFileList() {
-    KeyedList* list = m_views.FileList;
-    setFileListRows(std::make_unique<KeyedFileListRows>(*list, [this](const XmlNode& file) {
-        return fileRowData(file, fileRowContext(), m_currentUserName);
+void FileListPane::setup() {
+    KeyedList* list = m_ctx.views.FileList;
+    setRows(std::make_unique<KeyedFileListRows>(*list, [this](const XmlNode& file) {
+        return fileRowData(file, fileRowContext(), m_ctx.currentUserName);
     }));
-    connect(list, &KeyedList::ColumnClick, this,
-            [this](const QString& key) { FileList_ColumnClick(key); });
+    QObject::connect(list, &KeyedList::ColumnClick, list,
+                     [this](const QString& key) { FileList_ColumnClick(key); });
     // Until the list's own pointer and key handling is in place: a press records its button as
     // the tree's does, a row taken is examined, and a double click opens a folder row.
-    connect(list, &KeyedList::MouseDown, this,
-            [this](int button, int, float, float) { m_ctx.lastButton = button; });
-    connect(list, &KeyedList::ItemClick, this,
-            [this](const ListItem& item) { FileList_ItemClick(item); });
-    connect(list, &KeyedList::DblClick, this, [this] { FileList_DblClick(); });
+    QObject::connect(list, &KeyedList::MouseDown, list,
+                     [this](int button, int, float, float) { m_ctx.lastButton = button; });
+    QObject::connect(list, &KeyedList::ItemClick, list,
+                     [this](const ListItem& item) { FileList_ItemClick(item); });
+    QObject::connect(list, &KeyedList::DblClick, list, [this] { FileList_DblClick(); });
     // Applying a new name belongs to the rename command; until it is connected an edited label
     // goes back to the item's name, so the list never shows a name the store lacks.
-    connect(list, &KeyedList::AfterLabelEdit, this, [this](const ListItem& item, const QString&) {
-        const XmlNode element = m_ctx.folders.GetXMlNode(item.key());
-        if (!element.isNull())
-            ListItem(item).setText(element.attribute(QStringLiteral("Name")));
-    });
+    QObject::connect(list, &KeyedList::AfterLabelEdit, list,
+                     [this](const ListItem& item, const QString&) {
+                         const XmlNode element = m_ctx.folders.GetXMlNode(item.key());
+                         if (!element.isNull())
+                             ListItem(item).setText(element.attribute(QStringLiteral("Name")));
+                     });
 }
 
-void DossaroCtrl::FileList_ItemClick(const ListItem& item) {
-    trap(QStringLiteral(" Private Sub FileList_ItemClick "), [&] {
+void FileListPane::FileList_ItemClick(const ListItem& item) {
+    m_ctx.page.trap(QStringLiteral(" Private Sub FileList_ItemClick "), [&] {
         m_enabling.SetUIState(item.subItemCount() > 0 ? QStringLiteral("File")
                                                       : QStringLiteral("Folder"),
                               item.key());
@@ -112,37 +120,37 @@ void DossaroCtrl::FileList_ItemClick(const ListItem& item) {
     });
 }
 
-void DossaroCtrl::FileList_DblClick() {
-    trap(QStringLiteral(" Private Sub FileList_DblClick "), [&] {
-        const ListItem item = m_views.FileList->selectedItem();
+void FileListPane::FileList_DblClick() {
+    m_ctx.page.trap(QStringLiteral(" Private Sub FileList_DblClick "), [&] {
+        const ListItem item = m_ctx.views.FileList->selectedItem();
         if (item.isNull() || item.subItemCount() > 0 || item.key().isEmpty())
             return;
-        KeyedTree* tree = m_views.FileTree;
+        KeyedTree* tree = m_ctx.views.FileTree;
         QTreeWidgetItem* node = tree->node(item.key());
         tree->setCurrentItem(node);
         node->setSelected(true);
-        m_folderTree->FileTree_NodeClick(node);
+        m_openFolder(node);
     });
 }
 
-void DossaroCtrl::FileList_ColumnClick(const QString& columnKey) {
-    trap(QStringLiteral(" Private Sub FileList_ColumnClick "), [&] {
+void FileListPane::FileList_ColumnClick(const QString& columnKey) {
+    m_ctx.page.trap(QStringLiteral(" Private Sub FileList_ColumnClick "), [&] {
         const qint16 order = m_sortMemory.flip();
-        LoadListView(m_views.FileList->tag(), columnKey, order);
+        LoadListView(m_ctx.views.FileList->tag(), columnKey, order);
     });
 }
 
-void DossaroCtrl::LoadListView(const QString& sNodeKey, const QString& sSortCol,
-                               qint16 iSortOrder) {
-    trap(QStringLiteral(" LoadListView "), [&] {
-        KeyedList* list = m_views.FileList;
+void FileListPane::LoadListView(const QString& sNodeKey, const QString& sSortCol,
+                                qint16 iSortOrder) {
+    m_ctx.page.trap(QStringLiteral(" LoadListView "), [&] {
+        KeyedList* list = m_ctx.views.FileList;
         list->clearItems();
         thumbnailsBeforeListing();
         const int32_t folderId = CLng(KeyToNum(sNodeKey));
 
         // Sub-folders in the tree's order, never sorted.
         QList<ListRowData> rows;
-        QTreeWidgetItem* node = m_views.FileTree->node(sNodeKey);
+        QTreeWidgetItem* node = m_ctx.views.FileTree->node(sNodeKey);
         for (int c = 0; c < node->childCount(); ++c) {
             const QTreeWidgetItem* child = node->child(c);
             ListRowData folder;
@@ -159,7 +167,7 @@ void DossaroCtrl::LoadListView(const QString& sNodeKey, const QString& sSortCol,
         if (!sSortCol.isEmpty()) {
             NodeSortArray sorted(files, sortAttributeOf(sSortCol));
             if (sorted.upper() >= 1)
-                QuickSortNodes(sorted, 1, sorted.upper(), iSortOrder);
+                sortNodes(sorted, 1, sorted.upper(), iSortOrder);
             files = sorted.nodes();
         }
 
@@ -168,7 +176,7 @@ void DossaroCtrl::LoadListView(const QString& sNodeKey, const QString& sSortCol,
             for (const XmlNode& file : files) {
                 if (!listsInFolder(file, folderId))
                     continue;
-                rows.append(fileRowData(file, context, m_currentUserName));
+                rows.append(fileRowData(file, context, m_ctx.currentUserName));
             }
         } catch (...) {
             list->addItems(rows); // the rows before the failing one stay
@@ -180,18 +188,18 @@ void DossaroCtrl::LoadListView(const QString& sNodeKey, const QString& sSortCol,
     });
 }
 
-void DossaroCtrl::QuickSortNodes(NodeSortArray& SortArray, qint32 l, qint32 r, qint16 iSortOrder) {
-    quickSortNodes(SortArray, l, r, iSortOrder, [this](const std::function<void()>& body) {
-        trap(QStringLiteral(" QuickSortNodes "), body);
+void FileListPane::sortNodes(NodeSortArray& array, qint32 l, qint32 r, qint16 order) {
+    quickSortNodes(array, l, r, order, [this](const std::function<void()>& body) {
+        m_ctx.page.trap(QStringLiteral(" QuickSortNodes "), body);
     });
 }
 
 // The page's form: the elements as XML texts in a list, l and r indexes into that list; the
 // list comes back with the range reordered (the page cannot pass an array by reference).
-QVariant DossaroCtrl::QuickSortNodes(const QVariant& SortArray, qint32 l, qint32 r,
-                                     const QString& sSortBy, qint16 iSortOrder) {
+QVariant FileListPane::QuickSortNodes(const QVariant& SortArray, qint32 l, qint32 r,
+                                      const QString& sSortBy, qint16 iSortOrder) {
     QVariantList texts = SortArray.toList();
-    trap(QStringLiteral(" QuickSortNodes "), [&] {
+    m_ctx.page.trap(QStringLiteral(" QuickSortNodes "), [&] {
         if (SortArray.typeId() != QMetaType::QVariantList &&
             SortArray.typeId() != QMetaType::QStringList)
             raiseError(VbErr::TypeMismatch);
@@ -209,7 +217,7 @@ QVariant DossaroCtrl::QuickSortNodes(const QVariant& SortArray, qint32 l, qint32
             nodes.append(element);
         }
         NodeSortArray sorted(nodes, sSortBy);
-        QuickSortNodes(sorted, 1, sorted.upper(), iSortOrder);
+        sortNodes(sorted, 1, sorted.upper(), iSortOrder);
         const QVariantList range = texts.mid(l, r - l + 1);
         for (qint32 k = 1; k <= sorted.upper(); ++k)
             texts[l + k - 1] = range[sorted.at(k).origin];
@@ -220,9 +228,9 @@ QVariant DossaroCtrl::QuickSortNodes(const QVariant& SortArray, qint32 l, qint32
 // The thumbnail view's part of a listing: before it, the check-out marks go (version control)
 // and the cells and pane go when the view is not the thumbnails; after it, the thumbnail pass
 // builds the cells from the rows, or the thumbnail scroll bar is hidden. Built with that view.
-void DossaroCtrl::thumbnailsBeforeListing() {}
-void DossaroCtrl::thumbnailPass() {}
+void FileListPane::thumbnailsBeforeListing() {}
+void FileListPane::thumbnailPass() {}
 
 // A find navigation that is under way takes its next step once the list is filled. Built with
 // the find.
-void DossaroCtrl::findNavigationStep() {}
+void FileListPane::findNavigationStep() {}

@@ -35,3 +35,54 @@ private:
     KeyedList& m_list;
     std::function<ListRowData(const XmlNode&)> m_build;
 };
+
+class CommandEnabling;
+struct ControlContext;
+class QTreeWidgetItem;
+
+// The file-list pane: a folder's listing with its sort, the list's clicks, and the rows the node
+// updates change. The control's LoadListView and QuickSortNodes forward here.
+class FileListPane {
+public:
+    // userListXml gives the host's user list text; openFolder opens a folder node of the tree
+    // as a click on it does.
+    FileListPane(ControlContext& ctx, CommandEnabling& enabling,
+                 std::function<QString()> userListXml,
+                 std::function<void(QTreeWidgetItem* node)> openFolder);
+
+    // Connects the list's events and installs the list's rows.
+    void setup();
+    // Lists a folder: its sub-folders in the tree's order, then its files, sorted by a column
+    // when one is given (any order but 0 ascending). Errors are reported under " LoadListView ";
+    // the rows before a failing file stay.
+    void LoadListView(const QString& sNodeKey, const QString& sSortCol, qint16 iSortOrder);
+    // The page's sort: elements as XML texts in a list, l and r indexes into it; the list comes
+    // back with the range reordered.
+    QVariant QuickSortNodes(const QVariant& SortArray, qint32 l, qint32 r, const QString& sSortBy,
+                            qint16 iSortOrder);
+    // A row of the list taken as the user's click on it (the selection's command states).
+    void FileList_ItemClick(const ListItem& item);
+    void FileList_DblClick();
+    // Flips the sort memory and lists the folder again sorted by the column's key.
+    void FileList_ColumnClick(const QString& columnKey);
+
+    // The list's rows as the node updates see them.
+    FileListRows& rows() { return *m_rows; }
+    void setRows(std::unique_ptr<FileListRows> rows) { m_rows = std::move(rows); }
+
+private:
+    // The listing's sort over a 1-based array; errors end the range's sort and are reported.
+    void sortNodes(NodeSortArray& array, qint32 l, qint32 r, qint16 order);
+    FileRowContext fileRowContext() const;
+    // The listing's steps that belong to the thumbnail view and to find.
+    void thumbnailsBeforeListing();
+    void thumbnailPass();
+    void findNavigationStep();
+
+    ControlContext& m_ctx;
+    CommandEnabling& m_enabling;
+    std::function<QString()> m_userListXml;
+    std::function<void(QTreeWidgetItem*)> m_openFolder;
+    ColumnSortMemory m_sortMemory;
+    std::unique_ptr<FileListRows> m_rows = std::make_unique<NoFileListRows>();
+};

@@ -49,7 +49,7 @@ void DossaroCtrl::setXMLUserList(const QVariant& value) {
     trap(kAccessor, [&] {
         m_xmlUserList = replaceChrStar(value.toString());
         emit PropertyChanged(QStringLiteral("XMLUserList"));
-        m_currentUserName = USERNAME(m_xmlUserList.toString());
+        m_ctx.currentUserName = USERNAME(m_xmlUserList.toString());
     });
 }
 
@@ -118,8 +118,8 @@ QString DossaroCtrl::USERNAME(const QString& sUsers) {
             users.selectSingleNode(QStringLiteral("//UserList/User[@UserID = %1]").arg(userId));
         if (!user)
             raiseError(VbErr::ObjectNotSet);
-        m_currentUserName = user.attribute(QStringLiteral("UserName"));
-        result = m_currentUserName;
+        m_ctx.currentUserName = user.attribute(QStringLiteral("UserName"));
+        result = m_ctx.currentUserName;
     });
     return ok ? result : QStringLiteral("Error!");
 }
