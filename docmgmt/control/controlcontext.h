@@ -2,6 +2,7 @@
 
 #include "docmgmt/control/ctlviews.h"
 #include "docmgmt/model/folderdocument.h"
+#include "docmgmt/model/pagechannel.h"
 
 #include <QString>
 #include <cstdint>
@@ -10,19 +11,6 @@
 
 class cls_Language;
 class cls_PermRequest;
-
-// The page channel as the control's parts use it.
-class PageChannel {
-public:
-    virtual ~PageChannel() = default;
-    // Raises the control's SendDataToServer event with a 16-bit action code and the request
-    // text; the page may answer from inside it.
-    virtual void raiseAction(int16_t action, const QString& data) = 0;
-    // Runs body under the control's trap: an error stops the body and reaches the page as an
-    // error report (action 11) with the location text appended. True when the body ran to its
-    // end.
-    virtual bool trap(const QString& location, const std::function<void()>& body) = 0;
-};
 
 // The file list's view styles (eListViewState).
 struct ListView {

@@ -18,52 +18,30 @@
 
 void DossaroCtrl::setupFolderTree() {
     FolderTreeHooks hooks;
-    hooks.trap = [this](const QString& location, const std::function<void()>& body) {
-        return trap(location, body);
-    };
-    hooks.raiseAction = [this](int16_t action, const QString& data) { raiseAction(action, data); };
     hooks.LoadListView = [this](const QString& key) { LoadListView(key, QString(), 0); };
-    hooks.listTag = [this] { return m_views.FileList->tag(); };
-    hooks.setListTag = [this](const QString& key) { m_views.FileList->setTag(key); };
     hooks.SetUIState = [this](const QString& nodeName, const QString& key) {
         m_enabling.SetUIState(nodeName, key);
     };
     hooks.hasRight = [this](FolderRight right) { return hasFolderRight(right); };
     hooks.ApplyDisplayMode = [this] { m_layout.ApplyDisplayMode(); };
-    hooks.hideVersionMenusWhenOff = [this] {
-        if (!m_ctx.vcOn) {
-            m_views.menus.item(QStringLiteral("mnuVCMain")).setVisible(false);
-            m_views.menus.item(QStringLiteral("mnuSeparator2")).setVisible(false);
-        }
-    };
     hooks.InitPermClassOnce = [this] {
         if (!m_ctx.permissionObject)
             InitPermClass();
     };
-    hooks.GetString = [this](const QString& key, const QString& arg) {
-        return arg.isNull() ? m_ctx.lang->GetString(key) : m_ctx.lang->GetString(key, arg);
-    };
     hooks.popupMenu = [this](const QString& menu, int x, int y) {
         popupMenuService().popupMenu(m_views.menus.item(menu), this, x, y);
     };
-    hooks.fileToolHeight = [this] { return twips::height(m_views.FileTool); };
     hooks.mouseMoveFrame = [this](int button, float x) {
         m_layout.followBorderDrag(button, float(twips::left(m_views.FileTree)) + x);
         m_layout.releaseViewToolButtons();
     };
-    hooks.setActivePaneTree = [this] { m_ctx.activePane = QStringLiteral("tree"); };
-    hooks.lastButton = &m_ctx.lastButton;
-    m_folderTree = std::make_unique<FolderTree>(m_ctx.folders, *m_views.FileTree, std::move(hooks));
+    m_folderTree = std::make_unique<FolderTree>(m_ctx, std::move(hooks));
     m_replies.setHandler(3, [this](const QString& data) { setXmlSubTree(data); });
     setupNodeUpdates();
 }
 
 void DossaroCtrl::setupNodeUpdates() {
     NodeUpdateHooks hooks;
-    hooks.trap = [this](const QString& location, const std::function<void()>& body) {
-        return trap(location, body);
-    };
-    hooks.raiseAction = [this](int16_t action, const QString& data) { raiseAction(action, data); };
     hooks.LoadListView = [this](const QString& key) { LoadListView(key, QString(), 0); };
     hooks.listTag = [this] { return m_views.FileList->tag(); };
     hooks.thumbnailView = [this] { return m_ctx.currentView == Thumbnails; };
@@ -102,7 +80,8 @@ void DossaroCtrl::setupNodeUpdates() {
             node->setText(0, text);
     };
     hooks.rows = [this]() -> FileListRows& { return m_fileList.rows(); };
-    m_nodeUpdates = std::make_unique<NodeUpdates>(m_ctx.folders, std::move(hooks), m_messageBox);
+    m_nodeUpdates =
+        std::make_unique<NodeUpdates>(m_ctx.folders, m_channel, std::move(hooks), m_messageBox);
     m_replies.setHandler(6, [this](const QString& data) { AddNewFolder(data); });
     m_fileToolCommands.insert(QStringLiteral("newfolder"),
                               [this] { m_nodeUpdates->RequestNewFolder(); });
