@@ -1,10 +1,10 @@
 #include "docmgmt/control/cachefolder.h"
 #include "platform/automation/vberror.h"
+#include "platform/shell/paths.h"
 #include "platform/shell/specialfolders.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -66,17 +66,7 @@ void fixUpDataFile() {
 }
 
 QString cacheFilePath(const QString& cacheFolder, const QString& name) {
-    const bool plain =
-        !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-        !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
-        std::none_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x20; });
-    if (!plain)
+    if (!shell::isPlainFileName(name))
         raiseError(VbErr::BadFileName);
-    return QString::fromStdString(
-        (fs::path(cacheFolder.toStdString()) / name.toStdString()).string());
-}
-
-bool isServerObjectName(const QString& name) {
-    static const QRegularExpression hex32(QStringLiteral("^[0-9A-Fa-f]{32}$"));
-    return hex32.match(name).hasMatch();
+    return shell::joinPath(cacheFolder, name);
 }

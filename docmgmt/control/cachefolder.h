@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/shell/paths.h"
+
 #include <QString>
 
 // The local cache folder and the data-file fix-up. Both read the system directory (the setting
@@ -20,5 +22,4 @@ void fixUpDataFile();
 // name (no separator, not "." or "..", no control character); anything else raises error 52.
 QString cacheFilePath(const QString& cacheFolder, const QString& name);
 
-// True for a server object name: exactly 32 hexadecimal digits.
-bool isServerObjectName(const QString& name);
+using shell::isServerObjectName;

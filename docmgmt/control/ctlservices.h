@@ -20,3 +20,5 @@ struct ControlServices {
 
 // The services a new control gets unless it is given others; a host sets them once at start.
 ControlServices& defaultControlServices();
+// The real dialogs and the Connector program on the session bus: the defaults' starting value.
+ControlServices productionControlServices();

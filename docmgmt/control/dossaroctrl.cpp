@@ -16,7 +16,7 @@
 #include <QShowEvent>
 
 ControlServices& defaultControlServices() {
-    static ControlServices services;
+    static ControlServices services = productionControlServices();
     return services;
 }
 

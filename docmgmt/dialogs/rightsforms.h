@@ -63,6 +63,23 @@ public:
     std::function<void(const QString& vFileList)> PurgeFiles;
 };
 
+// The upload wizard as the existing-file prompt answers it.
+class IVCPromptParent {
+public:
+    virtual ~IVCPromptParent() = default;
+    virtual void setVCResult(int32_t vResult) = 0; // 6 overwrite, 7 new file
+};
+
+// frmVCPrompt1: modal; the wizard makes one and shows it for each file that exists on the
+// server. Set FileName, LanguageObject and Parent before the show; a show after an unload loads
+// the window afresh.
+class IVCPrompt1 : public IForm {
+public:
+    QString FileName;
+    LanguagePtr LanguageObject;
+    IVCPromptParent* Parent = nullptr;
+};
+
 // frmVCPrompt2: modal, one per question.
 class IVCPrompt2 : public IForm {
 public:

@@ -1,16 +1,13 @@
 #pragma once
 
+#include "platform/automation/filesize.h"
+
 #include <QString>
 #include <QVariant>
 #include <cstdint>
 
 // The control's small text helpers. They raise VbError on failure; the control's members of the
 // same names trap and report (see DossaroCtrl).
-
-// Bytes as text: "0 B"; up to 1024 the number with the user's thousands separator and " B";
-// above, the number of kilobytes rounded half to even, with the separator, and " KB".
-// The separator comes from the default QLocale.
-QString FormatFileSize(double bytes);
 
 // The text fitted to exactly `width` characters: a shorter text gets blanks in front, any
 // other is cut to width - 3 characters followed by "...". A width too small for the cut

@@ -127,3 +127,31 @@ QString FormatGeneralDate(const QDateTime& value, const QLocale& locale) {
         time = times.insert(value.time(), locale.toString(value.time(), general.time));
     return *day + QLatin1Char(' ') + *time;
 }
+
+QString FormatShortDate(const QDate& date, const QLocale& locale) {
+    return locale.toString(date, generalDatePattern(locale).date);
+}
+
+QDateTime CDateLocal(const QString& text, const QLocale& locale) {
+    const QString t = text.trimmed();
+    if (const QDateTime quick = parseIsoQuickly(t); quick.isValid())
+        return quick;
+    const GeneralDatePattern general = generalDatePattern(locale);
+    QString twoDigit = general.date;
+    twoDigit.replace(QLatin1String("yyyy"), QLatin1String("yy"));
+    const QString longDate = locale.dateFormat(QLocale::LongFormat);
+    for (const QString& pattern :
+         {general.date, general.date + QLatin1Char(' ') + general.time,
+          general.date + QLatin1Char(' ') + locale.timeFormat(QLocale::ShortFormat), twoDigit,
+          longDate, QStringLiteral("d MMMM yyyy"), QStringLiteral("MMMM d, yyyy"),
+          QStringLiteral("d MMM yyyy"), QStringLiteral("MMM d, yyyy"), QStringLiteral("yyyy-M-d"),
+          QStringLiteral("yyyy/M/d")}) {
+        QDateTime dt = parseWith(t, pattern, locale);
+        if (!dt.isValid())
+            continue;
+        if (pattern == twoDigit && dt.date().year() < 1930)
+            dt = dt.addYears(100);
+        return dt;
+    }
+    raiseError(VbErr::TypeMismatch);
+}

@@ -17,6 +17,8 @@ public:
     virtual Kind formKind() const { return Kind::Other; }
     virtual int formLeft() const = 0; // twips
     virtual int formTop() const = 0;  // twips
+    // The form's window while it is loaded; null for a form without one (fakes).
+    virtual QWidget* formWindow() const { return nullptr; }
     virtual void bringToFront() = 0;
     // Unloads the form: runs its close handling and destroys its window. Must deregister it.
     virtual void unloadForm() = 0;
@@ -58,6 +60,7 @@ public:
     int formTop() const override;
     void bringToFront() override;
     void unloadForm() override;
+    QWidget* formWindow() const override { return m_window; }
     QWidget* window() const { return m_window; }
 
 private:

@@ -1,4 +1,5 @@
 #include "support/fakeseams.h"
+#include "platform/automation/vbarray.h"
 
 std::shared_ptr<IUploadForm> FakeDialogFactory::createUploadForm() {
     return std::make_shared<FakeUploadForm>("frmUpload", log);
@@ -29,6 +30,9 @@ std::shared_ptr<IVCHistoryForm> FakeDialogFactory::createHistoryForm() {
 std::shared_ptr<IVCDeletedFilesForm> FakeDialogFactory::createDeletedFilesForm() {
     return std::make_shared<FakeDeletedFilesForm>("frmVCDeletedFiles", log);
 }
+std::shared_ptr<IVCPrompt1> FakeDialogFactory::createVCPrompt1() {
+    return nullptr; // the upload wizard makes it, never the control
+}
 std::shared_ptr<IVCPrompt2> FakeDialogFactory::createVCPrompt2() {
     return std::make_shared<FakeVCPrompt2>("frmVCPrompt2", log);
 }
@@ -48,4 +52,26 @@ FakeViewerWindow::~FakeViewerWindow() {
 void FakeViewerWindow::unloadForm() {
     m_log.unloaded << QStringLiteral("frmViewer:") + m_fileId;
     formsRegistry().formUnloaded(this);
+}
+
+QStringList FakeConnector::names() const {
+    QStringList result;
+    for (const Write& w : writes)
+        result << w.name;
+    return result;
+}
+
+QVariant FakeConnector::last(const QString& name) const {
+    for (auto it = writes.crbegin(); it != writes.crend(); ++it)
+        if (it->name == name)
+            return it->value;
+    return {};
+}
+
+QVariant FakeConnector::entries(const QVariant& value) {
+    if (value.canConvert<VbStringArray>() && value.userType() == qMetaTypeId<VbStringArray>())
+        return value.value<VbStringArray>().from(1);
+    if (value.userType() == QMetaType::QStringList)
+        return value.toStringList().mid(1);
+    return value;
 }

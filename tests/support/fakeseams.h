@@ -6,6 +6,8 @@
 #include "platform/forms/formsregistry.h"
 
 #include <QStringList>
+#include <QVariant>
+#include <functional>
 
 // Recording fakes of the control's dialogs, viewer windows and thumbnail Connector. Every fake
 // form counts as loaded from its creation (it registers with the forms registry) and writes its
@@ -147,6 +149,7 @@ public:
     std::shared_ptr<IPermissionsForm> createPermissionsForm() override;
     std::shared_ptr<IVCHistoryForm> createHistoryForm() override;
     std::shared_ptr<IVCDeletedFilesForm> createDeletedFilesForm() override;
+    std::shared_ptr<IVCPrompt1> createVCPrompt1() override;
     std::shared_ptr<IVCPrompt2> createVCPrompt2() override;
     std::shared_ptr<IPropertiesForm> createPropertiesForm() override;
 };
@@ -172,25 +175,54 @@ private:
     FormLog& m_log;
 };
 
-// A Connector that only records; `released` turns true when the last holder lets go.
+// A Connector that records every property write in order, as the member's name and the value
+// written (Files and SavedGUIDs as the list of their entries from index 1); the test raises its
+// events (they are public signals). `released` turns true when the last holder lets go.
 class FakeConnector : public IConnector {
 public:
+    struct Write {
+        QString name;
+        QVariant value;
+    };
+    FakeConnector() : m_released(std::make_shared<bool>(false)) {}
     explicit FakeConnector(std::shared_ptr<bool> released) : m_released(std::move(released)) {}
     ~FakeConnector() override { *m_released = true; }
-    void CleanUpAll() override {}
-    void setServerPath(const QString&) override {}
-    void setFiles(const QVariant&) override {}
-    void setSavedGUIDs(const QVariant&) override {}
-    void setStartUpload(bool) override {}
-    void setStartDownload(bool) override {}
-    void setStartDelete(bool) override {}
-    void setCancelUpload(bool) override {}
-    void setCancelDownload(bool) override {}
-    void setIsUsingSSL(bool) override {}
-    void setChunkSize(int32_t) override {}
-    void setProxyUser(const QString&) override {}
-    void setProxyPassword(const QString&) override {}
+
+    QList<Write> writes;
+    int cleanUps = 0;
+    QStringList names() const;                // the written members' names, in order
+    QVariant last(const QString& name) const; // the last value written to that member
+
+    void CleanUpAll() override { ++cleanUps; }
+    void setServerPath(const QString& v) override { record("ServerPath", v); }
+    void setFiles(const QVariant& v) override { record("Files", entries(v)); }
+    void setSavedGUIDs(const QVariant& v) override { record("SavedGUIDs", entries(v)); }
+    void setStartUpload(bool v) override { record("StartUpload", v); }
+    void setStartDownload(bool v) override { record("StartDownload", v); }
+    void setStartDelete(bool v) override { record("StartDelete", v); }
+    void setCancelUpload(bool v) override { record("CancelUpload", v); }
+    void setCancelDownload(bool v) override { record("CancelDownload", v); }
+    void setIsUsingSSL(bool v) override { record("IsUsingSSL", v); }
+    void setChunkSize(int32_t v) override { record("ChunkSize", v); }
+    void setProxyUser(const QString& v) override { record("ProxyUser", v); }
+    void setProxyPassword(const QString& v) override { record("ProxyPassword", v); }
 
 private:
+    void record(const char* name, const QVariant& value) {
+        writes.append({QString::fromLatin1(name), value});
+    }
+    // The entries from index 1 of a String array as the Connector reads them.
+    static QVariant entries(const QVariant& value);
     std::shared_ptr<bool> m_released;
+};
+
+// A Connector creator over recording fakes: every Connector made stays reachable.
+struct FakeConnectors {
+    QList<std::shared_ptr<FakeConnector>> made;
+    std::function<std::shared_ptr<IConnector>()> creator() {
+        return [this] {
+            made << std::make_shared<FakeConnector>();
+            return made.back();
+        };
+    }
 };

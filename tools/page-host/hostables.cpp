@@ -1,4 +1,5 @@
 #include "hostables.h"
+#include "dialogshostable.h"
 #include "dossarogestures.h"
 #include "loginhostable.h"
 #include "pagehost.h"
@@ -46,7 +47,7 @@ Hostable dossaroEntry() {
 } // namespace
 
 const QList<Hostable>& hostables() {
-    static const QList<Hostable> table{dossaroEntry(), loginHostable()};
+    static const QList<Hostable> table{dossaroEntry(), loginHostable(), dialogsHostable()};
     return table;
 }
 

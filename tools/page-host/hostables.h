@@ -38,6 +38,10 @@ struct Hostable {
     std::function<std::optional<bool>(QWidget* control, const QJsonObject& line, QString& error)>
         gesture;
     std::function<std::optional<QJsonObject>(QWidget* control, const QString& what)> dump;
+    // Replaces the member call of "call" lines when present (false with the reason in error).
+    std::function<bool(QWidget* control, const QString& name, const QVariantList& args,
+                       QVariant& result, QString& error)>
+        call;
 };
 
 const QList<Hostable>& hostables();

@@ -6,6 +6,7 @@
 // saves a PNG of the window once the store is loaded and the script has run, and ends. The exit
 // status is 0 when the script ran to its end, 1 when a line could not be run (or the store or
 // the screenshot failed), 2 for a bad command line.
+#include "dialogshostable.h"
 #include "hostables.h"
 #include "pagehost.h"
 #include "sitehost.h"
@@ -64,7 +65,16 @@ int main(int argc, char** argv) {
         return usage("unknown control");
 
     std::optional<demosite::DemoSite> store;
-    if (demosite::isSite(site)) {
+    if (controlName == QLatin1String("dialogs") && demosite::isSite(site)) {
+        // The dialogs take the store's language; nothing else of the store is served here.
+        demosite::DemoSite dialogsSite;
+        QString error;
+        if (!dialogsSite.load(site, &error)) {
+            std::fprintf(stderr, "page-host: %s\n", qPrintable(error));
+            return 1;
+        }
+        setDialogsLanguageXml(dialogsSite.languageXml());
+    } else if (demosite::isSite(site)) {
         if (controlName != QLatin1String("dossaro"))
             return usage("a demo store is shown with the document-management control");
         QString error;
@@ -95,9 +105,14 @@ int main(int argc, char** argv) {
             siteHost = std::make_unique<SiteHost>(*hostable, host, std::move(*store));
             siteHost->start();
         }
-        while (runScript && !input.atEnd()) {
-            const QString line = QString::fromUtf8(input.readLine());
-            if (!host.runLine(line)) {
+        const auto nextLine = [&]() -> std::optional<QString> {
+            if (!runScript || input.atEnd())
+                return std::nullopt;
+            return QString::fromUtf8(input.readLine());
+        };
+        host.setLineSource(nextLine);
+        while (const std::optional<QString> line = nextLine()) {
+            if (!host.runLine(*line) || host.failed()) {
                 status = 1;
                 break;
             }

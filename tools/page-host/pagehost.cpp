@@ -1,4 +1,5 @@
 #include "pagehost.h"
+#include "formgestures.h"
 #include "gestureinput.h"
 #include "hostables.h"
 #include "latebinding.h"
@@ -19,6 +20,7 @@
 #include <QJsonDocument>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -35,10 +37,14 @@ struct ScriptedPopup final : PopupMenuService {
     void popupMenu(MenuItem&, QWidget*, int, int) override {}
     bool menuShowing() const override { return false; }
 };
+// Modal shows return at once and leave the window open, unless a "dialog" line scripts the
+// form or {"modal": "wait"} runs the script inside the show (PageHost::runModal).
 struct ScriptedRunner final : DialogRunner {
+    PageHost* host = nullptr;
     int showModal(QWidget* window) override {
+        window->setWindowModality(Qt::ApplicationModal);
         window->show();
-        return 0;
+        return host ? host->runModal(window) : 0;
     }
     void showModeless(QWidget* window) override { window->show(); }
 };
@@ -68,6 +74,7 @@ PageHost::PageHost(const Hostable& hostable, QDir site, QTextStream& out)
     setInputBoxService(&g_input);
     setFolderPickerService(&g_folders);
     setPopupMenuService(&g_popup);
+    g_runner.host = this;
     setDialogRunner(&g_runner);
 
     m_window = new QWidget;
@@ -88,7 +95,43 @@ PageHost::~PageHost() {
     setInputBoxService(nullptr);
     setFolderPickerService(nullptr);
     setPopupMenuService(nullptr);
+    g_runner.host = nullptr;
     setDialogRunner(nullptr);
+}
+
+int PageHost::runModal(QWidget* window) {
+    QPointer<QWidget> guard(window);
+    const QString name = window->objectName();
+    for (qsizetype i = 0; i < m_scriptedDialogs.size(); ++i) {
+        if (m_scriptedDialogs[i].first != name)
+            continue;
+        const QJsonArray steps = m_scriptedDialogs.takeAt(i).second;
+        for (const QJsonValue& step : steps) {
+            if (!guard || !guard->isVisible())
+                break;
+            QJsonObject line = step.toObject();
+            if (!line.contains("form"))
+                line.insert("form", name);
+            if (!runLine(QString::fromUtf8(QJsonDocument(line).toJson(QJsonDocument::Compact)))) {
+                m_failed = true;
+                break;
+            }
+        }
+        // Steps that leave the dialog open end it as a user who closes it.
+        if (guard && guard->isVisible())
+            guard->close();
+        return 0;
+    }
+    while (m_modalWait && m_nextLine && guard && guard->isVisible()) {
+        const std::optional<QString> line = m_nextLine();
+        if (!line)
+            break;
+        if (!runLine(*line)) {
+            m_failed = true;
+            break;
+        }
+    }
+    return 0;
 }
 
 void PageHost::emitLine(const QJsonObject& object) {
@@ -125,7 +168,21 @@ bool PageHost::runLine(const QString& line) {
         ok = doDump(o);
     else if (o.contains("screenshot")) {
         const QString path = m_site.absoluteFilePath(o.value("screenshot").toString());
-        ok = m_control->grab().save(path, "PNG") || fail(QStringLiteral("cannot write ") + path);
+        QWidget* shown = m_control;
+        if (o.contains("form") && !(shown = loadedFormWindow(o.value("form").toString())))
+            return fail(QStringLiteral("no loaded form ") + o.value("form").toString());
+        ok = shown->grab().save(path, "PNG") || fail(QStringLiteral("cannot write ") + path);
+    } else if (o.contains("dialog")) {
+        if (!o.value("steps").isArray())
+            return fail(QStringLiteral("a dialog line takes \"steps\": [...]"));
+        m_scriptedDialogs.append({o.value("dialog").toString(), o.value("steps").toArray()});
+        ok = true;
+    } else if (o.contains("modal")) {
+        const QString mode = o.value("modal").toString();
+        if (mode != QLatin1String("wait") && mode != QLatin1String("return"))
+            return fail(QStringLiteral("modal is \"wait\" or \"return\""));
+        m_modalWait = mode == QLatin1String("wait");
+        ok = true;
     } else if (o.contains("resize")) {
         const QJsonArray size = o.value("resize").toArray();
         if (size.size() != 2)
@@ -181,7 +238,10 @@ bool PageHost::doCall(const QJsonObject& line) {
     const QVariantList args = line.value("args").toArray().toVariantList();
     QVariant result;
     QString error;
-    if (!invokeByName(m_control, name, args, result, error)) {
+    if (m_hostable.call) {
+        if (!m_hostable.call(m_control, name, args, result, error))
+            return fail(error);
+    } else if (!invokeByName(m_control, name, args, result, error)) {
         const QByteArray property = name.toLatin1();
         if (!args.isEmpty() || m_control->metaObject()->indexOfProperty(property.constData()) < 0)
             return fail(error);
@@ -245,6 +305,11 @@ int PageHost::msgBox(const QString& prompt, int buttons, const QString& title) {
 
 bool PageHost::doGesture(const QJsonObject& line) {
     const QString kind = line.value("gesture").toString();
+    {
+        QString error;
+        if (const auto done = formGesture(line, error))
+            return *done || fail(error);
+    }
     if (m_hostable.gesture) {
         QString error;
         if (const auto done = m_hostable.gesture(m_control, line, error))
@@ -275,52 +340,6 @@ bool PageHost::doGesture(const QJsonObject& line) {
     return fail(QStringLiteral("unknown gesture ") + kind);
 }
 
-namespace {
-
-// The Qt key of an old virtual-key number: function keys, editing keys, letters and digits.
-Qt::Key qtKeyOf(int code) {
-    if (code >= 112 && code <= 123)
-        return Qt::Key(Qt::Key_F1 + (code - 112));
-    if ((code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9'))
-        return Qt::Key(code);
-    switch (code) {
-    case 8:
-        return Qt::Key_Backspace;
-    case 9:
-        return Qt::Key_Tab;
-    case 13:
-        return Qt::Key_Return;
-    case 27:
-        return Qt::Key_Escape;
-    case 32:
-        return Qt::Key_Space;
-    case 33:
-        return Qt::Key_PageUp;
-    case 34:
-        return Qt::Key_PageDown;
-    case 35:
-        return Qt::Key_End;
-    case 36:
-        return Qt::Key_Home;
-    case 37:
-        return Qt::Key_Left;
-    case 38:
-        return Qt::Key_Up;
-    case 39:
-        return Qt::Key_Right;
-    case 40:
-        return Qt::Key_Down;
-    case 45:
-        return Qt::Key_Insert;
-    case 46:
-        return Qt::Key_Delete;
-    default:
-        return Qt::Key_unknown;
-    }
-}
-
-} // namespace
-
 bool PageHost::doTreeGesture(const QString& kind, const QJsonObject& line) {
     KeyedTree* tree = m_hostable.folderTree ? m_hostable.folderTree(m_control) : nullptr;
     if (!tree)
@@ -328,7 +347,7 @@ bool PageHost::doTreeGesture(const QString& kind, const QJsonObject& line) {
     if (kind == QLatin1String("key")) {
         if (line.value("target").toString() != QLatin1String("tree"))
             return fail(QStringLiteral("no key target ") + line.value("target").toString());
-        const Qt::Key key = qtKeyOf(line.value("code").toInt());
+        const auto key = Qt::Key(qtKeyOfCode(line.value("code").toInt()));
         if (key == Qt::Key_unknown)
             return fail(QStringLiteral("no key for code ") +
                         QString::number(line.value("code").toInt()));
@@ -382,6 +401,12 @@ QJsonObject PageHost::treeDump() const {
 
 bool PageHost::doDump(const QJsonObject& line) {
     const QString what = line.value("dump").toString();
+    if (const auto dumped = formDump(line)) {
+        if (dumped->contains("error"))
+            return fail(dumped->value("error").toString());
+        emitLine(*dumped);
+        return true;
+    }
     if (m_hostable.dump) {
         if (const auto dumped = m_hostable.dump(m_control, what)) {
             emitLine(*dumped);

@@ -3,6 +3,7 @@
 #include "platform/forms/msgbox.h"
 
 #include <QDir>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -29,6 +30,13 @@ class QWidget;
 // Relative file paths are taken from the site folder. Message boxes, input boxes, the folder
 // picker, pop-up menus and modal shows are scripted: nothing waits for a user. A hostable may
 // put properties, and run gestures and dumps, of its own (see Hostable).
+//
+// Forms: the form gestures and dumps of formgestures.h reach every loaded form by name;
+// {"screenshot": PATH, "form": NAME} saves one form. A modal show returns at once and leaves the
+// window open; {"dialog": FORM, "steps": [LINE, ...]} scripts the next modal show of FORM (the
+// steps run inside the show, "form" defaulting to FORM, and a dialog the steps leave open is
+// closed by its close box); {"modal": "wait"} makes later modal shows run the following script
+// lines inside the show until the window closes ({"modal": "return"} restores the default).
 class PageHost : public QObject, private MsgBoxService {
 public:
     PageHost(const Hostable& hostable, QDir site, QTextStream& out);
@@ -42,6 +50,14 @@ public:
     void printEvent(const QJsonObject& event) { emitLine(event); }
 
     QWidget* control() const { return m_control; }
+    // Where modal shows in "wait" mode read the script's following lines; nullopt at its end.
+    void setLineSource(std::function<std::optional<QString>()> next) {
+        m_nextLine = std::move(next);
+    }
+    // True once a line run inside a modal show could not run.
+    bool failed() const { return m_failed; }
+    // Plays a modal show of the window (see above); the dialog runner's result.
+    int runModal(QWidget* window);
     QWidget* window() const { return m_window; }
     // Answers the requests that no script answer covers (error reports excepted); the demo
     // store's host installs one.
@@ -72,4 +88,8 @@ private:
     std::optional<QPair<QVariant, QString>> m_answer;
     int m_answering = 0;
     std::function<void(const QVariant&, const QString&)> m_responder;
+    QList<QPair<QString, QJsonArray>> m_scriptedDialogs;
+    bool m_modalWait = false;
+    bool m_failed = false;
+    std::function<std::optional<QString>()> m_nextLine;
 };

@@ -4,6 +4,8 @@
 #include "platform/forms/imagelist.h"
 #include "platform/forms/menus.h"
 #include "platform/forms/mouse.h"
+#include "platform/forms/progressbar.h"
+#include "platform/forms/themeicons.h"
 #include "platform/forms/toolbar.h"
 #include "platform/forms/twips.h"
 #include "support/fakeforms.h"
@@ -169,6 +171,50 @@ TEST_F(Forms, ImageListKeysAreExactAndUnique) {
     EXPECT_EQ(list.image("file").size(), QSize(16, 16));
     EXPECT_EQ(errorNumber([&] { list.image("File"); }), 35601);
     EXPECT_EQ(errorNumber([&] { list.add("file", pixmap); }), 35602);
+}
+
+// The share of pixels that are not transparent.
+double coverage(const QPixmap& pixmap) {
+    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    int painted = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            painted += qAlpha(image.pixel(x, y)) > 0;
+    return double(painted) / (image.width() * image.height());
+}
+
+TEST_F(Forms, ThemeRowsFillAnImageListAndEveryIconHasADrawingWithoutATheme) {
+    ImageList list(QSize(16, 16));
+    addThemeImages(list, {{"check", "emblem-ok-symbolic"}, {"error", "dialog-error"}});
+    EXPECT_EQ(list.keys(), QStringList({"check", "error"}));
+    for (const QString& key : list.keys()) {
+        EXPECT_EQ(list.image(key).size(), QSize(16, 16)) << key.toStdString();
+        EXPECT_GT(coverage(list.image(key)), 0.2) << key.toStdString();
+    }
+    // The drawings differ by family, so a fallback row never looks like its neighbour.
+    const QStringList names = {
+        "emblem-ok-symbolic", "dialog-error", "dialog-warning", "dialog-information",
+        "avatar-default",     "system-users", "folder",         "text-x-generic"};
+    for (int a = 0; a < names.size(); ++a) {
+        const QImage drawn = drawnIcon(names[a], QSize(24, 24)).toImage();
+        EXPECT_GT(coverage(QPixmap::fromImage(drawn)), 0.15) << names[a].toStdString();
+        for (int b = a + 1; b < names.size(); ++b)
+            EXPECT_NE(drawn, drawnIcon(names[b], QSize(24, 24)).toImage())
+                << names[a].toStdString() << " " << names[b].toStdString();
+    }
+}
+
+TEST_F(Forms, ProgressBarKeepsRealValuesWithinItsMaximum) {
+    ProgressBar bar;
+    bar.setMax(5.5);
+    bar.setValue(5.5);
+    EXPECT_DOUBLE_EQ(bar.Value(), 5.5);
+    EXPECT_EQ(bar.value(), bar.maximum());
+    EXPECT_EQ(errorNumber([&] { bar.setValue(5.6); }), 380);
+    EXPECT_EQ(errorNumber([&] { bar.setMax(5); }), 380);
+    EXPECT_EQ(errorNumber([&] { bar.setValue(-1); }), 380);
+    bar.setValue(2.75);
+    EXPECT_EQ(bar.value(), (bar.maximum() - bar.minimum()) / 2);
 }
 
 TEST_F(Forms, MessageBoxFakeAnswersScriptThenDefaultButton) {

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QIcon>
+#include <QList>
+#include <QPixmap>
+#include <QSize>
+#include <QString>
+
+class ImageList;
+
+// Images of the desktop's icon theme under the keys the system looks up. A system's image list
+// is a table of rows as data, kept next to the form or control that uses it; adding an image is
+// adding a row. An icon the theme lacks (or every icon, when no theme is installed) is drawn in
+// code from the family its freedesktop name belongs to, so a row never shows a blank.
+struct ThemeIconRow {
+    const char* key;       // the system's image key ("check", "error", ...)
+    const char* themeName; // the freedesktop icon name ("emblem-ok-symbolic", ...)
+};
+
+// The theme icon of that freedesktop name, or the built-in drawing when the theme has none. When
+// the platform names no theme (offscreen, a bare session), the first installed of the usual
+// desktop themes is used.
+QIcon themeIcon(const QString& themeName);
+QPixmap themePixmap(const QString& themeName, QSize size);
+
+// The drawing used when no theme has the icon; public so tests can compare against it.
+QPixmap drawnIcon(const QString& themeName, QSize size);
+
+// Adds one image per row, at the list's image size, in the rows' order.
+void addThemeImages(ImageList& list, const QList<ThemeIconRow>& rows);

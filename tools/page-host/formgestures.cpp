@@ -1,0 +1,430 @@
+#include "formgestures.h"
+#include "gestureinput.h"
+
+#include "platform/automation/vbconvert.h"
+#include "platform/forms/formsregistry.h"
+#include "platform/forms/keyedlist.h"
+#include "platform/forms/progressbar.h"
+#include "platform/forms/statuspanels.h"
+#include "platform/forms/twips.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QJsonArray>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+namespace {
+
+LoadedForm* findForm(const QString& name) {
+    const QList<LoadedForm*> forms = formsRegistry().forms();
+    for (auto it = forms.crbegin(); it != forms.crend(); ++it)
+        if ((*it)->formName() == name && (*it)->formWindow())
+            return *it;
+    return nullptr;
+}
+
+QWidget* findControl(QWidget* window, const QString& name) {
+    for (QWidget* w : window->findChildren<QWidget*>(name))
+        return w;
+    return nullptr;
+}
+
+QString keyText(int code) {
+    switch (code) {
+    case 8:
+        return QStringLiteral("\b");
+    case 9:
+        return QStringLiteral("\t");
+    case 13:
+        return QStringLiteral("\r");
+    case 27:
+        return QStringLiteral("\x1b");
+    case 32:
+        return QStringLiteral(" ");
+    default:
+        break;
+    }
+    if ((code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9'))
+        return QString(QChar(code));
+    return {};
+}
+
+void typeText(QWidget* box, const QString& text) {
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(box, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(box, &release);
+    }
+}
+
+bool controlGesture(QWidget* window, const QJsonObject& line, QString& error) {
+    const QString name = line.value("control").toString();
+    const QString action = line.value("do").toString();
+    QWidget* control = findControl(window, name);
+    if (!control) {
+        error = QStringLiteral("no control ") + name;
+        return false;
+    }
+    if (!control->isVisibleTo(window)) {
+        error = QStringLiteral("control not visible ") + name;
+        return false;
+    }
+    if (action == QLatin1String("click")) {
+        if (!qobject_cast<QAbstractButton*>(control)) {
+            error = QStringLiteral("not a button, check box or option button: ") + name;
+            return false;
+        }
+        // Check boxes and option buttons take clicks on their box and caption only: the box.
+        const bool boxed =
+            qobject_cast<QCheckBox*>(control) || qobject_cast<QRadioButton*>(control);
+        const QPointF at =
+            boxed ? QPointF(6, control->height() / 2.0) : QPointF(control->rect().center());
+        clickAt(control, at, Qt::LeftButton, Qt::NoModifier, false);
+        return true;
+    }
+    if (action == QLatin1String("type")) {
+        const QString text = line.value("text").toString();
+        if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+            edit->setFocus(Qt::MouseFocusReason);
+            edit->selectAll();
+        } else if (auto* text2 = qobject_cast<QTextEdit*>(control)) {
+            text2->setFocus(Qt::MouseFocusReason);
+            text2->selectAll();
+        } else if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) {
+            plain->setFocus(Qt::MouseFocusReason);
+            plain->selectAll();
+        } else {
+            error = QStringLiteral("not a text box: ") + name;
+            return false;
+        }
+        if (!control->isEnabled())
+            return true; // a user's typing reaches no disabled box
+        if (text.isEmpty()) {
+            QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+            QApplication::sendEvent(control, &del);
+        }
+        typeText(control, text);
+        return true;
+    }
+    if (action == QLatin1String("key")) {
+        const int code = line.value("code").toInt();
+        const auto key = Qt::Key(qtKeyOfCode(code));
+        if (key == Qt::Key_unknown) {
+            error = QStringLiteral("no key for code ") + QString::number(code);
+            return false;
+        }
+        Qt::KeyboardModifiers modifiers = modifiersOf(line.value("shift").toInt());
+        // A modifier key's own event carries the state before it, which Qt reads with the key.
+        if (key == Qt::Key_Shift)
+            modifiers &= ~Qt::ShiftModifier;
+        else if (key == Qt::Key_Control)
+            modifiers &= ~Qt::ControlModifier;
+        else if (key == Qt::Key_Alt)
+            modifiers &= ~Qt::AltModifier;
+        if (control->focusPolicy() != Qt::NoFocus)
+            control->setFocus(Qt::OtherFocusReason);
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, keyText(code));
+        QApplication::sendEvent(control, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers, keyText(code));
+        QApplication::sendEvent(control, &release);
+        return true;
+    }
+    error = QStringLiteral("unknown form action ") + action;
+    return false;
+}
+
+bool listGesture(QWidget* window, const QJsonObject& line, QString& error) {
+    const QString name = line.value("list").toString();
+    const QString action = line.value("do").toString();
+    QWidget* control = findControl(window, name);
+    if (action != QLatin1String("click") && action != QLatin1String("dblclick")) {
+        error = QStringLiteral("unknown list action ") + action;
+        return false;
+    }
+    QAbstractItemView* view = nullptr;
+    QModelIndex index;
+    if (auto* list = qobject_cast<KeyedList*>(control)) {
+        const ListItem item =
+            line.contains("key")
+                ? list->findItem(line.value("key").toString())
+                : (line.value("index").toInt() >= 1 && line.value("index").toInt() <= list->count()
+                       ? list->itemAt(line.value("index").toInt() - 1)
+                       : ListItem());
+        if (!item.isNull()) {
+            view = list->shownView();
+            index = view->model()->index(list->indexOf(item), 0);
+        }
+    } else if (auto* tree = qobject_cast<QTreeWidget*>(control)) {
+        view = tree;
+        const int row = line.value("index").toInt() - 1;
+        if (row >= 0 && row < tree->topLevelItemCount())
+            index = tree->model()->index(row, 0);
+    } else {
+        error = QStringLiteral("no list ") + name;
+        return false;
+    }
+    if (!index.isValid()) {
+        error = QStringLiteral("no such row in ") + name;
+        return false;
+    }
+    view->scrollTo(index);
+    const QRect rect = view->visualRect(index);
+    if (!view->viewport()->rect().contains(rect.center())) {
+        error = QStringLiteral("list row not on screen in ") + name;
+        return false;
+    }
+    clickAt(view->viewport(), rect.center(), Qt::LeftButton,
+            modifiersOf(line.value("shift").toInt()), action == QLatin1String("dblclick"));
+    return true;
+}
+
+QJsonObject listOf(KeyedList* list) {
+    QJsonArray columns;
+    for (const QString& key : list->columnKeys())
+        columns.append(QJsonObject{
+            {"key", key}, {"text", list->columnText(key)}, {"width", list->columnWidth(key)}});
+    QJsonArray rows;
+    for (int r = 0; r < list->count(); ++r) {
+        const ListItem item = list->itemAt(r);
+        QJsonObject subItems;
+        for (int s = 0; s < item.subItemCount(); ++s) {
+            const QString key = item.subItemKey(s);
+            subItems.insert(
+                key, QJsonObject{{"text", item.subItemText(key)}, {"tag", item.subItemTag(key)}});
+        }
+        rows.append(
+            QJsonObject{{"key", item.key()},
+                        {"text", item.text()},
+                        {"icon", item.smallIcon().isEmpty() ? item.icon() : item.smallIcon()},
+                        {"tag", item.tag()},
+                        {"selected", item.selected()},
+                        {"subItems", subItems}});
+    }
+    return QJsonObject{{"columns", columns}, {"rows", rows}};
+}
+
+QJsonObject treeListOf(QTreeWidget* tree) {
+    QJsonArray columns;
+    for (int c = 0; c < tree->columnCount(); ++c)
+        columns.append(QJsonObject{{"text", tree->headerItem()->text(c)},
+                                   {"width", pixelsToTwips(tree->columnWidth(c))}});
+    QJsonArray rows;
+    for (int r = 0; r < tree->topLevelItemCount(); ++r) {
+        QTreeWidgetItem* item = tree->topLevelItem(r);
+        QJsonArray cells;
+        for (int c = 1; c < tree->columnCount(); ++c)
+            cells.append(item->text(c));
+        rows.append(QJsonObject{{"text", item->text(0)},
+                                {"checked", item->checkState(0) == Qt::Checked},
+                                {"selected", item->isSelected()},
+                                {"cells", cells}});
+    }
+    return QJsonObject{{"columns", columns}, {"rows", rows}};
+}
+
+// One control as the dump shows it; null for a widget that is no control of the form's own.
+std::optional<QJsonObject> controlOf(QWidget* w) {
+    QJsonObject c{{"name", w->objectName()},
+                  {"enabled", w->isEnabled()},
+                  {"visible", w->isVisible() || w->isVisibleTo(w->window())},
+                  {"left", twips::left(w)},
+                  {"top", twips::top(w)},
+                  {"width", twips::width(w)},
+                  {"height", twips::height(w)}};
+    if (auto* list = qobject_cast<KeyedList*>(w)) {
+        c.insert("kind", "list");
+        const QJsonObject l = listOf(list);
+        c.insert("columns", l.value("columns"));
+        c.insert("rows", l.value("rows"));
+    } else if (auto* tree = qobject_cast<QTreeWidget*>(w)) {
+        c.insert("kind", "list");
+        const QJsonObject l = treeListOf(tree);
+        c.insert("columns", l.value("columns"));
+        c.insert("rows", l.value("rows"));
+    } else if (auto* bar = qobject_cast<PanelStatusBar*>(w)) {
+        c.insert("kind", "status");
+        QJsonArray panels;
+        for (int p = 1; p <= bar->panelCount(); ++p)
+            panels.append(QJsonObject{{"text", bar->panelText(p)}, {"width", bar->panelWidth(p)}});
+        c.insert("panels", panels);
+    } else if (auto* progress = qobject_cast<ProgressBar*>(w)) {
+        c.insert("kind", "progress");
+        c.insert("value", progress->Value());
+        c.insert("max", progress->Max());
+    } else if (auto* radio = qobject_cast<QRadioButton*>(w)) {
+        c.insert("kind", "option");
+        c.insert("caption", radio->text());
+        c.insert("checked", radio->isChecked());
+    } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
+        c.insert("kind", "checkbox");
+        c.insert("caption", check->text());
+        c.insert("checked", check->isChecked());
+    } else if (auto* button = qobject_cast<QPushButton*>(w)) {
+        c.insert("kind", "button");
+        c.insert("caption", button->text());
+        c.insert("default", button->isDefault());
+    } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        c.insert("kind", "textbox");
+        // A password box shows its mask, never its text.
+        c.insert("text",
+                 edit->echoMode() == QLineEdit::Normal ? edit->text() : edit->displayText());
+        c.insert("readOnly", edit->isReadOnly());
+    } else if (auto* text = qobject_cast<QTextEdit*>(w)) {
+        c.insert("kind", "textbox");
+        c.insert("text", text->toPlainText());
+        c.insert("readOnly", text->isReadOnly());
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
+        c.insert("kind", "textbox");
+        c.insert("text", plain->toPlainText());
+        c.insert("readOnly", plain->isReadOnly());
+    } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        c.insert("kind", "combo");
+        c.insert("text", combo->currentText());
+    } else if (auto* label = qobject_cast<QLabel*>(w)) {
+        c.insert("kind", label->pixmap().isNull() ? "label" : "picture");
+        c.insert("caption", label->text());
+    } else if (auto* frame = qobject_cast<QFrame*>(w);
+               frame &&
+               (frame->frameShape() == QFrame::HLine || frame->frameShape() == QFrame::VLine)) {
+        c.insert("kind", "line");
+    } else {
+        return std::nullopt;
+    }
+    return c;
+}
+
+bool isComposite(QWidget* w) {
+    return qobject_cast<KeyedList*>(w) || qobject_cast<QAbstractItemView*>(w) ||
+           qobject_cast<PanelStatusBar*>(w) || qobject_cast<QComboBox*>(w) ||
+           qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
+           qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w);
+}
+
+void collectControls(QWidget* parent, QJsonArray& out) {
+    for (QObject* child : parent->children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (!w || w->isWindow())
+            continue;
+        const QString name = w->objectName();
+        if (!name.isEmpty() && !name.startsWith(QLatin1String("qt_")))
+            if (const auto c = controlOf(w))
+                out.append(*c);
+        if (!isComposite(w))
+            collectControls(w, out);
+    }
+}
+
+} // namespace
+
+int qtKeyOfCode(int code) {
+    if (code >= 112 && code <= 123)
+        return Qt::Key_F1 + (code - 112);
+    if ((code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9'))
+        return code;
+    switch (code) {
+    case 8:
+        return Qt::Key_Backspace;
+    case 9:
+        return Qt::Key_Tab;
+    case 13:
+        return Qt::Key_Return;
+    case 16:
+        return Qt::Key_Shift;
+    case 17:
+        return Qt::Key_Control;
+    case 18:
+        return Qt::Key_Alt;
+    case 27:
+        return Qt::Key_Escape;
+    case 32:
+        return Qt::Key_Space;
+    case 33:
+        return Qt::Key_PageUp;
+    case 34:
+        return Qt::Key_PageDown;
+    case 35:
+        return Qt::Key_End;
+    case 36:
+        return Qt::Key_Home;
+    case 37:
+        return Qt::Key_Left;
+    case 38:
+        return Qt::Key_Up;
+    case 39:
+        return Qt::Key_Right;
+    case 40:
+        return Qt::Key_Down;
+    case 45:
+        return Qt::Key_Insert;
+    case 46:
+        return Qt::Key_Delete;
+    default:
+        return Qt::Key_unknown;
+    }
+}
+
+QWidget* loadedFormWindow(const QString& name) {
+    LoadedForm* form = findForm(name);
+    return form ? form->formWindow() : nullptr;
+}
+
+std::optional<bool> formGesture(const QJsonObject& line, QString& error) {
+    if (line.value("gesture").toString() != QLatin1String("form"))
+        return std::nullopt;
+    const QString name = line.value("form").toString();
+    QWidget* window = loadedFormWindow(name);
+    if (!window) {
+        error = QStringLiteral("no loaded form ") + name;
+        return false;
+    }
+    if (line.value("do").toString() == QLatin1String("close") && !line.contains("control")) {
+        window->close();
+        return true;
+    }
+    if (line.contains("list"))
+        return listGesture(window, line, error);
+    return controlGesture(window, line, error);
+}
+
+std::optional<QJsonObject> formDump(const QJsonObject& line) {
+    const QString what = line.value("dump").toString();
+    if (what == QLatin1String("forms")) {
+        QJsonArray forms;
+        for (LoadedForm* form : formsRegistry().forms()) {
+            QWidget* w = form->formWindow();
+            forms.append(QJsonObject{{"name", form->formName()},
+                                     {"caption", w ? w->windowTitle() : QString()},
+                                     {"visible", w && w->isVisible()},
+                                     {"modal", w && w->isModal()}});
+        }
+        return QJsonObject{{"dump", "forms"}, {"forms", forms}};
+    }
+    if (what != QLatin1String("form"))
+        return std::nullopt;
+    const QString name = line.value("form").toString();
+    QWidget* window = loadedFormWindow(name);
+    if (!window)
+        return QJsonObject{{"error", QStringLiteral("no loaded form ") + name}};
+    QJsonArray controls;
+    collectControls(window, controls);
+    return QJsonObject{{"dump", "form"},
+                       {"form", name},
+                       {"caption", window->windowTitle()},
+                       {"visible", window->isVisible()},
+                       {"modal", window->isModal()},
+                       {"width", twips::width(window)},
+                       {"height", twips::height(window)},
+                       {"controls", controls}};
+}
