@@ -4,6 +4,15 @@ set(DOCSTORE_PCH_CORE <QtCore/QString> <QtCore/QList> <QtCore/QVariant> <QtCore/
   <QtCore/QByteArray> <QtCore/QHash> <cstdint> <memory> <optional> <functional> <vector>)
 set(DOCSTORE_PCH_WIDGETS ${DOCSTORE_PCH_CORE} <QtWidgets/QWidget> <QtGui/QPainter> <QtGui/QImage>)
 
+# docstore_add_folder(FOLDER): add_subdirectory of a listed folder, which must have a
+# CMakeLists.txt (a mistyped or missing folder stops the configuration).
+function(docstore_add_folder folder)
+  if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/CMakeLists.txt)
+    message(FATAL_ERROR "Listed folder ${folder} has no CMakeLists.txt (in ${CMAKE_CURRENT_SOURCE_DIR})")
+  endif()
+  add_subdirectory(${folder})
+endfunction()
+
 # add_docstore_library(NAME [WIDGETS] SOURCES ... [LIBS ...])
 # A static library named NAME; includes resolve from the project root ("platform/xml/...").
 # WIDGETS selects the larger precompiled header; core libraries never link Qt Widgets.

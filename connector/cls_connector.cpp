@@ -7,13 +7,6 @@
 #include <QSequentialIterable>
 #include <QThread>
 
-namespace {
-// A Transfer or bus failure that is not a VbError still counts as a run-time failure.
-VbError toVbError(const std::exception& e) {
-    return VbError(VbErr::AutomationError, QString::fromLocal8Bit(e.what()));
-}
-} // namespace
-
 cls_Connector::cls_Connector(ITransferFactory& transfers, QObject* parent)
     : IConnector(parent), m_transfers(transfers) {}
 
@@ -229,12 +222,9 @@ void cls_Connector::uploadJob() {
             transfer->UploadFile();
             dropTransfer();
         }
-    } catch (const VbError& e) {
-        dropTransfer();
-        fail(e, sFile);
     } catch (const std::exception& e) {
         dropTransfer();
-        fail(toVbError(e), sFile);
+        fail(vbErrorOf(e), sFile);
     }
 }
 
@@ -273,12 +263,9 @@ void cls_Connector::downloadJob() {
                 transfer->CancelDownload(files.at(i));
             dropTransfer();
         }
-    } catch (const VbError& e) {
-        dropTransfer();
-        fail(e, sFile);
     } catch (const std::exception& e) {
         dropTransfer();
-        fail(toVbError(e), sFile);
+        fail(vbErrorOf(e), sFile);
     }
 }
 
@@ -302,20 +289,17 @@ void cls_Connector::deleteJob(const VbStringArray& guids) {
             transfer->DeleteFile();
             dropTransfer();
         }
-    } catch (const VbError& e) {
-        dropTransfer();
-        fail(e, fileEntry(i));
     } catch (const std::exception& e) {
         dropTransfer();
-        fail(toVbError(e), fileEntry(i));
+        fail(vbErrorOf(e), fileEntry(i));
     }
 }
 
 void cls_Connector::deleteSavedJob() {
     try {
         deleteJob(listOrRaise(m_savedGUIDs));
-    } catch (const VbError& e) {
-        fail(e, QString());
+    } catch (const std::exception& e) {
+        fail(vbErrorOf(e), QString());
     }
 }
 

@@ -38,18 +38,15 @@ bool isObjectName(const QString& name) {
     return true;
 }
 
-// Runs body; a run-time error inside it becomes one Error event with sFile. Returns false when
-// body was ended by an error.
+// Runs body; a run-time error inside it (any exception, mapped by vbErrorOf) becomes one Error
+// event with sFile. Returns false when body was ended by an error.
 template <typename Body> bool trap(cls_Transfer* self, const QString& sFile, Body&& body) {
     try {
         body();
         return true;
-    } catch (const VbError& e) {
-        emit self->Error(e.number, e.description, sFile);
-    } catch (const std::bad_alloc&) {
-        emit self->Error(7, vbErrorText(7), sFile);
     } catch (const std::exception& e) {
-        emit self->Error(VbErr::AutomationError, QString::fromLocal8Bit(e.what()), sFile);
+        const VbError error = vbErrorOf(e);
+        emit self->Error(error.number, error.description, sFile);
     }
     return false;
 }

@@ -41,6 +41,11 @@ constexpr int32_t AutomationError = 440; // "Automation error"
 // for numbers without one.
 QString vbErrorText(int32_t number);
 
+// The run-time error an exception stands for, the one mapping every trap uses: a VbError is
+// itself; std::bad_alloc is 7 ("Out of memory"), std::out_of_range 9 ("Subscript out of
+// range"), any other std::exception 5 with its what() text.
+VbError vbErrorOf(const std::exception& e);
+
 // Throws VbError with the number's standard text (or the given description).
 [[noreturn]] void raiseError(int32_t number);
 [[noreturn]] void raiseError(int32_t number, const QString& description);

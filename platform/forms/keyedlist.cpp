@@ -3,6 +3,7 @@
 #include "platform/automation/vberror.h"
 #include "platform/forms/imagelist.h"
 #include "platform/forms/mouse.h"
+#include "platform/gdi/colors.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

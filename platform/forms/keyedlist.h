@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/forms/listrowdata.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -15,16 +17,6 @@ class QStandardItemModel;
 class QStackedWidget;
 class QAbstractItemView;
 class KeyedList;
-
-// A whole row as data, for adding many rows at once or building a row again in place.
-struct ListRowData {
-    struct SubItem {
-        QString key, text, tag;
-    };
-    QString key, text, tag, largeIcon, smallIcon, toolTip;
-    std::optional<uint32_t> foreColor; // BGR; the view's own colour when none
-    QList<SubItem> subItems;
-};
 
 // One row of a keyed list: a handle that stays valid while the item is in the list. Sub-items
 // are kept by key (case-sensitive) in the order added; the n-th one shows under column n + 1 in

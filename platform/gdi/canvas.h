@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/gdi/colors.h"
+
 #include <QPoint>
 #include <QPolygon>
 #include <QRect>

@@ -1,5 +1,5 @@
 // The demo site: its sample store, and page-host answering the control from it.
-#include "docmgmt/control/folderdocument.h"
+#include "docmgmt/model/folderdocument.h"
 #include "kit/cls_language.h"
 #include "tools/demo-site/demosite.h"
 

@@ -75,7 +75,9 @@ TEST_F(ControlTest, ReplyRulesDecideWhichHandlersRun) {
 }
 
 TEST_F(ControlTest, RedlineSaveAnswerClosesTheNamedViewerWindow) {
-    FormLog log;
+    // The control still holds window 43 when the fixture ends it, and unloading the window
+    // writes to the log: the log outlives the test body.
+    static FormLog log;
     auto a = std::make_shared<FakeViewerWindow>("100", log);
     auto b = std::make_shared<FakeViewerWindow>("200", log);
     ctrl->viewerWindows().add("42", a);
@@ -124,14 +126,14 @@ TEST_F(ControlTest, EmptyUndoAndPurgeRepliesAreErrors) {
 }
 
 TEST_F(ControlTest, DownloadedFilesAnswerSendsThePendingCheckOut) {
-    DossaroCtrlPeer::historyQueue(*ctrl) = QStringList{"2", "3"};
+    ctrl->versionControl().historyQueue() = QStringList{"2", "3"};
     ctrl->ProcessDataFromServer(34, "<FileToRemove/>");
     EXPECT_TRUE(page->requests.isEmpty());
 
-    DossaroCtrlPeer::pendingCheckOut(*ctrl) = "<CheckOutNodes/>";
+    ctrl->versionControl().pendingCheckOut() = "<CheckOutNodes/>";
     ctrl->ProcessDataFromServer(34, "<FileToRemove/>");
     EXPECT_EQ(plain(*page), (Requests{{23, "<CheckOutNodes/>"}}));
-    EXPECT_TRUE(DossaroCtrlPeer::pendingCheckOut(*ctrl).isEmpty());
+    EXPECT_TRUE(ctrl->versionControl().pendingCheckOut().isEmpty());
 }
 
 TEST_F(ControlTest, ServerErrorShowsABoxOnlyForIdOne) {

@@ -15,8 +15,8 @@ int errorOf(const std::function<void()>& f) {
 }
 
 TEST(Automation, RoundsHalfToEven) {
-    const std::pair<double, double> cases[] = {
-        {2.5, 2}, {3.5, 4}, {-2.5, -2}, {10.5, 10}, {11.5, 12}, {0.4999, 0}, {-0.5, -0}, {1.6, 2}};
+    const std::pair<double, double> cases[] = {{2.5, 2},   {3.5, 4},    {-2.5, -2}, {10.5, 10},
+                                               {11.5, 12}, {0.4999, 0}, {-0.5, -0}, {1.6, 2}};
     for (auto [in, out] : cases)
         EXPECT_EQ(roundHalfEven(in), out) << in;
     EXPECT_EQ(CInt(2.5), 2);
@@ -52,7 +52,7 @@ TEST(Automation, IntegerConversionsRaiseOverflowAndMismatch) {
 
 TEST(Automation, IsNumericAcceptsBlanksSignsAndForms) {
     const std::pair<const char*, bool> cases[] = {
-        {" 17 ", true}, {"17a", false}, {"", false}, {"  ", false}, {"-3.25", true},
+        {" 17 ", true}, {"17a", false}, {"", false},    {"  ", false},   {"-3.25", true},
         {"+4", true},   {"1e3", true},  {"&H1F", true}, {"True", false}, {"1.2.3", false}};
     for (auto [text, numeric] : cases)
         EXPECT_EQ(IsNumeric(QString::fromLatin1(text)), numeric) << text;
@@ -62,8 +62,8 @@ TEST(Automation, IsNumericAcceptsBlanksSignsAndForms) {
 
 TEST(Automation, ValReadsTheLeadingNumber) {
     const std::pair<const char*, double> cases[] = {
-        {"0True", 0}, {"01", 1},     {" 1 2 3", 123}, {"12abc", 12}, {"-3.5x", -3.5},
-        {"abc", 0},   {"", 0},       {"1.5e2", 150},  {"2e", 2},     {"&H1F", 31},
+        {"0True", 0},   {"01", 1},      {" 1 2 3", 123}, {"12abc", 12}, {"-3.5x", -3.5},
+        {"abc", 0},     {"", 0},        {"1.5e2", 150},  {"2e", 2},     {"&H1F", 31},
         {"&HFFFF", -1}, {"1.2.3", 1.2}, {".5", 0.5}};
     for (auto [text, value] : cases)
         EXPECT_DOUBLE_EQ(Val(QString::fromLatin1(text)), value) << text;
@@ -75,11 +75,7 @@ TEST(Automation, ChrStarBecomesApostrophe) {
     EXPECT_EQ(replaceChrStar(QStringLiteral("CHR(*)")), QStringLiteral("CHR(*)"));
 }
 
-TEST(Automation, ColoursAndTwips) {
-    const QColor red = colorFromBgr(0x000000FF);
-    EXPECT_EQ(red, QColor(255, 0, 0));
-    EXPECT_EQ(colorFromBgr(0x00FF0000), QColor(0, 0, 255));
-    EXPECT_EQ(bgrFromColor(QColor(1, 2, 3)), 0x00030201u);
+TEST(Automation, ColourValuesAndTwips) {
     EXPECT_EQ(RGB(255, 0, 0), 255u);
     EXPECT_EQ(twipsToPixels(150), 10);
     EXPECT_EQ(twipsToPixels(7.5 * 15), 8); // 7.5 px rounds to even

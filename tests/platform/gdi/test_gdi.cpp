@@ -1,4 +1,5 @@
 #include "platform/automation/vberror.h"
+#include "platform/gdi/colors.h"
 #include "platform/gdi/picturebox.h"
 #include "platform/gdi/recordingcanvas.h"
 
@@ -31,6 +32,13 @@ QRect inkBounds(PictureBox& box) {
             if (img.pixel(x, y) != qRgb(255, 255, 255))
                 r |= QRect(x, y, 1, 1);
     return r;
+}
+
+TEST(GdiColours, BgrValuesConvertToAndFromQtColours) {
+    const QColor red = colorFromBgr(0x000000FF);
+    EXPECT_EQ(red, QColor(255, 0, 0));
+    EXPECT_EQ(colorFromBgr(0x00FF0000), QColor(0, 0, 255));
+    EXPECT_EQ(bgrFromColor(QColor(1, 2, 3)), 0x00030201u);
 }
 
 TEST_F(Gdi, ColoursAreBgrAndBoxesCoverBothCorners) {

@@ -1,4 +1,4 @@
-#include "docmgmt/control/ensureunique.h"
+#include "docmgmt/model/ensureunique.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "docmgmt/control/folderindex.h"
-#include "docmgmt/control/itemkeys.h"
+#include "docmgmt/model/folderindex.h"
+#include "docmgmt/model/itemkeys.h"
 #include "platform/xml/xmldom.h"
 
 #include <QString>

@@ -1,4 +1,4 @@
-#include "docmgmt/control/texthelpers.h"
+#include "docmgmt/model/texthelpers.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/automation/vberror.h"
 

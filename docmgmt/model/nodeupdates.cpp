@@ -1,9 +1,8 @@
-#include "docmgmt/control/nodeupdates.h"
+#include "docmgmt/model/nodeupdates.h"
 
-#include "docmgmt/control/ensureunique.h"
+#include "docmgmt/model/ensureunique.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/automation/vberror.h"
-#include "platform/forms/msgbox.h"
 
 namespace {
 
@@ -23,24 +22,25 @@ bool isWebLink(const XmlNode& f) {
 } // namespace
 
 void NodeUpdates::RequestNewFolder() {
-    m_hooks.trap(QStringLiteral("  "), [&] {
+    m_page.trap(QStringLiteral("  "), [&] {
         const QString listed = m_hooks.listTag();
         if (m_hooks.canCreateFolderIn(listed)) {
             m_hooks.setActivePaneList();
-            m_hooks.raiseAction(6, QStringLiteral("Param1=") + KeyToNum(listed));
+            m_page.raiseAction(6, QStringLiteral("Param1=") + KeyToNum(listed));
             return;
         }
         const XmlNode folder = m_folders.GetXMlNode(listed, ItemType::Folder);
-        MsgBox(m_hooks.GetString(QStringLiteral("DM.PermFldr"),
-                                 folder.attribute(QStringLiteral("Name"))) +
-                   QStringLiteral(".") + vbCrLf + vbCrLf +
-                   m_hooks.GetString(QStringLiteral("DM.AccDeny"), QString()),
-               MsgBoxStyle::vbCritical, m_hooks.GetString(QStringLiteral("DM.PermDen"), QString()));
+        m_box.msgBox(m_hooks.GetString(QStringLiteral("DM.PermFldr"),
+                                       folder.attribute(QStringLiteral("Name"))) +
+                         QStringLiteral(".") + vbCrLf + vbCrLf +
+                         m_hooks.GetString(QStringLiteral("DM.AccDeny"), QString()),
+                     MessageBoxNeed::kCritical,
+                     m_hooks.GetString(QStringLiteral("DM.PermDen"), QString()));
     });
 }
 
 void NodeUpdates::AddNewFolder(const QString& vXML) {
-    m_hooks.trap(QStringLiteral(" Public Sub AddNewFolder(vXML As Variant) "), [&] {
+    m_page.trap(QStringLiteral(" Public Sub AddNewFolder(vXML As Variant) "), [&] {
         XmlDocument reply;
         reply.loadXML(replaceChrStar(vXML));
         const XmlNode created = reply.documentElement();
@@ -84,7 +84,7 @@ void NodeUpdates::applyName(const QString& key, const QString& newName, int list
         return;
     m_folders.setAttribute(element, QStringLiteral("Name"), newName);
     m_folders.setAttribute(element, QStringLiteral("OldName"), oldName);
-    m_hooks.raiseAction(2, element.xml());
+    m_page.raiseAction(2, element.xml());
     m_hooks.SetUIState(file ? QStringLiteral("File") : QStringLiteral("Folder"), key);
 }
 
@@ -183,7 +183,7 @@ QString NodeUpdates::finish(const XmlDocument& deleted) {
 
 QString NodeUpdates::AddFile(const QString& vXML) {
     QString result;
-    m_hooks.trap(QStringLiteral(" AddFile "), [&] {
+    m_page.trap(QStringLiteral(" AddFile "), [&] {
         XmlDocument deleted = deletedNodes();
         XmlDocument reply;
         reply.loadXML(replaceChrStar(vXML));
@@ -218,7 +218,7 @@ QString NodeUpdates::AddFile(const QString& vXML) {
 
 QString NodeUpdates::AddFiles(const QString& vXML) {
     QString result;
-    m_hooks.trap(QStringLiteral(" AddFiles "), [&] {
+    m_page.trap(QStringLiteral(" AddFiles "), [&] {
         XmlDocument deleted = deletedNodes();
         XmlDocument reply;
         reply.loadXML(replaceChrStar(vXML));
@@ -246,7 +246,7 @@ QString NodeUpdates::AddFiles(const QString& vXML) {
 }
 
 void NodeUpdates::ReplaceNode(const QString& vItem) {
-    m_hooks.trap(QStringLiteral(" Public Sub ReplaceNode "), [&] {
+    m_page.trap(QStringLiteral(" Public Sub ReplaceNode "), [&] {
         XmlDocument reply;
         reply.loadXML(vItem);
         const XmlNode root = reply.documentElement();

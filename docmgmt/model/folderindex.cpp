@@ -1,4 +1,4 @@
-#include "docmgmt/control/folderindex.h"
+#include "docmgmt/model/folderindex.h"
 
 namespace {
 

@@ -1,7 +1,9 @@
 #pragma once
 
-#include "docmgmt/control/filelistrows.h"
-#include "docmgmt/control/folderdocument.h"
+#include "docmgmt/model/filelistrows.h"
+#include "docmgmt/model/folderdocument.h"
+#include "docmgmt/model/messageboxneed.h"
+#include "docmgmt/model/pagechannel.h"
 
 #include <QList>
 #include <QString>
@@ -11,8 +13,6 @@
 
 // What the node updates need of the control around them.
 struct NodeUpdateHooks {
-    std::function<bool(const QString& location, const std::function<void()>& body)> trap;
-    std::function<void(int16_t action, const QString& data)> raiseAction;
     std::function<void(const QString& key)> LoadListView; // empty sort column, order 0
     std::function<QString()> listTag;                     // the listed folder's key
     std::function<bool()> thumbnailView;
@@ -38,8 +38,9 @@ struct NodeUpdateHooks {
 // document, the tree and the list change in place; nothing is reloaded from the page.
 class NodeUpdates {
 public:
-    NodeUpdates(FolderDocument& folders, NodeUpdateHooks hooks)
-        : m_folders(folders), m_hooks(std::move(hooks)) {}
+    NodeUpdates(FolderDocument& folders, PageChannel& page, NodeUpdateHooks hooks,
+                MessageBoxNeed& box)
+        : m_folders(folders), m_page(page), m_hooks(std::move(hooks)), m_box(box) {}
 
     // Elements awaiting removal and server object names awaiting deletion once the page
     // confirms a delete; shared with the delete, paste and version-control commands.
@@ -71,5 +72,7 @@ private:
     QString finish(const XmlDocument& deleted);
 
     FolderDocument& m_folders;
+    PageChannel& m_page;
     NodeUpdateHooks m_hooks;
+    MessageBoxNeed& m_box;
 };

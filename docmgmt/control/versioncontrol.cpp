@@ -1,9 +1,8 @@
 // Version control: the version-control toolbar and columns, their enabling and the handlers that
 // start the version-control commands.
-#include "docmgmt/control/dossaroctrl.h"
+#include "docmgmt/control/versioncontrol.h"
 #include "docmgmt/control/listcolumns.h"
 
-#include "docmgmt/dialogs/permhelper.h"
 #include "docmgmt/dialogs/permrequest.h"
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/menus.h"
@@ -50,34 +49,41 @@ const std::pair<const char*, const char*> kMenuCommands[] = {
 
 } // namespace
 
-void DossaroCtrl::setupVersionControl() {
+VersionControl::VersionControl(ControlContext& ctx, std::function<void()> applyCaptions)
+    : m_ctx(ctx), m_applyCaptions(std::move(applyCaptions)) {}
+
+void VersionControl::setup() {
+    ControlViews& views = m_ctx.views;
     // Design state: both hidden until version control shows them.
-    m_views.menus.item(QStringLiteral("mnuRootViewDeleted")).setVisible(false);
-    m_views.menus.item(QStringLiteral("mnuSeparator1")).setVisible(false);
-    connect(m_views.VCTool, &Toolbar::ButtonClick, this,
-            [this](ToolButton* button) { VCTool_ButtonClick(button->key()); });
+    views.menus.item(QStringLiteral("mnuRootViewDeleted")).setVisible(false);
+    views.menus.item(QStringLiteral("mnuSeparator1")).setVisible(false);
+    QObject::connect(views.VCTool, &Toolbar::ButtonClick, views.VCTool,
+                     [this](ToolButton* button) { VCTool_ButtonClick(button->key()); });
     for (const auto& [menu, command] : kMenuCommands) {
         const QString name = QLatin1String(command);
-        connect(&m_views.menus.item(QLatin1String(menu)), &MenuItem::Click, this,
-                [this, name] { trap(QStringLiteral("  "), [&] { runVCCommand(name); }); });
+        MenuItem& item = views.menus.item(QLatin1String(menu));
+        QObject::connect(&item, &MenuItem::Click, &item, [this, name] {
+            m_ctx.page.trap(QStringLiteral("  "), [&] { runVCCommand(name); });
+        });
     }
 }
 
-void DossaroCtrl::runVCCommand(const QString& name) {
-    if (const auto it = m_vcCommands.constFind(name); it != m_vcCommands.constEnd() && *it)
+void VersionControl::runVCCommand(const QString& name) {
+    if (const auto it = m_commands.constFind(name); it != m_commands.constEnd() && *it)
         (*it)();
 }
 
 // The buttons are check buttons, which a click leaves pressed: each is released before its
 // command starts, except "undo", which stays pressed while its command runs.
-void DossaroCtrl::VCTool_ButtonClick(const QString& key) {
-    trap(QStringLiteral("  "), [&] {
+void VersionControl::VCTool_ButtonClick(const QString& key) {
+    ControlViews& views = m_ctx.views;
+    m_ctx.page.trap(QStringLiteral("  "), [&] {
         for (const auto& [button, command] : kButtonCommands) {
             if (key != QLatin1String(button))
                 continue;
             const bool releaseFirst = key != QLatin1String("undo");
             auto release = [&] {
-                if (ToolButton* b = m_views.VCTool->findButton(key))
+                if (ToolButton* b = views.VCTool->findButton(key))
                     b->setValue(false);
             };
             if (releaseFirst)
@@ -94,28 +100,29 @@ void DossaroCtrl::VCTool_ButtonClick(const QString& key) {
 // toolbar's buttons and each list column whose key is present stay as they are. The file list's
 // columns are rebuilt when version control is on, as at the first time; the captions are applied
 // again.
-void DossaroCtrl::InitVC() {
-    trap(QStringLiteral(" InitVC() "), [&] {
-        KeyedList& files = *m_views.FileList;
-        KeyedList& linked = *m_views.LinkedFileList;
-        if (!m_vcOn) {
-            m_views.menus.item(QStringLiteral("mnuVCMain")).setVisible(false);
-            m_views.menus.item(QStringLiteral("mnuSeparator2")).setVisible(false);
+void VersionControl::InitVC() {
+    ControlViews& views = m_ctx.views;
+    m_ctx.page.trap(QStringLiteral(" InitVC() "), [&] {
+        KeyedList& files = *views.FileList;
+        KeyedList& linked = *views.LinkedFileList;
+        if (!m_ctx.vcOn) {
+            views.menus.item(QStringLiteral("mnuVCMain")).setVisible(false);
+            views.menus.item(QStringLiteral("mnuSeparator2")).setVisible(false);
             for (const ListColumn& c : kPlainColumns)
                 addColumnOnce(files, c, c.width);
             for (const ListColumn& c : kPlainColumns)
                 addColumnOnce(linked, c, c.width);
-            SetLanguage();
+            m_applyCaptions();
             return;
         }
-        // 1. The history version queue.
+        // The history version queue.
         if (!m_historyQueue)
             m_historyQueue.emplace();
-        // 2. Images and height.
-        Toolbar& tool = *m_views.VCTool;
-        tool.setImageList(&m_views.VC);
-        twips::setHeight(&tool, twips::height(m_views.ViewTool));
-        // 3. The buttons, disabled until a selection enables them.
+        // Images and height.
+        Toolbar& tool = *views.VCTool;
+        tool.setImageList(&views.VC);
+        twips::setHeight(&tool, twips::height(views.ViewTool));
+        // The buttons, disabled until a selection enables them.
         for (const VCButton& b : kVCButtons) {
             const QString key = QLatin1String(b.key);
             if (tool.findButton(key))
@@ -127,45 +134,45 @@ void DossaroCtrl::InitVC() {
                 button.setEnabled(false);
             }
         }
-        // 4. Beside the view toolbar, overlapping its last 500 twips.
-        twips::setLeft(&tool, twips::left(m_views.ViewTool) + twips::width(m_views.ViewTool) - 500);
-        twips::setTop(&tool, twips::top(m_views.ViewTool));
-        // 5. The columns.
+        // Beside the view toolbar, overlapping its last 500 twips.
+        twips::setLeft(&tool, twips::left(views.ViewTool) + twips::width(views.ViewTool) - 500);
+        twips::setTop(&tool, twips::top(views.ViewTool));
+        // The columns.
         files.clearColumns();
         for (const ListColumn& c : kVersionColumns)
             addColumnOnce(files, c, c.width);
         for (const ListColumn& c : kVersionColumns)
             addColumnOnce(linked, c,
                           QLatin1String(c.key) == QLatin1String("CheckedOutTo") ? 0 : c.width);
-        // 6. Captions.
-        SetLanguage();
+        // Captions.
+        m_applyCaptions();
     });
 }
 
-void DossaroCtrl::SetVCUI(int16_t iMode, const QString& sType) {
-    if (m_vcuiObserver)
-        m_vcuiObserver(iMode, sType);
-    trap(QStringLiteral(" SetVCUI "), [&] {
-        MenuSet& menus = m_views.menus;
+void VersionControl::SetVCUI(int16_t iMode, const QString& sType) {
+    if (m_updateListener)
+        m_updateListener(iMode, sType);
+    ControlViews& views = m_ctx.views;
+    m_ctx.page.trap(QStringLiteral(" SetVCUI "), [&] {
+        MenuSet& menus = views.menus;
         auto item = [&](const char* name) -> MenuItem& { return menus.item(QLatin1String(name)); };
-        // 1.
-        item("mnuRootViewDeleted").setVisible(m_vcOn);
-        item("mnuVCViewDeleted").setVisible(m_vcOn);
-        if (!m_vcOn)
+        item("mnuRootViewDeleted").setVisible(m_ctx.vcOn);
+        item("mnuVCViewDeleted").setVisible(m_ctx.vcOn);
+        if (!m_ctx.vcOn)
             return;
-        // 2. The toolbar is enabled again too: a web link selected before disabled it.
-        Toolbar& tool = *m_views.VCTool;
+        // The toolbar is enabled again too: a web link selected before disabled it.
+        Toolbar& tool = *views.VCTool;
         MenuItem& main = item("mnuVCMain");
         tool.setEnabled(true);
         tool.show();
         main.setVisible(true);
         main.setEnabled(true);
         item("mnuSeparator1").setVisible(true);
-        // 3. The selected rows: a web link among them leaves nothing to version.
+        // The selected rows: a web link among them leaves nothing to version.
         XmlNode last;
         int counted = 0;
-        for (const ListItem& row : m_views.FileList->selectedItems()) {
-            const XmlNode element = m_folders.GetXMlNode(row.key());
+        for (const ListItem& row : views.FileList->selectedItems()) {
+            const XmlNode element = m_ctx.folders.GetXMlNode(row.key());
             if (element.isNull())
                 raiseError(VbErr::ObjectNotSet);
             ++counted;
@@ -177,21 +184,20 @@ void DossaroCtrl::SetVCUI(int16_t iMode, const QString& sType) {
             }
             last = element;
         }
-        // 4. A web link, or a display mode without version control.
-        if (sType == QLatin1String("URL") || m_folders.session().Mode.value_or(0) > 1) {
+        // A web link, or a display mode without version control.
+        if (sType == QLatin1String("URL") || m_ctx.folders.session().Mode.value_or(0) > 1) {
             tool.setEnabled(false);
             tool.hide();
             main.setEnabled(false);
             return;
         }
-        // 5.
         MenuItem& checkIn = item("mnuVCCheckIn");
         MenuItem& checkOut = item("mnuVCCheckOut");
         MenuItem& undo = item("mnuVCUndo");
         MenuItem& history = item("mnuVCHistory");
         MenuItem& deleted = item("mnuVCViewDeleted");
         const auto R = [this](bool (cls_PermRequest::*right)() const) {
-            return hasItemRight(right);
+            return m_ctx.hasItemRight(right);
         };
         auto set = [](MenuItem& i, bool on) { i.setEnabled(on); };
         // A checked-out file allows no comments, cut or rename; delete as given.
@@ -212,13 +218,13 @@ void DossaroCtrl::SetVCUI(int16_t iMode, const QString& sType) {
                 set(deleted, false);
             } else if (last.attribute(QStringLiteral("FileStatus")) ==
                        QLatin1String("CHECKEDOUT")) {
-                const bool a = m_isAdmin || last.attribute(userId) == last.attribute(outToId);
+                const bool a = m_ctx.isAdmin || last.attribute(userId) == last.attribute(outToId);
                 set(checkIn, a);
                 set(checkOut, false);
                 set(undo, a);
                 set(history, R(&cls_PermRequest::CanVCHistory));
                 set(deleted, false);
-                lockCheckedOut(m_isAdmin || m_permissionObject->IsOwner());
+                lockCheckedOut(m_ctx.isAdmin || m_ctx.permissionObject->IsOwner());
             } else {
                 set(checkIn, false);
                 set(checkOut, R(&cls_PermRequest::CanVCCheckOut));
@@ -243,10 +249,10 @@ void DossaroCtrl::SetVCUI(int16_t iMode, const QString& sType) {
             break;
         case 4: {
             QString key = m_thumbnailCurrentKey ? m_thumbnailCurrentKey() : QString();
-            if (const ListItem current = m_views.FileList->selectedItem();
+            if (const ListItem current = views.FileList->selectedItem();
                 key.isEmpty() && !current.isNull())
                 key = current.key();
-            const XmlNode element = key.isEmpty() ? XmlNode() : m_folders.GetXMlNode(key);
+            const XmlNode element = key.isEmpty() ? XmlNode() : m_ctx.folders.GetXMlNode(key);
             // No current item leaves nothing to decide: the states stay.
             if (element.isNull())
                 break;
@@ -264,18 +270,17 @@ void DossaroCtrl::SetVCUI(int16_t iMode, const QString& sType) {
                 const bool mine = element.attribute(userId) == element.attribute(outToId);
                 set(checkIn, mine);
                 set(checkOut, false);
-                set(undo, mine || m_isAdmin);
-                lockCheckedOut(m_isAdmin);
+                set(undo, mine || m_ctx.isAdmin);
+                lockCheckedOut(m_ctx.isAdmin);
             }
             break;
         }
         default:
             break;
         }
-        // 6.
         if (iMode == 1 && counted > 1)
             set(history, false);
-        // 7. The toolbar follows the menu.
+        // The toolbar follows the menu.
         tool.button(QStringLiteral("checkin")).setEnabled(checkIn.enabled());
         tool.button(QStringLiteral("checkout")).setEnabled(checkOut.enabled());
         tool.button(QStringLiteral("history")).setEnabled(history.enabled());

@@ -1,4 +1,4 @@
-#include "docmgmt/control/itemkeys.h"
+#include "docmgmt/model/itemkeys.h"
 
 #include "platform/automation/vbconvert.h"
 

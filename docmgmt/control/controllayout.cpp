@@ -1,6 +1,6 @@
 // Display modes, the resize layout and the border drag between the tree and the list.
-#include "docmgmt/control/ctllayout.h"
 #include "docmgmt/control/dossaroctrl.h"
+#include "docmgmt/model/ctllayout.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/cursors.h"
 #include "platform/forms/keyedlist.h"
@@ -13,71 +13,6 @@
 #include <QFrame>
 #include <QMouseEvent>
 #include <QPushButton>
-
-namespace ctllayout {
-
-BandPlacement placeBand(const Rect& list, int bandHeight, Size addLink, Size removeLink) {
-    BandPlacement p;
-    p.band = {list.left, list.top + list.height + addLink.height + 50 + 50, list.width, bandHeight};
-    const int buttonsTop = p.band.top - addLink.height - 50;
-    int addLeft = list.left;
-    if (addLink.width + 50 + removeLink.width < list.width)
-        addLeft =
-            p.band.left + CLng(double(p.band.width - addLink.width - removeLink.width - 50) / 2);
-    p.addLink = {addLeft, buttonsTop, addLink.width, addLink.height};
-    p.removeLink = {addLeft + addLink.width + 50, p.band.top - removeLink.height - 50,
-                    removeLink.width, removeLink.height};
-    return p;
-}
-
-ResizeLayout resizeLayout(const ResizeInput& in) {
-    ResizeLayout out;
-    out.width = std::max(in.width, kMinimumWidth);
-    out.tree = in.tree;
-    out.list = in.list;
-    out.treeShown = in.mode.value_or(0) != 2;
-    if (!out.treeShown) {
-        // The bare list takes the whole control below the toolbar.
-        out.list.top = in.toolbarHeight;
-        out.list.left = 0;
-        out.list.width = out.width;
-        if (const int h = in.height - in.toolbarHeight; h > 0)
-            out.list.height = h;
-        return out;
-    }
-    out.tree.top = in.toolbarHeight;
-    out.tree.left = 0;
-    if (const int h = in.height - in.toolbarHeight; h > 0)
-        out.tree.height = h;
-    out.list.top = in.toolbarHeight;
-    out.list.left = out.tree.width + kResizeGap;
-    if (const int h = out.tree.height - in.linkBandHeight; h > 0)
-        out.list.height = h;
-    if (const int w = out.width - kResizeGap - out.tree.width; w > 0)
-        out.list.width = w;
-    if (in.mode == 1 || in.mode == 3)
-        out.band = placeBand(out.list, in.bandHeight, in.addLink, in.removeLink);
-    return out;
-}
-
-std::optional<BorderPlacement> borderPlacement(double x, bool bFinal, int controlWidth,
-                                               int listLeft, int listWidth) {
-    if (!bFinal && !(x > kDragMargin && x < controlWidth - kDragMargin))
-        return std::nullopt;
-    const int margin = CLng(double(controlWidth - listLeft - listWidth));
-    BorderPlacement p;
-    p.treeWidth = CLng(x - kDragHalfGap);
-    p.listLeft = CLng(x + kDragHalfGap);
-    p.listWidth = controlWidth - p.listLeft - margin;
-    return p;
-}
-
-bool inBorderGap(double x, double y, const Rect& tree, const Rect& list) {
-    return x >= tree.left + tree.width && x <= list.left && y >= tree.top &&
-           y < tree.top + tree.height;
-}
-
-} // namespace ctllayout
 
 namespace {
 
@@ -106,65 +41,73 @@ const char* const kEditingMenus[] = {"mnuUpload",          "mnuLink",
 
 } // namespace
 
-std::optional<int16_t> DossaroCtrl::displayMode() const {
-    return m_folders.session().Mode;
+ControlLayout::ControlLayout(ControlContext& ctx, QWidget& surface, VersionUpdates& versions,
+                             std::function<void(int row)> examineRow)
+    : m_ctx(ctx), m_surface(surface), m_versions(versions), m_examineRow(std::move(examineRow)) {}
+
+std::optional<int16_t> ControlLayout::displayMode() const {
+    return m_ctx.folders.session().Mode;
 }
 
-void DossaroCtrl::setupLayout() {
+void ControlLayout::setup() {
+    ControlViews& views = m_ctx.views;
     // Design sizes. Sizing the views here also keeps their first show from fitting them to
     // their contents: the band modes compare the band's height with the room it needs.
     // From here on only the border drag changes the tree's width.
-    twips::setWidth(m_views.FileTree, ctllayout::kDesignTreeWidth);
+    twips::setWidth(views.FileTree, ctllayout::kDesignTreeWidth);
     for (QWidget* view :
-         {static_cast<QWidget*>(m_views.FileList), static_cast<QWidget*>(m_views.LinkedFileList)})
+         {static_cast<QWidget*>(views.FileList), static_cast<QWidget*>(views.LinkedFileList)})
         twips::move(view, twips::left(view), twips::top(view), twips::width(view),
                     twips::height(view));
     // Moves over the border gap show the sizing pointer without a button held.
-    setMouseTracking(true);
-    m_views.SplitterLine->setFrameShadow(QFrame::Plain);
-    m_views.SplitterLine->setLineWidth(twipsToPixels(60));
+    m_surface.setMouseTracking(true);
+    views.SplitterLine->setFrameShadow(QFrame::Plain);
+    views.SplitterLine->setLineWidth(twipsToPixels(60));
 }
 
-void DossaroCtrl::placeLinkBand(const ctllayout::BandPlacement& p) {
-    place(m_views.LinkedFileList, p.band);
-    place(m_views.cmdAddLink, p.addLink);
-    place(m_views.cmdRemoveLink, p.removeLink);
+void ControlLayout::placeLinkBand(const ctllayout::BandPlacement& p) {
+    ControlViews& views = m_ctx.views;
+    place(views.LinkedFileList, p.band);
+    place(views.cmdAddLink, p.addLink);
+    place(views.cmdRemoveLink, p.removeLink);
 }
 
-ctllayout::BandPlacement DossaroCtrl::bandOverList(int bandHeight) const {
+ctllayout::BandPlacement ControlLayout::bandOverList(int bandHeight) const {
+    const ControlViews& views = m_ctx.views;
     return ctllayout::placeBand(
-        rectOf(m_views.FileList), bandHeight,
-        {twips::width(m_views.cmdAddLink), twips::height(m_views.cmdAddLink)},
-        {twips::width(m_views.cmdRemoveLink), twips::height(m_views.cmdRemoveLink)});
+        rectOf(views.FileList), bandHeight,
+        {twips::width(views.cmdAddLink), twips::height(views.cmdAddLink)},
+        {twips::width(views.cmdRemoveLink), twips::height(views.cmdRemoveLink)});
 }
 
 // --- Display modes -------------------------------------------------------------------------
 
-void DossaroCtrl::ApplyDisplayMode() {
-    trap(QStringLiteral("  "), [&] {
-        ControlViews& v = m_views;
+void ControlLayout::ApplyDisplayMode() {
+    m_ctx.page.trap(QStringLiteral("  "), [&] {
+        ControlViews& v = m_ctx.views;
         MenuSet& menus = v.menus;
-        menus.item(QStringLiteral("mnuTreeSubscribe")).setVisible(m_folders.session().CanSubscribe);
+        menus.item(QStringLiteral("mnuTreeSubscribe"))
+            .setVisible(m_ctx.folders.session().CanSubscribe);
         const int toolbarHeight = twips::height(v.FileTool);
         const int16_t mode = displayMode().value_or(0);
         switch (mode) {
         case 0:
-            LinkBandHeight = 0;
+            m_linkBandHeight = 0;
             v.FileTree->show();
             v.FileList->show();
             v.LinkedFileList->hide();
             v.cmdAddLink->hide();
             v.cmdRemoveLink->hide();
-            menus.item(QStringLiteral("mnuFileComments")).setVisible(!m_isAdmin);
+            menus.item(QStringLiteral("mnuFileComments")).setVisible(!m_ctx.isAdmin);
             break;
         case 1:
         case 3: {
-            if (mode == 3 && m_vcOn)
-                SetVCUI(3, QString());
+            if (mode == 3 && m_ctx.vcOn)
+                m_versions.SetVCUI(3, QString());
             v.FileTree->show();
             v.FileList->show();
             v.LinkedFileList->show();
-            LinkBandHeight = ctllayout::kLinkBandRoom;
+            m_linkBandHeight = ctllayout::kLinkBandRoom;
             // The band's height is compared as the widget can hold it (whole pixels), so that a
             // band placed by an earlier load never counts as short again.
             const int bandHeight = ctllayout::bandListHeight(toolbarHeight);
@@ -184,8 +127,8 @@ void DossaroCtrl::ApplyDisplayMode() {
             break;
         }
         case 2: {
-            if (m_vcOn)
-                SetVCUI(3, QString());
+            if (m_ctx.vcOn)
+                m_versions.SetVCUI(3, QString());
             // A later full load finds the buttons gone already: only those still there are
             // summed and removed, so the set-up runs any number of times.
             double removed = 0;
@@ -197,8 +140,8 @@ void DossaroCtrl::ApplyDisplayMode() {
                 }
             }
             twips::setLeft(v.ViewTool, twips::left(v.ViewTool) - CLng(removed));
-            twips::move(v.FileList, 0, toolbarHeight, twips::width(this),
-                        twips::height(this) - toolbarHeight);
+            twips::move(v.FileList, 0, toolbarHeight, twips::width(&m_surface),
+                        twips::height(&m_surface) - toolbarHeight);
             v.FileList->show();
             v.LinkedFileList->hide();
             v.cmdAddLink->hide();
@@ -207,7 +150,7 @@ void DossaroCtrl::ApplyDisplayMode() {
             for (const char* name : kEditingMenus)
                 menus.item(QLatin1String(name)).setVisible(false);
             if (v.FileList->count() > 0)
-                FileList_ItemClick(v.FileList->itemAt(0));
+                m_examineRow(0);
             break;
         }
         default:
@@ -218,21 +161,16 @@ void DossaroCtrl::ApplyDisplayMode() {
 
 // --- Resize layout ---------------------------------------------------------------------------
 
-void DossaroCtrl::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    UserControl_Resize();
-}
-
-void DossaroCtrl::UserControl_Resize() {
-    trap(QStringLiteral(" Private Sub UserControl_Resize() "), [&] {
-        ControlViews& v = m_views;
+void ControlLayout::UserControl_Resize() {
+    m_ctx.page.trap(QStringLiteral(" Private Sub UserControl_Resize() "), [&] {
+        ControlViews& v = m_ctx.views;
         ctllayout::ResizeInput in;
-        in.width = twips::width(this);
-        in.height = twips::height(this);
+        in.width = twips::width(&m_surface);
+        in.height = twips::height(&m_surface);
         in.toolbarHeight = twips::height(v.FileTool);
         in.tree = rectOf(v.FileTree);
         in.list = rectOf(v.FileList);
-        in.linkBandHeight = LinkBandHeight;
+        in.linkBandHeight = m_linkBandHeight;
         in.mode = displayMode();
         in.bandHeight = twips::height(v.LinkedFileList);
         in.addLink = {twips::width(v.cmdAddLink), twips::height(v.cmdAddLink)};
@@ -240,7 +178,7 @@ void DossaroCtrl::UserControl_Resize() {
         const ctllayout::ResizeLayout out = ctllayout::resizeLayout(in);
         if (out.width != in.width) {
             // Resizing again lays the views out from the new width.
-            twips::setWidth(this, out.width);
+            twips::setWidth(&m_surface, out.width);
             return;
         }
         if (out.treeShown)
@@ -248,34 +186,34 @@ void DossaroCtrl::UserControl_Resize() {
         place(v.FileList, out.list);
         if (out.band)
             placeLinkBand(*out.band);
-        if (out.treeShown && m_currentView == Thumbnails)
+        if (out.treeShown && thumbnails())
             TileThumbnails();
     });
 }
 
 // The thumbnail grid lays itself out over the list; it has no cells yet.
-void DossaroCtrl::TileThumbnails() {}
+void ControlLayout::TileThumbnails() {}
 
 // --- Border drag ----------------------------------------------------------------------------
 
-void DossaroCtrl::MoveControls(float x, bool bFinal) {
-    trap(QStringLiteral(" MoveControls "), [&] {
-        ControlViews& v = m_views;
-        const int controlWidth = twips::width(this);
+void ControlLayout::MoveControls(float x, bool bFinal) {
+    m_ctx.page.trap(QStringLiteral(" MoveControls "), [&] {
+        ControlViews& v = m_ctx.views;
+        const int controlWidth = twips::width(&m_surface);
         const auto border = ctllayout::borderPlacement(
             x, bFinal, controlWidth, twips::left(v.FileList), twips::width(v.FileList));
         if (!border) {
             v.FileTree->viewport()->update();
             return;
         }
-        if (m_currentView == Thumbnails && !bFinal) {
+        if (thumbnails() && !bFinal) {
             // Only the line follows the pointer; the views jump on release.
             twips::move(v.SplitterLine, CLng(double(x) + ctllayout::kDragHalfGap),
                         twips::top(v.FileList), twips::width(v.SplitterLine),
                         twips::height(v.FileTree));
             v.SplitterLine->show();
             v.SplitterLine->raise();
-            setMousePointer(this, MousePointer::SizeWE);
+            setMousePointer(&m_surface, MousePointer::SizeWE);
             return;
         }
         v.SplitterLine->hide();
@@ -283,69 +221,69 @@ void DossaroCtrl::MoveControls(float x, bool bFinal) {
         twips::move(v.FileList, border->listLeft, twips::top(v.FileList), border->listWidth,
                     twips::height(v.FileList));
         placeLinkBand(bandOverList(twips::height(v.LinkedFileList)));
-        if (m_currentView == Thumbnails)
+        if (thumbnails())
             TileThumbnails();
     });
 }
 
-bool DossaroCtrl::followBorderDrag(int button, float x) {
+bool ControlLayout::followBorderDrag(int button, float x) {
     if (m_state == eChangeBorderWidth && (button & 1)) {
-        setMousePointer(this, MousePointer::SizeWE);
+        setMousePointer(&m_surface, MousePointer::SizeWE);
         MoveControls(x, false);
         return true;
     }
     m_state = eDefault;
-    setMousePointer(this, MousePointer::Default);
+    setMousePointer(&m_surface, MousePointer::Default);
     return false;
 }
 
-void DossaroCtrl::releaseViewToolButtons() {
+void ControlLayout::releaseViewToolButtons() {
+    ControlViews& views = m_ctx.views;
     // One pop-up shows at a time, and only the view toolbar's drop-downs are pop-ups here.
     if (popupMenuService().menuShowing())
         return;
-    m_views.ViewTool->button(QStringLiteral("selectcolumns")).setValue(false);
-    m_views.ViewTool->button(QStringLiteral("view")).setValue(false);
+    views.ViewTool->button(QStringLiteral("selectcolumns")).setValue(false);
+    views.ViewTool->button(QStringLiteral("view")).setValue(false);
 }
 
-bool DossaroCtrl::inBorderGap(float x, float y) const {
-    if (m_views.FileTree->isHidden())
+bool ControlLayout::inBorderGap(float x, float y) const {
+    const ControlViews& views = m_ctx.views;
+    if (views.FileTree->isHidden())
         return false;
-    return ctllayout::inBorderGap(x, y, rectOf(m_views.FileTree), rectOf(m_views.FileList));
+    return ctllayout::inBorderGap(x, y, rectOf(views.FileTree), rectOf(views.FileList));
 }
 
-void DossaroCtrl::mousePressEvent(QMouseEvent* event) {
-    const MouseArgs a = mouseArgs(event);
-    trap(QStringLiteral("  "), [&] {
+void ControlLayout::mousePress(const MouseArgs& a) {
+    m_ctx.page.trap(QStringLiteral("  "), [&] {
         if (inBorderGap(a.x, a.y))
             m_state = eChangeBorderWidth;
     });
 }
 
-void DossaroCtrl::mouseMoveEvent(QMouseEvent* event) {
-    const MouseArgs a = mouseArgs(event);
-    trap(QStringLiteral("  "), [&] {
+void ControlLayout::mouseMove(const MouseArgs& a) {
+    m_ctx.page.trap(QStringLiteral("  "), [&] {
         const bool dragging = m_state == eChangeBorderWidth && (a.button & 1);
         if (dragging || inBorderGap(a.x, a.y))
-            setMousePointer(this, MousePointer::SizeWE);
-        else if (mousePointer(this) == MousePointer::SizeWE)
-            setMousePointer(this, MousePointer::Default); // left the gap
+            setMousePointer(&m_surface, MousePointer::SizeWE);
+        else if (mousePointer(&m_surface) == MousePointer::SizeWE)
+            setMousePointer(&m_surface, MousePointer::Default); // left the gap
         if (dragging)
             MoveControls(a.x, false);
         releaseViewToolButtons();
     });
 }
 
-void DossaroCtrl::mouseReleaseEvent(QMouseEvent* event) {
-    const MouseArgs a = mouseArgs(event);
-    trap(QStringLiteral("  "), [&] {
-        if (m_state == eChangeBorderWidth && m_currentView == Thumbnails) {
+void ControlLayout::mouseRelease(const MouseArgs& a) {
+    m_ctx.page.trap(QStringLiteral("  "), [&] {
+        if (m_state == eChangeBorderWidth && thumbnails()) {
             // The line shows only once the pointer moved within the margins; a release before
             // that, or with another button, leaves the border where it was.
-            if (a.button == 1 && !m_views.SplitterLine->isHidden())
-                MoveControls(float(twips::left(m_views.SplitterLine)), true);
-            m_views.SplitterLine->hide();
+            QFrame* line = m_ctx.views.SplitterLine;
+            if (a.button == 1 && !line->isHidden())
+                MoveControls(float(twips::left(line)), true);
+            line->hide();
         }
-        setMousePointer(this, MousePointer::Default);
+        setMousePointer(&m_surface, MousePointer::Default);
         m_state = eDefault;
     });
 }

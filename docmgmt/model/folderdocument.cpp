@@ -1,4 +1,4 @@
-#include "docmgmt/control/folderdocument.h"
+#include "docmgmt/model/folderdocument.h"
 
 #include "platform/automation/vbconvert.h"
 #include "platform/automation/vberror.h"
