@@ -75,7 +75,9 @@ TEST_F(ControlTest, ReplyRulesDecideWhichHandlersRun) {
 }
 
 TEST_F(ControlTest, RedlineSaveAnswerClosesTheNamedViewerWindow) {
-    FormLog log;
+    // The windows still open are unloaded when the fixture ends the control: their log must
+    // outlive the test body.
+    FormLog& log = dialogs->log;
     auto a = std::make_shared<FakeViewerWindow>("100", log);
     auto b = std::make_shared<FakeViewerWindow>("200", log);
     ctrl->viewerWindows().add("42", a);
