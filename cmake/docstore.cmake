@@ -35,6 +35,16 @@ endfunction()
 # FIXTURES names CTest fixtures (real peers started by setup tests) the test requires.
 function(add_docstore_test name)
   cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;LIBS;FIXTURES;ENVIRONMENT" ${ARGN})
+  if(DOCSTORE_SANITIZE AND ARG_FIXTURES)
+    # The sanitizer pass runs the unit tests only: this one is built on request, not run.
+    add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+    target_compile_definitions(${name} PRIVATE
+      DOCSTORE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+      DOCSTORE_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    return()
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)

@@ -161,9 +161,16 @@ void cls_Connector::tick() {
         if (!isFlagSet(flag))
             continue;
         switch (flag) {
-        case Flag::StartUpload:
+        case Flag::StartUpload: {
+            // What this job stores from here on is what a failure of the job takes back.
+            QMutexLocker lock(&m_mutex);
+            m_jobStoredFrom = m_storedGUIDs.size();
+            lock.unlock();
+            m_inUploadJob = true;
             uploadJob();
+            m_inUploadJob = false;
             break;
+        }
         case Flag::StartDownload:
             downloadJob();
             break;
@@ -194,6 +201,15 @@ std::unique_ptr<ITransfer> cls_Connector::newTransfer() {
     connect(mTransfer, &ITransfer::KiloByteCompleted, this, &IConnector::KiloByteCompleted,
             Qt::DirectConnection);
     connect(mTransfer, &ITransfer::Error, this, &IConnector::Error, Qt::DirectConnection);
+    // The job's own reference may end first (a call that threw unwinds it): the pointer in
+    // hand must not outlive the object.
+    connect(
+        mTransfer, &QObject::destroyed, this,
+        [this, held = mTransfer] {
+            if (mTransfer == held)
+                mTransfer = nullptr;
+        },
+        Qt::DirectConnection);
     return transfer;
 }
 
@@ -305,15 +321,22 @@ void cls_Connector::deleteSavedJob() {
 
 // The roll-back of a cancelled upload deletes what this object's uploads stored.
 void cls_Connector::rollBackJob() {
+    rollBackStoredSince(0);
+}
+
+// Deletes the GUIDs this object's uploads stored from index `from` of the list on.
+void cls_Connector::rollBackStoredSince(qsizetype from) {
     QStringList stored;
     {
         QMutexLocker lock(&m_mutex);
-        stored = m_storedGUIDs;
+        stored = m_storedGUIDs.mid(from);
     }
     deleteJob(VbStringArray(stored, 1));
     QMutexLocker lock(&m_mutex);
-    m_storedGUIDs.erase(m_storedGUIDs.begin(),
-                        m_storedGUIDs.begin() + std::min(stored.size(), m_storedGUIDs.size()));
+    from = std::min(from, m_storedGUIDs.size());
+    m_storedGUIDs.erase(m_storedGUIDs.begin() + from,
+                        m_storedGUIDs.begin() +
+                            std::min(from + stored.size(), m_storedGUIDs.size()));
 }
 
 // A run-time failure of the object's own: Error, then CleanUpAll. Raised at once on the
@@ -324,6 +347,13 @@ void cls_Connector::fail(const VbError& error, const QString& sFile) {
     const QString description = error.description;
     if (QThread::currentThread() == thread()) {
         emit Error(number, description, sFile);
+        // An upload batch cut short by a failure of its own (its Transfer program gone, say)
+        // takes back what it stored: the object stops for good, so no client could cancel it
+        // any more.
+        if (m_inUploadJob) {
+            m_inUploadJob = false;
+            rollBackStoredSince(m_jobStoredFrom);
+        }
     } else {
         QMetaObject::invokeMethod(
             this, [this, number, description, sFile] { emit Error(number, description, sFile); },

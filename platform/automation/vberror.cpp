@@ -16,7 +16,7 @@ QString vbErrorText(int32_t number) {
         return QStringLiteral("Invalid procedure call or argument");
     case VbErr::Overflow:
         return QStringLiteral("Overflow");
-    case 7:
+    case VbErr::OutOfMemory:
         return QStringLiteral("Out of memory");
     case VbErr::SubscriptRange:
         return QStringLiteral("Subscript out of range");
@@ -40,6 +40,8 @@ QString vbErrorText(int32_t number) {
         return QStringLiteral("Path not found");
     case VbErr::ObjectNotSet:
         return QStringLiteral("Object variable or With block variable not set");
+    case VbErr::InvalidUseOfNull:
+        return QStringLiteral("Invalid use of Null");
     case VbErr::InvalidProperty:
         return QStringLiteral("Invalid property value");
     case VbErr::ObjectRequired:
@@ -50,6 +52,12 @@ QString vbErrorText(int32_t number) {
         return QStringLiteral("Object doesn't support this property or method");
     case VbErr::AutomationError:
         return QStringLiteral("Automation error");
+    case VbErr::KeyInUse:
+        return QStringLiteral("This key is already associated with an element of this collection");
+    case 35601:
+        return QStringLiteral("Element not found");
+    case 35602:
+        return QStringLiteral("Key is not unique in collection");
     default:
         return QStringLiteral("Application-defined or object-defined error");
     }

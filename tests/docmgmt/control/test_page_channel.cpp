@@ -75,9 +75,9 @@ TEST_F(ControlTest, ReplyRulesDecideWhichHandlersRun) {
 }
 
 TEST_F(ControlTest, RedlineSaveAnswerClosesTheNamedViewerWindow) {
-    // The control still holds window 43 when the fixture ends it, and unloading the window
-    // writes to the log: the log outlives the test body.
-    static FormLog log;
+    // The windows still open are unloaded when the fixture ends the control: their log must
+    // outlive the test body.
+    FormLog& log = dialogs->log;
     auto a = std::make_shared<FakeViewerWindow>("100", log);
     auto b = std::make_shared<FakeViewerWindow>("200", log);
     ctrl->viewerWindows().add("42", a);
