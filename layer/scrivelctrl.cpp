@@ -2,6 +2,7 @@
 
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/mouse.h"
+#include "platform/gdi/colors.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

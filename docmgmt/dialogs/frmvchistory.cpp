@@ -22,17 +22,6 @@ namespace {
 const QString kGuid = QStringLiteral("guid");
 const QString kVersion = QStringLiteral("version");
 
-// Blanks only, as the automation Trim takes them.
-QString trimBlanks(const QString& text) {
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && text[from] == QLatin1Char(' '))
-        ++from;
-    while (to > from && text[to - 1] == QLatin1Char(' '))
-        --to;
-    return text.mid(from, to - from);
-}
-
 QString generalDate(const QString& text, const QLocale& locale) {
     return FormatGeneralDate(CDate(text, locale), locale);
 }

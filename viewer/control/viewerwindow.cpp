@@ -5,6 +5,7 @@
 #include "platform/forms/cursors.h"
 #include "platform/forms/toolbar.h"
 #include "platform/forms/twips.h"
+#include "platform/gdi/colors.h"
 #include "viewer/control/pagepicture.h"
 #include "viewer/control/viewerctrl.h"
 #include "viewer/control/viewerimages.h"

@@ -8,6 +8,7 @@
 #include "platform/forms/themeicons.h"
 #include "platform/forms/toolbar.h"
 #include "platform/forms/twips.h"
+#include "platform/gdi/colors.h"
 #include "support/fakeforms.h"
 #include "support/qtapp.h"
 
