@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace {
 
@@ -31,8 +32,29 @@ struct ScriptedInput final : InputBoxService {
 struct ScriptedFolderPicker final : FolderPickerService {
     QString browseForFolder(const QString&) override { return {}; }
 };
+// A pop-up prints where it opened and takes the next scripted choice ({"popup": ITEM}), or is
+// dismissed when none is queued or the choice is null.
 struct ScriptedPopup final : PopupMenuService {
-    void popupMenu(MenuItem&, QWidget*, int, int) override {}
+    PageHost* host = nullptr;
+    QStringList choices;
+    void popupMenu(MenuItem& menu, QWidget*, int xTwips, int yTwips) override {
+        if (host)
+            host->printEvent({{"event", "Popup"}, {"x", xTwips}, {"y", yTwips}});
+        const QString choice = choices.isEmpty() ? QString() : choices.takeFirst();
+        if (choice.isEmpty())
+            return;
+        std::function<MenuItem*(MenuItem*)> find = [&](MenuItem* parent) -> MenuItem* {
+            for (MenuItem* child : parent->items()) {
+                if (child->name() == choice)
+                    return child;
+                if (MenuItem* found = find(child))
+                    return found;
+            }
+            return nullptr;
+        };
+        if (MenuItem* item = find(&menu))
+            item->choose();
+    }
     bool menuShowing() const override { return false; }
 };
 struct ScriptedRunner final : DialogRunner {
@@ -67,6 +89,7 @@ PageHost::PageHost(const Hostable& hostable, QDir site, QTextStream& out)
     setMsgBoxService(this);
     setInputBoxService(&g_input);
     setFolderPickerService(&g_folders);
+    g_popup.host = this;
     setPopupMenuService(&g_popup);
     setDialogRunner(&g_runner);
 
@@ -87,6 +110,7 @@ PageHost::~PageHost() {
     setMsgBoxService(nullptr);
     setInputBoxService(nullptr);
     setFolderPickerService(nullptr);
+    g_popup.host = nullptr;
     setPopupMenuService(nullptr);
     setDialogRunner(nullptr);
 }
@@ -118,6 +142,9 @@ bool PageHost::runLine(const QString& line) {
         ok = doAnswer(o);
     else if (o.contains("msgbox")) {
         m_msgBoxAnswers << o.value("msgbox").toInt();
+        ok = true;
+    } else if (o.contains("popup")) {
+        g_popup.choices << (o.value("popup").isNull() ? QString() : o.value("popup").toString());
         ok = true;
     } else if (o.contains("gesture"))
         ok = doGesture(o);
