@@ -643,4 +643,41 @@ TEST_F(Tools, TabInThePageBoxGoesToTheColourButton) {
     EXPECT_TRUE(ctrl->views().cmdColour->hasFocus());
 }
 
+TEST_F(Tools, ScreenshotShowsTheDropDownColumnOverAZoomedPageAndTheBandGoesAway) {
+    open();
+    window.resize(700, 500);
+    window.show();
+    ctrl->setToolState(ToolState::ZoomIn);
+    ctrl->RedLine_MouseDown(1, 0, 200, 150);
+    ctrl->RedLine_MouseUp(1, 0, 200, 150);
+    ctrl->RedLine_Click();
+    click("Zoom");
+    QApplication::processEvents();
+    const QImage shot = ctrl->grab().toImage();
+    // The column stands under "Zoom", below the main toolbar, over the page picture.
+    const QRect column = sub().geometry();
+    EXPECT_EQ(column.left(), bar().x() + twipsToPixels(button("Zoom").left()));
+    EXPECT_GE(column.top(), bar().geometry().bottom());
+    EXPECT_GE(column.height(), 5 * twipsToPixels(Toolbar::kButtonHeight));
+    EXPECT_TRUE(column.intersects(ctrl->views().Viewer->geometry()));
+    const QImage page = ctrl->views().Viewer->grab().toImage();
+    const QPoint inColumn = column.center();
+    EXPECT_EQ(shot.pixelColor(inColumn),
+              sub().grab().toImage().pixelColor(inColumn - column.topLeft()));
+
+    // The dotted band shows on screen and the click's repaint removes it.
+    ctrl->setToolState(ToolState::ZoomWindow);
+    ctrl->RedLine_MouseDown(1, 0, 300, 250);
+    ctrl->RedLine_MouseMove(1, 0, 400, 320);
+    const QImage banded = ctrl->views().Viewer->grab().toImage();
+    int dots = 0; // along the band's right side
+    for (int y = 251; y < 320; ++y)
+        dots += banded.pixelColor(400, y) != page.pixelColor(400, y);
+    EXPECT_GT(dots, 20);
+    EXPECT_LT(dots, 69);                   // dotted, not solid
+    ctrl->RedLine_MouseUp(1, 0, 300, 250); // a point: no zoom
+    ctrl->RedLine_Click();
+    EXPECT_EQ(ctrl->views().Viewer->grab().toImage(), page);
+}
+
 } // namespace
