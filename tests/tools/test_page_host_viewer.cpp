@@ -128,4 +128,54 @@ TEST_F(PageHostViewer, CannotOpenAndRefusedPaths) {
     EXPECT_EQ(r.dumps("viewer").first().value("fileID").toString(), "7");
 }
 
+TEST_F(PageHostViewer, ZoomWindowPanPagesAndThePopUpOnTheRealEngine) {
+    const HostRun r = run({
+        R"({"set": "CanRedline", "value": "true"})",
+        R"({"call": "Open", "args": ["plan.pdf", "42"]})",
+        R"({"dump": "view"})",
+        R"({"gesture": "toolbar", "button": "Zoom"})",
+        R"({"dump": "view"})",
+        R"({"gesture": "toolbar", "bar": "SubToolbar", "button": "ZoomWindow"})",
+        R"({"gesture": "drag", "from": [20, 20], "to": [120, 90], "steps": 4})",
+        R"({"dump": "view"})",
+        R"({"gesture": "toolbar", "button": "Hand"})",
+        R"({"gesture": "drag", "from": [100, 100], "to": [130, 110], "steps": 3})",
+        R"({"dump": "view"})",
+        R"({"gesture": "toolbar", "button": "NextPage"})",
+        R"({"dump": "view"})",
+        R"({"popup": "mnuZoomAll"})",
+        R"({"gesture": "layer", "action": "press", "x": 30, "y": 40, "button": 2})",
+        R"({"gesture": "layer", "action": "release", "x": 30, "y": 40, "button": 2})",
+        R"({"dump": "view"})",
+        R"({"gesture": "pagebox", "text": "1", "key": 13})",
+        R"({"dump": "view"})",
+    });
+    ASSERT_EQ(r.exitCode, 0) << r.lines.size();
+    const QList<QJsonObject> views = r.dumps("view");
+    ASSERT_EQ(views.size(), 7);
+    const double zoom0 = views[0].value("zoom").toDouble();
+    const QJsonObject open = views[1].value("subToolbar").toObject();
+    EXPECT_TRUE(open.value("visible").toBool());
+    EXPECT_EQ(open.value("buttons").toArray().size(), 5);
+    // The zoom window enlarged the view and the bars followed it.
+    EXPECT_EQ(views[2].value("toolState").toInt(), 10);
+    EXPECT_GT(views[2].value("zoom").toDouble(), zoom0 * 1.5);
+    EXPECT_GT(views[2].value("hscroll").toObject().value("max").toInt(),
+              views[0].value("hscroll").toObject().value("max").toInt());
+    EXPECT_EQ(views[2].value("buttons").toObject().value("Zoom").toObject().value("picture"),
+              "ZoomWindow");
+    // The pan moved the page with the pointer.
+    EXPECT_EQ(views[3].value("toolState").toInt(), 5);
+    EXPECT_EQ(views[3].value("centreX").toInt(), views[2].value("centreX").toInt() + 30);
+    EXPECT_EQ(views[3].value("centreY").toInt(), views[2].value("centreY").toInt() + 10);
+    EXPECT_EQ(views[3].value("icon").toString(), "HandOpenCursor");
+    EXPECT_EQ(views[4].value("page").toInt(), 2);
+    EXPECT_EQ(views[4].value("pageBox").toString(), "2");
+    ASSERT_EQ(r.events("Popup").size(), 1);
+    EXPECT_GT(r.events("Popup").first().value("y").toInt(), 40 * 15); // below the toolbar
+    EXPECT_EQ(views[5].value("toolState").toInt(), 6);
+    EXPECT_DOUBLE_EQ(views[5].value("zoom").toDouble(), zoom0);
+    EXPECT_EQ(views[6].value("page").toInt(), 1);
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include "kit/cls_language.h"
 #include "layer/scrivelctrl.h"
 #include "platform/automation/vbconvert.h"
+#include "platform/forms/cursors.h"
 #include "platform/forms/toolbar.h"
 #include "platform/forms/twips.h"
 #include "viewer/control/pagepicture.h"
@@ -223,7 +224,9 @@ bool setProperty(QWidget* w, const QString& name, const QVariant& value, QString
 std::optional<bool> gesture(QWidget* w, const QJsonObject& line, QString& error) {
     ViewerCtrl* ctrl = viewerHost(w)->ctrl();
     const QString kind = line.value("gesture").toString();
-    if (!ctrl && (kind == "layer" || kind == "grip" || kind == "surface" || kind == "key")) {
+    if (!ctrl &&
+        (kind == "layer" || kind == "grip" || kind == "surface" || kind == "key" ||
+         kind == "drag" || kind == "toolbarmove" || kind == "scroll" || kind == "pagebox")) {
         error = QStringLiteral("the Viewer library did not load");
         return false;
     }
@@ -265,6 +268,47 @@ std::optional<bool> gesture(QWidget* w, const QJsonObject& line, QString& error)
         QApplication::sendEvent(layer, &press);
         QKeyEvent release(QEvent::KeyRelease, key, mods);
         QApplication::sendEvent(layer, &release);
+        return true;
+    }
+    if (kind == QLatin1String("drag")) {
+        // A press, N moves and a release, in the layer's pixels.
+        QWidget* layer = ctrl->views().RedLine;
+        const QJsonArray from = line.value("from").toArray(), to = line.value("to").toArray();
+        const int steps = std::max(1, line.value("steps").toInt(1));
+        const int b = line.contains("button") ? button : 1;
+        const QPointF a(from.at(0).toDouble(), from.at(1).toDouble());
+        const QPointF z(to.at(0).toDouble(), to.at(1).toDouble());
+        sendMouse(layer, QEvent::MouseButtonPress, a, qtButton(b), qtButtons(b), mods);
+        for (int i = 1; i <= steps; ++i)
+            sendMouse(layer, QEvent::MouseMove, a + (z - a) * (double(i) / steps), Qt::NoButton,
+                      qtButtons(b), mods);
+        sendMouse(layer, QEvent::MouseButtonRelease, z, qtButton(b), Qt::NoButton, mods);
+        return true;
+    }
+    if (kind == QLatin1String("toolbarmove")) {
+        sendMouse(ctrl->views().MainToolbar, QEvent::MouseMove, QPointF(5, 5), Qt::NoButton,
+                  Qt::NoButton);
+        return true;
+    }
+    if (kind == QLatin1String("scroll")) {
+        // As the user does: the bar takes the focus, then moves.
+        QScrollBar* bar = line.value("bar").toString() == QLatin1String("v")
+                              ? ctrl->views().VScroll
+                              : ctrl->views().HScroll;
+        bar->setFocus(Qt::MouseFocusReason);
+        if (!bar->hasFocus()) {
+            QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+            QApplication::sendEvent(bar, &in);
+        }
+        bar->setValue(line.value("value").toInt());
+        return true;
+    }
+    if (kind == QLatin1String("pagebox")) {
+        QLineEdit* box = ctrl->views().txtCurPage;
+        box->setText(line.value("text").toString());
+        const Qt::Key key = line.value("key").toInt() == 9 ? Qt::Key_Tab : Qt::Key_Return;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(box, &press);
         return true;
     }
     if (kind == QLatin1String("grip")) {
@@ -397,6 +441,50 @@ QJsonObject layoutDump(ViewerCtrl* ctrl) {
                                     {"height", layer.height()}}}};
 }
 
+QJsonObject barDump(const QScrollBar* bar) {
+    return {{"min", bar->minimum()},
+            {"max", bar->maximum()},
+            {"value", bar->value()},
+            {"smallChange", bar->singleStep()},
+            {"largeChange", bar->pageStep()}};
+}
+
+QJsonObject viewDump(ViewerCtrl* ctrl) {
+    const ViewerCtrl::Views& v = ctrl->views();
+    cls_Viewer& view = *ctrl->clsViewer();
+    QJsonArray subButtons;
+    for (ToolButton* b : v.SubToolbar->buttons())
+        subButtons.append(b->key());
+    QJsonObject tools;
+    for (const char* key : {"Hand", "Zoom", "Red"}) {
+        ToolButton& b = v.MainToolbar->button(QString::fromLatin1(key));
+        tools.insert(QString::fromLatin1(key),
+                     QJsonObject{{"pressed", b.value()}, {"picture", b.imageKey()}});
+    }
+    return {{"dump", "view"},
+            {"toolState", ctrl->toolState()},
+            {"prevToolState", ctrl->prevToolState()},
+            {"zoom", view.CurrentZoomLevel()},
+            {"centreX", view.CurrentCentreX()},
+            {"centreY", view.CurrentCentreY()},
+            {"left", view.CurrentLeft()},
+            {"top", view.CurrentTop()},
+            {"rotation", view.CurrentRotation()},
+            {"page", view.CurrentPage()},
+            {"pageBox", v.txtCurPage->text()},
+            {"total", v.txtTotPages->text()},
+            {"hscroll", barDump(v.HScroll)},
+            {"vscroll", barDump(v.VScroll)},
+            {"backColor", hexColour(v.Viewer->BackColor())},
+            {"pointer", int(mousePointer(v.Viewer))},
+            {"icon", ctrl->mouseIconKey()},
+            {"needToSave", ctrl->NeedToSave()},
+            {"subToolbar", QJsonObject{{"visible", !v.SubToolbar->isHidden()},
+                                       {"left", twips::left(v.SubToolbar)},
+                                       {"buttons", subButtons}}},
+            {"buttons", tools}};
+}
+
 std::optional<QJsonObject> dump(QWidget* w, const QString& what) {
     ViewerCtrl* ctrl = viewerHost(w)->ctrl();
     if (!ctrl)
@@ -407,6 +495,8 @@ std::optional<QJsonObject> dump(QWidget* w, const QString& what) {
         return layerDump(layerOf(ctrl));
     if (what == QLatin1String("layout"))
         return layoutDump(ctrl);
+    if (what == QLatin1String("view"))
+        return viewDump(ctrl);
     return std::nullopt;
 }
 

@@ -1,5 +1,5 @@
-// The members whose work is built with the viewer's later features (the redline exchange, the
-// printing capture, the navigation). Each accepts its arguments and does nothing yet.
+// The members whose work is built with the viewer's later features (the redline exchange and the
+// printing capture). Each accepts its arguments and does nothing yet.
 #include "viewer/control/viewerctrl.h"
 
 void ViewerCtrl::SaveRedlines(int32_t) {}
@@ -7,8 +7,6 @@ void ViewerCtrl::SaveRedlines(int32_t) {}
 void ViewerCtrl::LoadRedlines(const QString&) {}
 
 void ViewerCtrl::UpdateClientRedlines(const QString&) {}
-
-void ViewerCtrl::UpdateScrollBars() {}
 
 QImage ViewerCtrl::CreateBitmapPicture(const QImage& picture) {
     QImage copy;

@@ -4,6 +4,7 @@
 #include "kit/objectsafety.h"
 #include "kit/trap.h"
 #include "platform/engine/engine.h"
+#include "platform/forms/cursors.h"
 #include "platform/forms/imagelist.h"
 #include "platform/forms/menus.h"
 #include "viewer/control/iviewercontrol.h"
@@ -13,6 +14,7 @@
 #include <QVariant>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 
 class IRedlineLayer;
@@ -28,6 +30,37 @@ class cls_Viewer;
 class LinePicture;
 class CornerGrip;
 struct LineElement;
+class ToolButton;
+class QScrollBar;
+
+// The markup tools of tool modes 11 to 19 as the mouse handlers reach them: the press, the move
+// and the release with the left button, and the pointer's hover without a button. The default
+// does nothing.
+class MarkupTools {
+public:
+    virtual ~MarkupTools() = default;
+    virtual void press(int16_t Button, int16_t Shift, float X, float Y) {}
+    virtual void move(int16_t Button, int16_t Shift, float X, float Y) {}
+    virtual void release(int16_t Button, int16_t Shift, float X, float Y) {}
+    virtual void hover(float X, float Y) {}
+};
+
+// The commands that the viewer's redline exchange, colour and width choice, printing and dialogs
+// provide. The toolbar and the pop-up menu reach each through here; an empty one does nothing.
+struct ViewerCommands {
+    std::function<void()> RefreshRedlinesCommand;
+    std::function<void()> SaveRedlinesCommand;
+    std::function<void()> ChooseRedlineColour;
+    std::function<void(int)> LineThickness; // mnuThick(1..7)
+    std::function<void()> PrintDocumentCommand;
+    std::function<void()> PrintVisibleCommand;
+    std::function<void()> PrintWithRedlinesCommand;
+    std::function<void()> ShowRedlineUsers;
+    std::function<void()> ShowLayerInfo;
+    std::function<void()> ShowFileInfo;
+    std::function<void()> ShowXrefInfo;
+    std::function<void()> ShowAbout;
+};
 
 // The viewer's tool modes (m_ToolState).
 namespace ToolState {
@@ -182,6 +215,54 @@ public:
     void DisableRedlining();
     void EnableRedlining();
 
+    // --- The mouse on the page (the layer's relays) ---------------------------------------------
+    void RedLine_MouseDown(int16_t Button, int16_t Shift, float X, float Y);
+    void RedLine_MouseMove(int16_t Button, int16_t Shift, float X, float Y);
+    void RedLine_MouseUp(int16_t Button, int16_t Shift, float X, float Y);
+    void RedLine_Click();
+    void RedLine_DblClick();
+    // The larger and the smaller of two 16-bit numbers (the selection band, the printing).
+    QVariant MaxOf(int16_t& a, int16_t& b);
+    QVariant MinOf(int16_t& a, int16_t& b);
+
+    // --- Toolbars and tools -----------------------------------------------------------------
+    void MainToolbar_ButtonClick(ToolButton* Button);
+    void MainToolbar_MouseMove();
+    void SubToolbar_ButtonClick(ToolButton* Button);
+    void SelectPanTool();
+    void SelectZoomInTool();
+    void SelectZoomOutTool();
+    void SelectZoomRealtimeTool();
+    void SelectZoomWindowTool();
+    void SelectLineTool();
+    void SelectArrowTool();
+    void SelectTextTool();
+    void SelectRectTool();
+    void SelectOvalTool();
+    void SelectCloudTool();
+    void SelectPenTool();
+    void SelectRedlinesTool();
+    ViewerCommands& commands() { return m_commands; }
+    void setMarkupTools(std::shared_ptr<MarkupTools> tools) { m_markupTools = std::move(tools); }
+
+    // --- Navigation ---------------------------------------------------------------------------
+    void UpdateScrollBars();
+    void ZoomAllView();
+    void RotateView();
+    void ToggleBackground();
+    void GoToNextPage();
+    void GoToPreviousPage();
+    // A key typed into the page-number box (its character code: 13 Enter, 9 Tab).
+    void txtCurPage_KeyPress(int16_t KeyAscii);
+    void HScroll_Change();
+    void VScroll_Change();
+    void HScroll_GotFocus();
+    void VScroll_GotFocus();
+
+    int32_t prevToolState() const { return m_PrevToolState; }
+    // The ToolImages key of the page's custom pointer ("" before the first).
+    QString mouseIconKey() const { return m_MouseIconKey; }
+
 signals:
     void SendRedlinesToServer(const QString& vXML);
     void DeleteRedlines(const QString& vXML);
@@ -194,6 +275,7 @@ protected:
     void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class CornerGrip;
@@ -211,8 +293,19 @@ private:
     void ResetTool();
     void setRedlining(bool on);
     void DrawRedlines();
-    // Lays out the scroll bars for the document (navigation).
-    void UpdateScrollBars();
+    void connectCommands();
+    void DropDownClick(ToolButton& D, const QString& other);
+    void setTool(int32_t state, const char* iconKey);
+    bool drawingAllowed();
+    void setPagePointer(MousePointer pointer, const QString& iconKey = {});
+    void markupsFollowView();
+    void markupsFollowOrigin();
+    void ScrollChange(QScrollBar* bar, bool horizontal);
+    void ScrollGotFocus(QScrollBar* bar, bool horizontal);
+    void placeBar(QScrollBar* bar, int32_t zoomed, int32_t shown, int32_t centre);
+    void proportionalBar(QScrollBar* bar, int32_t zoomed, int32_t shown, bool horizontal);
+    QString pageTotalText();
+    void runCommand(const std::function<void()>& command);
 
     std::shared_ptr<Engine> m_engine;
     Views m_views;
@@ -246,4 +339,7 @@ private:
     bool m_ScrollBarsPlaced = false;
     bool m_SubToolbarShown = false;
     bool m_loadCalled = false;
+    QString m_MouseIconKey;
+    ViewerCommands m_commands;
+    std::shared_ptr<MarkupTools> m_markupTools = std::make_shared<MarkupTools>();
 };

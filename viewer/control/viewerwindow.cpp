@@ -223,6 +223,21 @@ ViewerCtrl::ViewerCtrl(std::shared_ptr<Engine> engine, QWidget* parent)
     v.RedLine = layer;
     connect(layer, &IRedlineLayer::RaiseError, this, &ViewerCtrl::RaiseError);
     connect(v.Viewer, &PagePicture::Paint, this, &ViewerCtrl::Viewer_Paint);
+    connect(layer, &IRedlineLayer::MouseDown, this, &ViewerCtrl::RedLine_MouseDown);
+    connect(layer, &IRedlineLayer::MouseMove, this, &ViewerCtrl::RedLine_MouseMove);
+    connect(layer, &IRedlineLayer::MouseUp, this, &ViewerCtrl::RedLine_MouseUp);
+    connect(layer, &IRedlineLayer::Click, this, &ViewerCtrl::RedLine_Click);
+    connect(layer, &IRedlineLayer::DblClick, this, &ViewerCtrl::RedLine_DblClick);
+    // A bar's value runs its handler inside the setter, whoever set it; a click on a bar gives
+    // it the focus first.
+    connect(v.HScroll, &QScrollBar::valueChanged, this, &ViewerCtrl::HScroll_Change);
+    connect(v.VScroll, &QScrollBar::valueChanged, this, &ViewerCtrl::VScroll_Change);
+    for (QWidget* w : {static_cast<QWidget*>(v.HScroll), static_cast<QWidget*>(v.VScroll),
+                       static_cast<QWidget*>(v.txtCurPage), static_cast<QWidget*>(v.txtTotPages)})
+        w->installEventFilter(this);
+    v.HScroll->setFocusPolicy(Qt::StrongFocus);
+    v.VScroll->setFocusPolicy(Qt::StrongFocus);
+    connectCommands();
     connect(v.CornerImage, &CornerGrip::MouseMove, this,
             [this](int button, int, float x, float y) { CornerImage_MouseMove(button, x, y); });
 
