@@ -311,7 +311,7 @@ TEST_F(ConnectorTest, UploadJobCutShortTakesBackWhatItStored) {
     const QStringList cut = log.uploadedGuids();
     ASSERT_EQ(cut.size(), 2);
     EXPECT_EQ(log.events.filter(QRegularExpression("^(Error|FileDeleted)")),
-              (QStringList{"Error 440 [the Transfer program is gone] [" + files[2] + "]",
+              (QStringList{"Error 5 [the Transfer program is gone] [" + files[2] + "]",
                            "FileDeleted", "FileDeleted"}));
     for (const QString& guid : cut)
         EXPECT_FALSE(QFile::exists(transfers.storePath(guid))) << guid.toStdString();
