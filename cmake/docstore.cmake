@@ -4,6 +4,15 @@ set(DOCSTORE_PCH_CORE <QtCore/QString> <QtCore/QList> <QtCore/QVariant> <QtCore/
   <QtCore/QByteArray> <QtCore/QHash> <cstdint> <memory> <optional> <functional> <vector>)
 set(DOCSTORE_PCH_WIDGETS ${DOCSTORE_PCH_CORE} <QtWidgets/QWidget> <QtGui/QPainter> <QtGui/QImage>)
 
+# docstore_add_folder(FOLDER): add_subdirectory of a listed folder, which must have a
+# CMakeLists.txt (a mistyped or missing folder stops the configuration).
+function(docstore_add_folder folder)
+  if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/CMakeLists.txt)
+    message(FATAL_ERROR "Listed folder ${folder} has no CMakeLists.txt (in ${CMAKE_CURRENT_SOURCE_DIR})")
+  endif()
+  add_subdirectory(${folder})
+endfunction()
+
 # add_docstore_library(NAME [WIDGETS] SOURCES ... [LIBS ...])
 # A static library named NAME; includes resolve from the project root ("platform/xml/...").
 # WIDGETS selects the larger precompiled header; core libraries never link Qt Widgets.
@@ -26,6 +35,16 @@ endfunction()
 # FIXTURES names CTest fixtures (real peers started by setup tests) the test requires.
 function(add_docstore_test name)
   cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;LIBS;FIXTURES;ENVIRONMENT" ${ARGN})
+  if(DOCSTORE_SANITIZE AND ARG_FIXTURES)
+    # The sanitizer pass runs the unit tests only: this one is built on request, not run.
+    add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+    target_compile_definitions(${name} PRIVATE
+      DOCSTORE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+      DOCSTORE_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    return()
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)

@@ -7,13 +7,6 @@
 #include <QSequentialIterable>
 #include <QThread>
 
-namespace {
-// A Transfer or bus failure that is not a VbError still counts as a run-time failure.
-VbError toVbError(const std::exception& e) {
-    return VbError(VbErr::AutomationError, QString::fromLocal8Bit(e.what()));
-}
-} // namespace
-
 cls_Connector::cls_Connector(ITransferFactory& transfers, QObject* parent)
     : IConnector(parent), m_transfers(transfers) {}
 
@@ -168,9 +161,16 @@ void cls_Connector::tick() {
         if (!isFlagSet(flag))
             continue;
         switch (flag) {
-        case Flag::StartUpload:
+        case Flag::StartUpload: {
+            // What this job stores from here on is what a failure of the job takes back.
+            QMutexLocker lock(&m_mutex);
+            m_jobStoredFrom = m_storedGUIDs.size();
+            lock.unlock();
+            m_inUploadJob = true;
             uploadJob();
+            m_inUploadJob = false;
             break;
+        }
         case Flag::StartDownload:
             downloadJob();
             break;
@@ -201,6 +201,15 @@ std::unique_ptr<ITransfer> cls_Connector::newTransfer() {
     connect(mTransfer, &ITransfer::KiloByteCompleted, this, &IConnector::KiloByteCompleted,
             Qt::DirectConnection);
     connect(mTransfer, &ITransfer::Error, this, &IConnector::Error, Qt::DirectConnection);
+    // The job's own reference may end first (a call that threw unwinds it): the pointer in
+    // hand must not outlive the object.
+    connect(
+        mTransfer, &QObject::destroyed, this,
+        [this, held = mTransfer] {
+            if (mTransfer == held)
+                mTransfer = nullptr;
+        },
+        Qt::DirectConnection);
     return transfer;
 }
 
@@ -229,12 +238,9 @@ void cls_Connector::uploadJob() {
             transfer->UploadFile();
             dropTransfer();
         }
-    } catch (const VbError& e) {
-        dropTransfer();
-        fail(e, sFile);
     } catch (const std::exception& e) {
         dropTransfer();
-        fail(toVbError(e), sFile);
+        fail(vbErrorOf(e), sFile);
     }
 }
 
@@ -273,12 +279,9 @@ void cls_Connector::downloadJob() {
                 transfer->CancelDownload(files.at(i));
             dropTransfer();
         }
-    } catch (const VbError& e) {
-        dropTransfer();
-        fail(e, sFile);
     } catch (const std::exception& e) {
         dropTransfer();
-        fail(toVbError(e), sFile);
+        fail(vbErrorOf(e), sFile);
     }
 }
 
@@ -302,34 +305,38 @@ void cls_Connector::deleteJob(const VbStringArray& guids) {
             transfer->DeleteFile();
             dropTransfer();
         }
-    } catch (const VbError& e) {
-        dropTransfer();
-        fail(e, fileEntry(i));
     } catch (const std::exception& e) {
         dropTransfer();
-        fail(toVbError(e), fileEntry(i));
+        fail(vbErrorOf(e), fileEntry(i));
     }
 }
 
 void cls_Connector::deleteSavedJob() {
     try {
         deleteJob(listOrRaise(m_savedGUIDs));
-    } catch (const VbError& e) {
-        fail(e, QString());
+    } catch (const std::exception& e) {
+        fail(vbErrorOf(e), QString());
     }
 }
 
 // The roll-back of a cancelled upload deletes what this object's uploads stored.
 void cls_Connector::rollBackJob() {
+    rollBackStoredSince(0);
+}
+
+// Deletes the GUIDs this object's uploads stored from index `from` of the list on.
+void cls_Connector::rollBackStoredSince(qsizetype from) {
     QStringList stored;
     {
         QMutexLocker lock(&m_mutex);
-        stored = m_storedGUIDs;
+        stored = m_storedGUIDs.mid(from);
     }
     deleteJob(VbStringArray(stored, 1));
     QMutexLocker lock(&m_mutex);
-    m_storedGUIDs.erase(m_storedGUIDs.begin(),
-                        m_storedGUIDs.begin() + std::min(stored.size(), m_storedGUIDs.size()));
+    from = std::min(from, m_storedGUIDs.size());
+    m_storedGUIDs.erase(m_storedGUIDs.begin() + from,
+                        m_storedGUIDs.begin() +
+                            std::min(from + stored.size(), m_storedGUIDs.size()));
 }
 
 // A run-time failure of the object's own: Error, then CleanUpAll. Raised at once on the
@@ -340,6 +347,13 @@ void cls_Connector::fail(const VbError& error, const QString& sFile) {
     const QString description = error.description;
     if (QThread::currentThread() == thread()) {
         emit Error(number, description, sFile);
+        // An upload batch cut short by a failure of its own (its Transfer program gone, say)
+        // takes back what it stored: the object stops for good, so no client could cancel it
+        // any more.
+        if (m_inUploadJob) {
+            m_inUploadJob = false;
+            rollBackStoredSince(m_jobStoredFrom);
+        }
     } else {
         QMetaObject::invokeMethod(
             this, [this, number, description, sFile] { emit Error(number, description, sFile); },

@@ -74,6 +74,7 @@ private:
     void deleteJob(const VbStringArray& guids);
     void deleteSavedJob();
     void rollBackJob();
+    void rollBackStoredSince(qsizetype from);
     void fail(const VbError& error, const QString& sFile);
 
     // Relays of the current Transfer object's events.
@@ -102,4 +103,6 @@ private:
     // Used on the object's thread only.
     ITransfer* mTransfer = nullptr;
     bool m_currentDownloaded = false;
+    bool m_inUploadJob = false;
+    qsizetype m_jobStoredFrom = 0; // m_storedGUIDs' size when the upload job began
 };

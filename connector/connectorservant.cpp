@@ -9,13 +9,10 @@
 #include <QDBusVariant>
 #include <QLoggingCategory>
 #include <QMutexLocker>
-#include <limits>
 
 Q_LOGGING_CATEGORY(lcConnector, "docstore.connector", QtInfoMsg)
 
 namespace {
-// A client handler may run as long as the user takes to answer a message box.
-constexpr int NoTimeout = std::numeric_limits<int>::max();
 
 // Files and SavedGUIDs arrive as "as" holding the entries from index 1 upward. Any other array
 // is handed on as an array of another element type (a run-time failure of the setter); a value
@@ -35,8 +32,9 @@ QVariant listValue(const QVariant& value) {
 }
 } // namespace
 
-ConnectorServant::ConnectorServant(ITransferFactory& transfers, int tickMs, QObject* parent)
-    : BusServedObject(parent), m_host(transfers, tickMs) {
+ConnectorServant::ConnectorServant(ITransferFactory& transfers, int tickMs, int eventTimeoutMs,
+                                   QObject* parent)
+    : BusServedObject(parent), m_host(transfers, tickMs), m_eventTimeoutMs(eventTimeoutMs) {
     cls_Connector& c = m_host.connector();
     connect(
         &c, &IConnector::FileUploaded, this,
@@ -103,6 +101,13 @@ void ConnectorServant::handleCall(const QDBusMessage& msg) {
 
 void ConnectorServant::setProperty(const QDBusMessage& msg) {
     cls_Connector& c = m_host.connector();
+    // A stopped object takes no further job: rather than taking writes it will never act on,
+    // it tells the client so.
+    if (c.isCleanedUp()) {
+        replyError(msg, QDBusError::errorString(QDBusError::Failed),
+                   QStringLiteral("The Connector object has stopped and takes no further work"));
+        return;
+    }
     const QMetaType text = QMetaType::fromType<QString>();
     const QMetaType flag = QMetaType::fromType<bool>();
     const auto textSetter = [&c](void (cls_Connector::*set)(const QString&)) {
@@ -160,8 +165,14 @@ void ConnectorServant::relay(const QString& member, const QVariantList& args) {
         bus().send(call);
         return;
     }
-    const QDBusMessage answer = bus().call(call, QDBus::Block, NoTimeout);
-    if (answer.type() == QDBusMessage::ErrorMessage) {
+    const QDBusMessage answer = bus().call(call, QDBus::Block, m_eventTimeoutMs);
+    if (answer.type() == QDBusMessage::ErrorMessage &&
+        answer.errorName() == QDBusError::errorString(QDBusError::NoReply)) {
+        // A handler that has not answered in time (or never will) does not hold the batch: the
+        // object goes on; the client still gets the call, in order, when it looks again.
+        qCWarning(lcConnector) << "event" << member << "not acknowledged within" << m_eventTimeoutMs
+                               << "ms; going on";
+    } else if (answer.type() == QDBusMessage::ErrorMessage) {
         // The client is gone: no event reaches it any more.
         qCInfo(lcConnector) << "event sink lost:" << answer.errorMessage();
         lock.relock();

@@ -8,11 +8,13 @@
 // One Connector object as the Connector program serves it on the bus (see connectorbus.h).
 // Property writes and CleanUpAll are answered at once on the server's thread; the object works
 // on its own thread, and each event is sent as a signal and, when a client advised a sink,
-// called on that sink, waiting for the client's handler.
+// called on that sink, waiting for the client's handler at most eventTimeoutMs. Once the object
+// has stopped (CleanUpAll, or after a failure of its own) property writes are refused.
 class ConnectorServant : public BusServedObject {
     Q_OBJECT
 public:
-    ConnectorServant(ITransferFactory& transfers, int tickMs, QObject* parent = nullptr);
+    ConnectorServant(ITransferFactory& transfers, int tickMs, int eventTimeoutMs,
+                     QObject* parent = nullptr);
     ~ConnectorServant() override;
 
     QString introspectionXml() const override;
@@ -24,6 +26,7 @@ private:
     void relay(const QString& member, const QVariantList& args);
 
     ConnectorHost m_host;
+    int m_eventTimeoutMs;
     QMutex m_sinkMutex;
     QString m_sinkOwner; // empty: no sink, or the client let go
     QString m_sinkPath;

@@ -25,8 +25,9 @@
 // An exception thrown by the relay itself is not trapped: it goes on to the caller's trap, as an
 // error in an untrapped handler does.
 //
-// Other exceptions map to run-time errors: std::bad_alloc is 7 ("Out of memory"),
-// std::out_of_range 9 ("Subscript out of range"), any other std::exception 5 with its what() text.
+// Other exceptions map to run-time errors through vbErrorOf (platform/automation/vberror.h):
+// std::bad_alloc is 7 ("Out of memory"), std::out_of_range 9 ("Subscript out of range"), any
+// other std::exception 5 with its what() text. The Transfer and the Connector map them the same.
 //
 // Owners that drop the error object after each report call `oErr.reset()` after trap(); the
 // others leave it until the next report. An owner without a relay (the default handler) lets its
@@ -89,18 +90,10 @@ template <class Body> bool ErrorOwner::trap(const QString& location, Body&& body
     try {
         std::forward<Body>(body)();
         return true;
-    } catch (const VbError& e) {
-        number = e.number;
-        description = e.description;
-    } catch (const std::bad_alloc&) {
-        number = 7;
-        description = vbErrorText(7);
-    } catch (const std::out_of_range&) {
-        number = VbErr::SubscriptRange;
-        description = vbErrorText(number);
     } catch (const std::exception& e) {
-        number = VbErr::InvalidCall;
-        description = QString::fromLocal8Bit(e.what());
+        const VbError error = vbErrorOf(e);
+        number = error.number;
+        description = error.description;
     }
     // Reported outside the handler, so the relay runs with no exception in flight.
     reportError(number, description + location);

@@ -5,6 +5,7 @@
 #include "login/registryutils.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/automation/vberror.h"
+#include "platform/gdi/colors.h"
 #include "platform/registry/registrystore.h"
 
 #include <QEvent>

@@ -38,18 +38,15 @@ bool isObjectName(const QString& name) {
     return true;
 }
 
-// Runs body; a run-time error inside it becomes one Error event with sFile. Returns false when
-// body was ended by an error.
+// Runs body; a run-time error inside it (any exception, mapped by vbErrorOf) becomes one Error
+// event with sFile. Returns false when body was ended by an error.
 template <typename Body> bool trap(cls_Transfer* self, const QString& sFile, Body&& body) {
     try {
         body();
         return true;
-    } catch (const VbError& e) {
-        emit self->Error(e.number, e.description, sFile);
-    } catch (const std::bad_alloc&) {
-        emit self->Error(7, vbErrorText(7), sFile);
     } catch (const std::exception& e) {
-        emit self->Error(VbErr::AutomationError, QString::fromLocal8Bit(e.what()), sFile);
+        const VbError error = vbErrorOf(e);
+        emit self->Error(error.number, error.description, sFile);
     }
     return false;
 }
@@ -124,6 +121,19 @@ void cls_Transfer::InitSession(const QString& sServerPath) {
     }
 }
 
+// Sends one request of the upload's preparation. A proxy's 407 is answered as every other
+// request of the upload answers it: the credentials are set and the request sent again, at most
+// kCredentialRetries times; a 407 after that is the answer.
+bool cls_Transfer::sendAnsweringProxy(Request& request) {
+    for (int credentialRetries = 0;; ++credentialRetries) {
+        if (!request.send())
+            return false;
+        if (request.status() != 407 || credentialRetries == kCredentialRetries)
+            return true;
+        request.setProxyCredentials(m_ProxyUser, m_ProxyPassword);
+    }
+}
+
 bool cls_Transfer::EnsureServerFolder(const RequestOptions& connection, const QString& folder) {
     const uint32_t flags = NoCacheWrite | (m_IsUsingSSL ? Secure | KeepConnection : 0u);
     auto fail = [this](uint32_t code, const QString& text) {
@@ -138,7 +148,7 @@ bool cls_Transfer::EnsureServerFolder(const RequestOptions& connection, const QS
         auto probe = open(connection, "PUT", folder + QStringLiteral("test"), flags, &error);
         if (!probe)
             return fail(error, GetInternetErrorText(error));
-        if (!probe->send())
+        if (!sendAnsweringProxy(*probe))
             return fail(probe->lastError(), GetInternetErrorText(probe->lastError()));
         status = probe->status();
     }
@@ -150,9 +160,10 @@ bool cls_Transfer::EnsureServerFolder(const RequestOptions& connection, const QS
         second = open(connection, "MKCOL", folder, flags, &error);
     if (!second)
         return fail(error, GetInternetErrorText(error));
-    if (!second->send())
+    if (!sendAnsweringProxy(*second))
         return fail(second->lastError(), GetInternetErrorText(second->lastError()));
-    // Any answer but 501 will do: a folder that exists refuses MKCOL.
+    // Any answer but 501 will do: a folder that exists refuses MKCOL, and a proxy that still
+    // refuses leaves the upload's own request to report it.
     if (second->status() == 501)
         return fail(501, QString());
     return true;

@@ -36,6 +36,7 @@ public:
 
 private:
     bool EnsureServerFolder(const http::RequestOptions& connection, const QString& folder);
+    bool sendAnsweringProxy(http::Request& request);
     QString GetInternetErrorText(uint32_t code) const;
 
     http::RequestOptions connection(const char* userAgent, const QString& host) const;

@@ -13,7 +13,7 @@
 #include "docmgmt/control/dossaroctrl.h"
 #include "docmgmt/control/filelist.h"
 #include "docmgmt/control/listcolumns.h"
-#include "docmgmt/control/folderdocument.h"
+#include "docmgmt/model/folderdocument.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/keyedtree.h"
@@ -160,7 +160,8 @@ int main(int argc, char** argv) {
     // column click does besides sorting) clears the 5,000 rows first.
     const QString topKey = ItemKey::folder(QStringLiteral("1"));
     const auto listBig = [&] { ctrl.LoadListView(bigKey, QString(), 0); };
-    const double d = bestOf(runs, [&] { ctrl.LoadListView(topKey, QString(), 0); }, listBig);
+    const double d = bestOf(
+        runs, [&] { ctrl.LoadListView(topKey, QString(), 0); }, listBig);
     if (list->count() != 5001 || errors != 0)
         std::abort();
     const double relist = bestOf(runs, listBig, listBig);
@@ -206,12 +207,13 @@ int main(int argc, char** argv) {
                 b, bModel);
     std::printf("(c) expanding a folder of 5,000 files:         %8.2f ms  (model alone %.2f ms)\n",
                 c, cModel);
-    std::printf("(d) listing the folder of 5,000 files:         %8.2f ms  (listed again in place %.2f ms)\n",
+    std::printf("(d) listing the folder of 5,000 files:         %8.2f ms  (listed again in place "
+                "%.2f ms)\n",
                 d, relist);
-    std::printf("(e) sorting it, worst column (%s):         %8.2f ms  (whole sorted listing %.2f ms)\n",
-                qPrintable(worst), e, worstListing);
-    std::printf("    sort per column, ms: %s\n",
-                qPrintable(perColumn.join(QStringLiteral(", "))));
+    std::printf(
+        "(e) sorting it, worst column (%s):         %8.2f ms  (whole sorted listing %.2f ms)\n",
+        qPrintable(worst), e, worstListing);
+    std::printf("    sort per column, ms: %s\n", qPrintable(perColumn.join(QStringLiteral(", "))));
     std::printf("b/a = %.2f (goal <= 3)   c/a = %.2f (goal <= 1)   d/a = %.2f (goal <= 1)   "
                 "e/a = %.2f (goal <= 0.5)\n",
                 b / a, c / a, d / a, e / a);

@@ -5,10 +5,13 @@
 //
 // Defaults: 256 MiB, best of 3 rounds, files in /dev/shm when there is one (so that the disk's
 // noise stays out of the figures), else in the temporary folder. A download syncs its file to
-// disk before it replaces the target; curl does not, which shows on a real disk.
+// disk before it replaces the target; plain curl does not, which shows on a real disk, so the
+// download is also measured against curl writing a temporary file that is then synced and
+// renamed over the target (like with like).
 //
-// Prints, per piece size, the throughput of each direction for both clients, their ratio, and
-// the peak resident memory of this process (which must not grow with the file size).
+// Prints, per piece size, the throughput of each direction for both clients, their ratio (for
+// downloads also against curl with sync and rename), and the peak resident memory of this
+// process (which must not grow with the file size).
 #include "platform/http/httptransport.h"
 #include "transfer/cls_transfer.h"
 
@@ -20,7 +23,9 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <map>
@@ -68,6 +73,17 @@ double peakRssMiB() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024.0;
+}
+
+// Makes the file's bytes durable and puts it in the target's place, as our download does.
+bool syncAndRename(const QString& temporary, const QString& target) {
+    const int fd = ::open(QFile::encodeName(temporary).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced && ::rename(QFile::encodeName(temporary).constData(),
+                              QFile::encodeName(target).constData()) == 0;
 }
 
 // Seconds taken by fn, or -1 when it reported a failure.
@@ -118,15 +134,19 @@ int main(int argc, char** argv) {
     QTextStream out(stdout);
     out << "file " << mib << " MiB in " << work.path() << ", best of " << rounds
         << " rounds, nginx on loopback\n";
-    out << QStringLiteral("%1 %2 %3 %4 %5\n")
+    out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7\n")
                .arg(QStringLiteral("piece"), 6)
                .arg(QStringLiteral("direction"), -9)
                .arg(QStringLiteral("ours MB/s"), 10)
                .arg(QStringLiteral("curl MB/s"), 10)
-               .arg(QStringLiteral("ours/curl"), 10);
+               .arg(QStringLiteral("ours/curl"), 10)
+               .arg(QStringLiteral("curl+sync"), 10)
+               .arg(QStringLiteral("ours/c+s"), 10);
     int failures = 0;
     for (int chunk : {10000, 32768}) {
-        double best[4] = {0, 0, 0, 0}; // ours up, curl up, ours down, curl down
+        // ours up, curl up, ours down, curl down, curl down into a temporary file synced and
+        // renamed
+        double best[5] = {0, 0, 0, 0, 0};
         for (int round = 0; round < rounds; ++round) {
             cls_Transfer transfer(transport);
             qint64 pieces = 0;
@@ -146,7 +166,8 @@ int main(int argc, char** argv) {
             transfer.setChunkSize(chunk);
             transfer.setServerPath(QStringLiteral("127.0.0.1/bench/"));
             transfer.setFileName(source);
-            const double times[4] = {
+            const QString temporary = target + QStringLiteral(".part");
+            const double times[5] = {
                 timed([&] {
                     transfer.UploadFile();
                     return ok;
@@ -169,8 +190,14 @@ int main(int argc, char** argv) {
                                {QStringLiteral("-sfS"), QStringLiteral("-o"), target,
                                 base + QStringLiteral("curl.bin")});
                 }),
+                timed([&] {
+                    return run(QStringLiteral("curl"),
+                               {QStringLiteral("-sfS"), QStringLiteral("-o"), temporary,
+                                base + QStringLiteral("curl.bin")}) &&
+                           syncAndRename(temporary, target);
+                }),
             };
-            for (int i = 0; i < 4; ++i) {
+            for (int i = 0; i < 5; ++i) {
                 if (times[i] < 0)
                     ++failures;
                 else
@@ -182,13 +209,18 @@ int main(int argc, char** argv) {
                 out << "unexpected progress count " << pieces << "\n";
         }
         const char* names[2] = {"upload", "download"};
-        for (int d = 0; d < 2; ++d)
-            out << QStringLiteral("%1 %2 %3 %4 %5\n")
+        for (int d = 0; d < 2; ++d) {
+            // An upload writes nothing locally: plain curl is its like.
+            const double reference = d == 0 ? best[1] : best[4];
+            out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7\n")
                        .arg(chunk, 6)
                        .arg(QString::fromLatin1(names[d]), -9)
                        .arg(best[2 * d], 10, 'f', 1)
                        .arg(best[2 * d + 1], 10, 'f', 1)
-                       .arg(best[2 * d + 1] > 0 ? best[2 * d] / best[2 * d + 1] : 0.0, 10, 'f', 2);
+                       .arg(best[2 * d + 1] > 0 ? best[2 * d] / best[2 * d + 1] : 0.0, 10, 'f', 2)
+                       .arg(reference, 10, 'f', 1)
+                       .arg(reference > 0 ? best[2 * d] / reference : 0.0, 10, 'f', 2);
+        }
     }
     out << "peak resident memory " << QString::number(peakRssMiB(), 'f', 1) << " MiB\n";
     out.flush();

@@ -12,12 +12,18 @@
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     TransferBusFactory transfers;
+    const auto setting = [](const char* name, int fallback) {
+        bool ok = false;
+        const int value = qEnvironmentVariableIntValue(name, &ok);
+        return ok && value > 0 ? value : fallback;
+    };
     // The timer's period; tests shorten it.
-    bool ok = false;
-    int tickMs = qEnvironmentVariableIntValue("DOCSTORE_CONNECTOR_TICK_MS", &ok);
-    if (!ok || tickMs <= 0)
-        tickMs = 1000;
-    return runBusProgram(
-        app, ConnectorBus::Service, ConnectorBus::Interface,
-        [&]() -> BusServedObject* { return new ConnectorServant(transfers, tickMs); });
+    const int tickMs = setting("DOCSTORE_CONNECTOR_TICK_MS", 1000);
+    // How long an event waits for the client's handler (a message box the user reads included)
+    // before the object goes on without its answer.
+    const int eventTimeoutMs = setting("DOCSTORE_CONNECTOR_EVENT_TIMEOUT_MS", 300000);
+    return runBusProgram(app, ConnectorBus::Service, ConnectorBus::Interface,
+                         [&]() -> BusServedObject* {
+                             return new ConnectorServant(transfers, tickMs, eventTimeoutMs);
+                         });
 }

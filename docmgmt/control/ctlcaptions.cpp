@@ -117,7 +117,7 @@ void DossaroCtrl::SetLanguage() {
     trap(location, [&] {
         ControlViews& v = m_views;
         MenuSet& menus = v.menus;
-        cls_Language& lang = *m_lang;
+        cls_Language& lang = *m_ctx.lang;
         auto text = [&](const char* key) { return lang.GetString(QLatin1String(key)); };
         KeyedList* const lists[] = {v.FileList, v.LinkedFileList};
 
@@ -126,7 +126,7 @@ void DossaroCtrl::SetLanguage() {
             for (const char* menu : c.menus)
                 menus.item(QLatin1String(menu)).setCaption(text(c.key));
 
-        if (m_vcOn) {
+        if (m_ctx.vcOn) {
             at(2);
             for (const VersionCaption& c : kVersionCaptions) {
                 for (const char* menu : c.menus) {
@@ -164,7 +164,7 @@ void DossaroCtrl::SetLanguage() {
                         list->setColumnText(QLatin1String(c.column), text(c.key));
         }
 
-        const std::optional<int16_t> mode = displayMode();
+        const std::optional<int16_t> mode = m_ctx.folders.session().Mode;
         at(4);
         if (mode.value_or(0) == 0)
             v.FileTool->button(QStringLiteral("find")).setToolTipText(text("DM.Search"));

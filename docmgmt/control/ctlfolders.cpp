@@ -18,56 +18,34 @@
 
 void DossaroCtrl::setupFolderTree() {
     FolderTreeHooks hooks;
-    hooks.trap = [this](const QString& location, const std::function<void()>& body) {
-        return trap(location, body);
-    };
-    hooks.raiseAction = [this](int16_t action, const QString& data) { raiseAction(action, data); };
     hooks.LoadListView = [this](const QString& key) { LoadListView(key, QString(), 0); };
-    hooks.listTag = [this] { return m_views.FileList->tag(); };
-    hooks.setListTag = [this](const QString& key) { m_views.FileList->setTag(key); };
     hooks.SetUIState = [this](const QString& nodeName, const QString& key) {
-        SetUIState(nodeName, key);
+        m_enabling.SetUIState(nodeName, key);
     };
     hooks.hasRight = [this](FolderRight right) { return hasFolderRight(right); };
-    hooks.ApplyDisplayMode = [this] { ApplyDisplayMode(); };
-    hooks.hideVersionMenusWhenOff = [this] {
-        if (!m_vcOn) {
-            m_views.menus.item(QStringLiteral("mnuVCMain")).setVisible(false);
-            m_views.menus.item(QStringLiteral("mnuSeparator2")).setVisible(false);
-        }
-    };
+    hooks.ApplyDisplayMode = [this] { m_layout.ApplyDisplayMode(); };
     hooks.InitPermClassOnce = [this] {
-        if (!m_permissionObject)
+        if (!m_ctx.permissionObject)
             InitPermClass();
-    };
-    hooks.GetString = [this](const QString& key, const QString& arg) {
-        return arg.isNull() ? m_lang->GetString(key) : m_lang->GetString(key, arg);
     };
     hooks.popupMenu = [this](const QString& menu, int x, int y) {
         popupMenuService().popupMenu(m_views.menus.item(menu), this, x, y);
     };
-    hooks.fileToolHeight = [this] { return twips::height(m_views.FileTool); };
     hooks.mouseMoveFrame = [this](int button, float x) {
-        followBorderDrag(button, float(twips::left(m_views.FileTree)) + x);
-        releaseViewToolButtons();
+        m_layout.followBorderDrag(button, float(twips::left(m_views.FileTree)) + x);
+        m_layout.releaseViewToolButtons();
     };
-    hooks.setActivePaneTree = [this] { m_activePane = QStringLiteral("tree"); };
-    hooks.lastButton = &m_lastButton;
-    m_folderTree = std::make_unique<FolderTree>(m_folders, *m_views.FileTree, std::move(hooks));
+    m_folderTree = std::make_unique<FolderTree>(m_ctx, std::move(hooks));
     m_replies.setHandler(3, [this](const QString& data) { setXmlSubTree(data); });
     setupNodeUpdates();
 }
 
 void DossaroCtrl::setupNodeUpdates() {
     NodeUpdateHooks hooks;
-    hooks.trap = [this](const QString& location, const std::function<void()>& body) {
-        return trap(location, body);
-    };
-    hooks.raiseAction = [this](int16_t action, const QString& data) { raiseAction(action, data); };
     hooks.LoadListView = [this](const QString& key) { LoadListView(key, QString(), 0); };
     hooks.listTag = [this] { return m_views.FileList->tag(); };
-    hooks.thumbnailView = [this] { return m_currentView == Thumbnails; };
-    hooks.versionControlOn = [this] { return m_vcOn; };
+    hooks.thumbnailView = [this] { return m_ctx.currentView == Thumbnails; };
+    hooks.versionControlOn = [this] { return m_ctx.vcOn; };
     hooks.deleteCacheFile = [](const QString& name) {
         // A name that is no plain file name cannot be in the cache: nothing to delete.
         QString path;
@@ -81,13 +59,15 @@ void DossaroCtrl::setupNodeUpdates() {
             QFile::remove(path);
     };
     hooks.GetString = [this](const QString& key, const QString& arg) {
-        return arg.isNull() ? m_lang->GetString(key) : m_lang->GetString(key, arg);
+        return arg.isNull() ? m_ctx.lang->GetString(key) : m_ctx.lang->GetString(key, arg);
     };
     hooks.canCreateFolderIn = [this](const QString& key) {
         return hasRightOn(key, FolderRight::CanCreateFolder);
     };
-    hooks.SetUIState = [this](const QString& kind, const QString& key) { SetUIState(kind, key); };
-    hooks.setActivePaneList = [this] { m_activePane = QStringLiteral("list"); };
+    hooks.SetUIState = [this](const QString& kind, const QString& key) {
+        m_enabling.SetUIState(kind, key);
+    };
+    hooks.setActivePaneList = [this] { m_ctx.activePane = QStringLiteral("list"); };
     hooks.addTreeFolder = [this](const QString& parentKey, const QString& key, const QString& text,
                                  const QString& tag) {
         KeyedTree* tree = m_views.FileTree;
@@ -99,8 +79,9 @@ void DossaroCtrl::setupNodeUpdates() {
         if (QTreeWidgetItem* node = m_views.FileTree->findNode(key))
             node->setText(0, text);
     };
-    hooks.rows = [this]() -> FileListRows& { return *m_fileListRows; };
-    m_nodeUpdates = std::make_unique<NodeUpdates>(m_folders, std::move(hooks));
+    hooks.rows = [this]() -> FileListRows& { return m_fileList.rows(); };
+    m_nodeUpdates =
+        std::make_unique<NodeUpdates>(m_ctx.folders, m_channel, std::move(hooks), m_messageBox);
     m_replies.setHandler(6, [this](const QString& data) { AddNewFolder(data); });
     m_fileToolCommands.insert(QStringLiteral("newfolder"),
                               [this] { m_nodeUpdates->RequestNewFolder(); });
@@ -136,9 +117,9 @@ void DossaroCtrl::setXmlSubTree(const QString& value) {
 void DossaroCtrl::InitPermClass() {
     trap(QStringLiteral(" InitPermClass "), [&] {
         auto request = std::make_shared<cls_PermRequest>();
-        request->setCurrentUser(m_folders.session().CurrentUserID);
-        request->setCurrentGroup(m_folders.session().CurrentGroupID);
-        m_permissionObject = request;
+        request->setCurrentUser(m_ctx.folders.session().CurrentUserID);
+        request->setCurrentGroup(m_ctx.folders.session().CurrentGroupID);
+        m_ctx.permissionObject = request;
     });
 }
 
@@ -159,19 +140,19 @@ bool rightOf(const cls_PermRequest& request, FolderRight right) {
 } // namespace
 
 bool DossaroCtrl::hasFolderRight(FolderRight right) const {
-    if (!m_permissionObject)
-        return basPermHelper::HasRight(m_isAdmin, false, false);
-    return basPermHelper::HasRight(m_isAdmin, m_permissionObject->IsOwner(),
-                                   rightOf(*m_permissionObject, right));
+    if (!m_ctx.permissionObject)
+        return basPermHelper::HasRight(m_ctx.isAdmin, false, false);
+    return basPermHelper::HasRight(m_ctx.isAdmin, m_ctx.permissionObject->IsOwner(),
+                                   rightOf(*m_ctx.permissionObject, right));
 }
 
 // The right on one folder, asked of a request of its own: the command that acts on the listed
 // folder is judged on that folder, not on the item examined last.
 bool DossaroCtrl::hasRightOn(const QString& key, FolderRight right) const {
     cls_PermRequest request;
-    request.setCurrentUser(m_folders.session().CurrentUserID);
-    request.setCurrentGroup(m_folders.session().CurrentGroupID);
-    if (const XmlNode item = m_folders.GetXMlNode(key); !item.isNull())
-        loadPermissions(request, item);
-    return basPermHelper::HasRight(m_isAdmin, request.IsOwner(), rightOf(request, right));
+    request.setCurrentUser(m_ctx.folders.session().CurrentUserID);
+    request.setCurrentGroup(m_ctx.folders.session().CurrentGroupID);
+    if (const XmlNode item = m_ctx.folders.GetXMlNode(key); !item.isNull())
+        CommandEnabling::loadPermissions(m_ctx.folders, request, item);
+    return basPermHelper::HasRight(m_ctx.isAdmin, request.IsOwner(), rightOf(request, right));
 }

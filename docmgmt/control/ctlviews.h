@@ -28,9 +28,9 @@ struct ControlViews {
     KeyedTree* FileTree;
     KeyedList* FileList;
     KeyedList* LinkedFileList;
-    QPushButton* cmdAddLink;    // above the linked-file band, hidden until a mode shows it
+    QPushButton* cmdAddLink; // above the linked-file band, hidden until a mode shows it
     QPushButton* cmdRemoveLink;
-    QFrame* SplitterLine;       // stands for the border while it is dragged in the thumbnail view
+    QFrame* SplitterLine; // stands for the border while it is dragged in the thumbnail view
 };
 
 // Design size of the control, twips.

@@ -1,7 +1,7 @@
 #include "docmgmt/control/dossaroctrl.h"
 #include "docmgmt/control/cachefolder.h"
-#include "docmgmt/control/texthelpers.h"
 #include "docmgmt/dialogs/dialogfactory.h"
+#include "docmgmt/model/texthelpers.h"
 #include "kit/cls_language.h"
 #include "kit/objectsafety.h"
 #include "platform/automation/vbconvert.h"
@@ -11,6 +11,8 @@
 
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/keyedtree.h"
+#include "platform/forms/mouse.h"
+
 #include <QShowEvent>
 
 ControlServices& defaultControlServices() {
@@ -19,18 +21,32 @@ ControlServices& defaultControlServices() {
 }
 
 DossaroCtrl::DossaroCtrl(QWidget* parent, ControlServices services)
-    : QWidget(parent), m_services(std::move(services)), m_views(this) {
+    : QWidget(parent), m_services(std::move(services)), m_views(this),
+      m_versionControl(m_ctx, [this] { SetLanguage(); }),
+      m_layout(m_ctx, *this, m_versionControl,
+               [this](int row) { m_fileList.FileList_ItemClick(m_views.FileList->itemAt(row)); }),
+      m_fileList(
+          m_ctx, m_enabling, [this] { return m_xmlUserList.toString(); },
+          [this](QTreeWidgetItem* node) { m_folderTree->FileTree_NodeClick(node); }) {
     setObjectName(QStringLiteral("DossaroCtrl"));
     resize(twipsToPixels(kDesignWidth), twipsToPixels(kDesignHeight));
     registerReplies();
     setupFolderTree();
-    setupFileList();
-    setupLayout();
+    m_fileList.setup();
+    m_layout.setup();
     registerFileToolCommands();
-    setupVersionControl();
+    m_versionControl.setup();
     connect(m_views.FileTool, &Toolbar::ButtonClick, this,
             [this](ToolButton* button) { onFileToolClick(button->key()); });
     startUp();
+}
+
+void DossaroCtrl::Channel::raiseAction(int16_t action, const QString& data) {
+    m_ctrl.raiseAction(action, data);
+}
+
+bool DossaroCtrl::Channel::trap(const QString& location, const std::function<void()>& body) {
+    return m_ctrl.ErrorOwner::trap(location, body);
 }
 
 DossaroCtrl::~DossaroCtrl() {
@@ -42,12 +58,12 @@ DossaroCtrl::~DossaroCtrl() {
 void DossaroCtrl::startUp() {
     using Style = ToolButton::Style;
     trap(QStringLiteral(" Private Sub UserControl_Initialize() "), [&] {
-        // 1. Image lists.
+        // Image lists.
         m_views.FileTree->setImageList(&m_views.IconList);
         m_views.FileList->setImageLists(&m_views.LargeIconList, &m_views.IconList);
         m_views.LinkedFileList->setImageLists(nullptr, &m_views.IconList);
         m_views.FileTool->setImageList(&m_views.IconList);
-        // 2. The file toolbar, each button with the image of its key.
+        // The file toolbar, each button with the image of its key.
         struct Button {
             const char* key;
             Style style;
@@ -70,29 +86,27 @@ void DossaroCtrl::startUp() {
                                         b.style == Style::Separator ? QString() : key);
         }
         m_views.FileTool->button(QStringLiteral("Sep4")).setEnabled(false);
-        // 3. The view toolbar, right of the file toolbar.
+        // The view toolbar, right of the file toolbar.
         m_views.ViewTool->setImageList(&m_views.ViewToolList);
         m_views.ViewTool->addButton(QStringLiteral("selectcolumns"), Style::Check,
                                     QStringLiteral("selectcolumns"));
         m_views.ViewTool->addButton(QStringLiteral("view"), Style::Check, QStringLiteral("view"));
         twips::setLeft(m_views.ViewTool,
                        twips::left(m_views.FileTool) + m_views.FileTool->widthTwips());
-        // 4. Details view.
-        m_currentView = Report;
+        // Details view.
+        m_ctx.currentView = Report;
         m_views.menus.item(QStringLiteral("mnuViewItem(4)")).setChecked(true);
         m_views.menus.item(QStringLiteral("mnuToolViewItem(4)")).setChecked(true);
-        // 5. The folder document and the language object.
-        m_folders = FolderDocument();
-        m_lang = std::make_shared<cls_Language>();
-        // 6. The views stay hidden until a folder XML is applied.
+        // The folder document and the language object.
+        m_ctx.folders = FolderDocument();
+        m_ctx.lang = std::make_shared<cls_Language>();
+        // The views stay hidden until a folder XML is applied.
         m_views.FileTree->hide();
         m_views.FileList->hide();
         m_views.LinkedFileList->hide();
-        // 7.
         m_modalViewer = false;
-        // 8. Icons arranged automatically from the top: the keyed list's icon styles wrap
+        // Icons arranged automatically from the top: the keyed list's icon styles wrap
         // from the top left.
-        // 9.
         DataFileFixUp();
     });
 }
@@ -111,7 +125,7 @@ void DossaroCtrl::ReadProperties(const QVariantMap& bag) {
 }
 
 void DossaroCtrl::InitProperties() {
-    SetVCUI(2, QString());
+    m_versionControl.SetVCUI(2, QString());
 }
 
 void DossaroCtrl::Terminate() {
@@ -175,7 +189,7 @@ void DossaroCtrl::ShowAbout() {
             m_aboutForm = m_services.dialogs->createAboutForm();
         if (!m_aboutForm)
             return;
-        m_aboutForm->LanguageObject = m_lang;
+        m_aboutForm->LanguageObject = m_ctx.lang;
         m_aboutForm->Show(true);
     } catch (const std::exception&) {
     }
@@ -205,4 +219,32 @@ int32_t DossaroCtrl::NullToZero(const QVariant& value) {
     int32_t result = 0;
     trap(QStringLiteral(" NullToZero "), [&] { result = nullToZero(value); });
     return result;
+}
+
+// The control's own surface: resizing lays the views out, the pointer drags the border.
+void DossaroCtrl::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_layout.UserControl_Resize();
+}
+
+void DossaroCtrl::mousePressEvent(QMouseEvent* event) {
+    m_layout.mousePress(mouseArgs(event));
+}
+
+void DossaroCtrl::mouseMoveEvent(QMouseEvent* event) {
+    m_layout.mouseMove(mouseArgs(event));
+}
+
+void DossaroCtrl::mouseReleaseEvent(QMouseEvent* event) {
+    m_layout.mouseRelease(mouseArgs(event));
+}
+
+void DossaroCtrl::LoadListView(const QString& sNodeKey, const QString& sSortCol,
+                               qint16 iSortOrder) {
+    m_fileList.LoadListView(sNodeKey, sSortCol, iSortOrder);
+}
+
+QVariant DossaroCtrl::QuickSortNodes(const QVariant& SortArray, qint32 l, qint32 r,
+                                     const QString& sSortBy, qint16 iSortOrder) {
+    return m_fileList.QuickSortNodes(SortArray, l, r, sSortBy, iSortOrder);
 }

@@ -1,13 +1,19 @@
 #pragma once
 
-#include "docmgmt/control/ctllayout.h"
+#include "docmgmt/control/commandenabling.h"
+#include "docmgmt/control/controlcontext.h"
+#include "docmgmt/control/controllayout.h"
 #include "docmgmt/control/ctlservices.h"
 #include "docmgmt/control/ctlviews.h"
-#include "docmgmt/control/folderdocument.h"
+#include "docmgmt/control/filelist.h"
 #include "docmgmt/control/foldertree.h"
-#include "docmgmt/control/nodeupdates.h"
+#include "docmgmt/control/formsmessagebox.h"
 #include "docmgmt/control/replytable.h"
+#include "docmgmt/control/versioncontrol.h"
 #include "docmgmt/control/viewerwindows.h"
+#include "docmgmt/model/filerows.h"
+#include "docmgmt/model/folderdocument.h"
+#include "docmgmt/model/nodeupdates.h"
 #include "kit/trap.h"
 #include "platform/xml/xmldom.h"
 
@@ -61,9 +67,17 @@ class DossaroCtrl : public QWidget, public ErrorOwner {
 
 public:
     // eListViewState
-    enum ListViewState { LargeIcons = 1, SmallIcons = 2, List = 3, Report = 4, Thumbnails = 5 };
+    using ListViewState = ListView::State;
+    static constexpr ListViewState LargeIcons = ListView::LargeIcons;
+    static constexpr ListViewState SmallIcons = ListView::SmallIcons;
+    static constexpr ListViewState List = ListView::List;
+    static constexpr ListViewState Report = ListView::Report;
+    static constexpr ListViewState Thumbnails = ListView::Thumbnails;
     // State (the mouse state)
-    enum MouseState { eDefault = 1, eChangeBorderWidth = 2, eOpeningFile = 3 };
+    using MouseState = ControlLayout::MouseState;
+    static constexpr MouseState eDefault = ControlLayout::eDefault;
+    static constexpr MouseState eChangeBorderWidth = ControlLayout::eChangeBorderWidth;
+    static constexpr MouseState eOpeningFile = ControlLayout::eOpeningFile;
 
     explicit DossaroCtrl(QWidget* parent = nullptr,
                          ControlServices services = defaultControlServices());
@@ -79,9 +93,9 @@ public:
     // ---- host interface: properties ----
     void setProxyUser(const QString& value) { m_proxyUser = value; }
     void setProxyPassword(const QString& value) { m_proxyPassword = value; }
-    std::shared_ptr<cls_PermRequest> PermissionObject() const { return m_permissionObject; }
-    bool IsAdmin() const { return m_isAdmin; }
-    void setIsAdmin(bool value) { m_isAdmin = value; }
+    std::shared_ptr<cls_PermRequest> PermissionObject() const { return m_ctx.permissionObject; }
+    bool IsAdmin() const { return m_ctx.isAdmin; }
+    void setIsAdmin(bool value) { m_ctx.isAdmin = value; }
     QVariant VCState() const;
     void setVCState(const QVariant& value);
     QString CurrentXML();
@@ -149,18 +163,29 @@ public:
     Q_INVOKABLE QVariant GetHwndFromXMLStr(const QString& vXMLData, const QString& sSearchItem);
 
     // ---- for the control's own parts and hosts (not the page) ----
+    // The parts: what they share, and each part with its own state.
+    ControlContext& context() { return m_ctx; }
+    VersionControl& versionControl() { return m_versionControl; }
+    CommandEnabling& enabling() { return m_enabling; }
+    ControlLayout& layout() { return m_layout; }
+    FileListPane& fileList() { return m_fileList; }
     ControlViews& views() { return m_views; }
     ReplyTable& replies() { return m_replies; }
     ViewerWindows& viewerWindows() { return m_viewerWindows; }
-    const XmlDocument& folderDocument() const { return m_folders.document(); }
-    FolderDocument& folders() { return m_folders; }
+    const XmlDocument& folderDocument() const { return m_ctx.folders.document(); }
+    FolderDocument& folders() { return m_ctx.folders; }
     FolderTree& folderTree() { return *m_folderTree; }
     NodeUpdates& nodeUpdates() { return *m_nodeUpdates; }
     // The file list's rows as the node updates see them; the list view installs its own.
-    void setFileListRows(std::unique_ptr<FileListRows> rows) { m_fileListRows = std::move(rows); }
-    std::shared_ptr<cls_Language> languageObject() const { return m_lang; }
-    QString currentUserName() const { return m_currentUserName; }
-    ListViewState currentView() const { return m_currentView; }
+    void setFileListRows(std::unique_ptr<FileListRows> rows) {
+        m_fileList.setRows(std::move(rows));
+    }
+    std::shared_ptr<cls_Language> languageObject() const { return m_ctx.lang; }
+    QString currentUserName() const { return m_ctx.currentUserName; }
+    void setCurrentUserName(const QString& name) { m_ctx.currentUserName = name; }
+    ListViewState currentView() const { return m_ctx.currentView; }
+    // Fixes up the data file of the cache folder, trapping as the control's members do.
+    void DataFileFixUp();
 
     // Holding a dialog wires its events to the control (errors to the page, download errors to a
     // warning box); the previous one of the kind is let go.
@@ -207,8 +232,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    friend struct DossaroCtrlPeer; // tests
-
     QObject* permissionObjectRef() const;
     QVariant readDimension(int16_t& kept, int twipsValue);
     void letDimension(int16_t& kept, const QVariant& value, const QString& name,
@@ -221,7 +244,6 @@ private:
     void raiseAction(int16_t action, const QString& data);
     // The one request raised with a text code: "1" after a store reply that replaced files.
     void raiseActionText(const QString& action, const QString& data);
-    void DataFileFixUp();
     void startUp();
     void registerReplies();
     void setupFolderTree();
@@ -232,78 +254,33 @@ private:
     bool hasFolderRight(FolderRight right) const;
     void registerFileToolCommands();
     void onFileToolClick(const QString& key);
-    // Command enabling (ctlenabling.cpp).
-    void SetUIState(const QString& sNodeName, const QString& sKey);
-    // Reads one folder or file element into a permission request: the element's own attributes
-    // and, for a file, those of its folder and of the folder's first file, never whole subtrees.
-    void loadPermissions(cls_PermRequest& request, const XmlNode& element) const;
-    // HasRight of IsAdmin, the permission object's owner flag and one of its rights; raises 91
-    // while there is no permission object.
-    bool hasItemRight(bool (cls_PermRequest::*right)() const) const;
-    // Whether the clipboard holds items. There is no clipboard yet: the cut and paste commands
-    // keep this flag.
-    bool clipboardPresent() const { return m_clipboardPresent; }
-    bool m_clipboardPresent = false;
-
-    // Version control (ctlversion.cpp).
-    void InitVC();
-    void SetVCUI(int16_t iMode, const QString& sType);
-    void setupVersionControl();
-    void VCTool_ButtonClick(const QString& key);
-    // Runs a version-control command by name ("CheckIn", "CheckOutNodes", "UndoCheckOut",
-    // "VCHistory", "ViewDeletedItems"); a name without a command does nothing.
-    void runVCCommand(const QString& name);
-    QHash<QString, std::function<void()>> m_vcCommands; // filled by the commands' parts
-    // The key of the thumbnail view's current cell while that view shows, else empty; installed
-    // by the thumbnail view.
-    std::function<QString()> m_thumbnailCurrentKey;
-    // Sees every SetVCUI call (mode, type) before it runs; for tests of the call order.
-    std::function<void(int16_t iMode, const QString& sType)> m_vcuiObserver;
-
     // Captions (ctlcaptions.cpp).
     void SetLanguage();
-
-    // Display modes, layout and the border drag (ctllayout.cpp).
-    void ApplyDisplayMode();
-    void MoveControls(float x, bool bFinal);
-    void setupLayout();
-    std::optional<int16_t> displayMode() const; // empty until a load carried "Mode"
-    void UserControl_Resize();
-    void TileThumbnails();
-    void placeLinkBand(const ctllayout::BandPlacement& placement);
-    ctllayout::BandPlacement bandOverList(int bandHeight) const;
-    bool inBorderGap(float x, float y) const; // control coordinates, twips
-    // The splitter step of the tree's and the list's pointer moves (x in control coordinates):
-    // while the border is dragged with the left button held it follows x (true); otherwise the
-    // mouse state and the pointer return to the default (false).
-    bool followBorderDrag(int button, float x);
-    // Releases the view toolbar's buttons whose drop-down menus are not showing.
-    void releaseViewToolButtons();
-    int16_t LinkBandHeight = 0; // room below the list for the linked-file band, twips
-
-    // The file list (filelist.cpp).
-    void setupFileList();
-    // A row of the list taken as the user's click on it (the selection's command states).
-    void FileList_ItemClick(const ListItem& item);
-    void FileList_DblClick();
-    // Flips the sort memory and lists the folder again sorted by the column's key.
-    void FileList_ColumnClick(const QString& columnKey);
-    // The listing's sort over a 1-based array; errors end the range's sort and are reported.
-    void QuickSortNodes(NodeSortArray& SortArray, qint32 l, qint32 r, qint16 iSortOrder);
-    FileRowContext fileRowContext() const;
-    QList<XmlNode> folderFiles(int32_t folderId) const;
-    // The listing's steps that belong to the thumbnail view and to find.
-    void thumbnailsBeforeListing();
-    void thumbnailPass();
-    void findNavigationStep();
-    int16_t m_sortOrder = 0; // the last column sort's order: 1 ascending, 0 descending
 
     void downloadForm_RaiseError(const QString& vXML);
     void replyRedlinesSaved(const QString& data);
     void replyDownloadedFiles(const QString& data);
 
+    // The page channel the parts see: the control's raiseAction and trap.
+    class Channel final : public PageChannel {
+    public:
+        explicit Channel(DossaroCtrl& ctrl) : m_ctrl(ctrl) {}
+        void raiseAction(int16_t action, const QString& data) override;
+        bool trap(const QString& location, const std::function<void()>& body) override;
+
+    private:
+        DossaroCtrl& m_ctrl;
+    };
+
     ControlServices m_services;
+    FormsMessageBox m_messageBox;
     ControlViews m_views;
+    Channel m_channel{*this};
+    ControlContext m_ctx{m_views, m_channel};
+    VersionControl m_versionControl;
+    CommandEnabling m_enabling{m_ctx, m_versionControl};
+    ControlLayout m_layout;
+    FileListPane m_fileList;
     ReplyTable m_replies;
     QHash<QString, std::function<void()>> m_fileToolCommands;
 
@@ -313,32 +290,19 @@ private:
     QVariant m_xmlUserList = QString();
     QVariant m_xmlLanguage = QString();
     QString m_serverPath;
-    bool m_isAdmin = false;
     QString m_proxyUser;
     QString m_proxyPassword; // memory only
     bool m_modalViewer = false;
     QVariant m_canSubscribe;
     int16_t m_width = 0;
     int16_t m_height = 0;
-    QString m_currentUserName;
-    bool m_vcOn = false;
     QVariant m_xmlLinkedFiles = QString();
 
     // Live state.
-    FolderDocument m_folders;
     std::unique_ptr<FolderTree> m_folderTree;
     std::unique_ptr<NodeUpdates> m_nodeUpdates;
-    std::unique_ptr<FileListRows> m_fileListRows = std::make_unique<NoFileListRows>();
-    int m_lastButton = 0;   // the last pressed mouse button, shared by the tree and the list
-    QString m_activePane;   // "tree" or "list"
-    std::shared_ptr<cls_Language> m_lang;
-    std::shared_ptr<cls_PermRequest> m_permissionObject;
-    ListViewState m_currentView = Report;
-    MouseState m_state = eDefault;
     std::shared_ptr<IConnector> mConn;
     ViewerWindows m_viewerWindows;
-    QString m_pendingCheckOut;                 // the check-out request kept while copies download
-    std::optional<QStringList> m_historyQueue; // exists once version control was switched on
     bool m_shownOnce = false;
     bool m_terminated = false;
 

@@ -2,7 +2,11 @@
 
 #include "platform/automation/vbconvert.h"
 #include "platform/automation/vberror.h"
+#include "platform/forms/keyedlist.h"
+#include "platform/forms/menus.h"
 #include "platform/forms/msgbox.h"
+#include "platform/forms/toolbar.h"
+#include "platform/forms/twips.h"
 
 #include <cmath>
 
@@ -17,8 +21,9 @@ constexpr int kRight = 2;
 constexpr int kF2 = 113;
 } // namespace
 
-FolderTree::FolderTree(FolderDocument& folders, KeyedTree& tree, FolderTreeHooks hooks)
-    : m_folders(folders), m_tree(tree), m_hooks(std::move(hooks)) {
+FolderTree::FolderTree(ControlContext& ctx, FolderTreeHooks hooks)
+    : m_ctx(ctx), m_folders(ctx.folders), m_tree(*ctx.views.FileTree), m_hooks(std::move(hooks)) {
+    KeyedTree& tree = m_tree;
     QObject::connect(&tree, &KeyedTree::Expand, &tree, [this](auto* n) { FileTree_Expand(n); });
     QObject::connect(&tree, &KeyedTree::Collapse, &tree, [this](auto* n) { FileTree_Collapse(n); });
     QObject::connect(&tree, &KeyedTree::NodeClick, &tree,
@@ -78,7 +83,7 @@ void FolderTree::startLabelEdit() {
 // --- Loading -------------------------------------------------------------------------------
 
 void FolderTree::RefreshData(const QString& folderXml) {
-    m_hooks.trap(QStringLiteral(" RefreshData() "), [&] {
+    m_ctx.page.trap(QStringLiteral(" RefreshData() "), [&] {
         XmlDocument parsed;
         parsed.loadXML(folderXml);
         m_tree.clearNodes();
@@ -90,7 +95,10 @@ void FolderTree::RefreshData(const QString& folderXml) {
         m_folders.readSessionAttributes(root);
         m_hooks.ApplyDisplayMode();
         m_folders.readTransportAttribute(root);
-        m_hooks.hideVersionMenusWhenOff();
+        if (!m_ctx.vcOn) {
+            m_ctx.views.menus.item(QStringLiteral("mnuVCMain")).setVisible(false);
+            m_ctx.views.menus.item(QStringLiteral("mnuSeparator2")).setVisible(false);
+        }
         m_folders.loadRoot(parsed);
         AddNode(m_folders.root());
         const QString rootKey = KeyedTree::key(m_tree.topLevelItem(0));
@@ -101,7 +109,7 @@ void FolderTree::RefreshData(const QString& folderXml) {
 }
 
 void FolderTree::xmlSubTree(const QString& text) {
-    m_hooks.trap(QStringLiteral("  "), [&] {
+    m_ctx.page.trap(QStringLiteral("  "), [&] {
         XmlDocument reply;
         reply.loadXML(text);
         const XmlNode root = reply.documentElement();
@@ -142,7 +150,7 @@ void FolderTree::AddNode(const XmlNode& element) {
     }
     node->setText(0, folder.attribute(QStringLiteral("Name")));
     KeyedTree::setTag(node, folder.attribute(QStringLiteral("AccessType")));
-    m_hooks.setListTag(key);
+    m_ctx.views.FileList->setTag(key);
     m_currentKey = key;
     addChildFolders(folder, key);
 }
@@ -150,7 +158,7 @@ void FolderTree::AddNode(const XmlNode& element) {
 void FolderTree::addChildFolders(const XmlNode& folder, const QString& key) {
     // One level only: every child folder gets a placeholder, whatever lies below it. A folder
     // that already has its node (a repeated reply) is left as it is.
-    const QString placeholder = m_hooks.GetString(QLatin1String(kPlaceholderKey), QString());
+    const QString placeholder = m_ctx.GetString(QLatin1String(kPlaceholderKey), QString());
     for (XmlNode child = folder.firstChildElement(); !child.isNull();
          child = child.nextSiblingElement()) {
         if (child.nodeName() != QLatin1String("folder"))
@@ -166,7 +174,7 @@ void FolderTree::addChildFolders(const XmlNode& folder, const QString& key) {
 }
 
 void FolderTree::ShowFolder(const QString& key) {
-    m_hooks.trap(QStringLiteral("  "), [&] {
+    m_ctx.page.trap(QStringLiteral("  "), [&] {
         QTreeWidgetItem* node = m_tree.findNode(key);
         if (!node)
             raiseError(VbErr::ObjectNotSet);
@@ -174,7 +182,7 @@ void FolderTree::ShowFolder(const QString& key) {
             // Asked once: a second open before the answer arrives asks nothing more.
             if (!m_outstanding.contains(key)) {
                 m_outstanding.insert(key);
-                m_hooks.raiseAction(3, QStringLiteral("Param1=") + KeyToNum(key));
+                m_ctx.page.raiseAction(3, QStringLiteral("Param1=") + KeyToNum(key));
             }
             return;
         }
@@ -185,13 +193,13 @@ void FolderTree::ShowFolder(const QString& key) {
 // --- Tree events ---------------------------------------------------------------------------
 
 void FolderTree::refuseOpening(QTreeWidgetItem* node) {
-    MsgBox(m_hooks.GetString(QStringLiteral("DM.NotAcc"), node->text(0)) + vbCrLf + vbCrLf +
-               m_hooks.GetString(QStringLiteral("DM.AccDeny"), QString()),
+    MsgBox(m_ctx.GetString(QStringLiteral("DM.NotAcc"), node->text(0)) + vbCrLf + vbCrLf +
+               m_ctx.GetString(QStringLiteral("DM.AccDeny"), QString()),
            MsgBoxStyle::vbCritical, m_tree.fullPath(node));
 }
 
 void FolderTree::FileTree_Expand(QTreeWidgetItem* node) {
-    m_hooks.trap(QStringLiteral(" Private Sub FileTree_Expand "), [&] {
+    m_ctx.page.trap(QStringLiteral(" Private Sub FileTree_Expand "), [&] {
         const QString key = KeyedTree::key(node);
         m_hooks.SetUIState(kFolder, key);
         if (m_hooks.hasRight(FolderRight::CanListContents)) {
@@ -206,17 +214,17 @@ void FolderTree::FileTree_Expand(QTreeWidgetItem* node) {
 }
 
 void FolderTree::FileTree_Collapse(QTreeWidgetItem* node) {
-    m_hooks.trap(QStringLiteral(" FileTree Collapse "), [&] {
+    m_ctx.page.trap(QStringLiteral(" FileTree Collapse "), [&] {
         if (isTopNode(node))
             node->setExpanded(true);
     });
 }
 
 void FolderTree::FileTree_NodeClick(QTreeWidgetItem* node) {
-    m_hooks.trap(QStringLiteral(" Private Sub FileTree_NodeClick "), [&] {
+    m_ctx.page.trap(QStringLiteral(" Private Sub FileTree_NodeClick "), [&] {
         const QString key = KeyedTree::key(node);
         m_hooks.SetUIState(kFolder, key);
-        if (lastButton() != kLeft || KeyedTree::tag(node).isEmpty())
+        if (m_ctx.lastButton != kLeft || KeyedTree::tag(node).isEmpty())
             return;
         if (m_hooks.hasRight(FolderRight::CanListContents)) {
             for (QTreeWidgetItem* n : allNodes())
@@ -228,7 +236,7 @@ void FolderTree::FileTree_NodeClick(QTreeWidgetItem* node) {
             // The list's folder changes when the list shows it; a folder whose children are
             // still to come leaves the list, and so the target of new items, as it is.
             if (!holdsPlaceholder(node))
-                m_hooks.setListTag(key);
+                m_ctx.views.FileList->setTag(key);
             ShowFolder(key);
             return;
         }
@@ -239,8 +247,8 @@ void FolderTree::FileTree_NodeClick(QTreeWidgetItem* node) {
 }
 
 void FolderTree::FileTree_MouseDown(int button, int, float x, float y) {
-    m_hooks.trap(QStringLiteral(" Private Sub FileTree_MouseDown "), [&] {
-        setLastButton(button);
+    m_ctx.page.trap(QStringLiteral(" Private Sub FileTree_MouseDown "), [&] {
+        m_ctx.lastButton = button;
         QTreeWidgetItem* under = m_tree.hitTest(x, y);
         QTreeWidgetItem* selected = m_tree.currentItem();
         QTreeWidgetItem* item = under ? under : selected;
@@ -251,20 +259,20 @@ void FolderTree::FileTree_MouseDown(int button, int, float x, float y) {
                 m_hooks.SetUIState(kFolder, KeyedTree::key(item));
         }
         m_lastPress = QPoint(int(std::lround(x)), int(std::lround(y)));
-        m_hooks.setActivePaneTree();
+        m_ctx.activePane = QStringLiteral("tree");
     });
 }
 
 void FolderTree::FileTree_MouseUp(int button, int, float x, float y) {
-    const bool ok = m_hooks.trap(QStringLiteral(" Private Sub FileTree_MouseUp "), [&] {
+    const bool ok = m_ctx.page.trap(QStringLiteral(" Private Sub FileTree_MouseUp "), [&] {
         QTreeWidgetItem* node = m_tree.hitTest(x, y);
         if (node) {
             selectNode(node);
-            setLastButton(kLeft);
+            m_ctx.lastButton = kLeft;
             m_silentClick = true;
             FileTree_NodeClick(node);
             m_silentClick = false;
-            const int menuY = int(y) + m_hooks.fileToolHeight();
+            const int menuY = int(y) + twips::height(m_ctx.views.FileTool);
             if (isTopNode(node)) {
                 const QString rootKey = KeyedTree::key(m_tree.topLevelItem(0));
                 if (button == kRight) {
@@ -292,14 +300,14 @@ void FolderTree::FileTree_MouseUp(int button, int, float x, float y) {
                 }
             }
         }
-        m_hooks.setActivePaneTree();
+        m_ctx.activePane = QStringLiteral("tree");
     });
     if (!ok)
         m_silentClick = false;
 }
 
 void FolderTree::FileTree_MouseMove(int button, int, float x, float y) {
-    m_hooks.trap(QStringLiteral(" Private Sub FileTree_MouseMove "), [&] {
+    m_ctx.page.trap(QStringLiteral(" Private Sub FileTree_MouseMove "), [&] {
         m_hooks.mouseMoveFrame(button, x);
         if (button & kLeft)
             if (QTreeWidgetItem* node = m_tree.hitTest(x, y))
@@ -308,7 +316,7 @@ void FolderTree::FileTree_MouseMove(int button, int, float x, float y) {
 }
 
 void FolderTree::FileTree_KeyDown(int keyCode, int) {
-    m_hooks.trap(QStringLiteral(" Private Sub FileTree_KeyDown "), [&] {
+    m_ctx.page.trap(QStringLiteral(" Private Sub FileTree_KeyDown "), [&] {
         if (keyCode == kF2)
             startLabelEdit();
     });

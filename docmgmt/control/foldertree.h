@@ -1,6 +1,7 @@
 #pragma once
 
-#include "docmgmt/control/folderdocument.h"
+#include "docmgmt/control/controlcontext.h"
+#include "docmgmt/model/folderdocument.h"
 #include "platform/forms/keyedtree.h"
 
 #include <QSet>
@@ -12,39 +13,29 @@
 // through HasRight(IsAdmin, IsOwner, right).
 enum class FolderRight { CanListContents, HasPermission, CanCreateFolder };
 
-// What the folder tree needs of the control around it.
+// What the folder tree asks of the other parts of the control.
 struct FolderTreeHooks {
-    // Runs a procedure under the control's trap with its location text.
-    std::function<bool(const QString& location, const std::function<void()>& body)> trap;
-    std::function<void(int16_t action, const QString& data)> raiseAction;
     // Lists a folder (empty sort column, order 0).
     std::function<void(const QString& key)> LoadListView;
-    std::function<QString()> listTag;
-    std::function<void(const QString& key)> setListTag;
     // Loads the item into the permission object and sets every command's state.
     std::function<void(const QString& nodeName, const QString& key)> SetUIState;
     std::function<bool(FolderRight right)> hasRight;
-    // The full load's steps that belong to other parts: the display mode, hiding the version
-    // control menus when it is off, and the permission object made at the first load.
+    // The full load's steps that belong to other parts: the display mode and the permission
+    // object made at the first load.
     std::function<void()> ApplyDisplayMode;
-    std::function<void()> hideVersionMenusWhenOff;
     std::function<void()> InitPermClassOnce;
-    std::function<QString(const QString& key, const QString& arg)> GetString;
     // Pops up a menu of the control at a position in twips relative to the control.
     std::function<void(const QString& menu, int xTwips, int yTwips)> popupMenu;
-    std::function<int()> fileToolHeight; // twips
     // Splitter drag and toolbar release of the mouse-move handling.
     std::function<void(int button, float x)> mouseMoveFrame;
-    std::function<void()> setActivePaneTree;
-    // The last pressed mouse button and press position, shared with the list.
-    int* lastButton = nullptr;
 };
 
 // The folder tree pane: the full load of the folder XML, one level of folders at a time with
 // placeholders, the request and merge of a folder's children, and the tree's event handling.
 class FolderTree {
 public:
-    FolderTree(FolderDocument& folders, KeyedTree& tree, FolderTreeHooks hooks);
+    // The tree is the context's FileTree; the constructor connects its events.
+    FolderTree(ControlContext& ctx, FolderTreeHooks hooks);
 
     // The full load from the folder XML text (apostrophes already restored).
     void RefreshData(const QString& folderXml);
@@ -79,12 +70,8 @@ private:
     void selectNode(QTreeWidgetItem* node);
     // The label edit of the selected node (F2).
     void startLabelEdit();
-    int lastButton() const { return m_hooks.lastButton ? *m_hooks.lastButton : 0; }
-    void setLastButton(int button) {
-        if (m_hooks.lastButton)
-            *m_hooks.lastButton = button;
-    }
 
+    ControlContext& m_ctx;
     FolderDocument& m_folders;
     KeyedTree& m_tree;
     FolderTreeHooks m_hooks;

@@ -11,29 +11,29 @@ const QString kAccessor = QStringLiteral("  ");
 
 // The host's reference to the permission object; the control keeps it alive.
 QObject* DossaroCtrl::permissionObjectRef() const {
-    return m_permissionObject.get();
+    return m_ctx.permissionObject.get();
 }
 
 QVariant DossaroCtrl::VCState() const {
     QVariant result;
     // Reporting fills the error object; the flag itself is not changed.
     const_cast<DossaroCtrl*>(this)->trap(QStringLiteral(" VCState"),
-                                         [&] { result = QVariant(m_vcOn); });
+                                         [&] { result = QVariant(m_ctx.vcOn); });
     return result;
 }
 
 // Exactly the text "Yes" (case counts) turns version control on; the set-up runs every time.
 void DossaroCtrl::setVCState(const QVariant& value) {
     trap(kAccessor, [&] {
-        m_vcOn = value.toString() == QLatin1String("Yes");
+        m_ctx.vcOn = value.toString() == QLatin1String("Yes");
         emit PropertyChanged(QStringLiteral("VCState"));
-        InitVC();
+        m_versionControl.InitVC();
     });
 }
 
 QString DossaroCtrl::CurrentXML() {
     QString result;
-    trap(kAccessor, [&] { result = m_folders.CurrentXML(); });
+    trap(kAccessor, [&] { result = m_ctx.folders.CurrentXML(); });
     return result;
 }
 
@@ -49,7 +49,7 @@ void DossaroCtrl::setXMLUserList(const QVariant& value) {
     trap(kAccessor, [&] {
         m_xmlUserList = replaceChrStar(value.toString());
         emit PropertyChanged(QStringLiteral("XMLUserList"));
-        m_currentUserName = USERNAME(m_xmlUserList.toString());
+        m_ctx.currentUserName = USERNAME(m_xmlUserList.toString());
     });
 }
 
@@ -57,7 +57,7 @@ void DossaroCtrl::setXMLLanguage(const QVariant& value) {
     trap(kAccessor, [&] {
         m_xmlLanguage = replaceChrStar(value.toString());
         emit PropertyChanged(QStringLiteral("XMLLanguage"));
-        m_lang->SetLanguageStrings(m_xmlLanguage.toString());
+        m_ctx.lang->SetLanguageStrings(m_xmlLanguage.toString());
     });
 }
 
@@ -111,15 +111,15 @@ QString DossaroCtrl::USERNAME(const QString& sUsers) {
     const bool ok = trap(QStringLiteral(" USERNAME"), [&] {
         XmlDocument users;
         users.loadXML(sUsers.isEmpty() ? m_xmlUserList.toString() : sUsers);
-        const XmlNode root = m_folders.root();
+        const XmlNode root = m_ctx.folders.root();
         const int32_t userId = root ? CLng(root.attribute(QStringLiteral("CurrentUserID"))) : 0;
         // The id is an integer here, so the expression holds no outside text.
         const XmlNode user =
             users.selectSingleNode(QStringLiteral("//UserList/User[@UserID = %1]").arg(userId));
         if (!user)
             raiseError(VbErr::ObjectNotSet);
-        m_currentUserName = user.attribute(QStringLiteral("UserName"));
-        result = m_currentUserName;
+        m_ctx.currentUserName = user.attribute(QStringLiteral("UserName"));
+        result = m_ctx.currentUserName;
     });
     return ok ? result : QStringLiteral("Error!");
 }

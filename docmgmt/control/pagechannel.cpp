@@ -33,12 +33,12 @@ void DossaroCtrl::replyRedlinesSaved(const QString& data) {
 }
 
 void DossaroCtrl::replyDownloadedFiles(const QString&) {
-    if (m_pendingCheckOut.isEmpty())
+    if (m_versionControl.pendingCheckOut().isEmpty())
         return;
-    const QString request = m_pendingCheckOut;
-    m_pendingCheckOut.clear();
+    const QString request = m_versionControl.pendingCheckOut();
+    m_versionControl.pendingCheckOut().clear();
     raiseAction(23, request);
-    if (m_historyQueue && !m_historyQueue->isEmpty())
+    if (m_versionControl.historyQueue() && !m_versionControl.historyQueue()->isEmpty())
         GetDataForHistoryFile();
 }
 
@@ -53,7 +53,7 @@ void DossaroCtrl::setErrorOnServer(const QVariant& value) {
             raiseError(94, QStringLiteral("Invalid use of Null"));
         if (errors.front().attribute(QStringLiteral("ID")) == QLatin1String("1"))
             MsgBox(QStringLiteral("Error: ") + doc.text(), MsgBoxStyle::vbCritical,
-                   m_lang->GetString(QStringLiteral("DM.JqDocMgt")));
+                   m_ctx.lang->GetString(QStringLiteral("DM.JqDocMgt")));
     });
 }
 
@@ -70,15 +70,15 @@ void DossaroCtrl::downloadForm_RaiseError(const QString& vXML) {
     const QString number = root ? root.firstChild().text() : QString();
     QString message;
     if (number == QLatin1String("404")) {
-        message = m_lang->GetString(QStringLiteral("DM.FileNotOnServer"), vbCrLf + vbCrLf);
+        message = m_ctx.lang->GetString(QStringLiteral("DM.FileNotOnServer"), vbCrLf + vbCrLf);
     } else if (number == QLatin1String("407")) {
         const QList<XmlNode> descriptions = doc.getElementsByTagName(QStringLiteral("Description"));
         message = descriptions.isEmpty() ? QString() : descriptions.front().text();
     } else {
-        message = m_lang->GetString(QStringLiteral("DM.CantOpenFile"));
+        message = m_ctx.lang->GetString(QStringLiteral("DM.CantOpenFile"));
     }
     MsgBox(message, MsgBoxStyle::vbExclamation,
-           m_lang->GetString(QStringLiteral("DM.ErrOpenFile2")));
+           m_ctx.lang->GetString(QStringLiteral("DM.ErrOpenFile2")));
     setMousePointer(this, MousePointer::Default);
 }
 

@@ -3,10 +3,13 @@
 #include "docmgmt/dialogs/frmdelete.h"
 #include "docmgmt/dialogs/frmdownload.h"
 #include "docmgmt/dialogs/frmlink.h"
+#include "docmgmt/dialogs/frmpermissions.h"
 #include "docmgmt/dialogs/frmproperties.h"
 #include "docmgmt/dialogs/frmproxy.h"
-#include "docmgmt/dialogs/frmvcprompts.h"
 #include "docmgmt/dialogs/frmupload.h"
+#include "docmgmt/dialogs/frmvcdeletedfiles.h"
+#include "docmgmt/dialogs/frmvchistory.h"
+#include "docmgmt/dialogs/frmvcprompts.h"
 
 #include <utility>
 
@@ -45,15 +48,15 @@ std::shared_ptr<IAboutForm> DialogFactory::createAboutForm() {
 }
 
 std::shared_ptr<IPermissionsForm> DialogFactory::createPermissionsForm() {
-    return nullptr;
+    return std::make_shared<frmPermissions>();
 }
 
 std::shared_ptr<IVCHistoryForm> DialogFactory::createHistoryForm() {
-    return nullptr;
+    return std::make_shared<frmVCHistory>();
 }
 
 std::shared_ptr<IVCDeletedFilesForm> DialogFactory::createDeletedFilesForm() {
-    return nullptr;
+    return std::make_shared<frmVCDeletedFiles>();
 }
 
 std::shared_ptr<IVCPrompt1> DialogFactory::createVCPrompt1() {

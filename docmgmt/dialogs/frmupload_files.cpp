@@ -324,8 +324,7 @@ void frmUpload::cmdRemove_Click() {
 }
 
 void frmUpload::sortRows() {
-    m_window->UploadList1->sortItems(m_sortKey,
-                                     m_sortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    m_window->UploadList1->sortItems(m_sortKey, !m_sortDescending);
 }
 
 // A header click turns the order round and sorts by that column's texts; sorting stays on.

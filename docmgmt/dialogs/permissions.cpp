@@ -5,6 +5,8 @@
 #include "platform/automation/vberror.h"
 #include "platform/xml/xmldom.h"
 
+#include <QHash>
+#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -29,28 +31,31 @@ bool appendChanges(XmlDocument& result, const XmlDocument& initial, const XmlDoc
         root.appendChild(copy);
         appended = true;
     };
+    // Entries found by id through an index, so the test stays linear in the number of entries.
+    // Several entries may share an id: each is compared, in the current order.
+    const QString accessName = QStringLiteral("AccessType");
+    QHash<QString, QList<qsizetype>> nowById;
+    nowById.reserve(now.size());
+    for (qsizetype i = 0; i < now.size(); ++i)
+        nowById[now[i].attribute(idName)].append(i);
+    QSet<QString> beforeIds;
+    beforeIds.reserve(before.size());
     for (const XmlNode& old : before) {
         const QString id = old.attribute(idName);
-        bool present = false;
-        for (const XmlNode& entry : now) {
-            if (entry.attribute(idName) != id)
-                continue;
-            present = true;
-            if (entry.attribute(QStringLiteral("AccessType")) !=
-                old.attribute(QStringLiteral("AccessType")))
-                append(entry, false);
-        }
-        if (!present)
+        beforeIds.insert(id);
+        const auto matches = nowById.constFind(id);
+        if (matches == nowById.cend()) {
             append(old, true);
+            continue;
+        }
+        const QString oldAccess = old.attribute(accessName);
+        for (const qsizetype i : *matches)
+            if (now[i].attribute(accessName) != oldAccess)
+                append(now[i], false);
     }
-    for (const XmlNode& entry : now) {
-        const QString id = entry.attribute(idName);
-        const bool known = std::any_of(before.begin(), before.end(), [&](const XmlNode& old) {
-            return old.attribute(idName) == id;
-        });
-        if (!known)
+    for (const XmlNode& entry : now)
+        if (!beforeIds.contains(entry.attribute(idName)))
             append(entry, false);
-    }
     return appended;
 }
 

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <memory>
 
-
 // The editable permission set of one item, as the permissions dialog edits it.
 //
 // SetItemPermissions loads an ItemPermissions document: a root named after the item type

@@ -13,7 +13,11 @@ class cls_PermRequest;
 class IVCWindowHost {
 public:
     virtual ~IVCWindowHost() = default;
-    virtual std::shared_ptr<cls_PermRequest> permissionObject() const = 0;
+    // A new request loaded for the item of that tree or list key ("ID" or "FI" and the id), with
+    // the session's user and group, as command enabling loads one. A key that names no element
+    // gives a request that grants nothing. Each window keeps its own, so its buttons answer for
+    // its own item whatever the control examined last.
+    virtual std::shared_ptr<cls_PermRequest> permissionsFor(const QString& itemKey) const = 0;
     virtual void setFilesToDisplay(const QString& sFileName, const QStringList& arrVersionID) = 0;
     virtual void getDataForHistoryFile() = 0;
     virtual void deleteFiles(const QStringList& arrFiles) = 0;
@@ -44,6 +48,7 @@ class IVCHistoryForm : public IForm {
 public:
     LanguagePtr LanguageObject;
     IVCWindowHost* Parent = nullptr;
+    QString ItemKey; // the file's "FI" key, set before the window loads
 
     virtual void DisplayItems(const QString& sHistory) = 0;
 
@@ -56,6 +61,9 @@ class IVCDeletedFilesForm : public IForm {
 public:
     LanguagePtr LanguageObject;
     IVCWindowHost* Parent = nullptr;
+    // The folder's "ID" key, set before the window loads; a window reused for another folder
+    // takes that folder's rights at its next DisplayItems.
+    QString ItemKey;
 
     virtual void DisplayItems(const QString& vItems, int16_t iMode) = 0;
 

@@ -2,8 +2,6 @@
 
 #include "platform/automation/vberror.h"
 
-#include <QGuiApplication>
-#include <QPalette>
 #include <cmath>
 #include <limits>
 
@@ -84,10 +82,14 @@ double textToDouble(const QString& text) {
 
 double variantToDouble(const QVariant& value) {
     switch (value.typeId()) {
-    case QMetaType::UnknownType: return 0; // Empty converts to 0
-    case QMetaType::Bool: return value.toBool() ? -1 : 0;
-    case QMetaType::QString: return textToDouble(value.toString());
-    case QMetaType::QByteArray: return textToDouble(QString::fromUtf8(value.toByteArray()));
+    case QMetaType::UnknownType:
+        return 0; // Empty converts to 0
+    case QMetaType::Bool:
+        return value.toBool() ? -1 : 0;
+    case QMetaType::QString:
+        return textToDouble(value.toString());
+    case QMetaType::QByteArray:
+        return textToDouble(QString::fromUtf8(value.toByteArray()));
     default: {
         bool ok = false;
         const double d = value.toDouble(&ok);
@@ -100,14 +102,30 @@ double variantToDouble(const QVariant& value) {
 
 } // namespace
 
-int16_t CInt(double value) { return toInteger<int16_t>(value); }
-int16_t CInt(const QString& text) { return toInteger<int16_t>(textToDouble(text)); }
-int16_t CInt(const QVariant& value) { return toInteger<int16_t>(variantToDouble(value)); }
-int32_t CLng(double value) { return toInteger<int32_t>(value); }
-int32_t CLng(const QString& text) { return toInteger<int32_t>(textToDouble(text)); }
-int32_t CLng(const QVariant& value) { return toInteger<int32_t>(variantToDouble(value)); }
-double CDbl(const QString& text) { return textToDouble(text); }
-double CDbl(const QVariant& value) { return variantToDouble(value); }
+int16_t CInt(double value) {
+    return toInteger<int16_t>(value);
+}
+int16_t CInt(const QString& text) {
+    return toInteger<int16_t>(textToDouble(text));
+}
+int16_t CInt(const QVariant& value) {
+    return toInteger<int16_t>(variantToDouble(value));
+}
+int32_t CLng(double value) {
+    return toInteger<int32_t>(value);
+}
+int32_t CLng(const QString& text) {
+    return toInteger<int32_t>(textToDouble(text));
+}
+int32_t CLng(const QVariant& value) {
+    return toInteger<int32_t>(variantToDouble(value));
+}
+double CDbl(const QString& text) {
+    return textToDouble(text);
+}
+double CDbl(const QVariant& value) {
+    return variantToDouble(value);
+}
 
 bool CBool(const QVariant& value) {
     if (value.typeId() == QMetaType::QString) {
@@ -139,12 +157,16 @@ QString CStr(double value, const QLocale& locale) {
     return mantissa + exponent;
 }
 
-bool IsNumeric(const QString& text) { return parseNumber(text).has_value(); }
+bool IsNumeric(const QString& text) {
+    return parseNumber(text).has_value();
+}
 
 bool IsNumeric(const QVariant& value) {
     switch (value.typeId()) {
-    case QMetaType::UnknownType: return true; // Empty is numeric (0)
-    case QMetaType::QString: return IsNumeric(value.toString());
+    case QMetaType::UnknownType:
+        return true; // Empty is numeric (0)
+    case QMetaType::QString:
+        return IsNumeric(value.toString());
     case QMetaType::Bool:
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -154,8 +176,10 @@ bool IsNumeric(const QVariant& value) {
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Double:
-    case QMetaType::Float: return true;
-    default: return false;
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -203,7 +227,8 @@ double Val(const QString& text) {
     }
     if (!digits)
         return 0;
-    if (i < t.size() && (t[i].toUpper() == QLatin1Char('E') || t[i].toUpper() == QLatin1Char('D'))) {
+    if (i < t.size() &&
+        (t[i].toUpper() == QLatin1Char('E') || t[i].toUpper() == QLatin1Char('D'))) {
         qsizetype j = i + 1;
         QString exp = QStringLiteral("e");
         if (j < t.size() && (t[j] == QLatin1Char('+') || t[j] == QLatin1Char('-')))
@@ -223,29 +248,6 @@ QString replaceChrStar(const QString& text) {
     return out;
 }
 
-QColor colorFromBgr(uint32_t bgr) {
-    if (bgr & 0x80000000u) {
-        const QPalette palette = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
-                                     ? QGuiApplication::palette()
-                                     : QPalette();
-        switch (bgr & 0xFF) {
-        case 0x04: return palette.color(QPalette::Window);          // menu
-        case 0x05: return palette.color(QPalette::Base);            // window
-        case 0x08: return palette.color(QPalette::Text);            // window text
-        case 0x0D: return palette.color(QPalette::Highlight);       // highlight
-        case 0x0E: return palette.color(QPalette::HighlightedText); // highlight text
-        case 0x0F: return palette.color(QPalette::Button);          // button face
-        case 0x12: return palette.color(QPalette::ButtonText);      // button text
-        case 0x17: return palette.color(QPalette::ToolTipText);     // info text
-        case 0x18: return palette.color(QPalette::ToolTipBase);     // info background
-        default: return palette.color(QPalette::Window);
-        }
-    }
-    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+int twipsToPixels(double twips) {
+    return int(roundHalfEven(twips / kTwipsPerPixel));
 }
-
-uint32_t bgrFromColor(const QColor& color) {
-    return RGB(color.red(), color.green(), color.blue());
-}
-
-int twipsToPixels(double twips) { return int(roundHalfEven(twips / kTwipsPerPixel)); }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <QLocale>
 #include <QString>
 #include <QVariant>
@@ -49,10 +48,7 @@ double Val(const QString& text);
 // every occurrence). Applied to inputs before they are parsed, never to output.
 QString replaceChrStar(const QString& text);
 
-// COLORREF values: 0x00BBGGRR. Values with the top bit set name a system colour (index in the
-// low byte), resolved from the application palette where one exists.
-QColor colorFromBgr(uint32_t bgr);
-uint32_t bgrFromColor(const QColor& color);
+// COLORREF values: 0x00BBGGRR. Their conversion to Qt colours is in platform/gdi/colors.h.
 constexpr uint32_t RGB(int r, int g, int b) {
     return uint32_t(r & 0xFF) | (uint32_t(g & 0xFF) << 8) | (uint32_t(b & 0xFF) << 16);
 }
@@ -60,4 +56,6 @@ constexpr uint32_t RGB(int r, int g, int b) {
 // Form layout units: 15 twips per pixel, fixed. Convert only at the widget boundary.
 constexpr int kTwipsPerPixel = 15;
 int twipsToPixels(double twips);
-constexpr int pixelsToTwips(int pixels) { return pixels * kTwipsPerPixel; }
+constexpr int pixelsToTwips(int pixels) {
+    return pixels * kTwipsPerPixel;
+}

@@ -9,10 +9,16 @@ namespace {
 constexpr char kPointerProperty[] = "docstoreMousePointer";
 MousePointer g_screenPointer = MousePointer::Default;
 
-QCursor cursorFor(MousePointer pointer, const QPixmap& customImage) {
+QCursor cursorFor(MousePointer pointer, const QPixmap& customImage, QPoint hotSpot = {-1, -1}) {
     switch (pointer) {
     case MousePointer::Arrow:
         return QCursor(Qt::ArrowCursor);
+    case MousePointer::Cross:
+        return QCursor(Qt::CrossCursor);
+    case MousePointer::SizeAll:
+        return QCursor(Qt::SizeAllCursor);
+    case MousePointer::SizeNWSE:
+        return QCursor(Qt::SizeFDiagCursor);
     case MousePointer::SizeNS:
         return QCursor(Qt::SizeVerCursor);
     case MousePointer::SizeWE:
@@ -22,7 +28,8 @@ QCursor cursorFor(MousePointer pointer, const QPixmap& customImage) {
     case MousePointer::ArrowHourglass:
         return QCursor(Qt::BusyCursor);
     case MousePointer::Custom:
-        return customImage.isNull() ? QCursor(Qt::ArrowCursor) : QCursor(customImage);
+        return customImage.isNull() ? QCursor(Qt::ArrowCursor)
+                                    : QCursor(customImage, hotSpot.x(), hotSpot.y());
     case MousePointer::Default:
         break;
     }
@@ -31,12 +38,18 @@ QCursor cursorFor(MousePointer pointer, const QPixmap& customImage) {
 
 } // namespace
 
-void setMousePointer(QWidget* widget, MousePointer pointer, const QPixmap& customImage) {
+void setMousePointer(QWidget* widget, MousePointer pointer, const QPixmap& customImage,
+                     QPoint hotSpot) {
     widget->setProperty(kPointerProperty, int(pointer));
     if (pointer == MousePointer::Default)
         widget->unsetCursor();
     else
-        widget->setCursor(cursorFor(pointer, customImage));
+        widget->setCursor(cursorFor(pointer, customImage, hotSpot));
+}
+
+void setMouseIcon(QWidget* widget, const QCursor& cursor) {
+    widget->setProperty(kPointerProperty, int(MousePointer::Custom));
+    widget->setCursor(cursor);
 }
 
 MousePointer mousePointer(const QWidget* widget) {

@@ -3,11 +3,13 @@
 #include "platform/automation/vberror.h"
 #include "platform/forms/imagelist.h"
 #include "platform/forms/mouse.h"
+#include "platform/gdi/colors.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QListView>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTreeView>
@@ -25,6 +27,8 @@ enum Role {
     SubItemsRole, // QVariantList of QStringList{key, text, tag}
     GhostedRole,
     ForeColorRole,
+    CheckedRole, // the state last reported, to tell a toggle from other changes of the row
+    SortRole,
 };
 
 // The item model with its reset brackets open to the list, which tells the views of a bulk
@@ -138,6 +142,16 @@ bool ListItem::selected() const {
     return m_list->m_report->selectionModel()->isRowSelected(m_row->row(), QModelIndex());
 }
 
+bool ListItem::checked() const {
+    return m_row->checkState() == Qt::Checked;
+}
+
+void ListItem::setChecked(bool on) {
+    const QScopedValueRollback quiet(m_list->m_settingCheck, true);
+    m_row->setData(on, CheckedRole);
+    m_row->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+}
+
 void ListItem::setSelected(bool on) {
     m_list->m_report->selectionModel()->select(
         m_row->index(), (on ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
@@ -218,6 +232,13 @@ KeyedList::KeyedList(QWidget* parent)
             emit ColumnClick(m_columnKeys[section]);
     });
     connect(m_model, &QStandardItemModel::itemChanged, this, [this](QStandardItem* changed) {
+        if (m_checkboxes && changed->column() == 0 &&
+            changed->data(CheckedRole).toBool() != (changed->checkState() == Qt::Checked)) {
+            changed->setData(changed->checkState() == Qt::Checked, CheckedRole);
+            if (!m_settingCheck)
+                emit ItemCheck(ListItem(this, changed));
+            return;
+        }
         if (!m_editing || changed != m_editing)
             return;
         QStandardItem* row = m_editing;
@@ -323,10 +344,6 @@ void KeyedList::addColumn(const QString& key, const QString& text, int width, Al
         syncRow(m_model->item(r, 0));
 }
 
-void KeyedList::sortItems(const QString& columnKey, Qt::SortOrder order) {
-    m_model->sort(columnIndex(columnKey), order);
-}
-
 QStringList KeyedList::columnKeys() const {
     return m_columnKeys;
 }
@@ -341,6 +358,13 @@ void KeyedList::setColumnText(const QString& key, const QString& text) {
 
 int KeyedList::columnWidth(const QString& key) const {
     return m_model->horizontalHeaderItem(columnIndex(key))->data(Qt::UserRole).toInt();
+}
+
+KeyedList::Align KeyedList::columnAlignment(const QString& key) const {
+    const Qt::Alignment a = m_model->horizontalHeaderItem(columnIndex(key))->textAlignment();
+    return (a & Qt::AlignRight)     ? Align::Right
+           : (a & Qt::AlignHCenter) ? Align::Center
+                                    : Align::Left;
 }
 
 void KeyedList::setColumnWidth(const QString& key, int width) {
@@ -367,6 +391,11 @@ ListItem KeyedList::addItem(const QString& key, const QString& text, const QStri
     row->setData(key, KeyRole);
     row->setData(largeIcon, LargeIconRole);
     row->setData(smallIcon, SmallIconRole);
+    if (m_checkboxes) {
+        row->setCheckable(true);
+        row->setData(false, CheckedRole);
+        row->setCheckState(Qt::Unchecked);
+    }
     m_model->appendRow(row);
     if (!key.isEmpty())
         m_keys.insert(key, row);
@@ -530,6 +559,11 @@ void KeyedList::addItems(const QList<ListRowData>& rows) {
             }
             auto* row = new QStandardItem;
             row->setEditable(false);
+            if (m_checkboxes) {
+                row->setCheckable(true);
+                row->setData(false, CheckedRole);
+                row->setCheckState(Qt::Unchecked);
+            }
             fillRow(row, data);
             const QString& iconKey = m_view == View::Icon ? data.largeIcon : data.smallIcon;
             auto icon = icons.find(iconKey);
@@ -598,6 +632,53 @@ void KeyedList::setSelectedItem(const ListItem& item, int shift) {
 
 void KeyedList::clearSelection() {
     m_report->selectionModel()->clearSelection();
+}
+
+void KeyedList::setCheckboxes(bool on) {
+    m_checkboxes = on;
+    const QScopedValueRollback quiet(m_settingCheck, true);
+    for (int r = 0; r < m_model->rowCount(); ++r) {
+        QStandardItem* row = m_model->item(r, 0);
+        row->setCheckable(on);
+        row->setData(false, CheckedRole);
+        row->setData(on ? QVariant(Qt::Unchecked) : QVariant(), Qt::CheckStateRole);
+    }
+}
+
+void KeyedList::toggleCheck(const ListItem& item) {
+    if (!m_checkboxes || item.isNull() || item.m_list != this)
+        return;
+    // Through the model, as the view's own toggle goes: itemChanged raises ItemCheck.
+    item.m_row->setCheckState(item.m_row->checkState() == Qt::Checked ? Qt::Unchecked
+                                                                      : Qt::Checked);
+}
+
+void KeyedList::setHeaderVisible(bool on) {
+    static_cast<QTreeView*>(m_report)->setHeaderHidden(!on);
+}
+
+bool KeyedList::headerVisible() const {
+    return !static_cast<QTreeView*>(m_report)->isHeaderHidden();
+}
+
+void KeyedList::setMultiSelect(bool on) {
+    for (QAbstractItemView* v : {m_report, m_icons})
+        v->setSelectionMode(on ? QAbstractItemView::ExtendedSelection
+                               : QAbstractItemView::SingleSelection);
+}
+
+void KeyedList::sortItems(const QString& columnKey, bool ascending) {
+    const int c = columnIndex(columnKey);
+    // The model sorts by a role holding each cell's text folded to lower case; persistent
+    // indexes (selection, current item) move with their rows.
+    {
+        const QSignalBlocker quiet(m_model);
+        for (int r = 0; r < m_model->rowCount(); ++r)
+            if (QStandardItem* cell = m_model->item(r, c))
+                cell->setData(cell->text().toCaseFolded(), SortRole);
+    }
+    m_model->setSortRole(SortRole);
+    m_model->sort(c, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
 void KeyedList::startLabelEdit(const ListItem& item) {

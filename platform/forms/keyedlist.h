@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/forms/listrowdata.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -15,16 +17,6 @@ class QStandardItemModel;
 class QStackedWidget;
 class QAbstractItemView;
 class KeyedList;
-
-// A whole row as data, for adding many rows at once or building a row again in place.
-struct ListRowData {
-    struct SubItem {
-        QString key, text, tag;
-    };
-    QString key, text, tag, largeIcon, smallIcon, toolTip;
-    std::optional<uint32_t> foreColor; // BGR; the view's own colour when none
-    QList<SubItem> subItems;
-};
 
 // One row of a keyed list: a handle that stays valid while the item is in the list. Sub-items
 // are kept by key (case-sensitive) in the order added; the n-th one shows under column n + 1 in
@@ -51,6 +43,9 @@ public:
     void setIcons(const QString& largeKey, const QString& smallKey);
     bool selected() const;
     void setSelected(bool on);
+    // The row's check box (lists with check boxes): set by code without an ItemCheck event.
+    bool checked() const;
+    void setChecked(bool on);
 
     // Adds a sub-item at the end; raises 35602 for a key in use on this item.
     void addSubItem(const QString& key, const QString& text, const QString& tag = QString());
@@ -95,6 +90,7 @@ public:
     QString columnText(const QString& key) const;
     void setColumnText(const QString& key, const QString& text);
     int columnWidth(const QString& key) const;
+    Align columnAlignment(const QString& key) const;
     void setColumnWidth(const QString& key, int width);
     void clearColumns();
 
@@ -112,9 +108,6 @@ public:
     ListItem itemAt(int index);              // 0-based, in display order
     int indexOf(const ListItem& item) const; // -1 when not a row of this list
     int count() const;
-    // Orders the rows by the texts shown in a column (raises 35601 for an unknown key); the rows
-    // keep their keys, tags and sub-items.
-    void sortItems(const QString& columnKey, Qt::SortOrder order);
     void removeItem(const QString& key);
     void removeItemAt(int index); // 0-based; raises 9 outside the rows
     void clearItems();
@@ -129,6 +122,20 @@ public:
     void startLabelEdit(const ListItem& item);
     // The item at a point of the shown view, in twips; null when none.
     ListItem hitTest(float x, float y);
+
+    // A check box on every row; ItemCheck reports the user's toggles only.
+    void setCheckboxes(bool on);
+    bool checkboxes() const { return m_checkboxes; }
+    // The user's toggle of a row's box (a click on the box or Space): flips it, then ItemCheck.
+    void toggleCheck(const ListItem& item);
+    // Whether the report view shows its column headers.
+    void setHeaderVisible(bool on);
+    bool headerVisible() const;
+    // Several rows selectable (Ctrl and Shift), or one at a time.
+    void setMultiSelect(bool on);
+    // Sorts the rows by the texts of a column (case-insensitive); rows keep their keys, selection
+    // and check state. Raises 35601 for an unknown column.
+    void sortItems(const QString& columnKey, bool ascending);
 
     QString tag() const { return m_tag; }
     void setTag(const QString& tag) { m_tag = tag; }
@@ -146,6 +153,8 @@ signals:
     void ColumnClick(const QString& columnKey);
     // The user left a label edit started by startLabelEdit with this text.
     void AfterLabelEdit(const ListItem& item, const QString& newText);
+    // The user ticked or unticked the row's box; never raised for ticks set by code.
+    void ItemCheck(const ListItem& item);
 
 private:
     friend class ListItem;
@@ -169,4 +178,6 @@ private:
     QHash<QString, QStandardItem*> m_keys;
     QString m_tag;
     QStandardItem* m_editing = nullptr; // the row whose label is being edited
+    bool m_checkboxes = false;
+    bool m_settingCheck = false; // a tick set by code is under way
 };

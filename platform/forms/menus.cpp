@@ -115,6 +115,14 @@ ServiceSlot<PopupMenuService, QtPopupMenuService>& slot() {
 
 } // namespace
 
+void setFormMenus(QWidget* window, MenuSet* menus) {
+    window->setProperty("formMenus", QVariant::fromValue(static_cast<void*>(menus)));
+}
+
+MenuSet* formMenus(const QWidget* window) {
+    return static_cast<MenuSet*>(window->property("formMenus").value<void*>());
+}
+
 PopupMenuService& popupMenuService() {
     return slot().get();
 }

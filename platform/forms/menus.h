@@ -84,5 +84,10 @@ public:
     virtual bool menuShowing() const = 0;
 };
 
+// The menus of a form's window, for hosts that reach a form's menu items by name. The set is not
+// owned; the form clears it before it drops the set.
+void setFormMenus(QWidget* window, MenuSet* menus);
+MenuSet* formMenus(const QWidget* window);
+
 PopupMenuService& popupMenuService();
 void setPopupMenuService(PopupMenuService* service);

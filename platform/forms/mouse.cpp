@@ -26,6 +26,13 @@ MouseArgs mouseArgs(const QMouseEvent* event) {
     return args;
 }
 
+MouseArgs mousePixelArgs(const QMouseEvent* event) {
+    MouseArgs args = mouseArgs(event);
+    args.x = float(event->position().x());
+    args.y = float(event->position().y());
+    return args;
+}
+
 int shiftMask(const QKeyEvent* event) {
     return shiftFrom(event->modifiers());
 }

@@ -17,3 +17,7 @@ int shiftMask(const QKeyEvent* event);
 // The old virtual-key number of a key event (F2 113, Delete 46, Enter 13, letters their capital
 // code, digits their code); 0 for a key without one.
 int virtualKey(const QKeyEvent* event);
+
+// The same arguments with the position in pixels of the widget, unrounded, for controls that
+// measure in pixels (the redline layer).
+MouseArgs mousePixelArgs(const QMouseEvent* event);

@@ -178,3 +178,42 @@ void addThemeImages(ImageList& list, const QList<ThemeIconRow>& rows) {
         list.add(QString::fromLatin1(row.key),
                  themePixmap(QString::fromLatin1(row.themeName), list.imageSize()));
 }
+
+namespace {
+
+QIcon findIcon(const QStringList& names) {
+    ensureThemeName();
+    for (const QString& name : names) {
+        for (const QString& candidate : {name, name + QStringLiteral("-symbolic")}) {
+            if (QIcon::hasThemeIcon(candidate)) {
+                QIcon icon = QIcon::fromTheme(candidate);
+                if (!icon.availableSizes().isEmpty() || !icon.pixmap(16).isNull())
+                    return icon;
+            }
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+bool themeHas(const QStringList& names) {
+    return !findIcon(names).isNull();
+}
+
+QPixmap themePixmap(const QStringList& names, QSize size, const IconPainter& fallback) {
+    const QIcon icon = findIcon(names);
+    if (!icon.isNull()) {
+        const QPixmap pixmap = icon.pixmap(size);
+        if (!pixmap.isNull())
+            return pixmap;
+    }
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    if (fallback) {
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        fallback(p, QRect(QPoint(0, 0), size).adjusted(1, 1, -2, -2));
+    }
+    return pixmap;
+}

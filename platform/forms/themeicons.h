@@ -3,10 +3,14 @@
 #include <QIcon>
 #include <QList>
 #include <QPixmap>
+#include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 class ImageList;
+class QPainter;
 
 // Images of the desktop's icon theme under the keys the system looks up. A system's image list
 // is a table of rows as data, kept next to the form or control that uses it; adding an image is
@@ -28,3 +32,12 @@ QPixmap drawnIcon(const QString& themeName, QSize size);
 
 // Adds one image per row, at the list's image size, in the rows' order.
 void addThemeImages(ImageList& list, const QList<ThemeIconRow>& rows);
+
+// For images whose drawing is the system's own (the viewer's tool pictures): the first of the
+// names that the theme has, each tried as it is and as its "-symbolic" form (themes such as
+// Adwaita ship only those); otherwise the given painter draws the image in code.
+using IconPainter = std::function<void(QPainter& p, const QRect& box)>;
+
+QPixmap themePixmap(const QStringList& names, QSize size, const IconPainter& fallback);
+// True when the theme has one of the names (the fallback would not be used).
+bool themeHas(const QStringList& names);

@@ -6,6 +6,7 @@
 
 #include <QMouseEvent>
 #include <QToolButton>
+#include <algorithm>
 
 ToolButton::ToolButton(Toolbar* bar, QString key, Style style, QString imageKey)
     : m_bar(bar), m_key(std::move(key)), m_style(style), m_imageKey(std::move(imageKey)) {
@@ -25,6 +26,12 @@ ToolButton::ToolButton(Toolbar* bar, QString key, Style style, QString imageKey)
             bar->clickButton(key);
         }
     });
+}
+
+void ToolButton::setImage(const QString& imageKey) {
+    m_imageKey = imageKey;
+    if (m_widget && m_bar->m_images && m_bar->m_images->contains(imageKey))
+        m_widget->setIcon(m_bar->m_images->icon(imageKey));
 }
 
 int ToolButton::height() const {
@@ -60,7 +67,7 @@ void ToolButton::sync() {
     m_widget->setChecked(m_style == Style::Check && m_pressed);
     m_widget->setToolTip(m_toolTip);
     m_widget->setVisible(m_visible);
-    m_widget->setGeometry(twipsToPixels(m_left), 0, twipsToPixels(m_width),
+    m_widget->setGeometry(twipsToPixels(m_left), twipsToPixels(m_top), twipsToPixels(m_width),
                           twipsToPixels(Toolbar::kButtonHeight));
 }
 
@@ -118,11 +125,33 @@ QList<ToolButton*> Toolbar::buttons() const {
 }
 
 int Toolbar::widthTwips() const {
+    if (m_vertical)
+        return kButtonWidth + m_extraWidth;
     int sum = 0;
     for (const auto& b : m_buttons)
         if (b->m_visible)
             sum += b->m_width;
-    return sum;
+    return sum + m_extraWidth;
+}
+
+int Toolbar::heightTwips() const {
+    if (!m_vertical)
+        return kButtonHeight;
+    int sum = 0;
+    for (const auto& b : m_buttons)
+        if (b->m_visible)
+            sum += kButtonHeight;
+    return std::max(sum, int(kButtonHeight));
+}
+
+void Toolbar::setVertical(bool on) {
+    m_vertical = on;
+    relayout();
+}
+
+void Toolbar::setExtraWidthTwips(int twips) {
+    m_extraWidth = twips;
+    relayout();
 }
 
 void Toolbar::clickButton(const QString& key) {
@@ -141,12 +170,13 @@ void Toolbar::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void Toolbar::relayout() {
-    int left = 0;
+    int along = 0;
     for (const auto& b : m_buttons) {
-        b->m_left = left;
+        b->m_left = m_vertical ? 0 : along;
+        b->m_top = m_vertical ? along : 0;
         if (b->m_visible)
-            left += b->m_width;
+            along += m_vertical ? kButtonHeight : b->m_width;
         b->sync();
     }
-    resize(twipsToPixels(widthTwips()), twipsToPixels(kButtonHeight));
+    resize(twipsToPixels(widthTwips()), twipsToPixels(heightTwips()));
 }

@@ -18,6 +18,8 @@ public:
     QString key() const { return m_key; }
     Style style() const { return m_style; }
     QString imageKey() const { return m_imageKey; }
+    // Shows another picture of the bar's image list (ignored for a key the list lacks).
+    void setImage(const QString& imageKey);
 
     bool enabled() const { return m_enabled; }
     void setEnabled(bool on);
@@ -29,7 +31,7 @@ public:
     void setToolTipText(const QString& text);
 
     int left() const { return m_left; }
-    int top() const { return 0; }
+    int top() const { return m_top; }
     int width() const { return m_width; }
     int height() const;
 
@@ -47,6 +49,7 @@ private:
     bool m_pressed = false;
     QString m_toolTip;
     int m_left = 0;
+    int m_top = 0;
     int m_width = 0;
     QToolButton* m_widget = nullptr; // null for separators
 };
@@ -76,8 +79,14 @@ public:
     void removeButton(const QString& key);
     QList<ToolButton*> buttons() const;
 
+    // The buttons' widths plus any width added with setExtraWidthTwips (an empty strip at the
+    // right end; the buttons keep their places).
     int widthTwips() const;
-    int heightTwips() const { return kButtonHeight; }
+    void setExtraWidthTwips(int twips);
+    int heightTwips() const;
+    // A vertical bar stacks its buttons in one column, top to bottom, and is one button wide.
+    void setVertical(bool on);
+    bool vertical() const { return m_vertical; }
 
     // A user's click on a button, as the mouse gives it: nothing for a disabled, hidden or
     // separator button; a check button toggles; then ButtonClick.
@@ -96,5 +105,7 @@ private:
     void relayout();
 
     const ImageList* m_images = nullptr;
+    int m_extraWidth = 0;
+    bool m_vertical = false;
     std::vector<std::unique_ptr<ToolButton>> m_buttons;
 };

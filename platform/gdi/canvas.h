@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/gdi/colors.h"
+
 #include <QPoint>
 #include <QPolygon>
 #include <QRect>
@@ -41,6 +43,11 @@ using FontHandle = quintptr;
 // DrawMode values.
 constexpr int16_t vbInvert = 6;
 constexpr int16_t vbCopyPen = 13;
+
+// DrawStyle values of Line, Box and Circle (dotted and dashed styles draw with width 1).
+constexpr int16_t vbSolid = 0;
+constexpr int16_t vbDash = 1;
+constexpr int16_t vbDot = 2;
 
 class Canvas {
 public:

@@ -46,6 +46,12 @@ void PictureBox::applyDrawMode(QPainter& p) const {
 QPen PictureBox::linePen(uint32_t bgr) const {
     QPen pen(colorFromBgr(bgr), m_drawWidth);
     pen.setCapStyle(m_drawWidth > 1 ? Qt::RoundCap : Qt::SquareCap);
+    if (m_drawStyle != vbSolid) {
+        // A patterned pen is one pixel wide, its dots one pixel apart.
+        pen.setWidth(1);
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setDashPattern(m_drawStyle == vbDot ? QList<qreal>{1, 1} : QList<qreal>{4, 2});
+    }
     pen.setJoinStyle(Qt::RoundJoin);
     return pen;
 }

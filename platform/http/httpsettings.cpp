@@ -35,6 +35,12 @@ uint16_t portFrom(const char* name, uint16_t fallback) {
     return ok && value > 0 && value < 65536 ? static_cast<uint16_t>(value) : fallback;
 }
 
+int32_t positiveFrom(const char* name, int32_t fallback) {
+    bool ok = false;
+    const int value = env(name).toInt(&ok);
+    return ok && value > 0 ? value : fallback;
+}
+
 } // namespace
 
 ProxyConfig ProxyConfig::direct() {
@@ -82,5 +88,8 @@ HttpSettings HttpSettings::fromEnvironment() {
     settings.httpPort = portFrom("DOCSTORE_HTTP_PORT", 80);
     settings.httpsPort = portFrom("DOCSTORE_HTTPS_PORT", 443);
     settings.extraCaFile = env("SSL_CERT_FILE");
+    settings.lowSpeedLimit = positiveFrom("DOCSTORE_HTTP_LOW_SPEED_LIMIT", settings.lowSpeedLimit);
+    settings.lowSpeedTimeSeconds =
+        positiveFrom("DOCSTORE_HTTP_LOW_SPEED_TIME", settings.lowSpeedTimeSeconds);
     return settings;
 }

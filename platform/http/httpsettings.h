@@ -36,13 +36,17 @@ struct HttpSettings {
     uint16_t httpsPort = 443;
     // A PEM bundle trusted in addition to the system's authorities; "" for none.
     QString extraCaFile;
-    // A connection not made within this many seconds fails; a transfer slower than
-    // lowSpeedLimit bytes per second for lowSpeedTime seconds is given up as timed out.
+    // A connection not made within this many seconds fails; an exchange that moves fewer than
+    // lowSpeedLimit bytes per second, in either direction, for lowSpeedTime seconds in a row is
+    // given up as timed out (a server that trickles bytes or goes silent cannot hold a call).
     int32_t connectTimeoutSeconds = 60;
-    int32_t lowSpeedLimit = 1;
+    int32_t lowSpeedLimit = 1024;
     int32_t lowSpeedTimeSeconds = 60;
 
     // The proxy from the environment, ports from DOCSTORE_HTTP_PORT and DOCSTORE_HTTPS_PORT
-    // (80 and 443 when unset or not a port), the extra bundle from SSL_CERT_FILE.
+    // (80 and 443 when unset or not a port), the extra bundle from SSL_CERT_FILE, the speed
+    // floor from DOCSTORE_HTTP_LOW_SPEED_LIMIT (bytes per second) and
+    // DOCSTORE_HTTP_LOW_SPEED_TIME (seconds), each kept at its default when unset or not a
+    // positive number.
     static HttpSettings fromEnvironment();
 };

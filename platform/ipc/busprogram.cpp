@@ -5,10 +5,20 @@
 
 Q_DECLARE_LOGGING_CATEGORY(lcIpc)
 
+namespace {
+int positiveSetting(const char* name, int fallback) {
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok && value > 0 ? value : fallback;
+}
+} // namespace
+
 int runBusProgram(QCoreApplication& app, const QString& serviceName, const QString& objectInterface,
                   BusServer::Factory factory, int idleMs) {
     BusServer server(QDBusConnection::sessionBus(), serviceName, objectInterface,
                      std::move(factory), idleMs);
+    server.setLimits(positiveSetting("DOCSTORE_BUS_MAX_OBJECTS_PER_CLIENT", 64),
+                     positiveSetting("DOCSTORE_BUS_MAX_OBJECTS", 256));
     QObject::connect(&server, &BusServer::idle, &app, &QCoreApplication::quit);
     QString error;
     if (!server.start(&error)) {

@@ -7,6 +7,12 @@
 #include <QDBusServiceWatcher>
 #include <QLoggingCategory>
 
+#include <algorithm>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 Q_LOGGING_CATEGORY(lcIpc, "docstore.ipc", QtInfoMsg)
 
 namespace {
@@ -98,6 +104,19 @@ BusServer::BusServer(const QDBusConnection& bus, QString serviceName, QString ob
         m_bus.unregisterService(m_serviceName);
         emit idle();
     });
+    // A lost connection is not announced to the program: it is looked for once a second.
+    m_connectionTimer.setInterval(1000);
+    connect(&m_connectionTimer, &QTimer::timeout, this, &BusServer::checkConnection);
+    // Each object ran on a thread of its own, whose freed memory the allocator keeps in that
+    // thread's arena; once objects have ended it is handed back, so a long-running program's
+    // size follows its live objects.
+    m_trimTimer.setSingleShot(true);
+    m_trimTimer.setInterval(500);
+    connect(&m_trimTimer, &QTimer::timeout, this, [] {
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
+    });
     m_watcher = new QDBusServiceWatcher(this);
     m_watcher->setConnection(m_bus);
     m_watcher->setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
@@ -125,7 +144,22 @@ bool BusServer::start(QString* error) {
         return false;
     }
     m_idleTimer.start();
+    m_connectionTimer.start();
     return true;
+}
+
+void BusServer::checkConnection() {
+    if (m_busLost || m_bus.isConnected())
+        return;
+    m_busLost = true;
+    m_connectionTimer.stop();
+    m_idleTimer.stop();
+    qCInfo(lcIpc) << m_serviceName << "lost its bus connection; ending once" << m_objects.size()
+                  << "object(s) have finished";
+    for (const QString& path : m_objects.keys())
+        releaseObject(path);
+    if (m_objects.isEmpty())
+        emit idle();
 }
 
 QString BusServer::introspect(const QString& path) const {
@@ -208,6 +242,19 @@ bool BusServer::handleMessage(const QDBusMessage& message, const QDBusConnection
 }
 
 void BusServer::create(const QDBusMessage& message) {
+    const QString client = message.service();
+    const auto byClient = std::count(m_creators.cbegin(), m_creators.cend(), client);
+    if ((m_maxTotal > 0 && m_objects.size() >= m_maxTotal) ||
+        (m_maxPerClient > 0 && byClient >= m_maxPerClient)) {
+        qCWarning(lcIpc) << m_serviceName << "refused an object to" << client << "(" << byClient
+                         << "of its own," << m_objects.size() << "in all)";
+        m_bus.send(message.createErrorReply(
+            QDBusError::LimitsExceeded,
+            QStringLiteral("Too many objects: at most %1 per client and %2 in all")
+                .arg(m_maxPerClient)
+                .arg(m_maxTotal)));
+        return;
+    }
     BusServedObject* object = m_factory ? m_factory() : nullptr;
     if (!object) {
         m_bus.send(message.createErrorReply(QDBusError::Failed,
@@ -217,6 +264,7 @@ void BusServer::create(const QDBusMessage& message) {
     const QString path = QLatin1String(ObjectsRoot) + QString::number(m_nextId++);
     object->attach(m_bus, path);
     m_objects.insert(path, object);
+    m_creators.insert(path, client);
     connect(
         object, &BusServedObject::finished, this, [this, path] { objectFinished(path); },
         Qt::QueuedConnection);
@@ -275,10 +323,21 @@ void BusServer::holderGone(const QString& holder) {
 void BusServer::objectFinished(const QString& path) {
     BusServedObject* object = m_objects.take(path);
     m_released.remove(path);
+    m_creators.remove(path);
     if (!object)
         return;
     qCDebug(lcIpc) << m_serviceName << "ended" << path;
     object->deleteLater();
-    if (m_objects.isEmpty())
+    scheduleTrim();
+    if (!m_objects.isEmpty())
+        return;
+    if (m_busLost)
+        emit idle();
+    else
         m_idleTimer.start();
+}
+
+void BusServer::scheduleTrim() {
+    if (!m_trimTimer.isActive())
+        m_trimTimer.start();
 }

@@ -66,7 +66,12 @@ private:
 // objects: there is no other endpoint.
 //
 // An object ends when its client calls Release(), or, after a client called Hold() on it, when
-// every holding connection has left the bus (a client that crashed lets go as well).
+// every holding connection has left the bus (a client that crashed lets go as well). When the
+// program's own bus connection is lost, every object is let go as by Release(), and the program
+// ends as soon as the last one has finished (no client can reach it any more).
+//
+// The live objects are bounded, per client connection and for the whole program: a Create
+// beyond either bound is answered with the bus's LimitsExceeded error.
 class BusServer : public QDBusVirtualObject {
     Q_OBJECT
 public:
@@ -82,6 +87,11 @@ public:
     // fails, for example because another instance owns the name.
     bool start(QString* error);
     int objectCount() const { return int(m_objects.size()); }
+    // The bounds on live objects (released ones count until they have finished); 0 for none.
+    void setLimits(int perClient, int total) {
+        m_maxPerClient = perClient;
+        m_maxTotal = total;
+    }
 
     QString introspect(const QString& path) const override;
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
@@ -96,6 +106,8 @@ private:
     void hold(const QString& path, const QString& holder);
     void holderGone(const QString& holder);
     void objectFinished(const QString& path);
+    void checkConnection();
+    void scheduleTrim();
 
     QDBusConnection m_bus;
     QString m_serviceName;
@@ -107,4 +119,10 @@ private:
     QHash<QString, BusServedObject*> m_objects; // path -> object
     QHash<QString, QStringList> m_holders;      // holder's unique name -> paths it holds
     QSet<QString> m_released;                   // paths whose release() was called
+    QHash<QString, QString> m_creators;         // path -> unique name of the client that made it
+    int m_maxPerClient = 0;
+    int m_maxTotal = 0;
+    QTimer m_connectionTimer; // looks after the bus connection
+    QTimer m_trimTimer;       // gives memory freed by ended objects back to the system
+    bool m_busLost = false;
 };

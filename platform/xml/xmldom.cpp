@@ -187,7 +187,7 @@ struct EscapeTable {
     }
 };
 constexpr EscapeTable kEscapes;
-constexpr QByteArrayView kReferences[] = {"",      "&amp;", "&lt;",  "&gt;",
+constexpr QByteArrayView kReferences[] = {"",      "&amp;",  "&lt;",  "&gt;",
                                           "&#13;", "&quot;", "&#10;", "&#9;"};
 
 // The size of the text once escaped.
@@ -582,8 +582,9 @@ bool validName(const char* name) {
 
 void xmltext::appendAttribute(QByteArray& out, QByteArrayView name, QByteArrayView value) {
     const char* nul =
-        value.isEmpty() ? nullptr
-                        : static_cast<const char*>(std::memchr(value.data(), 0, size_t(value.size())));
+        value.isEmpty()
+            ? nullptr
+            : static_cast<const char*>(std::memchr(value.data(), 0, size_t(value.size())));
     ::appendAttribute(out, name, nul ? value.first(nul - value.data()) : value);
 }
 

@@ -286,6 +286,39 @@ TEST_F(ConnectorTest, OwnFailureInsideAJobNamesTheFileAndEndsTheObject) {
               QStringList{"Error 429 [ActiveX component can't create object] [" + files[0] + "]"});
 }
 
+// An upload job cut short by a failure of the Connector's own (here its Transfer's call breaks,
+// as when the Transfer program dies) reports it, then takes back what that job stored, and
+// only that: what an earlier job of the object stored stays.
+TEST_F(ConnectorTest, UploadJobCutShortTakesBackWhatItStored) {
+    cls_Connector c(transfers);
+    EventLog log(c);
+    configure(c);
+    c.setFiles(QVariant::fromValue(array({files[0]})));
+    c.setStartUpload(true);
+    c.tick();
+    const QStringList earlier = log.uploadedGuids();
+    ASSERT_EQ(earlier.size(), 1);
+
+    transfers.hook = [&](const QString& call, const QString& subject) {
+        if (call == "UploadFile" && subject == files[2])
+            throw std::runtime_error("the Transfer program is gone");
+    };
+    log.events.clear();
+    c.setFiles(QVariant::fromValue(array(files)));
+    c.setStartUpload(true);
+    c.tick();
+    transfers.hook = nullptr;
+    const QStringList cut = log.uploadedGuids();
+    ASSERT_EQ(cut.size(), 2);
+    EXPECT_EQ(log.events.filter(QRegularExpression("^(Error|FileDeleted)")),
+              (QStringList{"Error 5 [the Transfer program is gone] [" + files[2] + "]",
+                           "FileDeleted", "FileDeleted"}));
+    for (const QString& guid : cut)
+        EXPECT_FALSE(QFile::exists(transfers.storePath(guid))) << guid.toStdString();
+    EXPECT_TRUE(QFile::exists(transfers.storePath(earlier[0])));
+    EXPECT_TRUE(c.isCleanedUp());
+}
+
 TEST_F(ConnectorTest, DownloadHandsEachFileCompleteToTheHandler) {
     const QStringList guids = stored();
     cls_Connector c(transfers);

@@ -3,12 +3,16 @@
 #include "connector/connectorproxy.h"
 #include "platform/automation/vbarray.h"
 #include "platform/automation/vberror.h"
+#include "platform/ipc/busclient.h"
 #include "transfer/server/transferproxy.h"
 
 #include "support/eventloop.h"
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusObjectPath>
+#include <QDBusReply>
+#include <QDBusVirtualObject>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -17,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -168,6 +173,24 @@ TEST_F(BusTest, UploadDownloadAndDeleteThroughTheConnectorProgram) {
     c->setFiles(QVariantList{1, 2});
     ASSERT_TRUE(waitUntil([&] { return !events.isEmpty(); }));
     EXPECT_EQ(events, QStringList{"Error 13 [Type mismatch] []"});
+
+    // The stopped object does no further work, and says so to every later write instead of
+    // taking it in silence.
+    markLog();
+    for (const auto& write : std::initializer_list<std::function<void()>>{
+             [&] { c->setFiles(QVariant::fromValue(VbStringArray(files, 1))); },
+             [&] { c->setStartUpload(true); }}) {
+        try {
+            write();
+            ADD_FAILURE() << "a stopped object took a write";
+        } catch (const VbError& e) {
+            EXPECT_EQ(e.number, VbErr::AutomationError);
+            EXPECT_TRUE(e.description.contains("stopped")) << e.description.toStdString();
+        }
+    }
+    QThread::msleep(200);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(transferLog().isEmpty()) << transferLog().join('\n').toStdString();
 }
 
 // The client lets go right after setting CancelUpload, or its process ends without letting go:
@@ -235,6 +258,150 @@ TEST_F(BusTest, ClientDropsTheConnectorInsideItsHandler) {
         << transferLog().join('\n').toStdString();
     EXPECT_EQ(arrivals, 1);
     EXPECT_FALSE(c);
+}
+
+// An object that advised a sink which never answers goes on after each event's wait, so the
+// batch still ends.
+TEST_F(BusTest, SinkThatNeverAnswersDoesNotHoldTheBatch) {
+    class SilentSink : public QDBusVirtualObject {
+    public:
+        int calls = 0;
+        QString introspect(const QString&) const override { return {}; }
+        bool handleMessage(const QDBusMessage& m, const QDBusConnection&) override {
+            calls += m.type() == QDBusMessage::MethodCallMessage;
+            return true; // taken, and never answered
+        }
+    } sink;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    ASSERT_TRUE(bus.registerVirtualObject(QStringLiteral("/test/silent"), &sink));
+    markLog();
+    QString error;
+    auto handle = BusObjectHandle::create(bus, QStringLiteral("org.docstore.Connector"),
+                                          QStringLiteral("org.docstore.Connector"), &error);
+    ASSERT_TRUE(handle) << error.toStdString();
+    ASSERT_EQ(handle
+                  ->call(QStringLiteral("Advise"),
+                         {QVariant::fromValue(QDBusObjectPath(QStringLiteral("/test/silent")))})
+                  .type(),
+              QDBusMessage::ReplyMessage);
+    ASSERT_TRUE(handle->setProperty("ServerPath", QStringLiteral("host/f1/"), &error));
+    ASSERT_TRUE(handle->setProperty("ChunkSize", 10000, &error));
+    ASSERT_TRUE(handle->setProperty("Files", files, &error));
+    ASSERT_TRUE(handle->setProperty("StartUpload", true, &error));
+    // Each FileUploaded waits out the program's event timeout (2 s in this fixture).
+    EXPECT_TRUE(waitUntil(
+        [&] { return transferLog().filter(QRegularExpression("^UploadFile")).size() == 3; }, 20000))
+        << transferLog().join('\n').toStdString();
+    handle.reset();
+    EXPECT_TRUE(waitUntil([&] { return objects() == 0; }, 10000));
+    EXPECT_GE(sink.calls, 3);
+    bus.unregisterObject(QStringLiteral("/test/silent"));
+}
+
+// A client may hold at most 64 live objects of a program; beyond that Create is refused with
+// the bus's LimitsExceeded error. Objects made and released by the hundred leave the program's
+// resident size where it was.
+TEST_F(BusTest, ObjectsAreBoundedAndLeaveNothingBehind) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const QString service = QStringLiteral("org.docstore.Transfer");
+    const auto create = [&](QString* error) {
+        return BusObjectHandle::create(bus, service, service, error);
+    };
+    QString error;
+    std::vector<std::unique_ptr<BusObjectHandle>> held;
+    for (int i = 0; i < 64; ++i) {
+        held.push_back(create(&error));
+        ASSERT_TRUE(held.back()) << i << ": " << error.toStdString();
+    }
+    EXPECT_FALSE(create(&error));
+    EXPECT_TRUE(error.contains("Too many objects")) << error.toStdString();
+    held.clear();
+
+    const QDBusReply<uint> pid = bus.interface()->servicePid(service);
+    ASSERT_TRUE(pid.isValid());
+    const auto residentKiB = [&] {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid.value()));
+        if (!status.open(QIODevice::ReadOnly))
+            return qint64(-1);
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmRSS:"))
+                return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        return qint64(-1);
+    };
+    // Four clients each hold 50 objects at once, each used once (a call runs on its thread);
+    // then all are released, and again.
+    QList<QDBusConnection> clients;
+    for (int i = 0; i < 4; ++i)
+        clients << QDBusConnection::connectToBus(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"),
+                                                 QStringLiteral("client%1").arg(i));
+    const auto cycle = [&](int count) {
+        for (int done = 0; done < count; done += 200) {
+            for (const QDBusConnection& client : clients)
+                for (int i = 0; i < 50; ++i) {
+                    held.push_back(BusObjectHandle::create(client, service, service, &error));
+                    ASSERT_TRUE(held.back()) << error.toStdString();
+                    ASSERT_EQ(held.back()->call(QStringLiteral("CreateGUID")).type(),
+                              QDBusMessage::ReplyMessage);
+                }
+            held.clear();
+        }
+        // Released objects end on their own threads, then the memory is handed back.
+        QThread::msleep(1500);
+    };
+    cycle(200); // the first objects set up what the program keeps for good
+    const qint64 start = residentKiB();
+    ASSERT_GT(start, 0);
+    cycle(600);
+    const qint64 after = residentKiB();
+    std::printf("Transfer program resident size: %lld KiB before, %lld KiB after 600 objects\n",
+                static_cast<long long>(start), static_cast<long long>(after));
+    EXPECT_LT(after, start + 8 * 1024);
+    for (int i = 0; i < 4; ++i)
+        QDBusConnection::disconnectFromBus(QStringLiteral("client%1").arg(i));
+}
+
+// When the bus itself goes away, a program holding objects nobody released (and a Connector
+// with a flag still set) finishes what it must and ends: no client could ever reach it again.
+TEST_F(BusTest, ProgramsEndWhenTheirBusIsGone) {
+    QTemporaryDir dir;
+    const auto privateBus = [&](const QStringList& args) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DOCSTORE_CONNECTOR_TICK_MS"), QStringLiteral("50"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(PRIVATE_BUS_SCRIPT), args);
+        EXPECT_TRUE(p.waitForFinished(20000));
+        return p.exitCode();
+    };
+    ASSERT_EQ(privateBus({"start", dir.path(), QStringLiteral(FAKE_SERVICES_DIR)}), 0);
+    QDBusConnection bus = QDBusConnection::connectToBus(
+        QStringLiteral("unix:path=") + dir.filePath("socket"), QStringLiteral("doomed"));
+    ASSERT_TRUE(bus.isConnected());
+    QList<qint64> pids;
+    std::vector<std::unique_ptr<BusObjectHandle>> held; // never released
+    for (const QString service : {"org.docstore.Transfer", "org.docstore.Connector"}) {
+        QString error;
+        auto handle = BusObjectHandle::create(bus, service, service, &error);
+        ASSERT_TRUE(handle) << error.toStdString();
+        ASSERT_TRUE(handle->hold());
+        if (service.endsWith("Connector")) {
+            ASSERT_TRUE(handle->setProperty("Files", files, &error));
+            ASSERT_TRUE(handle->setProperty("StartUpload", true, &error));
+        }
+        const QDBusReply<uint> pid = bus.interface()->servicePid(service);
+        ASSERT_TRUE(pid.isValid());
+        pids << pid.value();
+        held.push_back(std::move(handle));
+    }
+    ASSERT_EQ(privateBus({"stop", dir.path()}), 0);
+    const auto ended = [](qint64 pid) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        return !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z ");
+    };
+    for (qint64 pid : pids)
+        EXPECT_TRUE(waitUntil([&] { return ended(pid); }, 15000)) << "pid " << pid;
+    held.clear();
+    QDBusConnection::disconnectFromBus(QStringLiteral("doomed"));
 }
 
 // A client outside the project drives the program with gdbus alone.

@@ -1,5 +1,8 @@
 // The Connector and Transfer programs, started by activation on a private bus from the build's
-// activation files, moving files through the nginx peer.
+// activation files, moving files through a real object store: the nginx peer, or the Apache
+// httpd peer when DOCSTORE_TEST_STORE_PEER names "apache_dav" (CTest runs this test once for
+// each store, each on a bus of its own, since the programs read the store's port when they
+// start).
 #include "connector/connectorproxy.h"
 #include "platform/automation/vbarray.h"
 #include "support/peers.h"
@@ -21,13 +24,16 @@
 
 namespace {
 
-class NginxBusTest : public ::testing::Test {
+class StoreBusTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testApp();
-        peer = peerInfo("nginx_dav");
+        const std::string store =
+            qEnvironmentVariable("DOCSTORE_TEST_STORE_PEER", "nginx_dav").toStdString();
+        peer = peerInfo(store);
         if (peer.empty())
-            GTEST_SKIP() << "the nginx peer is not installed";
+            GTEST_SKIP() << "the " << store << " peer is not installed";
+        prefix = store == "apache_dav" ? "APACHE_" : "NGINX_";
         QDBusConnection bus = QDBusConnection::sessionBus();
         ASSERT_TRUE(bus.isConnected()) << "no private bus";
         // The programs the bus starts reach the peer's port.
@@ -36,11 +42,11 @@ protected:
             QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
                                            "org.freedesktop.DBus", "UpdateActivationEnvironment");
         env << QVariant::fromValue(QMap<QString, QString>{
-            {"DOCSTORE_HTTP_PORT", QString::fromStdString(peer["NGINX_HTTP_PORT"])},
+            {"DOCSTORE_HTTP_PORT", QString::fromStdString(peer[prefix + "HTTP_PORT"])},
             {"no_proxy", "127.0.0.1,localhost"}});
         ASSERT_EQ(bus.call(env).type(), QDBusMessage::ReplyMessage);
 
-        root = QDir(QString::fromStdString(peer["NGINX_ROOT"]));
+        root = QDir(QString::fromStdString(peer[prefix + "ROOT"]));
         folder = "c" + QUuid::createUuid().toString(QUuid::Id128).left(8);
         ASSERT_TRUE(local.isValid());
         for (int i = 1; i <= 3; ++i) {
@@ -64,20 +70,21 @@ protected:
     // Requests of `verb` on the test's folder in the peer's access log.
     int requests(const QString& verb) const {
         const QString log = QString::fromUtf8(
-            readFileOrMissing(QString::fromStdString(peer.at("NGINX_ACCESS_LOG"))));
+            readFileOrMissing(QString::fromStdString(peer.at(prefix + "ACCESS_LOG"))));
         return int(
             log.count(QRegularExpression(QStringLiteral("^%1 /%2/[0-9A-F]{32} ").arg(verb, folder),
                                          QRegularExpression::MultilineOption)));
     }
 
     std::map<std::string, std::string> peer;
+    std::string prefix; // of the peer's keys
     QDir root;
     QString folder;
     QTemporaryDir local;
     QStringList files;
 };
 
-TEST_F(NginxBusTest, UploadDownloadAndDeleteThreeFiles) {
+TEST_F(StoreBusTest, UploadDownloadAndDeleteThreeFiles) {
     ConnectorBusFactory factory;
     std::unique_ptr<IConnector> c = factory.create();
     QStringList events;
@@ -134,7 +141,7 @@ TEST_F(NginxBusTest, UploadDownloadAndDeleteThreeFiles) {
         EXPECT_FALSE(root.exists(folder + '/' + guid));
 }
 
-TEST_F(NginxBusTest, ReleaseRightAfterCancelUploadStillRollsBackOnTheServer) {
+TEST_F(StoreBusTest, ReleaseRightAfterCancelUploadStillRollsBackOnTheServer) {
     int eventsSeen = 0;
     {
         ConnectorBusFactory factory;

@@ -8,7 +8,7 @@
 namespace {
 
 using Reader = void (*)(const QString& text);
-constexpr Reader kReaders[] = {readXml, readLanguage, readRedline};
+constexpr Reader kReaders[] = {readXml, readLanguage, readRedline, readVCLists};
 
 } // namespace
 

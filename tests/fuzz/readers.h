@@ -16,6 +16,8 @@ void readLanguage(const QString& text);
 void readRedline(const QString& text);
 // The engine's readers of outside drawings (CALS, DXF) take the input's bytes as they are.
 void readDrawing(const QByteArray& bytes);
+// The history, deleted-files and User list texts, and the requests written from them.
+void readVCLists(const QString& text);
 
 // Aborts when the invariant does not hold.
 void fuzzCheck(bool ok, const char* what);

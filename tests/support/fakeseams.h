@@ -3,8 +3,10 @@
 #include "connector/iconnector.h"
 #include "docmgmt/control/viewerwindows.h"
 #include "docmgmt/dialogs/dialogfactory.h"
+#include "docmgmt/dialogs/permrequest.h"
 #include "platform/forms/formsregistry.h"
 
+#include <QHash>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
@@ -130,6 +132,40 @@ public:
     void setTextBoxEnabled(const QString& name, bool enabled) override {
         if (!enabled)
             disabledBoxes << name;
+    }
+};
+
+// The control as the history and deleted-files windows see it: records every call in `calls`
+// ("permissionsFor FI17", "setFilesToDisplay plan.dwg [3]", "getDataForHistoryFile",
+// "deleteFiles [G3,G1]"), and answers permissionsFor with a request loaded from the element text
+// kept for that key in `items` (and `parents`, for a file's folder). A key without a text gets a
+// request that grants nothing.
+class FakeVCWindowHost : public IVCWindowHost {
+public:
+    QHash<QString, QString> items;
+    QHash<QString, QString> parents;
+    int32_t currentUser = 0;
+    int32_t currentGroup = 0;
+    mutable QStringList calls;
+    QList<QStringList> deleted; // each deleteFiles call's GUIDs
+
+    std::shared_ptr<cls_PermRequest> permissionsFor(const QString& itemKey) const override {
+        calls << QStringLiteral("permissionsFor ") + itemKey;
+        auto request = std::make_shared<cls_PermRequest>();
+        request->setCurrentUser(currentUser);
+        request->setCurrentGroup(currentGroup);
+        QString parent = parents.value(itemKey);
+        request->SetItemPermissions(items.value(itemKey), parent);
+        return request;
+    }
+    void setFilesToDisplay(const QString& sFileName, const QStringList& arrVersionID) override {
+        calls << QStringLiteral("setFilesToDisplay %1 [%2]")
+                     .arg(sFileName, arrVersionID.join(QLatin1Char(',')));
+    }
+    void getDataForHistoryFile() override { calls << QStringLiteral("getDataForHistoryFile"); }
+    void deleteFiles(const QStringList& arrFiles) override {
+        deleted << arrFiles;
+        calls << QStringLiteral("deleteFiles [%1]").arg(arrFiles.join(QLatin1Char(',')));
     }
 };
 

@@ -5,6 +5,8 @@
 #   peers.sh start-squid DIR NGINX_DIR
 #                                   squid with Basic authentication (puser / psecret), forwarding
 #                                   to the nginx peer (its TLS ports are allowed for CONNECT)
+#   peers.sh start-apache DIR       Apache httpd with mod_dav over HTTP (a second object store,
+#                                   which answers a PUT into a missing folder with 409)
 #   peers.sh stop DIR               stops whatever was started in DIR
 # Each start writes DIR/peer.env (KEY=VALUE lines) with the ports and paths a test needs. Every
 # peer also stops by itself after PEER_LIFETIME seconds (default 1800) should nobody stop it.
@@ -214,6 +216,64 @@ SQUID_ACCESS_LOG=$dir/logs/access.log
 ENV
 }
 
+start_apache() {
+    local dir=$1
+    stop_dir "$dir"
+    rm -rf "$dir" && mkdir -p "$dir"/{root,logs,run,lock}
+    dir=$(cd "$dir" && pwd)
+    local port modules=/usr/lib/apache2/modules
+    port=$(free_port)
+    # httpd serves as www-data: the served folder, its lock folder and its logs are that user's.
+    chmod 755 "$dir" && chmod 777 "$dir/root"
+    chown www-data "$dir/root" "$dir/lock" 2>/dev/null || chmod 777 "$dir/lock"
+    cat >"$dir/apache.conf" <<CONF
+ServerRoot $dir
+ServerName 127.0.0.1
+Listen 127.0.0.1:$port
+PidFile $dir/run/apache.pid
+DefaultRuntimeDir $dir/run
+Mutex file:$dir/run default
+User www-data
+Group www-data
+LoadModule mpm_event_module $modules/mod_mpm_event.so
+LoadModule authz_core_module $modules/mod_authz_core.so
+LoadModule dav_module $modules/mod_dav.so
+LoadModule dav_fs_module $modules/mod_dav_fs.so
+ErrorLog $dir/logs/error.log
+LogLevel warn
+LogFormat "%m %U %>s %I \"%{User-Agent}i\"" peer
+CustomLog $dir/logs/access.log peer
+StartServers 1
+ServerLimit 2
+ThreadsPerChild 32
+MaxRequestWorkers 64
+KeepAlive On
+LimitRequestBody 0
+DavLockDB $dir/lock/DavLock
+DocumentRoot $dir/root
+<Directory />
+    Require all denied
+</Directory>
+<Directory $dir/root>
+    Dav On
+    Options None
+    AllowOverride None
+    Require all granted
+</Directory>
+CONF
+    apache2 -f "$dir/apache.conf" -k start </dev/null >"$dir/logs/start.log" 2>&1 ||
+        die "apache did not start: $(tail -n 5 "$dir/logs/start.log" "$dir/logs/error.log" 2>/dev/null)"
+    wait_port "$port" apache
+    for _ in $(seq 1 50); do [[ -s $dir/run/apache.pid ]] && break; sleep 0.1; done
+    cp "$dir/run/apache.pid" "$dir/apache.pid"
+    start_watchdog "$dir" "$(cat "$dir/apache.pid")"
+    cat >"$dir/peer.env" <<ENV
+APACHE_HTTP_PORT=$port
+APACHE_ROOT=$dir/root
+APACHE_ACCESS_LOG=$dir/logs/access.log
+ENV
+}
+
 # True while the process exists and is not a zombie waiting to be reaped.
 running() { [[ -r /proc/$1/stat ]] && [[ $(awk '{print $3}' "/proc/$1/stat") != Z ]]; }
 
@@ -221,7 +281,7 @@ stop_dir() {
     local dir=$1 f pid
     [[ -d $dir ]] || return 0
     [[ -s $dir/watchdog.pid ]] && kill -- "-$(cat "$dir/watchdog.pid")" 2>/dev/null || true
-    for f in nginx squid; do
+    for f in nginx squid apache; do
         [[ -s $dir/$f.pid ]] || continue
         pid=$(cat "$dir/$f.pid")
         kill "$pid" 2>/dev/null || true
@@ -229,7 +289,7 @@ stop_dir() {
     # Wait a little for the servers to let go of their ports.
     for _ in $(seq 1 50); do
         local alive=0
-        for f in nginx squid; do
+        for f in nginx squid apache; do
             [[ -s $dir/$f.pid ]] && running "$(cat "$dir/$f.pid")" && alive=1
         done
         ((alive)) || break
@@ -247,7 +307,10 @@ start-nginx) [[ $# -eq 2 ]] || die "usage: peers.sh start-nginx DIR"
 start-squid) [[ $# -eq 3 ]] || die "usage: peers.sh start-squid DIR NGINX_DIR"
     if ! command -v squid >/dev/null; then rm -f "$2/peer.env"; echo "peers.sh: squid is not installed"; exit 0; fi
     start_squid "$2" "$3" ;;
+start-apache) [[ $# -eq 2 ]] || die "usage: peers.sh start-apache DIR"
+    if ! PATH="/usr/sbin:$PATH" command -v apache2 >/dev/null; then rm -f "$2/peer.env"; echo "peers.sh: apache2 is not installed"; exit 0; fi
+    start_apache "$2" ;;
 stop) [[ $# -eq 2 ]] || die "usage: peers.sh stop DIR"
     stop_dir "$2" ;;
-*) die "usage: peers.sh start-nginx DIR | start-squid DIR NGINX_DIR | stop DIR" ;;
+*) die "usage: peers.sh start-nginx DIR | start-squid DIR NGINX_DIR | start-apache DIR | stop DIR" ;;
 esac

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <stdexcept>
@@ -150,10 +151,22 @@ Reply Reply::truncated(std::string sent, int64_t announced) {
     return r;
 }
 
+Reply Reply::drip(int code, std::string body, int bytes, int intervalMs) {
+    Reply r = answer(code, std::move(body));
+    r.kind = Kind::Drip;
+    r.dripBytes = std::max(1, bytes);
+    r.dripIntervalMs = intervalMs;
+    return r;
+}
+
 ScriptServer::ScriptServer(Handler handler) : ScriptServer(std::move(handler), 0) {}
 
 ScriptServer ScriptServer::relay(uint16_t targetPort) {
     return ScriptServer(nullptr, targetPort);
+}
+
+std::unique_ptr<ScriptServer> ScriptServer::newRelay(uint16_t targetPort) {
+    return std::unique_ptr<ScriptServer>(new ScriptServer(nullptr, targetPort));
 }
 
 ScriptServer::ScriptServer(Handler handler, uint16_t relayTo)
@@ -241,6 +254,8 @@ void ScriptServer::run() {
             }
             if (m_relayTo) {
                 sendAll(fds[i].fd == c.fd ? c.peer : c.fd, std::string(chunk, size_t(n)));
+                if (const int pause = m_relayPauseMs)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(pause));
                 continue;
             }
             c.buffer.append(chunk, size_t(n));
@@ -272,6 +287,18 @@ void ScriptServer::run() {
                                            ? reply.announced
                                            : int64_t(reply.body.size());
                 head += "Content-Length: " + std::to_string(length) + "\r\n\r\n";
+                if (reply.kind == Reply::Kind::Drip) {
+                    sendAll(c.fd, head);
+                    for (size_t at = 0; at < reply.body.size() && !m_stop;) {
+                        const size_t n = std::min(reply.body.size() - at, size_t(reply.dripBytes));
+                        if (::send(c.fd, reply.body.data() + at, n, MSG_NOSIGNAL) <= 0)
+                            break;
+                        at += n;
+                        std::this_thread::sleep_for(
+                            std::chrono::milliseconds(reply.dripIntervalMs));
+                    }
+                    continue;
+                }
                 sendAll(c.fd, head + reply.body);
                 if (reply.kind == Reply::Kind::TruncatedBody) {
                     const int fd = c.fd;

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -27,12 +28,14 @@ struct RecordedRequest {
 };
 
 struct Reply {
-    enum class Kind { Respond, CloseAfterBody, Reset, TruncatedBody, Stall };
+    enum class Kind { Respond, CloseAfterBody, Reset, TruncatedBody, Stall, Drip };
     Kind kind = Kind::Respond;
     int status = 200;
     std::string body;
     std::vector<std::pair<std::string, std::string>> headers;
     int64_t announced = -1; // TruncatedBody: the Content-Length announced, more than body
+    int dripBytes = 0;      // Drip: bytes sent at a time
+    int dripIntervalMs = 0; // Drip: pause between two sends
 
     static Reply answer(int code, std::string body = {},
                         std::vector<std::pair<std::string, std::string>> headers = {});
@@ -46,6 +49,10 @@ struct Reply {
     static Reply stall();
     // Answers 200 announcing `announced` bytes, sends `sent`, then resets the connection.
     static Reply truncated(std::string sent, int64_t announced);
+    // Answers `code` announcing the whole body, then sends it `bytes` at a time with a pause of
+    // `intervalMs` after each, until it is sent, the client leaves or the server ends. The
+    // server answers nothing else meanwhile.
+    static Reply drip(int code, std::string body, int bytes, int intervalMs);
 };
 
 class ScriptServer {
@@ -55,6 +62,9 @@ public:
     explicit ScriptServer(Handler handler);
     // A plain TCP relay to 127.0.0.1:targetPort that counts the connections it carries.
     static ScriptServer relay(uint16_t targetPort);
+    static std::unique_ptr<ScriptServer> newRelay(uint16_t targetPort);
+    // A relay pauses this long after each block (at most 64 KiB) it passes on: a slow link.
+    void setRelayPause(int ms) { m_relayPauseMs = ms; }
     ~ScriptServer();
     ScriptServer(ScriptServer&&) = delete;
 
@@ -72,6 +82,7 @@ private:
     uint16_t m_port = 0;
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_connections{0};
+    std::atomic<int> m_relayPauseMs{0};
     mutable std::mutex m_mutex;
     std::vector<RecordedRequest> m_requests;
     std::thread m_thread;

@@ -1,5 +1,5 @@
 // The demo site: its sample store, and page-host answering the control from it.
-#include "docmgmt/control/folderdocument.h"
+#include "docmgmt/model/folderdocument.h"
 #include "kit/cls_language.h"
 #include "tools/demo-site/demosite.h"
 
@@ -162,6 +162,59 @@ TEST_F(DemoSiteTest, RefusedRequestsGetAServerErrorAndChangeNothing) {
     const demosite::Answer later = site.answer(35, "<Find/>");
     EXPECT_FALSE(later.answered);
     EXPECT_EQ(later.note, "action 35: not answered by the demo site yet");
+}
+
+// A rename or a change of fields needs the right to change the item, read from the store: a
+// folder the user may only read answers the refusal that makes the control put the stored name
+// back, a file answers the server's error, and the store keeps both as they were. An item the
+// user may change is still changed.
+TEST_F(DemoSiteTest, ChangesToReadOnlyItemsAreRefused) {
+    const XmlDocument stored = storeXml();
+    const QString user = stored.documentElement().attribute("CurrentUserID");
+    const auto find = [&](const char* kind, bool mayChange) {
+        for (const XmlNode& e : stored.getElementsByTagName(kind))
+            if (((e.attribute("AccessType").toInt() & 64) != 0) == mayChange &&
+                e.attribute("OwnerID") != user && e.attribute("ID") != "1")
+                return e;
+        return XmlNode();
+    };
+    const XmlNode readOnlyFolder = find("folder", false);
+    const XmlNode readOnlyFile = find("file", false);
+    const XmlNode writableFolder = find("folder", true);
+    ASSERT_FALSE(readOnlyFolder.isNull() || readOnlyFile.isNull() || writableFolder.isNull());
+
+    demosite::DemoSite site;
+    ASSERT_TRUE(site.load(store.path()));
+    const QByteArray before = bytesOf(storeFile(store, "folders.xml"));
+    const demosite::Answer folder =
+        site.answer(2, QString(R"(<folder ID="%1" Name="Renamed" OldName="%2"/>)")
+                           .arg(readOnlyFolder.attribute("ID"), readOnlyFolder.attribute("Name")));
+    ASSERT_TRUE(folder.reply.has_value());
+    EXPECT_EQ(folder.reply->code, 2);
+    EXPECT_EQ(
+        folder.reply->data,
+        QString(R"(<folder ID="%1" Name="Renamed" OldName="%2" ParentID="%3" AccessType="99999"/>)")
+            .arg(readOnlyFolder.attribute("ID"), readOnlyFolder.attribute("Name"),
+                 readOnlyFolder.attribute("ParentID")));
+    for (const QString& request :
+         {QString(R"(<file ID="%1" Name="Renamed.pdf"/>)").arg(readOnlyFile.attribute("ID")),
+          QString(R"(<file ID="%1" Title="New title"/>)").arg(readOnlyFile.attribute("ID"))}) {
+        const demosite::Answer file = site.answer(2, request);
+        ASSERT_TRUE(file.reply.has_value());
+        EXPECT_EQ(file.reply->code, -1) << request.toStdString();
+    }
+    EXPECT_EQ(bytesOf(storeFile(store, "folders.xml")), before);
+
+    const demosite::Answer allowed = site.answer(
+        2, QString(R"(<folder ID="%1" Name="Renamed"/>)").arg(writableFolder.attribute("ID")));
+    ASSERT_TRUE(allowed.reply.has_value());
+    EXPECT_EQ(allowed.reply->code, 2);
+    EXPECT_TRUE(allowed.reply->data.isEmpty());
+    bool renamed = false;
+    for (const XmlNode& e : storeXml().getElementsByTagName("folder"))
+        renamed = renamed || (e.attribute("ID") == writableFolder.attribute("ID") &&
+                              e.attribute("Name") == "Renamed");
+    EXPECT_TRUE(renamed);
 }
 
 TEST_F(DemoSiteTest, ExpandingAFolderMergesTheChildrenTheSiteSends) {

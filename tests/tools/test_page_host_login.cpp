@@ -126,7 +126,8 @@ TEST_F(PageHostLoginTest, RefusesWhatThePageCannotDo) {
         EXPECT_TRUE(r.lines[0].contains("error")) << script[0].toStdString();
     }
     // A line the host cannot read is named by its keys only: its values may hold a password.
-    const HostRun typo = run({R"({"gesturr": "type", "target": "txt_Password", "text": "s3cret"})"});
+    const HostRun typo =
+        run({R"({"gesturr": "type", "target": "txt_Password", "text": "s3cret"})"});
     EXPECT_EQ(typo.exitCode, 1);
     ASSERT_EQ(typo.lines.size(), 1);
     const QString error = typo.lines[0].value("error").toString();

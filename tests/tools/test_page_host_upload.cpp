@@ -80,9 +80,12 @@ TEST(PageHostUpload, AddDropMoveThroughThePagesAndCancel) {
         control(dumps[0], "UploadStatus").value("panels").toArray()[1].toObject().value("text"),
         "4 files, 40 B");
     EXPECT_TRUE(control(dumps[0], "lblTitle(1)").value("visible").toBool());
-    // Page 2 (an empty tree) is step 2; page 3 is empty and skipped, so page 4 is step 3.
-    EXPECT_TRUE(control(dumps[1], "lblTitle(4)").value("visible").toBool());
-    EXPECT_TRUE(control(dumps[1], "lblTitle(4)").value("caption").toString().endsWith("3"));
+    // No chosen drawing opens with references, so page 2 holds only its placeholder and is
+    // skipped, as is the empty page 3: the first Next shows page 4 as step 2, the second page 5
+    // as step 3.
+    EXPECT_FALSE(control(dumps[1], "lblTitle(2)").value("visible").toBool());
+    EXPECT_TRUE(control(dumps[1], "lblTitle(5)").value("visible").toBool());
+    EXPECT_TRUE(control(dumps[1], "lblTitle(5)").value("caption").toString().endsWith("3"));
     EXPECT_EQ(r.events("GetNextNumber").size(), 1);
 
     const QList<QJsonObject> forms = r.dumps("forms");

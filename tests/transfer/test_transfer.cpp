@@ -7,6 +7,7 @@
 #include "transfer/cls_transfer.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -42,6 +43,33 @@ uint16_t portOf(const std::map<std::string, std::string>& info, const char* key)
 #define REQUIRE_PEERS()                                                                            \
     if (nginx().empty() || squid().empty())                                                        \
     GTEST_SKIP() << "nginx or squid is not installed, so its peer fixture did not start"
+
+// The real object stores: nginx and Apache httpd, each with its dav module. They differ where
+// it matters to the upload: a PUT into a missing folder is refused with 500 by nginx and with
+// 409 by httpd.
+struct Store {
+    const char* name;
+    uint16_t port;
+    QString root;
+    QString accessLog;
+    int missingFolderStatus;
+};
+std::vector<Store> stores() {
+    const auto nginxPeer = nginx();
+    const auto apachePeer = peerInfo("apache_dav");
+    if (nginxPeer.empty() || apachePeer.empty())
+        return {};
+    return {Store{"nginx", portOf(nginxPeer, "NGINX_HTTP_PORT"),
+                  QString::fromStdString(nginxPeer.at("NGINX_ROOT")),
+                  QString::fromStdString(nginxPeer.at("NGINX_ACCESS_LOG")), 500},
+            Store{"apache", portOf(apachePeer, "APACHE_HTTP_PORT"),
+                  QString::fromStdString(apachePeer.at("APACHE_ROOT")),
+                  QString::fromStdString(apachePeer.at("APACHE_ACCESS_LOG")), 409}};
+}
+
+#define REQUIRE_STORES()                                                                           \
+    if (stores().empty())                                                                          \
+    GTEST_SKIP() << "nginx or apache2 is not installed, so its peer fixture did not start"
 
 // Every event of one object, in order; KiloByteCompleted as "KB".
 struct Events {
@@ -139,7 +167,8 @@ std::vector<std::string> lines(const std::vector<RecordedRequest>& requests) {
 // The nginx access log lines written while an operation ran.
 class AccessLog {
 public:
-    AccessLog() : m_path(QString::fromStdString(nginx()["NGINX_ACCESS_LOG"])) {
+    explicit AccessLog(QString path = QString::fromStdString(nginx()["NGINX_ACCESS_LOG"]))
+        : m_path(std::move(path)) {
         m_start = QFileInfo(m_path).size();
     }
     // nginx writes a line once the answer went out, so the last one may come a moment later.
@@ -468,10 +497,18 @@ TEST(TransferUpload, ProxyRefusalIsBoundedToTwoCredentialRetries) {
     t->setFileName(path);
     t->UploadFile();
     const auto seen = lines(proxy.requests());
-    // The session request and the probe do not answer 407; the body PUT does, twice.
-    ASSERT_EQ(seen.size(), 6u);
-    EXPECT_EQ(seen[2], "MKCOL http://store.example/f/");
-    EXPECT_EQ(std::count(seen.begin(), seen.end(), seen[3]), 3);
+    // The session request does not answer 407; the probe's PUT and MKCOL and the body PUT each
+    // do, twice, the first of each without credentials.
+    ASSERT_EQ(seen.size(), 10u);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "PUT http://store.example/f/test"), 3);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "MKCOL http://store.example/f/"), 3);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), seen[7]), 3);
+    EXPECT_EQ(seen[7].rfind("PUT http://store.example/f/", 0), 0u);
+    const auto requests = proxy.requests();
+    for (size_t i : {1u, 4u, 7u})
+        EXPECT_FALSE(requests[i].header("Proxy-Authorization")) << seen[i];
+    for (size_t i : {2u, 3u, 5u, 6u, 8u, 9u})
+        EXPECT_TRUE(requests[i].header("Proxy-Authorization")) << seen[i];
     EXPECT_EQ(events.log, QStringList{error(407, kRefused, path)});
 }
 
@@ -502,10 +539,8 @@ TEST(TransferUpload, StoresTheFileOnNginxDirectAndThroughSquid) {
         QObject::connect(t.get(), &ITransfer::Uploaded,
                          [&](const QString&, const QString& g) { guid = g; });
         const QString folder = QStringLiteral("/%1/%2/").arg(top, QString::fromLatin1(c.name));
-        // The folder probe does not answer a proxy's 407, so it cannot make a folder through
-        // an authenticating proxy: that one is made beforehand.
-        if (c.proxy)
-            ASSERT_TRUE(QDir(root + QLatin1Char('/') + top).mkdir(QString::fromLatin1(c.name)));
+        // The folder is missing in every case: through squid the probe answers the 407 with
+        // the credentials as the upload does.
         t->setIsUsingSSL(c.ssl);
         t->setServerPath(QStringLiteral("127.0.0.1") + folder);
         t->setFileName(path);
@@ -515,11 +550,9 @@ TEST(TransferUpload, StoresTheFileOnNginxDirectAndThroughSquid) {
         // The folder was missing: nginx refuses "test" with 500, MKCOL makes it. Through squid
         // only the requests with credentials reach nginx. Other tests share the log, so only
         // this folder's lines count (the session request's place is proved elsewhere).
-        QStringList expected;
-        if (!c.proxy)
-            expected << QStringLiteral("PUT %1test 500 ").arg(folder)
-                     << QStringLiteral("MKCOL %1 201 ").arg(folder);
-        expected << QStringLiteral("PUT %1%2 201 ").arg(folder, guid);
+        const QStringList expected{QStringLiteral("PUT %1test 500 ").arg(folder),
+                                   QStringLiteral("MKCOL %1 201 ").arg(folder),
+                                   QStringLiteral("PUT %1%2 201 ").arg(folder, guid)};
         QStringList logged;
         for (const QString& line : log.since(folder, expected.size()))
             logged << line.section(QLatin1Char(' '), 0, 2) + QLatin1Char(' ');
@@ -527,28 +560,73 @@ TEST(TransferUpload, StoresTheFileOnNginxDirectAndThroughSquid) {
     }
 }
 
-TEST(TransferDownload, WritesTheBodyInPiecesFromNginx) {
-    REQUIRE_PEERS();
-    const QString root = QString::fromStdString(nginx()["NGINX_ROOT"]);
-    const QString folder = uniqueName();
-    ASSERT_TRUE(QDir(root).mkdir(folder));
+// An upload into a folder that does not exist yet: each store refuses the probe in its own way
+// (nginx 500, httpd 409), MKCOL makes the folder and the body is stored; a second upload into
+// the folder that now exists stores the probe and deletes it again.
+TEST(TransferUpload, StoresTheFileInAMissingFolderOnEachStore) {
+    REQUIRE_STORES();
     QTemporaryDir dir;
-    for (qsizetype size : {25000, 20000, 0}) {
-        SCOPED_TRACE(size);
-        const QString guid = cls_Transfer().CreateGUID();
-        const QByteArray data = randomBytes(size);
-        writeFile(root + QLatin1Char('/') + folder + QLatin1Char('/') + guid, data);
-        const QString local = dir.filePath(guid);
-        auto t = transferTo(settingsFor(portOf(nginx(), "NGINX_HTTP_PORT")));
-        Events events(*t);
-        t->setServerPath(QStringLiteral("127.0.0.1/%1/").arg(folder));
-        t->setSavedGUID(guid);
-        t->setFileName(local);
-        t->DownloadFile();
-        EXPECT_EQ(events.log, kb(int(size / 10000))
-                                  << QStringLiteral("Downloaded(%1,%2)").arg(local, guid));
-        EXPECT_EQ(readFile(local), data);
+    const QString path = dir.filePath(QStringLiteral("a.bin"));
+    const QByteArray data = randomBytes(25000);
+    writeFile(path, data);
+    for (const Store& store : stores()) {
+        SCOPED_TRACE(store.name);
+        const QString folder = QStringLiteral("/%1/").arg(uniqueName());
+        for (int round = 0; round < 2; ++round) {
+            AccessLog log(store.accessLog);
+            auto t = transferTo(settingsFor(store.port));
+            Events events(*t);
+            QString guid;
+            QObject::connect(t.get(), &ITransfer::Uploaded,
+                             [&](const QString&, const QString& g) { guid = g; });
+            t->setServerPath(QStringLiteral("127.0.0.1") + folder);
+            t->setFileName(path);
+            t->UploadFile();
+            ASSERT_TRUE(kGuidForm.match(guid).hasMatch()) << events.log.join(' ').toStdString();
+            EXPECT_EQ(events.without(QStringLiteral("KB")),
+                      QStringList{QStringLiteral("Uploaded(%1,%2)").arg(path, guid)});
+            EXPECT_EQ(readFile(store.root + folder + guid), data);
+            const QStringList expected =
+                round == 0 ? QStringList{QStringLiteral("PUT %1test %2")
+                                             .arg(folder)
+                                             .arg(store.missingFolderStatus),
+                                         QStringLiteral("MKCOL %1 201").arg(folder),
+                                         QStringLiteral("PUT %1%2 201").arg(folder, guid)}
+                           : QStringList{QStringLiteral("PUT %1test 201").arg(folder),
+                                         QStringLiteral("DELETE %1test 204").arg(folder),
+                                         QStringLiteral("PUT %1%2 201").arg(folder, guid)};
+            QStringList logged;
+            for (const QString& line : log.since(folder, expected.size()))
+                logged << line.section(QLatin1Char(' '), 0, 2);
+            EXPECT_EQ(logged, expected);
+        }
+        EXPECT_FALSE(QFile::exists(store.root + folder + QStringLiteral("test")));
     }
+}
+
+TEST(TransferDownload, WritesTheBodyInPiecesFromEachStore) {
+    REQUIRE_STORES();
+    QTemporaryDir dir;
+    for (const Store& store : stores())
+        for (qsizetype size : {25000, 20000, 0}) {
+            SCOPED_TRACE(store.name);
+            SCOPED_TRACE(size);
+            const QString folder = uniqueName();
+            ASSERT_TRUE(QDir(store.root).mkdir(folder));
+            const QString guid = cls_Transfer().CreateGUID();
+            const QByteArray data = randomBytes(size);
+            writeFile(store.root + QLatin1Char('/') + folder + QLatin1Char('/') + guid, data);
+            const QString local = dir.filePath(guid);
+            auto t = transferTo(settingsFor(store.port));
+            Events events(*t);
+            t->setServerPath(QStringLiteral("127.0.0.1/%1/").arg(folder));
+            t->setSavedGUID(guid);
+            t->setFileName(local);
+            t->DownloadFile();
+            EXPECT_EQ(events.log, kb(int(size / 10000))
+                                      << QStringLiteral("Downloaded(%1,%2)").arg(local, guid));
+            EXPECT_EQ(readFile(local), data);
+        }
 }
 
 TEST(TransferDownload, FailuresLeaveTheLocalFileAsItWas) {
@@ -587,6 +665,48 @@ TEST(TransferDownload, FailuresLeaveTheLocalFileAsItWas) {
         EXPECT_EQ(readFile(existing), QByteArray("kept"));
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"existing.bin"});
     }
+}
+
+// A server that trickles its body, or goes silent after an upload's body, holds no call: below
+// the speed floor for its whole window the exchange ends as timed out, and the local file is as
+// it was.
+TEST(TransferDownload, TricklingServerEndsAsTimedOutAndLeavesTheFile) {
+    ScriptServer server([](const RecordedRequest& r, int) {
+        const bool probe = r.target.size() >= 4 && r.target.substr(r.target.size() - 4) == "test";
+        if (r.method == "GET")
+            return r.target.find("default.asp") != std::string::npos
+                       ? Reply::answer(200)
+                       : Reply::drip(200, std::string(100000, 'x'), 2, 100);
+        if (r.method == "PUT")
+            return probe ? Reply::answer(201) : Reply::stall();
+        return Reply::answer(204);
+    });
+    HttpSettings settings = settingsFor(server.port());
+    settings.lowSpeedLimit = 1024;
+    settings.lowSpeedTimeSeconds = 2;
+    QTemporaryDir dir;
+    const QString local = dir.filePath(QStringLiteral("kept.bin"));
+    writeFile(local, "kept");
+
+    auto t = transferTo(settings);
+    Events events(*t);
+    t->setServerPath(QStringLiteral("127.0.0.1/f/"));
+    t->setSavedGUID(QStringLiteral("ABC123"));
+    t->setFileName(local);
+    QElapsedTimer clock;
+    clock.start();
+    t->DownloadFile();
+    EXPECT_LT(clock.elapsed(), 20000);
+    EXPECT_EQ(events.log, QStringList{transportError(InternetError::Timeout, local)});
+    EXPECT_EQ(readFile(local), QByteArray("kept"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"kept.bin"});
+
+    auto up = transferTo(settings);
+    Events upEvents(*up);
+    up->setServerPath(QStringLiteral("127.0.0.1/f/"));
+    up->setFileName(local);
+    up->UploadFile();
+    EXPECT_EQ(upEvents.log, QStringList{transportError(InternetError::Timeout, local)});
 }
 
 TEST(TransferDownload, ProxyRefusalWritesNothing) {
@@ -709,21 +829,24 @@ TEST(TransferDelete, StatusesAndProxyRetries) {
     }
 }
 
-TEST(TransferDelete, NginxAnswers204ForADeletedObject) {
-    REQUIRE_PEERS();
-    const QString root = QString::fromStdString(nginx()["NGINX_ROOT"]);
-    const QString guid = cls_Transfer().CreateGUID();
-    writeFile(root + QLatin1Char('/') + guid, "x");
-    for (const QString& expected :
-         {QStringLiteral("Deleted(%1)").arg(guid), error(404, "", guid)}) {
-        auto t = transferTo(settingsFor(portOf(nginx(), "NGINX_HTTP_PORT")));
-        Events events(*t);
-        t->setServerPath(QStringLiteral("127.0.0.1/"));
-        t->setSavedGUID(guid);
-        t->DeleteFile();
-        EXPECT_EQ(events.log, QStringList{expected});
+// Both stores answer 204 for a deleted object and 404 for one that is gone.
+TEST(TransferDelete, StoresAnswer204ForADeletedObject) {
+    REQUIRE_STORES();
+    for (const Store& store : stores()) {
+        SCOPED_TRACE(store.name);
+        const QString guid = cls_Transfer().CreateGUID();
+        writeFile(store.root + QLatin1Char('/') + guid, "x");
+        for (const QString& expected :
+             {QStringLiteral("Deleted(%1)").arg(guid), error(404, "", guid)}) {
+            auto t = transferTo(settingsFor(store.port));
+            Events events(*t);
+            t->setServerPath(QStringLiteral("127.0.0.1/"));
+            t->setSavedGUID(guid);
+            t->DeleteFile();
+            EXPECT_EQ(events.log, QStringList{expected});
+        }
+        EXPECT_FALSE(QFile::exists(store.root + QLatin1Char('/') + guid));
     }
-    EXPECT_FALSE(QFile::exists(root + QLatin1Char('/') + guid));
 }
 
 TEST(TransferProxyTest, AnswersAndRepeats) {

@@ -15,6 +15,7 @@ namespace demosite {
 
 namespace {
 
+constexpr int32_t kCanDelete = 64; // also the right to rename an item and change its fields
 constexpr int32_t kCanCreateFolder = 2048;
 
 bool readText(const QDir& dir, const char* name, QString& text, QString* error) {
@@ -210,6 +211,28 @@ Answer DemoSite::changeItem(const QString& request) {
     const QString name = changed.attribute(QStringLiteral("Name"));
     if (changed.hasAttribute(QStringLiteral("Name")) && !plainName(name))
         return Answer{serverError(QStringLiteral("That name cannot be used.")), true, {}};
+    // The same rule as the control's before a rename: administrators and owners may, anybody
+    // else needs the delete right on the item, read from the store (never from the request).
+    const QString user = m_folders.documentElement().attribute(QStringLiteral("CurrentUserID"));
+    const bool owner = !user.isEmpty() && item.attribute(QStringLiteral("OwnerID")) == user;
+    if (!m_settings.IsAdmin && !owner &&
+        !(item.attribute(QStringLiteral("AccessType")).toInt() & kCanDelete)) {
+        if (kind != QLatin1String("folder"))
+            return Answer{serverError(QStringLiteral("You may not change this file.")), true, {}};
+        // A refused folder rename: the control puts the stored name back.
+        XmlDocument reply;
+        XmlNode refusal = reply.createElement(QStringLiteral("folder"));
+        refusal.setAttribute(QStringLiteral("ID"), item.attribute(QStringLiteral("ID")));
+        refusal.setAttribute(QStringLiteral("Name"), changed.hasAttribute(QStringLiteral("Name"))
+                                                         ? name
+                                                         : item.attribute(QStringLiteral("Name")));
+        refusal.setAttribute(QStringLiteral("OldName"), item.attribute(QStringLiteral("Name")));
+        refusal.setAttribute(QStringLiteral("ParentID"),
+                             item.attribute(QStringLiteral("ParentID")));
+        refusal.setAttribute(QStringLiteral("AccessType"), QStringLiteral("99999"));
+        reply.appendChild(refusal);
+        return Answer{Reply{2, refusal.xml()}, true, {}};
+    }
 
     static const char* const kFileFields[] = {
         "Name", "Number", "Title", "Description", "XRefID", "RevisionNumber", "RevisionDate"};

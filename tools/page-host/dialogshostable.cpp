@@ -7,9 +7,11 @@
 #include "docmgmt/dialogs/dialogfactory.h"
 #include "docmgmt/dialogs/dialogform.h"
 #include "docmgmt/dialogs/frmupload.h"
+#include "docmgmt/dialogs/permrequest.h"
+#include "docmgmt/dialogs/rightsforms.h"
 #include "kit/cls_language.h"
-#include "tools/demo-site/demosite.h"
 #include "platform/xml/xmldom.h"
+#include "tools/demo-site/demosite.h"
 
 #include <QJsonArray>
 #include <QLabel>
@@ -50,6 +52,32 @@ public:
     int32_t addThumbnail(const QString&, const QString&) override { return 0; }
 };
 
+// The control as the history and deleted-files windows call it back: each call prints as an
+// event of the form "host"; permissionsFor answers from the element text the script set with
+// {"set": "itemXML"} (every right while none is set).
+class RecordingWindowHost : public IVCWindowHost {
+public:
+    std::function<void(const QString& event, const QVariantList& args)> print;
+    QString itemXML;
+
+    std::shared_ptr<cls_PermRequest> permissionsFor(const QString& itemKey) const override {
+        print(QStringLiteral("permissionsFor"), {itemKey});
+        auto request = std::make_shared<cls_PermRequest>();
+        if (!itemXML.isEmpty()) {
+            QString parent;
+            request->SetItemPermissions(itemXML, parent);
+        }
+        return request;
+    }
+    void setFilesToDisplay(const QString& sFileName, const QStringList& arrVersionID) override {
+        print(QStringLiteral("setFilesToDisplay"), {sFileName, arrVersionID});
+    }
+    void getDataForHistoryFile() override { print(QStringLiteral("getDataForHistoryFile"), {}); }
+    void deleteFiles(const QStringList& arrFiles) override {
+        print(QStringLiteral("deleteFiles"), {arrFiles});
+    }
+};
+
 // The host's stand-in control: holds the factory, the language and the forms it opened.
 class DialogsHost : public QLabel {
 public:
@@ -68,6 +96,7 @@ public:
     QMap<QString, std::shared_ptr<IForm>> forms;
     PageHost* host = nullptr;
     UploadStandIn uploadHost;
+    RecordingWindowHost windowHost;
 };
 
 DialogsHost* dialogsHost(QWidget* w) {
@@ -120,6 +149,10 @@ bool open(DialogsHost* host, const QString& name, QString& error) {
             values.append(jsonOf(arg));
         guard->host->printEvent({{"event", event}, {"form", name}, {"args", values}});
     });
+    if (auto* history = dynamic_cast<IVCHistoryForm*>(form.get()))
+        history->Parent = &host->windowHost;
+    if (auto* deleted = dynamic_cast<IVCDeletedFilesForm*>(form.get()))
+        deleted->Parent = &host->windowHost;
     host->forms.insert(name, std::move(form));
     return true;
 }
@@ -138,7 +171,19 @@ Hostable dialogsHostable() {
     Hostable h;
     h.name = QStringLiteral("dialogs");
     h.create = [](QWidget* parent) -> QWidget* { return new DialogsHost(parent); };
-    h.attach = [](QWidget* w, PageHost& host) { dialogsHost(w)->host = &host; };
+    h.attach = [](QWidget* w, PageHost& host) {
+        DialogsHost* dialogs = dialogsHost(w);
+        dialogs->host = &host;
+        QPointer<DialogsHost> guard(dialogs);
+        dialogs->windowHost.print = [guard](const QString& event, const QVariantList& args) {
+            if (!guard || !guard->host)
+                return;
+            QJsonArray values;
+            for (const QVariant& arg : args)
+                values.append(jsonOf(arg));
+            guard->host->printEvent({{"event", event}, {"form", "host"}, {"args", values}});
+        };
+    };
     h.answer = [](QWidget*, const QVariant&, const QString&) {};
     h.toolbars = [](QWidget*) { return QList<Toolbar*>{}; };
     h.menus = [](QWidget*) -> MenuSet* { return nullptr; };
@@ -152,6 +197,10 @@ Hostable dialogsHostable() {
     h.set = [](QWidget* w, const QString& name, const QVariant& value, QString& error) {
         if (name == QLatin1String("host.VCState")) {
             dialogsHost(w)->uploadHost.vc = value.toBool();
+            return true;
+        }
+        if (name == QLatin1String("itemXML")) {
+            dialogsHost(w)->windowHost.itemXML = value.toString();
             return true;
         }
         QString member;

@@ -2,8 +2,10 @@
 #include "gestureinput.h"
 
 #include "platform/automation/vbconvert.h"
+#include "platform/forms/cursors.h"
 #include "platform/forms/formsregistry.h"
 #include "platform/forms/keyedlist.h"
+#include "platform/forms/menus.h"
 #include "platform/forms/progressbar.h"
 #include "platform/forms/statuspanels.h"
 #include "platform/forms/twips.h"
@@ -25,6 +27,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QUrl>
@@ -78,6 +82,14 @@ bool controlGesture(QWidget* window, const QJsonObject& line, QString& error) {
     const QString name = line.value("control").toString();
     const QString action = line.value("do").toString();
     QWidget* control = findControl(window, name);
+    if (!control && action == QLatin1String("click")) {
+        // A menu item of the form (pop-up items included), chosen as the user chooses it.
+        if (MenuSet* menus = formMenus(window))
+            if (MenuItem* item = menus->find(name)) {
+                item->choose();
+                return true;
+            }
+    }
     if (!control) {
         error = QStringLiteral("no control ") + name;
         return false;
@@ -197,7 +209,9 @@ bool listGesture(QWidget* window, const QJsonObject& line, QString& error) {
     const QString name = line.value("list").toString();
     const QString action = line.value("do").toString();
     QWidget* control = findControl(window, name);
-    if (action == QLatin1String("drop") || action == QLatin1String("header")) {
+    // A header named by its column key, and drops, are the upload wizard's list gestures.
+    if (action == QLatin1String("drop") ||
+        (action == QLatin1String("header") && line.contains("column"))) {
         auto* list = qobject_cast<KeyedList*>(control);
         if (!list) {
             error = QStringLiteral("no list ") + name;
@@ -207,9 +221,44 @@ bool listGesture(QWidget* window, const QJsonObject& line, QString& error) {
                    ? dropOnList(list, line.value("paths").toArray(), error)
                    : clickHeader(list, line.value("column").toString(), error);
     }
-    if (action != QLatin1String("click") && action != QLatin1String("dblclick")) {
+    static const QStringList actions = {"click",      "dblclick", "ctrlclick", "shiftclick",
+                                        "rightclick", "check",    "uncheck",   "header"};
+    if (!actions.contains(action)) {
         error = QStringLiteral("unknown list action ") + action;
         return false;
+    }
+    auto* keyed = qobject_cast<KeyedList*>(control);
+    if (action == QLatin1String("header")) {
+        auto* report = keyed ? qobject_cast<QTreeView*>(keyed->shownView()) : nullptr;
+        QHeaderView* header = report ? report->header() : nullptr;
+        int section = 0;
+        while (header && section < header->count() && header->isSectionHidden(section))
+            ++section;
+        if (!header || header->isHidden() || section >= header->count()) {
+            error = QStringLiteral("no column header shown in ") + name;
+            return false;
+        }
+        const QPoint at(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
+                        header->height() / 2);
+        clickAt(header->viewport(), at, Qt::LeftButton, Qt::NoModifier, false);
+        return true;
+    }
+    if (action == QLatin1String("check") || action == QLatin1String("uncheck")) {
+        const ListItem item =
+            !keyed ? ListItem()
+            : line.contains("key")
+                ? keyed->findItem(line.value("key").toString())
+                : (line.value("index").toInt() >= 1 && line.value("index").toInt() <= keyed->count()
+                       ? keyed->itemAt(line.value("index").toInt() - 1)
+                       : ListItem());
+        if (item.isNull()) {
+            error = QStringLiteral("no such row in ") + name;
+            return false;
+        }
+        // The user's toggle of the box: nothing on a disabled list or a box already so.
+        if (keyed->isEnabled() && item.checked() != (action == QLatin1String("check")))
+            keyed->toggleCheck(item);
+        return true;
     }
     QAbstractItemView* view = nullptr;
     QModelIndex index;
@@ -243,16 +292,24 @@ bool listGesture(QWidget* window, const QJsonObject& line, QString& error) {
         error = QStringLiteral("list row not on screen in ") + name;
         return false;
     }
-    clickAt(view->viewport(), rect.center(), Qt::LeftButton,
-            modifiersOf(line.value("shift").toInt()), action == QLatin1String("dblclick"));
+    int shift = line.value("shift").toInt();
+    if (action == QLatin1String("ctrlclick"))
+        shift |= 2;
+    else if (action == QLatin1String("shiftclick"))
+        shift |= 1;
+    clickAt(view->viewport(), rect.center(),
+            action == QLatin1String("rightclick") ? Qt::RightButton : Qt::LeftButton,
+            modifiersOf(shift), action == QLatin1String("dblclick"));
     return true;
 }
 
 QJsonObject listOf(KeyedList* list) {
     QJsonArray columns;
     for (const QString& key : list->columnKeys())
-        columns.append(QJsonObject{
-            {"key", key}, {"text", list->columnText(key)}, {"width", list->columnWidth(key)}});
+        columns.append(QJsonObject{{"key", key},
+                                   {"text", list->columnText(key)},
+                                   {"width", list->columnWidth(key)},
+                                   {"alignment", int(list->columnAlignment(key))}});
     QJsonArray rows;
     for (int r = 0; r < list->count(); ++r) {
         const ListItem item = list->itemAt(r);
@@ -262,13 +319,16 @@ QJsonObject listOf(KeyedList* list) {
             subItems.insert(
                 key, QJsonObject{{"text", item.subItemText(key)}, {"tag", item.subItemTag(key)}});
         }
-        rows.append(
-            QJsonObject{{"key", item.key()},
+        QJsonObject row{{"key", item.key()},
                         {"text", item.text()},
                         {"icon", item.smallIcon().isEmpty() ? item.icon() : item.smallIcon()},
                         {"tag", item.tag()},
+                        {"toolTip", item.toolTipText()},
                         {"selected", item.selected()},
-                        {"subItems", subItems}});
+                        {"subItems", subItems}};
+        if (list->checkboxes())
+            row.insert("checked", item.checked());
+        rows.append(row);
     }
     return QJsonObject{{"columns", columns}, {"rows", rows}};
 }
@@ -329,6 +389,9 @@ std::optional<QJsonObject> controlOf(QWidget* w) {
         c.insert("kind", "checkbox");
         c.insert("caption", check->text());
         c.insert("checked", check->isChecked());
+    } else if (auto* tool = qobject_cast<QToolButton*>(w)) {
+        c.insert("kind", "toolbutton");
+        c.insert("toolTip", tool->toolTip());
     } else if (auto* button = qobject_cast<QPushButton*>(w)) {
         c.insert("kind", "button");
         c.insert("caption", button->text());
@@ -382,6 +445,13 @@ void collectControls(QWidget* parent, QJsonArray& out) {
         if (!isComposite(w))
             collectControls(w, out);
     }
+}
+
+// A script's form lines run with the form's own timers stopped, so that what they show changes
+// only by the script's "tick" lines.
+void stopFormTimers(QWidget* window) {
+    for (QTimer* timer : window->findChildren<QTimer*>())
+        timer->stop();
 }
 
 } // namespace
@@ -447,6 +517,23 @@ std::optional<bool> formGesture(const QJsonObject& line, QString& error) {
         error = QStringLiteral("no loaded form ") + name;
         return false;
     }
+    stopFormTimers(window);
+    if (line.value("do").toString() == QLatin1String("tick")) {
+        // The form's timers' handlers ("tmrPerm" runs tmrPerm_Timer), as many times as asked.
+        LoadedForm* form = findForm(name);
+        auto* object = dynamic_cast<QObject*>(form);
+        const int count = line.value("count").toInt(1);
+        for (QTimer* timer : window->findChildren<QTimer*>()) {
+            const QByteArray handler = timer->objectName().toLatin1() + "_Timer";
+            if (!object || object->metaObject()->indexOfMethod(handler + "()") < 0) {
+                error = QStringLiteral("no timer handler ") + QString::fromLatin1(handler);
+                return false;
+            }
+            for (int i = 0; i < count && loadedFormWindow(name) == window; ++i)
+                QMetaObject::invokeMethod(object, handler.constData());
+        }
+        return true;
+    }
     if (line.value("do").toString() == QLatin1String("close") && !line.contains("control")) {
         window->close();
         return true;
@@ -475,9 +562,18 @@ std::optional<QJsonObject> formDump(const QJsonObject& line) {
     QWidget* window = loadedFormWindow(name);
     if (!window)
         return QJsonObject{{"error", QStringLiteral("no loaded form ") + name}};
+    stopFormTimers(window);
     QJsonArray controls;
     collectControls(window, controls);
+    if (MenuSet* menus = formMenus(window))
+        for (MenuItem* item : menus->all())
+            controls.append(QJsonObject{{"name", item->name()},
+                                        {"kind", "menu"},
+                                        {"caption", item->caption()},
+                                        {"enabled", item->enabled()},
+                                        {"visible", item->visible()}});
     return QJsonObject{{"dump", "form"},
+                       {"mousePointer", int(mousePointer(window))},
                        {"form", name},
                        {"caption", window->windowTitle()},
                        {"visible", window->isVisible()},

@@ -13,9 +13,14 @@ class QWidget;
 //   {"gesture": "form", "form": F, "control": C, "do": "type", "text": T}  types over a box
 //   {"gesture": "form", "form": F, "control": C, "do": "key", "code": N, "shift": N}
 //   {"gesture": "form", "form": F, "do": "close"}                          the close box
-//   {"gesture": "form", "form": F, "list": L, "index"|"key": ..., "do": "click"|"dblclick"}
+//   {"gesture": "form", "form": F, "list": L, "index"|"key": ..., "do": "click"|"dblclick"|
+//    "ctrlclick"|"shiftclick"|"rightclick"|"check"|"uncheck"}  a row; check boxes as the user
+//   {"gesture": "form", "form": F, "list": L, "do": "header"}             the first shown header
+//   {"gesture": "form", "form": F, "list": L, "do": "header", "column": KEY}  that column's header
 //   {"gesture": "form", "form": F, "list": L, "do": "drop", "paths": [PATH, ...]}  files dropped
-//   {"gesture": "form", "form": F, "list": L, "do": "header", "column": KEY}  a header click
+//   {"gesture": "form", "form": F, "do": "tick", "count": N}              the timers' handlers
+// "control" also names a toolbar button by its key or a menu item of the form. The form's
+// timers are stopped whenever a line reaches the form, so dumps change only by the script.
 //   {"dump": "forms"}, {"dump": "form", "form": F}
 
 // nullopt for a line that is not a form gesture; false with the reason when it cannot run.

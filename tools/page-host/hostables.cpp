@@ -3,6 +3,7 @@
 #include "dossarogestures.h"
 #include "loginhostable.h"
 #include "pagehost.h"
+#include "viewerhostable.h"
 
 #include "docmgmt/control/dossaroctrl.h"
 #include "docmgmt/control/dossarolib.h"
@@ -47,7 +48,8 @@ Hostable dossaroEntry() {
 } // namespace
 
 const QList<Hostable>& hostables() {
-    static const QList<Hostable> table{dossaroEntry(), loginHostable(), dialogsHostable()};
+    static const QList<Hostable> table{dossaroEntry(), loginHostable(), dialogsHostable(),
+                                       viewerHostable()};
     return table;
 }
 

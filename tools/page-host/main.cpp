@@ -1,11 +1,12 @@
 // page-host: the stand-in for the page that hosts a control.
-//   page-host [--offscreen] [--control NAME] [--site DIR] [--screenshot PATH] [SCRIPT]
+//   page-host [--offscreen] [--wait] [--control NAME] [--site DIR] [--screenshot PATH] [SCRIPT]
 // The script is read from SCRIPT, or from standard input when it is absent or "-". When DIR
 // holds a demo store, the store answers the control's requests; then standard input is read only
 // when SCRIPT is "-", and without a script the window stays until it is closed. --screenshot
 // saves a PNG of the window once the store is loaded and the script has run, and ends. The exit
 // status is 0 when the script ran to its end, 1 when a line could not be run (or the store or
-// the screenshot failed), 2 for a bad command line.
+// the screenshot failed), 2 for a bad command line. --wait keeps the window open for a user
+// once the script has run, until it is closed.
 #include "dialogshostable.h"
 #include "hostables.h"
 #include "pagehost.h"
@@ -22,7 +23,7 @@ namespace {
 
 int usage(const char* message) {
     std::fprintf(stderr,
-                 "page-host: %s\nusage: page-host [--offscreen] [--control NAME] "
+                 "page-host: %s\nusage: page-host [--offscreen] [--wait] [--control NAME] "
                  "[--site DIR] [--screenshot PATH] [SCRIPT]\n",
                  message);
     return 2;
@@ -32,6 +33,7 @@ int usage(const char* message) {
 
 int main(int argc, char** argv) {
     bool offscreen = false;
+    bool wait = false;
     QString controlName = QStringLiteral("dossaro");
     QString site = QStringLiteral(".");
     QString script = QStringLiteral("-");
@@ -41,6 +43,8 @@ int main(int argc, char** argv) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (arg == QLatin1String("--offscreen")) {
             offscreen = true;
+        } else if (arg == QLatin1String("--wait")) {
+            wait = true;
         } else if (arg == QLatin1String("--control") || arg == QLatin1String("--site") ||
                    arg == QLatin1String("--screenshot")) {
             if (i + 1 >= argc)
@@ -75,7 +79,8 @@ int main(int argc, char** argv) {
         }
         setDialogsLanguageXml(dialogsSite.languageXml());
         setDialogsFolderXml(dialogsSite.storeXml());
-    } else if (demosite::isSite(site)) {
+    } else if (demosite::isSite(site) && controlName != QLatin1String("viewer")) {
+        // The viewer takes only the store's language from a demo store (its hostable reads it).
         if (controlName != QLatin1String("dossaro"))
             return usage("a demo store is shown with the document-management control");
         QString error;
@@ -124,7 +129,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "page-host: cannot write %s\n", qPrintable(screenshot));
                 status = 1;
             }
-        } else if (!runScript) {
+        } else if (!runScript || wait) {
             useDesktopServices();
             status = app.exec();
         }

@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace {
 
@@ -33,8 +34,29 @@ struct ScriptedInput final : InputBoxService {
 struct ScriptedFolderPicker final : FolderPickerService {
     QString browseForFolder(const QString&) override { return {}; }
 };
+// A pop-up prints where it opened and takes the next scripted choice ({"popup": ITEM}), or is
+// dismissed when none is queued or the choice is null.
 struct ScriptedPopup final : PopupMenuService {
-    void popupMenu(MenuItem&, QWidget*, int, int) override {}
+    PageHost* host = nullptr;
+    QStringList choices;
+    void popupMenu(MenuItem& menu, QWidget*, int xTwips, int yTwips) override {
+        if (host)
+            host->printEvent({{"event", "Popup"}, {"x", xTwips}, {"y", yTwips}});
+        const QString choice = choices.isEmpty() ? QString() : choices.takeFirst();
+        if (choice.isEmpty())
+            return;
+        std::function<MenuItem*(MenuItem*)> find = [&](MenuItem* parent) -> MenuItem* {
+            for (MenuItem* child : parent->items()) {
+                if (child->name() == choice)
+                    return child;
+                if (MenuItem* found = find(child))
+                    return found;
+            }
+            return nullptr;
+        };
+        if (MenuItem* item = find(&menu))
+            item->choose();
+    }
     bool menuShowing() const override { return false; }
 };
 // Modal shows return at once and leave the window open, unless a "dialog" line scripts the
@@ -74,6 +96,7 @@ PageHost::PageHost(const Hostable& hostable, QDir site, QTextStream& out)
     setFileDialogService(this);
     setInputBoxService(&g_input);
     setFolderPickerService(&g_folders);
+    g_popup.host = this;
     setPopupMenuService(&g_popup);
     g_runner.host = this;
     setDialogRunner(&g_runner);
@@ -96,6 +119,7 @@ PageHost::~PageHost() {
     setFileDialogService(nullptr);
     setInputBoxService(nullptr);
     setFolderPickerService(nullptr);
+    g_popup.host = nullptr;
     setPopupMenuService(nullptr);
     g_runner.host = nullptr;
     setDialogRunner(nullptr);
@@ -175,6 +199,9 @@ bool PageHost::runLine(const QString& line) {
             return fail(QStringLiteral("filedialog takes [PATH, ...] or null"));
         }
         m_fileDialogAnswers << answer;
+        ok = true;
+    } else if (o.contains("popup")) {
+        g_popup.choices << (o.value("popup").isNull() ? QString() : o.value("popup").toString());
         ok = true;
     } else if (o.contains("gesture"))
         ok = doGesture(o);

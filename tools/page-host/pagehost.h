@@ -23,14 +23,16 @@ class QWidget;
 // the value of a readable property of that name when there is no method); {"answer": CODE,
 // "data"|"file": ...} (from then on every request but an error report is answered inside its
 // event; requests raised while an answer is handled are not answered; "answer": null stops);
-// {"msgbox": ANSWER}; {"gesture": "toolbar", "button": KEY} and {"gesture": "menu", "item":
-// NAME}; the tree's {"gesture": "expand"|"collapse"|"click"|"rightclick"|"dblclick", "key":
-// KEY} and {"gesture": "key", "target": "tree", "code": N, "shift": N} (a virtual-key number
-// and a shift mask); {"dump": "toolbar"|"menus"|"tree"}; {"screenshot": PATH}; {"resize": [W,
-// H]} in twips; {"dump": "status"} prints the window's status line (empty without one).
-// Relative file paths are taken from the site folder. Message boxes, input boxes, the folder
-// picker, pop-up menus and modal shows are scripted: nothing waits for a user. A hostable may
-// put properties, and run gestures and dumps, of its own (see Hostable).
+// {"msgbox": ANSWER}; {"popup": ITEM} (the next pop-up chooses ITEM; null dismisses it; each
+// pop-up prints {"event": "Popup", "x", "y"} in twips); {"gesture": "toolbar", "button": KEY} and
+// {"gesture": "menu", "item": NAME}; the tree's {"gesture":
+// "expand"|"collapse"|"click"|"rightclick"|"dblclick", "key": KEY} and {"gesture": "key", "target":
+// "tree", "code": N, "shift": N} (a virtual-key number and a shift mask); {"dump":
+// "toolbar"|"menus"|"tree"}; {"screenshot": PATH}; {"resize": [W, H]} in twips; {"dump": "status"}
+// prints the window's status line (empty without one). Relative file paths are taken from the site
+// folder. Message boxes, input boxes, the folder picker, pop-up menus and modal shows are scripted:
+// nothing waits for a user. A hostable may put properties, and run gestures and dumps, of its own
+// (see Hostable).
 //
 // Forms: the form gestures and dumps of formgestures.h reach every loaded form by name;
 // {"screenshot": PATH, "form": NAME} saves one form. A modal show returns at once and leaves the
@@ -60,6 +62,8 @@ public:
     // Plays a modal show of the window (see above); the dialog runner's result.
     int runModal(QWidget* window);
     QWidget* window() const { return m_window; }
+    // The site folder: relative file paths of the script are taken from it.
+    const QDir& site() const { return m_site; }
     // Answers the requests that no script answer covers (error reports excepted); the demo
     // store's host installs one.
     void setResponder(std::function<void(const QVariant& action, const QString& data)> responder) {

@@ -4,8 +4,8 @@
 
 #include "platform/automation/vbconvert.h"
 #include "platform/automation/vberror.h"
-#include "viewer/model/cls_points.h"
 #include "platform/xml/xmltext.h"
+#include "viewer/model/cls_points.h"
 
 #include <QLocale>
 #include <charconv>
@@ -128,9 +128,7 @@ double readZoom(QByteArrayView utf8) {
 // A part of a point string: the X text stands before its first ",", the Y text after its last
 // one; a part without "," is an invalid argument. Read from UTF-16 or from UTF-8 bytes (the
 // separators are ASCII, so a split of the bytes is the split of the text).
-template <typename Char> struct PointPart {
-    const Char *xBegin, *xEnd, *yBegin, *yEnd;
-};
+template <typename Char> struct PointPart { const Char *xBegin, *xEnd, *yBegin, *yEnd; };
 
 template <typename Char> PointPart<Char> splitPart(const Char* b, const Char* e) {
     const Char* first = nullptr;

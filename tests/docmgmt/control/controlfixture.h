@@ -12,34 +12,6 @@
 #include <gtest/gtest.h>
 
 // Reaches the control's private state where a test must set what later parts will set.
-struct DossaroCtrlPeer {
-    static QString& pendingCheckOut(DossaroCtrl& c) { return c.m_pendingCheckOut; }
-    static std::optional<QStringList>& historyQueue(DossaroCtrl& c) { return c.m_historyQueue; }
-    static void dataFileFixUp(DossaroCtrl& c) { c.DataFileFixUp(); }
-    // Layout, display modes and captions.
-    static bool& vcOn(DossaroCtrl& c) { return c.m_vcOn; }
-    static int16_t linkBandHeight(DossaroCtrl& c) { return c.LinkBandHeight; }
-    static DossaroCtrl::ListViewState& currentView(DossaroCtrl& c) { return c.m_currentView; }
-    static DossaroCtrl::MouseState& state(DossaroCtrl& c) { return c.m_state; }
-    static void moveControls(DossaroCtrl& c, float x, bool bFinal) { c.MoveControls(x, bFinal); }
-    static void fileTreeMouseMove(DossaroCtrl& c, int button, float x, float y) {
-        c.folderTree().FileTree_MouseMove(button, 0, x, y);
-    }
-    // Command enabling and version control.
-    static void SetUIState(DossaroCtrl& c, const QString& nodeName, const QString& key) {
-        c.SetUIState(nodeName, key);
-    }
-    static void SetVCUI(DossaroCtrl& c, int16_t mode, const QString& type) {
-        c.SetVCUI(mode, type);
-    }
-    static bool& clipboardPresent(DossaroCtrl& c) { return c.m_clipboardPresent; }
-    static auto& vcuiObserver(DossaroCtrl& c) { return c.m_vcuiObserver; }
-    static auto& thumbnailCurrentKey(DossaroCtrl& c) { return c.m_thumbnailCurrentKey; }
-    static auto& vcCommands(DossaroCtrl& c) { return c.m_vcCommands; }
-    static QString& currentUserName(DossaroCtrl& c) { return c.m_currentUserName; }
-    static QString activePane(const DossaroCtrl& c) { return c.m_activePane; }
-};
-
 // A store fixture whose file elements also carry every attribute the listing reads (those they
 // lack, with neutral values), for tests about other things than the list: a full load lists the
 // top folder, and a file without them would be reported. With version control the revision and
@@ -49,8 +21,10 @@ inline QString listable(const QString& xml, bool versionControl = false) {
                          "UploadDate", "Number", "UserID"};
     QStringList values = {"True", "", "", "1", "", "", "5"};
     if (versionControl) {
-        names << "RevisionNumber" << "VersionNumber";
-        values << "" << "1";
+        names << "RevisionNumber"
+              << "VersionNumber";
+        values << ""
+               << "1";
     }
     static const QRegularExpression file(QStringLiteral("<file\\b([^>]*?)(/?)>"));
     QString out;

@@ -1,4 +1,5 @@
 # Tests of the file list: listing, rows, sorting, the list's gestures and dump.
+find_package(Qt6 REQUIRED COMPONENTS Test)
 add_docstore_test(test_filelist LABEL control
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_filelist.cpp ${CMAKE_CURRENT_LIST_DIR}/controlfixture.h
   LIBS ds_testsupport_control Qt6::Test)

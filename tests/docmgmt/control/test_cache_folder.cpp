@@ -1,6 +1,6 @@
 #include "controlfixture.h"
 #include "docmgmt/control/cachefolder.h"
-#include "docmgmt/control/texthelpers.h"
+#include "docmgmt/model/texthelpers.h"
 #include "platform/shell/specialfolders.h"
 
 #include <QDir>
@@ -73,7 +73,7 @@ TEST_F(CacheTest, DataFileFixUpMatrix) {
             write("adinit.dat", *c.current);
         if (c.replacement)
             write("adinit255.dat", *c.replacement);
-        DossaroCtrlPeer::dataFileFixUp(*ctrl);
+        ctrl->DataFileFixUp();
         EXPECT_EQ(read("adinit.dat"), c.expectCurrent) << c.name;
         EXPECT_EQ(read("adinit255.dat"), c.expectReplacement) << c.name;
     }
@@ -85,7 +85,7 @@ TEST_F(CacheTest, FailedReplacementKeepsTheOldFileAndIsReportedOnce) {
     // opened: each is one report, and the old file stays.
     write("adinit.dat", "old");
     ASSERT_TRUE(QDir(systemDir.path()).mkpath("adinit255.dat/inner"));
-    DossaroCtrlPeer::dataFileFixUp(*ctrl);
+    ctrl->DataFileFixUp();
     EXPECT_EQ(read("adinit.dat"), "old");
     EXPECT_EQ(page->count(11), 1);
     EXPECT_TRUE(page->errorDescriptions().value(0).endsWith("  "));
@@ -95,7 +95,7 @@ TEST_F(CacheTest, FailedReplacementKeepsTheOldFileAndIsReportedOnce) {
     QFile::remove(sysFile("adinit.dat"));
     write("adinit255.dat", "new");
     ASSERT_TRUE(QDir(systemDir.path()).mkdir("adinit.dat"));
-    DossaroCtrlPeer::dataFileFixUp(*ctrl);
+    ctrl->DataFileFixUp();
     EXPECT_EQ(read("adinit255.dat"), "new");
     EXPECT_EQ(page->count(11), 1);
 }
@@ -105,7 +105,7 @@ TEST_F(CacheTest, ReadOnlySystemDirectoryIsReportedOnce) {
     write("adinit255.dat", "new");
     QFile::setPermissions(systemDir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     const bool writable = QFile(sysFile("probe")).open(QIODevice::WriteOnly);
-    DossaroCtrlPeer::dataFileFixUp(*ctrl);
+    ctrl->DataFileFixUp();
     QFile::setPermissions(systemDir.path(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (writable)

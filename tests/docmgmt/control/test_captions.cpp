@@ -148,7 +148,7 @@ protected:
     QString tip(const char* button) { return v.FileTool->button(button).toolTipText(); }
     // The version-control toolbar and columns as the version-control set-up leaves them.
     void versionControlOn() {
-        DossaroCtrlPeer::vcOn(*ctrl) = true;
+        ctrl->context().vcOn = true;
         for (const char* key : {"checkout", "checkin", "undo", "history", "viewdeleted"})
             v.VCTool->addButton(key);
         for (const char* key : {"Name", "Revision", "Title", "Description", "Size", "Type",
@@ -265,7 +265,7 @@ TEST_F(CaptionsTest, WithVersionControlOnlyListsWithANameColumnGetTexts) {
 
 TEST_F(CaptionsTest, AnErrorStopsTheRestAndNamesItsStep) {
     // Version control on, but its toolbar was never set up: the tool tips of step 2 fail.
-    DossaroCtrlPeer::vcOn(*ctrl) = true;
+    ctrl->context().vcOn = true;
     ctrl->setXMLLanguage(language());
     ctrl->SetLanguageStrings();
     const QStringList errors = page->errorDescriptions();

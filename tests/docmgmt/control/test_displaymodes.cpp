@@ -77,7 +77,7 @@ TEST_F(DisplayModeTest, TheModeIsTakenFromTheFirstLoadThatCarriesIt) {
     ctrl->setXml(withMode("1"));
     EXPECT_TRUE(v.FileTree->isHidden());
     EXPECT_TRUE(v.LinkedFileList->isHidden());
-    EXPECT_EQ(DossaroCtrlPeer::linkBandHeight(*ctrl), 0);
+    EXPECT_EQ(ctrl->layout().linkBandHeight(), 0);
     EXPECT_TRUE(page->errorDescriptions().isEmpty());
 }
 
@@ -148,7 +148,7 @@ TEST_F(DisplayModeTest, BandModesPlaceTheLinkedFilesBelowTheList) {
         ControlViews& views = control.views();
         ASSERT_EQ(twips::height(views.FileList), c.height - 330);
         control.setXml(withMode(c.mode));
-        EXPECT_EQ(DossaroCtrlPeer::linkBandHeight(control), 3000);
+        EXPECT_EQ(control.layout().linkBandHeight(), 3000);
         EXPECT_EQ(twips::height(views.FileList), c.listAfter);
         EXPECT_FALSE(views.LinkedFileList->isHidden());
         EXPECT_FALSE(views.cmdAddLink->isHidden());
@@ -177,17 +177,17 @@ TEST_F(DisplayModeTest, BandModesPlaceTheLinkedFilesBelowTheList) {
 // Version control in the bare-list mode: the version-control toolbar is hidden and its menu
 // disabled; a repeated load finds the previous listing and takes its first row as clicked.
 TEST_F(DisplayModeTest, ModeTwoWithVersionControlHidesItAndClicksTheFirstRowOfARepeatedLoad) {
-    const QString store = listable(
-        R"(<folder ID="1" Name="Root" ParentID="0" AccessType="4095" CurrentUserID="5" )"
-        R"(CurrentGroupID="3" Mode="2">)"
-        R"(<file ID="10" Name="plan.pdf" ParentID="1" Type="pdf" AccessType="4095" )"
-        R"(FileStatus="" CheckedOutTo="" CheckedOutToUserID=""/></folder>)",
-        true);
+    const QString store =
+        listable(R"(<folder ID="1" Name="Root" ParentID="0" AccessType="4095" CurrentUserID="5" )"
+                 R"(CurrentGroupID="3" Mode="2">)"
+                 R"(<file ID="10" Name="plan.pdf" ParentID="1" Type="pdf" AccessType="4095" )"
+                 R"(FileStatus="" CheckedOutTo="" CheckedOutToUserID=""/></folder>)",
+                 true);
     ctrl->setVCState("Yes");
     QList<QPair<int, QString>> calls;
-    DossaroCtrlPeer::vcuiObserver(*ctrl) = [&](int16_t mode, const QString& type) {
+    ctrl->versionControl().setUpdateListener([&](int16_t mode, const QString& type) {
         calls.append({mode, type});
-    };
+    });
     ctrl->setXml(store);
     EXPECT_TRUE(calls.contains(QPair<int, QString>(3, QString())));
     EXPECT_FALSE(calls.contains(QPair<int, QString>(1, "pdf"))) << "the list was empty";

@@ -15,23 +15,48 @@ namespace {
 // (the first file below a folder may give the folder's mask, so P comes after the root's files).
 // %1: extra root attributes; %2: the mask of FI10.
 QString store(const QString& rootAttributes = QString(), const QString& fileMask = "4095") {
-    return listable(QString(R"(<folder ID="1" Name="Root" ParentID="0" AccessType="4095" )"
-                   R"(CurrentUserID="5" CurrentGroupID="3" %1>)"
-                   R"(<folder ID="2" Name="A" ParentID="1" AccessType="4095"/>)"
-                   R"(<file ID="10" Name="plan.pdf" ParentID="1" Type="pdf" AccessType="%2"/>)"
-                   R"(<file ID="11" Name="site" ParentID="1" Type="URL" AccessType="4095"/>)"
-                   R"(<folder ID="3" Name="P" ParentID="1" AccessType="8192">)"
-                   R"(<file ID="30" Name="in.pdf" ParentID="3" Type="pdf" AccessType="4095" )"
-                   R"(ParentAccessType="8196"/></folder>)"
-                   R"(</folder>)")
-        .arg(rootAttributes, fileMask));
+    return listable(
+        QString(R"(<folder ID="1" Name="Root" ParentID="0" AccessType="4095" )"
+                R"(CurrentUserID="5" CurrentGroupID="3" %1>)"
+                R"(<folder ID="2" Name="A" ParentID="1" AccessType="4095"/>)"
+                R"(<file ID="10" Name="plan.pdf" ParentID="1" Type="pdf" AccessType="%2"/>)"
+                R"(<file ID="11" Name="site" ParentID="1" Type="URL" AccessType="4095"/>)"
+                R"(<folder ID="3" Name="P" ParentID="1" AccessType="8192">)"
+                R"(<file ID="30" Name="in.pdf" ParentID="3" Type="pdf" AccessType="4095" )"
+                R"(ParentAccessType="8196"/></folder>)"
+                R"(</folder>)")
+            .arg(rootAttributes, fileMask));
 }
 
+// The version-control updates the part asks for, seen before the control's own part runs them.
+class SeenVersionUpdates final : public VersionUpdates {
+public:
+    explicit SeenVersionUpdates(VersionUpdates& real) : m_real(real) {}
+    void SetVCUI(int16_t mode, const QString& type) override {
+        if (seen)
+            seen(mode, type);
+        m_real.SetVCUI(mode, type);
+    }
+    std::function<void(int16_t mode, const QString& type)> seen;
+
+private:
+    VersionUpdates& m_real;
+};
+
+// The command enabling part, built on the control's context.
 class EnablingTest : public ControlTest {
 protected:
-    void select(const QString& nodeName, const QString& key) {
-        DossaroCtrlPeer::SetUIState(*ctrl, nodeName, key);
+    EnablingTest() { buildParts(); }
+    // The part on the control's context; built again for a control made anew.
+    void buildParts() {
+        versions = std::make_unique<SeenVersionUpdates>(ctrl->versionControl());
+        enabling = std::make_unique<CommandEnabling>(ctrl->context(), *versions);
     }
+    void select(const QString& nodeName, const QString& key) {
+        enabling->SetUIState(nodeName, key);
+    }
+    std::unique_ptr<SeenVersionUpdates> versions;
+    std::unique_ptr<CommandEnabling> enabling;
     bool menu(const char* name) { return ctrl->views().menus.item(name).enabled(); }
     ToolButton& button(const char* key) { return ctrl->views().FileTool->button(key); }
     // Every enabled state the command enabling may touch.
@@ -89,9 +114,7 @@ TEST_F(EnablingTest, TheKindGivesTheStateAndTheVersionControlCall) {
     };
     load(store());
     QList<QPair<int, QString>> calls;
-    DossaroCtrlPeer::vcuiObserver(*ctrl) = [&](int16_t mode, const QString& type) {
-        calls.append({mode, type});
-    };
+    versions->seen = [&](int16_t mode, const QString& type) { calls.append({mode, type}); };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.node) + " " + c.key);
         calls.clear();
@@ -108,7 +131,7 @@ TEST_F(EnablingTest, TheKindGivesTheStateAndTheVersionControlCall) {
 TEST_F(EnablingTest, TheToolbarIsSetAfterTheVersionControlStepOnlyForFiles) {
     load(store());
     QList<bool> propertiesAtCall;
-    DossaroCtrlPeer::vcuiObserver(*ctrl) = [&](int16_t, const QString&) {
+    versions->seen = [&](int16_t, const QString&) {
         propertiesAtCall << button("properties").enabled();
     };
     select("TreeRoot", "ID1"); // properties off
@@ -209,7 +232,8 @@ TEST_F(EnablingTest, ClipboardAndDisplayModeDecidePasteAndFind) {
         ctrl->Terminate();
         ctrl = std::make_unique<DossaroCtrl>(nullptr, services);
         page = std::make_unique<FakePage>(*ctrl);
-        DossaroCtrlPeer::clipboardPresent(*ctrl) = c.clipboard;
+        buildParts();
+        enabling->setClipboardPresent(c.clipboard);
         load(store(c.mode));
 
         select("File", "FI10");

@@ -101,7 +101,7 @@ protected:
 
 TEST_F(FileListTest, RootListsFoldersInTreeOrderThenTheFolderFilesItShows) {
     ctrl->setXMLUserList(kUsers); // before the store: the user's own name is not known yet
-    DossaroCtrlPeer::currentUserName(*ctrl) = "nobody";
+    ctrl->setCurrentUserName("nobody");
     page->clear();
     load(store(file("10", R"(TNGUID="" Size="2560")") + file("11", R"(IsUploaded="False")") +
                    file("12", R"(IsUploaded="False" Type="URL" Size="" Number="W")") +
@@ -370,7 +370,7 @@ TEST_F(FileListTest, RowsTakenByThePointerAndTheNodeUpdatesReachTheList) {
     press("FI71", Qt::ControlModifier, false);
     EXPECT_EQ(list->selectedItems().size(), 2);
     EXPECT_EQ(list->selectedItem().key(), "FI71");
-    EXPECT_EQ(DossaroCtrlPeer::activePane(*ctrl), "list");
+    EXPECT_EQ(ctrl->context().activePane, "list");
 
     // A double click on a folder row opens it as the tree does: its children are asked for.
     press("ID2", Qt::NoModifier, true);

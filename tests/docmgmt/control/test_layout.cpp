@@ -1,7 +1,7 @@
 // The resize layout and the border drag: the twips arithmetic exactly, then the control's own
 // surface with real mouse events (offscreen; widgets hold whole pixels of 15 twips).
 #include "controlfixture.h"
-#include "docmgmt/control/ctllayout.h"
+#include "docmgmt/model/ctllayout.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/cursors.h"
 #include "platform/forms/keyedlist.h"
@@ -199,7 +199,7 @@ TEST_F(LayoutTest, ResizeLeavesRoomForTheBandInMode1) {
     showLoaded("1");
     ctrl->setHeight(7995);
     QApplication::processEvents();
-    EXPECT_EQ(DossaroCtrlPeer::linkBandHeight(*ctrl), 3000);
+    EXPECT_EQ(ctrl->layout().linkBandHeight(), 3000);
     EXPECT_EQ(twips::height(v.FileList), 7995 - 330 - 3000);
     // Whole pixels: the band's top is within half a pixel of its twips value.
     EXPECT_NEAR(twips::top(v.LinkedFileList), 330 + twips::height(v.FileList) + 330 + 100, 8);
@@ -225,7 +225,7 @@ TEST_F(LayoutTest, DraggingTheBorderMovesTreeAndListKeepingTheMargin) {
     moveTo(gapX(), Qt::NoButton);
     EXPECT_EQ(mousePointer(ctrl.get()), MousePointer::SizeWE);
     press();
-    EXPECT_EQ(DossaroCtrlPeer::state(*ctrl), DossaroCtrl::eChangeBorderWidth);
+    EXPECT_EQ(ctrl->layout().state(), DossaroCtrl::eChangeBorderWidth);
 
     // Too near either edge: nothing moves (the exact limits are checked on the arithmetic).
     for (double x : {990.0, 9000.0}) {
@@ -243,7 +243,7 @@ TEST_F(LayoutTest, DraggingTheBorderMovesTreeAndListKeepingTheMargin) {
     EXPECT_GT(twips::left(v.cmdAddLink), 4020);
 
     release(4000);
-    EXPECT_EQ(DossaroCtrlPeer::state(*ctrl), DossaroCtrl::eDefault);
+    EXPECT_EQ(ctrl->layout().state(), DossaroCtrl::eDefault);
     EXPECT_EQ(mousePointer(ctrl.get()), MousePointer::Default);
     // Without a press in the gap a move with the button held drags nothing.
     moveTo(6000);
@@ -253,7 +253,7 @@ TEST_F(LayoutTest, DraggingTheBorderMovesTreeAndListKeepingTheMargin) {
 
 TEST_F(LayoutTest, ThumbnailViewMovesOnlyTheLineUntilTheLeftRelease) {
     showLoaded("0");
-    DossaroCtrlPeer::currentView(*ctrl) = DossaroCtrl::Thumbnails;
+    ctrl->context().currentView = DossaroCtrl::Thumbnails;
     press();
     moveTo(5010);
     EXPECT_EQ(twips::width(v.FileTree), kDesignTreeWidth);
@@ -274,11 +274,11 @@ TEST_F(LayoutTest, ThumbnailViewMovesOnlyTheLineUntilTheLeftRelease) {
 
 TEST_F(LayoutTest, ARightReleaseEndsTheThumbnailDragWithoutApplyingIt) {
     showLoaded("0");
-    DossaroCtrlPeer::currentView(*ctrl) = DossaroCtrl::Thumbnails;
+    ctrl->context().currentView = DossaroCtrl::Thumbnails;
     press();
     moveTo(5010);
     release(5010, Qt::RightButton);
-    EXPECT_EQ(DossaroCtrlPeer::state(*ctrl), DossaroCtrl::eDefault);
+    EXPECT_EQ(ctrl->layout().state(), DossaroCtrl::eDefault);
     EXPECT_TRUE(v.SplitterLine->isHidden());
     EXPECT_EQ(twips::width(v.FileTree), kDesignTreeWidth);
     // A press and a left release with no move in between leave the border too.
@@ -293,18 +293,18 @@ TEST_F(LayoutTest, TheTreesPointerMoveDragsTheBorderAndReleasesTheViewButtons) {
     tool->button("view").setValue(true);
     tool->button("selectcolumns").setValue(true);
     forms.popupMenu.showing = true; // a drop-down is open: the buttons stay pressed
-    DossaroCtrlPeer::fileTreeMouseMove(*ctrl, 0, 100, 1000);
+    ctrl->folderTree().FileTree_MouseMove(0, 0, 100, 1000);
     EXPECT_TRUE(tool->button("view").value());
     forms.popupMenu.showing = false;
 
-    DossaroCtrlPeer::state(*ctrl) = DossaroCtrl::eChangeBorderWidth;
-    DossaroCtrlPeer::fileTreeMouseMove(*ctrl, 1, 4500, 1000);
+    ctrl->layout().setState(DossaroCtrl::eChangeBorderWidth);
+    ctrl->folderTree().FileTree_MouseMove(1, 0, 4500, 1000);
     EXPECT_EQ(twips::left(v.FileList), 4515);
     EXPECT_FALSE(tool->button("view").value());
     EXPECT_FALSE(tool->button("selectcolumns").value());
     // Without the left button the drag is over.
-    DossaroCtrlPeer::fileTreeMouseMove(*ctrl, 0, 5000, 1000);
-    EXPECT_EQ(DossaroCtrlPeer::state(*ctrl), DossaroCtrl::eDefault);
+    ctrl->folderTree().FileTree_MouseMove(0, 0, 5000, 1000);
+    EXPECT_EQ(ctrl->layout().state(), DossaroCtrl::eDefault);
     EXPECT_EQ(twips::left(v.FileList), 4515);
 
     // The control's own surface releases them too.

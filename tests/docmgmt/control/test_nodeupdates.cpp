@@ -1,5 +1,6 @@
 #include "docmgmt/control/dossaroctrl.h"
-#include "docmgmt/control/nodeupdates.h"
+#include "docmgmt/control/formsmessagebox.h"
+#include "docmgmt/model/nodeupdates.h"
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/keyedtree.h"
 #include "support/fakeforms.h"
@@ -97,18 +98,6 @@ protected:
         folders.readSessionAttributes(parsed.documentElement());
         folders.loadRoot(parsed);
         NodeUpdateHooks h;
-        h.trap = [this](const QString& location, const std::function<void()>& body) {
-            try {
-                body();
-                return true;
-            } catch (const VbError& e) {
-                errors << e.description + location;
-                return false;
-            }
-        };
-        h.raiseAction = [this](int16_t a, const QString& d) {
-            sent << QString::number(a) + ":" + d;
-        };
         h.LoadListView = [this](const QString& key) { reloads << key; };
         h.listTag = [this] { return listTag; };
         h.thumbnailView = [this] { return thumbnails; };
@@ -130,7 +119,7 @@ protected:
             tree << key + "=" + text;
         };
         h.rows = [this]() -> FileListRows& { return rows; };
-        updates = std::make_unique<NodeUpdates>(folders, h);
+        updates = std::make_unique<NodeUpdates>(folders, page, h, box);
     }
     QStringList attributeNames(const XmlNode& e) const {
         QStringList names;
@@ -139,7 +128,27 @@ protected:
         return names;
     }
 
+    // The page: requests as "action:data", errors as their description and location.
+    struct Page final : PageChannel {
+        explicit Page(NodeUpdatesTest& test) : t(test) {}
+        void raiseAction(int16_t a, const QString& d) override {
+            t.sent << QString::number(a) + ":" + d;
+        }
+        bool trap(const QString& location, const std::function<void()>& body) override {
+            try {
+                body();
+                return true;
+            } catch (const VbError& e) {
+                t.errors << e.description + location;
+                return false;
+            }
+        }
+        NodeUpdatesTest& t;
+    };
+
     FakeForms forms;
+    FormsMessageBox box;
+    Page page{*this};
     FolderDocument folders;
     FakeRows rows;
     std::unique_ptr<NodeUpdates> updates;

@@ -75,7 +75,9 @@ TEST_F(ControlTest, ReplyRulesDecideWhichHandlersRun) {
 }
 
 TEST_F(ControlTest, RedlineSaveAnswerClosesTheNamedViewerWindow) {
-    FormLog log;
+    // The windows still open are unloaded when the fixture ends the control: their log must
+    // outlive the test body.
+    FormLog& log = dialogs->log;
     auto a = std::make_shared<FakeViewerWindow>("100", log);
     auto b = std::make_shared<FakeViewerWindow>("200", log);
     ctrl->viewerWindows().add("42", a);
@@ -124,14 +126,14 @@ TEST_F(ControlTest, EmptyUndoAndPurgeRepliesAreErrors) {
 }
 
 TEST_F(ControlTest, DownloadedFilesAnswerSendsThePendingCheckOut) {
-    DossaroCtrlPeer::historyQueue(*ctrl) = QStringList{"2", "3"};
+    ctrl->versionControl().historyQueue() = QStringList{"2", "3"};
     ctrl->ProcessDataFromServer(34, "<FileToRemove/>");
     EXPECT_TRUE(page->requests.isEmpty());
 
-    DossaroCtrlPeer::pendingCheckOut(*ctrl) = "<CheckOutNodes/>";
+    ctrl->versionControl().pendingCheckOut() = "<CheckOutNodes/>";
     ctrl->ProcessDataFromServer(34, "<FileToRemove/>");
     EXPECT_EQ(plain(*page), (Requests{{23, "<CheckOutNodes/>"}}));
-    EXPECT_TRUE(DossaroCtrlPeer::pendingCheckOut(*ctrl).isEmpty());
+    EXPECT_TRUE(ctrl->versionControl().pendingCheckOut().isEmpty());
 }
 
 TEST_F(ControlTest, ServerErrorShowsABoxOnlyForIdOne) {

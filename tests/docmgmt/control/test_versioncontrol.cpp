@@ -14,24 +14,26 @@ namespace {
 
 // The root (ID1) with folder A (ID2, full rights) and B (ID3, no rights), and files: FI10 not
 // checked out (mask %2), FI11 checked out to its user, FI12 checked out to another user, the web
-// link FI13 and, in A (so the top folder lists cleanly), FI14 without any check-out attribute. %1: extra root attributes.
+// link FI13 and, in A (so the top folder lists cleanly), FI14 without any check-out attribute. %1:
+// extra root attributes.
 QString store(const QString& rootAttributes = QString(), const QString& freeMask = "4095") {
-    return listable(QString(
-               R"(<folder ID="1" Name="Root" ParentID="0" AccessType="4095" CurrentUserID="5" )"
-               R"(CurrentGroupID="3" %1>)"
-               R"(<folder ID="2" Name="A" ParentID="1" AccessType="4095">)"
-               R"(<file ID="14" Name="old.pdf" ParentID="2" Type="pdf" AccessType="4095"/>)"
-               R"(</folder>)"
-               R"(<folder ID="3" Name="B" ParentID="1" AccessType="0"/>)"
-               R"(<file ID="10" Name="free.pdf" ParentID="1" Type="pdf" AccessType="%2" )"
-               R"(FileStatus="" CheckedOutTo="" UserID="5" CheckedOutToUserID=""/>)"
-               R"(<file ID="11" Name="mine.pdf" ParentID="1" Type="pdf" AccessType="4095" )"
-               R"(FileStatus="CHECKEDOUT" CheckedOutTo="Me" UserID="5" CheckedOutToUserID="5"/>)"
-               R"(<file ID="12" Name="theirs.pdf" ParentID="1" Type="pdf" AccessType="4095" )"
-               R"(FileStatus="CHECKEDOUT" CheckedOutTo="Ann" UserID="5" CheckedOutToUserID="9"/>)"
-               R"(<file ID="13" Name="site" ParentID="1" Type="URL" AccessType="4095"/>)"
-               R"(</folder>)")
-        .arg(rootAttributes, freeMask), true);
+    return listable(
+        QString(R"(<folder ID="1" Name="Root" ParentID="0" AccessType="4095" CurrentUserID="5" )"
+                R"(CurrentGroupID="3" %1>)"
+                R"(<folder ID="2" Name="A" ParentID="1" AccessType="4095">)"
+                R"(<file ID="14" Name="old.pdf" ParentID="2" Type="pdf" AccessType="4095"/>)"
+                R"(</folder>)"
+                R"(<folder ID="3" Name="B" ParentID="1" AccessType="0"/>)"
+                R"(<file ID="10" Name="free.pdf" ParentID="1" Type="pdf" AccessType="%2" )"
+                R"(FileStatus="" CheckedOutTo="" UserID="5" CheckedOutToUserID=""/>)"
+                R"(<file ID="11" Name="mine.pdf" ParentID="1" Type="pdf" AccessType="4095" )"
+                R"(FileStatus="CHECKEDOUT" CheckedOutTo="Me" UserID="5" CheckedOutToUserID="5"/>)"
+                R"(<file ID="12" Name="theirs.pdf" ParentID="1" Type="pdf" AccessType="4095" )"
+                R"(FileStatus="CHECKEDOUT" CheckedOutTo="Ann" UserID="5" CheckedOutToUserID="9"/>)"
+                R"(<file ID="13" Name="site" ParentID="1" Type="URL" AccessType="4095"/>)"
+                R"(</folder>)")
+            .arg(rootAttributes, freeMask),
+        true);
 }
 
 const char* const kVCItems[] = {"mnuVCCheckIn", "mnuVCCheckOut", "mnuVCUndo", "mnuVCHistory",
@@ -82,7 +84,7 @@ TEST_F(VersionControlTest, AnythingButYesLeavesVersionControlOff) {
     EXPECT_FALSE(item("mnuVCMain").visible());
     EXPECT_FALSE(item("mnuSeparator2").visible());
     EXPECT_TRUE(tool().buttons().isEmpty());
-    EXPECT_FALSE(DossaroCtrlPeer::historyQueue(*ctrl));
+    EXPECT_FALSE(ctrl->versionControl().historyQueue());
     const QStringList nine{"Name", "Number",     "Title", "Description", "Size",
                            "Type", "UploadDate", "GUID",  "User"};
     const QList<int> widths{2500, 1500, 1500, 1500, 1000, 1500, 2000, 0, 0};
@@ -139,18 +141,18 @@ TEST_F(VersionControlTest, YesBuildsTheColumnsAndADisabledToolbarOnce) {
     // Within the pixel the twips fall in (15 twips each).
     EXPECT_NEAR(twips::left(&tool()), twips::left(view) + twips::width(view) - 500, 14);
     EXPECT_EQ(twips::top(&tool()), twips::top(view));
-    ASSERT_TRUE(DossaroCtrlPeer::historyQueue(*ctrl));
-    EXPECT_TRUE(DossaroCtrlPeer::historyQueue(*ctrl)->isEmpty());
+    ASSERT_TRUE(ctrl->versionControl().historyQueue());
+    EXPECT_TRUE(ctrl->versionControl().historyQueue()->isEmpty());
 
     // A second switch skips what exists: no report, the same columns and buttons, the queue
     // and the buttons' states kept.
-    DossaroCtrlPeer::historyQueue(*ctrl)->append("2");
+    ctrl->versionControl().historyQueue()->append("2");
     tool().button("history").setEnabled(true);
     ctrl->setVCState("Yes");
     expectColumns();
     EXPECT_EQ(tool().buttons().size(), 7);
     EXPECT_TRUE(tool().button("history").enabled());
-    EXPECT_EQ(*DossaroCtrlPeer::historyQueue(*ctrl), QStringList{"2"});
+    EXPECT_EQ(*ctrl->versionControl().historyQueue(), QStringList{"2"});
     EXPECT_TRUE(page->requests.isEmpty());
 }
 
@@ -210,7 +212,7 @@ TEST_F(VersionControlTest, AFileRowEnablesByItsCheckOutStateAndRights) {
         ctrl->setIsAdmin(c.admin);
         rows(c.selected);
         setVCItems(negated(c.expected));
-        DossaroCtrlPeer::SetUIState(*ctrl, "File", c.key);
+        ctrl->enabling().SetUIState("File", c.key);
         EXPECT_EQ(vcItems(), c.expected);
         expectButtonsFollowMenus();
         EXPECT_FALSE(tool().isHidden());
@@ -228,7 +230,7 @@ TEST_F(VersionControlTest, ACheckedOutRowLocksItsFileCommands) {
         load(store().replace(R"(CheckedOutToUserID="5")",
                              QString(R"(CheckedOutToUserID="5")") + owner));
         rows({"FI11"});
-        DossaroCtrlPeer::SetUIState(*ctrl, "File", "FI11");
+        ctrl->enabling().SetUIState("File", "FI11");
         for (const char* name : {"mnuFileComments", "mnuFileCut", "mnuFileRename"})
             EXPECT_FALSE(menu(name)) << name;
         const bool owned = *owner != 0;
@@ -289,14 +291,14 @@ TEST_F(VersionControlTest, AThumbnailCellEnablesByWhoHasItCheckedOut) {
     ctrl->setVCState("Yes");
     load(store());
     QString currentCell;
-    DossaroCtrlPeer::thumbnailCurrentKey(*ctrl) = [&] { return currentCell; };
+    ctrl->versionControl().setThumbnailCurrentKey([&] { return currentCell; });
     rows({});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ctrl->setIsAdmin(c.admin);
         setVCItems(c.before);
         currentCell = c.key;
-        DossaroCtrlPeer::SetUIState(*ctrl, "ThumbNail", c.key);
+        ctrl->enabling().SetUIState("ThumbNail", c.key);
         EXPECT_EQ(vcItems(), c.expected);
         for (const char* name : {"mnuFileComments", "mnuFileCut", "mnuFileRename"})
             EXPECT_EQ(menu(name), c.fileCommands) << name;
@@ -313,7 +315,7 @@ TEST_F(VersionControlTest, AThumbnailCellEnablesByWhoHasItCheckedOut) {
                                             QItemSelectionModel::NoUpdate);
     ASSERT_EQ(list().selectedItem().key(), "FI12");
     setVCItems({true, true, true, false, false});
-    DossaroCtrlPeer::SetVCUI(*ctrl, 4, "pdf");
+    ctrl->versionControl().SetVCUI(4, "pdf");
     EXPECT_EQ(vcItems(), QList<bool>({false, false, false, true, true}));
     EXPECT_TRUE(page->requests.isEmpty());
 }
@@ -325,7 +327,7 @@ TEST_F(VersionControlTest, AFolderEnablesOnlyDeletedFilesByItsDeleteRight) {
         SCOPED_TRACE(key);
         setVCItems({true, true, true, true, !canDelete});
         item("mnuVCMain").setEnabled(false);
-        DossaroCtrlPeer::SetUIState(*ctrl, "Folder", key);
+        ctrl->enabling().SetUIState("Folder", key);
         EXPECT_EQ(vcItems(), QList<bool>({false, false, false, false, canDelete}));
         EXPECT_EQ(menu("mnuRootViewDeleted"), canDelete);
         EXPECT_TRUE(item("mnuRootViewDeleted").visible());
@@ -349,7 +351,7 @@ TEST_F(VersionControlTest, DisplayModesTwoAndThreeHideTheToolbar) {
         EXPECT_EQ(tool().isHidden(), hidden);
         EXPECT_EQ(menu("mnuVCMain"), !hidden);
         rows({"FI10"});
-        DossaroCtrlPeer::SetUIState(*ctrl, "File", "FI10");
+        ctrl->enabling().SetUIState("File", "FI10");
         EXPECT_EQ(tool().isHidden(), hidden);
         EXPECT_EQ(tool().isEnabled(), !hidden);
         EXPECT_EQ(menu("mnuVCMain"), !hidden);
@@ -360,18 +362,18 @@ TEST_F(VersionControlTest, AWebLinkAmongTheSelectedRowsHidesTheToolbar) {
     ctrl->setVCState("Yes");
     load(store());
     rows({"FI10", "FI13"});
-    DossaroCtrlPeer::SetUIState(*ctrl, "File", "FI10");
+    ctrl->enabling().SetUIState("File", "FI10");
     EXPECT_TRUE(tool().isHidden());
     EXPECT_FALSE(menu("mnuVCMain"));
 
     // A web link's thumbnail disables the toolbar too; a file selected next brings it back
     // usable.
     rows({});
-    DossaroCtrlPeer::SetUIState(*ctrl, "ThumbNail", "FI13");
+    ctrl->enabling().SetUIState("ThumbNail", "FI13");
     EXPECT_TRUE(tool().isHidden());
     EXPECT_FALSE(tool().isEnabled());
     rows({"FI10"});
-    DossaroCtrlPeer::SetUIState(*ctrl, "File", "FI10");
+    ctrl->enabling().SetUIState("File", "FI10");
     EXPECT_FALSE(tool().isHidden());
     EXPECT_TRUE(tool().isEnabled());
     EXPECT_TRUE(menu("mnuVCMain"));
@@ -387,9 +389,9 @@ TEST_F(VersionControlTest, WithoutASelectedItemTheStatesStay) {
     for (const QList<bool>& before : {QList<bool>{true, false, true, false, true},
                                       QList<bool>{false, true, false, true, false}}) {
         setVCItems(before);
-        DossaroCtrlPeer::SetUIState(*ctrl, "File", "FI10");
+        ctrl->enabling().SetUIState("File", "FI10");
         EXPECT_EQ(vcItems(), before);
-        DossaroCtrlPeer::SetVCUI(*ctrl, 4, "pdf");
+        ctrl->versionControl().SetVCUI(4, "pdf");
         EXPECT_EQ(vcItems(), before);
         expectButtonsFollowMenus();
     }
@@ -401,7 +403,7 @@ TEST_F(VersionControlTest, ASelectedRowWithoutElementIsReported) {
     load(store());
     rows({});
     list().addItem("FI99", "gone").setSelected(true);
-    DossaroCtrlPeer::SetVCUI(*ctrl, 1, "pdf");
+    ctrl->versionControl().SetVCUI(1, "pdf");
     ASSERT_EQ(page->errorDescriptions().size(), 1);
     EXPECT_TRUE(page->errorDescriptions()[0].endsWith(" SetVCUI "))
         << page->errorDescriptions()[0].toStdString();
@@ -414,7 +416,7 @@ TEST_F(VersionControlTest, ButtonsAndMenusStartTheirCommands) {
     for (const char* name :
          {"CheckIn", "CheckOutNodes", "UndoCheckOut", "VCHistory", "ViewDeletedItems"}) {
         const QString command = name;
-        DossaroCtrlPeer::vcCommands(*ctrl)[command] = [&, command] {
+        ctrl->versionControl().commands()[command] = [&, command] {
             // The button of the command, pressed or released while it runs.
             QString pressed;
             for (ToolButton* b : tool().buttons())
@@ -454,7 +456,7 @@ TEST_F(VersionControlTest, ButtonsAndMenusStartTheirCommands) {
         EXPECT_EQ(ran, QStringList{expected});
     }
     // A command not there yet does nothing; the button is still released.
-    DossaroCtrlPeer::vcCommands(*ctrl).clear();
+    ctrl->versionControl().commands().clear();
     tool().clickButton("history");
     EXPECT_FALSE(tool().button("history").value());
     EXPECT_TRUE(page->requests.isEmpty());

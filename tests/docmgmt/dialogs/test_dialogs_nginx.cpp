@@ -76,8 +76,8 @@ TEST_F(DialogsNginx, DownloadsIntoTheChosenFolderAndAMissingObjectKeepsTheLocalF
     const QByteArray a = body(25000, 1), b = body(123, 2), c = body(40001, 3);
     const QString ga = store(a), gb = store(b), gc = store(c);
     const QString missing = "0123456789ABCDEF0123456789ABCDEF";
-    {
-        QFile old(target + "/d.txt");
+    for (const char* name : {"/d.txt", "/a.bin"}) {
+        QFile old(target + name);
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("old");
     }
@@ -95,11 +95,12 @@ TEST_F(DialogsNginx, DownloadsIntoTheChosenFolderAndAMissingObjectKeepsTheLocalF
     form->lTotalSize = a.size() + b.size() + c.size();
     form->sDownloadPath = target + "/";
     form->sServerPath = "127.0.0.1/" + folder + "/";
-    forms.msgBox.answers = {6}; // replace d.txt
+    forms.msgBox.answers = {6, 6}; // replace d.txt, then a.bin
     ASSERT_TRUE(form->StartDownload());
     ASSERT_TRUE(waitUntil([&] { return !completed.isEmpty(); }, 30000));
     ASSERT_TRUE(waitUntil([&] { return !errors.isEmpty(); }, 5000));
-    EXPECT_EQ(readFileOrMissing(target + "/a.bin"), a);
+    EXPECT_EQ(forms.msgBox.calls.size(), 2);
+    EXPECT_EQ(readFileOrMissing(target + "/a.bin"), a); // an arrival replaces the old file
     EXPECT_EQ(readFileOrMissing(target + "/b.bin"), b);
     EXPECT_EQ(readFileOrMissing(target + "/c.bin"), c);
     EXPECT_EQ(readFileOrMissing(target + "/d.txt"), "old");

@@ -35,7 +35,7 @@ TEST_F(DialogsHost, DownloadRowsRefusalAndCancel) {
         R"({"set": "frmDownload.sDownloadPath", "value": ")" + dir.path() + R"(/"})",
         R"({"call": "frmDownload.StartDownload"})",
         R"({"dump": "form", "form": "frmDownload"})",
-        R"({"dialog": "frmDownload", "steps": [{"gesture": "form", "control": "cmdCancel", "do": "click"}]})",
+        R"({"dialog": "frmDownload", "steps": [{"gesture": "form", "list": "DownloadList", "index": 1, "do": "click"}, {"dump": "form"}, {"gesture": "form", "control": "cmdCancel", "do": "click"}]})",
         R"({"call": "frmDownload.Show", "args": [true]})",
         R"({"dump": "forms"})",
     });
@@ -46,7 +46,12 @@ TEST_F(DialogsHost, DownloadRowsRefusalAndCancel) {
     EXPECT_EQ(errors[0].value("form").toString(), "frmDownload");
     EXPECT_TRUE(errors[0].value("args").toArray()[0].toString().contains("<Number>52</Number>"));
     const QList<QJsonObject> forms = r.dumps("form");
-    ASSERT_EQ(forms.size(), 1);
+    ASSERT_EQ(forms.size(), 2);
+    // A row click leaves nothing selected; the shown dialog took its texts when activated.
+    const QJsonArray clicked = control(forms[1], "DownloadList").value("rows").toArray();
+    EXPECT_FALSE(clicked[0].toObject().value("selected").toBool());
+    EXPECT_TRUE(forms[1].value("visible").toBool());
+    EXPECT_EQ(forms[1].value("caption").toString(), "Download Files");
     const QJsonArray rows = control(forms[0], "DownloadList").value("rows").toArray();
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0].toObject().value("text").toString(), "a.txt");

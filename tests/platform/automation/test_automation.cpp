@@ -1,7 +1,12 @@
 #include "platform/automation/vbconvert.h"
 #include "platform/automation/vberror.h"
 
+#include <QDirIterator>
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
@@ -15,8 +20,8 @@ int errorOf(const std::function<void()>& f) {
 }
 
 TEST(Automation, RoundsHalfToEven) {
-    const std::pair<double, double> cases[] = {
-        {2.5, 2}, {3.5, 4}, {-2.5, -2}, {10.5, 10}, {11.5, 12}, {0.4999, 0}, {-0.5, -0}, {1.6, 2}};
+    const std::pair<double, double> cases[] = {{2.5, 2},   {3.5, 4},    {-2.5, -2}, {10.5, 10},
+                                               {11.5, 12}, {0.4999, 0}, {-0.5, -0}, {1.6, 2}};
     for (auto [in, out] : cases)
         EXPECT_EQ(roundHalfEven(in), out) << in;
     EXPECT_EQ(CInt(2.5), 2);
@@ -52,7 +57,7 @@ TEST(Automation, IntegerConversionsRaiseOverflowAndMismatch) {
 
 TEST(Automation, IsNumericAcceptsBlanksSignsAndForms) {
     const std::pair<const char*, bool> cases[] = {
-        {" 17 ", true}, {"17a", false}, {"", false}, {"  ", false}, {"-3.25", true},
+        {" 17 ", true}, {"17a", false}, {"", false},    {"  ", false},   {"-3.25", true},
         {"+4", true},   {"1e3", true},  {"&H1F", true}, {"True", false}, {"1.2.3", false}};
     for (auto [text, numeric] : cases)
         EXPECT_EQ(IsNumeric(QString::fromLatin1(text)), numeric) << text;
@@ -62,8 +67,8 @@ TEST(Automation, IsNumericAcceptsBlanksSignsAndForms) {
 
 TEST(Automation, ValReadsTheLeadingNumber) {
     const std::pair<const char*, double> cases[] = {
-        {"0True", 0}, {"01", 1},     {" 1 2 3", 123}, {"12abc", 12}, {"-3.5x", -3.5},
-        {"abc", 0},   {"", 0},       {"1.5e2", 150},  {"2e", 2},     {"&H1F", 31},
+        {"0True", 0},   {"01", 1},      {" 1 2 3", 123}, {"12abc", 12}, {"-3.5x", -3.5},
+        {"abc", 0},     {"", 0},        {"1.5e2", 150},  {"2e", 2},     {"&H1F", 31},
         {"&HFFFF", -1}, {"1.2.3", 1.2}, {".5", 0.5}};
     for (auto [text, value] : cases)
         EXPECT_DOUBLE_EQ(Val(QString::fromLatin1(text)), value) << text;
@@ -75,11 +80,7 @@ TEST(Automation, ChrStarBecomesApostrophe) {
     EXPECT_EQ(replaceChrStar(QStringLiteral("CHR(*)")), QStringLiteral("CHR(*)"));
 }
 
-TEST(Automation, ColoursAndTwips) {
-    const QColor red = colorFromBgr(0x000000FF);
-    EXPECT_EQ(red, QColor(255, 0, 0));
-    EXPECT_EQ(colorFromBgr(0x00FF0000), QColor(0, 0, 255));
-    EXPECT_EQ(bgrFromColor(QColor(1, 2, 3)), 0x00030201u);
+TEST(Automation, ColourValuesAndTwips) {
     EXPECT_EQ(RGB(255, 0, 0), 255u);
     EXPECT_EQ(twipsToPixels(150), 10);
     EXPECT_EQ(twipsToPixels(7.5 * 15), 8); // 7.5 px rounds to even
@@ -95,3 +96,81 @@ TEST(Automation, NumberTextHasFifteenDigitsAndLocaleSeparator) {
 }
 
 } // namespace
+
+// Every run-time error number the system raises carries its own standard text.
+TEST(Automation, RaisedNumbersCarryTheirOwnText) {
+    const struct {
+        int32_t number;
+        const char* text;
+    } table[] = {
+        {5, "Invalid procedure call or argument"},
+        {6, "Overflow"},
+        {7, "Out of memory"},
+        {9, "Subscript out of range"},
+        {11, "Division by zero"},
+        {13, "Type mismatch"},
+        {52, "Bad file name or number"},
+        {53, "File not found"},
+        {55, "File already open"},
+        {58, "File already exists"},
+        {70, "Permission denied"},
+        {75, "Path/File access error"},
+        {76, "Path not found"},
+        {91, "Object variable or With block variable not set"},
+        {94, "Invalid use of Null"},
+        {380, "Invalid property value"},
+        {424, "Object required"},
+        {429, "ActiveX component can't create object"},
+        {438, "Object doesn't support this property or method"},
+        {440, "Automation error"},
+        {457, "This key is already associated with an element of this collection"},
+        {35601, "Element not found"},
+        {35602, "Key is not unique in collection"},
+    };
+    for (const auto& row : table) {
+        EXPECT_EQ(vbErrorText(row.number), QString::fromLatin1(row.text)) << row.number;
+        EXPECT_EQ(VbError(row.number).description, QString::fromLatin1(row.text)) << row.number;
+    }
+    EXPECT_EQ(vbErrorText(1234), "Application-defined or object-defined error");
+
+    // The numbers the code raises with their standard text (raiseError with a number alone,
+    // written out or as a named constant) are all in the table above.
+    std::set<int32_t> known;
+    for (const auto& row : table)
+        known.insert(row.number);
+    QHash<QString, int32_t> constants;
+    QStringList sources;
+    for (const char* folder : {"platform", "kit", "transfer", "connector", "docmgmt", "viewer",
+                               "layer", "login", "tools"}) {
+        QDirIterator it(QStringLiteral(DOCSTORE_SOURCE_DIR "/") + QLatin1String(folder),
+                        {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            if (file.open(QIODevice::ReadOnly))
+                sources << QString::fromUtf8(file.readAll());
+        }
+    }
+    ASSERT_GT(sources.size(), 50);
+    const QRegularExpression constant(
+        QStringLiteral(R"(constexpr\s+int(?:32_t)?\s+(\w+)\s*=\s*(-?\d+)\s*;)"));
+    for (const QString& text : sources)
+        for (const auto& m : constant.globalMatch(text))
+            constants.insert(m.captured(1), m.captured(2).toInt());
+    const QRegularExpression raised(QStringLiteral(R"(raiseError\(\s*([\w:]+)\s*\))"));
+    int seen = 0;
+    for (const QString& text : sources) {
+        for (const auto& m : raised.globalMatch(text)) {
+            const QString what = m.captured(1).section(QStringLiteral("::"), -1);
+            bool isNumber = false;
+            int32_t number = what.toInt(&isNumber);
+            if (!isNumber) {
+                if (!constants.contains(what))
+                    continue; // a variable: raised with the text it was given
+                number = constants.value(what);
+            }
+            ++seen;
+            EXPECT_TRUE(known.count(number)) << what.toStdString() << " = " << number;
+        }
+    }
+    EXPECT_GT(seen, 20);
+}

@@ -8,6 +8,7 @@
 #include "platform/forms/themeicons.h"
 #include "platform/forms/toolbar.h"
 #include "platform/forms/twips.h"
+#include "platform/gdi/colors.h"
 #include "support/fakeforms.h"
 #include "support/qtapp.h"
 
@@ -459,6 +460,62 @@ TEST_F(Forms, KeyedListPressEventsInTheCommonControlsOrder) {
     QKeyEvent selectAll(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
     QCoreApplication::sendEvent(view, &selectAll);
     EXPECT_EQ(events, (QStringList{"Down 2 1", "ItemClick FI1", "Click", "Up 2", "Key 65 2"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ViewerBasics, ToolbarWidenedKeepsItsButtonsInPlace) {
+    qtApp();
+    Toolbar bar;
+    for (int i = 1; i <= 16; ++i)
+        bar.addButton(QStringLiteral("b%1").arg(i),
+                      i == 6 ? ToolButton::Style::Separator : ToolButton::Style::Default);
+    const int left16 = bar.button("b16").left();
+    const int width = bar.widthTwips();
+    bar.setExtraWidthTwips(280);
+    EXPECT_EQ(bar.widthTwips(), width + 280);
+    EXPECT_EQ(bar.button("b16").left(), left16);
+    EXPECT_EQ(left16, 14 * Toolbar::kButtonWidth + Toolbar::kSeparatorWidth);
+    EXPECT_EQ(bar.findChild<QWidget*>("b16")->x() * 15, left16);
+}
+
+TEST(ViewerBasics, SystemColoursResolveToPaletteRoles) {
+    qtApp();
+    const QPalette pal = QApplication::palette();
+    EXPECT_EQ(colorFromBgr(0x8000000Du), pal.color(QPalette::Highlight));
+    EXPECT_EQ(colorFromBgr(0x80000004u), pal.color(QPalette::Window));
+    EXPECT_EQ(colorFromBgr(0x80000018u), pal.color(QPalette::ToolTipBase));
+    EXPECT_EQ(colorFromBgr(RGB(255, 0, 0)), QColor(255, 0, 0));
+    EXPECT_EQ(RGB(255, 0, 0), 255u);
+    EXPECT_EQ(bgrFromColor(QColor(255, 0, 0)), 255u);
+}
+
+TEST(ViewerBasics, PointersSetAndReadBack) {
+    qtApp();
+    QWidget w;
+    const struct {
+        MousePointer pointer;
+        Qt::CursorShape shape;
+    } cases[] = {{MousePointer::Cross, Qt::CrossCursor},
+                 {MousePointer::SizeAll, Qt::SizeAllCursor},
+                 {MousePointer::SizeNWSE, Qt::SizeFDiagCursor}};
+    for (const auto& c : cases) {
+        setMousePointer(&w, c.pointer);
+        EXPECT_EQ(mousePointer(&w), c.pointer);
+        EXPECT_EQ(w.cursor().shape(), c.shape);
+    }
+    ImageList images;
+    QPixmap picture(16, 16);
+    picture.fill(Qt::black);
+    images.add("ZoomInCursor", picture);
+    setMousePointer(&w, MousePointer::Custom, images.image("ZoomInCursor"), QPoint(5, 5));
+    EXPECT_EQ(mousePointer(&w), MousePointer::Custom);
+    EXPECT_EQ(w.cursor().hotSpot(), QPoint(5, 5));
+    EXPECT_EQ(errorNumber([&] { images.image("NoSuchCursor"); }), 35601);
+    setMousePointer(&w, MousePointer::Default);
+    EXPECT_EQ(mousePointer(&w), MousePointer::Default);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/automation/vberror.h"
+#include "platform/gdi/colors.h"
 #include "platform/gdi/picturebox.h"
 #include "platform/gdi/recordingcanvas.h"
 
@@ -31,6 +32,13 @@ QRect inkBounds(PictureBox& box) {
             if (img.pixel(x, y) != qRgb(255, 255, 255))
                 r |= QRect(x, y, 1, 1);
     return r;
+}
+
+TEST(GdiColours, BgrValuesConvertToAndFromQtColours) {
+    const QColor red = colorFromBgr(0x000000FF);
+    EXPECT_EQ(red, QColor(255, 0, 0));
+    EXPECT_EQ(colorFromBgr(0x00FF0000), QColor(0, 0, 255));
+    EXPECT_EQ(bgrFromColor(QColor(1, 2, 3)), 0x00030201u);
 }
 
 TEST_F(Gdi, ColoursAreBgrAndBoxesCoverBothCorners) {
@@ -154,6 +162,37 @@ TEST(RecordingCanvas, LogsEachCallWithItsParameters) {
               (QStringList{"DrawWidth 2", "Line 1,2 3,4 c255 w2", "Circle 5,6 r7 a0.25 c0 w2",
                            "CreateFont 1 h12 w0 e900 o0 wt400 i1 u0 s0 cs0 ", "SelectFont 1",
                            "DeleteFont 0"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Gdi, DottedBandInInvertModeDrawnTwiceRestoresEveryPixel) {
+    PictureBox box(60, 40);
+    box.setBackColor(0xFFFFFF);
+    box.Cls();
+    box.FilledBox(5, 5, 30, 20, 0x0000FF);
+    const QImage before = box.image().copy();
+    box.setDrawMode(vbInvert);
+    box.setDrawStyle(vbDot);
+    box.setDrawWidth(1);
+    const auto band = [&] {
+        box.Line(50, 30, 50, 2, 0);
+        box.Line(50, 2, 2, 2, 0);
+        box.Line(2, 2, 2, 30, 0);
+        box.Line(2, 30, 50, 30, 0);
+    };
+    band();
+    const QImage drawn = box.image().copy();
+    EXPECT_NE(drawn, before);
+    // Dotted: every other pixel along the top edge is inverted.
+    EXPECT_NE(drawn.pixel(10, 2), drawn.pixel(11, 2));
+    band();
+    EXPECT_EQ(box.image(), before);
+    box.setDrawStyle(vbSolid);
+    box.setDrawMode(vbCopyPen);
+    EXPECT_EQ(box.DrawStyle(), vbSolid);
 }
 
 } // namespace

@@ -174,6 +174,32 @@ TEST(HttpFrame, EnvironmentNamesPortsAndExtraAuthorities) {
     }
 }
 
+TEST(HttpFrame, SpeedFloorFromTheEnvironment) {
+    const struct {
+        const char* limit;
+        const char* time;
+        int32_t expectedLimit;
+        int32_t expectedTime;
+    } cases[] = {
+        {nullptr, nullptr, 1024, 60},
+        {"4096", "15", 4096, 15},
+        {"fast", "-3", 1024, 60},
+        {"0", "0", 1024, 60},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limit ? c.limit : "unset");
+        if (c.limit) {
+            qputenv("DOCSTORE_HTTP_LOW_SPEED_LIMIT", c.limit);
+            qputenv("DOCSTORE_HTTP_LOW_SPEED_TIME", c.time);
+        }
+        const HttpSettings settings = HttpSettings::fromEnvironment();
+        qunsetenv("DOCSTORE_HTTP_LOW_SPEED_LIMIT");
+        qunsetenv("DOCSTORE_HTTP_LOW_SPEED_TIME");
+        EXPECT_EQ(settings.lowSpeedLimit, c.expectedLimit);
+        EXPECT_EQ(settings.lowSpeedTimeSeconds, c.expectedTime);
+    }
+}
+
 TEST(HttpFrame, RefusedConnectionAndErrorTexts) {
     uint16_t closedPort;
     {

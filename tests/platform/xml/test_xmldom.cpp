@@ -208,9 +208,9 @@ TEST(XmlDom, AttributeViewOfParsedValues) {
     // Parsed values with references, prefixes and empty values, read in place as attributes()
     // reads them.
     XmlDocument doc;
-    ASSERT_TRUE(doc.loadXML(QStringLiteral(
-        "<r xmlns:p=\"urn:x\" a=\"1 &amp; 2\" p:b=\"&lt;&#10;&#9;&quot;x\" e=\"\" "
-        "u=\"\u00e4\u20ac\" c=\"&#38;&#38;\"/>")));
+    ASSERT_TRUE(doc.loadXML(
+        QStringLiteral("<r xmlns:p=\"urn:x\" a=\"1 &amp; 2\" p:b=\"&lt;&#10;&#9;&quot;x\" e=\"\" "
+                       "u=\"\u00e4\u20ac\" c=\"&#38;&#38;\"/>")));
     const XmlNode r = doc.documentElement();
     const XmlAttributeView view = r.attributeView();
     const QList<QPair<QString, QString>> pairs = r.attributes();
@@ -218,7 +218,8 @@ TEST(XmlDom, AttributeViewOfParsedValues) {
     ASSERT_EQ(pairs.size(), 5);
     for (qsizetype i = 0; i < view.size(); ++i) {
         EXPECT_EQ(QString::fromUtf8(view.name(i)), pairs[i].first);
-        EXPECT_EQ(QString::fromUtf8(view.value(i)), pairs[i].second) << pairs[i].first.toStdString();
+        EXPECT_EQ(QString::fromUtf8(view.value(i)), pairs[i].second)
+            << pairs[i].first.toStdString();
     }
     EXPECT_EQ(view.find("a"), QByteArrayView("1 & 2"));
     EXPECT_EQ(view.find("c"), QByteArrayView("&&"));
@@ -246,8 +247,9 @@ TEST(XmlDom, AttributeTextWrittenAsTheTreeWritesIt) {
     }
     written += "/>";
     EXPECT_EQ(QString::fromUtf8(written), e.xml());
-    EXPECT_EQ(e.xml(), QStringLiteral("<e a=\"plain\" b=\"\" c=\"x&#13;&#10;&#9;&quot;&lt;&amp;&gt;'y\" "
-                                      "d=\"\u00e4\u20ac\" e=\"cut\" f=\"\" g=\"&amp;amp; $$ chr(*)\"/>"));
+    EXPECT_EQ(e.xml(),
+              QStringLiteral("<e a=\"plain\" b=\"\" c=\"x&#13;&#10;&#9;&quot;&lt;&amp;&gt;'y\" "
+                             "d=\"\u00e4\u20ac\" e=\"cut\" f=\"\" g=\"&amp;amp; $$ chr(*)\"/>"));
 }
 
 TEST(XmlDom, TreeChanges) {

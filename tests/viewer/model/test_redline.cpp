@@ -1,6 +1,6 @@
 #include "modelsupport.h"
-#include "platform/automation/vberror.h"
 #include "platform/automation/vbconvert.h"
+#include "platform/automation/vberror.h"
 #include "viewer/model/cls_points.h"
 #include "viewer/model/redlinerequest.h"
 
@@ -197,8 +197,8 @@ TEST(RedlineElement, PointStringReading) {
         XmlNode e = doc.createElement(QStringLiteral("Redline"));
         for (const char* name : {"RedlineID", "ContactID", "UserName"})
             e.setAttributeUtf8(name, "");
-        for (const char* name : {"X1", "X2", "Y1", "Y2", "LineWidth", "LineColour", "Page",
-                                 "ZoomLevel"})
+        for (const char* name :
+             {"X1", "X2", "Y1", "Y2", "LineWidth", "LineColour", "Page", "ZoomLevel"})
             e.setAttributeUtf8(name, "1");
         e.setAttributeUtf8("Type", "5");
         e.setAttributeUtf8("Points", c.text);
@@ -270,9 +270,11 @@ TEST(RedlineElement, ZoomLevelForms) {
     const struct {
         const char* text;
         double zoom;
-    } reads[] = {{"2", 2},         {"1.5", 1.5},  {"1,5", 1.5},     {" 3 ", 3},   {"007.25", 7.25},
-                 {"2.", 2},        {".5", 0.5},   {"1E+20", 1e20},  {"-2.5", -2.5},
-                 {"0.909090909090909", 0.909090909090909}};
+    } reads[] = {{"2", 2},         {"1.5", 1.5},
+                 {"1,5", 1.5},     {" 3 ", 3},
+                 {"007.25", 7.25}, {"2.", 2},
+                 {".5", 0.5},      {"1E+20", 1e20},
+                 {"-2.5", -2.5},   {"0.909090909090909", 0.909090909090909}};
     for (const auto& r : reads) {
         const QString element =
             QStringLiteral("<Redline RedlineID=\"\" ContactID=\"c\" UserName=\"U\" Type=\"0\" "
@@ -309,7 +311,8 @@ TEST(RedlineRequest, WritesTheTreeText) {
         m->setRedlineFontName(QStringLiteral("Arial"));
         m->setRedlineFontSize(12);
         m->setRedlineItalicsText(true);
-        m->setPointsString(type == 6 ? QStringLiteral("7,8|") : QStringLiteral("10,20|5,0|5,0|,|0,10"));
+        m->setPointsString(type == 6 ? QStringLiteral("7,8|")
+                                     : QStringLiteral("10,20|5,0|5,0|,|0,10"));
         markups.push_back(std::move(m));
     }
     auto noPoints = base(MarkUpTypes::FreeHand);

@@ -1,0 +1,272 @@
+// bench_load [CLIENTS [FILES [ROUNDS]]]: a load run of the Connector and Transfer programs on a
+// private session bus against an nginx peer, both on loopback. One client alone, then CLIENTS
+// (8) at once, each runs a Connector batch of FILES (200) files of mixed sizes (1 KiB to 8 MiB,
+// spread evenly over the powers of two) up, down and deleted, and compares every byte it got
+// back. Prints the throughput of one client and of all of them together, their ratio, and the
+// peak resident size of each program; the best of ROUNDS (1) runs of each.
+//
+// Goal: CLIENTS at once reach at least 4x one client's throughput on 8 cores, each program
+// under 200 MiB. The run stops with status 1 when any byte differs, anything is left on the
+// server or any error is reported. Working files go to the temporary folder (TMPDIR).
+#include "connector/connectorproxy.h"
+#include "platform/automation/vbarray.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+namespace {
+
+const QString Support = QStringLiteral(DOCSTORE_SOURCE_DIR "/tests/support");
+
+bool run(const QString& program, const QStringList& args,
+         const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(program, args);
+    return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+QMap<QString, QString> readEnvFile(const QString& path) {
+    QMap<QString, QString> values;
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : f.readAll().split('\n'))
+            if (const qsizetype eq = line.indexOf('='); eq > 0)
+                values.insert(QString::fromUtf8(line.left(eq)),
+                              QString::fromUtf8(line.mid(eq + 1)));
+    return values;
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// One client: its own Connector object, its own folder on the server and its own targets.
+// The batch goes up, down and is deleted again, one job after the other.
+class Client {
+public:
+    Client(const QStringList& sources, const QString& work, int number)
+        : m_sources(sources), m_folder(QStringLiteral("load%1").arg(number)) {
+        QDir(work).mkpath(m_folder);
+        for (int i = 0; i < sources.size(); ++i)
+            m_targets << QStringLiteral("%1/%2/%3.bin").arg(work, m_folder).arg(i + 1);
+    }
+
+    void start() {
+        m_connector = ConnectorBusFactory().create();
+        IConnector& c = *m_connector;
+        QObject::connect(&c, &IConnector::FileUploaded, [this](const QString&, const QString& g) {
+            m_guids << g;
+            if (m_guids.size() == m_sources.size())
+                download();
+        });
+        QObject::connect(&c, &IConnector::FileDownloaded, [this] {
+            if (++m_downloaded == m_targets.size())
+                m_connector->setStartDelete(true);
+        });
+        QObject::connect(&c, &IConnector::FileDeleted, [this] { ++m_deleted; });
+        QObject::connect(
+            &c, &IConnector::Error, [this](int32_t n, const QString& d, const QString& f) {
+                std::fprintf(stderr, "error %d %s %s\n", n, qPrintable(d), qPrintable(f));
+                ++m_errors;
+            });
+        c.setProxyPassword(QString());
+        c.setProxyUser(QString());
+        c.setServerPath(QStringLiteral("127.0.0.1/%1/").arg(m_folder));
+        c.setIsUsingSSL(false);
+        c.setChunkSize(32768);
+        c.setFiles(QVariant::fromValue(VbStringArray(m_sources, 1)));
+        c.setStartUpload(true);
+    }
+    bool done() const { return m_errors > 0 || m_deleted == m_sources.size(); }
+    int errors() const { return m_errors; }
+    void finish() { m_connector.reset(); }
+
+    // Files whose copy differs from the source.
+    int mismatches() const {
+        int differing = 0;
+        for (int i = 0; i < m_sources.size(); ++i)
+            differing += readAll(m_sources[i]) != readAll(m_targets[i]);
+        return differing;
+    }
+    const QString& folder() const { return m_folder; }
+
+private:
+    void download() {
+        // The saved GUIDs already hold the uploaded ones, in order.
+        m_connector->setFiles(QVariant::fromValue(VbStringArray(m_targets, 1)));
+        m_connector->setStartDownload(true);
+    }
+
+    QStringList m_sources;
+    QStringList m_targets;
+    QString m_folder;
+    std::unique_ptr<IConnector> m_connector;
+    QStringList m_guids;
+    int m_downloaded = 0;
+    int m_deleted = 0;
+    int m_errors = 0;
+};
+
+// The peak resident size of a program serving `service`, in MiB; 0 when it does not run.
+double peakMiB(const QString& service) {
+    const QDBusReply<uint> pid = QDBusConnection::sessionBus().interface()->servicePid(service);
+    if (!pid.isValid())
+        return 0;
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid.value()));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+struct Run {
+    double seconds = 0;
+    int errors = 0;
+    int mismatches = 0;
+    double connectorMiB = 0;
+    double transferMiB = 0;
+};
+
+Run runClients(int count, const QStringList& sources, const QString& work) {
+    std::vector<std::unique_ptr<Client>> clients;
+    for (int i = 0; i < count; ++i)
+        clients.push_back(std::make_unique<Client>(sources, work, i + 1));
+    QElapsedTimer clock;
+    clock.start();
+    for (auto& c : clients)
+        c->start();
+    Run r;
+    const auto allDone = [&] {
+        return std::all_of(clients.begin(), clients.end(), [](auto& c) { return c->done(); });
+    };
+    while (!allDone() && clock.elapsed() < 30 * 60 * 1000) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        r.connectorMiB = std::max(r.connectorMiB, peakMiB("org.docstore.Connector"));
+        r.transferMiB = std::max(r.transferMiB, peakMiB("org.docstore.Transfer"));
+    }
+    r.seconds = clock.nsecsElapsed() / 1e9;
+    r.connectorMiB = std::max(r.connectorMiB, peakMiB("org.docstore.Connector"));
+    r.transferMiB = std::max(r.transferMiB, peakMiB("org.docstore.Transfer"));
+    for (auto& c : clients) {
+        r.errors += c->errors() + !c->done();
+        r.mismatches += c->mismatches();
+        c->finish();
+        QDir(work + '/' + c->folder()).removeRecursively();
+    }
+    return r;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int clients = argc > 1 ? QByteArray(argv[1]).toInt() : 8;
+    const int files = argc > 2 ? QByteArray(argv[2]).toInt() : 200;
+    const int rounds = argc > 3 ? QByteArray(argv[3]).toInt() : 1;
+    QTemporaryDir work;
+    if (!work.isValid() || clients <= 0 || files <= 0 || rounds <= 0)
+        return 2;
+    const QString peerDir = work.filePath("nginx");
+    const QString busDir = work.filePath("bus");
+    if (!run(Support + "/peers.sh", {"start-nginx", peerDir})) {
+        std::fprintf(stderr, "cannot start the nginx peer\n");
+        return 1;
+    }
+    const auto peer = readEnvFile(peerDir + "/peer.env");
+    QProcessEnvironment busEnv = QProcessEnvironment::systemEnvironment();
+    busEnv.insert("DOCSTORE_CONNECTOR_TICK_MS", "1");
+    busEnv.insert("DOCSTORE_HTTP_PORT", peer.value("NGINX_HTTP_PORT"));
+    busEnv.insert("no_proxy", "127.0.0.1,localhost");
+    if (!run(Support + "/private-bus.sh", {"start", busDir, DOCSTORE_DBUS_SERVICE_DIR}, busEnv)) {
+        run(Support + "/peers.sh", {"stop", peerDir});
+        std::fprintf(stderr, "cannot start the private bus\n");
+        return 1;
+    }
+    qputenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + busDir + "/socket").toUtf8());
+
+    int status = 0;
+    {
+        QCoreApplication app(argc, argv);
+        // Sizes from 1 KiB to 8 MiB, each power of two as likely, with a random part.
+        QDir(work.path()).mkpath("src");
+        QStringList sources;
+        qint64 batchBytes = 0;
+        QRandomGenerator random(42);
+        for (int i = 1; i <= files; ++i) {
+            const int shift = 10 + int(random.bounded(13)); // from [1, 2) KiB to [4, 8) MiB
+            const qint64 size = (qint64(1) << shift) + random.bounded(qint64(1) << shift);
+            QByteArray body(size, '\0');
+            random.fillRange(reinterpret_cast<quint32*>(body.data()), body.size() / 4);
+            const QString path = work.filePath(QStringLiteral("src/%1.bin").arg(i));
+            QFile f(path);
+            f.open(QIODevice::WriteOnly);
+            f.write(body);
+            sources << path;
+            batchBytes += size;
+        }
+        const QString nginxRoot = peer.value("NGINX_ROOT");
+        Run one, many;
+        for (int round = 0; round < rounds; ++round) {
+            const Run a = runClients(1, sources, work.path());
+            const Run b = runClients(clients, sources, work.path());
+            const auto keep = [round](Run& best, const Run& r) {
+                if (round == 0 || r.seconds < best.seconds) {
+                    const int errors = best.errors + r.errors;
+                    const int mismatches = best.mismatches + r.mismatches;
+                    best = r;
+                    best.errors = errors;
+                    best.mismatches = mismatches;
+                } else {
+                    best.errors += r.errors;
+                    best.mismatches += r.mismatches;
+                }
+                best.connectorMiB = std::max(best.connectorMiB, r.connectorMiB);
+                best.transferMiB = std::max(best.transferMiB, r.transferMiB);
+            };
+            keep(one, a);
+            keep(many, b);
+        }
+        // Nothing may be left on the server: every batch deleted what it stored.
+        int left = 0;
+        for (const QString& folder : QDir(nginxRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            left += int(QDir(nginxRoot + '/' + folder).entryList(QDir::Files).size());
+
+        const double moved = 2.0 * double(batchBytes) / 1e6; // up and down, per client
+        const double oneRate = moved / one.seconds;
+        const double manyRate = clients * moved / many.seconds;
+        std::printf("batch: %d files, %.1f MB (1 KiB to 8 MiB), ChunkSize 32768, up, down and "
+                    "deleted against nginx on loopback; best of %d\n",
+                    files, batchBytes / 1e6, rounds);
+        std::printf("%-12s %10s %12s %16s %16s\n", "clients", "seconds", "MB/s moved",
+                    "Connector peak", "Transfer peak");
+        std::printf("%-12d %10.2f %12.1f %12.1f MiB %12.1f MiB\n", 1, one.seconds, oneRate,
+                    one.connectorMiB, one.transferMiB);
+        std::printf("%-12d %10.2f %12.1f %12.1f MiB %12.1f MiB\n", clients, many.seconds, manyRate,
+                    many.connectorMiB, many.transferMiB);
+        std::printf("%d clients reach %.2fx one client's throughput (goal: at least 4x on 8 "
+                    "cores; this machine has %d)\n",
+                    clients, manyRate / oneRate, QThread::idealThreadCount());
+        std::printf("errors: %d, files differing: %d, objects left on the server: %d\n",
+                    one.errors + many.errors, one.mismatches + many.mismatches, left);
+        status = (one.errors || many.errors || one.mismatches || many.mismatches || left) ? 1 : 0;
+    }
+    run(Support + "/private-bus.sh", {"stop", busDir});
+    run(Support + "/peers.sh", {"stop", peerDir});
+    return status;
+}

@@ -1,0 +1,18 @@
+# cmake -DREPORT=core-links.txt -P checkcorelinks.cmake
+# Fails, naming them, when core targets link Qt Gui or Qt Widgets (see corelinks.cmake).
+file(STRINGS ${REPORT} lines)
+set(bad "")
+foreach(line IN LISTS lines)
+  string(REGEX MATCH "^[^:]+" target "${line}")
+  string(REGEX MATCHALL "Qt6?::(Gui|Widgets|PrintSupport|OpenGL)[A-Za-z]*" found "${line}")
+  if(found)
+    list(REMOVE_DUPLICATES found)
+    list(JOIN found ", " names)
+    string(APPEND bad "  ${target} links ${names}\n")
+  endif()
+endforeach()
+if(bad)
+  message(FATAL_ERROR "Core targets must link Qt Core only:\n${bad}")
+endif()
+list(LENGTH lines count)
+message(STATUS "${count} core targets link Qt Core only")

@@ -1,0 +1,115 @@
+// Command enabling: which menu items, toolbar buttons and link buttons the selection allows.
+#include "docmgmt/control/commandenabling.h"
+#include "docmgmt/control/versioncontrol.h"
+
+#include "docmgmt/dialogs/permrequest.h"
+#include "docmgmt/model/enabling.h"
+#include "platform/automation/vbconvert.h"
+#include "platform/forms/menus.h"
+#include "platform/forms/toolbar.h"
+
+#include <QPushButton>
+
+namespace {
+
+// The first "file" element below a folder, in document order.
+XmlNode firstFileBelow(const XmlNode& folder) {
+    XmlNode n = folder.firstChildElement();
+    while (!n.isNull()) {
+        if (n.nodeName() == QLatin1String("file"))
+            return n;
+        if (XmlNode child = n.firstChildElement(); !child.isNull()) {
+            n = child;
+            continue;
+        }
+        while (!n.isNull() && n.nextSiblingElement().isNull() && !(n.parentNode() == folder))
+            n = n.parentNode();
+        n = n.isNull() ? XmlNode() : n.nextSiblingElement();
+    }
+    return XmlNode();
+}
+
+} // namespace
+
+// The request reads an item's own attributes and, for a file, its folder's attributes and the
+// folder's first file (which may carry the folder's mask as "ParentAccessType"). The texts hold
+// just these elements, not their subtrees, so examining the top folder of a large store costs
+// no more than examining any other item.
+void CommandEnabling::loadPermissions(const FolderDocument& folders, cls_PermRequest& request,
+                                      const XmlNode& element) {
+    XmlDocument scratch;
+    QString parent;
+    if (element.nodeName() == QLatin1String("file")) {
+        const XmlNode folder = folders.GetXMlNode(
+            ItemKey::folder(element.attribute(QStringLiteral("ParentID"))), ItemType::Folder);
+        if (!folder.isNull()) {
+            XmlNode copy = scratch.importNode(folder, false);
+            if (const XmlNode first = firstFileBelow(folder); !first.isNull())
+                copy.appendChild(scratch.importNode(first, false));
+            parent = copy.xml();
+        }
+    }
+    request.SetItemPermissions(scratch.importNode(element, false).xml(), parent);
+}
+
+void CommandEnabling::SetUIState(const QString& sNodeName, const QString& sKey) {
+    if (sKey.isEmpty())
+        return;
+    CommandStates states;
+    const bool ok = m_ctx.page.trap(QStringLiteral(" SetUIState "), [&] {
+        // The item goes into the permission object, whose rights decide.
+        const FolderDocument& folders = m_ctx.folders;
+        const XmlNode element = folders.GetXMlNode(sKey);
+        if (element.isNull() || !m_ctx.permissionObject)
+            raiseError(VbErr::ObjectNotSet);
+        loadPermissions(folders, *m_ctx.permissionObject, element);
+
+        EnablingInput in;
+        in.nodeName = sNodeName;
+        in.elementName = element.nodeName();
+        in.parentId = m_ctx.permissionObject->ParentID();
+        in.fileType = element.attribute(QStringLiteral("Type"));
+        in.allowedNative =
+            folders.IsAllowedNative(in.fileType, element.attribute(QStringLiteral("Name")));
+        const auto R = [this](bool (cls_PermRequest::*right)() const) {
+            return m_ctx.hasItemRight(right);
+        };
+        in.rights.canUpload = R(&cls_PermRequest::CanUpload);
+        in.rights.canCreateFolder = R(&cls_PermRequest::CanCreateFolder);
+        in.rights.canReadPermissions = R(&cls_PermRequest::CanReadPermissions);
+        in.rights.canDelete = R(&cls_PermRequest::CanDelete);
+        in.rights.canOpenFiles = R(&cls_PermRequest::CanOpenFiles);
+        in.rights.canDownload = R(&cls_PermRequest::CanDownload);
+        in.isAdmin = m_ctx.isAdmin;
+        in.displayMode = folders.session().Mode.value_or(0);
+        in.clipboardPresent = m_clipboardPresent;
+        // A link button's root attribute allows it when present and not zero as a number.
+        auto linkAllowed = [&](const QString& name) {
+            const XmlNode root = folders.root();
+            return root.hasAttribute(name) && Val(QLatin1String("0") + root.attribute(name)) != 0;
+        };
+        in.canAddLink = linkAllowed(QStringLiteral("CanAddLink"));
+        in.canRemoveLink = linkAllowed(QStringLiteral("CanRemoveLink"));
+        states = enablingFor(in);
+
+        MenuSet& menus = m_ctx.views.menus;
+        for (const auto& [name, on] : states.menus)
+            menus.item(name).setEnabled(on);
+        if (states.addLink)
+            m_ctx.views.cmdAddLink->setEnabled(*states.addLink);
+        if (states.removeLink)
+            m_ctx.views.cmdRemoveLink->setEnabled(*states.removeLink);
+    });
+    if (!ok || states.kind == CommandStates::Kind::Other)
+        return;
+
+    // The file toolbar follows the menus as the version-control update leaves them.
+    if (const auto& v = states.versionBeforeButtons)
+        m_versions.SetVCUI(v->mode, v->type);
+    for (const CommandStates::Button& b : states.buttons)
+        if (ToolButton* button = m_ctx.views.FileTool->findButton(b.key))
+            button->setEnabled(
+                b.followsMenu.isEmpty() ? b.on : m_ctx.views.menus.item(b.followsMenu).enabled());
+    if (const auto& v = states.versionAfterButtons)
+        m_versions.SetVCUI(v->mode, v->type);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "docmgmt/control/ctlviews.h"
+#include "docmgmt/model/folderdocument.h"
+#include "docmgmt/model/pagechannel.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class cls_Language;
+class cls_PermRequest;
+
+// The file list's view styles (eListViewState).
+struct ListView {
+    enum State { LargeIcons = 1, SmallIcons = 2, List = 3, Report = 4, Thumbnails = 5 };
+};
+
+// What the control's parts share: the control owns one and passes it by reference to each part.
+// Each part keeps its own state; what more than one part reads or writes lives here.
+struct ControlContext {
+    ControlContext(ControlViews& views, PageChannel& page) : views(views), page(page) {}
+    ControlContext(const ControlContext&) = delete;
+    ControlContext& operator=(const ControlContext&) = delete;
+
+    ControlViews& views;
+    PageChannel& page;
+
+    FolderDocument folders;
+    std::shared_ptr<cls_Language> lang;
+    // The permission request of the item last examined; made at the first full load.
+    std::shared_ptr<cls_PermRequest> permissionObject;
+    bool isAdmin = false; // the host's IsAdmin
+    bool vcOn = false;    // version control switched on by the host's VCState
+    ListView::State currentView = ListView::Report;
+    QString activePane; // "tree" or "list": the pane the user last worked in
+    int lastButton = 0; // the last mouse button pressed on the tree or the list
+    // The current user's name as the user list gives it (USERNAME and the listings set it).
+    QString currentUserName;
+
+    // The language's text of a key; with an argument unless that is null.
+    QString GetString(const QString& key, const QString& arg = QString()) const;
+    // HasRight of IsAdmin, the permission object's owner flag and one of its rights; raises 91
+    // while there is no permission object.
+    bool hasItemRight(bool (cls_PermRequest::*right)() const) const;
+};

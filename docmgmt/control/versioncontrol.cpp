@@ -1,0 +1,290 @@
+// Version control: the version-control toolbar and columns, their enabling and the handlers that
+// start the version-control commands.
+#include "docmgmt/control/versioncontrol.h"
+#include "docmgmt/control/listcolumns.h"
+
+#include "docmgmt/dialogs/permrequest.h"
+#include "platform/forms/keyedlist.h"
+#include "platform/forms/menus.h"
+#include "platform/forms/toolbar.h"
+#include "platform/forms/twips.h"
+
+namespace {
+
+// Adds a column unless the list has one of that key already (a repeated set-up keeps it).
+void addColumnOnce(KeyedList& list, const ListColumn& c, int width) {
+    if (!list.columnKeys().contains(QLatin1String(c.key)))
+        list.addColumn(QLatin1String(c.key), QLatin1String(c.text), width, c.align);
+}
+
+struct VCButton {
+    const char* key;
+    ToolButton::Style style;
+    const char* toolTip;
+};
+
+constexpr VCButton kVCButtons[] = {
+    {"Sep52", ToolButton::Style::Separator, ""},
+    {"checkout", ToolButton::Style::Check, "Check Out"},
+    {"checkin", ToolButton::Style::Check, "Check In"},
+    {"undo", ToolButton::Style::Check, ""},
+    {"history", ToolButton::Style::Check, ""},
+    {"viewdeleted", ToolButton::Style::Check, ""},
+    {"Sep53", ToolButton::Style::Separator, ""},
+};
+
+// The command each version-control button and menu item starts.
+const std::pair<const char*, const char*> kButtonCommands[] = {
+    {"checkin", "CheckIn"},   {"checkout", "CheckOutNodes"},       {"undo", "UndoCheckOut"},
+    {"history", "VCHistory"}, {"viewdeleted", "ViewDeletedItems"},
+};
+const std::pair<const char*, const char*> kMenuCommands[] = {
+    {"mnuVCCheckIn", "CheckIn"},
+    {"mnuVCCheckOut", "CheckOutNodes"},
+    {"mnuVCUndo", "UndoCheckOut"},
+    {"mnuVCHistory", "VCHistory"},
+    {"mnuVCViewDeleted", "ViewDeletedItems"},
+    {"mnuRootViewDeleted", "ViewDeletedItems"},
+};
+
+} // namespace
+
+VersionControl::VersionControl(ControlContext& ctx, std::function<void()> applyCaptions)
+    : m_ctx(ctx), m_applyCaptions(std::move(applyCaptions)) {}
+
+void VersionControl::setup() {
+    ControlViews& views = m_ctx.views;
+    // Design state: both hidden until version control shows them.
+    views.menus.item(QStringLiteral("mnuRootViewDeleted")).setVisible(false);
+    views.menus.item(QStringLiteral("mnuSeparator1")).setVisible(false);
+    QObject::connect(views.VCTool, &Toolbar::ButtonClick, views.VCTool,
+                     [this](ToolButton* button) { VCTool_ButtonClick(button->key()); });
+    for (const auto& [menu, command] : kMenuCommands) {
+        const QString name = QLatin1String(command);
+        MenuItem& item = views.menus.item(QLatin1String(menu));
+        QObject::connect(&item, &MenuItem::Click, &item, [this, name] {
+            m_ctx.page.trap(QStringLiteral("  "), [&] { runVCCommand(name); });
+        });
+    }
+}
+
+void VersionControl::runVCCommand(const QString& name) {
+    if (const auto it = m_commands.constFind(name); it != m_commands.constEnd() && *it)
+        (*it)();
+}
+
+// The buttons are check buttons, which a click leaves pressed: each is released before its
+// command starts, except "undo", which stays pressed while its command runs.
+void VersionControl::VCTool_ButtonClick(const QString& key) {
+    ControlViews& views = m_ctx.views;
+    m_ctx.page.trap(QStringLiteral("  "), [&] {
+        for (const auto& [button, command] : kButtonCommands) {
+            if (key != QLatin1String(button))
+                continue;
+            const bool releaseFirst = key != QLatin1String("undo");
+            auto release = [&] {
+                if (ToolButton* b = views.VCTool->findButton(key))
+                    b->setValue(false);
+            };
+            if (releaseFirst)
+                release();
+            runVCCommand(QLatin1String(command));
+            if (!releaseFirst)
+                release();
+            return;
+        }
+    });
+}
+
+// A repeated set-up skips what the first one built: the history queue with its entries, the
+// toolbar's buttons and each list column whose key is present stay as they are. The file list's
+// columns are rebuilt when version control is on, as at the first time; the captions are applied
+// again.
+void VersionControl::InitVC() {
+    ControlViews& views = m_ctx.views;
+    m_ctx.page.trap(QStringLiteral(" InitVC() "), [&] {
+        KeyedList& files = *views.FileList;
+        KeyedList& linked = *views.LinkedFileList;
+        if (!m_ctx.vcOn) {
+            views.menus.item(QStringLiteral("mnuVCMain")).setVisible(false);
+            views.menus.item(QStringLiteral("mnuSeparator2")).setVisible(false);
+            for (const ListColumn& c : kPlainColumns)
+                addColumnOnce(files, c, c.width);
+            for (const ListColumn& c : kPlainColumns)
+                addColumnOnce(linked, c, c.width);
+            m_applyCaptions();
+            return;
+        }
+        // The history version queue.
+        if (!m_historyQueue)
+            m_historyQueue.emplace();
+        // Images and height.
+        Toolbar& tool = *views.VCTool;
+        tool.setImageList(&views.VC);
+        twips::setHeight(&tool, twips::height(views.ViewTool));
+        // The buttons, disabled until a selection enables them.
+        for (const VCButton& b : kVCButtons) {
+            const QString key = QLatin1String(b.key);
+            if (tool.findButton(key))
+                continue;
+            const bool separator = b.style == ToolButton::Style::Separator;
+            ToolButton& button = tool.addButton(key, b.style, separator ? QString() : key);
+            if (!separator) {
+                button.setToolTipText(QLatin1String(b.toolTip));
+                button.setEnabled(false);
+            }
+        }
+        // Beside the view toolbar, overlapping its last 500 twips.
+        twips::setLeft(&tool, twips::left(views.ViewTool) + twips::width(views.ViewTool) - 500);
+        twips::setTop(&tool, twips::top(views.ViewTool));
+        // The columns.
+        files.clearColumns();
+        for (const ListColumn& c : kVersionColumns)
+            addColumnOnce(files, c, c.width);
+        for (const ListColumn& c : kVersionColumns)
+            addColumnOnce(linked, c,
+                          QLatin1String(c.key) == QLatin1String("CheckedOutTo") ? 0 : c.width);
+        // Captions.
+        m_applyCaptions();
+    });
+}
+
+void VersionControl::SetVCUI(int16_t iMode, const QString& sType) {
+    if (m_updateListener)
+        m_updateListener(iMode, sType);
+    ControlViews& views = m_ctx.views;
+    m_ctx.page.trap(QStringLiteral(" SetVCUI "), [&] {
+        MenuSet& menus = views.menus;
+        auto item = [&](const char* name) -> MenuItem& { return menus.item(QLatin1String(name)); };
+        item("mnuRootViewDeleted").setVisible(m_ctx.vcOn);
+        item("mnuVCViewDeleted").setVisible(m_ctx.vcOn);
+        if (!m_ctx.vcOn)
+            return;
+        // The toolbar is enabled again too: a web link selected before disabled it.
+        Toolbar& tool = *views.VCTool;
+        MenuItem& main = item("mnuVCMain");
+        tool.setEnabled(true);
+        tool.show();
+        main.setVisible(true);
+        main.setEnabled(true);
+        item("mnuSeparator1").setVisible(true);
+        // The selected rows: a web link among them leaves nothing to version.
+        XmlNode last;
+        int counted = 0;
+        for (const ListItem& row : views.FileList->selectedItems()) {
+            const XmlNode element = m_ctx.folders.GetXMlNode(row.key());
+            if (element.isNull())
+                raiseError(VbErr::ObjectNotSet);
+            ++counted;
+            if (element.nodeName() != QLatin1String("folder") &&
+                element.attribute(QStringLiteral("Type")) == QLatin1String("URL")) {
+                tool.hide();
+                main.setEnabled(false);
+                return;
+            }
+            last = element;
+        }
+        // A web link, or a display mode without version control.
+        if (sType == QLatin1String("URL") || m_ctx.folders.session().Mode.value_or(0) > 1) {
+            tool.setEnabled(false);
+            tool.hide();
+            main.setEnabled(false);
+            return;
+        }
+        MenuItem& checkIn = item("mnuVCCheckIn");
+        MenuItem& checkOut = item("mnuVCCheckOut");
+        MenuItem& undo = item("mnuVCUndo");
+        MenuItem& history = item("mnuVCHistory");
+        MenuItem& deleted = item("mnuVCViewDeleted");
+        const auto R = [this](bool (cls_PermRequest::*right)() const) {
+            return m_ctx.hasItemRight(right);
+        };
+        auto set = [](MenuItem& i, bool on) { i.setEnabled(on); };
+        // A checked-out file allows no comments, cut or rename; delete as given.
+        auto lockCheckedOut = [&](bool canDelete) {
+            set(item("mnuFileComments"), false);
+            set(item("mnuFileCut"), false);
+            set(item("mnuFileRename"), false);
+            set(item("mnuFileDelete"), canDelete);
+        };
+        const QString userId = QStringLiteral("UserID");
+        const QString outToId = QStringLiteral("CheckedOutToUserID");
+        switch (iMode) {
+        case 1:
+            // No selected row leaves nothing to decide: the states stay.
+            if (last.isNull())
+                break;
+            if (last.nodeName() == QLatin1String("folder")) {
+                set(deleted, false);
+            } else if (last.attribute(QStringLiteral("FileStatus")) ==
+                       QLatin1String("CHECKEDOUT")) {
+                const bool a = m_ctx.isAdmin || last.attribute(userId) == last.attribute(outToId);
+                set(checkIn, a);
+                set(checkOut, false);
+                set(undo, a);
+                set(history, R(&cls_PermRequest::CanVCHistory));
+                set(deleted, false);
+                lockCheckedOut(m_ctx.isAdmin || m_ctx.permissionObject->IsOwner());
+            } else {
+                set(checkIn, false);
+                set(checkOut, R(&cls_PermRequest::CanVCCheckOut));
+                set(undo, false);
+                set(history, R(&cls_PermRequest::CanVCHistory));
+                set(deleted, false);
+            }
+            break;
+        case 2:
+            set(checkIn, false);
+            set(checkOut, false);
+            set(undo, false);
+            set(history, false);
+            set(deleted, R(&cls_PermRequest::CanDelete));
+            set(item("mnuRootViewDeleted"), R(&cls_PermRequest::CanDelete));
+            set(main, true);
+            break;
+        case 3:
+            for (MenuItem* i : {&checkIn, &checkOut, &undo, &history, &deleted})
+                set(*i, false);
+            set(main, false);
+            break;
+        case 4: {
+            QString key = m_thumbnailCurrentKey ? m_thumbnailCurrentKey() : QString();
+            if (const ListItem current = views.FileList->selectedItem();
+                key.isEmpty() && !current.isNull())
+                key = current.key();
+            const XmlNode element = key.isEmpty() ? XmlNode() : m_ctx.folders.GetXMlNode(key);
+            // No current item leaves nothing to decide: the states stay.
+            if (element.isNull())
+                break;
+            if (!element.hasAttribute(QStringLiteral("CheckedOutTo"))) {
+                set(deleted, false);
+                break;
+            }
+            set(history, R(&cls_PermRequest::CanVCHistory));
+            set(deleted, R(&cls_PermRequest::CanDelete));
+            if (element.attribute(QStringLiteral("CheckedOutTo")).isEmpty()) {
+                set(checkIn, false);
+                set(checkOut, R(&cls_PermRequest::CanVCCheckOut));
+                set(undo, false);
+            } else {
+                const bool mine = element.attribute(userId) == element.attribute(outToId);
+                set(checkIn, mine);
+                set(checkOut, false);
+                set(undo, mine || m_ctx.isAdmin);
+                lockCheckedOut(m_ctx.isAdmin);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        if (iMode == 1 && counted > 1)
+            set(history, false);
+        // The toolbar follows the menu.
+        tool.button(QStringLiteral("checkin")).setEnabled(checkIn.enabled());
+        tool.button(QStringLiteral("checkout")).setEnabled(checkOut.enabled());
+        tool.button(QStringLiteral("history")).setEnabled(history.enabled());
+        tool.button(QStringLiteral("undo")).setEnabled(undo.enabled());
+        tool.button(QStringLiteral("viewdeleted")).setEnabled(deleted.enabled());
+    });
+}

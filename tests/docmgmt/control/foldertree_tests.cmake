@@ -1,0 +1,12 @@
+# Tests of the folder tree and the node updates.
+find_package(Qt6 REQUIRED COMPONENTS Test)
+add_docstore_test(test_foldertree LABEL control
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_foldertree.cpp
+  LIBS ds_control ds_testsupport_forms Qt6::Test)
+add_docstore_test(test_nodeupdates LABEL control
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_nodeupdates.cpp
+  LIBS ds_control ds_testsupport_forms)
+add_docstore_test(test_foldertree_pagehost LABEL control
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_foldertree_pagehost.cpp
+  LIBS Qt6::Core)
+add_dependencies(test_foldertree_pagehost page-host)

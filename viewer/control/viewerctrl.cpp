@@ -1,0 +1,216 @@
+#include "viewer/control/viewerctrl.h"
+
+#include "layer/iredlinelayer.h"
+#include "platform/automation/vbconvert.h"
+#include "platform/forms/msgbox.h"
+#include "platform/forms/toolbar.h"
+#include "viewer/control/pagepicture.h"
+#include "viewer/control/viewerwidgets.h"
+#include "viewer/model/cls_markup.h"
+#include "viewer/model/cls_viewer.h"
+#include "viewer/model/col_markups.h"
+
+#include <QLineEdit>
+
+ViewerCtrl::~ViewerCtrl() {
+    // Termination: the document is closed and the wrapper released.
+    trap([&] {
+        if (m_clsViewer)
+            m_clsViewer->CloseFile();
+    });
+    m_clsViewer.reset();
+}
+
+void ViewerCtrl::setLanguageObject(std::shared_ptr<cls_Language> language) {
+    trap([&] { m_LanguageObject = std::move(language); });
+}
+
+void ViewerCtrl::setXMLXrefs(const QString& xml) {
+    m_XMLXrefs = xml;
+}
+
+bool ViewerCtrl::NeedToSave() const {
+    return m_NeedToSave;
+}
+
+bool ViewerCtrl::NeedToWait() const {
+    return m_NeedToWait;
+}
+
+void ViewerCtrl::setNeedToWait(bool on) {
+    m_NeedToWait = on;
+}
+
+void ViewerCtrl::setCurrentContactID(const QString& id) {
+    m_CurrentContactID = id;
+}
+
+void ViewerCtrl::setCurrentUserName(const QString& name) {
+    m_CurrentUserName = name;
+}
+
+void ViewerCtrl::setCanRedline(bool on) {
+    m_CanRedline = on;
+}
+
+void ViewerCtrl::setFileName(const QString& v) {
+    m_FileName = v;
+}
+
+void ViewerCtrl::setFileInfo(const QString& name, const QString& value) {
+    trap([&] {
+        if (name == QLatin1String("Number"))
+            m_Number = value;
+        else if (name == QLatin1String("Title"))
+            m_Title = value;
+        else if (name == QLatin1String("Description"))
+            m_Description = value;
+        else if (name == QLatin1String("ParentFolder"))
+            m_ParentFolder = value;
+        else if (name == QLatin1String("Size"))
+            m_Size = value;
+        else if (name == QLatin1String("FileType"))
+            m_FileType = value;
+        else if (name == QLatin1String("UploadDate"))
+            m_UploadDate = value;
+        else if (name == QLatin1String("UploadUser"))
+            m_UploadUser = value;
+        else if (name == QLatin1String("FileName"))
+            m_FileName = value;
+        else
+            raiseError(438, QStringLiteral("Object doesn't support this property or method"));
+    });
+}
+
+int16_t ViewerCtrl::LoadImage(const QString& sFile, const QString& sFileID) {
+    int16_t result = 0;
+    trap([&] {
+        m_FileID = sFileID;
+        // One wrapper per document: a second load closes the first document and starts anew.
+        if (m_loadCalled) {
+            m_clsViewer->CloseFile();
+            m_clsViewer = std::make_unique<cls_Viewer>(m_engine);
+        }
+        m_loadCalled = true;
+        PagePicture* Viewer = m_views.Viewer;
+        m_clsViewer->setDrawingSurface(&Viewer->box());
+        if (m_clsViewer->OpenFile(sFile, true) == 0) {
+            cls_Language& lang = *m_LanguageObject;
+            MsgBox(lang.GetString(QStringLiteral("DM.CantOpenJw"), m_FileName) + vbCrLf + vbCrLf +
+                       lang.GetString(QStringLiteral("DM.TryWinViewer")),
+                   MsgBoxStyle::vbExclamation + MsgBoxStyle::vbOKOnly,
+                   lang.GetString(QStringLiteral("DM.CantOpenFile")));
+            return;
+        }
+        const int32_t type = m_clsViewer->DocumentType();
+        const QString filter = m_clsViewer->FilterName();
+        if (type == 0 || type == 1 || type == 2 || type == 6) {
+            Viewer->setBackColor(RGB(255, 255, 255));
+        } else if (filter == QLatin1String("EngFilterCALS")) {
+            Viewer->setBackColor(RGB(200, 200, 200));
+            m_clsViewer->Rotate(90);
+        } else {
+            Viewer->setBackColor(0);
+        }
+
+        Toolbar& bar = *m_views.MainToolbar;
+        const int16_t total = m_clsViewer->TotalPages();
+        if (filter != QLatin1String("EngFilterWord97") &&
+            filter != QLatin1String("EngFilterWord2000") && total < 2) {
+            m_menus.item(QStringLiteral("mnuNextPage")).setEnabled(false);
+            m_menus.item(QStringLiteral("mnuPreviousPage")).setEnabled(false);
+            m_views.txtCurPage->setEnabled(false);
+            bar.button(QStringLiteral("NextPage")).setEnabled(false);
+            bar.button(QStringLiteral("PrevPage")).setEnabled(false);
+        }
+        bar.button(QStringLiteral("PrevPage")).setEnabled(false);
+
+        QString totalText = m_LanguageObject->GetString(QStringLiteral("DM.of")) +
+                            QLatin1Char(' ') + QString::number(total);
+        if (m_clsViewer->RunningTotalPages())
+            totalText += QLatin1Char('+');
+        m_views.txtTotPages->setText(totalText);
+        m_views.txtCurPage->setText(QString::number(m_clsViewer->CurrentPage()));
+
+        if (!m_clsViewer->LayerCollection()) {
+            bar.button(QStringLiteral("Layers")).setEnabled(false);
+            m_menus.item(QStringLiteral("mnuLayerInfo")).setEnabled(false);
+        }
+        const std::shared_ptr<QStringList> fonts = m_clsViewer->FontPaths();
+        const std::shared_ptr<QStringList> xrefs = m_clsViewer->XrefPaths();
+        if ((!fonts || fonts->isEmpty()) && (!xrefs || xrefs->isEmpty())) {
+            bar.button(QStringLiteral("Xrefs")).setEnabled(false);
+            m_menus.item(QStringLiteral("mnuXrefInfo")).setEnabled(false);
+        }
+        result = 1;
+        UpdateScrollBars();
+        Viewer->Refresh();
+    });
+    return result;
+}
+
+void ViewerCtrl::CloseFile() {
+    trap([&] {
+        if (m_clsViewer)
+            m_clsViewer->CloseFile();
+    });
+}
+
+// The redline commands, in their order: the toolbar buttons, then the menu items.
+namespace {
+const char* const kRedlineButtons[] = {"Refresh", "SaveRedlines", "Red", "EditRedlines",
+                                       "RedlineUsers"};
+const char* const kRedlineMenus[] = {"mnuDraw", "mnuShowRedlineUsers", "mnuSelect", "mnuRefresh",
+                                     "mnuSave"};
+} // namespace
+
+// Errors here go to the caller's trap.
+void ViewerCtrl::setRedlining(bool on) {
+    for (const char* key : kRedlineButtons)
+        m_views.MainToolbar->button(QString::fromLatin1(key)).setEnabled(on);
+    for (const char* name : kRedlineMenus)
+        m_menus.item(QString::fromLatin1(name)).setEnabled(on);
+}
+
+void ViewerCtrl::DisableRedlining() {
+    setRedlining(false);
+}
+
+void ViewerCtrl::EnableRedlining() {
+    if (m_CanRedline)
+        setRedlining(true);
+}
+
+void ViewerCtrl::Viewer_Paint() {
+    trap([&] {
+        if (!m_clsViewer)
+            return;
+        m_clsViewer->Draw();
+        DrawRedlines();
+    });
+}
+
+void ViewerCtrl::DrawRedlines() {
+    trap([&] {
+        PictureBox& Viewer = m_views.Viewer->box();
+        for (const std::shared_ptr<cls_MarkUp>& markup : *m_colMarkUps) {
+            if (markup->Hidden())
+                continue;
+            const uint32_t foreColor = Viewer.ForeColor();
+            markup->Draw(Viewer, m_clsViewer->CurrentPage());
+            Viewer.setForeColor(foreColor);
+            if (m_ToolState == ToolState::SelectRedlines)
+                markup->DrawCornerBoxes(Viewer, m_clsViewer->CurrentPage());
+        }
+    });
+}
+
+int32_t ViewerCtrl::GetInterfaceSafetyOptions(const std::optional<QUuid>& riid, uint32_t& supported,
+                                              uint32_t& enabled) {
+    return ::GetInterfaceSafetyOptions(ViewerSafety, riid, supported, enabled, this);
+}
+
+int32_t ViewerCtrl::SetInterfaceSafetyOptions(const std::optional<QUuid>& riid, uint32_t mask,
+                                              uint32_t enabled) {
+    return ::SetInterfaceSafetyOptions(ViewerSafety, riid, mask, enabled, this);
+}

@@ -1,0 +1,203 @@
+// The mouse on the page: what a press, a drag, a release and a click do in each tool mode (pan,
+// the three zoom tools, the zoom-window band), the pop-up menu on the right button.
+#include "layer/iredlinelayer.h"
+#include "platform/automation/vbconvert.h"
+#include "platform/forms/menus.h"
+#include "platform/forms/toolbar.h"
+#include "viewer/control/pagepicture.h"
+#include "viewer/control/viewerctrl.h"
+#include "viewer/control/viewerimages.h"
+#include "viewer/model/cls_markup.h"
+#include "viewer/model/cls_viewer.h"
+#include "viewer/model/col_markups.h"
+
+namespace {
+
+constexpr int16_t kInvert = 6, kCopyPen = 13, kSolid = 0, kDot = 2;
+
+bool isMarkupTool(int32_t state) {
+    return state >= ToolState::Line && state <= ToolState::MoveRedlines;
+}
+} // namespace
+
+void ViewerCtrl::markupsFollowView() {
+    const double zoom = m_clsViewer->CurrentZoomLevel();
+    const int32_t top = m_clsViewer->CurrentTop(), left = m_clsViewer->CurrentLeft();
+    for (const std::shared_ptr<cls_MarkUp>& markup : *m_colMarkUps) {
+        if (markup->Hidden())
+            continue;
+        markup->setZoomLevel(zoom);
+        markup->setFileTop(top);
+        markup->setFileLeft(left);
+    }
+}
+
+void ViewerCtrl::markupsFollowOrigin() {
+    const int32_t top = m_clsViewer->CurrentTop(), left = m_clsViewer->CurrentLeft();
+    for (const std::shared_ptr<cls_MarkUp>& markup : *m_colMarkUps) {
+        if (markup->Hidden())
+            continue;
+        markup->setFileLeft(left);
+        markup->setFileTop(top);
+    }
+}
+
+void ViewerCtrl::RedLine_MouseDown(int16_t Button, int16_t Shift, float X, float Y) {
+    trap([&] {
+        // A scroll bar took the focus in pan mode and the tool was reset since: pan again.
+        if (m_PrevToolState == ToolState::Pan && m_ToolState == ToolState::None)
+            m_ToolState = ToolState::Pan;
+        if (Button == 1) {
+            if (m_ToolState == ToolState::Pan) {
+                setPagePointer(MousePointer::Custom, QStringLiteral("HandClosedCursor"));
+                m_PanLastX = CInt(double(X));
+                m_PanLastY = CInt(double(Y));
+            } else if (m_ToolState >= ToolState::Cloud && m_ToolState <= ToolState::MoveRedlines) {
+                m_markupTools->press(Button, Shift, X, Y);
+            } else {
+                m_AnchorX = m_CornerX = CLng(double(X));
+                m_AnchorY = m_CornerY = CLng(double(Y));
+                if (isMarkupTool(m_ToolState))
+                    m_markupTools->press(Button, Shift, X, Y);
+            }
+        }
+        if (Button == 2) {
+            // The layer's pixels as the control's twips.
+            const QPoint at =
+                m_views.RedLine->mapTo(this, QPoint(CLng(double(X)), CLng(double(Y))));
+            popupMenuService().popupMenu(m_menus.item(QStringLiteral("mnuPopUp")), this,
+                                         at.x() * kTwipsPerPixel, at.y() * kTwipsPerPixel);
+        }
+    });
+}
+
+void ViewerCtrl::RedLine_MouseMove(int16_t Button, int16_t Shift, float X, float Y) {
+    trap([&] {
+        if (Button == 1) {
+            switch (m_ToolState) {
+            case ToolState::Pan: {
+                // Vertical first, then horizontal: the page follows the pointer.
+                if (m_PanLastY > Y)
+                    m_clsViewer->PanUp(CLng(m_PanLastY - double(Y)));
+                else if (m_PanLastY < Y)
+                    m_clsViewer->PanDown(CLng(double(Y) - m_PanLastY));
+                if (m_PanLastX > X)
+                    m_clsViewer->PanLeft(CLng(m_PanLastX - double(X)));
+                else if (m_PanLastX < X)
+                    m_clsViewer->PanRight(CLng(double(X) - m_PanLastX));
+                m_PanLastY = CInt(double(Y));
+                m_PanLastX = CInt(double(X));
+                markupsFollowOrigin();
+                m_views.Viewer->Refresh();
+                UpdateScrollBars();
+                break;
+            }
+            case ToolState::ZoomRealtime:
+                // Up zooms in, anything else out: one step per move.
+                if (Y < m_LastZoomY)
+                    m_clsViewer->ZoomIn(110);
+                else
+                    m_clsViewer->ZoomOut(110);
+                m_LastZoomY = CInt(double(Y));
+                markupsFollowView();
+                m_views.Viewer->Refresh();
+                UpdateScrollBars();
+                break;
+            case ToolState::ZoomWindow: {
+                // Inverted dots: the old band drawn again vanishes, then the new one appears.
+                PictureBox& box = m_views.Viewer->box();
+                const int32_t x = CLng(double(X)), y = CLng(double(Y));
+                box.setDrawMode(kInvert);
+                box.setDrawStyle(kDot);
+                box.setDrawWidth(1);
+                const uint32_t pen = box.ForeColor();
+                box.Line(m_CornerX, m_CornerY, m_CornerX, m_AnchorY, pen);
+                box.Line(m_CornerX, m_AnchorY, m_AnchorX, m_AnchorY, pen);
+                box.Line(m_AnchorX, m_AnchorY, m_AnchorX, m_CornerY, pen);
+                box.Line(m_AnchorX, m_CornerY, m_CornerX, m_CornerY, pen);
+                box.Line(x, y, x, m_AnchorY, pen);
+                box.Line(x, m_AnchorY, m_AnchorX, m_AnchorY, pen);
+                box.Line(m_AnchorX, m_AnchorY, m_AnchorX, y, pen);
+                box.Line(m_AnchorX, y, x, y, pen);
+                m_CornerX = x;
+                m_CornerY = y;
+                box.setDrawStyle(kSolid);
+                box.setDrawMode(kCopyPen);
+                m_views.Viewer->update();
+                break;
+            }
+            default:
+                if (isMarkupTool(m_ToolState))
+                    m_markupTools->move(Button, Shift, X, Y);
+                break;
+            }
+        }
+        if (Button == 0 && m_ToolState == ToolState::SelectRedlines)
+            m_markupTools->hover(X, Y);
+        m_views.SubToolbar->setVisible(false);
+    });
+}
+
+void ViewerCtrl::RedLine_MouseUp(int16_t Button, int16_t Shift, float X, float Y) {
+    trap([&] {
+        if (Button != 1)
+            return;
+        switch (m_ToolState) {
+        case ToolState::Pan:
+            setPagePointer(MousePointer::Custom, QStringLiteral("HandOpenCursor"));
+            break;
+        case ToolState::ZoomIn:
+        case ToolState::ZoomOut:
+            // The view before the click's zoom.
+            markupsFollowView();
+            break;
+        case ToolState::ZoomWindow:
+            m_clsViewer->ZoomWindow(m_AnchorX, m_AnchorY, CLng(double(X)), CLng(double(Y)));
+            UpdateScrollBars();
+            break;
+        default:
+            if (isMarkupTool(m_ToolState))
+                m_markupTools->release(Button, Shift, X, Y);
+            break;
+        }
+    });
+}
+
+void ViewerCtrl::RedLine_Click() {
+    trap([&] {
+        if (m_ToolState == ToolState::ZoomIn) {
+            m_clsViewer->CentreAndZoomInAtPoint(m_AnchorX, m_AnchorY, 110);
+            UpdateScrollBars();
+        } else if (m_ToolState == ToolState::ZoomOut) {
+            m_clsViewer->CentreAndZoomOutAtPoint(m_AnchorX, m_AnchorY, 110);
+            UpdateScrollBars();
+        }
+        markupsFollowView();
+        m_views.Viewer->Refresh();
+    });
+}
+
+void ViewerCtrl::RedLine_DblClick() {
+    trap([&] { RedLine_Click(); });
+}
+
+QVariant ViewerCtrl::MaxOf(int16_t& a, int16_t& b) {
+    QVariant result;
+    trap([&] { result = QVariant::fromValue<int16_t>(a > b ? a : b); });
+    return result;
+}
+
+QVariant ViewerCtrl::MinOf(int16_t& a, int16_t& b) {
+    QVariant result;
+    trap([&] { result = QVariant::fromValue<int16_t>(a < b ? a : b); });
+    return result;
+}
+
+void ViewerCtrl::setPagePointer(MousePointer pointer, const QString& iconKey) {
+    if (pointer == MousePointer::Custom) {
+        setMouseIcon(m_views.Viewer, toolCursor(m_ToolImages, iconKey));
+        m_MouseIconKey = iconKey;
+    } else {
+        setMousePointer(m_views.Viewer, pointer);
+    }
+}
