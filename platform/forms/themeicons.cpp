@@ -4,12 +4,26 @@
 #include <QDir>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStandardPaths>
 
 namespace {
 
 // Gives the platform a theme when it names none: the first installed of the usual ones.
 void ensureThemeName() {
     static const bool done = [] {
+        // Platforms without a desktop theme (offscreen, a bare X session) search Qt's own
+        // resources only: add the freedesktop icon folders ($XDG_DATA_DIRS/icons, ~/.icons).
+        QStringList paths = QIcon::themeSearchPaths();
+        QStringList folders =
+            QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                      QStandardPaths::LocateDirectory);
+        folders.prepend(QDir::homePath() + QStringLiteral("/.icons"));
+        for (const QString& folder : folders)
+            if (!paths.contains(folder) && QDir(folder).exists())
+                paths << folder;
+        QIcon::setThemeSearchPaths(paths);
+        if (QIcon::fallbackThemeName().isEmpty())
+            QIcon::setFallbackThemeName(QStringLiteral("hicolor"));
         if (!QIcon::themeName().isEmpty() && QIcon::themeName() != QLatin1String("hicolor"))
             return true;
         for (const QString& name : {QStringLiteral("Adwaita"), QStringLiteral("breeze"),
