@@ -26,29 +26,13 @@
 #include <cstdio>
 #include <map>
 
+#include "../common/benchpeers.h"
+
 namespace {
 
-const QString Support = QStringLiteral(DOCSTORE_SOURCE_DIR "/tests/support");
-
-bool run(const QString& program, const QStringList& args,
-         const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(program, args);
-    return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-QMap<QString, QString> readEnvFile(const QString& path) {
-    QMap<QString, QString> values;
-    QFile f(path);
-    if (f.open(QIODevice::ReadOnly))
-        for (const QByteArray& line : f.readAll().split('\n'))
-            if (const qsizetype eq = line.indexOf('='); eq > 0)
-                values.insert(QString::fromUtf8(line.left(eq)),
-                              QString::fromUtf8(line.mid(eq + 1)));
-    return values;
-}
+using benchpeers::readEnvFile;
+using benchpeers::run;
+using benchpeers::Support;
 
 QByteArray readAll(const QString& path) {
     QFile f(path);
