@@ -40,6 +40,11 @@ FileDialogAnswer FakeFileDialog::openFile(const FileDialogRequest& request) {
     return answers.isEmpty() ? FileDialogAnswer{} : answers.takeFirst();
 }
 
+std::optional<uint32_t> FakeColourDialog::chooseColour(uint32_t initial) {
+    requests << initial;
+    return answers.isEmpty() ? std::nullopt : answers.takeFirst();
+}
+
 int FakeDialogRunner::showModal(QWidget* window) {
     shows.append({window->objectName(), true});
     return onModal ? onModal(window) : 0;
@@ -74,6 +79,7 @@ FakeForms::FakeForms() {
     setInputBoxService(&inputBox);
     setFolderPickerService(&folderPicker);
     setFileDialogService(&fileDialog);
+    setColourDialogService(&colourDialog);
     setDialogRunner(&dialogs);
     setPopupMenuService(&popupMenu);
 }
@@ -83,6 +89,7 @@ FakeForms::~FakeForms() {
     setInputBoxService(nullptr);
     setFolderPickerService(nullptr);
     setFileDialogService(nullptr);
+    setColourDialogService(nullptr);
     setDialogRunner(nullptr);
     setPopupMenuService(nullptr);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/forms/colourdialog.h"
 #include "platform/forms/dialogrunner.h"
 #include "platform/forms/filedialog.h"
 #include "platform/forms/folderpicker.h"
@@ -59,6 +60,15 @@ public:
     FileDialogAnswer openFile(const FileDialogRequest& request) override;
 };
 
+class FakeColourDialog : public ColourDialogService {
+public:
+    QList<uint32_t> requests;               // the colour each dialog opened on
+    QList<std::optional<uint32_t>> answers; // taken in order; cancel when empty
+    void choose(uint32_t bgr) { answers << bgr; }
+    void cancel() { answers << std::nullopt; }
+    std::optional<uint32_t> chooseColour(uint32_t initial) override;
+};
+
 class FakeDialogRunner : public DialogRunner {
 public:
     struct Show {
@@ -99,6 +109,7 @@ public:
     FakeInputBox inputBox;
     FakeFolderPicker folderPicker;
     FakeFileDialog fileDialog;
+    FakeColourDialog colourDialog;
     FakeDialogRunner dialogs;
     FakePopupMenu popupMenu;
 };

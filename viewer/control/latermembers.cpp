@@ -1,12 +1,5 @@
-// The members whose work is built with the viewer's later features (the redline exchange and the
-// printing capture). Each accepts its arguments and does nothing yet.
+// The members whose work is built with the viewer's later features (the printing capture).
 #include "viewer/control/viewerctrl.h"
-
-void ViewerCtrl::SaveRedlines(int32_t) {}
-
-void ViewerCtrl::LoadRedlines(const QString&) {}
-
-void ViewerCtrl::UpdateClientRedlines(const QString&) {}
 
 QImage ViewerCtrl::CreateBitmapPicture(const QImage& picture) {
     QImage copy;

@@ -32,6 +32,8 @@ class CornerGrip;
 struct LineElement;
 class ToolButton;
 class QScrollBar;
+class frmRedlineText;
+class ViewerMarkupTools;
 
 // The markup tools of tool modes 11 to 19 as the mouse handlers reach them: the press, the move
 // and the release with the left button, and the pointer's hover without a button. The default
@@ -259,6 +261,28 @@ public:
     void HScroll_GotFocus();
     void VScroll_GotFocus();
 
+    // --- Markups: the exchange with the host, the pen, the Delete key -------------------------
+    // The Save and Refresh commands of the toolbar and the pop-up menu.
+    void SaveRedlinesCommand();
+    void RefreshRedlinesCommand();
+    // The colour dialog (cmdColour, mnuChangeColour) and the width list and menu.
+    void ChooseRedlineColour();
+    void cmdLineWidth_Click();
+    void cmdLineWidth_MouseMove();
+    void lblLineWidth_Click(int16_t Index);
+    void lblLineWidth_MouseMove(int16_t Index);
+    void mnuThick_Click(int16_t Index);
+    void txtColour_MouseMove();
+    // A key on the layer (virtual-key number: Delete 46).
+    void RedLine_KeyDown(int16_t KeyCode, int16_t Shift);
+    // The pen of new markups: txtColour's BackColor (COLORREF) and SelLineWidth's BorderWidth.
+    uint32_t redlineColour() const;
+    int16_t redlineWidth() const;
+    // The text dialog of the last text markup (null before the first).
+    frmRedlineText* redlineTextForm() const { return mRedlineTextForm.get(); }
+    int32_t moveCount() const { return m_MoveCount; }
+    void setMoveCount(int32_t count) { m_MoveCount = count; }
+
     int32_t prevToolState() const { return m_PrevToolState; }
     // The ToolImages key of the page's custom pointer ("" before the first).
     QString mouseIconKey() const { return m_MouseIconKey; }
@@ -279,6 +303,7 @@ protected:
 
 private:
     friend class CornerGrip;
+    friend class ViewerMarkupTools;
 
     // Creation, show, resize, the grip (the window's own handlers).
     void UserControl_Initialize();
@@ -306,6 +331,14 @@ private:
     void proportionalBar(QScrollBar* bar, int32_t zoomed, int32_t shown, bool horizontal);
     QString pageTotalText();
     void runCommand(const std::function<void()>& command);
+    // The markup tools, the exchange commands, the pen choice and the Delete key, connected
+    // once the window is built.
+    void installMarkupFeatures();
+    void connectPenChoice();
+    void resetDropDowns();
+    bool redliningOn();
+    void setRedlineColour(uint32_t bgr);
+    void setLineWidthChoice(int16_t Index);
 
     std::shared_ptr<Engine> m_engine;
     Views m_views;
@@ -334,7 +367,9 @@ private:
     int16_t m_PanLastX = 0, m_PanLastY = 0;
     int16_t m_LastZoomY = 0;
     std::shared_ptr<cls_Points> m_clsPoints;
-    int16_t m_MoveCount = 0;
+    // Counts the moves of freehand and cloud strokes; wraps at a multiple of 10.
+    int32_t m_MoveCount = 0;
+    std::shared_ptr<frmRedlineText> mRedlineTextForm;
     int32_t m_LastHScrollValue = 0, m_LastVScrollValue = 0;
     bool m_ScrollBarsPlaced = false;
     bool m_SubToolbarShown = false;

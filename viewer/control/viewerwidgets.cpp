@@ -2,6 +2,7 @@
 
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/mouse.h"
+#include "platform/gdi/colors.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,10 +13,14 @@ LinePicture::LinePicture(QWidget* parent) : QWidget(parent) {
 
 void LinePicture::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    // Rows (labels) given a colour of their own are filled here, under the lines.
+    for (const QLabel* row : findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        if (row->isVisible() && row->testAttribute(Qt::WA_SetPalette))
+            p.fillRect(row->geometry(), row->palette().color(QPalette::Window));
     for (const LineElement* line : m_lines) {
         if (!line->Visible)
             continue;
-        QPen pen(palette().color(QPalette::WindowText), line->BorderWidth);
+        QPen pen(colorFromBgr(line->BorderColor), line->BorderWidth);
         pen.setCapStyle(Qt::FlatCap);
         p.setPen(pen);
         p.drawLine(QPointF(line->X1, line->Y1) / kTwipsPerPixel,

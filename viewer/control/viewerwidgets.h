@@ -6,10 +6,11 @@
 #include <cstdint>
 
 // A line element of a picture box: its end points in the box's twips, its border width in
-// pixels and a visible flag; drawn black.
+// pixels, its colour (COLORREF, black unless set) and a visible flag.
 struct LineElement {
     int X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
     int16_t BorderWidth = 1;
+    uint32_t BorderColor = 0;
     bool Visible = true;
 };
 

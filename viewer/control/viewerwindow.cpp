@@ -260,6 +260,7 @@ ViewerCtrl::ViewerCtrl(std::shared_ptr<Engine> engine, QWidget* parent)
 
     UserControl_Initialize();
     UserControl_Resize();
+    installMarkupFeatures();
 }
 
 void ViewerCtrl::buildImages() {
