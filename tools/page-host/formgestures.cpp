@@ -111,8 +111,23 @@ bool controlGesture(QWidget* window, const QJsonObject& line, QString& error) {
         clickAt(control, at, Qt::LeftButton, Qt::NoModifier, false);
         return true;
     }
+    if (action == QLatin1String("select")) {
+        // A choice from a drop-down list by the item's text.
+        auto* combo = qobject_cast<QComboBox*>(control);
+        const int index =
+            combo ? combo->findText(line.value("text").toString(), Qt::MatchExactly) : -1;
+        if (index < 0) {
+            error = QStringLiteral("no item \"%1\" in %2").arg(line.value("text").toString(), name);
+            return false;
+        }
+        if (combo->isEnabled())
+            combo->setCurrentIndex(index);
+        return true;
+    }
     if (action == QLatin1String("type")) {
         const QString text = line.value("text").toString();
+        if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->lineEdit())
+            control = combo->lineEdit();
         if (auto* edit = qobject_cast<QLineEdit*>(control)) {
             edit->setFocus(Qt::MouseFocusReason);
             edit->selectAll();

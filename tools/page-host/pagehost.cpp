@@ -94,6 +94,7 @@ PageHost::PageHost(const Hostable& hostable, QDir site, QTextStream& out)
     : m_hostable(hostable), m_site(std::move(site)), m_out(out) {
     setMsgBoxService(this);
     setFileDialogService(this);
+    setColourDialogService(this);
     setInputBoxService(&g_input);
     setFolderPickerService(&g_folders);
     g_popup.host = this;
@@ -117,6 +118,7 @@ PageHost::~PageHost() {
     delete m_window;
     setMsgBoxService(nullptr);
     setFileDialogService(nullptr);
+    setColourDialogService(nullptr);
     setInputBoxService(nullptr);
     setFolderPickerService(nullptr);
     g_popup.host = nullptr;
@@ -199,6 +201,18 @@ bool PageHost::runLine(const QString& line) {
             return fail(QStringLiteral("filedialog takes [PATH, ...] or null"));
         }
         m_fileDialogAnswers << answer;
+        ok = true;
+    } else if (o.contains("colour")) {
+        // The answer of the next colour dialog: a COLORREF (0x00BBGGRR) or null for a cancel.
+        const QJsonValue colour = o.value("colour");
+        if (colour.isNull()) {
+            m_colourAnswers << std::nullopt;
+        } else if (colour.isDouble() && colour.toDouble() >= 0 && colour.toDouble() <= 0xFFFFFF &&
+                   colour.toDouble() == colour.toInt()) {
+            m_colourAnswers << uint32_t(colour.toInt());
+        } else {
+            return fail(QStringLiteral("colour takes a BGR number from 0 to 16777215, or null"));
+        }
         ok = true;
     } else if (o.contains("popup")) {
         g_popup.choices << (o.value("popup").isNull() ? QString() : o.value("popup").toString());
@@ -339,6 +353,15 @@ FileDialogAnswer PageHost::openFile(const FileDialogRequest& request) {
               {"fileName", request.fileName},
               {"filter", request.filter},
               {"chosen", QJsonArray::fromStringList(answer.paths)}});
+    return answer;
+}
+
+std::optional<uint32_t> PageHost::chooseColour(uint32_t initial) {
+    const std::optional<uint32_t> answer =
+        m_colourAnswers.isEmpty() ? std::nullopt : m_colourAnswers.takeFirst();
+    emitLine({{"event", "ColourDialog"},
+              {"initial", qint64(initial)},
+              {"chosen", answer ? QJsonValue(qint64(*answer)) : QJsonValue()}});
     return answer;
 }
 

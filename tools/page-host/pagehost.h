@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/forms/colourdialog.h"
 #include "platform/forms/filedialog.h"
 #include "platform/forms/msgbox.h"
 
@@ -40,7 +41,10 @@ class QWidget;
 // steps run inside the show, "form" defaulting to FORM, and a dialog the steps leave open is
 // closed by its close box); {"modal": "wait"} makes later modal shows run the following script
 // lines inside the show until the window closes ({"modal": "return"} restores the default).
-class PageHost : public QObject, private MsgBoxService, private FileDialogService {
+class PageHost : public QObject,
+                 private MsgBoxService,
+                 private FileDialogService,
+                 private ColourDialogService {
 public:
     PageHost(const Hostable& hostable, QDir site, QTextStream& out);
     ~PageHost() override;
@@ -73,6 +77,7 @@ public:
 private:
     int msgBox(const QString& prompt, int buttons, const QString& title) override;
     FileDialogAnswer openFile(const FileDialogRequest& request) override;
+    std::optional<uint32_t> chooseColour(uint32_t initial) override;
     void emitLine(const QJsonObject& object);
     bool fail(const QString& message);
     std::optional<QString> textOf(const QJsonObject& line, const char* valueKey);
@@ -92,6 +97,7 @@ private:
     QWidget* m_control = nullptr;
     QList<int> m_msgBoxAnswers;
     QList<FileDialogAnswer> m_fileDialogAnswers;
+    QList<std::optional<uint32_t>> m_colourAnswers; // BGR, or nullopt for a cancel
     std::optional<QPair<QVariant, QString>> m_answer;
     int m_answering = 0;
     std::function<void(const QVariant&, const QString&)> m_responder;

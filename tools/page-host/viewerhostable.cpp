@@ -12,6 +12,8 @@
 #include "viewer/control/viewerctrl.h"
 #include "viewer/control/viewerlib.h"
 #include "viewer/control/viewerwidgets.h"
+#include "viewer/model/cls_markup.h"
+#include "viewer/model/cls_points.h"
 #include "viewer/model/cls_viewer.h"
 #include "viewer/model/col_markups.h"
 
@@ -253,7 +255,8 @@ std::optional<bool> gesture(QWidget* w, const QJsonObject& line, QString& error)
         return true;
     }
     if (kind == QLatin1String("key")) {
-        if (line.value("target").toString() != QLatin1String("layer")) {
+        const QString target = line.value("target").toString();
+        if (target != QLatin1String("layer") && target != QLatin1String("RedLine")) {
             error = QStringLiteral("no key target ") + line.value("target").toString();
             return false;
         }
@@ -485,6 +488,60 @@ QJsonObject viewDump(ViewerCtrl* ctrl) {
             {"buttons", tools}};
 }
 
+// Every markup in collection order.
+QJsonObject markupsDump(ViewerCtrl* ctrl) {
+    QJsonArray markups;
+    for (const std::shared_ptr<cls_MarkUp>& m : ctrl->markups()) {
+        QJsonObject o{{"RedlineID", m->RedlineID()},
+                      {"type", m->MarkUpType()},
+                      {"colour", hexColour(m->LineColour())},
+                      {"width", m->LineWidth()},
+                      {"page", m->Page()},
+                      {"user", m->UserName()},
+                      {"contact", m->ContactID()},
+                      {"text", m->Text()},
+                      {"Selected", m->Selected()},
+                      {"Hidden", m->Hidden()}};
+        const int32_t type = m->MarkUpType();
+        if (type == MarkUpTypes::FreeHand || type == MarkUpTypes::RevisionCloud) {
+            QJsonArray points;
+            if (const std::shared_ptr<cls_Points> p = m->Points())
+                for (int16_t i = 1; i <= p->NumPts(); ++i)
+                    points.append(QJsonArray{p->GetXPt(i), p->GetYPt(i)});
+            o.insert("points", points);
+        } else {
+            o.insert("x1", m->x1());
+            o.insert("y1", m->y1());
+            o.insert("x2", m->x2());
+            o.insert("y2", m->y2());
+        }
+        if (type == MarkUpTypes::Text) {
+            o.insert("font", m->RedlineFontName());
+            o.insert("size", m->RedlineFontSize());
+            o.insert("bold", m->RedlineBoldText());
+            o.insert("italics", m->RedlineItalicsText());
+            o.insert("underline", m->RedlineUnderlineText());
+            o.insert("rotation", m->Rotation());
+        }
+        markups.append(o);
+    }
+    return {{"dump", "markups"}, {"markups", markups}};
+}
+
+// The pen: the colour box, the width sample, the list and the menu's check marks.
+QJsonObject penDump(ViewerCtrl* ctrl) {
+    const ViewerCtrl::Views& v = ctrl->views();
+    QJsonArray checked;
+    for (int i = 1; i <= 7; ++i)
+        if (ctrl->menus().item(QStringLiteral("mnuThick(%1)").arg(i)).checked())
+            checked.append(i);
+    return {{"dump", "pen"},
+            {"colour", hexColour(ctrl->redlineColour())},
+            {"width", ctrl->redlineWidth()},
+            {"listVisible", !v.imgLineWidthDrop->isHidden()},
+            {"checked", checked}};
+}
+
 std::optional<QJsonObject> dump(QWidget* w, const QString& what) {
     ViewerCtrl* ctrl = viewerHost(w)->ctrl();
     if (!ctrl)
@@ -497,6 +554,10 @@ std::optional<QJsonObject> dump(QWidget* w, const QString& what) {
         return layoutDump(ctrl);
     if (what == QLatin1String("view"))
         return viewDump(ctrl);
+    if (what == QLatin1String("markups"))
+        return markupsDump(ctrl);
+    if (what == QLatin1String("pen"))
+        return penDump(ctrl);
     return std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 #include "kit/cls_language.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/dialogrunner.h"
+#include "platform/forms/formsregistry.h"
 #include "platform/forms/imagelist.h"
 #include "platform/forms/themeicons.h"
 #include "platform/forms/toolbar.h"
@@ -85,6 +86,7 @@ bool RedlineTextWindow::event(QEvent* event) {
 frmRedlineText::frmRedlineText() = default;
 
 frmRedlineText::~frmRedlineText() {
+    m_registration.reset();
     delete m_window.data();
 }
 
@@ -111,6 +113,9 @@ void frmRedlineText::Form_Load(QWidget* owner) {
     auto* w = new RedlineTextWindow(owner ? owner->window() : nullptr);
     m_window = w;
     w->setObjectName(QStringLiteral("frmRedlineText"));
+    m_registration = std::make_unique<WidgetForm>(w, QStringLiteral("frmRedlineText"));
+    // A window destroyed from outside (the registry's unload) takes its controls with it.
+    connect(w, &QObject::destroyed, this, [this] { forgetControls(); });
     w->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                       Qt::MSWindowsFixedSizeDialogHint);
     w->setFixedSize(twipsToPixels(kClientWidth), twipsToPixels(kClientHeight));
@@ -291,6 +296,16 @@ void frmRedlineText::Unload() {
     if (!m_window)
         return;
     QPointer<RedlineTextWindow> going = m_window;
+    disconnect(going, &QObject::destroyed, this, nullptr);
+    forgetControls();
+    going->onCloseBox = going->onActivate = nullptr;
+    going->removeEventFilter(this);
+    going->hide();
+    going->deleteLater();
+}
+
+void frmRedlineText::forgetControls() {
+    m_registration.reset();
     m_window = nullptr;
     txtRedlineText = nullptr;
     cmbFontName = cmbFontSize = nullptr;
@@ -299,8 +314,4 @@ void frmRedlineText::Unload() {
     txtRotation = nullptr;
     Shape1 = nullptr;
     cmdOK = cmdCancel = nullptr;
-    going->onCloseBox = going->onActivate = nullptr;
-    going->removeEventFilter(this);
-    going->hide();
-    going->deleteLater();
 }

@@ -18,6 +18,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class Toolbar;
+class WidgetForm;
 
 // The window of the redline text dialog. It never closes by itself: Escape does nothing and the
 // close box asks the form to unload.
@@ -96,6 +97,7 @@ private:
     void Form_Activate();
     void txtRedlineText_KeyPress(int keyAscii);
     void limitText();
+    void forgetControls();
     QString text(const char* key) const;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -108,6 +110,7 @@ private:
     bool m_Accepted = false;
 
     QPointer<RedlineTextWindow> m_window;
+    std::unique_ptr<WidgetForm> m_registration; // in the forms registry while loaded
     std::unique_ptr<ImageList> m_IconList;
     QComboBox* cmbFontName = nullptr;
     QComboBox* cmbFontSize = nullptr;
