@@ -85,6 +85,15 @@ bool DemoSite::load(const QString& dir, QString* error) {
             *error = QStringLiteral("the folder XML of the store does not parse");
         return false;
     }
+    m_redlines.clear();
+    QString redlines;
+    if (QFileInfo::exists(d.filePath(QLatin1String(kRedlinesFile))) &&
+        (!readText(d, kRedlinesFile, redlines, error) || !m_redlines.loadXML(redlines) ||
+         m_redlines.documentElement().nodeName() != QLatin1String("redlines"))) {
+        if (error)
+            *error = QStringLiteral("the markups of the store do not parse");
+        return false;
+    }
     m_dir = d.absolutePath();
     return true;
 }
@@ -149,6 +158,10 @@ Answer DemoSite::answer(int32_t action, const QString& request) {
         return children(request);
     case 6:
         return newFolder(request);
+    case 12:
+        return saveRedlines(request);
+    case 14:
+        return deleteRedlines(request);
     case 17:
         return Answer{Reply{17, fullLoad()}, true, {}};
     case 34: // the downloaded copies are noted; the reply lets a waiting check-out go on

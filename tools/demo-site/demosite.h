@@ -24,6 +24,9 @@ inline constexpr const char* kMarkerFile = "demo-site.json";
 inline constexpr const char* kFoldersFile = "folders.xml";
 inline constexpr const char* kLanguageFile = "language.xml";
 inline constexpr const char* kUsersFile = "users.xml";
+// The viewer's markups, per file: <redlines><file ID="n"><Redline .../>...</file></redlines>.
+// Absent until the first markup is saved.
+inline constexpr const char* kRedlinesFile = "redlines.xml";
 
 // Whether the folder holds a store (its marker file is there).
 bool isSite(const QString& dir);
@@ -72,6 +75,9 @@ public:
 
     // Answers one request of the control (action code and request text).
     Answer answer(int32_t action, const QString& request);
+    // The stored markups of a file as the open reply carries them: a "RedLines" document of its
+    // "Redline" elements, FileID on the root.
+    QString redlinesOf(qint64 fileId) const;
 
 private:
     XmlNode folderById(qint64 id) const;
@@ -85,12 +91,18 @@ private:
     Answer children(const QString& request);
     Answer newFolder(const QString& request);
     Answer changeItem(const QString& request);
+    // Action 12 (a viewer's save or refresh) and action 14 (its deletion of stored markups).
+    Answer saveRedlines(const QString& request);
+    Answer deleteRedlines(const QString& request);
+    XmlNode redlineFile(qint64 fileId, bool create);
+    bool saveRedlineStore(QString* error) const;
 
     QString m_dir;
     PageSettings m_settings;
     QString m_language;
     QString m_users;
     XmlDocument m_folders;
+    XmlDocument m_redlines;
 };
 
 // The text of an action the site cannot answer yet, as the host shows it.

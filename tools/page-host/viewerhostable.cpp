@@ -1,6 +1,7 @@
 #include "viewerhostable.h"
 #include "gestureinput.h"
 #include "pagehost.h"
+#include "tools/demo-site/demosite.h"
 
 #include "kit/cls_language.h"
 #include "layer/scrivelctrl.h"
@@ -28,6 +29,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 
 namespace {
 
@@ -116,7 +118,7 @@ public:
         const int result = v.LoadImage(file, id);
         if (result != 1)
             return result;
-        v.LoadRedlines(QString());
+        v.LoadRedlines(storedRedlines(id));
         placeControl();
         v.setCanRedline(m_values.value(QStringLiteral("CanRedline")) == QLatin1String("true"));
         v.setXMLXrefs(m_values.value(QStringLiteral("XMLXrefs")));
@@ -142,6 +144,26 @@ public:
         m_viewer->UpdateClientRedlines(xml);
     }
 
+    // A demo store behind the viewer: it answers the save, refresh and delete requests, and
+    // the answer comes back to the viewer once the request's event is over, as from a page.
+    void setStore(demosite::DemoSite store) { m_store = std::move(store); }
+    bool hasStore() const { return m_store.has_value(); }
+    void toStore(int32_t action, const QString& request, PageHost& host) {
+        if (!m_store)
+            return;
+        const demosite::Answer answer = m_store->answer(action, request);
+        if (!answer.reply)
+            return;
+        const demosite::Reply reply = *answer.reply;
+        host.printEvent({{"event", "Reply"}, {"code", reply.code}, {"data", reply.data}});
+        if (reply.code < 0 || reply.data.contains(QLatin1String("CloseViewer=\"1\"")))
+            return;
+        QTimer::singleShot(0, this, [this, data = reply.data] {
+            if (m_viewer)
+                m_viewer->UpdateClientRedlines(data);
+        });
+    }
+
 protected:
     void resizeEvent(QResizeEvent*) override { placeControl(); }
 
@@ -152,7 +174,15 @@ private:
             m_viewer->setGeometryTwips(0, 0, pixelsToTwips(width()), pixelsToTwips(height()));
     }
 
+    // The markups the store keeps for the file (none without a store or a numeric id).
+    QString storedRedlines(const QString& id) const {
+        bool ok = false;
+        const int32_t fileId = id.toInt(&ok);
+        return m_store && ok ? m_store->redlinesOf(fileId) : QString();
+    }
+
     std::unique_ptr<IViewerControl> m_viewer;
+    std::optional<demosite::DemoSite> m_store;
     QDir m_site;
     QHash<QString, QString> m_values;
 };
@@ -227,7 +257,7 @@ std::optional<bool> gesture(QWidget* w, const QJsonObject& line, QString& error)
     ViewerCtrl* ctrl = viewerHost(w)->ctrl();
     const QString kind = line.value("gesture").toString();
     if (!ctrl &&
-        (kind == "layer" || kind == "grip" || kind == "surface" || kind == "key" ||
+        (kind == "layer" || kind == "grip" || kind == "pen" || kind == "surface" || kind == "key" ||
          kind == "drag" || kind == "toolbarmove" || kind == "scroll" || kind == "pagebox")) {
         error = QStringLiteral("the Viewer library did not load");
         return false;
@@ -286,6 +316,38 @@ std::optional<bool> gesture(QWidget* w, const QJsonObject& line, QString& error)
             sendMouse(layer, QEvent::MouseMove, a + (z - a) * (double(i) / steps), Qt::NoButton,
                       qtButtons(b), mods);
         sendMouse(layer, QEvent::MouseButtonRelease, z, qtButton(b), Qt::NoButton, mods);
+        return true;
+    }
+    if (kind == QLatin1String("pen")) {
+        // The pen's controls by name: "cmdLineWidth", "cmdColour", "txtColour",
+        // "lblLineWidth(1)".."lblLineWidth(7)"; "do": "click" or "move" (the pointer over it).
+        const ViewerCtrl::Views& v = ctrl->views();
+        const QString name = line.value("control").toString();
+        QWidget* target = nullptr;
+        if (name == QLatin1String("cmdLineWidth"))
+            target = v.cmdLineWidth;
+        else if (name == QLatin1String("cmdColour"))
+            target = v.cmdColour;
+        else if (name == QLatin1String("txtColour"))
+            target = v.txtColour;
+        for (int i = 1; i <= 7 && !target; ++i)
+            if (name == QStringLiteral("lblLineWidth(%1)").arg(i))
+                target = v.lblLineWidth[size_t(i - 1)];
+        if (!target) {
+            error = QStringLiteral("no pen control ") + name;
+            return false;
+        }
+        const QPointF centre = QRectF(target->rect()).center();
+        const QString action = line.value("do").toString();
+        if (action == QLatin1String("move")) {
+            sendMouse(target, QEvent::MouseMove, centre, Qt::NoButton, Qt::NoButton);
+        } else if (action == QLatin1String("click")) {
+            sendMouse(target, QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton);
+            sendMouse(target, QEvent::MouseButtonRelease, centre, Qt::LeftButton, Qt::NoButton);
+        } else {
+            error = QStringLiteral("unknown pen action ") + action;
+            return false;
+        }
         return true;
     }
     if (kind == QLatin1String("toolbarmove")) {
@@ -579,11 +641,21 @@ Hostable viewerHostable() {
             viewerHost->language = QString::fromUtf8(language.readAll());
             v->LanguageObject()->SetLanguageStrings(viewerHost->language);
         }
-        v->SendRedlinesToServer = [&host](const QString& x) {
+        if (demosite::isSite(host.site().absolutePath())) {
+            demosite::DemoSite store;
+            QString error;
+            if (store.load(host.site().absolutePath(), &error))
+                viewerHost->setStore(std::move(store));
+            else
+                host.printEvent({{"event", "Error"}, {"description", error}});
+        }
+        v->SendRedlinesToServer = [&host, viewerHost](const QString& x) {
             host.printEvent({{"event", "SendRedlinesToServer"}, {"data", x}});
+            viewerHost->toStore(12, x, host);
         };
-        v->DeleteRedlines = [&host](const QString& x) {
+        v->DeleteRedlines = [&host, viewerHost](const QString& x) {
             host.printEvent({{"event", "DeleteRedlines"}, {"data", x}});
+            viewerHost->toStore(14, x, host);
         };
         v->RaiseError = [&host](const QString& x) {
             XmlDocument doc;

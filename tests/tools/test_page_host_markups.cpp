@@ -1,0 +1,172 @@
+// page-host --control viewer: drawing markups with the tools, the pen and the text dialog, and
+// keeping them in a demo store across a save, a close and a second viewer.
+#include "platform/xml/xmldom.h"
+#include "support/docfixtures.h"
+#include "support/pagehostrun.h"
+#include "tools/demo-site/demosite.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QJsonArray>
+
+namespace {
+
+QGuiApplication* guiApp() {
+    static int argc = 1;
+    static char name[] = "test";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* app =
+        QGuiApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
+    return app;
+}
+
+class PageHostMarkups : public ::testing::Test {
+protected:
+    void SetUp() override {
+        guiApp();
+        ASSERT_TRUE(site.isValid());
+        QString error;
+        ASSERT_TRUE(demosite::generate(site.path(), &error)) << error.toStdString();
+        ASSERT_TRUE(docfixtures::writePdf(site.filePath("plan.pdf"), {QSizeF(400, 300)}));
+        QFile folders(site.filePath(demosite::kFoldersFile));
+        ASSERT_TRUE(folders.open(QIODevice::ReadOnly));
+        XmlDocument doc;
+        ASSERT_TRUE(doc.loadXML(QString::fromUtf8(folders.readAll())));
+        fileId = doc.getElementsByTagName("file").first().attribute("ID");
+        ASSERT_FALSE(fileId.isEmpty());
+    }
+    HostRun run(QStringList script) {
+        script.prepend(
+            QStringLiteral(R"j({"call": "Open", "args": ["plan.pdf", "%1"]})j").arg(fileId));
+        script.prepend(R"j({"set": "CanRedline", "value": "true"})j");
+        script.prepend(R"j({"set": "CurrentContactID", "value": "c1"})j");
+        script.prepend(R"j({"set": "CurrentUserName", "value": "Ann"})j");
+        return runPageHost(script, system.path(), site.path(), {"--control", "viewer"});
+    }
+    static QJsonArray markups(const HostRun& r, int i = -1) {
+        const QList<QJsonObject> dumps = r.dumps("markups");
+        return (i < 0 ? dumps.last() : dumps.at(i)).value("markups").toArray();
+    }
+    QTemporaryDir site, system;
+    QString fileId;
+};
+
+TEST_F(PageHostMarkups, ThePenTheTextDialogAndTheToolsByMouse) {
+    const HostRun r = run({
+        R"j({"gesture": "pen", "control": "cmdLineWidth", "do": "click"})j",
+        R"j({"gesture": "pen", "control": "lblLineWidth(5)", "do": "move"})j",
+        R"j({"gesture": "pen", "control": "lblLineWidth(5)", "do": "click"})j",
+        R"j({"colour": 65280})j",
+        R"j({"gesture": "pen", "control": "cmdColour", "do": "click"})j",
+        R"j({"colour": null})j",
+        R"j({"gesture": "menu", "item": "mnuChangeColour"})j",
+        R"j({"dump": "pen"})j",
+        R"j({"gesture": "toolbar", "button": "Red"})j",
+        R"j({"gesture": "toolbar", "button": "RedArrow"})j",
+        R"j({"gesture": "drag", "from": [30, 40], "to": [130, 90], "steps": 3})j",
+        R"j({"gesture": "toolbar", "button": "Red"})j",
+        R"j({"gesture": "toolbar", "button": "RedText"})j",
+        R"j({"dialog": "frmRedlineText", "steps": [ {"gesture": "form", "control": "txtRedlineText", "do": "type", "text": "Hi"}, {"gesture": "form", "control": "Bold", "do": "click"}, {"gesture": "form", "control": "cmbFontSize", "do": "type", "text": "12"}, {"screenshot": "text-dialog.png"}, {"gesture": "form", "control": "cmdOK", "do": "click"}]})j",
+        R"j({"gesture": "drag", "from": [60, 150], "to": [60, 150]})j",
+        R"j({"gesture": "toolbar", "button": "Red"})j",
+        R"j({"gesture": "toolbar", "button": "RedCloud"})j",
+        R"j({"gesture": "drag", "from": [200, 60], "to": [300, 160], "steps": 40})j",
+        R"j({"gesture": "toolbar", "button": "Red"})j",
+        R"j({"gesture": "toolbar", "button": "RedLine"})j",
+        R"j({"gesture": "drag", "from": [200, 200], "to": [320, 230], "steps": 2})j",
+        R"j({"dump": "markups"})j",
+        R"j({"screenshot": "markups.png"})j",
+    });
+    for (const QJsonObject& line : r.lines)
+        ASSERT_FALSE(line.contains("error")) << line.value("error").toString().toStdString();
+    ASSERT_EQ(r.exitCode, 0);
+    const QJsonObject pen = r.dumps("pen").first();
+    EXPECT_EQ(pen.value("width").toInt(), 5);
+    EXPECT_EQ(pen.value("colour").toString(), "0x0000FF00");
+    EXPECT_FALSE(pen.value("listVisible").toBool());
+    EXPECT_EQ(pen.value("checked").toArray(), QJsonArray({5}));
+    ASSERT_EQ(r.events("ColourDialog").size(), 2);
+    EXPECT_EQ(r.events("ColourDialog")[1].value("initial").toInt(), 0x00FF00);
+
+    const QJsonArray m = markups(r);
+    ASSERT_EQ(m.size(), 4);
+    QList<int> types;
+    for (const QJsonValue& v : m)
+        types << v.toObject().value("type").toInt();
+    EXPECT_EQ(types, QList<int>({1, 2, 6, 0}));
+    const QJsonObject text = m[1].toObject();
+    EXPECT_EQ(text.value("text").toString(), "Hi");
+    EXPECT_TRUE(text.value("bold").toBool());
+    EXPECT_EQ(text.value("size").toInt(), 12);
+    for (const QJsonValue& v : m) {
+        EXPECT_EQ(v.toObject().value("colour").toString(), "0x0000FF00");
+        EXPECT_EQ(v.toObject().value("user").toString(), "Ann");
+    }
+    EXPECT_EQ(m[0].toObject().value("width").toInt(), 5);
+    EXPECT_GE(m[2].toObject().value("points").toArray().size(), 2);
+
+    // The dialog as the user sees it: the caption, the font boxes, the three style buttons.
+    const QImage dialog(site.filePath("text-dialog.png"));
+    ASSERT_FALSE(dialog.isNull());
+    EXPECT_GT(dialog.width(), 400);
+    // The page with its markups: green where the arrow and the line run.
+    const QImage page(site.filePath("markups.png"));
+    ASSERT_FALSE(page.isNull());
+    int green = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            green += c.green() > 200 && c.red() < 80 && c.blue() < 80;
+        }
+    EXPECT_GT(green, 300);
+}
+
+TEST_F(PageHostMarkups, TheStoreKeepsMarkupsAcrossASaveACloseAndASecondViewer) {
+    const HostRun first = run({
+        R"j({"gesture": "toolbar", "button": "Red"})j",
+        R"j({"gesture": "toolbar", "button": "RedLine"})j",
+        R"j({"gesture": "drag", "from": [30, 40], "to": [130, 90], "steps": 2})j",
+        R"j({"gesture": "drag", "from": [30, 140], "to": [130, 190], "steps": 2})j",
+        R"j({"gesture": "toolbar", "button": "SaveRedlines"})j",
+        R"j({"dump": "markups"})j",
+    });
+    ASSERT_EQ(first.exitCode, 0);
+    ASSERT_EQ(first.events("SendRedlinesToServer").size(), 1);
+    EXPECT_TRUE(first.events("SendRedlinesToServer")[0].value("data").toString().startsWith(
+        QStringLiteral("<SaveRedLines FileID=\"%1\" CloseViewer=\"0\" frmViewerHnd=\"-1\">")
+            .arg(fileId)));
+    QJsonArray m = markups(first);
+    ASSERT_EQ(m.size(), 2);
+    EXPECT_EQ(m[0].toObject().value("RedlineID").toString(), "1");
+    EXPECT_EQ(m[1].toObject().value("RedlineID").toString(), "2");
+
+    // A second viewer opens the file with them; selecting one and Delete removes it from the
+    // store.
+    const HostRun second = run({
+        R"j({"dump": "markups"})j",
+        R"j({"gesture": "toolbar", "button": "EditRedlines"})j",
+        R"j({"gesture": "layer", "action": "press", "x": 30, "y": 40, "button": 1})j",
+        R"j({"gesture": "layer", "action": "release", "x": 30, "y": 40, "button": 1})j",
+        R"j({"gesture": "key", "target": "RedLine", "code": 46})j",
+        R"j({"dump": "markups"})j",
+    });
+    ASSERT_EQ(second.exitCode, 0);
+    m = markups(second, 0);
+    ASSERT_EQ(m.size(), 2);
+    EXPECT_EQ(m[0].toObject().value("x1").toInt(),
+              markups(first)[0].toObject().value("x1").toInt());
+    ASSERT_EQ(second.events("DeleteRedlines").size(), 1);
+    EXPECT_TRUE(
+        second.events("DeleteRedlines")[0].value("data").toString().contains("RedlineID=\"1\""));
+    m = markups(second);
+    ASSERT_EQ(m.size(), 1);
+    EXPECT_EQ(m[0].toObject().value("RedlineID").toString(), "2");
+
+    const HostRun third = run({R"j({"dump": "markups"})j"});
+    m = markups(third);
+    ASSERT_EQ(m.size(), 1);
+    EXPECT_EQ(m[0].toObject().value("RedlineID").toString(), "2");
+}
+
+} // namespace
