@@ -90,7 +90,12 @@ void ViewerCtrl::connectPenChoice() {
 }
 
 void ViewerCtrl::cmdLineWidth_Click() {
-    trap([&] { m_views.imgLineWidthDrop->setVisible(m_views.imgLineWidthDrop->isHidden()); });
+    trap([&] {
+        LinePicture* list = m_views.imgLineWidthDrop;
+        list->setVisible(list->isHidden());
+        if (list->isVisible())
+            list->raise(); // over the page
+    });
 }
 
 void ViewerCtrl::cmdLineWidth_MouseMove() {

@@ -11,6 +11,7 @@
 #include "viewer/model/cls_markup.h"
 #include "viewer/model/cls_viewer.h"
 #include "viewer/model/col_markups.h"
+#include "viewer/model/markupreader.h"
 #include "viewer/model/redlinerequest.h"
 
 namespace {
@@ -20,11 +21,6 @@ constexpr int16_t kDeleteKey = 46;
 // The collection's last position; the walks by position count in 16 bits.
 int16_t lastPosition(const col_Markups& markups) {
     return CInt(double(markups.Count()));
-}
-
-void removeAll(col_Markups& markups) {
-    for (int16_t i = lastPosition(markups); i >= 1; --i)
-        markups.Remove(QVariant::fromValue<int16_t>(i));
 }
 
 RedlineRequest request(const char* root, const QString& fileID, const QString& closeViewer,
@@ -117,17 +113,12 @@ void ViewerCtrl::RefreshRedlinesCommand() {
 
 void ViewerCtrl::LoadRedlines(const QString& vXML) {
     trap([&] {
-        removeAll(*m_colMarkUps);
+        removeAllMarkups(*m_colMarkUps);
         XmlDocument doc;
         doc.loadXML(vXML); // not XML: an empty document, so no markups
-        for (const XmlNode& element : doc.getElementsByTagName(QStringLiteral("Redline"))) {
-            auto m = std::make_shared<cls_MarkUp>();
-            m->setFileLeft(m_clsViewer->CurrentLeft());
-            m->setFileTop(m_clsViewer->CurrentTop());
-            m->readRedlineElement(element); // a bad element ends the rebuild here
-            m->setZoomLevel(1);
-            m_colMarkUps->Add(m);
-        }
+        // A bad element ends the rebuild there, without the repaint.
+        appendRedlineElements(*m_colMarkUps, doc.getElementsByTagName(QStringLiteral("Redline")),
+                              m_clsViewer->CurrentLeft(), m_clsViewer->CurrentTop(), 1);
         m_views.Viewer->Refresh();
     });
 }
@@ -140,15 +131,9 @@ void ViewerCtrl::UpdateClientRedlines(const QString& vXML) {
         if (!doc.loadXML(vXML))
             return;
         const QList<XmlNode> elements = doc.getElementsByTagName(QStringLiteral("Redline"));
-        removeAll(*m_colMarkUps);
-        for (const XmlNode& element : elements) {
-            auto m = std::make_shared<cls_MarkUp>();
-            m->setFileLeft(m_clsViewer->CurrentLeft());
-            m->setFileTop(m_clsViewer->CurrentTop());
-            m->readRedlineElement(element);
-            m->setZoomLevel(m_clsViewer->CurrentZoomLevel());
-            m_colMarkUps->Add(m);
-        }
+        removeAllMarkups(*m_colMarkUps);
+        appendRedlineElements(*m_colMarkUps, elements, m_clsViewer->CurrentLeft(),
+                              m_clsViewer->CurrentTop(), m_clsViewer->CurrentZoomLevel());
         m_views.Viewer->Refresh();
     });
 }

@@ -771,6 +771,20 @@ TEST_F(TextDialog, TheFontBoxListsSortedFaceNamesOfAtMost31Characters) {
         EXPECT_EQ(size->count(), 16);
         EXPECT_EQ(size->itemText(15), "72");
         EXPECT_EQ(w->windowTitle(), "Add text");
+        // The three style buttons: check buttons with pictures and their tips, in order.
+        auto* bar = w->findChild<Toolbar*>(QStringLiteral("FontToolbar"));
+        const QStringList keys = {"Bold", "Italics", "Underline"},
+                          tips = {"Bold", "Italic", "Underline"};
+        ASSERT_EQ(bar->buttons().size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            ToolButton* b = bar->buttons()[i];
+            EXPECT_EQ(b->key(), keys[i]);
+            EXPECT_EQ(b->style(), ToolButton::Style::Check);
+            EXPECT_EQ(b->toolTipText(), tips[i]);
+            EXPECT_TRUE(bar->imageList()->contains(b->imageKey()));
+        }
+        EXPECT_EQ(box->toolTip(), "Font");
+        EXPECT_EQ(size->toolTip(), "Size");
         EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("lblRotation"))->text(), "Rotation:");
     });
     EXPECT_EQ(items, QStringList({"A Very Long Family Name Beyond ", "Arial", "Beta", "Zeta"}));
