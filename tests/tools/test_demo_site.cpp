@@ -281,6 +281,75 @@ TEST_F(DemoSiteTest, NewFolderIsStoredAndSurvivesARestart) {
     EXPECT_TRUE(folderNodes(restarted.dumps("tree")[0]).contains(node));
 }
 
+// The viewer's markups: action 12 stores and answers the file's whole set, action 14 deletes.
+TEST_F(DemoSiteTest, MarkupsAreStoredPerFileUnderNewIdsAndSurviveARestart) {
+    const QString file = storeXml().getElementsByTagName("file").first().attribute("ID");
+    const auto line = [](const QString& id, const QString& extra = {}) {
+        return QStringLiteral("<Redline RedlineID=\"%1\" ContactID=\"c1\" UserName=\"Ann\" "
+                              "Type=\"0\" X1=\"1\" X2=\"2\" Y1=\"3\" Y2=\"4\" LineWidth=\"3\" "
+                              "LineColour=\"255\" Page=\"1\" ZoomLevel=\"1\"%2/>")
+            .arg(id, extra);
+    };
+    const auto ids = [](const QString& xml) {
+        XmlDocument doc;
+        doc.loadXML(xml);
+        QStringList out;
+        for (const XmlNode& e : doc.getElementsByTagName("Redline"))
+            out << e.attribute("RedlineID") + ":" + e.attribute("X1");
+        return out.join(',');
+    };
+    demosite::DemoSite site;
+    ASSERT_TRUE(site.load(store.path()));
+    const QString head =
+        QStringLiteral("<SaveRedLines FileID=\"%1\" CloseViewer=\"0\" frmViewerHnd=\"-1\">")
+            .arg(file);
+    demosite::Answer a = site.answer(12, head + line("") + line("") + "</SaveRedLines>");
+    ASSERT_TRUE(a.reply);
+    EXPECT_EQ(a.reply->code, 12);
+    EXPECT_EQ(ids(a.reply->data), "1:1,2:1");
+    EXPECT_TRUE(a.reply->data.startsWith(
+        QStringLiteral("<RedLines FileID=\"%1\" CloseViewer=\"0\" frmViewerHnd=\"-1\">")
+            .arg(file)));
+
+    // A save moves a stored one; a refresh stores only the new ones it carries; an id the file
+    // does not hold is not brought back.
+    a = site.answer(12, head + QString(line("1")).replace("X1=\"1\"", "X1=\"9\"") + line("77") +
+                            "</SaveRedLines>");
+    EXPECT_EQ(ids(a.reply->data), "1:9,2:1");
+    a = site.answer(12, QStringLiteral("<RefreshRedLines FileID=\"%1\" CloseViewer=\"0\" "
+                                       "frmViewerHnd=\"0\">")
+                                .arg(file) +
+                            QString(line("2")).replace("X1=\"1\"", "X1=\"5\"") + line("") +
+                            "</RefreshRedLines>");
+    EXPECT_EQ(ids(a.reply->data), "1:9,2:1,3:1");
+
+    // Refused: a file id that is no 32-bit number or names no file, an unreadable markup (and
+    // then nothing of the request is stored), a handle that is no number.
+    const QString refused[] = {
+        "<SaveRedLines FileID=\"../x\" CloseViewer=\"0\" frmViewerHnd=\"-1\"/>",
+        "<SaveRedLines FileID=\"99999999999\" CloseViewer=\"0\" frmViewerHnd=\"-1\"/>",
+        "<SaveRedLines FileID=\"424242\" CloseViewer=\"0\" frmViewerHnd=\"-1\"/>",
+        head + line("") + line("", " Page=\"x\"").replace("Page=\"1\" ", "") + "</SaveRedLines>",
+        QString(head).replace("\"-1\"", "\"h\"") + "</SaveRedLines>",
+        "not xml"};
+    for (const QString& request : refused) {
+        SCOPED_TRACE(request.toStdString());
+        a = site.answer(12, request);
+        ASSERT_TRUE(a.reply);
+        EXPECT_EQ(a.reply->code, -1);
+    }
+    EXPECT_EQ(ids(site.redlinesOf(file.toLongLong())), "1:9,2:1,3:1");
+
+    a = site.answer(14, QStringLiteral("<RedLines FileID=\"%1\">").arg(file) + line("2") +
+                            "</RedLines>");
+    EXPECT_EQ(a.reply->code, 14);
+    EXPECT_EQ(ids(a.reply->data), "1:9,3:1");
+
+    demosite::DemoSite restarted;
+    ASSERT_TRUE(restarted.load(store.path()));
+    EXPECT_EQ(ids(restarted.redlinesOf(file.toLongLong())), "1:9,3:1");
+}
+
 TEST_F(DemoSiteTest, AnUnansweredActionIsReportedAndShown) {
     const HostRun run = host(
         {R"({"call": "mViewerForm_DeleteRedlines", "args": ["<R/>"]})", R"({"dump": "status"})"});
