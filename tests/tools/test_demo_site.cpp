@@ -351,16 +351,24 @@ TEST_F(DemoSiteTest, MarkupsAreStoredPerFileUnderNewIdsAndSurviveARestart) {
 }
 
 TEST_F(DemoSiteTest, AnUnansweredActionIsReportedAndShown) {
+    // Every action the control raises today is answered, the viewer's markups (12, 14)
+    // included; the relay of the check-out after a download (23) is not yet.
+    demosite::DemoSite site;
+    ASSERT_TRUE(site.load(store.path()));
+    const demosite::Answer answer = site.answer(23, QStringLiteral("<R/>"));
+    EXPECT_FALSE(answer.answered);
+    EXPECT_FALSE(answer.reply);
+    EXPECT_EQ(answer.note, "action 23: not answered by the demo site yet");
+    EXPECT_EQ(answer.note, demosite::notAnsweredText(23));
+
+    // The viewer's deletion relayed by the control is answered now: a request the store cannot
+    // read gets a server error, and nothing is reported as unanswered.
     const HostRun run = host(
         {R"({"call": "mViewerForm_DeleteRedlines", "args": ["<R/>"]})", R"({"dump": "status"})"});
     EXPECT_EQ(run.exitCode, 0);
-    const auto notAnswered = run.events("NotAnswered");
-    ASSERT_EQ(notAnswered.size(), 1);
-    EXPECT_EQ(notAnswered[0].value("action").toInt(), 14);
-    const QString text = "action 14: not answered by the demo site yet";
-    EXPECT_EQ(notAnswered[0].value("text").toString(), text);
+    EXPECT_TRUE(run.events("NotAnswered").isEmpty());
     ASSERT_EQ(run.dumps("status").size(), 1);
-    EXPECT_EQ(run.dumps("status")[0].value("text").toString(), text);
+    EXPECT_FALSE(run.dumps("status")[0].value("text").toString().contains("not answered"));
 }
 
 TEST_F(DemoSiteTest, ScreenshotOffscreenWithoutAScript) {
