@@ -109,7 +109,13 @@ TEST_F(PageHostMarkups, ThePenTheTextDialogAndTheToolsByMouse) {
     // The dialog as the user sees it: the caption, the font boxes, the three style buttons.
     const QImage dialog(site.filePath("text-dialog.png"));
     ASSERT_FALSE(dialog.isNull());
-    EXPECT_GT(dialog.width(), 400);
+    EXPECT_EQ(dialog.size(), QSize(507, 113)); // 7605 x 1695 twips
+    // The three style pictures in the font toolbar (3315, 30, 1365 x 390 twips): dark glyphs.
+    int glyph = 0;
+    for (int y = 2; y < 28; ++y)
+        for (int x = 221; x < 312; ++x)
+            glyph += qGray(dialog.pixel(x, y)) < 100;
+    EXPECT_GT(glyph, 30);
     // The page with its markups: green where the arrow and the line run.
     const QImage page(site.filePath("markups.png"));
     ASSERT_FALSE(page.isNull());
