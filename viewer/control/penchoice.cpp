@@ -68,6 +68,8 @@ void ViewerCtrl::connectPenChoice() {
         Views& v = m_views;
         if (watched == v.cmdLineWidth && type == QEvent::MouseMove)
             cmdLineWidth_MouseMove();
+        else if (watched == v.imgLineWidth && type == QEvent::MouseButtonRelease)
+            cmdLineWidth_Click(); // the width box opens and closes the list as its button does
         else if (watched == v.txtColour && type == QEvent::MouseMove)
             txtColour_MouseMove();
         for (int i = 0; i < 7; ++i) {
@@ -81,6 +83,7 @@ void ViewerCtrl::connectPenChoice() {
     });
     v.cmdLineWidth->setMouseTracking(true);
     v.cmdLineWidth->installEventFilter(events);
+    v.imgLineWidth->installEventFilter(events);
     v.txtColour->setMouseTracking(true);
     v.txtColour->installEventFilter(events);
     for (QLabel* label : v.lblLineWidth) {

@@ -520,6 +520,11 @@ TEST_F(Markups, AWidthFromTheListOrTheMenu) {
     v.cmdLineWidth->click();
     v.cmdLineWidth->click();
     EXPECT_FALSE(v.imgLineWidthDrop->isVisibleTo(ctrl));
+    // The width box itself opens and closes the list too.
+    QTest::mouseClick(v.imgLineWidth, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(v.imgLineWidthDrop->isVisibleTo(ctrl));
+    QTest::mouseClick(v.imgLineWidth, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(v.imgLineWidthDrop->isVisibleTo(ctrl));
 }
 
 TEST_F(Markups, TheRowUnderThePointerStaysHighlighted) {
