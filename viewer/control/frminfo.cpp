@@ -39,6 +39,7 @@ void frmInfo::Form_Load() {
     for (const Row& row : rows) {
         auto* caption = add<QLabel>(row.caption, 120, row.top, 1740, 285);
         caption->setText(text(m_language, QString::fromLatin1(row.key)) + QLatin1Char(':'));
+        caption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         const bool description = QLatin1String(row.value) == QLatin1String("lblDescription");
         auto* value = add<QLabel>(row.value, 2040, row.top, 2175, description ? 645 : 285);
         value->setTextFormat(Qt::PlainText);
