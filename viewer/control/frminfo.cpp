@@ -39,6 +39,7 @@ void frmInfo::Form_Load() {
     for (const Row& row : rows) {
         auto* caption = add<QLabel>(row.caption, 120, row.top, 1740, 285);
         caption->setText(text(m_language, QString::fromLatin1(row.key)) + QLatin1Char(':'));
+        caption->setTextFormat(Qt::PlainText);
         caption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         const bool description = QLatin1String(row.value) == QLatin1String("lblDescription");
         auto* value = add<QLabel>(row.value, 2040, row.top, 2175, description ? 645 : 285);
@@ -133,8 +134,10 @@ void frmAbout::Form_Load() {
     LogoPicture->setPixmap(logo(32));
     auto* lblTitle = add<QLabel>("lblTitle", 855, 960, 2415, 480);
     auto* lblVersion = add<QLabel>("lblVersion", 1095, 1560, 1935, 225);
-    for (QLabel* label : {lblTitle, lblVersion})
+    for (QLabel* label : {lblTitle, lblVersion}) {
+        label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    }
     QFont title = lblTitle->font();
     title.setBold(true);
     title.setPointSizeF(title.pointSizeF() * 1.3);

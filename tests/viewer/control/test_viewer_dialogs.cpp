@@ -340,7 +340,7 @@ TEST_F(Dialogs, UsersShowAllAndHideAllReportEveryRow) {
 TEST_F(Dialogs, InfoShowsTheTextsUnderTheirCaptions) {
     ctrl->setFileName("plan.dwg");
     ctrl->setFileInfo("Number", "N-7");
-    ctrl->setFileInfo("Title", "Ground floor");
+    ctrl->setFileInfo("Title", "<b>Ground</b> floor");
     ctrl->setFileInfo("UploadUser", "ann");
     struct Case {
         const char* date;
@@ -350,7 +350,9 @@ TEST_F(Dialogs, InfoShowsTheTextsUnderTheirCaptions) {
     for (const Case& c : cases) {
         ctrl->setFileInfo("UploadDate", QString::fromLatin1(c.date));
         QString caption, date, name, capName, capTitle, title, user, ok;
+        Qt::TextFormat titleFormat = Qt::AutoText;
         play([&](QWidget* w) {
+            titleFormat = w->findChild<QLabel*>("lblTitle")->textFormat();
             caption = w->windowTitle();
             capName = label(w, "lblCapName");
             capTitle = label(w, "lblCapTitle");
@@ -365,7 +367,9 @@ TEST_F(Dialogs, InfoShowsTheTextsUnderTheirCaptions) {
         EXPECT_EQ(capName, "File name:");
         EXPECT_EQ(capTitle, "DM.Title:");
         EXPECT_EQ(name, "plan.dwg");
-        EXPECT_EQ(title, "Ground floor");
+        // The host's texts are shown as they are, never read as markup.
+        EXPECT_EQ(title, "<b>Ground</b> floor");
+        EXPECT_EQ(titleFormat, Qt::PlainText);
         EXPECT_EQ(user, "ann");
         EXPECT_EQ(ok, "OK");
         EXPECT_TRUE(date.startsWith(QLatin1String(c.shownStart))) << date.toStdString();
