@@ -43,6 +43,8 @@ public:
     virtual void setFontBold(bool bold) = 0;
     // Writes one line of text in ForeColor at (CurrentX, CurrentY), its cell's top left there.
     virtual void Print(const QString& text) = 0;
+    // The width Print gives the text, in the current units.
+    virtual double TextWidth(const QString& text) const = 0;
     // The picture scaled into the rectangle (x, y, width, height).
     virtual void PaintPicture(const QImage& picture, double x, double y, double width,
                               double height) = 0;
@@ -52,6 +54,9 @@ public:
     virtual void NewPage() = 0;
     virtual void EndDoc() = 0;
     virtual void KillDoc() = 0;
+    // Whether the current device is a file that every job writes anew (rather than a printer
+    // queue that takes job after job).
+    virtual bool printsToFile() const { return false; }
 
     // The printer in use and its set-up. Orientation 1 portrait, 2 landscape; ColorMode 1
     // monochrome, 2 colour; Duplex 1 simplex, 2 horizontal, 3 vertical; PaperSize the

@@ -30,6 +30,20 @@ constexpr PaperEntry kPapers[] = {{1, QPageSize::Letter}, {5, QPageSize::Legal},
 
 } // namespace
 
+int16_t paperNumberOf(QPageSize::PageSizeId id) {
+    for (const PaperEntry& e : kPapers)
+        if (e.id == id)
+            return e.number;
+    return 256; // a size of its own
+}
+
+std::optional<QPageSize::PageSizeId> pageSizeOfPaperNumber(int16_t number) {
+    for (const PaperEntry& e : kPapers)
+        if (e.number == number)
+            return e.id;
+    return std::nullopt;
+}
+
 QtPrinterObject::QtPrinterObject(const QString& deviceName) {
     configure(deviceName);
 }
@@ -228,11 +242,20 @@ void QtPrinterObject::setFontSize(double points) {
     m_fontSize = points;
 }
 
-void QtPrinterObject::Print(const QString& text) {
-    QPainter& p = painter();
+QFont QtPrinterObject::printFont() const {
     QFont font(m_fontName);
     font.setPointSizeF(m_fontSize);
     font.setBold(m_fontBold);
+    return font;
+}
+
+double QtPrinterObject::TextWidth(const QString& text) const {
+    return QFontMetricsF(printFont(), m_printer.get()).horizontalAdvance(text) / pixelsPerUnit();
+}
+
+void QtPrinterObject::Print(const QString& text) {
+    QPainter& p = painter();
+    const QFont font = printFont();
     const QFontMetricsF metrics(font, m_printer.get());
     p.save();
     p.setFont(font);
@@ -348,20 +371,14 @@ void QtPrinterObject::setDuplex(int16_t duplex) {
 }
 
 int16_t QtPrinterObject::PaperSize() const {
-    const QPageSize::PageSizeId id = m_printer->pageLayout().pageSize().id();
-    for (const PaperEntry& e : kPapers)
-        if (e.id == id)
-            return e.number;
-    return 256; // a size of its own
+    return paperNumberOf(m_printer->pageLayout().pageSize().id());
 }
 
 void QtPrinterObject::setPaperSize(int16_t size) {
-    for (const PaperEntry& e : kPapers)
-        if (e.number == size) {
-            m_printer->setPageSize(QPageSize(e.id));
-            return;
-        }
-    raiseError(VbErr::InvalidProperty);
+    const auto id = pageSizeOfPaperNumber(size);
+    if (!id)
+        raiseError(VbErr::InvalidProperty);
+    m_printer->setPageSize(QPageSize(*id));
 }
 
 void QtPrinterObject::setPrintQuality(int16_t quality) {

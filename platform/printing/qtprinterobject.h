@@ -5,12 +5,19 @@
 #include <QFont>
 #include <QHash>
 #include <QLoggingCategory>
+#include <QPageSize>
 #include <QPrinter>
 #include <memory>
+#include <optional>
 
 Q_DECLARE_LOGGING_CATEGORY(lcPrint)
 
 class QPainter;
+
+// The paper numbers of the printer object (1 Letter, 5 Legal, 7 Executive, 8 A3, 9 A4, 11 A5)
+// and Qt's sizes: 256 for a size without a number; nullopt for an unknown number.
+int16_t paperNumberOf(QPageSize::PageSizeId id);
+std::optional<QPageSize::PageSizeId> pageSizeOfPaperNumber(int16_t number);
 
 // The printer object over QPrinter. The device is a CUPS printer by name (empty: the default
 // printer), or, when the name is an absolute file path (tests, a host), a PDF written there.
@@ -61,12 +68,14 @@ public:
     bool FontBold() const override { return m_fontBold; }
     void setFontBold(bool bold) override { m_fontBold = bold; }
     void Print(const QString& text) override;
+    double TextWidth(const QString& text) const override;
     void PaintPicture(const QImage& picture, double x, double y, double width,
                       double height) override;
     void PSet(double x, double y, uint32_t bgr) override;
     void NewPage() override;
     void EndDoc() override;
     void KillDoc() override;
+    bool printsToFile() const override { return isFile(); }
 
     QString DeviceName() const override { return m_deviceName; }
     QString DriverName() const override;
@@ -98,6 +107,7 @@ private:
     double pixelsPerUnit() const;
     QPointF device(double x, double y) const;
     QPen linePen(uint32_t bgr) const;
+    QFont printFont() const;
     void finishJob(bool keep);
 
     std::unique_ptr<QPrinter> m_printer;

@@ -104,8 +104,13 @@ void RecordingPrinter::Print(const QString& text) {
     m_currentY += QFontMetricsF(font).height() * m_dpi / 96.0 * unitsPerPixel();
 }
 
-void RecordingPrinter::PaintPicture(const QImage&, double x, double y, double w, double h) {
+double RecordingPrinter::TextWidth(const QString& text) const {
+    return text.size() * 7 * unitsPerPixel();
+}
+
+void RecordingPrinter::PaintPicture(const QImage& picture, double x, double y, double w, double h) {
     startSheet();
+    lastPicture = picture;
     calls() << QStringLiteral("PaintPicture %1,%2 %3x%4").arg(num(x), num(y), num(w), num(h));
 }
 
@@ -115,6 +120,8 @@ void RecordingPrinter::PSet(double x, double y, uint32_t bgr) {
 }
 
 void RecordingPrinter::NewPage() {
+    if (++m_newPages == failAtNewPage)
+        raiseError(482, QStringLiteral("Printer error"));
     startSheet();
     ++sheets;
     calls() << QStringLiteral("NewPage");
@@ -135,4 +142,5 @@ void RecordingPrinter::selectPrinter(const QString& deviceName) {
     if (!printers.contains(deviceName))
         raiseError(VbErr::InvalidProperty);
     m_device = deviceName;
+    calls() << QStringLiteral("Printer ") + deviceName;
 }

@@ -7,7 +7,7 @@
 // The drawing members log as RecordingCanvas does (coordinates in the units they were given);
 // the printer's own members add lines of their own:
 //   "ScaleMode 3", "PSet 0,0 c16777215", "Print 10,20 text", "PaintPicture 0,0 100x50",
-//   "NewPage", "EndDoc", "KillDoc", "Font Arial 10 b0"
+//   "NewPage", "EndDoc", "KillDoc", "Font Arial 10 b0", "Printer NAME"
 // and lendPainter logs "Engine l,t wxh cBACK" and draws on a white scratch image of the
 // printable area in pixels (kept in `scratch`). The printable area is given in pixels; in the
 // default twips mode the scale sizes are pixels * 1440 / dpi.
@@ -20,6 +20,9 @@ public:
     int jobs = 0;   // jobs ended by EndDoc
     int sheets = 0; // sheets of the job in progress (from its first drawing)
     QStringList printers{QStringLiteral("Recording Printer")};
+    QImage lastPicture;    // the picture of the last PaintPicture
+    bool toFile = false;   // printsToFile's answer
+    int failAtNewPage = 0; // the n-th NewPage (from 1, over the printer's life) raises 482
 
     int16_t DrawWidth() const override { return m_canvas.DrawWidth(); }
     void setDrawWidth(int16_t width) override;
@@ -60,12 +63,15 @@ public:
     bool FontBold() const override { return m_fontBold; }
     void setFontBold(bool bold) override { m_fontBold = bold; }
     void Print(const QString& text) override;
+    // Every character 7 pixels wide.
+    double TextWidth(const QString& text) const override;
     void PaintPicture(const QImage& picture, double x, double y, double width,
                       double height) override;
     void PSet(double x, double y, uint32_t bgr) override;
     void NewPage() override;
     void EndDoc() override;
     void KillDoc() override;
+    bool printsToFile() const override { return toFile; }
 
     QString DeviceName() const override { return m_device; }
     QString DriverName() const override { return QStringLiteral("recording"); }
@@ -93,6 +99,7 @@ private:
 
     RecordingCanvas m_canvas;
     int m_widthPx, m_heightPx, m_dpi;
+    int m_newPages = 0;
     int16_t m_scaleMode = vbTwips;
     double m_currentX = 0, m_currentY = 0;
     QString m_fontName = QStringLiteral("Arial");

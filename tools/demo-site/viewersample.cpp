@@ -1,11 +1,60 @@
 // viewer-sample PATH: writes the viewer demo's sample document, a two-page A4 landscape PDF of
-// a floor plan (walls, doors, dimension lines, a title block) and its notes page.
+// a floor plan (walls, doors, dimension lines, a title block) and its notes page; for a PATH
+// ending in ".dxf", the same plan as a drawing on the layers Walls, Doors, Dimensions and Text.
+#include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
 #include <cstdio>
 
 namespace {
+
+// DXF group codes and values, one per line.
+class Dxf {
+public:
+    Dxf& operator()(int code, const QByteArray& value) {
+        m_text += QByteArray::number(code) + '\n' + value + '\n';
+        return *this;
+    }
+    Dxf& operator()(int code, double value) { return (*this)(code, QByteArray::number(value)); }
+    Dxf& line(const char* layer, double x1, double y1, double x2, double y2) {
+        return (*this)(0, "LINE")(8, layer)(10, x1)(20, y1)(30, 0.0)(11, x2)(21, y2)(31, 0.0);
+    }
+    Dxf& text(const char* layer, double x, double y, double height, const QByteArray& value) {
+        return (*this)(0, "TEXT")(8, layer)(10, x)(20, y)(30, 0.0)(40, height)(1, value);
+    }
+    const QByteArray& bytes() const { return m_text; }
+
+private:
+    QByteArray m_text;
+};
+
+// The plan in millimetres: walls red, doors yellow, dimensions blue, room names white/black.
+bool writeDxfPlan(const QString& path) {
+    Dxf d;
+    const std::pair<const char*, int> layers[] = {
+        {"0", 7}, {"Walls", 1}, {"Doors", 2}, {"Dimensions", 5}, {"Text", 7}};
+    d(0, "SECTION")(2, "TABLES")(0, "TABLE")(2, "LAYER")(70, double(std::size(layers)));
+    for (const auto& [name, colour] : layers)
+        d(0, "LAYER")(2, name)(70, 0.0)(62, double(colour))(6, "CONTINUOUS");
+    d(0, "ENDTAB")(0, "ENDSEC")(0, "SECTION")(2, "ENTITIES");
+    d.line("Walls", 0, 0, 16000, 0).line("Walls", 16000, 0, 16000, 10400);
+    d.line("Walls", 16000, 10400, 0, 10400).line("Walls", 0, 10400, 0, 0);
+    d.line("Walls", 9000, 0, 9000, 10400).line("Walls", 0, 5200, 9000, 5200);
+    for (int door = 0; door < 3; ++door) {
+        const double x = 2400 + door * 3200;
+        d(0, "ARC")(8, "Doors")(10, x)(20, 5200.0)(30, 0.0)(40, 1400.0)(50, 0.0)(51, 90.0);
+        d.line("Doors", x, 5200, x, 6600);
+    }
+    d.line("Dimensions", 0, -1000, 16000, -1000);
+    d.text("Dimensions", 7400, -800, 300, "16 000");
+    d.text("Text", 3500, 7800, 400, "Office");
+    d.text("Text", 3000, 2600, 400, "Meeting room");
+    d.text("Text", 11500, 5200, 400, "Workshop");
+    d(0, "ENDSEC")(0, "EOF");
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(d.bytes()) == d.bytes().size();
+}
 
 void titleBlock(QPainter& p, const QRect& page, const QString& title, int sheet) {
     const QRect block(page.right() - 3200, page.bottom() - 900, 3200, 900);
@@ -30,7 +79,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: viewer-sample PATH\n");
         return 2;
     }
-    QPdfWriter pdf(QString::fromLocal8Bit(argv[1]));
+    const QString path = QString::fromLocal8Bit(argv[1]);
+    if (path.endsWith(QLatin1String(".dxf"), Qt::CaseInsensitive)) {
+        if (writeDxfPlan(path))
+            return 0;
+        std::fprintf(stderr, "viewer-sample: cannot write %s\n", argv[1]);
+        return 1;
+    }
+    QPdfWriter pdf(path);
     pdf.setPageSize(QPageSize(QPageSize::A4));
     pdf.setPageOrientation(QPageLayout::Landscape);
     pdf.setResolution(1200);

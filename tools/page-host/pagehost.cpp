@@ -3,6 +3,7 @@
 #include "gestureinput.h"
 #include "hostables.h"
 #include "latebinding.h"
+#include "printergestures.h"
 
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/dialogrunner.h"
@@ -75,6 +76,7 @@ ScriptedInput g_input;
 ScriptedFolderPicker g_folders;
 ScriptedPopup g_popup;
 ScriptedRunner g_runner;
+ScriptedPrinterDialogs g_printers;
 
 const char* styleName(ToolButton::Style style) {
     switch (style) {
@@ -101,6 +103,8 @@ PageHost::PageHost(const Hostable& hostable, QDir site, QTextStream& out)
     setPopupMenuService(&g_popup);
     g_runner.host = this;
     setDialogRunner(&g_runner);
+    g_printers.host = this;
+    setPrinterDialogService(&g_printers);
 
     m_window = new QWidget;
     m_window->setWindowTitle(QStringLiteral("page-host"));
@@ -125,6 +129,8 @@ PageHost::~PageHost() {
     setPopupMenuService(nullptr);
     g_runner.host = nullptr;
     setDialogRunner(nullptr);
+    g_printers.host = nullptr;
+    setPrinterDialogService(nullptr);
 }
 
 int PageHost::runModal(QWidget* window) {
@@ -134,22 +140,26 @@ int PageHost::runModal(QWidget* window) {
         if (m_scriptedDialogs[i].first != name)
             continue;
         const QJsonArray steps = m_scriptedDialogs.takeAt(i).second;
+        m_lastDialog = formDump({{"dump", "form"}, {"form", name}}).value_or(QJsonObject());
         for (const QJsonValue& step : steps) {
             if (!guard || !guard->isVisible())
                 break;
-            QJsonObject line = step.toObject();
+            QJsonObject line = expandDialogStep(step.toObject(), guard);
             if (!line.contains("form"))
                 line.insert("form", name);
             if (!runLine(QString::fromUtf8(QJsonDocument(line).toJson(QJsonDocument::Compact)))) {
                 m_failed = true;
                 break;
             }
+            if (guard && guard->isVisible())
+                m_lastDialog = formDump({{"dump", "form"}, {"form", name}}).value_or(QJsonObject());
         }
         // Steps that leave the dialog open end it as a user who closes it.
         if (guard && guard->isVisible())
             guard->close();
         return 0;
     }
+    m_lastDialog = formDump({{"dump", "form"}, {"form", name}}).value_or(QJsonObject());
     while (m_modalWait && m_nextLine && guard && guard->isVisible()) {
         const std::optional<QString> line = m_nextLine();
         if (!line)
@@ -213,6 +223,11 @@ bool PageHost::runLine(const QString& line) {
         } else {
             return fail(QStringLiteral("colour takes a BGR number from 0 to 16777215, or null"));
         }
+        ok = true;
+    } else if (o.contains("printer")) {
+        QString error;
+        if (!g_printers.queue(o, m_site, error))
+            return fail(error);
         ok = true;
     } else if (o.contains("popup")) {
         g_popup.choices << (o.value("popup").isNull() ? QString() : o.value("popup").toString());
@@ -488,7 +503,13 @@ bool PageHost::doDump(const QJsonObject& line) {
         }
     }
     QJsonObject out{{"dump", what}};
-    if (what == QLatin1String("toolbar")) {
+    if (what == QLatin1String("dialog")) {
+        // The last modal show as it stood when its script (or the show) ended.
+        if (m_lastDialog.isEmpty())
+            return fail(QStringLiteral("no dialog was shown"));
+        out = m_lastDialog;
+        out.insert("dump", what);
+    } else if (what == QLatin1String("toolbar")) {
         QJsonArray bars;
         for (Toolbar* bar : m_hostable.toolbars(m_control)) {
             QJsonArray buttons;

@@ -39,7 +39,10 @@ class QWidget;
 // {"screenshot": PATH, "form": NAME} saves one form. A modal show returns at once and leaves the
 // window open; {"dialog": FORM, "steps": [LINE, ...]} scripts the next modal show of FORM (the
 // steps run inside the show, "form" defaulting to FORM, and a dialog the steps leave open is
-// closed by its close box); {"modal": "wait"} makes later modal shows run the following script
+// closed by its close box; steps may also be {"check": KEY, "on": B}, {"dblclick": KEY} and
+// {"press": BUTTON}, see printergestures.h); {"dump": "dialog"} prints the last modal show as
+// its script left it; {"printer": ...} answers the next printer dialog (printergestures.h);
+// {"modal": "wait"} makes later modal shows run the following script
 // lines inside the show until the window closes ({"modal": "return"} restores the default).
 class PageHost : public QObject,
                  private MsgBoxService,
@@ -102,6 +105,7 @@ private:
     int m_answering = 0;
     std::function<void(const QVariant&, const QString&)> m_responder;
     QList<QPair<QString, QJsonArray>> m_scriptedDialogs;
+    QJsonObject m_lastDialog; // the form dump of the last modal show
     bool m_modalWait = false;
     bool m_failed = false;
     std::function<std::optional<QString>()> m_nextLine;

@@ -620,6 +620,18 @@ std::optional<QJsonObject> dump(QWidget* w, const QString& what) {
         return markupsDump(ctrl);
     if (what == QLatin1String("pen"))
         return penDump(ctrl);
+    if (what == QLatin1String("layers")) {
+        // The layer records as the Layers dialog reads and keeps them.
+        QJsonArray layers;
+        if (const auto records = ctrl->clsViewer()->LayerCollection())
+            for (const auto& layer : *records)
+                layers.append(QJsonObject{{"index", layer->LayerIndex()},
+                                          {"name", layer->LayerName()},
+                                          {"colour", layer->Colour()},
+                                          {"colourName", ctrl->ColourName(layer->Colour())},
+                                          {"state", layer->CurrentState()}});
+        return QJsonObject{{"dump", "layers"}, {"layers", layers}};
+    }
     return std::nullopt;
 }
 

@@ -34,6 +34,12 @@ class ToolButton;
 class QScrollBar;
 class frmRedlineText;
 class ViewerMarkupTools;
+class PrinterObject;
+struct PrinterDialogAnswer;
+class frmRedlineUsers;
+class frmLayers;
+class frmInfo;
+class frmXref;
 
 // The markup tools of tool modes 11 to 19 as the mouse handlers reach them: the press, the move
 // and the release with the left button, and the pointer's hover without a button. The default
@@ -164,8 +170,6 @@ public:
     Q_INVOKABLE void SaveRedlines(int32_t lhWnd) override;
     Q_INVOKABLE void LoadRedlines(const QString& vXML) override;
     Q_INVOKABLE void UpdateClientRedlines(const QString& vXML) override;
-    // A copy of the picture; a null picture is reported through RaiseError.
-    Q_INVOKABLE QImage CreateBitmapPicture(const QImage& picture);
     Q_INVOKABLE void CloseFile() override;
 
     // IViewerControl's own members.
@@ -282,6 +286,26 @@ public:
     frmRedlineText* redlineTextForm() const { return mRedlineTextForm.get(); }
     int32_t moveCount() const { return m_MoveCount; }
     void setMoveCount(int32_t count) { m_MoveCount = count; }
+    // --- Printing (viewerprint.cpp) ------------------------------------------------------------
+    // Each asks for the printer through the printer dialog, prints on the printer object in
+    // force and reports failures through RaiseError; a cancel ends it quietly.
+    void PrintVisibleCommand();
+    void PrintDocumentCommand();
+    void PrintWithRedlinesCommand();
+
+    // --- The users, layers, information, cross-reference and About dialogs (viewerdialogs.cpp)
+    void ShowRedlineUsers();
+    void ShowLayerInfo();
+    void ShowFileInfo();
+    void ShowXrefInfo();
+    void ShowAbout();
+    // The language text of the eight named colours (BGR), else the value in decimal.
+    QString ColourName(int32_t colour);
+    // The dialog of the last opening (null before the first).
+    frmRedlineUsers* redlineUsersForm() const { return mRedlineUsersForm.get(); }
+    frmLayers* layerForm() const { return mLayerForm.get(); }
+    frmInfo* infoForm() const { return m_frmInfo.get(); }
+    frmXref* xrefForm() const { return m_frmXref.get(); }
 
     int32_t prevToolState() const { return m_PrevToolState; }
     // The ToolImages key of the page's custom pointer ("" before the first).
@@ -340,6 +364,21 @@ private:
     void setRedlineColour(uint32_t bgr);
     void setLineWidthChoice(int16_t Index);
 
+    // Printing and dialogs.
+    void installPrintingAndDialogs();
+    QImage CaptureWindow();
+    void PrintPictureToFit(PrinterObject& Printer);
+    bool askPrinter(PrinterObject& Printer, bool pageCommand, PrinterDialogAnswer& answer);
+    void printPages(bool withRedlines);
+    void printPageHeader(PrinterObject& Printer, int16_t page);
+    void releaseToolButtons();
+    void mRedlineUsersForm_ShowUserRedlines(const QString& key);
+    void mRedlineUsersForm_HideUserRedlines(const QString& key);
+    void setUserRedlinesHidden(const QString& key, bool hidden);
+    void mLayerForm_ShowLayer(int16_t iLayerNum);
+    void mLayerForm_HideLayer(int16_t iLayerNum);
+    void setLayerShown(int16_t iLayerNum, bool shown);
+
     std::shared_ptr<Engine> m_engine;
     Views m_views;
     ImageList m_ToolImages{QSize(16, 16)};
@@ -376,5 +415,9 @@ private:
     bool m_loadCalled = false;
     QString m_MouseIconKey;
     ViewerCommands m_commands;
+    std::shared_ptr<frmRedlineUsers> mRedlineUsersForm;
+    std::shared_ptr<frmLayers> mLayerForm;
+    std::shared_ptr<frmInfo> m_frmInfo;
+    std::shared_ptr<frmXref> m_frmXref;
     std::shared_ptr<MarkupTools> m_markupTools = std::make_shared<MarkupTools>();
 };

@@ -40,7 +40,6 @@ inline constexpr Member kMembers[] = {
     {"SaveRedlines", int32_t(0x60030011)},
     {"LoadRedlines", int32_t(0x60030012)},
     {"UpdateClientRedlines", int32_t(0x60030048)},
-    {"CreateBitmapPicture", int32_t(0x6003004D)},
     {"CloseFile", int32_t(0x60030075)},
 };
 

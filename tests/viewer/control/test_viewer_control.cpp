@@ -422,11 +422,11 @@ TEST_F(Viewer, SecondLoadOpensInANewWrapper) {
     ASSERT_GE(closed, 0);
     EXPECT_EQ(engine->log.filter("Open ").size(), 1);
     EXPECT_LT(closed, engine->log.indexOf(QRegularExpression(".*Open .*")));
-    const QImage copy = ctrl->CreateBitmapPicture(QImage(4, 4, QImage::Format_RGB32));
-    EXPECT_EQ(copy.size(), QSize(4, 4));
-    EXPECT_TRUE(errors.isEmpty());
-    ctrl->CreateBitmapPicture(QImage());
-    EXPECT_EQ(errors.size(), 1);
+}
+
+// The print capture stays inside the control: hosts cannot hand it pictures to wrap.
+TEST_F(Viewer, NoHostMemberWrapsPictures) {
+    EXPECT_LT(ctrl->metaObject()->indexOfMethod("CreateBitmapPicture(QImage)"), 0);
 }
 
 TEST_F(Viewer, ToolCursors) {

@@ -1,0 +1,257 @@
+// The three print commands: the visible area fitted to the sheet, a range of pages under a page
+// header, and the same with the page's visible markups drawn over each page.
+#include "viewer/control/viewerprint.h"
+
+#include "platform/automation/vbconvert.h"
+#include "platform/automation/vberror.h"
+#include "platform/forms/cursors.h"
+#include "platform/printing/printerdialog.h"
+#include "platform/printing/qtprinterobject.h"
+#include "viewer/control/pagepicture.h"
+#include "viewer/control/viewerctrl.h"
+#include "viewer/model/cls_markup.h"
+#include "viewer/model/cls_viewer.h"
+#include "viewer/model/col_markups.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace {
+
+// One step whose failure is passed over: the printer keeps its own value.
+template <class Step> void passOver(Step&& step) {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        qCInfo(lcPrint) << "printer setting refused:" << e.what();
+    }
+}
+
+} // namespace
+
+QSize printFitSize(int width, int height, double sheetWidth, double sheetHeight) {
+    if (width <= 0 || height <= 0 || !(sheetHeight > 0))
+        raiseError(VbErr::InvalidCall);
+    const double r = double(width) / double(height);
+    const double p = sheetWidth / sheetHeight;
+    double w = 0, h = 0;
+    if (r >= p) {
+        w = sheetWidth;
+        h = sheetWidth / r;
+    } else {
+        h = sheetHeight;
+        w = sheetHeight * r;
+    }
+    const double larger = std::max(w, h);
+    if (larger > kMaxPrintSide) {
+        w *= kMaxPrintSide / larger;
+        h *= kMaxPrintSide / larger;
+    }
+    return QSize(std::min(CLng(w), kMaxPrintSide), std::min(CLng(h), kMaxPrintSide));
+}
+
+void ViewerCtrl::installPrintingAndDialogs() {
+    m_commands.PrintVisibleCommand = [this] { PrintVisibleCommand(); };
+    m_commands.PrintDocumentCommand = [this] { PrintDocumentCommand(); };
+    m_commands.PrintWithRedlinesCommand = [this] { PrintWithRedlinesCommand(); };
+    m_commands.ShowRedlineUsers = [this] { ShowRedlineUsers(); };
+    m_commands.ShowLayerInfo = [this] { ShowLayerInfo(); };
+    m_commands.ShowFileInfo = [this] { ShowFileInfo(); };
+    m_commands.ShowXrefInfo = [this] { ShowXrefInfo(); };
+    m_commands.ShowAbout = [this] { ShowAbout(); };
+}
+
+// The page picture as Paint draws it (the page, the visible markups and, with the select tool,
+// their handle boxes), on white whatever the viewer's background; the background is back after.
+QImage ViewerCtrl::CaptureWindow() {
+    PagePicture* Viewer = m_views.Viewer;
+    const uint32_t kept = Viewer->BackColor();
+    if (kept != 0xFFFFFFu)
+        Viewer->setBackColor(0xFFFFFFu);
+    Viewer->Refresh();
+    QImage capture = Viewer->box().image().copy();
+    if (kept != 0xFFFFFFu)
+        Viewer->setBackColor(kept);
+    Viewer->Refresh();
+    if (capture.isNull())
+        raiseError(VbErr::InvalidCall);
+    return capture;
+}
+
+// One fitted capture at the sheet's top left; the job is not ended here. A failure is reported
+// and the copy's job dropped.
+void ViewerCtrl::PrintPictureToFit(PrinterObject& Printer) {
+    const bool done = trap([&] {
+        const QImage picture = CaptureWindow();
+        const QSize size = printFitSize(picture.width(), picture.height(), Printer.scaleWidthF(),
+                                        Printer.scaleHeightF());
+        Printer.PaintPicture(picture, 0, 0, size.width(), size.height());
+    });
+    if (!done)
+        passOver([&] { Printer.KillDoc(); });
+}
+
+// The printer dialog and the printer choice. False when the user cancelled. An answer other than
+// a confirmation or a cancel raises.
+bool ViewerCtrl::askPrinter(PrinterObject& Printer, bool pageCommand, PrinterDialogAnswer& answer) {
+    PrinterDialogRequest request;
+    request.cancelError = true;
+    request.flags = pageCommand ? PrinterDialogFlags::AllPages
+                                : PrinterDialogFlags::Selection | PrinterDialogFlags::NoPageNumbers;
+    if (pageCommand) {
+        request.maxPage = m_clsViewer->TotalPages();
+        request.fromPage = 1;
+        request.toPage = m_clsViewer->TotalPages();
+    }
+    request.deviceName = Printer.DeviceName();
+    request.driverName = Printer.DriverName();
+    request.port = Printer.Port();
+    try {
+        if (!printerDialogService().showPrinter(request, answer, m_views.Viewer))
+            raiseError(VbErr::InvalidCall);
+    } catch (const VbError& e) {
+        if (e.number == kPrinterDialogCancel)
+            return false;
+        throw;
+    }
+    QCoreApplication::processEvents();
+
+    // A PDF file is its own device (paths are case-sensitive); a printer is found by its name
+    // whatever the case, the first of that name in the system's list.
+    if (QDir::isAbsolutePath(answer.deviceName)) {
+        if (answer.deviceName != Printer.DeviceName())
+            Printer.selectPrinter(answer.deviceName);
+    } else {
+        const QString chosen = answer.deviceName.toUpper();
+        if (chosen != Printer.DeviceName().toUpper()) {
+            const QStringList printers = Printer.Printers();
+            for (const QString& name : printers)
+                if (name.toUpper() == chosen) {
+                    Printer.selectPrinter(name);
+                    break;
+                }
+        }
+    }
+    return true;
+}
+
+void ViewerCtrl::PrintVisibleCommand() {
+    trap([&] {
+        PrinterObject& Printer = printer();
+        PrinterDialogAnswer answer;
+        if (!askPrinter(Printer, false, answer))
+            return;
+        setMousePointer(this, MousePointer::Hourglass);
+        passOver([&] { Printer.setTrackDefault(false); });
+        passOver([&] { Printer.setOrientation(answer.orientation); });
+        passOver([&] { Printer.setCopies(answer.copies); });
+        passOver([&] { Printer.setColorMode(answer.colorMode); });
+        passOver([&] { Printer.setDuplex(answer.duplex); });
+        passOver([&] { Printer.setPaperSize(answer.paperSize); });
+        passOver([&] { Printer.setPrintQuality(answer.printQuality); });
+        const int16_t copies = answer.copies;
+        passOver([&] { Printer.setCopies(1); });
+        // A printer takes one job per copy; a file would keep only the last job, so there the
+        // copies are the sheets of one job.
+        const bool toFile = Printer.printsToFile();
+        for (int16_t c = 1; c <= copies; ++c) {
+            PrintPictureToFit(Printer);
+            if (!toFile)
+                passOver([&] { Printer.EndDoc(); });
+            else if (c < copies)
+                passOver([&] { Printer.NewPage(); });
+        }
+        if (toFile)
+            Printer.EndDoc();
+        m_views.Viewer->Refresh();
+    });
+    setMousePointer(this, MousePointer::Default);
+}
+
+void ViewerCtrl::PrintDocumentCommand() {
+    printPages(false);
+}
+
+void ViewerCtrl::PrintWithRedlinesCommand() {
+    printPages(true);
+}
+
+// The page's header, centred by its printed width, 50 pixels from the top.
+void ViewerCtrl::printPageHeader(PrinterObject& Printer, int16_t page) {
+    const QString text =
+        m_LanguageObject->GetString(QStringLiteral("DM.PageOfTotal"), QString::number(page),
+                                    QString::number(m_clsViewer->TotalPages()));
+    Printer.setScaleMode(PrinterObject::vbPixels);
+    Printer.setCurrentX(CLng((Printer.scaleWidthF() - Printer.TextWidth(text)) / 2));
+    Printer.setCurrentY(50);
+    Printer.Print(text);
+}
+
+// Print and Print With RedLines: all copies of the page range in one job, the copies made by
+// repetition. A failure drops the job, reports, and the viewer goes back to its page.
+void ViewerCtrl::printPages(bool withRedlines) {
+    PrinterObject& Printer = printer();
+    int16_t remembered = 0;
+    bool moved = false;
+    trap([&] {
+        PrinterDialogAnswer answer;
+        if (!askPrinter(Printer, true, answer))
+            return;
+        try {
+            const int16_t first = answer.fromPage;
+            const int16_t last = answer.toPage;
+            setMousePointer(this, MousePointer::Hourglass);
+            Printer.setTrackDefault(false);
+            Printer.setOrientation(answer.orientation);
+            Printer.setCopies(answer.copies);
+            Printer.setColorMode(answer.colorMode);
+            Printer.setDuplex(answer.duplex);
+            Printer.setPaperSize(answer.paperSize);
+            Printer.setPrintQuality(answer.printQuality);
+            if (withRedlines)
+                Printer.setScaleMode(PrinterObject::vbPixels);
+            const int16_t copies = answer.copies;
+            Printer.setCopies(1);
+
+            remembered = m_clsViewer->CurrentPage();
+            double d = 0;
+            int32_t xShift = 0, yShift = 0;
+            if (withRedlines) {
+                d = m_clsViewer->GetScalarFromViewerToPrinter(Printer);
+                const int16_t direction = m_clsViewer->GetShiftDirection(Printer);
+                const double W = Printer.scaleWidthF(), H = Printer.scaleHeightF();
+                const double w = m_clsViewer->ImageWidth(), h = m_clsViewer->ImageHeight();
+                if (direction == 1)
+                    xShift = CLng(W / 2 - (H / h * w) / 2);
+                else if (direction == 2)
+                    yShift = CLng(H / 2 - (W / w * h) / 2);
+                Printer.PSet(0, 0, 0xFFFFFFu);
+            }
+            for (int16_t c = 1; c <= copies; ++c) {
+                for (int16_t q = first; q <= last; ++q) {
+                    if (first != last || q != remembered) {
+                        m_clsViewer->GoToPage(q);
+                        moved = true;
+                    }
+                    // The page paints the whole sheet's background: the header goes over it.
+                    m_clsViewer->PrintDoc(Printer);
+                    printPageHeader(Printer, q);
+                    if (withRedlines)
+                        for (const std::shared_ptr<cls_MarkUp>& markup : *m_colMarkUps)
+                            if (markup->Page() == q && !markup->Hidden())
+                                markup->PrintToFit(Printer, d, xShift, yShift);
+                    if (q <= m_clsViewer->TotalPages() && (c < copies || q < last))
+                        Printer.NewPage();
+                }
+            }
+            Printer.EndDoc();
+        } catch (...) {
+            passOver([&] { Printer.KillDoc(); });
+            throw;
+        }
+    });
+    // Back on the page the user sees, so the next markup belongs to it.
+    if (moved)
+        m_clsViewer->GoToPage(remembered);
+    setMousePointer(this, MousePointer::Default);
+}
