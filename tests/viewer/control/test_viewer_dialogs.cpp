@@ -329,6 +329,23 @@ TEST_F(Dialogs, UsersShowAllAndHideAllReportEveryRow) {
     ctrl->ShowRedlineUsers();
     EXPECT_EQ(rows.size(), 2);
     EXPECT_FALSE(rows.value(0).checked);
+    // The store's answer rebuilds the collection: every markup is visible again, and so the next
+    // opening shows every owner checked.
+    const auto redline = [](const char* id, const char* contact) {
+        return QStringLiteral("<Redline RedlineID=\"%1\" ContactID=\"%2\" UserName=\"%2\" "
+                              "Type=\"0\" X1=\"1\" X2=\"9\" Y1=\"1\" Y2=\"9\" LineWidth=\"1\" "
+                              "LineColour=\"255\" Page=\"1\" ZoomLevel=\"1\"/>")
+            .arg(QLatin1String(id), QLatin1String(contact));
+    };
+    ctrl->UpdateClientRedlines(QStringLiteral("<SaveRedLines FileID=\"42\">") + redline("1", "c1") +
+                               redline("2", "c2") + QStringLiteral("</SaveRedLines>"));
+    ASSERT_EQ(ctrl->markups().Count(), 2);
+    for (const auto& m : ctrl->markups())
+        EXPECT_FALSE(m->Hidden());
+    ctrl->ShowRedlineUsers();
+    ASSERT_EQ(rows.size(), 2);
+    for (const Row& row : rows)
+        EXPECT_TRUE(row.checked) << row;
     ctrl->markups().Remove(1);
     ctrl->markups().Remove(1);
     ctrl->ShowRedlineUsers();
