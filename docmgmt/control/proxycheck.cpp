@@ -29,7 +29,11 @@ void ProxyCheck::CheckProxy(const QString& serverPath) {
     std::shared_ptr<ITransfer> transfer;
     ctx.page.trap(QStringLiteral(" CheckProxy "), [&] {
         const ControlServices& services = m_ctrl.services();
-        if (!services.connectedThroughProxy || !services.connectedThroughProxy())
+        const bool proxied =
+            services.connectedThroughProxy
+                ? services.connectedThroughProxy()
+                : proxyAppliesToServer(serverPath, ctx.folders.session().IsUsingSSL);
+        if (!proxied)
             return;
         const XmlNode root = ctx.folders.root();
         if (root.isNull() || !root.hasAttribute(QStringLiteral("ProxyUser")))
