@@ -8,7 +8,7 @@
 namespace {
 
 using Reader = void (*)(const QString& text);
-constexpr Reader kReaders[] = {readXml, readLanguage, readRedline, readVCLists};
+constexpr Reader kReaders[] = {readXml, readLanguage, readRedline, readVCLists, readProxyUser};
 
 } // namespace
 
