@@ -1,6 +1,5 @@
 #include "connector/connectorproxy.h"
 #include "docmgmt/control/ctlservices.h"
-#include "docmgmt/control/dossaroctrl.h"
 #include "docmgmt/dialogs/dialogfactory.h"
 #include "transfer/server/transferproxy.h"
 

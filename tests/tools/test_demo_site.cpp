@@ -281,6 +281,54 @@ TEST_F(DemoSiteTest, NewFolderIsStoredAndSurvivesARestart) {
     EXPECT_TRUE(folderNodes(restarted.dumps("tree")[0]).contains(node));
 }
 
+// Check-out and undo change the stored state and name the files; subscribe and comments leave a
+// note; the proxy credentials are kept for the next load.
+TEST_F(DemoSiteTest, VersionControlAndItemRequestsChangeTheStore) {
+    demosite::DemoSite site;
+    ASSERT_TRUE(site.load(store.path()));
+    const XmlDocument before = storeXml();
+    const QString user = before.documentElement().attribute("CurrentUserID");
+    XmlNode file;
+    for (const XmlNode& f : before.getElementsByTagName("file"))
+        if (f.attribute("FileStatus") != "CHECKEDOUT" &&
+            (f.attribute("OwnerID") == user || (f.attribute("AccessType").toInt() & 256))) {
+            file = f;
+            break;
+        }
+    ASSERT_FALSE(file.isNull());
+    const QString id = file.attribute("ID");
+    auto stored = [&] {
+        for (const XmlNode& f : storeXml().getElementsByTagName("file"))
+            if (f.attribute("ID") == id)
+                return f.attribute("FileStatus") + "|" + f.attribute("CheckedOutToUserID");
+        return QString();
+    };
+    const demosite::Answer out =
+        site.answer(23, "<CheckOutNodes><file ID=\"" + id + "\"/></CheckOutNodes>\r\n");
+    ASSERT_TRUE(out.reply.has_value());
+    EXPECT_EQ(out.reply->code, 23);
+    EXPECT_TRUE(out.reply->data.contains("<file ID=\"" + id + "\""))
+        << out.reply->data.toStdString();
+    EXPECT_EQ(stored(), "CHECKEDOUT|" + user);
+    const demosite::Answer again =
+        site.answer(23, "<CheckOutNodes><file ID=\"" + id + "\"/></CheckOutNodes>\r\n");
+    EXPECT_FALSE(again.reply->data.contains("<file ")) << "a held file is not checked out twice";
+    const demosite::Answer undo = site.answer(26, "<Undo><file ID=\"" + id + "\"/></Undo>\r\n");
+    EXPECT_EQ(undo.reply->code, 26);
+    EXPECT_EQ(stored(), "ACTIVE|");
+
+    const demosite::Answer note = site.answer(18, "Param1=" + id);
+    EXPECT_TRUE(note.answered);
+    EXPECT_FALSE(note.reply.has_value());
+    EXPECT_EQ(note.note, "Subscribed to " + file.attribute("Name"));
+    const demosite::Answer xrefs = site.answer(22, "Param1=" + id);
+    EXPECT_EQ(xrefs.reply->data, "<XRefs FileID=\"" + id + "\"/>");
+    EXPECT_EQ(site.answer(22, "Param1=1 or 1=1").reply->code, -1);
+
+    site.answer(37, "0812|0581|");
+    EXPECT_EQ(storeXml().documentElement().attribute("ProxyUser"), "0812|0581|");
+}
+
 TEST_F(DemoSiteTest, AnUnansweredActionIsReportedAndShown) {
     const HostRun run = host(
         {R"({"call": "mViewerForm_DeleteRedlines", "args": ["<R/>"]})", R"({"dump": "status"})"});
