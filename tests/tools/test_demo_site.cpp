@@ -329,6 +329,40 @@ TEST_F(DemoSiteTest, VersionControlAndItemRequestsChangeTheStore) {
     EXPECT_EQ(storeXml().documentElement().attribute("ProxyUser"), "0812|0581|");
 }
 
+// A user checks a file of the top folder out without copies and undoes it, against the store.
+TEST_F(DemoSiteTest, CheckOutAndUndoThroughTheControl) {
+    QString key;
+    for (const XmlNode& f : storeXml().documentElement().childElements())
+        if (f.nodeName() == "file" && f.attribute("FileStatus") != "CHECKEDOUT") {
+            key = "FI" + f.attribute("ID");
+            break;
+        }
+    ASSERT_FALSE(key.isEmpty());
+    const QString click =
+        QString(R"({"gesture": "click", "list": "FileList", "key": "%1"})").arg(key);
+    const QString dump = QString(R"({"dump": "element", "key": "%1"})").arg(key);
+    const HostRun run =
+        host({click, R"({"msgbox": 7})", R"({"gesture": "menu", "item": "mnuVCCheckOut"})", dump,
+              click, R"({"msgbox": 6})", R"({"gesture": "menu", "item": "mnuVCUndo"})", dump});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.events("Error").isEmpty());
+    EXPECT_TRUE(run.events("NotAnswered").isEmpty());
+    QList<int> actions;
+    for (const QJsonObject& e : run.events("SendDataToServer"))
+        actions << e.value("action").toInt();
+    EXPECT_EQ(actions, QList<int>({23, 26}));
+    const QList<QJsonObject> dumps = run.dumps("element");
+    ASSERT_EQ(dumps.size(), 2);
+    auto status = [](const QJsonObject& d) {
+        for (const QJsonValue& a : d.value("element").toObject().value("attributes").toArray())
+            if (a.toArray().at(0).toString() == "FileStatus")
+                return a.toArray().at(1).toString();
+        return QString();
+    };
+    EXPECT_EQ(status(dumps[0]), "CHECKEDOUT");
+    EXPECT_EQ(status(dumps[1]), "ACTIVE");
+}
+
 TEST_F(DemoSiteTest, AnUnansweredActionIsReportedAndShown) {
     const HostRun run = host(
         {R"({"call": "mViewerForm_DeleteRedlines", "args": ["<R/>"]})", R"({"dump": "status"})"});
