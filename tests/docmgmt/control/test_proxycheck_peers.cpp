@@ -46,7 +46,7 @@ protected:
         ctrl->Terminate();
         ctrl = std::make_unique<DossaroCtrl>(nullptr, services);
         page = std::make_unique<FakePage>(*ctrl);
-        ctrl->setServerPath("127.0.0.1/");
+        ctrl->setServerPath("127.0.0.1/proxy-check/");
     }
     std::shared_ptr<TypedDialogs> typed = std::make_shared<TypedDialogs>();
 };
