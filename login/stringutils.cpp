@@ -1,11 +1,11 @@
 #include "login/stringutils.h"
 
+#include "kit/credentialscheme.h"
+
 namespace StringUtils {
 
 QString PadLeft(const QString& text, QChar pad, int16_t width) {
-    if (text.size() >= width)
-        return text;
-    return QString(width - text.size(), pad) + text;
+    return ::PadLeft(text, pad, width);
 }
 
 } // namespace StringUtils

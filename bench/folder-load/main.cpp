@@ -7,8 +7,11 @@
 //   (e) sorting it by each of those columns: the folder's files with their keys read and
 //       quicksorted as the listing does; the worst column is e, and the whole column click (the
 //       sorted listing in place) is printed beside each column,
-// each the best of several runs, with the ratios b/a, c/a, d/a and e/a, and the folder model's
-// share of (b) and (c) (parsing, session, key index, merge) on its own.
+//   (k) a check-out reply naming 1,000 files, 500 of them rows of the listed folder in the Details
+//       view and 500 elsewhere in the store, applied to the document and the rows,
+//   (l) the matching undo reply,
+// each the best of several runs, with the ratios b/a, c/a, d/a, e/a, k/a and l/a, and the folder
+// model's share of (b) and (c) (parsing, session, key index, merge) on its own.
 #include "bench/folder-load/storegen.h"
 #include "docmgmt/control/dossaroctrl.h"
 #include "docmgmt/control/filelist.h"
@@ -202,6 +205,30 @@ int main(int argc, char** argv) {
         }
     }
 
+    // (k) and (l): the reply files are found through the key index; the big folder is listed.
+    ctrl.LoadListView(bigKey, QString(), 0);
+    QString reply = QStringLiteral("<Files>");
+    int named = 0;
+    for (int i = 0; i < bigFiles.size() && named < 500; i += 10, ++named)
+        reply += QStringLiteral("<file ID=\"%1\" WF=\"/w\"/>")
+                     .arg(bigFiles[i].attribute(QStringLiteral("ID")));
+    for (const XmlNode& f :
+         ctrl.folders().document().getElementsByTagName(QStringLiteral("file"))) {
+        if (named >= 1000)
+            break;
+        if (f.attribute(QStringLiteral("ParentID")) == store.bigFolderId)
+            continue;
+        reply +=
+            QStringLiteral("<file ID=\"%1\" WF=\"/w\"/>").arg(f.attribute(QStringLiteral("ID")));
+        ++named;
+    }
+    reply += QStringLiteral("</Files>");
+    errors = 0;
+    const double k = bestOf(runs, [&] { ctrl.ProcessDataFromServer(23, reply); });
+    const double l = bestOf(runs, [&] { ctrl.ProcessDataFromServer(26, reply); });
+    if (errors != 0 || named != 1000)
+        std::abort();
+
     std::printf("(a) libxml2 parse of the folder XML:          %8.2f ms\n", a);
     std::printf("(b) xml let until tree and list are ready:     %8.2f ms  (model alone %.2f ms)\n",
                 b, bModel);
@@ -214,8 +241,10 @@ int main(int argc, char** argv) {
         "(e) sorting it, worst column (%s):         %8.2f ms  (whole sorted listing %.2f ms)\n",
         qPrintable(worst), e, worstListing);
     std::printf("    sort per column, ms: %s\n", qPrintable(perColumn.join(QStringLiteral(", "))));
+    std::printf("(k) check-out reply of 1,000 files, 500 listed: %8.2f ms\n", k);
+    std::printf("(l) the matching undo reply:                   %8.2f ms\n", l);
     std::printf("b/a = %.2f (goal <= 3)   c/a = %.2f (goal <= 1)   d/a = %.2f (goal <= 1)   "
-                "e/a = %.2f (goal <= 0.5)\n",
-                b / a, c / a, d / a, e / a);
+                "e/a = %.2f (goal <= 0.5)   k/a = %.2f (goal <= 0.1)   l/a = %.2f (goal <= 0.1)\n",
+                b / a, c / a, d / a, e / a, k / a, l / a);
     return 0;
 }

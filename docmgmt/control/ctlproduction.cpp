@@ -1,9 +1,11 @@
 #include "connector/connectorproxy.h"
 #include "docmgmt/control/ctlservices.h"
 #include "docmgmt/dialogs/dialogfactory.h"
+#include "transfer/server/transferproxy.h"
 
 // The services of a control that a host does not choose: the real dialogs, and Connectors served
-// by the Connector program on the session bus (started by bus activation when needed).
+// by the Connector program and Transfers by the Transfer program on the session bus (started by
+// bus activation when needed).
 ControlServices productionControlServices() {
     ControlServices services;
     services.newConnector = []() -> std::shared_ptr<IConnector> {
@@ -11,5 +13,9 @@ ControlServices productionControlServices() {
         return factory.create();
     };
     services.dialogs = std::make_shared<DialogFactory>(services.newConnector);
+    services.newTransfer = []() -> std::shared_ptr<ITransfer> {
+        TransferBusFactory factory;
+        return factory.create();
+    };
     return services;
 }

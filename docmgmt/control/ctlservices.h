@@ -14,7 +14,8 @@ struct ControlServices {
     std::shared_ptr<IDialogFactory> dialogs;
     std::function<std::shared_ptr<IConnector>()> newConnector;
     std::function<std::shared_ptr<ITransfer>()> newTransfer;
-    // Whether the session's connection goes through a proxy (the proxy check asks it).
+    // Whether the session's connection goes through a proxy (the proxy check asks it); when
+    // empty, the proxy the transport takes from the environment for the server path decides.
     std::function<bool()> connectedThroughProxy;
 };
 

@@ -14,6 +14,7 @@
 #include "platform/forms/mouse.h"
 
 #include <QShowEvent>
+#include <QTimer>
 
 ControlServices& defaultControlServices() {
     static ControlServices services = productionControlServices();
@@ -36,6 +37,7 @@ DossaroCtrl::DossaroCtrl(QWidget* parent, ControlServices services)
     m_layout.setup();
     registerFileToolCommands();
     m_versionControl.setup();
+    setupVersionCommands();
     connect(m_views.FileTool, &Toolbar::ButtonClick, this,
             [this](ToolButton* button) { onFileToolClick(button->key()); });
     startUp();
@@ -139,13 +141,17 @@ void DossaroCtrl::Terminate() {
     });
 }
 
+// Every show by the host runs the proxy check, once the show has returned so that its dialog
+// and messages open over a visible control; the desktop restoring a minimised window (a
+// spontaneous show) does not.
 void DossaroCtrl::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!m_shownOnce && isVisible()) {
-        m_shownOnce = true;
-        if (onFirstShown)
-            onFirstShown();
-    }
+    if (event->spontaneous())
+        return;
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible() && !m_terminated)
+            CheckProxy();
+    });
 }
 
 void DossaroCtrl::oErr_RaiseError(const QString& sXML) {

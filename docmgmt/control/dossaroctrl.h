@@ -1,6 +1,8 @@
 #pragma once
 
+#include "docmgmt/control/checkinout.h"
 #include "docmgmt/control/commandenabling.h"
+#include "docmgmt/control/commandhooks.h"
 #include "docmgmt/control/controlcontext.h"
 #include "docmgmt/control/controllayout.h"
 #include "docmgmt/control/ctlservices.h"
@@ -8,7 +10,10 @@
 #include "docmgmt/control/filelist.h"
 #include "docmgmt/control/foldertree.h"
 #include "docmgmt/control/formsmessagebox.h"
+#include "docmgmt/control/proxycheck.h"
 #include "docmgmt/control/replytable.h"
+#include "docmgmt/control/rightscommands.h"
+#include "docmgmt/control/vcwindows.h"
 #include "docmgmt/control/versioncontrol.h"
 #include "docmgmt/control/viewerwindows.h"
 #include "docmgmt/model/filerows.h"
@@ -211,9 +216,19 @@ public:
     QString FitText(const QString& text, int16_t width);
     int32_t NullToZero(const QVariant& value);
 
-    // The proxy check runs when the control first becomes visible in its window (not on every
-    // re-show); the check is the caller's to install.
-    std::function<void()> onFirstShown;
+    // The version-control and rights commands, and what they call in the other parts.
+    CommandHooks& commandHooks() { return m_commandHooks; }
+    const ControlServices& services() const { return m_services; }
+    CheckInOut& checkInOut() { return m_checkInOut; }
+    VCWindows& vcWindows() { return m_vcWindows; }
+    RightsCommands& rightsCommands() { return m_rightsCommands; }
+    // The check-in part of an upload reply (its "CheckedIn" element).
+    void UpdateCheckIn(const QString& sXML) { m_checkInOut.UpdateCheckIn(sXML); }
+    // The proxy credentials the transfers get; memory only, never logged or shown.
+    QString proxyUser() const { return m_proxyUser; }
+    QString proxyPassword() const { return m_proxyPassword; }
+    // The proxy check, run each time the host shows the control, once the show has returned.
+    void CheckProxy() { m_proxyCheck.CheckProxy(m_serverPath); }
 
 signals:
     // The one event: an action code (a 16-bit integer, or the text "1" in the one case) and the
@@ -253,6 +268,9 @@ private:
     void RefreshData();
     bool hasFolderRight(FolderRight right) const;
     void registerFileToolCommands();
+    // The version-control and rights commands: their table entries, replies and hooks
+    // (ctlvccommands.cpp).
+    void setupVersionCommands();
     void onFileToolClick(const QString& key);
     // Captions (ctlcaptions.cpp).
     void SetLanguage();
@@ -283,6 +301,11 @@ private:
     FileListPane m_fileList;
     ReplyTable m_replies;
     QHash<QString, std::function<void()>> m_fileToolCommands;
+    CommandHooks m_commandHooks;
+    CheckInOut m_checkInOut{*this};
+    VCWindows m_vcWindows{*this};
+    RightsCommands m_rightsCommands{*this};
+    ProxyCheck m_proxyCheck{*this};
 
     // Host-set fields.
     QString m_xml;
@@ -303,7 +326,6 @@ private:
     std::unique_ptr<NodeUpdates> m_nodeUpdates;
     std::shared_ptr<IConnector> mConn;
     ViewerWindows m_viewerWindows;
-    bool m_shownOnce = false;
     bool m_terminated = false;
 
     std::shared_ptr<IDownloadForm> mDownloadForm;

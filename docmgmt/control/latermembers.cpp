@@ -13,12 +13,9 @@ QVariant DossaroCtrl::UploadedFiles() const {
     return QVariant();
 }
 
-void DossaroCtrl::RecoverFileError(const QVariant&) {}
 void DossaroCtrl::SetNextNumber(const QVariant&) {}
 void DossaroCtrl::OpenWithTessorViewer(const QVariant&, const QVariant&) {}
 void DossaroCtrl::OpenFileInTessorViewer(const QVariant&) {}
-void DossaroCtrl::SetXMLPermissions(const QVariant&) {}
-void DossaroCtrl::ShowProperties(const QVariant&) {}
 void DossaroCtrl::CompleteFileDownload(const QVariant&) {}
 void DossaroCtrl::DeleteNodesFromUI(const QVariant&) {}
 void DossaroCtrl::DeleteFiles(const QVariant&) {}
@@ -26,11 +23,4 @@ qint32 DossaroCtrl::AddThumbnail(const QString&, const QString&) {
     return 0;
 }
 void DossaroCtrl::GetNextNewFile() {}
-void DossaroCtrl::UpdateOnCheckOut(const QVariant&) {}
 void DossaroCtrl::CompletePaste(const QVariant&) {}
-void DossaroCtrl::DisplayHistory(const QVariant&) {}
-void DossaroCtrl::DisplayDeletedFiles(const QVariant&) {}
-void DossaroCtrl::ShowDeletedItems(const QVariant&, const QVariant&) {}
-void DossaroCtrl::RefreshAfterRecover(const QVariant&) {}
-void DossaroCtrl::SetFilesToDisplay(const QString&, const QVariant&) {}
-void DossaroCtrl::GetDataForHistoryFile() {}

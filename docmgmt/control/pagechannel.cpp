@@ -38,8 +38,6 @@ void DossaroCtrl::replyDownloadedFiles(const QString&) {
     const QString request = m_versionControl.pendingCheckOut();
     m_versionControl.pendingCheckOut().clear();
     raiseAction(23, request);
-    if (m_versionControl.historyQueue() && !m_versionControl.historyQueue()->isEmpty())
-        GetDataForHistoryFile();
 }
 
 void DossaroCtrl::setErrorOnServer(const QVariant& value) {

@@ -207,8 +207,11 @@ void VersionControl::SetVCUI(int16_t iMode, const QString& sType) {
             set(item("mnuFileRename"), false);
             set(item("mnuFileDelete"), canDelete);
         };
-        const QString userId = QStringLiteral("UserID");
-        const QString outToId = QStringLiteral("CheckedOutToUserID");
+        // Checked out to the acting user: the holder recorded is the session's user.
+        const QString sessionUser = QString::number(m_ctx.folders.session().CurrentUserID);
+        const auto mine = [&](const XmlNode& e) {
+            return e.attribute(QStringLiteral("CheckedOutToUserID")) == sessionUser;
+        };
         switch (iMode) {
         case 1:
             // No selected row leaves nothing to decide: the states stay.
@@ -218,7 +221,7 @@ void VersionControl::SetVCUI(int16_t iMode, const QString& sType) {
                 set(deleted, false);
             } else if (last.attribute(QStringLiteral("FileStatus")) ==
                        QLatin1String("CHECKEDOUT")) {
-                const bool a = m_ctx.isAdmin || last.attribute(userId) == last.attribute(outToId);
+                const bool a = m_ctx.isAdmin || mine(last);
                 set(checkIn, a);
                 set(checkOut, false);
                 set(undo, a);
@@ -267,10 +270,10 @@ void VersionControl::SetVCUI(int16_t iMode, const QString& sType) {
                 set(checkOut, R(&cls_PermRequest::CanVCCheckOut));
                 set(undo, false);
             } else {
-                const bool mine = element.attribute(userId) == element.attribute(outToId);
-                set(checkIn, mine);
+                const bool holder = mine(element);
+                set(checkIn, holder);
                 set(checkOut, false);
-                set(undo, mine || m_ctx.isAdmin);
+                set(undo, holder || m_ctx.isAdmin);
                 lockCheckedOut(m_ctx.isAdmin);
             }
             break;

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -116,6 +117,19 @@ XmlNode FolderDocument::firstByText(FolderIndex::Kind kind, const QString& id) c
                       return e.nodeName() == kindName(kind) && e.hasAttribute(kId) &&
                              e.attribute(kId) == id;
                   });
+}
+
+QList<XmlNode> FolderDocument::filesById(const QString& id) const {
+    // The first lookup checks the bucket (and rebuilds a stale index); the bucket is then true.
+    if (firstByText(FolderIndex::File, id).isNull())
+        return {};
+    QList<XmlNode> found;
+    if (const QList<XmlNode>* bucket = m_index.byText(FolderIndex::File, id))
+        for (const XmlNode& e : *bucket)
+            if (isLive(e) && e.nodeName() == kindName(FolderIndex::File) && e.attribute(kId) == id)
+                found.append(e);
+    std::sort(found.begin(), found.end(), precedesInDocument);
+    return found;
 }
 
 XmlNode FolderDocument::GetXMlNode(const QString& key, ItemType itemType) const {

@@ -63,6 +63,8 @@ public:
     }
     XmlNode folderById(const QString& id) const { return firstByText(FolderIndex::Folder, id); }
     XmlNode fileById(const QString& id) const { return firstByText(FolderIndex::File, id); }
+    // Every "file" element whose "ID" text is id, in document order.
+    QList<XmlNode> filesById(const QString& id) const;
     // The first folder whose "ID" is the number n, and the first file inside a folder whose
     // "ID" is n: the answers of "//folder[@ID = n]" and "//folder/file[@ID = n]".
     XmlNode folderByNumber(qint64 n) const;

@@ -8,7 +8,8 @@
 namespace {
 
 using Reader = void (*)(const QString& text);
-constexpr Reader kReaders[] = {readXml, readLanguage, readRedline, readViewerRedlines, readVCLists};
+constexpr Reader kReaders[] = {readXml,     readLanguage, readRedline, readViewerRedlines,
+                               readVCLists, readProxyUser};
 
 } // namespace
 

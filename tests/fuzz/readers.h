@@ -20,6 +20,8 @@ void readViewerRedlines(const QString& text);
 void readDrawing(const QByteArray& bytes);
 // The history, deleted-files and User list texts, and the requests written from them.
 void readVCLists(const QString& text);
+// The stored proxy credentials ("ProxyUser") through the unscrambler.
+void readProxyUser(const QString& text);
 
 // Aborts when the invariant does not hold.
 void fuzzCheck(bool ok, const char* what);

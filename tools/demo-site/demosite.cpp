@@ -164,6 +164,17 @@ Answer DemoSite::answer(int32_t action, const QString& request) {
         return deleteRedlines(request);
     case 17:
         return Answer{Reply{17, fullLoad()}, true, {}};
+    case 18:
+    case 19:
+        return itemNote(action, request);
+    case 22:
+        return crossReferences(request);
+    case 23:
+        return checkOut(request, false);
+    case 26:
+        return checkOut(request, true);
+    case 37:
+        return storeProxyUser(request);
     case 34: // the downloaded copies are noted; the reply lets a waiting check-out go on
         return Answer{Reply{34, QString()}, true, {}};
     case 11: // an error report, a viewer window opened or closed: nothing to answer

@@ -45,7 +45,8 @@ struct Reply {
 };
 
 // What the site does with one request: a reply to hand to the control, nothing (a request that
-// only informs, such as an error report), or "not answered" with a note naming the action.
+// only informs, such as an error report; its note, when any, goes to the status line), or "not
+// answered" with a note naming the action.
 struct Answer {
     std::optional<Reply> reply;
     bool answered = true;
@@ -96,6 +97,11 @@ private:
     Answer deleteRedlines(const QString& request);
     XmlNode redlineFile(qint64 fileId, bool create);
     bool saveRedlineStore(QString* error) const;
+    // Version control and the item commands answered from the store (demoversions.cpp).
+    Answer checkOut(const QString& request, bool undo);
+    Answer itemNote(int32_t action, const QString& request);
+    Answer crossReferences(const QString& request);
+    Answer storeProxyUser(const QString& request);
 
     QString m_dir;
     PageSettings m_settings;

@@ -18,3 +18,9 @@ std::optional<QJsonObject> listDump(QWidget* control, const QString& what);
 // The layout's and the command states' ("splitter", {"dump": "commands"}).
 std::optional<bool> commandGesture(QWidget* control, const QJsonObject& line, QString& error);
 std::optional<QJsonObject> commandsDump(QWidget* control, const QString& what);
+
+// The version-control state and the folder document's elements ({"dump": "vcstate"},
+// {"dump": "element", "key": KEY}), and the host setting "connectedThroughProxy" that answers
+// the proxy check of every control this host makes (false until set).
+std::optional<QJsonObject> versionDump(QWidget* control, const QJsonObject& line);
+bool setDossaroMember(QWidget* control, const QString& name, const QVariant& value, QString& error);

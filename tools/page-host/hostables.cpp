@@ -42,6 +42,8 @@ Hostable dossaroEntry() {
     h.terminate = [](QWidget* w) { dossaro(w)->Terminate(); };
     h.gesture = dossaroGesture;
     h.dump = dossaroDump;
+    h.dumpLine = versionDump;
+    h.set = setDossaroMember;
     return h;
 }
 

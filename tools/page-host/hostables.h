@@ -38,6 +38,8 @@ struct Hostable {
     std::function<std::optional<bool>(QWidget* control, const QJsonObject& line, QString& error)>
         gesture;
     std::function<std::optional<QJsonObject>(QWidget* control, const QString& what)> dump;
+    // A dump that reads more of its line than the name (a key); asked before dump.
+    std::function<std::optional<QJsonObject>(QWidget* control, const QJsonObject& line)> dumpLine;
     // Replaces the member call of "call" lines when present (false with the reason in error).
     std::function<bool(QWidget* control, const QString& name, const QVariantList& args,
                        QVariant& result, QString& error)>

@@ -496,6 +496,12 @@ bool PageHost::doDump(const QJsonObject& line) {
         emitLine(*dumped);
         return true;
     }
+    if (m_hostable.dumpLine) {
+        if (const auto dumped = m_hostable.dumpLine(m_control, line)) {
+            emitLine(*dumped);
+            return true;
+        }
+    }
     if (m_hostable.dump) {
         if (const auto dumped = m_hostable.dump(m_control, what)) {
             emitLine(*dumped);

@@ -64,6 +64,8 @@ void SiteHost::respond(const QVariant& action, const QString& data) {
         m_host.printEvent({{"event", "NotAnswered"}, {"action", code}, {"text", answer.note}});
         return;
     }
+    if (!answer.note.isEmpty())
+        m_status->showMessage(answer.note);
     if (answer.reply)
         deliver(*answer.reply);
 }

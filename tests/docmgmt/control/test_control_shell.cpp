@@ -1,9 +1,11 @@
 #include "controlfixture.h"
+
 #include "docmgmt/control/dispids.h"
 #include "kit/cls_language.h"
 #include "kit/objectsafety.h"
 #include "platform/forms/toolbar.h"
 #include "platform/forms/twips.h"
+#include <QCoreApplication>
 
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/keyedtree.h"
@@ -192,13 +194,24 @@ TEST_F(ControlTest, FileToolRefreshAsksForTheFolderXmlAndTheAnswerReplacesIt) {
         << "answered inside the event";
 }
 
-TEST_F(ControlTest, ProxyCheckHookRunsOnFirstShowOnly) {
+// The proxy check runs after every show by the host, once the show event has returned.
+TEST_F(ControlTest, ProxyCheckRunsAfterEveryShow) {
     int checks = 0;
-    ctrl->onFirstShown = [&] { ++checks; };
+    services.connectedThroughProxy = [&] {
+        ++checks;
+        return false;
+    };
+    page.reset();
+    ctrl->Terminate();
+    ctrl = std::make_unique<DossaroCtrl>(nullptr, services);
+    page = std::make_unique<FakePage>(*ctrl);
     ctrl->show();
+    EXPECT_EQ(checks, 0);
+    QCoreApplication::processEvents();
     ctrl->hide();
     ctrl->show();
-    EXPECT_EQ(checks, 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(checks, 2);
 }
 
 } // namespace

@@ -1,0 +1,290 @@
+// Check-out, undo and check-in, and the replies that apply them.
+#include "docmgmt/control/checkinout.h"
+#include "docmgmt/control/dossaroctrl.h"
+
+#include "docmgmt/dialogs/permrequest.h"
+#include "platform/automation/vbconvert.h"
+#include "platform/forms/keyedlist.h"
+#include "platform/forms/msgbox.h"
+
+namespace {
+
+const QString kFileStatus = QStringLiteral("FileStatus");
+const QString kCheckedOut = QStringLiteral("CHECKEDOUT");
+const QString kCheckedOutTo = QStringLiteral("CheckedOutTo");
+const QString kCheckedOutToUserID = QStringLiteral("CheckedOutToUserID");
+const QString kID = QStringLiteral("ID");
+
+bool showsCheckedOut(const ListItem& row) {
+    return row.icon() == QLatin1String("largefilecheckedout") ||
+           row.smallIcon() == QLatin1String("filecheckedout");
+}
+
+void setSubItem(ListItem& row, const QString& key, const QString& text) {
+    if (row.hasSubItem(key))
+        row.setSubItemText(key, text);
+}
+
+} // namespace
+
+bool CheckInOut::checkedOutToSessionUser(const XmlNode& element) const {
+    const QString holder = element.attribute(kCheckedOutToUserID);
+    return !holder.isEmpty() && holder == QString::number(m_ctrl.folders().session().CurrentUserID);
+}
+
+void CheckInOut::CheckOutNodes() {
+    ControlContext& ctx = m_ctrl.context();
+    ctx.page.trap(QStringLiteral(" CheckOutNodes "), [&] {
+        NodeUpdates& pending = m_ctrl.nodeUpdates();
+        pending.PendingNodes.clear();
+        pending.PendingGUIDs.clear();
+        const CommandHooks& hooks = m_ctrl.commandHooks();
+        QList<XmlNode> collected;
+        auto collect = [&](const XmlNode& element) {
+            if (element.isNull())
+                raiseError(VbErr::ObjectNotSet);
+            if (hooks.CollectSubtree)
+                hooks.CollectSubtree(element);
+            collected << element;
+        };
+        KeyedList& list = *ctx.views.FileList;
+        for (int i = 0; i < list.count(); ++i) {
+            ListItem row = list.itemAt(i);
+            if (row.selected() && row.icon() == QLatin1String("largefolder"))
+                return;
+            if (row.selected() && !showsCheckedOut(row))
+                collect(ctx.folders.GetXMlNode(row.key()));
+            else
+                row.setSelected(false);
+        }
+        if (ctx.currentView == ListView::Thumbnails && hooks.thumbnailCells)
+            for (const ThumbnailCell& cell : hooks.thumbnailCells())
+                if (cell.selected)
+                    collect(ctx.folders.GetXMlNode(cell.key));
+
+        // The check-out right of each element; the permission object keeps the last one tested.
+        for (const XmlNode& element : collected) {
+            if (!ctx.permissionObject)
+                raiseError(VbErr::ObjectNotSet);
+            CommandEnabling::loadPermissions(ctx.folders, *ctx.permissionObject, element);
+            if (!ctx.hasItemRight(&cls_PermRequest::CanVCCheckOut)) {
+                MsgBox(ctx.GetString(QStringLiteral("DM.VC.PermCheckOut"),
+                                     element.attribute(QStringLiteral("Name"))) +
+                           QStringLiteral(".") + vbCrLf + vbCrLf +
+                           ctx.GetString(QStringLiteral("DM.PermDen")),
+                       MsgBoxStyle::vbCritical);
+                return;
+            }
+        }
+
+        int answer = MsgBoxResult::vbNo;
+        if (!collected.isEmpty()) {
+            const bool one = collected.size() == 1;
+            const QString title = ctx.GetString(one ? QStringLiteral("DM.VC.ConfDownload")
+                                                    : QStringLiteral("DM.VC.ConfMDownload"));
+            const QString prompt =
+                one ? ctx.GetString(QStringLiteral("DM.VC.Download")) + QStringLiteral("? ")
+                    : ctx.GetString(QStringLiteral("DM.VC.MDownload"),
+                                    QString::number(collected.size()));
+            answer = MsgBox(prompt, MsgBoxStyle::vbYesNoCancel + MsgBoxStyle::vbQuestion, title);
+            m_checkOutStarted = true;
+        }
+
+        XmlDocument request;
+        XmlNode root = request.appendChild(request.createElement(QStringLiteral("CheckOutNodes")));
+        for (const XmlNode& element : collected) {
+            XmlNode copy = root.appendChild(request.createElement(element.nodeName()));
+            copy.setAttribute(kID, element.attribute(kID));
+        }
+        const QString text = request.xml();
+
+        if (answer == MsgBoxResult::vbYes) {
+            // The request waits for the copies; a download that does not start keeps nothing.
+            QString& kept = m_ctrl.versionControl().pendingCheckOut();
+            kept = text;
+            const bool started =
+                hooks.DownloadSelectedItems && hooks.DownloadSelectedItems(QString(), -1, 1);
+            if (!started)
+                m_ctrl.versionControl().pendingCheckOut().clear();
+        } else if (answer == MsgBoxResult::vbNo) {
+            ctx.page.raiseAction(23, text);
+        }
+    });
+}
+
+void CheckInOut::UndoCheckOut() {
+    ControlContext& ctx = m_ctrl.context();
+    ctx.page.trap(QStringLiteral(" UndoCheckOut() "), [&] {
+        XmlDocument request;
+        XmlNode root = request.appendChild(request.createElement(QStringLiteral("Undo")));
+        auto add = [&](const QString& id, const XmlNode& element) {
+            if (element.isNull())
+                raiseError(VbErr::ObjectNotSet);
+            if (ctx.isAdmin || checkedOutToSessionUser(element))
+                root.appendChild(request.createElement(QStringLiteral("file")))
+                    .setAttribute(kID, id);
+        };
+        const CommandHooks& hooks = m_ctrl.commandHooks();
+        if (ctx.currentView == ListView::Thumbnails) {
+            const int current = hooks.CurrentCellIndex ? hooks.CurrentCellIndex() : 0;
+            const QList<ThumbnailCell> cells =
+                hooks.thumbnailCells ? hooks.thumbnailCells() : QList<ThumbnailCell>();
+            if (current < 1 || current > cells.size())
+                raiseError(VbErr::SubscriptRange);
+            const QString key = cells[current - 1].key;
+            add(key.mid(2), ctx.folders.GetXMlNode(key));
+        } else {
+            for (const ListItem& row : ctx.views.FileList->selectedItems())
+                if (ItemKey::isFile(row.key())) {
+                    const XmlNode element = ctx.folders.GetXMlNode(row.key());
+                    add(element.attribute(kID), element);
+                }
+        }
+        if (MsgBox(ctx.GetString(QStringLiteral("DM.VC.ConfirmUndo")),
+                   MsgBoxStyle::vbYesNo + MsgBoxStyle::vbInformation,
+                   ctx.GetString(QStringLiteral("DM.VC.ConfUndoTitle"))) != MsgBoxResult::vbYes)
+            return;
+        ctx.page.raiseAction(26, request.xml());
+        m_ctrl.versionControl().pendingCheckOut().clear();
+    });
+}
+
+void CheckInOut::CheckIn() {
+    ControlContext& ctx = m_ctrl.context();
+    ctx.page.trap(QStringLiteral(" CheckIn "), [&] {
+        QList<XmlNode> taken;
+        const CommandHooks& hooks = m_ctrl.commandHooks();
+        if (ctx.currentView == ListView::Thumbnails) {
+            m_ctrl.nodeUpdates().PendingNodes.clear();
+            m_ctrl.nodeUpdates().PendingGUIDs.clear();
+            if (hooks.thumbnailCells)
+                for (const ThumbnailCell& cell : hooks.thumbnailCells())
+                    if (cell.selected)
+                        taken << ctx.folders.GetXMlNode(cell.key);
+        } else {
+            for (const ListItem& row : ctx.views.FileList->selectedItems())
+                if (row.smallIcon() == QLatin1String("filecheckedout"))
+                    taken << ctx.folders.GetXMlNode(row.key());
+        }
+        QString list = QStringLiteral("<CheckIn KeepCheckedOut=\"0\">");
+        int qualifying = 0;
+        for (const XmlNode& element : taken) {
+            if (element.isNull())
+                raiseError(VbErr::ObjectNotSet);
+            if (!ctx.isAdmin && !(element.attribute(kFileStatus) == kCheckedOut &&
+                                  checkedOutToSessionUser(element)))
+                continue;
+            ctx.folders.setAttribute(element, QStringLiteral("UploadMode"), QStringLiteral("1"));
+            list += element.xml();
+            ++qualifying;
+        }
+        list += QStringLiteral("</CheckIn>");
+        if (qualifying > 0 && hooks.BeginUpload)
+            hooks.BeginUpload(list);
+    });
+}
+
+void CheckInOut::UpdateInOut(const QString& vData, int iMode) {
+    ControlContext& ctx = m_ctrl.context();
+    ctx.page.trap(QStringLiteral(" UpdateInOut "), [&] {
+        XmlDocument reply;
+        reply.loadXML(vData);
+        FolderDocument& folders = ctx.folders;
+        const bool thumbnails = ctx.currentView == ListView::Thumbnails;
+        const QString listed = ctx.views.FileList->tag();
+        const QString userId = QString::number(folders.session().CurrentUserID);
+        bool reloadListed = false;
+        for (const XmlNode& file : reply.getElementsByTagName(QStringLiteral("file"))) {
+            const QString id = file.attribute(kID);
+            // Every element of the file, listed or not: the folder document follows the server.
+            const QList<XmlNode> elements = folders.filesById(id);
+            for (const XmlNode& element : elements) {
+                if (iMode == 1) {
+                    folders.setAttribute(element, kFileStatus, kCheckedOut);
+                    folders.setAttribute(element, kCheckedOutTo, ctx.currentUserName);
+                    folders.setAttribute(element, kCheckedOutToUserID, userId);
+                    folders.setAttribute(element, QStringLiteral("WF"),
+                                         file.attribute(QStringLiteral("WF")));
+                } else {
+                    folders.setAttribute(element, kFileStatus, QStringLiteral("ACTIVE"));
+                    folders.setAttribute(element, kCheckedOutTo, QString());
+                    folders.setAttribute(element, kCheckedOutToUserID, QString());
+                }
+                if (ItemKey::folder(element.attribute(QStringLiteral("ParentID"))) == listed)
+                    reloadListed = true;
+            }
+            if (thumbnails || elements.isEmpty())
+                continue;
+            ListItem row = ctx.views.FileList->findItem(ItemKey::file(id));
+            if (row.isNull())
+                continue;
+            if (iMode == 1) {
+                row.setIcons(QStringLiteral("largefilecheckedout"),
+                             QStringLiteral("filecheckedout"));
+                setSubItem(row, kCheckedOutTo, ctx.currentUserName);
+            } else {
+                if (Val(elements.front().attribute(QStringLiteral("VersionNumber"))) > 1)
+                    row.setIcons(QStringLiteral("largefileversion"), QStringLiteral("fileversion"));
+                else
+                    row.setIcons(QStringLiteral("file"), QStringLiteral("file"));
+                setSubItem(row, kCheckedOutTo, QString());
+            }
+        }
+        // The cells show the listed folder: it is drawn again once, and only when it changed.
+        if (thumbnails && reloadListed)
+            m_ctrl.commandHooks().LoadListView(listed);
+    });
+}
+
+void CheckInOut::UpdateCheckIn(const QString& sXML) {
+    ControlContext& ctx = m_ctrl.context();
+    ctx.page.trap(QStringLiteral(" Private Sub UpdateCheckIn "), [&] {
+        XmlDocument reply;
+        if (!reply.loadXML(sXML))
+            raiseError(VbErr::ObjectNotSet);
+        const int16_t keep =
+            CInt(reply.documentElement().attribute(QStringLiteral("KeepCheckedOut")));
+        const QList<XmlNode> files = reply.getElementsByTagName(QStringLiteral("file"));
+        if (files.isEmpty())
+            raiseError(VbErr::ObjectNotSet);
+        // One file per upload request: the last one's values apply.
+        const XmlNode f = files.back();
+        const QString id = f.attribute(kID);
+        const QString uploadDate = f.attribute(QStringLiteral("UploadDate"));
+        const QString nextVersion = f.attribute(QStringLiteral("NextVersion"));
+        const QString revision = f.attribute(QStringLiteral("RevisionNumber"));
+        FolderDocument& folders = ctx.folders;
+        ListItem row = ctx.views.FileList->findItem(ItemKey::file(id));
+        const QList<XmlNode> elements = folders.filesById(id);
+        if (keep != 0) {
+            if (!row.isNull()) {
+                setSubItem(row, QStringLiteral("VersionNumber"), nextVersion);
+                setSubItem(row, QStringLiteral("RevisionNumber"), revision);
+            }
+            for (const XmlNode& element : elements)
+                folders.setAttribute(element, QStringLiteral("VersionNumber"), nextVersion);
+        } else {
+            m_ctrl.versionControl().pendingCheckOut().clear();
+            if (!row.isNull()) {
+                setSubItem(row, kCheckedOutTo, QString());
+                setSubItem(row, QStringLiteral("VersionNumber"), nextVersion);
+                setSubItem(row, QStringLiteral("RevisionNumber"), revision);
+                setSubItem(row, QStringLiteral("date"), uploadDate);
+                row.setIcons(QStringLiteral("file"), QStringLiteral("file"));
+            }
+            for (const XmlNode& element : elements) {
+                folders.setAttribute(element, kFileStatus, QStringLiteral("ACTIVE"));
+                folders.setAttribute(element, kCheckedOutTo, QString());
+                folders.setAttribute(element, kCheckedOutToUserID, QString());
+                folders.setAttribute(element, QStringLiteral("VersionNumber"), nextVersion);
+                folders.setAttribute(element, QStringLiteral("RevisionNumber"), revision);
+                folders.setAttribute(element, QStringLiteral("UploadDate"), uploadDate);
+                folders.setAttribute(element, QStringLiteral("GUID"),
+                                     f.attribute(QStringLiteral("GUID")));
+                folders.setAttribute(element, QStringLiteral("TNGUID"),
+                                     f.attribute(QStringLiteral("TNGUID")));
+            }
+        }
+        ctx.views.FileList->update();
+    });
+}

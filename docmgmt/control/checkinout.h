@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+class DossaroCtrl;
+class XmlNode;
+
+// Check-out, undo and check-in: the three version-control commands, and the replies that
+// apply them to the folder document, the list rows and the thumbnails.
+//
+// "Checked out to the acting user" means the file's "CheckedOutToUserID" is the session's
+// "CurrentUserID"; a check-out reply records that user. The server stays the authority.
+class CheckInOut {
+public:
+    explicit CheckInOut(DossaroCtrl& ctrl) : m_ctrl(ctrl) {}
+
+    void CheckOutNodes();
+    void UndoCheckOut();
+    void CheckIn();
+    // Reply 23 (iMode 1, checked out) and reply 26 (iMode 2, undone).
+    void UpdateInOut(const QString& vData, int iMode);
+    // The "CheckedIn" element of an upload reply.
+    void UpdateCheckIn(const QString& sXML);
+
+    // Set by the first check-out question and never reset.
+    bool CheckOutStarted() const { return m_checkOutStarted; }
+
+    // Whether the element is checked out to the session's user.
+    bool checkedOutToSessionUser(const XmlNode& element) const;
+
+private:
+    DossaroCtrl& m_ctrl;
+    bool m_checkOutStarted = false;
+};

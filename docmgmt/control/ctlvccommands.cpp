@@ -1,0 +1,94 @@
+// The version-control and rights commands as the control offers them: the command tables'
+// entries, the replies they own, the host members, and the hooks into the other parts.
+#include "docmgmt/control/dossaroctrl.h"
+
+#include "platform/automation/vbconvert.h"
+
+void DossaroCtrl::setupVersionCommands() {
+    auto& vc = m_versionControl.commands();
+    vc.insert(QStringLiteral("CheckOutNodes"), [this] { m_checkInOut.CheckOutNodes(); });
+    vc.insert(QStringLiteral("UndoCheckOut"), [this] { m_checkInOut.UndoCheckOut(); });
+    vc.insert(QStringLiteral("CheckIn"), [this] { m_checkInOut.CheckIn(); });
+    vc.insert(QStringLiteral("VCHistory"), [this] { m_vcWindows.VCHistory(); });
+    vc.insert(QStringLiteral("ViewDeletedItems"), [this] { m_vcWindows.ViewDeletedItems(); });
+
+    m_fileToolCommands.insert(QStringLiteral("permissions"),
+                              [this] { m_rightsCommands.ShowPermissions(); });
+    m_fileToolCommands.insert(QStringLiteral("featurepermissions"),
+                              [this] { m_rightsCommands.featurePermissions(); });
+    m_fileToolCommands.insert(QStringLiteral("properties"),
+                              [this] { m_rightsCommands.RequestProperties(); });
+    m_rightsCommands.setup();
+
+    m_replies.setHandler(4, [this](const QString& d) { SetXMLPermissions(d); });
+    m_replies.setHandler(8, [this](const QString&) { m_rightsCommands.ChangesCompleted(); });
+    m_replies.setHandler(22, [this](const QString& d) { ShowProperties(d); });
+    m_replies.setHandler(23, [this](const QString& d) { UpdateOnCheckOut(d); });
+    m_replies.setHandler(24, [this](const QString& d) { DisplayDeletedFiles(d); });
+    m_replies.setHandler(26, [this](const QString& d) { m_checkInOut.UpdateInOut(d, 2); });
+    m_replies.setHandler(27, [this](const QString& d) { DisplayHistory(d); });
+    m_replies.setHandler(28, [this](const QString& d) { DisplayHistory(d); });
+    m_replies.setHandler(29, [this](const QString& d) { m_vcWindows.PurgeFiles(d); });
+    m_replies.setHandler(30, [this](const QString& d) { m_vcWindows.RecoverFiles(d); });
+    m_replies.setHandler(31, [this](const QString& d) { m_vcWindows.DisplayHistoryFile(d); });
+
+    // What the other parts offer today; each part installs its own entry when it lands.
+    m_commandHooks.CollectSubtree = [this](const XmlNode& element) {
+        m_nodeUpdates->PendingNodes.append(element);
+        for (const char* name : {"GUID", "TNGUID"})
+            if (const QString guid = element.attribute(QLatin1String(name)); !guid.isEmpty())
+                m_nodeUpdates->PendingGUIDs.append(guid);
+    };
+    m_commandHooks.LoadListView = [this](const QString& key) { LoadListView(key); };
+    m_commandHooks.DeleteFiles = [this](const QStringList& names) { DeleteFiles(names); };
+    m_commandHooks.OpenFileInTessorViewer = [this](const QString& x) { OpenFileInTessorViewer(x); };
+    m_commandHooks.requestHistoryVersion = [this](const QString& version, const QString& key) {
+        raiseAction(31, QStringLiteral("Param1=") + KeyToNum(key) + QStringLiteral("Param2=") +
+                            version);
+    };
+}
+
+void DossaroCtrl::UpdateOnCheckOut(const QVariant& vData) {
+    m_checkInOut.UpdateInOut(vData.toString(), 1);
+}
+
+void DossaroCtrl::SetXMLPermissions(const QVariant& vXML) {
+    m_rightsCommands.SetXMLPermissions(vXML.toString());
+}
+
+void DossaroCtrl::ShowProperties(const QVariant& vXrefs) {
+    m_rightsCommands.ShowProperties(vXrefs.toString());
+}
+
+void DossaroCtrl::DisplayHistory(const QVariant& vHistory) {
+    m_vcWindows.DisplayHistory(vHistory.toString());
+}
+
+void DossaroCtrl::DisplayDeletedFiles(const QVariant& vFiles) {
+    m_vcWindows.DisplayDeletedFiles(vFiles.toString());
+}
+
+void DossaroCtrl::ShowDeletedItems(const QVariant& vItems, const QVariant& vMode) {
+    int16_t mode = 0;
+    trap(QStringLiteral(" ShowDeletedItems "), [&] { mode = CInt(vMode); });
+    m_vcWindows.ShowDeletedItems(vItems.toString(), mode);
+}
+
+void DossaroCtrl::RecoverFileError(const QVariant& vFileList) {
+    m_vcWindows.RecoverFileError(vFileList.toString());
+}
+
+void DossaroCtrl::RefreshAfterRecover(const QVariant& vItems) {
+    m_vcWindows.RefreshAfterRecover(vItems.toString());
+}
+
+// No trap: without a queue or an array the error goes back to the caller.
+void DossaroCtrl::SetFilesToDisplay(const QString& sFileName, const QVariant& arrVersionID) {
+    if (!arrVersionID.canConvert<QStringList>())
+        raiseError(VbErr::TypeMismatch);
+    m_vcWindows.SetFilesToDisplay(sFileName, arrVersionID.toStringList());
+}
+
+void DossaroCtrl::GetDataForHistoryFile() {
+    m_vcWindows.GetDataForHistoryFile();
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+class DossaroCtrl;
+
+// The proxy check the control runs each time its host shows it: behind a proxy, the stored or
+// entered credentials are tested with a Transfer object up to three times, and on success handed
+// to the page scrambled (action 37). The credentials stay in the control's memory only.
+class ProxyCheck {
+public:
+    explicit ProxyCheck(DossaroCtrl& ctrl) : m_ctrl(ctrl) {}
+
+    void CheckProxy(const QString& serverPath);
+
+private:
+    DossaroCtrl& m_ctrl;
+};
+
+// Whether requests to the server path go through the proxy the transport takes from the
+// environment (no_proxy honoured); a path without a scheme counts as https when secure.
+bool proxyAppliesToServer(const QString& serverPath, bool secure);

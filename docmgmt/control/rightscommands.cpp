@@ -1,0 +1,420 @@
+// Permissions, properties, subscribe and comments.
+#include "docmgmt/control/rightscommands.h"
+#include "docmgmt/control/dossaroctrl.h"
+
+#include "docmgmt/dialogs/dialogfactory.h"
+#include "docmgmt/dialogs/permhelper.h"
+#include "docmgmt/dialogs/permrequest.h"
+#include "docmgmt/model/texthelpers.h"
+#include "platform/automation/vbconvert.h"
+#include "platform/forms/keyedlist.h"
+#include "platform/forms/keyedtree.h"
+#include "platform/forms/menus.h"
+#include "platform/forms/msgbox.h"
+
+#include <optional>
+
+namespace {
+
+const QString kURL = QStringLiteral("URL");
+
+// A whole number written in decimal that fits 32 bits (blanks around it allowed), else nothing.
+// Ids from a reply are read this way before any look-up.
+std::optional<int32_t> strictInt32(const QString& text) {
+    bool ok = false;
+    const int32_t n = text.trimmed().toInt(&ok, 10);
+    return ok ? std::optional<int32_t>(n) : std::nullopt;
+}
+
+int32_t requireInt32(const QString& text) {
+    const std::optional<int32_t> n = strictInt32(text);
+    if (!n)
+        raiseError(VbErr::TypeMismatch);
+    return *n;
+}
+
+IDialogFactory& dialogs(DossaroCtrl& ctrl) {
+    if (!ctrl.services().dialogs)
+        raiseError(VbErr::CantCreate);
+    return *ctrl.services().dialogs;
+}
+
+QString treeSelectedKey(ControlContext& ctx) {
+    QTreeWidgetItem* node = ctx.views.FileTree->currentItem();
+    if (!node)
+        raiseError(VbErr::ObjectNotSet);
+    return KeyedTree::key(node);
+}
+
+} // namespace
+
+void RightsCommands::setup() {
+    MenuSet& menus = m_ctrl.views().menus;
+    auto connect = [&](const char* name, const char* location, void (RightsCommands::*command)()) {
+        MenuItem& item = menus.item(QLatin1String(name));
+        const QString where = QLatin1String(location);
+        QObject::connect(&item, &MenuItem::Click, &item, [this, where, command] {
+            m_ctrl.context().page.trap(where, [&] { (this->*command)(); });
+        });
+    };
+    connect("mnuRootPermissions", " Private Sub mnuRootPermissions_Click() ",
+            &RightsCommands::ShowPermissions);
+    connect("mnuTreePermissions", "  ", &RightsCommands::ShowPermissions);
+    connect("mnuListPermissions", "  ", &RightsCommands::ShowPermissions);
+    connect("mnuFileProperties", " Private Sub mnuFileProperties_Click() ",
+            &RightsCommands::RequestProperties);
+    connect("mnuTreeSubscribe", " Private Sub mnuTreeSubscribe_Click() ",
+            &RightsCommands::Subscribe);
+    connect("mnuFileComments", " Private Sub mnuFileComments_Click() ", &RightsCommands::Comments);
+}
+
+QString RightsCommands::permissionsItemKey() {
+    ControlContext& ctx = m_ctrl.context();
+    const bool listPane = ctx.activePane == QLatin1String("list");
+    auto oneOnly = [&] {
+        MsgBox(ctx.GetString(QStringLiteral("DM.PermOneOnly")), MsgBoxStyle::vbExclamation,
+               ctx.GetString(QStringLiteral("DM.JqDocMgt")));
+        return QString();
+    };
+    QStringList selected;
+    if (ctx.currentView == ListView::Thumbnails) {
+        const CommandHooks& hooks = m_ctrl.commandHooks();
+        const QList<ThumbnailCell> cells =
+            hooks.thumbnailCells ? hooks.thumbnailCells() : QList<ThumbnailCell>();
+        if (!listPane || (cells.size() == 1 && !cells[0].selected))
+            return treeSelectedKey(ctx);
+        for (const ThumbnailCell& cell : cells)
+            if (cell.selected)
+                selected << cell.key;
+    } else {
+        KeyedList& list = *ctx.views.FileList;
+        if (!listPane || list.count() == 0)
+            return treeSelectedKey(ctx);
+        for (const ListItem& row : list.selectedItems())
+            selected << row.key();
+    }
+    if (selected.size() > 1)
+        return oneOnly();
+    // Nothing selected in the pane: the folder the tree shows.
+    return selected.isEmpty() ? treeSelectedKey(ctx) : selected.front();
+}
+
+void RightsCommands::ShowPermissions() {
+    ControlContext& ctx = m_ctrl.context();
+    ctx.page.trap(QStringLiteral(" Private Sub ShowPermissions() "), [&] {
+        const QString key = permissionsItemKey();
+        if (key.isEmpty())
+            return;
+        const QString kind =
+            ItemKey::isFolder(key) ? QStringLiteral("folder") : QStringLiteral("file");
+        ctx.page.raiseAction(4, QStringLiteral("Param1=") + QString::number(CLng(KeyToNum(key))) +
+                                    QStringLiteral("Param2=") + kind);
+    });
+}
+
+void RightsCommands::featurePermissions() {
+    ControlContext& ctx = m_ctrl.context();
+    const XmlNode root = ctx.folders.root();
+    if (root.isNull())
+        raiseError(VbErr::ObjectNotSet);
+    ctx.page.raiseAction(4, QStringLiteral("Param1=") + root.attribute(QStringLiteral("ID")) +
+                                QStringLiteral("Param2=folder"));
+}
+
+void RightsCommands::SetXMLPermissions(const QString& vXML) {
+    ControlContext& ctx = m_ctrl.context();
+    ctx.page.trap(QStringLiteral(" Public Sub SetXMLPermissions "), [&] {
+        XmlDocument reply;
+        if (!reply.loadXML(vXML))
+            raiseError(VbErr::ObjectNotSet);
+        const XmlNode root = reply.documentElement();
+        auto form = dialogs(m_ctrl).createPermissionsForm();
+        if (!form)
+            raiseError(VbErr::CantCreate);
+        m_permissionsForm = form;
+        m_ctrl.holdPermissionsForm(form);
+        const QString id = root.attribute(QStringLiteral("ID"));
+        QString key;
+        if (root.nodeName() != QLatin1String("file")) {
+            key = ItemKey::folder(id);
+            form->ShowUserFolderPermission = QString();
+        } else {
+            key = ItemKey::file(id);
+            const bool prevail =
+                ctx.permissionObject && ctx.permissionObject->IsFolderPermissionPrevail();
+            form->ShowUserFolderPermission =
+                prevail ? ctx.GetString(QStringLiteral("DM.FolderPermsPrevailInEffect"),
+                                        ctx.currentUserName)
+                        : QString();
+        }
+        const XmlNode element = ctx.folders.GetXMlNode(key);
+        if (element.isNull())
+            raiseError(VbErr::ObjectNotSet);
+        const QString name = element.attribute(QStringLiteral("Name"));
+        if (!ctx.permissionObject)
+            raiseError(VbErr::ObjectNotSet);
+        form->VCState = ctx.vcOn;
+        form->IsAdmin = ctx.isAdmin;
+        form->AllowChangePermission =
+            basPermHelper::HasRight(ctx.isAdmin, ctx.permissionObject->IsOwner(),
+                                    ctx.permissionObject->CanChangePermissions());
+        form->LanguageObject = ctx.lang;
+        form->XMLUserList = m_ctrl.XMLUserList().toString();
+        form->CurrentUserID = ctx.folders.session().CurrentUserID;
+        form->CurrentGroupID = ctx.folders.session().CurrentGroupID;
+        form->SetItemPermissions(vXML);
+        form->UpdateSecurity = [this](const QString& changes, const QString& entire) {
+            UpdateSecurity(changes, entire);
+        };
+        form->Caption = ctx.GetString(QStringLiteral("DM.ItemPerms"), name);
+        form->Show(true);
+    });
+}
+
+void RightsCommands::UpdateSecurity(const QString& vXMLChanges, const QString& vXMLEntire) {
+    ControlContext& ctx = m_ctrl.context();
+    ctx.page.trap(QStringLiteral(" Private Sub mPermissionsForm_UpdateSecurity "), [&] {
+        XmlDocument entire;
+        if (!entire.loadXML(vXMLEntire))
+            raiseError(VbErr::ObjectNotSet);
+        const XmlNode root = entire.documentElement();
+        const QString id = root.attribute(QStringLiteral("ID"));
+        const QString key = root.nodeName().toUpper() == QLatin1String("FILE")
+                                ? ItemKey::file(id)
+                                : ItemKey::folder(id);
+        const XmlNode element = ctx.folders.GetXMlNode(key);
+        if (element.isNull() || !element.hasAttribute(QStringLiteral("AccessType")))
+            raiseError(VbErr::ObjectNotSet);
+        // Every mask is checked before anything changes, so a bad entry changes nothing.
+        const FolderSession& session = ctx.folders.session();
+        QStringList masks;
+        for (const XmlNode& group : entire.getElementsByTagName(QStringLiteral("Group")))
+            if (group.attribute(QStringLiteral("GroupID")) == QLatin1String("all"))
+                masks << group.attribute(QStringLiteral("AccessType"));
+        for (const XmlNode& group : entire.getElementsByTagName(QStringLiteral("Group"))) {
+            const std::optional<int32_t> g =
+                strictInt32(group.attribute(QStringLiteral("GroupID")));
+            if (g && *g == session.CurrentGroupID)
+                masks << group.attribute(QStringLiteral("AccessType"));
+        }
+        for (const XmlNode& user : entire.getElementsByTagName(QStringLiteral("User")))
+            if (requireInt32(user.attribute(QStringLiteral("UserID"))) == session.CurrentUserID)
+                masks << user.attribute(QStringLiteral("AccessType"));
+        // Later entries win: the user's own over the group's, the group's over everyone's.
+        for (const QString& mask : masks) {
+            ctx.folders.setAttribute(element, QStringLiteral("AccessType"), mask);
+            if (ListItem row = ctx.views.FileList->findItem(key); !row.isNull())
+                row.setTag(mask);
+            if (ItemKey::isFolder(key))
+                if (QTreeWidgetItem* node = ctx.views.FileTree->findNode(key))
+                    KeyedTree::setTag(node, mask);
+        }
+        ctx.page.raiseAction(8, QStringLiteral("Param1=") + vXMLChanges);
+    });
+}
+
+void RightsCommands::ChangesCompleted() {
+    if (!m_permissionsForm)
+        raiseError(VbErr::ObjectNotSet);
+    m_permissionsForm->ChangesCompleted();
+}
+
+void RightsCommands::RequestProperties() {
+    ControlContext& ctx = m_ctrl.context();
+    ctx.page.trap(QStringLiteral("  "), [&] {
+        QString key;
+        if (ctx.currentView == ListView::Thumbnails) {
+            const CommandHooks& hooks = m_ctrl.commandHooks();
+            const int current = hooks.CurrentCellIndex ? hooks.CurrentCellIndex() : 0;
+            const QList<ThumbnailCell> cells =
+                hooks.thumbnailCells ? hooks.thumbnailCells() : QList<ThumbnailCell>();
+            if (current < 1 || current > cells.size())
+                raiseError(VbErr::SubscriptRange);
+            key = cells[current - 1].key;
+        } else {
+            const ListItem selected = ctx.views.FileList->selectedItem();
+            if (selected.isNull())
+                raiseError(VbErr::ObjectNotSet);
+            key = selected.key();
+        }
+        ctx.page.raiseAction(22, QStringLiteral("Param1=") + key.mid(2));
+    });
+}
+
+QString RightsCommands::userNameOf(int32_t userId) const {
+    XmlDocument users;
+    users.loadXML(m_ctrl.XMLUserList().toString());
+    for (const XmlNode& user : users.getElementsByTagName(QStringLiteral("User"))) {
+        const std::optional<int32_t> id = strictInt32(user.attribute(QStringLiteral("UserID")));
+        if (id && *id == userId)
+            return user.attribute(QStringLiteral("UserName"));
+    }
+    return QString();
+}
+
+void RightsCommands::ShowProperties(const QString& vXrefs) {
+    ControlContext& ctx = m_ctrl.context();
+    ctx.page.trap(QStringLiteral(" Public Sub ShowProperties "), [&] {
+        auto form = dialogs(m_ctrl).createPropertiesForm();
+        if (!form)
+            raiseError(VbErr::CantCreate);
+        m_propertiesForm = form;
+        form->LanguageObject = ctx.lang;
+        FileProperties p;
+        const XmlNode listed = ctx.folders.GetXMlNode(ctx.views.FileList->tag());
+        auto readVersion = [&](const XmlNode& element) {
+            if (!ctx.vcOn)
+                return;
+            p.IsCheckedOut = !element.attribute(QStringLiteral("CheckedOutToUserID")).isEmpty();
+            p.RevDate = element.attribute(QStringLiteral("RevisionDate"));
+            p.RevNumber = element.attribute(QStringLiteral("RevisionNumber"));
+        };
+        p.VCState = ctx.vcOn;
+        p.IsCheckedOut = false;
+        if (ctx.currentView == ListView::Thumbnails) {
+            const CommandHooks& hooks = m_ctrl.commandHooks();
+            const int current = hooks.CurrentCellIndex ? hooks.CurrentCellIndex() : 0;
+            const QList<ThumbnailCell> cells =
+                hooks.thumbnailCells ? hooks.thumbnailCells() : QList<ThumbnailCell>();
+            if (current < 1 || current > cells.size())
+                raiseError(VbErr::SubscriptRange);
+            const ThumbnailCell& cell = cells[current - 1];
+            const XmlNode element = ctx.folders.GetXMlNode(cell.key);
+            if (element.isNull())
+                raiseError(VbErr::ObjectNotSet);
+            p.FileName = cell.fullName.trimmed();
+            p.Title = element.attribute(QStringLiteral("Title"));
+            p.Number = element.attribute(QStringLiteral("Number"));
+            p.Description = element.attribute(QStringLiteral("Description"));
+            p.FileType = element.attribute(QStringLiteral("Type"));
+            p.UploadDate = element.attribute(QStringLiteral("UploadDate"));
+            const std::optional<int32_t> uploader =
+                strictInt32(element.attribute(QStringLiteral("UserID")));
+            p.UploadUser = uploader ? userNameOf(*uploader) : QString();
+            p.Key = cell.key;
+            p.PicIndex = QString::number(current);
+            readVersion(element);
+            if (p.FileType != kURL)
+                p.Size = element.attribute(QStringLiteral("Size"));
+        } else {
+            XmlDocument reply;
+            reply.loadXML(vXrefs);
+            const int32_t fileId =
+                requireInt32(reply.documentElement().attribute(QStringLiteral("FileID")));
+            const QString key = ItemKey::file(QString::number(fileId));
+            const ListItem row = ctx.views.FileList->item(key);
+            const XmlNode owned = ctx.folders.fileInFolderByNumber(fileId);
+            if (owned.isNull())
+                raiseError(VbErr::ObjectNotSet);
+            const int32_t owner = requireInt32(owned.attribute(QStringLiteral("OwnerID")));
+            p.UploadUser = owner == 0 ? QStringLiteral("Admin") : userNameOf(owner);
+            const XmlNode element = ctx.folders.GetXMlNode(row.key());
+            if (element.isNull())
+                raiseError(VbErr::ObjectNotSet);
+            p.FileName = row.text();
+            p.Title = row.subItemText(QStringLiteral("title"));
+            p.Number = row.subItemText(QStringLiteral("Number"));
+            p.Description = row.subItemText(QStringLiteral("description"));
+            p.UploadDate = row.subItemText(QStringLiteral("date"));
+            p.FileType = element.attribute(QStringLiteral("Type"));
+            if (p.FileType != kURL) {
+                p.Size = row.subItemText(QStringLiteral("size"));
+                readVersion(element);
+            }
+            p.Key = row.key();
+            p.PicIndex = QStringLiteral("0");
+        }
+        p.ParentFolder = listed.isNull() ? QString() : listed.attribute(QStringLiteral("Name"));
+        p.XMLXrefs = vXrefs;
+        form->properties = p;
+        if (!ctx.permissionObject || !ctx.permissionObject->CanDelete())
+            for (const char* box : {"txtName", "txtNumber", "txtTitle", "txtDescription",
+                                    "txtRevNumber", "txtRevDate"})
+                form->setTextBoxEnabled(QLatin1String(box), false);
+        form->SaveProperties = [this] { SaveProperties(); };
+        form->Show(true);
+    });
+}
+
+void RightsCommands::SaveProperties() {
+    ControlContext& ctx = m_ctrl.context();
+    ctx.page.trap(QStringLiteral(" Private Sub mPropertiesForm_SaveProperties() "), [&] {
+        if (!m_propertiesForm)
+            raiseError(VbErr::ObjectNotSet);
+        const FileProperties& p = m_propertiesForm->properties;
+        const XmlNode element = ctx.folders.GetXMlNode(p.Key);
+        if (element.isNull())
+            raiseError(VbErr::ObjectNotSet);
+        for (const char* name : {"Name", "Number", "Title", "Description"})
+            if (!element.hasAttribute(QLatin1String(name)))
+                raiseError(VbErr::ObjectNotSet);
+        const bool versioned = ctx.vcOn && element.attribute(QStringLiteral("Type")) != kURL;
+        const int32_t picIndex = CLng(Val(p.PicIndex));
+        if (picIndex <= 0) {
+            ListItem row = ctx.views.FileList->item(p.Key);
+            row.setText(p.FileName);
+            row.setSubItemText(QStringLiteral("Number"), p.Number);
+            row.setSubItemText(QStringLiteral("title"), p.Title);
+            row.setSubItemText(QStringLiteral("description"), p.Description);
+            if (ctx.vcOn && row.subItemTag(QStringLiteral("type")) != kURL &&
+                row.hasSubItem(QStringLiteral("RevisionNumber")))
+                row.setSubItemText(QStringLiteral("RevisionNumber"), p.RevNumber);
+        } else if (const auto& caption = m_ctrl.commandHooks().setCellCaption) {
+            caption(picIndex, fitText(p.FileName, 16), p.FileName);
+        }
+        ctx.folders.setAttribute(element, QStringLiteral("Name"), p.FileName);
+        ctx.folders.setAttribute(element, QStringLiteral("Number"), p.Number);
+        ctx.folders.setAttribute(element, QStringLiteral("Title"), p.Title);
+        ctx.folders.setAttribute(element, QStringLiteral("Description"), p.Description);
+        if (versioned) {
+            ctx.folders.setAttribute(element, QStringLiteral("RevisionNumber"), p.RevNumber);
+            ctx.folders.setAttribute(element, QStringLiteral("RevisionDate"), p.RevDate);
+        }
+        ctx.page.raiseAction(2, element.xml());
+    });
+}
+
+void RightsCommands::Subscribe() {
+    ControlContext& ctx = m_ctrl.context();
+    QString key;
+    QString name;
+    if (ctx.activePane != QLatin1String("list")) {
+        QTreeWidgetItem* node = ctx.views.FileTree->currentItem();
+        if (!node)
+            raiseError(VbErr::ObjectNotSet);
+        key = KeyedTree::key(node);
+        name = node->text(0);
+    } else {
+        const ListItem selected = ctx.views.FileList->selectedItem();
+        if (selected.isNull())
+            raiseError(VbErr::ObjectNotSet);
+        key = selected.key();
+        name = selected.text();
+    }
+    if (MsgBox(ctx.GetString(QStringLiteral("DM.SubConf1"), name) + QStringLiteral("?"),
+               MsgBoxStyle::vbYesNo + MsgBoxStyle::vbQuestion,
+               ctx.GetString(QStringLiteral("DM.ConfirmSubscription"))) == MsgBoxResult::vbYes)
+        ctx.page.raiseAction(18, QStringLiteral("Param1=") + KeyToNum(key));
+}
+
+void RightsCommands::Comments() {
+    ControlContext& ctx = m_ctrl.context();
+    const ListItem selected = ctx.views.FileList->selectedItem();
+    if (!selected.isNull() && ItemKey::isFile(selected.key()))
+        ctx.page.raiseAction(19, QStringLiteral("Param1=") + KeyToNum(selected.key()));
+    if (ctx.currentView != ListView::Thumbnails)
+        return;
+    // The first selected cell; none sends nothing.
+    const CommandHooks& hooks = m_ctrl.commandHooks();
+    if (!hooks.thumbnailCells)
+        return;
+    for (const ThumbnailCell& cell : hooks.thumbnailCells())
+        if (cell.selected) {
+            const XmlNode element = ctx.folders.GetXMlNode(cell.key);
+            if (element.isNull())
+                raiseError(VbErr::ObjectNotSet);
+            ctx.page.raiseAction(19, QStringLiteral("Param1=") +
+                                         element.attribute(QStringLiteral("ID")));
+            return;
+        }
+}

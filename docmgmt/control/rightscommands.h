@@ -1,0 +1,46 @@
+#pragma once
+
+#include "docmgmt/dialogs/rightsforms.h"
+
+#include <QString>
+#include <memory>
+
+class DossaroCtrl;
+
+// The item commands that ask the page and answer in a dialog or the status line: permissions
+// (request, dialog, changes), properties (request, dialog, save), subscribe and comments.
+class RightsCommands {
+public:
+    explicit RightsCommands(DossaroCtrl& ctrl) : m_ctrl(ctrl) {}
+
+    // Connects the menu items that start these commands.
+    void setup();
+
+    void ShowPermissions();
+    // The file toolbar's root-folder permissions.
+    void featurePermissions();
+    void SetXMLPermissions(const QString& vXML);
+    void UpdateSecurity(const QString& vXMLChanges, const QString& vXMLEntire);
+    // Reply 8.
+    void ChangesCompleted();
+
+    void RequestProperties();
+    void ShowProperties(const QString& vXrefs);
+    void SaveProperties();
+
+    void Subscribe();
+    void Comments();
+
+    std::shared_ptr<IPermissionsForm> permissionsForm() const { return m_permissionsForm; }
+    std::shared_ptr<IPropertiesForm> propertiesForm() const { return m_propertiesForm; }
+
+private:
+    // The one item the permissions are asked for; empty after the one-only message.
+    QString permissionsItemKey();
+    // The "UserName" of the user-list entry whose "UserID" is that number; "" when none.
+    QString userNameOf(int32_t userId) const;
+
+    DossaroCtrl& m_ctrl;
+    std::shared_ptr<IPermissionsForm> m_permissionsForm;
+    std::shared_ptr<IPropertiesForm> m_propertiesForm;
+};

@@ -1,0 +1,290 @@
+// The history and deleted-files windows, the history version queue, recover and purge.
+#include "docmgmt/control/vcwindows.h"
+#include "docmgmt/control/dossaroctrl.h"
+
+#include "docmgmt/dialogs/dialogfactory.h"
+#include "docmgmt/dialogs/permrequest.h"
+#include "platform/automation/vbconvert.h"
+#include "platform/forms/formsregistry.h"
+#include "platform/forms/keyedlist.h"
+#include "platform/forms/keyedtree.h"
+#include "platform/forms/msgbox.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+IDialogFactory& dialogs(DossaroCtrl& ctrl) {
+    if (!ctrl.services().dialogs)
+        raiseError(VbErr::CantCreate);
+    return *ctrl.services().dialogs;
+}
+
+bool isLoaded(const std::shared_ptr<IForm>& form) {
+    const auto* loaded = dynamic_cast<const LoadedForm*>(form.get());
+    return loaded && formsRegistry().contains(loaded);
+}
+
+// The key of the thumbnail view's current cell, else of the list's selected item.
+QString currentItemKey(DossaroCtrl& ctrl) {
+    const CommandHooks& hooks = ctrl.commandHooks();
+    if (ctrl.currentView() == ListView::Thumbnails) {
+        const int current = hooks.CurrentCellIndex ? hooks.CurrentCellIndex() : 0;
+        const QList<ThumbnailCell> cells =
+            hooks.thumbnailCells ? hooks.thumbnailCells() : QList<ThumbnailCell>();
+        if (current < 1 || current > cells.size())
+            raiseError(VbErr::SubscriptRange);
+        return cells[current - 1].key;
+    }
+    const ListItem selected = ctrl.views().FileList->selectedItem();
+    if (selected.isNull())
+        raiseError(VbErr::ObjectNotSet);
+    return selected.key();
+}
+
+} // namespace
+
+void VCWindows::VCHistory() {
+    ControlContext& ctx = m_ctrl.context();
+    ctx.page.trap(QStringLiteral(" VCHistory "), [&] {
+        // One history window: an open one comes to the front and nothing is asked.
+        for (LoadedForm* form : formsRegistry().forms())
+            if (form->formName() == QLatin1String("frmVCHistory")) {
+                form->bringToFront();
+                return;
+            }
+        const QString key = currentItemKey(m_ctrl);
+        auto form = dialogs(m_ctrl).createHistoryForm();
+        if (!form)
+            raiseError(VbErr::CantCreate);
+        m_frmHistory = form;
+        form->LanguageObject = ctx.lang;
+        form->Parent = this;
+        form->ItemKey = key;
+        form->GetVersion = [this](const QString& sItem, double dblSize) {
+            if (const auto& download = m_ctrl.commandHooks().DownloadSelectedItems)
+                download(sItem, dblSize, 0);
+        };
+        form->DeleteFromHistory = [this](const QString& sItem) {
+            m_ctrl.context().page.raiseAction(28, sItem);
+        };
+        m_historyItemKey = key;
+        form->Show(false);
+        ctx.page.raiseAction(27, key);
+    });
+}
+
+void VCWindows::DisplayHistory(const QString& vHistory) {
+    if (!m_frmHistory)
+        raiseError(VbErr::ObjectNotSet);
+    m_frmHistory->DisplayItems(vHistory);
+}
+
+void VCWindows::wireDeletedFiles() {
+    m_frmVCDeletedFiles->RecoverFiles = [this](const QString& vFileList) {
+        m_ctrl.context().page.raiseAction(30, vFileList);
+    };
+    m_frmVCDeletedFiles->PurgeFiles = [this](const QString& vFileList) {
+        m_ctrl.context().page.raiseAction(29, vFileList);
+    };
+}
+
+// One deleted-files window: a second command while it is loaded gives it the new folder, so it
+// takes that folder's rights, and its events keep reaching the control.
+void VCWindows::ViewDeletedItems() {
+    ControlContext& ctx = m_ctrl.context();
+    ctx.page.trap(QStringLiteral(" Private Sub ViewDeletedItems() "), [&] {
+        QTreeWidgetItem* node = ctx.views.FileTree->currentItem();
+        if (!node)
+            raiseError(VbErr::ObjectNotSet);
+        const QString key = KeyedTree::key(node);
+        if (m_frmVCDeletedFiles && isLoaded(m_frmVCDeletedFiles)) {
+            m_frmVCDeletedFiles->ItemKey = key;
+            if (auto* loaded = dynamic_cast<LoadedForm*>(m_frmVCDeletedFiles.get()))
+                loaded->bringToFront();
+        } else {
+            auto form = dialogs(m_ctrl).createDeletedFilesForm();
+            if (!form)
+                raiseError(VbErr::CantCreate);
+            m_frmVCDeletedFiles = form;
+            form->LanguageObject = ctx.lang;
+            form->Parent = this;
+            form->ItemKey = key;
+            wireDeletedFiles();
+            form->Show(false);
+        }
+        ctx.page.raiseAction(24, key.mid(2));
+    });
+}
+
+void VCWindows::DisplayDeletedFiles(const QString& vFiles) {
+    if (!m_frmVCDeletedFiles)
+        raiseError(VbErr::ObjectNotSet);
+    m_frmVCDeletedFiles->DisplayItems(vFiles, 0);
+}
+
+void VCWindows::ShowDeletedItems(const QString& vItems, int16_t vMode) {
+    ControlContext& ctx = m_ctrl.context();
+    ctx.page.trap(QStringLiteral(" ShowDeletedItems "), [&] {
+        if (!m_frmVCDeletedFiles)
+            raiseError(VbErr::ObjectNotSet);
+        if (!isLoaded(m_frmVCDeletedFiles)) {
+            m_frmVCDeletedFiles->LanguageObject = ctx.lang;
+            m_frmVCDeletedFiles->Parent = this;
+            m_frmVCDeletedFiles->Show(false);
+        }
+        m_frmVCDeletedFiles->DisplayItems(vItems, vMode);
+    });
+}
+
+void VCWindows::PurgeFiles(const QString& vData) {
+    ControlContext& ctx = m_ctrl.context();
+    ctx.page.trap(QStringLiteral(" PurgeFiles "), [&] {
+        XmlDocument reply;
+        reply.loadXML(vData);
+        const QList<XmlNode> files = reply.getElementsByTagName(QStringLiteral("File"));
+        if (files.isEmpty())
+            raiseError(VbErr::SubscriptRange);
+        QStringList names;
+        for (const XmlNode& file : files)
+            names << file.attribute(QStringLiteral("FileGUID"));
+        deleteFiles(names);
+        ctx.page.raiseAction(24, reply.documentElement().attribute(QStringLiteral("FolderID")));
+    });
+}
+
+void VCWindows::RecoverFiles(const QString& vData) {
+    ControlContext& ctx = m_ctrl.context();
+    ctx.page.trap(QStringLiteral(" RecoverFiles "), [&] {
+        XmlDocument reply;
+        reply.loadXML(vData);
+        const XmlNode root = reply.documentElement();
+        if (root.isNull())
+            raiseError(VbErr::ObjectNotSet);
+        const QList<XmlNode> parts = root.childElements();
+        if (parts.size() < 4)
+            raiseError(VbErr::ObjectNotSet);
+        // Recovered items, then the folders to list again, then the conflicts, then the folder
+        // whose deleted files are asked for again.
+        for (const XmlNode& item : parts[1].childElements())
+            m_ctrl.ReplaceNode(item.xml());
+        static const QRegularExpression folderKey(QStringLiteral("^ID\\d+$"));
+        static const QRegularExpression bareId(QStringLiteral("^\\d+$"));
+        for (const XmlNode& folder : parts[2].childElements()) {
+            QString key = folder.attribute(QStringLiteral("ID"));
+            if (bareId.match(key).hasMatch())
+                key = ItemKey::folder(key);
+            else if (!folderKey.match(key).hasMatch())
+                raiseError(VbErr::InvalidCall);
+            m_ctrl.commandHooks().LoadListView(key);
+        }
+        for (const XmlNode& conflict : parts[3].childElements())
+            RecoverFileError(conflict.xml());
+        const XmlNode shown = parts[0].firstChildElement();
+        if (!shown.isNull())
+            ctx.page.raiseAction(24, shown.attribute(QStringLiteral("ID")));
+    });
+}
+
+void VCWindows::RecoverFileError(const QString& vFileList) {
+    ControlContext& ctx = m_ctrl.context();
+    ctx.page.trap(QStringLiteral(" Public Sub RecoverFileError "), [&] {
+        XmlDocument list;
+        if (!list.loadXML(vFileList))
+            raiseError(VbErr::ObjectNotSet);
+        XmlNode root = list.documentElement();
+        int kept = 0;
+        for (XmlNode file : list.getElementsByTagName(QStringLiteral("File"))) {
+            const int answer = MsgBox(ctx.GetString(QStringLiteral("DM.VC.OverwriteRecover"),
+                                                    file.attribute(QStringLiteral("Name"))),
+                                      MsgBoxStyle::vbYesNo + MsgBoxStyle::vbQuestion);
+            if (answer == MsgBoxResult::vbYes) {
+                file.setAttribute(QStringLiteral("Overwrite"), QStringLiteral("1"));
+                ++kept;
+            } else {
+                file.parentNode().removeChild(file);
+            }
+        }
+        if (kept > 0)
+            ctx.page.raiseAction(30, root.xml());
+    });
+}
+
+void VCWindows::RefreshAfterRecover(const QString& vItems) {
+    ControlContext& ctx = m_ctrl.context();
+    ctx.page.trap(QStringLiteral(" RefreshAfterRecover "), [&] {
+        XmlDocument item;
+        if (!item.loadXML(vItems) || ctx.folders.root().isNull())
+            raiseError(VbErr::ObjectNotSet);
+        const XmlNode element = item.documentElement();
+        ctx.folders.appendCopy(ctx.folders.root(), element);
+        m_ctrl.commandHooks().LoadListView(
+            ItemKey::folder(element.attribute(QStringLiteral("ParentID"))));
+    });
+}
+
+void VCWindows::SetFilesToDisplay(const QString& sFileName, const QStringList& arrVersionID) {
+    std::optional<QStringList>& queue = m_ctrl.versionControl().historyQueue();
+    if (!queue)
+        raiseError(VbErr::ObjectNotSet);
+    m_historyFileName = sFileName;
+    for (const QString& id : arrVersionID)
+        if (!id.isEmpty())
+            queue->append(id);
+}
+
+void VCWindows::GetDataForHistoryFile() {
+    ControlContext& ctx = m_ctrl.context();
+    ctx.page.trap(QStringLiteral("  GetDateForHistoryFile "), [&] {
+        KeyedList& list = *ctx.views.FileList;
+        for (int i = 0; i < list.count(); ++i) {
+            ListItem row = list.itemAt(i);
+            if (row.text().trimmed() == m_historyFileName)
+                row.setSelected(true);
+        }
+        std::optional<QStringList>& queue = m_ctrl.versionControl().historyQueue();
+        if (!queue || queue->isEmpty())
+            return;
+        const QString version = queue->takeFirst();
+        // The version belongs to the file whose history is open, whatever is listed now.
+        if (const auto& request = m_ctrl.commandHooks().requestHistoryVersion)
+            request(version, m_historyItemKey);
+    });
+}
+
+void VCWindows::DisplayHistoryFile(const QString& vXML) {
+    ControlContext& ctx = m_ctrl.context();
+    ctx.page.trap(QStringLiteral(" DisplayHistoryFile "), [&] {
+        if (const auto& open = m_ctrl.commandHooks().OpenFileInTessorViewer)
+            open(vXML);
+    });
+    // The open step returns once its window is shown (with a modal viewer, once it closed) or
+    // its failure reported.
+    historyOpenEnded();
+}
+
+void VCWindows::historyOpenEnded() {
+    const std::optional<QStringList>& queue = m_ctrl.versionControl().historyQueue();
+    if (queue && !queue->isEmpty())
+        GetDataForHistoryFile();
+}
+
+std::shared_ptr<cls_PermRequest> VCWindows::permissionsFor(const QString& itemKey) const {
+    const FolderDocument& folders = m_ctrl.folders();
+    auto request = std::make_shared<cls_PermRequest>();
+    request->setCurrentUser(folders.session().CurrentUserID);
+    request->setCurrentGroup(folders.session().CurrentGroupID);
+    const XmlNode element = itemKey.isEmpty() ? XmlNode() : folders.GetXMlNode(itemKey);
+    if (element.isNull()) {
+        QString noParent;
+        request->SetItemPermissions(QString(), noParent);
+    } else {
+        CommandEnabling::loadPermissions(folders, *request, element);
+    }
+    return request;
+}
+
+void VCWindows::deleteFiles(const QStringList& arrFiles) {
+    if (const auto& del = m_ctrl.commandHooks().DeleteFiles)
+        del(arrFiles);
+}

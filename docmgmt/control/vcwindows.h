@@ -1,0 +1,64 @@
+#pragma once
+
+#include "docmgmt/dialogs/rightsforms.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class DossaroCtrl;
+
+// The history and deleted-files windows as the control opens and feeds them, the history
+// version queue, and the recover and purge replies. The control is the windows' parent
+// (IVCWindowHost) through this part.
+class VCWindows final : public IVCWindowHost {
+public:
+    explicit VCWindows(DossaroCtrl& ctrl) : m_ctrl(ctrl) {}
+
+    // The commands.
+    void VCHistory();
+    void ViewDeletedItems();
+
+    // Replies 27 and 28, 24, 29, 30 and 31.
+    void DisplayHistory(const QString& vHistory);
+    void DisplayDeletedFiles(const QString& vFiles);
+    void PurgeFiles(const QString& vData);
+    void RecoverFiles(const QString& vData);
+    void DisplayHistoryFile(const QString& vXML);
+
+    // Members the page calls.
+    void ShowDeletedItems(const QString& vItems, int16_t vMode);
+    void RecoverFileError(const QString& vFileList);
+    void RefreshAfterRecover(const QString& vItems);
+
+    // The history queue. SetFilesToDisplay traps nothing: before version control was switched on
+    // there is no queue, and the error goes back to the caller.
+    void SetFilesToDisplay(const QString& sFileName, const QStringList& arrVersionID);
+    void GetDataForHistoryFile();
+    // An open of a history version has ended (its window shown, or its failure reported): the
+    // next queued version is requested.
+    void historyOpenEnded();
+
+    QString historyFileName() const { return m_historyFileName; }
+    // The key of the file whose history window was opened last.
+    QString historyItemKey() const { return m_historyItemKey; }
+    std::shared_ptr<IVCHistoryForm> historyForm() const { return m_frmHistory; }
+    std::shared_ptr<IVCDeletedFilesForm> deletedFilesForm() const { return m_frmVCDeletedFiles; }
+
+    // IVCWindowHost
+    std::shared_ptr<cls_PermRequest> permissionsFor(const QString& itemKey) const override;
+    void setFilesToDisplay(const QString& sFileName, const QStringList& arrVersionID) override {
+        SetFilesToDisplay(sFileName, arrVersionID);
+    }
+    void getDataForHistoryFile() override { GetDataForHistoryFile(); }
+    void deleteFiles(const QStringList& arrFiles) override;
+
+private:
+    void wireDeletedFiles();
+
+    DossaroCtrl& m_ctrl;
+    std::shared_ptr<IVCHistoryForm> m_frmHistory;
+    std::shared_ptr<IVCDeletedFilesForm> m_frmVCDeletedFiles;
+    QString m_historyFileName;
+    QString m_historyItemKey;
+};

@@ -1,0 +1,214 @@
+// The history and deleted-files windows: opening them, their requests and replies, the history
+// version queue, recover and purge.
+#include "vcfixture.h"
+
+#include "platform/forms/msgbox.h"
+
+namespace {
+
+using namespace MsgBoxResult;
+
+class VCWindowsTest : public VCTest {
+protected:
+    std::shared_ptr<FakeHistoryForm> history() {
+        return std::dynamic_pointer_cast<FakeHistoryForm>(ctrl->vcWindows().historyForm());
+    }
+    std::shared_ptr<FakeDeletedFilesForm> deleted() {
+        return std::dynamic_pointer_cast<FakeDeletedFilesForm>(
+            ctrl->vcWindows().deletedFilesForm());
+    }
+    void selectTreeNode(const QString& key) {
+        KeyedTree& tree = *ctrl->views().FileTree;
+        tree.setCurrentItem(tree.node(key));
+    }
+};
+
+TEST_F(VCWindowsTest, OneHistoryWindowForTheCurrentFile) {
+    loadStore();
+    select({"FI10"});
+    list().setSelectedItem(row("FI10"));
+    ctrl->versionControl().runVCCommand("VCHistory");
+    EXPECT_EQ(requestTexts(), QStringList{"27 FI10"});
+    ASSERT_TRUE(history());
+    EXPECT_EQ(history()->ItemKey, "FI10");
+    EXPECT_EQ(dialogs->log.shown, QStringList{"frmVCHistory"}) << "modeless";
+    // Again while it is open: nothing new, nothing sent.
+    const auto first = history();
+    ctrl->versionControl().runVCCommand("VCHistory");
+    EXPECT_EQ(history(), first);
+    EXPECT_EQ(page->count(27), 1);
+    ctrl->ProcessDataFromServer(27, "<History/>");
+    ctrl->ProcessDataFromServer(28, "<History2/>");
+    EXPECT_EQ(history()->displayed, (QStringList{"<History/>", "<History2/>"}));
+    // Its events: a version's download and a deletion passed on as written.
+    QStringList downloads;
+    ctrl->commandHooks().DownloadSelectedItems = [&](const QString& n, double s, int16_t m) {
+        downloads << QString("%1|%2|%3").arg(n).arg(s).arg(m);
+        return true;
+    };
+    history()->GetVersion("G3", 1536);
+    EXPECT_EQ(downloads, QStringList{"G3|1536|0"});
+    const QString text = R"(<File Complete="0" ID="10"><Version Number="2"/></File>)";
+    history()->DeleteFromHistory(text);
+    EXPECT_EQ(page->requests.last().action.toInt(), 28);
+    EXPECT_EQ(page->requests.last().data, text);
+    // The history window asks for the history file's rights through the control.
+    EXPECT_TRUE(history()->Parent->permissionsFor("FI10")->CanVCHistory());
+}
+
+TEST_F(VCWindowsTest, TheHistoryCommandInTheThumbnailViewSendsTheCurrentCell) {
+    loadStore();
+    thumbnails({{"FI10", "", "", true}, {"FI11", "", "", true}}, 2);
+    ctrl->versionControl().runVCCommand("VCHistory");
+    EXPECT_EQ(requestTexts(), QStringList{"27 FI11"});
+}
+
+TEST_F(VCWindowsTest, RepliesWithoutAWindowAreReportedNotCrashed) {
+    loadStore();
+    for (int code : {24, 27, 28}) {
+        page->clear();
+        ctrl->ProcessDataFromServer(code, "<x/>");
+        EXPECT_EQ(page->errorNumbers(), QList<int>{91}) << code;
+    }
+    page->clear();
+    ctrl->ShowDeletedItems("<x/>", 0);
+    ASSERT_EQ(page->errorDescriptions().size(), 1);
+    EXPECT_TRUE(page->errorDescriptions()[0].endsWith(" ShowDeletedItems "));
+}
+
+TEST_F(VCWindowsTest, TheQueueOpensOneVersionAtATimeForTheHistorysFile) {
+    QStringList versions;
+    // Before version control there is no queue: the caller gets the error.
+    EXPECT_THROW(ctrl->vcWindows().SetFilesToDisplay("plan.dwg", {"3"}), VbError);
+    loadStore();
+    select({"FI10"});
+    list().setSelectedItem(row("FI10"));
+    ctrl->versionControl().runVCCommand("VCHistory");
+    page->clear();
+    select({});
+    IVCWindowHost& host = ctrl->vcWindows();
+    host.setFilesToDisplay("plan.dwg", {"3", "", "1"});
+    host.getDataForHistoryFile();
+    EXPECT_TRUE(row("FI10").selected()) << "the history's file is selected by name";
+    EXPECT_EQ(requestTexts(), QStringList{"31 Param1=10Param2=3"});
+    // A reply 34 with nothing pending leaves the queue alone.
+    ctrl->ProcessDataFromServer(34, "");
+    EXPECT_EQ(page->count(31), 1);
+    // The list moves to folder A; the open of version 3 ends; version 1 is for file 10 still.
+    ctrl->LoadListView("ID2");
+    QStringList opened;
+    ctrl->commandHooks().OpenFileInTessorViewer = [&](const QString& x) { opened << x; };
+    ctrl->ProcessDataFromServer(31, "<OpenFile v=\"3\"/>");
+    EXPECT_EQ(opened, QStringList{"<OpenFile v=\"3\"/>"});
+    EXPECT_EQ(requestTexts(), (QStringList{"31 Param1=10Param2=3", "31 Param1=10Param2=1"}));
+    ctrl->ProcessDataFromServer(31, "<OpenFile v=\"1\"/>");
+    EXPECT_EQ(page->count(31), 2) << "the queue is empty";
+    EXPECT_TRUE(page->errorDescriptions().isEmpty());
+}
+
+TEST_F(VCWindowsTest, OneDeletedFilesWindowFollowsTheFolderAskedFor) {
+    loadStore();
+    selectTreeNode("ID2");
+    ctrl->versionControl().runVCCommand("ViewDeletedItems");
+    EXPECT_EQ(requestTexts(), QStringList{"24 2"});
+    const auto first = deleted();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->ItemKey, "ID2");
+    selectTreeNode("ID3");
+    ctrl->versionControl().runVCCommand("ViewDeletedItems");
+    EXPECT_EQ(deleted(), first) << "the loaded window is reused";
+    EXPECT_EQ(first->ItemKey, "ID3");
+    EXPECT_EQ(requestTexts(), (QStringList{"24 2", "24 3"}));
+    EXPECT_EQ(dialogs->log.shown, QStringList{"frmVCDeletedFiles"});
+    ctrl->ProcessDataFromServer(24, "<Files FolderID=\"3\"/>");
+    EXPECT_EQ(first->displayed, QStringList{"<Files FolderID=\"3\"/>"});
+    first->RecoverFiles("<Recover FolderID = \"3\"/>");
+    first->PurgeFiles("<DeletedNodes FolderID = \"3\"/>");
+    EXPECT_EQ(requestTexts().mid(2), (QStringList{"30 <Recover FolderID = \"3\"/>",
+                                                  "29 <DeletedNodes FolderID = \"3\"/>"}));
+    // The page shows items in it once it was made; a closed window is shown again.
+    first->Unload();
+    ctrl->ShowDeletedItems("<Files/>", 1);
+    EXPECT_EQ(dialogs->log.shown.size(), 2);
+    EXPECT_EQ(first->displayed.last(), "<Files/>");
+}
+
+TEST_F(VCWindowsTest, APurgeReplyDeletesTheBodiesThenAsksAgain) {
+    loadStore();
+    QList<QStringList> batches;
+    ctrl->commandHooks().DeleteFiles = [&](const QStringList& names) { batches << names; };
+    ctrl->ProcessDataFromServer(
+        29,
+        R"(<r FolderID="2"><File FileGUID="GA"/><File FileGUID="GB"/><File FileGUID="GC"/></r>)");
+    EXPECT_EQ(batches, (QList<QStringList>{{"GA", "GB", "GC"}}));
+    EXPECT_EQ(requestTexts(), QStringList{"24 2"});
+    page->clear();
+    ctrl->ProcessDataFromServer(29, R"(<r FolderID="2"/>)");
+    EXPECT_EQ(batches.size(), 1);
+    ASSERT_EQ(page->errorDescriptions().size(), 1);
+    EXPECT_TRUE(page->errorDescriptions()[0].endsWith(" PurgeFiles "));
+    EXPECT_EQ(page->count(24), 0);
+}
+
+TEST_F(VCWindowsTest, ARecoverReplyPlacesReloadsAsksThenRequests) {
+    loadStore();
+    QStringList steps;
+    ctrl->commandHooks().LoadListView = [&](const QString& key) { steps << "load " + key; };
+    QObject::connect(ctrl.get(), &DossaroCtrl::SendDataToServer,
+                     [&](const QVariant& a, const QVariant&) { steps << "send " + a.toString(); });
+    forms.msgBox.answers = {vbYes, vbNo};
+    const QString reply =
+        R"(<r><a><f ID="2"/></a>)"
+        R"(<b><file ID="30" ParentID="2" Name="back.pdf" Type="pdf" AccessType="4095"/></b>)"
+        R"(<c><f ID="ID2"/><f ID="7"/></c>)"
+        R"(<d><Recover FolderID = "2"><File Name="x.pdf" Overwrite="0" ID="31"/>)"
+        R"(<File Name="y.pdf" Overwrite="0" ID="32"/></Recover></d></r>)";
+    ctrl->ProcessDataFromServer(30, reply);
+    EXPECT_TRUE(page->errorDescriptions().isEmpty())
+        << page->errorDescriptions().join("|").toStdString();
+    EXPECT_FALSE(element("FI30").isNull()) << "the recovered file is placed";
+    ASSERT_EQ(forms.msgBox.calls.size(), 2);
+    EXPECT_EQ(forms.msgBox.calls[0].text, "Overwrite x.pdf?");
+    EXPECT_EQ(forms.msgBox.calls[0].icon, MsgBoxStyle::vbQuestion);
+    EXPECT_EQ(steps, (QStringList{"load ID2", "load ID7", "send 30", "send 24"}));
+    ASSERT_EQ(page->requests.size(), 2);
+    EXPECT_EQ(page->requests[0].data,
+              "<Recover FolderID=\"2\"><File Name=\"x.pdf\" Overwrite=\"1\" ID=\"31\"/></Recover>");
+    EXPECT_EQ(page->requests[1].data, "2");
+    // All declined: nothing sent for the conflicts.
+    page->clear();
+    forms.msgBox.answers = {vbNo, vbNo};
+    ctrl->RecoverFileError(
+        R"(<Recover FolderID = "2"><File Name="x" Overwrite="0" ID="1"/><File Name="y" Overwrite="0" ID="2"/></Recover>)");
+    EXPECT_TRUE(page->requests.isEmpty());
+    // A folder named neither by key nor by number ends the handling before any request.
+    page->clear();
+    ctrl->ProcessDataFromServer(30, R"(<r><a><f ID="2"/></a><b/><c><f ID="x7"/></c><d/></r>)");
+    ASSERT_EQ(page->errorDescriptions().size(), 1);
+    EXPECT_TRUE(page->errorDescriptions()[0].endsWith(" RecoverFiles "));
+    EXPECT_EQ(page->count(24), 0);
+}
+
+TEST_F(VCWindowsTest, RefreshAfterRecoverAppendsTheItemAndListsItsFolder) {
+    loadStore();
+    ctrl->RefreshAfterRecover(R"(<file ID="40" ParentID="2" Name="new.pdf" Type="pdf"/>)");
+    EXPECT_FALSE(element("FI40").isNull());
+    EXPECT_EQ(list().tag(), "ID2");
+    EXPECT_TRUE(ctrl->folders().indexAgreesWithScan());
+}
+
+TEST_F(VCWindowsTest, PermissionsForAnItemAreItsOwnWhateverWasExaminedLast) {
+    loadStore(
+        vcStore().replace(R"(<folder ID="3" Name="B" ParentID="1" AccessType="0"/>)",
+                          R"(<folder ID="3" Name="B" ParentID="1" AccessType="0" OwnerID="9"/>)"));
+    ctrl->enabling().SetUIState("Folder", "ID3");
+    const auto file = ctrl->vcWindows().permissionsFor("FI10");
+    EXPECT_TRUE(file->CanVCHistory());
+    EXPECT_TRUE(file->CanDelete());
+    const auto none = ctrl->vcWindows().permissionsFor("FI99");
+    EXPECT_FALSE(none->CanVCHistory());
+    EXPECT_FALSE(none->CanDelete());
+    EXPECT_FALSE(ctrl->vcWindows().permissionsFor("ID3")->CanDelete());
+}
+
+} // namespace
