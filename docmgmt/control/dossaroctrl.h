@@ -9,6 +9,7 @@
 #include "docmgmt/control/foldertree.h"
 #include "docmgmt/control/formsmessagebox.h"
 #include "docmgmt/control/replytable.h"
+#include "docmgmt/control/thumbnailcells.h"
 #include "docmgmt/control/versioncontrol.h"
 #include "docmgmt/control/viewerwindows.h"
 #include "docmgmt/model/filerows.h"
@@ -197,6 +198,8 @@ public:
     // The thumbnail Connector, made through the services when there is none (raises 429 when none
     // can be made, for the caller's trap); released when the control ends.
     std::shared_ptr<IConnector> thumbnailConnector();
+    // The thumbnail view's cells, in order (none outside the thumbnail view).
+    ThumbnailCells& thumbnailCells();
 
     // The object-safety answers: safe for scripting and for initialising.
     int32_t GetInterfaceSafetyOptions(const std::optional<QUuid>& riid, uint32_t& supported,
