@@ -3,9 +3,11 @@
 #include "docmgmt/control/commandenabling.h"
 #include "docmgmt/control/controlcontext.h"
 #include "docmgmt/control/controllayout.h"
+#include "docmgmt/control/ctllinks.h"
 #include "docmgmt/control/ctlservices.h"
 #include "docmgmt/control/ctlviews.h"
 #include "docmgmt/control/filelist.h"
+#include "docmgmt/control/findpane.h"
 #include "docmgmt/control/foldertree.h"
 #include "docmgmt/control/formsmessagebox.h"
 #include "docmgmt/control/replytable.h"
@@ -173,6 +175,8 @@ public:
     ControlViews& views() { return m_views; }
     ReplyTable& replies() { return m_replies; }
     ViewerWindows& viewerWindows() { return m_viewerWindows; }
+    LinkedFiles& links() { return m_links; }
+    FindPane& findPane() { return m_find; }
     const XmlDocument& folderDocument() const { return m_ctx.folders.document(); }
     FolderDocument& folders() { return m_ctx.folders; }
     FolderTree& folderTree() { return *m_folderTree; }
@@ -256,6 +260,10 @@ private:
     void RefreshData();
     bool hasFolderRight(FolderRight right) const;
     void registerFileToolCommands();
+    // The band, web links and find (ctllinkswiring.cpp).
+    void setupLinksAndFind();
+    LinkedFiles::Hooks linkHooks();
+    FindPane::Hooks findHooks();
     void onFileToolClick(const QString& key);
     // Captions (ctlcaptions.cpp).
     void SetLanguage();
@@ -286,6 +294,8 @@ private:
     FileListPane m_fileList;
     ReplyTable m_replies;
     QHash<QString, std::function<void()>> m_fileToolCommands;
+    LinkedFiles m_links;
+    FindPane m_find;
 
     // Host-set fields.
     QString m_xml;
@@ -299,7 +309,6 @@ private:
     QVariant m_canSubscribe;
     int16_t m_width = 0;
     int16_t m_height = 0;
-    QVariant m_xmlLinkedFiles = QString();
 
     // Live state.
     std::unique_ptr<FolderTree> m_folderTree;
