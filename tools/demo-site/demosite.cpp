@@ -151,6 +151,14 @@ Answer DemoSite::answer(int32_t action, const QString& request) {
         return newFolder(request);
     case 17:
         return Answer{Reply{17, fullLoad()}, true, {}};
+    case 35:
+        return find(request);
+    case 36:
+        return nextFindPage(request);
+    case 5:
+        return storeWebLink(request);
+    case 15:
+        return keepLinkedFiles(request);
     case 34: // the downloaded copies are noted; the reply lets a waiting check-out go on
         return Answer{Reply{34, QString()}, true, {}};
     case 11: // an error report, a viewer window opened or closed: nothing to answer

@@ -3,6 +3,7 @@
 #include "platform/xml/xmldom.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
 
@@ -67,6 +68,8 @@ public:
     // The folder XML of a full load: the root with its session attributes and its direct
     // children, child folders without their content (one level, as the page delivers it).
     QString fullLoad() const;
+    // The linked-file set kept from the last action 15, as the control's linked-file text.
+    QString linkedFilesXml() const;
     // The whole store's folder XML as it stands.
     QString storeXml() const { return m_folders.xml(); }
 
@@ -85,12 +88,19 @@ private:
     Answer children(const QString& request);
     Answer newFolder(const QString& request);
     Answer changeItem(const QString& request);
+    Answer find(const QString& request);
+    Answer nextFindPage(const QString& request);
+    QString findPage(qsizetype from) const;
+    Answer storeWebLink(const QString& request);
+    Answer keepLinkedFiles(const QString& request);
 
     QString m_dir;
     PageSettings m_settings;
     QString m_language;
     QString m_users;
     XmlDocument m_folders;
+    XmlDocument m_findDoc;     // makes the result items
+    QStringList m_findResults; // the last search's items, as texts
 };
 
 // The text of an action the site cannot answer yet, as the host shows it.
