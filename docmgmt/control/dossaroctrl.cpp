@@ -227,7 +227,8 @@ int32_t DossaroCtrl::NullToZero(const QVariant& value) {
 void DossaroCtrl::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     m_layout.UserControl_Resize();
-    if (m_views.FileTool->button(QStringLiteral("find")).value())
+    if (const ToolButton* find = m_views.FileTool->findButton(QStringLiteral("find"));
+        find && find->value())
         m_find.DisplayFindUI();
 }
 

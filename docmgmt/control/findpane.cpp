@@ -301,7 +301,8 @@ void FindPane::cmdFind_Click() {
         cmdFind->setEnabled(false);
         lvFind->clearItems();
         int32_t folderId = 0;
-        if (const QTreeWidgetItem* node = m_ctx.views.FileTree->currentItem()) {
+        const QList<QTreeWidgetItem*> selected = m_ctx.views.FileTree->selectedItems();
+        if (const QTreeWidgetItem* node = selected.isEmpty() ? nullptr : selected.first()) {
             bool ok = false;
             const int32_t id = KeyToNum(KeyedTree::key(node)).toInt(&ok);
             if (ok)

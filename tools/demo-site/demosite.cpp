@@ -78,6 +78,7 @@ bool DemoSite::load(const QString& dir, QString* error) {
     m_settings.IsAdmin = settings.value("IsAdmin").toBool(false);
     if (settings.contains("ServerPath"))
         m_settings.ServerPath = settings.value("ServerPath").toString();
+    m_settings.Mode = settings.value("Mode").toString();
     m_folders.clear();
     if (!m_folders.loadXML(folders) ||
         m_folders.documentElement().nodeName() != QLatin1String("folder")) {
@@ -117,7 +118,13 @@ QString DemoSite::oneLevel(const XmlNode& folder) const {
 }
 
 QString DemoSite::fullLoad() const {
-    return oneLevel(m_folders.documentElement());
+    const QString level = oneLevel(m_folders.documentElement());
+    if (m_settings.Mode.isEmpty())
+        return level;
+    XmlDocument doc;
+    doc.loadXML(level);
+    doc.documentElement().setAttribute(QStringLiteral("Mode"), m_settings.Mode);
+    return doc.documentElement().xml();
 }
 
 bool DemoSite::save(QString* error) const {

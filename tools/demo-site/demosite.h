@@ -55,7 +55,14 @@ struct PageSettings {
     QString VCState = QStringLiteral("Yes");
     bool IsAdmin = false;
     QString ServerPath = QStringLiteral("/docstore");
+    // The display mode ("Mode" of the full load's root) when the page sets one; the store's own
+    // otherwise.
+    QString Mode;
 };
+
+// Keeps a display mode (0 to 3) in the store's page settings; false, with the reason in error,
+// when the marker cannot be written.
+bool setDisplayMode(const QString& dir, int mode, QString* error = nullptr);
 
 class DemoSite {
 public:

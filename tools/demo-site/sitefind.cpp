@@ -39,6 +39,20 @@ QJsonObject readMarker(const QString& dir) {
 
 } // namespace
 
+bool setDisplayMode(const QString& dir, int mode, QString* error) {
+    QJsonObject marker = readMarker(dir);
+    marker.insert(QStringLiteral("Mode"), QString::number(mode));
+    QSaveFile out(QDir(dir).filePath(QLatin1String(kMarkerFile)));
+    if (out.open(QIODevice::WriteOnly)) {
+        out.write(QJsonDocument(marker).toJson());
+        if (out.commit())
+            return true;
+    }
+    if (error)
+        *error = QStringLiteral("cannot write ") + out.fileName();
+    return false;
+}
+
 // Action 35: every match under the request's folder in document order, kept for the pages.
 Answer DemoSite::find(const QString& request) {
     XmlDocument doc;

@@ -30,8 +30,15 @@ KeyedList* namedList(QWidget* control, const QString& name) {
 }
 
 bool rowGesture(KeyedList& list, const QString& kind, const QJsonObject& line, QString& error) {
-    const QString key = line.value("key").toString();
-    const ListItem item = list.findItem(key);
+    // Rows by key, or by place ("index" from 1) in lists whose rows have no keys.
+    const QString key = line.contains("index")
+                            ? QStringLiteral("#") + QString::number(line.value("index").toInt())
+                            : line.value("key").toString();
+    const int place = line.value("index").toInt();
+    const ListItem item =
+        line.contains("index")
+            ? (place >= 1 && place <= list.count() ? list.itemAt(place - 1) : ListItem())
+            : list.findItem(key);
     if (item.isNull()) {
         error = QStringLiteral("no list row ") + key;
         return false;
