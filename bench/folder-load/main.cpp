@@ -225,7 +225,10 @@ int main(int argc, char** argv) {
                        .arg(i + 10);
     }
     results += QStringLiteral("</R>");
-    pane.DisplayFoundItems(results, 0);
+    const double taken = bestOf(runs, [&] {
+        pane.lvFind->clearItems();
+        pane.DisplayFoundItems(results, 0);
+    });
     if (pane.lvFind->count() != 5000 || errors != 0) {
         std::fprintf(stderr, "find results: %d rows, %d errors\n", pane.lvFind->count(), errors);
         std::abort();
@@ -252,7 +255,9 @@ int main(int argc, char** argv) {
     std::printf("b/a = %.2f (goal <= 3)   c/a = %.2f (goal <= 1)   d/a = %.2f (goal <= 1)   "
                 "e/a = %.2f (goal <= 0.5)\n",
                 b / a, c / a, d / a, e / a);
-    std::printf("(h) sorting 5,000 find results by name:       %8.2f ms\n", h);
+    std::printf("(h) sorting 5,000 find results by name:       %8.2f ms  (the page of results "
+                "taken into the list %.2f ms)\n",
+                h, taken);
     std::printf("h/a = %.2f (goal <= 0.5)\n", h / a);
     return 0;
 }
