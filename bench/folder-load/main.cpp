@@ -10,8 +10,11 @@
 //   (k) a check-out reply naming 1,000 files, 500 of them rows of the listed folder in the Details
 //       view and 500 elsewhere in the store, applied to the document and the rows,
 //   (l) the matching undo reply,
-// each the best of several runs, with the ratios b/a, c/a, d/a, e/a, k/a and l/a, and the folder
-// model's share of (b) and (c) (parsing, session, key index, merge) on its own.
+//   (h) sorting 5,000 find results (a third folders, the rest files and a few web links, long
+//       paths) by name as the results list's column click does: the source document, the
+//       working-draft sheets' transformations and the refill of the list,
+// each the best of several runs, with the ratios b/a, c/a, d/a, e/a, h/a, k/a and l/a, and the
+// folder model's share of (b) and (c) (parsing, session, key index, merge) on its own.
 #include "bench/folder-load/storegen.h"
 #include "docmgmt/control/dossaroctrl.h"
 #include "docmgmt/control/filelist.h"
@@ -20,6 +23,7 @@
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/keyedtree.h"
+#include "platform/forms/toolbar.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -228,6 +232,39 @@ int main(int argc, char** argv) {
     const double l = bestOf(runs, [&] { ctrl.ProcessDataFromServer(26, reply); });
     if (errors != 0 || named != 1000)
         std::abort();
+    // (h) the find results' sort by name, from a page of 5,000 results in the pane.
+    ctrl.views().FileTool->button(QStringLiteral("find")).setValue(true);
+    FindPane& pane = ctrl.findPane();
+    errors = 0;
+    pane.DisplayFindUI();
+    QString results = QStringLiteral("<R Total=\"5000\" Left=\"0\">");
+    const QString longPath = QStringLiteral("/Projects/Harbour extension/Phase two/Drawings/"
+                                            "Structural/Sheets issued for construction");
+    for (int i = 0; i < 5000; ++i) {
+        const int type = i % 3 == 0 ? 1 : (i % 97 == 1 ? 3 : 2);
+        const QString name = QStringLiteral("%1 item %2").arg(QChar(u'a' + (i * 7919) % 26)).arg(i);
+        results += QStringLiteral("<Item ItemType=\"%1\" ItemName=\"%2\" StringPath=\"%3/%4\" "
+                                  "IDPath=\"1|2|%5\" ID=\"%5\" ItemID=\"%5\"/>")
+                       .arg(type)
+                       .arg(name, longPath)
+                       .arg(i % 50)
+                       .arg(i + 10);
+    }
+    results += QStringLiteral("</R>");
+    const double taken = bestOf(runs, [&] {
+        pane.lvFind->clearItems();
+        pane.DisplayFoundItems(results, 0);
+    });
+    if (pane.lvFind->count() != 5000 || errors != 0) {
+        std::fprintf(stderr, "find results: %d rows, %d errors\n", pane.lvFind->count(), errors);
+        std::abort();
+    }
+    const double h =
+        bestOf(runs, [&] { pane.SortFind(QStringLiteral("item"), QStringLiteral("ASC")); });
+    if (pane.lvFind->count() != 5000 || errors != 0) {
+        std::fprintf(stderr, "sorted: %d rows, %d errors\n", pane.lvFind->count(), errors);
+        std::abort();
+    }
 
     std::printf("(a) libxml2 parse of the folder XML:          %8.2f ms\n", a);
     std::printf("(b) xml let until tree and list are ready:     %8.2f ms  (model alone %.2f ms)\n",
@@ -246,5 +283,9 @@ int main(int argc, char** argv) {
     std::printf("b/a = %.2f (goal <= 3)   c/a = %.2f (goal <= 1)   d/a = %.2f (goal <= 1)   "
                 "e/a = %.2f (goal <= 0.5)   k/a = %.2f (goal <= 0.1)   l/a = %.2f (goal <= 0.1)\n",
                 b / a, c / a, d / a, e / a, k / a, l / a);
+    std::printf("(h) sorting 5,000 find results by name:       %8.2f ms  (the page of results "
+                "taken into the list %.2f ms)\n",
+                h, taken);
+    std::printf("h/a = %.2f (goal <= 0.5)\n", h / a);
     return 0;
 }

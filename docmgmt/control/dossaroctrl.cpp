@@ -28,13 +28,15 @@ DossaroCtrl::DossaroCtrl(QWidget* parent, ControlServices services)
                [this](int row) { m_fileList.FileList_ItemClick(m_views.FileList->itemAt(row)); }),
       m_fileList(
           m_ctx, m_enabling, [this] { return m_xmlUserList.toString(); },
-          [this](QTreeWidgetItem* node) { m_folderTree->FileTree_NodeClick(node); }) {
+          [this](QTreeWidgetItem* node) { m_folderTree->FileTree_NodeClick(node); }),
+      m_links(m_ctx, linkHooks()), m_find(m_ctx, *this, findHooks()) {
     setObjectName(QStringLiteral("DossaroCtrl"));
     resize(twipsToPixels(kDesignWidth), twipsToPixels(kDesignHeight));
     registerReplies();
     setupFolderTree();
     m_fileList.setup();
     m_layout.setup();
+    setupLinksAndFind();
     registerFileToolCommands();
     m_versionControl.setup();
     setupVersionCommands();
@@ -231,6 +233,9 @@ int32_t DossaroCtrl::NullToZero(const QVariant& value) {
 void DossaroCtrl::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     m_layout.UserControl_Resize();
+    if (const ToolButton* find = m_views.FileTool->findButton(QStringLiteral("find"));
+        find && find->value())
+        m_find.DisplayFindUI();
 }
 
 void DossaroCtrl::mousePressEvent(QMouseEvent* event) {

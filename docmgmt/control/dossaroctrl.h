@@ -5,14 +5,17 @@
 #include "docmgmt/control/commandhooks.h"
 #include "docmgmt/control/controlcontext.h"
 #include "docmgmt/control/controllayout.h"
+#include "docmgmt/control/ctllinks.h"
 #include "docmgmt/control/ctlservices.h"
 #include "docmgmt/control/ctlviews.h"
 #include "docmgmt/control/filelist.h"
+#include "docmgmt/control/findpane.h"
 #include "docmgmt/control/foldertree.h"
 #include "docmgmt/control/formsmessagebox.h"
 #include "docmgmt/control/proxycheck.h"
 #include "docmgmt/control/replytable.h"
 #include "docmgmt/control/rightscommands.h"
+#include "docmgmt/control/thumbnailcells.h"
 #include "docmgmt/control/vcwindows.h"
 #include "docmgmt/control/versioncontrol.h"
 #include "docmgmt/control/viewerwindows.h"
@@ -177,6 +180,8 @@ public:
     ControlViews& views() { return m_views; }
     ReplyTable& replies() { return m_replies; }
     ViewerWindows& viewerWindows() { return m_viewerWindows; }
+    LinkedFiles& links() { return m_links; }
+    FindPane& findPane() { return m_find; }
     const XmlDocument& folderDocument() const { return m_ctx.folders.document(); }
     FolderDocument& folders() { return m_ctx.folders; }
     FolderTree& folderTree() { return *m_folderTree; }
@@ -202,6 +207,8 @@ public:
     // The thumbnail Connector, made through the services when there is none (raises 429 when none
     // can be made, for the caller's trap); released when the control ends.
     std::shared_ptr<IConnector> thumbnailConnector();
+    // The thumbnail view's cells, in order (none outside the thumbnail view).
+    ThumbnailCells& thumbnailCells();
 
     // The object-safety answers: safe for scripting and for initialising.
     int32_t GetInterfaceSafetyOptions(const std::optional<QUuid>& riid, uint32_t& supported,
@@ -271,6 +278,10 @@ private:
     // The version-control and rights commands: their table entries, replies and hooks
     // (ctlvccommands.cpp).
     void setupVersionCommands();
+    // The band, web links and find (ctllinkswiring.cpp).
+    void setupLinksAndFind();
+    LinkedFiles::Hooks linkHooks();
+    FindPane::Hooks findHooks();
     void onFileToolClick(const QString& key);
     // Captions (ctlcaptions.cpp).
     void SetLanguage();
@@ -306,6 +317,8 @@ private:
     VCWindows m_vcWindows{*this};
     RightsCommands m_rightsCommands{*this};
     ProxyCheck m_proxyCheck{*this};
+    LinkedFiles m_links;
+    FindPane m_find;
 
     // Host-set fields.
     QString m_xml;
@@ -319,7 +332,6 @@ private:
     QVariant m_canSubscribe;
     int16_t m_width = 0;
     int16_t m_height = 0;
-    QVariant m_xmlLinkedFiles = QString();
 
     // Live state.
     std::unique_ptr<FolderTree> m_folderTree;

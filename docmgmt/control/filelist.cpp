@@ -231,6 +231,8 @@ QVariant FileListPane::QuickSortNodes(const QVariant& SortArray, qint32 l, qint3
 void FileListPane::thumbnailsBeforeListing() {}
 void FileListPane::thumbnailPass() {}
 
-// A find navigation that is under way takes its next step once the list is filled. Built with
-// the find.
-void FileListPane::findNavigationStep() {}
+// A find navigation that is under way takes its next step once the list is filled.
+void FileListPane::findNavigationStep() {
+    if (m_findStep)
+        m_findStep();
+}

@@ -66,6 +66,9 @@ public:
     // Flips the sort memory and lists the folder again sorted by the column's key.
     void FileList_ColumnClick(const QString& columnKey);
 
+    // The step a find walk takes after each listing (the walk goes on while a path is pending).
+    void setFindNavigationStep(std::function<void()> step) { m_findStep = std::move(step); }
+
     // The list's rows as the node updates see them.
     FileListRows& rows() { return *m_rows; }
     void setRows(std::unique_ptr<FileListRows> rows) { m_rows = std::move(rows); }
@@ -85,4 +88,5 @@ private:
     std::function<void(QTreeWidgetItem*)> m_openFolder;
     ColumnSortMemory m_sortMemory;
     std::unique_ptr<FileListRows> m_rows = std::make_unique<NoFileListRows>();
+    std::function<void()> m_findStep;
 };

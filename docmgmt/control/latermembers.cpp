@@ -3,12 +3,6 @@
 // return their default result, so that a page calling them meets no failure.
 #include "docmgmt/control/dossaroctrl.h"
 
-QVariant DossaroCtrl::XMLLinkedFiles() const {
-    return m_xmlLinkedFiles;
-}
-void DossaroCtrl::setXMLLinkedFiles(const QVariant& value) {
-    m_xmlLinkedFiles = value;
-}
 QVariant DossaroCtrl::UploadedFiles() const {
     return QVariant();
 }

@@ -44,7 +44,7 @@ QVariantList subItemsValue(const QList<ListRowData::SubItem>& subs) {
     QVariantList list;
     list.reserve(subs.size());
     for (const ListRowData::SubItem& s : subs)
-        list.append(QStringList{s.key, s.text, s.tag});
+        list.append(QStringList{s.key, s.text, s.tag, s.toolTip});
     return list;
 }
 
@@ -216,6 +216,22 @@ void ListItem::setSubItemTag(const QString& key, const QString& tag) {
     sub[2] = tag;
     subs[subIndex(key)] = sub;
     m_row->setData(subs, SubItemsRole);
+}
+
+QString ListItem::subItemToolTipText(const QString& key) const {
+    return m_row->data(SubItemsRole).toList()[subIndex(key)].toStringList().value(3);
+}
+
+void ListItem::setSubItemToolTipText(const QString& key, const QString& text) {
+    QVariantList subs = m_row->data(SubItemsRole).toList();
+    const int index = subIndex(key);
+    QStringList sub = subs[index].toStringList();
+    while (sub.size() < 4)
+        sub.append(QString());
+    sub[3] = text;
+    subs[index] = sub;
+    m_row->setData(subs, SubItemsRole);
+    m_list->syncRow(m_row);
 }
 
 // ---- KeyedList ----
@@ -513,7 +529,9 @@ void KeyedList::syncRow(QStandardItem* row) {
     const QVariantList subs = row->data(SubItemsRole).toList();
     const QString toolTip = row->toolTip();
     for (int c = 1; c < m_model->columnCount(); ++c) {
-        const QString text = c - 1 < subs.size() ? subs[c - 1].toStringList().value(1) : QString();
+        const QStringList sub = c - 1 < subs.size() ? subs[c - 1].toStringList() : QStringList();
+        const QString text = sub.value(1);
+        const QString cellTip = sub.value(3);
         QStandardItem* cell = m_model->item(row->row(), c);
         if (!cell) {
             cell = new QStandardItem;
@@ -521,7 +539,7 @@ void KeyedList::syncRow(QStandardItem* row) {
             m_model->setItem(row->row(), c, cell);
         }
         cell->setText(text);
-        cell->setToolTip(toolTip);
+        cell->setToolTip(cellTip.isEmpty() ? toolTip : cellTip);
         if (QStandardItem* header = m_model->horizontalHeaderItem(c))
             cell->setTextAlignment(header->textAlignment());
     }

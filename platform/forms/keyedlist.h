@@ -57,6 +57,9 @@ public:
     QString subItemTag(const QString& key) const;
     void setSubItemText(const QString& key, const QString& text);
     void setSubItemTag(const QString& key, const QString& tag);
+    // The cell's own tool tip; while it is empty the row's shows over the cell.
+    QString subItemToolTipText(const QString& key) const;
+    void setSubItemToolTipText(const QString& key, const QString& text);
 
 private:
     friend class KeyedList;

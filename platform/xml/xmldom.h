@@ -204,6 +204,13 @@ public:
     QList<XmlNode> selectNodes(const QString& xpath) const;         // context: the document
     XmlNode selectSingleNode(const QString& xpath) const;
 
+    // Transforms the source node (as the root of a document of its own) with the style sheet and
+    // returns the result's text; nullopt when the sheet is refused or the transformation fails.
+    // A sheet of the old working-draft dialect is translated first (xsltransform.h); an XSLT 1.0
+    // sheet runs as it is. Nothing is loaded from files or the network.
+    static std::optional<QString> transformNode(const XmlNode& source,
+                                                const XmlDocument& styleSheet);
+
 private:
     friend class XmlNode;
     explicit XmlDocument(std::shared_ptr<xmlimpl::DocHolder> doc) : m_doc(std::move(doc)) {}

@@ -12,7 +12,10 @@ std::shared_ptr<IDeleteForm> FakeDialogFactory::createDeleteForm() {
     return std::make_shared<FakeDeleteForm>("frmDelete", log);
 }
 std::shared_ptr<ILinkForm> FakeDialogFactory::createLinkForm() {
-    return std::make_shared<FakeLinkForm>("frmLink", log);
+    lastLink = std::make_shared<FakeLinkForm>("frmLink", log);
+    lastLink->ok = linkOK;
+    lastLink->url = linkURL;
+    return lastLink;
 }
 std::shared_ptr<IProxyForm> FakeDialogFactory::createProxyForm() {
     return std::make_shared<FakeProxyForm>("frmProxy", log);

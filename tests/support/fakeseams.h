@@ -175,6 +175,10 @@ public:
     FormLog log;
     std::shared_ptr<FakeDownloadForm> lastDownload;
     std::shared_ptr<FakeAboutForm> lastAbout;
+    // What each new link dialog answers, and the last one made.
+    bool linkOK = false;
+    QString linkURL;
+    std::shared_ptr<FakeLinkForm> lastLink;
 
     std::shared_ptr<IUploadForm> createUploadForm() override;
     std::shared_ptr<IDownloadForm> createDownloadForm() override;

@@ -159,9 +159,13 @@ TEST_F(DemoSiteTest, RefusedRequestsGetAServerErrorAndChangeNothing) {
     const demosite::Answer report = site.answer(11, "<Error/>");
     EXPECT_TRUE(report.answered);
     EXPECT_FALSE(report.reply.has_value());
-    const demosite::Answer later = site.answer(35, "<Find/>");
+    const demosite::Answer later = site.answer(13, "Param1=1");
     EXPECT_FALSE(later.answered);
-    EXPECT_EQ(later.note, "action 35: not answered by the demo site yet");
+    EXPECT_EQ(later.note, "action 13: not answered by the demo site yet");
+    // A search the site cannot read is refused as the server would.
+    const demosite::Answer unreadable = site.answer(35, "<Find/>");
+    ASSERT_TRUE(unreadable.reply.has_value());
+    EXPECT_EQ(unreadable.reply->code, -1);
 }
 
 // A rename or a change of fields needs the right to change the item, read from the store: a
@@ -461,5 +465,94 @@ TEST_F(DemoSiteTest, MarkupsAreStoredPerFileUnderNewIdsAndSurviveARestart) {
         EXPECT_GE(shot.width(), 800);
         EXPECT_GE(shot.height(), 500);
     }
+
+} // namespace
+
+namespace {
+
+// Find, web links and the linked-file set answered from the store.
+TEST_F(DemoSiteTest, FindPagesWebLinksAndTheLinkedSet) {
+    demosite::DemoSite site;
+    ASSERT_TRUE(site.load(store.path()));
+    const XmlDocument folders = storeXml();
+    const XmlNode root = folders.documentElement();
+    const QString rootId = root.attribute("ID");
+
+    // A web link whose name holds an apostrophe; stored again with Replace it keeps its record.
+    const QString link =
+        "Param1=<NewFiles><file Name=\"it's a link\" ParentID=\"" + rootId +
+        "\" Type=\"URL\" Size=\"0\" Description=\"\" Number=\"\" Title=\"\" "
+        "GUID=\"\" XRefID=\"\" IsUploaded=\"True\" Replace=\"%1\"/></NewFiles>\r\n";
+    const demosite::Answer stored = site.answer(5, link.arg("False"));
+    ASSERT_TRUE(stored.reply);
+    EXPECT_EQ(stored.reply->code, 5);
+    XmlDocument reply;
+    ASSERT_TRUE(reply.loadXML(stored.reply->data));
+    EXPECT_EQ(reply.documentElement().attribute("Replace"), "False");
+    const XmlNode file = reply.documentElement().firstChildElement().firstChildElement();
+    EXPECT_EQ(file.attribute("Type"), "URL");
+    const demosite::Answer again = site.answer(5, link.arg("True"));
+    ASSERT_TRUE(again.reply);
+    XmlDocument replyAgain;
+    ASSERT_TRUE(replyAgain.loadXML(again.reply->data));
+    EXPECT_EQ(replyAgain.documentElement().firstChildElement().firstChildElement().attribute("ID"),
+              file.attribute("ID"));
+
+    // Everything under the root, by file and folder names, in pages of 50.
+    const int total = int(storeXml().getElementsByTagName("file").size() +
+                          storeXml().getElementsByTagName("folder").size()) -
+                      1;
+    const demosite::Answer first = site.answer(35, "<Find Total =\"0\" Left=\"0\" FolderID=\"0\" "
+                                                   "SearchForType=\"2\"><Item Text=\"\"/></Find>");
+    ASSERT_TRUE(first.reply);
+    XmlDocument page;
+    ASSERT_TRUE(page.loadXML(first.reply->data));
+    EXPECT_EQ(page.documentElement().attribute("Total").toInt(), total);
+    int seen = int(page.getElementsByTagName("Item").size());
+    EXPECT_EQ(seen, std::min(total, 50));
+    EXPECT_EQ(page.documentElement().attribute("Left").toInt(), total - seen);
+    while (page.documentElement().attribute("Left").toInt() > 0) {
+        const demosite::Answer next =
+            site.answer(36, page.documentElement().attribute("Left") + ".0");
+        ASSERT_TRUE(next.reply);
+        EXPECT_EQ(next.reply->code, 36);
+        ASSERT_TRUE(page.loadXML(next.reply->data));
+        seen += int(page.getElementsByTagName("Item").size());
+    }
+    EXPECT_EQ(seen, total);
+
+    // By file name, under the root: the link with its apostrophe written as chr(*).
+    const demosite::Answer links =
+        site.answer(35, "<Find Total =\"0\" Left=\"0\" FolderID=\"" + rootId +
+                            "\" SearchForType=\"0\"><Item Text=\"it's\"/></Find>");
+    ASSERT_TRUE(links.reply);
+    ASSERT_TRUE(page.loadXML(links.reply->data));
+    const QList<XmlNode> items = page.getElementsByTagName("Item");
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items[0].attribute("ItemName"), "itchr(*)s a link");
+    EXPECT_EQ(items[0].attribute("ItemType"), "3");
+    EXPECT_EQ(items[0].attribute("IDPath"), rootId + "|" + file.attribute("ID"));
+    // Comment kinds and misses answer "0".
+    for (const char* kind : {"6", "7"})
+        EXPECT_EQ(site.answer(35, QString("<Find Total =\"0\" Left=\"0\" FolderID=\"0\" "
+                                          "SearchForType=\"%1\"><Item Text=\"\"/></Find>")
+                                      .arg(kind))
+                      .reply->data,
+                  "0");
+
+    // Action 15 needs no reply; the set comes back as the linked-file text.
+    const demosite::Answer kept = site.answer(15, "<LinkedFiles LinkMode=\"0\"><file ID=\"" +
+                                                      file.attribute("ID") + "\"/></LinkedFiles>");
+    EXPECT_TRUE(kept.answered);
+    EXPECT_FALSE(kept.reply);
+    demosite::DemoSite restarted;
+    ASSERT_TRUE(restarted.load(store.path()));
+    XmlDocument linked;
+    ASSERT_TRUE(linked.loadXML(restarted.linkedFilesXml()));
+    const QList<XmlNode> linkedFiles = linked.getElementsByTagName("file");
+    ASSERT_EQ(linkedFiles.size(), 1);
+    EXPECT_EQ(linkedFiles[0].attribute("Name"), "it's a link");
+    EXPECT_TRUE(linkedFiles[0].hasAttribute("TNGUID"));
+}
 
 } // namespace

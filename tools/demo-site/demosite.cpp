@@ -78,6 +78,7 @@ bool DemoSite::load(const QString& dir, QString* error) {
     m_settings.IsAdmin = settings.value("IsAdmin").toBool(false);
     if (settings.contains("ServerPath"))
         m_settings.ServerPath = settings.value("ServerPath").toString();
+    m_settings.Mode = settings.value("Mode").toString();
     m_folders.clear();
     if (!m_folders.loadXML(folders) ||
         m_folders.documentElement().nodeName() != QLatin1String("folder")) {
@@ -126,7 +127,13 @@ QString DemoSite::oneLevel(const XmlNode& folder) const {
 }
 
 QString DemoSite::fullLoad() const {
-    return oneLevel(m_folders.documentElement());
+    const QString level = oneLevel(m_folders.documentElement());
+    if (m_settings.Mode.isEmpty())
+        return level;
+    XmlDocument doc;
+    doc.loadXML(level);
+    doc.documentElement().setAttribute(QStringLiteral("Mode"), m_settings.Mode);
+    return doc.documentElement().xml();
 }
 
 bool DemoSite::save(QString* error) const {
@@ -175,6 +182,14 @@ Answer DemoSite::answer(int32_t action, const QString& request) {
         return checkOut(request, true);
     case 37:
         return storeProxyUser(request);
+    case 35:
+        return find(request);
+    case 36:
+        return nextFindPage(request);
+    case 5:
+        return storeWebLink(request);
+    case 15:
+        return keepLinkedFiles(request);
     case 34: // the downloaded copies are noted; the reply lets a waiting check-out go on
         return Answer{Reply{34, QString()}, true, {}};
     case 11: // an error report, a viewer window opened or closed: nothing to answer

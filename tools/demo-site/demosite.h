@@ -3,6 +3,7 @@
 #include "platform/xml/xmldom.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
 
@@ -58,7 +59,14 @@ struct PageSettings {
     QString VCState = QStringLiteral("Yes");
     bool IsAdmin = false;
     QString ServerPath = QStringLiteral("/docstore");
+    // The display mode ("Mode" of the full load's root) when the page sets one; the store's own
+    // otherwise.
+    QString Mode;
 };
+
+// Keeps a display mode (0 to 3) in the store's page settings; false, with the reason in error,
+// when the marker cannot be written.
+bool setDisplayMode(const QString& dir, int mode, QString* error = nullptr);
 
 class DemoSite {
 public:
@@ -71,6 +79,8 @@ public:
     // The folder XML of a full load: the root with its session attributes and its direct
     // children, child folders without their content (one level, as the page delivers it).
     QString fullLoad() const;
+    // The linked-file set kept from the last action 15, as the control's linked-file text.
+    QString linkedFilesXml() const;
     // The whole store's folder XML as it stands.
     QString storeXml() const { return m_folders.xml(); }
 
@@ -102,6 +112,11 @@ private:
     Answer itemNote(int32_t action, const QString& request);
     Answer crossReferences(const QString& request);
     Answer storeProxyUser(const QString& request);
+    Answer find(const QString& request);
+    Answer nextFindPage(const QString& request);
+    QString findPage(qsizetype from) const;
+    Answer storeWebLink(const QString& request);
+    Answer keepLinkedFiles(const QString& request);
 
     QString m_dir;
     PageSettings m_settings;
@@ -109,6 +124,8 @@ private:
     QString m_users;
     XmlDocument m_folders;
     XmlDocument m_redlines;
+    XmlDocument m_findDoc;     // makes the result items
+    QStringList m_findResults; // the last search's items, as texts
 };
 
 // The text of an action the site cannot answer yet, as the host shows it.

@@ -1,5 +1,6 @@
-// demo-site [--force] DIR: writes the sample store into DIR, unless DIR holds a store already
-// (--force writes it anew, dropping every change made to it). Prints the store's folder.
+// demo-site [--force] [--mode N] DIR: writes the sample store into DIR, unless DIR holds a store
+// already (--force writes it anew, dropping every change made to it); --mode keeps display mode
+// N (0 to 3) in the store's page settings. Prints the store's folder.
 #include "tools/demo-site/demosite.h"
 #ifdef DOCSTORE_SAMPLE_BODIES
 #include "tools/demo-site/samplebodies.h"
@@ -13,8 +14,18 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     const bool force = args.removeAll(QStringLiteral("--force")) > 0;
+    int mode = -1;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--mode")); at >= 0) {
+        bool ok = false;
+        mode = at + 1 < args.size() ? args[at + 1].toInt(&ok) : -1;
+        if (!ok || mode < 0 || mode > 3) {
+            std::fprintf(stderr, "demo-site: --mode takes 0, 1, 2 or 3\n");
+            return 2;
+        }
+        args.remove(at, 2);
+    }
     if (args.size() != 1 || args[0].startsWith(QLatin1String("--"))) {
-        std::fprintf(stderr, "usage: demo-site [--force] DIR\n");
+        std::fprintf(stderr, "usage: demo-site [--force] [--mode N] DIR\n");
         return 2;
     }
     const QString dir = QDir(args[0]).absolutePath();
@@ -30,6 +41,13 @@ int main(int argc, char** argv) {
             return 1;
         }
 #endif
+    }
+    if (mode >= 0) {
+        QString error;
+        if (!demosite::setDisplayMode(dir, mode, &error)) {
+            std::fprintf(stderr, "demo-site: %s\n", qPrintable(error));
+            return 1;
+        }
     }
     std::printf("%s\n", qPrintable(QDir::toNativeSeparators(dir)));
     return 0;

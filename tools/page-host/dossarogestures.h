@@ -15,6 +15,14 @@ std::optional<QJsonObject> dossaroDump(QWidget* control, const QString& what);
 std::optional<bool> listGesture(QWidget* control, const QJsonObject& line, QString& error);
 std::optional<QJsonObject> listDump(QWidget* control, const QString& what);
 
+// The list lines name "FileList", "LinkedFileList" or "lvFind"; a list dump names its list as
+// "list:NAME" (the file list when only "list").
+
+// The band's and the find pane's ("button", "find", "key" on "find", "findsplitter",
+// {"dump": "find"}).
+std::optional<bool> findGesture(QWidget* control, const QJsonObject& line, QString& error);
+std::optional<QJsonObject> findDump(QWidget* control, const QString& what);
+
 // The layout's and the command states' ("splitter", {"dump": "commands"}).
 std::optional<bool> commandGesture(QWidget* control, const QJsonObject& line, QString& error);
 std::optional<QJsonObject> commandsDump(QWidget* control, const QString& what);

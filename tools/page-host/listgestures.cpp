@@ -15,14 +15,30 @@
 
 namespace {
 
-KeyedList* fileList(QWidget* control) {
+// The control's lists by name: "FileList", "LinkedFileList" and "lvFind".
+KeyedList* namedList(QWidget* control, const QString& name) {
     auto* ctrl = qobject_cast<DossaroCtrl*>(control);
-    return ctrl ? ctrl->views().FileList : nullptr;
+    if (!ctrl)
+        return nullptr;
+    if (name == QLatin1String("FileList"))
+        return ctrl->views().FileList;
+    if (name == QLatin1String("LinkedFileList"))
+        return ctrl->views().LinkedFileList;
+    if (name == QLatin1String("lvFind"))
+        return ctrl->findPane().lvFind;
+    return nullptr;
 }
 
 bool rowGesture(KeyedList& list, const QString& kind, const QJsonObject& line, QString& error) {
-    const QString key = line.value("key").toString();
-    const ListItem item = list.findItem(key);
+    // Rows by key, or by place ("index" from 1) in lists whose rows have no keys.
+    const QString key = line.contains("index")
+                            ? QStringLiteral("#") + QString::number(line.value("index").toInt())
+                            : line.value("key").toString();
+    const int place = line.value("index").toInt();
+    const ListItem item =
+        line.contains("index")
+            ? (place >= 1 && place <= list.count() ? list.itemAt(place - 1) : ListItem())
+            : list.findItem(key);
     if (item.isNull()) {
         error = QStringLiteral("no list row ") + key;
         return false;
@@ -66,8 +82,7 @@ std::optional<bool> listGesture(QWidget* control, const QJsonObject& line, QStri
     if (!line.contains("list"))
         return std::nullopt;
     const QString kind = line.value("gesture").toString();
-    KeyedList* list =
-        line.value("list").toString() == QLatin1String("FileList") ? fileList(control) : nullptr;
+    KeyedList* list = namedList(control, line.value("list").toString());
     if (!list) {
         error = QStringLiteral("no list ") + line.value("list").toString();
         return false;
@@ -82,9 +97,10 @@ std::optional<bool> listGesture(QWidget* control, const QJsonObject& line, QStri
 }
 
 std::optional<QJsonObject> listDump(QWidget* control, const QString& what) {
-    if (what != QLatin1String("list"))
+    if (what != QLatin1String("list") && !what.startsWith(QLatin1String("list:")))
         return std::nullopt;
-    KeyedList* list = fileList(control);
+    KeyedList* list = namedList(control, what == QLatin1String("list") ? QStringLiteral("FileList")
+                                                                       : what.mid(5));
     if (!list)
         return std::nullopt;
     QJsonArray columns;
@@ -97,8 +113,10 @@ std::optional<QJsonObject> listDump(QWidget* control, const QString& what) {
         QJsonObject subItems;
         for (int s = 0; s < item.subItemCount(); ++s) {
             const QString key = item.subItemKey(s);
-            subItems.insert(
-                key, QJsonObject{{"text", item.subItemText(key)}, {"tag", item.subItemTag(key)}});
+            QJsonObject cell{{"text", item.subItemText(key)}, {"tag", item.subItemTag(key)}};
+            if (!item.subItemToolTipText(key).isEmpty())
+                cell.insert("toolTip", item.subItemToolTipText(key));
+            subItems.insert(key, cell);
         }
         QJsonObject row{{"key", item.key()},    {"text", item.text()},
                         {"icon", item.icon()},  {"smallIcon", item.smallIcon()},

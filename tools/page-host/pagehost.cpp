@@ -503,7 +503,11 @@ bool PageHost::doDump(const QJsonObject& line) {
         }
     }
     if (m_hostable.dump) {
-        if (const auto dumped = m_hostable.dump(m_control, what)) {
+        // A list dump may name its list.
+        const QString asked = what == QLatin1String("list") && line.contains("list")
+                                  ? QStringLiteral("list:") + line.value("list").toString()
+                                  : what;
+        if (const auto dumped = m_hostable.dump(m_control, asked)) {
             emitLine(*dumped);
             return true;
         }

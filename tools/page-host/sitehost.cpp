@@ -41,6 +41,7 @@ void SiteHost::start() {
     control->setProperty("modalViewer", false);
     control->setProperty("xml", m_site.fullLoad());
     control->setProperty("XMLUserList", m_site.userListXml());
+    control->setProperty("XMLLinkedFiles", m_site.linkedFilesXml());
     const QString rootId = [&] {
         XmlDocument doc;
         doc.loadXML(m_site.fullLoad());

@@ -1,0 +1,398 @@
+// The linked-file band and the web-link command.
+#include "docmgmt/control/ctllinks.h"
+#include "docmgmt/control/commandenabling.h"
+
+#include "docmgmt/dialogs/permhelper.h"
+#include "docmgmt/dialogs/permrequest.h"
+#include "docmgmt/dialogs/transferforms.h"
+#include "docmgmt/model/itemkeys.h"
+#include "platform/automation/filesize.h"
+#include "platform/automation/vbconvert.h"
+#include "platform/automation/vberror.h"
+#include "platform/forms/keyedlist.h"
+#include "platform/forms/msgbox.h"
+#include "platform/forms/twips.h"
+
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+
+using namespace MsgBoxStyle;
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kUrl = QStringLiteral("URL");
+constexpr uint32_t kBlack = 0x000000;
+constexpr uint32_t kBlue = 0xFF0000; // BGR
+
+// An attribute the band reads: a missing one fails as reading Null does.
+QString required(const XmlNode& e, const char* name) {
+    const QString n = QLatin1String(name);
+    if (!e.hasAttribute(n))
+        raiseError(VbErr::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
+    return e.attribute(n);
+}
+
+// The image types of the image-link mode, by the name's last characters; the dot is not tested.
+bool isImageName(const QString& name) {
+    const QString upper = name.toUpper();
+    return upper.endsWith(QLatin1String("GIF")) || upper.endsWith(QLatin1String("JPG")) ||
+           upper.endsWith(QLatin1String("PNG")) || upper.endsWith(QLatin1String("JPEG"));
+}
+
+} // namespace
+
+LinkedFiles::LinkedFiles(ControlContext& ctx, Hooks hooks)
+    : m_ctx(ctx), m_hooks(std::move(hooks)) {}
+
+void LinkedFiles::setup() {
+    QObject::connect(m_ctx.views.cmdAddLink, &QPushButton::clicked, m_ctx.views.cmdAddLink,
+                     [this] { cmdAddLink_Click(); });
+    QObject::connect(m_ctx.views.cmdRemoveLink, &QPushButton::clicked, m_ctx.views.cmdRemoveLink,
+                     [this] { cmdRemoveLink_Click(); });
+}
+
+// ---- Filling from the page ----------------------------------------------------------------
+
+QVariant LinkedFiles::XMLLinkedFiles() const {
+    return m_xmlLinkedFiles;
+}
+
+void LinkedFiles::setXMLLinkedFiles(const QVariant& value) {
+    m_ctx.page.trap(QStringLiteral(" Property Let XMLLinkedFiles "), [&] {
+        m_xmlLinkedFiles = value.toString();
+        InitLinkedFiles();
+    });
+}
+
+void LinkedFiles::InitLinkedFiles() {
+    m_ctx.page.trap(QStringLiteral(" Private Sub InitLinkedFiles() "), [&] {
+        XmlDocument doc;
+        doc.loadXML(m_xmlLinkedFiles.toString());
+        KeyedList& band = *m_ctx.views.LinkedFileList;
+        const bool vc = m_ctx.vcOn;
+        for (const XmlNode& file : doc.getElementsByTagName(QStringLiteral("file"))) {
+            ListRowData row;
+            row.text = required(file, "Name");
+            row.tag = required(file, "AccessType");
+            row.key = ItemKey::file(required(file, "ID"));
+            const bool webLink = required(file, "Type") == kUrl;
+            const QString type = file.attribute(QStringLiteral("Type"));
+            auto& subs = row.subItems;
+            if (webLink) {
+                row.largeIcon = row.smallIcon = QStringLiteral("web");
+                row.foreColor = kBlue;
+                subs = {
+                    {vc ? QStringLiteral("RevisionNumber") : QStringLiteral("number"), {}, {}},
+                    {QStringLiteral("title"), m_ctx.GetString(QStringLiteral("DM.NetLink")), {}},
+                    {QStringLiteral("description"), {}, {}},
+                    {QStringLiteral("size"), {}, {}},
+                    {QStringLiteral("type"), {}, {}},
+                    {QStringLiteral("date"), {}, {}}};
+            } else {
+                const QString size = required(file, "Size");
+                const QString tnGuid = required(file, "TNGUID");
+                const QString guid = required(file, "GUID");
+                row.largeIcon = row.smallIcon = QStringLiteral("file");
+                row.foreColor = kBlack;
+                const QString sizeText = FormatFileSize(CDbl(size));
+                const QString fileText = m_ctx.GetString(QStringLiteral("DM.File"));
+                if (vc) {
+                    const QString revision = required(file, "RevisionNumber");
+                    const QString title = required(file, "Title");
+                    const QString description = required(file, "Description");
+                    const QString date = required(file, "UploadDate");
+                    const QString number = required(file, "Number");
+                    subs = {{QStringLiteral("RevisionNumber"), revision, {}},
+                            {QStringLiteral("title"), title, {}},
+                            {QStringLiteral("description"), description, {}},
+                            {QStringLiteral("size"), sizeText, size},
+                            {QStringLiteral("type"), type + u' ' + fileText, type},
+                            {QStringLiteral("date"), date, {}},
+                            {QStringLiteral("Number"), number, {}},
+                            {QStringLiteral("CheckedOutTo"), {}, {}},
+                            {QStringLiteral("guid"), guid, tnGuid}};
+                } else {
+                    subs = {{QStringLiteral("number"), {}, {}},
+                            {QStringLiteral("title"), {}, {}},
+                            {QStringLiteral("description"), {}, {}},
+                            {QStringLiteral("size"), sizeText, size},
+                            {QStringLiteral("type"), type + fileText, type},
+                            {QStringLiteral("date"), {}, {}},
+                            {QStringLiteral("Number"), {}, {}},
+                            {QStringLiteral("guid"), guid, tnGuid}};
+                }
+            }
+            // Rows are only ever added; a key already shown fails here.
+            band.addItems({row});
+        }
+    });
+}
+
+// ---- Adding and removing --------------------------------------------------------------------
+
+bool LinkedFiles::imageLinkMode() const {
+    return m_ctx.folders.session().Mode.value_or(0) == 3;
+}
+
+void LinkedFiles::linkWarning(const QString& key) {
+    MsgBox(m_ctx.GetString(key), vbExclamation, m_ctx.GetString(QStringLiteral("DM.LinkImgArt")));
+}
+
+QString LinkedFiles::linkRequest(bool withNames) const {
+    XmlDocument doc;
+    XmlNode root = doc.createElement(QStringLiteral("LinkedFiles"));
+    root.setAttribute(QStringLiteral("LinkMode"),
+                      withNames ? QStringLiteral("1") : QStringLiteral("0"));
+    doc.appendChild(root);
+    KeyedList& band = *m_ctx.views.LinkedFileList;
+    for (int i = 0; i < band.count(); ++i) {
+        const ListItem row = band.itemAt(i);
+        XmlNode file = doc.createElement(QStringLiteral("file"));
+        file.setAttribute(QStringLiteral("ID"), KeyToNum(row.key()));
+        if (withNames)
+            file.setAttribute(QStringLiteral("Name"), row.text());
+        root.appendChild(file);
+    }
+    return doc.xml();
+}
+
+void LinkedFiles::LinkFiles() {
+    m_ctx.page.trap(QStringLiteral(" Private Sub LinkFiles() "), [&] {
+        KeyedList& band = *m_ctx.views.LinkedFileList;
+        const bool imageMode = imageLinkMode();
+        if (imageMode && band.count() > 0) {
+            linkWarning(QStringLiteral("DM.LinkOneImg"));
+            return;
+        }
+        // The selection: thumbnail cells or list rows, files only.
+        struct Candidate {
+            QString key, name;
+            ListItem row; // null for a thumbnail cell
+        };
+        QList<Candidate> selection;
+        if (m_ctx.currentView == ListView::Thumbnails) {
+            for (const ThumbnailCell& cell : m_hooks.thumbnailCells().cells())
+                if (ItemKey::isFile(cell.key) && cell.selected)
+                    selection.append({cell.key, cell.fullName, {}});
+        } else {
+            KeyedList& list = *m_ctx.views.FileList;
+            for (int i = 0; i < list.count(); ++i) {
+                ListItem row = list.itemAt(i);
+                if (ItemKey::isFile(row.key()) && row.selected())
+                    selection.append({row.key(), row.text(), row});
+            }
+        }
+        for (const Candidate& c : selection) {
+            if (!band.findItem(c.key).isNull())
+                continue;
+            if (imageMode && !isImageName(c.name)) {
+                linkWarning(QStringLiteral("DM.LinkValidImg"));
+                continue;
+            }
+            if (imageMode && band.count() > 0) {
+                linkWarning(QStringLiteral("DM.LinkOneImg"));
+                break;
+            }
+            ListRowData data;
+            data.key = c.key;
+            data.text = c.name;
+            data.largeIcon = data.smallIcon = QStringLiteral("file");
+            if (!c.row.isNull()) {
+                data.tag = c.row.tag();
+                data.foreColor = c.row.foreColor();
+                for (int s = 0; s < c.row.subItemCount(); ++s) {
+                    const QString key = c.row.subItemKey(s);
+                    data.subItems.append({key, c.row.subItemText(key), c.row.subItemTag(key)});
+                }
+            } else {
+                const XmlNode file = m_ctx.folders.GetXMlNode(c.key);
+                if (file.isNull())
+                    raiseError(VbErr::ObjectNotSet);
+                const auto value = [&](const char* name) { return required(file, name); };
+                const bool vc = m_ctx.vcOn;
+                data.subItems = {{vc ? QStringLiteral("RevisionNumber") : QStringLiteral("number"),
+                                  vc ? QString() : value("Number"),
+                                  {}},
+                                 {QStringLiteral("title"), value("Title"), {}},
+                                 {QStringLiteral("description"), value("Description"), {}},
+                                 {QStringLiteral("size"), value("Size"), {}},
+                                 {QStringLiteral("type"), value("Type"), {}},
+                                 {QStringLiteral("date"), value("UploadDate"), {}}};
+                if (vc)
+                    data.subItems.append({QStringLiteral("Number"), value("Number"), {}});
+            }
+            band.addItems({data});
+        }
+        QString request = linkRequest(false);
+        request = request.left(request.indexOf(kCrLf));
+        m_ctx.page.raiseAction(15, request);
+    });
+}
+
+void LinkedFiles::RemoveLinkedFiles() {
+    m_ctx.page.trap(QStringLiteral(" Private Sub RemoveLinkedFiles() "), [&] {
+        KeyedList& band = *m_ctx.views.LinkedFileList;
+        for (int i = band.count() - 1; i >= 0; --i)
+            if (band.itemAt(i).selected())
+                band.removeItemAt(i);
+        m_ctx.page.raiseAction(15, linkRequest(true));
+    });
+}
+
+void LinkedFiles::RemoveDeletedLinks(const QStringList& ids) {
+    KeyedList& band = *m_ctx.views.LinkedFileList;
+    if (band.count() == 0)
+        return;
+    band.clearSelection();
+    if (ids.isEmpty())
+        return;
+    for (const QString& id : ids) {
+        const QString key = ItemKey::file(id);
+        for (int i = 0; i < band.count(); ++i) {
+            ListItem row = band.itemAt(i);
+            if (row.key().compare(key, Qt::CaseInsensitive) == 0)
+                row.setSelected(true);
+        }
+    }
+    RemoveLinkedFiles();
+}
+
+void LinkedFiles::cmdAddLink_Click() {
+    m_ctx.page.trap(QStringLiteral(" cmdAddLink_Click()  "), [&] { LinkFiles(); });
+}
+
+void LinkedFiles::cmdRemoveLink_Click() {
+    m_ctx.page.trap(QStringLiteral(" cmdRemoveLink_Click() "), [&] { RemoveLinkedFiles(); });
+}
+
+// ---- Web links ------------------------------------------------------------------------------
+
+bool LinkedFiles::rightOn(const XmlNode& element, bool (cls_PermRequest::*right)() const) const {
+    cls_PermRequest request;
+    request.setCurrentUser(m_ctx.folders.session().CurrentUserID);
+    request.setCurrentGroup(m_ctx.folders.session().CurrentGroupID);
+    CommandEnabling::loadPermissions(m_ctx.folders, request, element);
+    return basPermHelper::HasRight(m_ctx.isAdmin, request.IsOwner(), (request.*right)());
+}
+
+// The rights, the existing-link search and the new link's parent are all those of the folder the
+// list shows, judged on a request of its own.
+void LinkedFiles::AddWebLinkCommand() {
+    m_ctx.page.trap(QStringLiteral("  "), [&] {
+        const QString listed = m_ctx.views.FileList->tag();
+        const XmlNode folder =
+            listed.isEmpty() ? XmlNode() : m_ctx.folders.GetXMlNode(listed, ItemType::Folder);
+        if (folder.isNull())
+            raiseError(VbErr::ObjectNotSet);
+        const QString denied = m_ctx.GetString(QStringLiteral("DM.PermDen"));
+        if (!rightOn(folder, &cls_PermRequest::CanUpload)) {
+            MsgBox(m_ctx.GetString(QStringLiteral("DM.PermLink"),
+                                   folder.attribute(QStringLiteral("Name"))) +
+                       kCrLf + kCrLf + m_ctx.GetString(QStringLiteral("DM.AccDeny")),
+                   vbCritical, denied);
+            return;
+        }
+        const std::shared_ptr<ILinkForm> form =
+            m_hooks.newLinkForm ? m_hooks.newLinkForm() : nullptr;
+        if (!form)
+            raiseError(VbErr::CantCreate);
+        form->LanguageObject = m_ctx.lang;
+        form->Show(true);
+        if (!form->OK() || form->URLPath().isEmpty())
+            return;
+        const QString url = form->URLPath();
+        for (const XmlNode& child : folder.childElements()) {
+            if (child.nodeName() != QLatin1String("file") ||
+                child.attribute(QStringLiteral("Type")) != kUrl ||
+                child.attribute(QStringLiteral("Name")).compare(url, Qt::CaseInsensitive) != 0)
+                continue;
+            const QString refusal = m_ctx.GetString(QStringLiteral("DM.PermDel"), url) +
+                                    QStringLiteral(".") + kCrLf + kCrLf;
+            if (child.hasAttribute(QStringLiteral("IsFileLinked")) &&
+                child.attribute(QStringLiteral("IsFileLinked")) != QLatin1String("0")) {
+                MsgBox(refusal + m_ctx.GetString(QStringLiteral("DM.FileIsLinked")), vbCritical,
+                       denied);
+                return;
+            }
+            if (!rightOn(child, &cls_PermRequest::CanDelete)) {
+                MsgBox(refusal + m_ctx.GetString(QStringLiteral("DM.AccDeny")), vbCritical, denied);
+                return;
+            }
+            break; // only the first match is examined
+        }
+        AddWebLink(url);
+    });
+}
+
+void LinkedFiles::AddWebLink(const QString& sURL) {
+    m_ctx.page.trap(QStringLiteral("  "), [&] {
+        bool replace = false;
+        KeyedList& list = *m_ctx.views.FileList;
+        for (int i = 0; i < list.count(); ++i) {
+            if (list.itemAt(i).text() != sURL)
+                continue;
+            if (MsgBox(m_ctx.GetString(QStringLiteral("DM.LinkAlreadyExists")),
+                       vbQuestion | vbYesNo,
+                       m_ctx.GetString(QStringLiteral("DM.AddLink"))) == MsgBoxResult::vbNo)
+                return;
+            replace = true;
+        }
+        const QString parent = KeyToNum(list.tag());
+        XmlDocument doc;
+        XmlNode root = doc.createElement(QStringLiteral("NewFiles"));
+        doc.appendChild(root);
+        XmlNode file = doc.createElement(QStringLiteral("file"));
+        const std::pair<const char*, QString> attributes[] = {
+            {"Name", sURL},
+            {"ParentID", parent},
+            {"Type", kUrl},
+            {"Size", QStringLiteral("0")},
+            {"Description", {}},
+            {"Number", {}},
+            {"Title", {}},
+            {"GUID", {}},
+            {"XRefID", {}},
+            {"IsUploaded", QStringLiteral("True")},
+            {"Replace", replace ? QStringLiteral("True") : QStringLiteral("False")}};
+        for (const auto& [name, value] : attributes)
+            file.setAttribute(QLatin1String(name), value);
+        root.appendChild(file);
+        m_ctx.page.raiseAction(5, QStringLiteral("Param1=") + doc.xml());
+    });
+}
+
+// ---- The store reply ------------------------------------------------------------------------
+
+void LinkedFiles::UpdateNewFile(const QString& vData) {
+    m_ctx.page.trap(QStringLiteral(" UpdateNewFile "), [&] {
+        XmlDocument reply;
+        if (!reply.loadXML(vData))
+            raiseError(VbErr::ObjectNotSet);
+        const XmlNode root = reply.documentElement();
+        const XmlNode stored = root.firstChildElement();
+        QString storedText;
+        if (!stored.isNull() && (stored.nodeName() == QLatin1String("NewFile") ||
+                                 stored.nodeName() == QLatin1String("NewFiles")))
+            storedText = stored.xml();
+        const QString replaced = m_hooks.addFile(storedText);
+        const QString replaceFlag = required(root, "Replace");
+        const bool replacedFiles =
+            replaceFlag == QLatin1String("1") || replaceFlag == QLatin1String("True");
+        const XmlNode firstFile = stored.isNull() ? XmlNode() : stored.firstChildElement();
+        const bool webLink =
+            !firstFile.isNull() && firstFile.attribute(QStringLiteral("Type")) == kUrl;
+        if (m_ctx.vcOn && replacedFiles) {
+            if (!replaced.isEmpty())
+                m_hooks.deleteNodesFromUI(replaced);
+            if (!webLink)
+                m_hooks.getNextNewFile();
+            return;
+        }
+        if (!replaced.isEmpty())
+            m_hooks.raiseActionText(QStringLiteral("1"), QStringLiteral("Param1=") + replaced);
+        if (!webLink)
+            m_hooks.getNextNewFile();
+    });
+}

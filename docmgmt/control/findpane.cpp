@@ -1,0 +1,527 @@
+// The find pane: searching the store through the page, taking its pages of results, sorting
+// them, walking the tree to a result, and the splitter above the pane.
+#include "docmgmt/control/findpane.h"
+
+#include "docmgmt/model/itemkeys.h"
+#include "platform/automation/vbconvert.h"
+#include "platform/automation/vberror.h"
+#include "platform/forms/imagelist.h"
+#include "platform/forms/keyedlist.h"
+#include "platform/forms/keyedtree.h"
+#include "platform/forms/mouse.h"
+#include "platform/forms/msgbox.h"
+#include "platform/forms/twips.h"
+#include "platform/xml/xsltransform.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+
+using namespace MsgBoxStyle;
+
+namespace {
+
+// Design sizes of the pane's controls, twips.
+constexpr int kLabelHeight = 255;
+constexpr int kTextWidth = 3000;
+constexpr int kButtonWidth = 1215;
+constexpr int kButtonHeight = 330;
+constexpr int kComboHeight = 315;
+
+// The search kinds' texts, in list order.
+constexpr const char* kSearchKinds[] = {
+    "DM.FileByName",  "DM.FolderByName",      "DM.FolderFileName", "DM.FileByNumber",
+    "DM.FileByTitle", "DM.FileByDescription", "DM.CommentByTitle", "DM.CommentByCommentText"};
+
+// The result's attributes in the order the sheets write them.
+constexpr const char* kSheetAttributes[] = {"ID",         "ItemType", "ItemID",
+                                            "StringPath", "IDPath",   "ItemName"};
+
+// The splitter bar: reports its mouse release with the offset from its own top, twips.
+class SplitterBar : public QFrame {
+public:
+    explicit SplitterBar(QWidget* parent) : QFrame(parent) {
+        setFrameShape(QFrame::HLine);
+        setFrameShadow(QFrame::Raised);
+        setCursor(Qt::SizeVerCursor);
+    }
+    std::function<void(int button, int shift, float x, float y)> mouseUp;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        const MouseArgs a = mouseArgs(event);
+        if (mouseUp)
+            mouseUp(a.button, a.shift, a.x, a.y);
+    }
+};
+
+// The search box: Enter reaches the key handler as key code 13.
+class FindBox : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    std::function<void(int keyCode, int shift)> keyDown;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && keyDown) {
+            keyDown(13, shiftMask(event));
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+    }
+};
+
+template <class W> W* named(W* widget, const char* name) {
+    widget->setObjectName(QLatin1String(name));
+    widget->hide();
+    return widget;
+}
+
+void place(QWidget* widget, const QRect& r) {
+    twips::move(widget, r.x(), r.y(), r.width(), r.height());
+}
+
+QRect rectOf(const QWidget* w) {
+    return QRect(twips::left(w), twips::top(w), twips::width(w), twips::height(w));
+}
+
+QString required(const XmlNode& e, const char* name) {
+    const QString n = QLatin1String(name);
+    if (!e.hasAttribute(n))
+        raiseError(VbErr::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
+    return e.attribute(n);
+}
+
+QString escapeAttribute(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'&':
+            out += QLatin1String("&amp;");
+            break;
+        case u'<':
+            out += QLatin1String("&lt;");
+            break;
+        case u'>':
+            out += QLatin1String("&gt;");
+            break;
+        case u'"':
+            out += QLatin1String("&quot;");
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// ---- Pure parts --------------------------------------------------------------------------
+
+FindLayout findPaneLayout(const FindLayoutInput& in) {
+    FindLayout out;
+    out.viewsHeight = in.height / 2;
+    const int t = in.treeTop + out.viewsHeight;
+    out.FindSplitter = QRect(in.treeLeft, t, in.width, 60);
+    out.lvFind = QRect(in.treeLeft, t + 780, in.width, in.height - out.viewsHeight - 1100);
+    out.lblFind = QRect(60, t + 120, 800, in.lblFindHeight);
+    const QRect& lbl = out.lblFind;
+    out.txtFind = QRect(lbl.x() + lbl.width() + 120, lbl.y(), in.txtFindWidth, in.cmdFindHeight);
+    const QRect& txt = out.txtFind;
+    out.cmdFind = QRect(txt.x() + txt.width() + 120, txt.y(), in.cmdFindWidth, in.cmdFindHeight);
+    const QRect& find = out.cmdFind;
+    out.cmdCancelFind = QRect(find.x() + find.width() + 120, find.y(), find.width(), find.height());
+    const QRect& cancel = out.cmdCancelFind;
+    out.lblFindHelp = QRect(cancel.x() + cancel.width() + 200, find.y() - 50,
+                            (in.treeWidth + in.listWidth) / 2, out.lvFind.y() - in.treeTop);
+    out.lblSearchFor = QRect(lbl.x(), lbl.y() + lbl.height() + 60, 800, in.lblSearchForHeight);
+    out.comboSearchFor = QRect(txt.x(), txt.y() + txt.height() + 60,
+                               cancel.x() - txt.x() + cancel.width(), in.comboHeight);
+    return out;
+}
+
+QString findRequest(int32_t folderId, int16_t searchForType, const QString& text) {
+    return QStringLiteral("<Find Total =\"0\" Left=\"0\" FolderID=\"%1\" SearchForType=\"%2\">"
+                          "<Item Text=\"%3\"/></Find>")
+        .arg(folderId)
+        .arg(searchForType)
+        .arg(escapeAttribute(text));
+}
+
+QString findSortSheet(const QString& sAttribute, const QString& sKind) {
+    QString select;
+    if (sKind == QLatin1String("folder"))
+        select = QStringLiteral("Item[@ItemType=1]");
+    else if (sKind == QLatin1String("other"))
+        select = QStringLiteral("Item[@ItemType!='1' and @ItemType!='2']");
+    else
+        select = QStringLiteral("Item[@ItemType=2]");
+    QString sheet =
+        QStringLiteral("<Sort><xsl:for-each order-by=\"+ @%1\" select=\"%2\" "
+                       "xmlns:xsl=\"%3\"><Item>")
+            .arg(sAttribute, select, QLatin1String(xsltransform::kWorkingDraftNamespace));
+    for (const char* name : kSheetAttributes)
+        sheet += QStringLiteral("<xsl:attribute name=\"%1\"><xsl:value-of select=\"@%1\"/>"
+                                "</xsl:attribute>")
+                     .arg(QLatin1String(name));
+    return sheet + QStringLiteral("</Item></xsl:for-each></Sort>");
+}
+
+// ---- The pane ------------------------------------------------------------------------------
+
+FindPane::FindPane(ControlContext& ctx, QWidget& surface, Hooks hooks)
+    : FindSplitter(named(new SplitterBar(&surface), "FindSplitter")),
+      lblFind(named(new QLabel(&surface), "lblFind")),
+      txtFind(named(new FindBox(&surface), "txtFind")),
+      cmdFind(named(new QPushButton(&surface), "cmdFind")),
+      cmdCancelFind(named(new QPushButton(&surface), "cmdCancelFind")),
+      lblFindHelp(named(new QLabel(&surface), "lblFindHelp")),
+      lblSearchFor(named(new QLabel(&surface), "lblSearchFor")),
+      comboSearchFor(named(new QComboBox(&surface), "comboSearchFor")),
+      lvFind(named(new KeyedList(&surface), "lvFind")), m_ctx(ctx), m_surface(surface),
+      m_hooks(std::move(hooks)) {
+    twips::move(lblFind, 0, 0, 800, kLabelHeight);
+    twips::move(lblSearchFor, 0, 0, 800, kLabelHeight);
+    twips::move(txtFind, 0, 0, kTextWidth, kButtonHeight);
+    twips::move(cmdFind, 0, 0, kButtonWidth, kButtonHeight);
+    twips::move(cmdCancelFind, 0, 0, kButtonWidth, kButtonHeight);
+    twips::move(comboSearchFor, 0, 0, kTextWidth, kComboHeight);
+    lblFindHelp->setWordWrap(true);
+    lblFindHelp->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    comboSearchFor->setEditable(false);
+    cmdCancelFind->setEnabled(false);
+    lvFind->setView(KeyedList::View::Report);
+    lvFind->setImageLists(&ctx.views.IconList, &ctx.views.IconList);
+
+    static_cast<SplitterBar*>(FindSplitter)->mouseUp = [this](int b, int s, float x, float y) {
+        FindSplitter_MouseUp(b, s, x, y);
+    };
+    static_cast<FindBox*>(txtFind)->keyDown = [this](int k, int s) { txtFind_KeyDown(k, s); };
+    QObject::connect(txtFind, &QLineEdit::textChanged, txtFind, [this] { txtFind_Change(); });
+    QObject::connect(cmdFind, &QPushButton::clicked, cmdFind, [this] { cmdFind_Click(); });
+    QObject::connect(cmdCancelFind, &QPushButton::clicked, cmdCancelFind,
+                     [this] { cmdCancelFind_Click(); });
+    QObject::connect(lvFind, &KeyedList::ColumnClick, lvFind,
+                     [this](const QString& key) { lvFind_ColumnClick(key); });
+    QObject::connect(lvFind, &KeyedList::DblClick, lvFind, [this] { lvFind_DblClick(); });
+}
+
+void FindPane::DisplayFindUI() {
+    ControlViews& v = m_ctx.views;
+    QWidget* const pane[] = {FindSplitter, lvFind,         cmdFind, txtFind,    cmdCancelFind,
+                             lblSearchFor, comboSearchFor, lblFind, lblFindHelp};
+    const bool ranToEnd = m_ctx.page.trap(QStringLiteral(" DisplayFindUI() "), [&] {
+        const int h = twips::height(&m_surface);
+        const int w = twips::width(&m_surface);
+        if (!m_hooks.findPressed()) {
+            for (QWidget* widget : pane)
+                widget->hide();
+            twips::setHeight(v.FileList, h - 320);
+            twips::setHeight(v.FileTree, h - 320);
+            return;
+        }
+        FindLayoutInput in;
+        in.width = w;
+        in.height = h;
+        in.treeLeft = twips::left(v.FileTree);
+        in.treeTop = twips::top(v.FileTree);
+        in.treeWidth = twips::width(v.FileTree);
+        in.listWidth = twips::width(v.FileList);
+        in.lblFindHeight = twips::height(lblFind);
+        in.lblSearchForHeight = twips::height(lblSearchFor);
+        in.txtFindWidth = twips::width(txtFind);
+        in.cmdFindWidth = twips::width(cmdFind);
+        in.cmdFindHeight = twips::height(cmdFind);
+        in.comboHeight = twips::height(comboSearchFor);
+        const FindLayout out = findPaneLayout(in);
+        twips::setHeight(v.FileList, out.viewsHeight);
+        twips::setHeight(v.FileTree, out.viewsHeight);
+        place(FindSplitter, out.FindSplitter);
+        place(lvFind, out.lvFind);
+        place(lblFind, out.lblFind);
+        place(txtFind, out.txtFind);
+        place(cmdFind, out.cmdFind);
+        place(cmdCancelFind, out.cmdCancelFind);
+        place(lblFindHelp, out.lblFindHelp);
+        place(lblSearchFor, out.lblSearchFor);
+        place(comboSearchFor, out.comboSearchFor);
+        lblFind->setText(m_ctx.GetString(QStringLiteral("DM.Search")));
+        cmdFind->setText(m_ctx.GetString(QStringLiteral("DM.Search")));
+        cmdCancelFind->setText(m_ctx.GetString(QStringLiteral("DM.Cancel")));
+        cmdCancelFind->setEnabled(false);
+        lblFindHelp->setText(m_ctx.GetString(QStringLiteral("DM.SearchHelp")));
+        lblSearchFor->setText(m_ctx.GetString(QStringLiteral("DM.SearchFor")));
+        for (QWidget* widget : pane) {
+            widget->show();
+            widget->raise();
+        }
+    });
+    if (!ranToEnd || !m_hooks.findPressed())
+        return;
+    // From here each step goes on whatever the one before did.
+    m_ctx.page.trap(QString(), [&] {
+        comboSearchFor->clear();
+        for (const char* key : kSearchKinds)
+            comboSearchFor->addItem(m_ctx.GetString(QLatin1String(key)));
+        comboSearchFor->setCurrentIndex(0);
+    });
+    m_ctx.page.trap(QString(), [&] {
+        lvFind->clearColumns();
+        lvFind->addColumn(QStringLiteral("item"), m_ctx.GetString(QStringLiteral("DM.Name")), 3000);
+        lvFind->addColumn(QStringLiteral("path"), m_ctx.GetString(QStringLiteral("DM.Path")),
+                          std::max(0, twips::width(lvFind) - 3300));
+        for (const char* key : {"idpath", "type", "id", "itemid"})
+            lvFind->addColumn(QLatin1String(key), QString(), 0);
+    });
+    lvFind->update();
+    txtFind->setFocus();
+}
+
+void FindPane::setIdle() {
+    cmdFind->setEnabled(true);
+    cmdCancelFind->setEnabled(false);
+}
+
+void FindPane::cmdFind_Click() {
+    m_ctx.page.trap(QStringLiteral(" DossaroCtrl.cmdFind_Click() "), [&] {
+        if (txtFind->text().isEmpty()) {
+            const QString text = m_ctx.GetString(QStringLiteral("DM.VC.FindEmpty"));
+            MsgBox(text, vbInformation, text);
+            return;
+        }
+        m_findCancelled = false;
+        cmdCancelFind->setEnabled(true);
+        cmdFind->setEnabled(false);
+        lvFind->clearItems();
+        int32_t folderId = 0;
+        const QList<QTreeWidgetItem*> selected = m_ctx.views.FileTree->selectedItems();
+        if (const QTreeWidgetItem* node = selected.isEmpty() ? nullptr : selected.first()) {
+            bool ok = false;
+            const int32_t id = KeyToNum(KeyedTree::key(node)).toInt(&ok);
+            if (ok)
+                folderId = id;
+        }
+        const int16_t kind = int16_t(std::max(0, comboSearchFor->currentIndex()));
+        m_ctx.page.raiseAction(35, findRequest(folderId, kind, txtFind->text().trimmed()));
+    });
+}
+
+void FindPane::cmdCancelFind_Click() {
+    m_ctx.page.trap(QStringLiteral(" cmdCancelFind_Click()  "), [&] {
+        cmdCancelFind->setEnabled(false);
+        cmdFind->setEnabled(true);
+        m_findCancelled = true;
+    });
+}
+
+void FindPane::txtFind_Change() {
+    cmdFind->setEnabled(true);
+}
+
+void FindPane::txtFind_KeyDown(int keyCode, int) {
+    if (keyCode == 13)
+        cmdFind_Click();
+}
+
+void FindPane::DisplayFoundItems(const QString& sXML, int16_t iPass) {
+    const bool ranToEnd = m_ctx.page.trap(QStringLiteral(" DisplayFoundItems "), [&] {
+        if (sXML == QLatin1String("0")) {
+            MsgBox(m_ctx.GetString(QStringLiteral("DM.NoDataFound"),
+                                   u'"' + txtFind->text().trimmed() + u'"'),
+                   vbOKOnly);
+            setIdle();
+            return;
+        }
+        // A cancelled search drops the pages still arriving; the sort passes go on.
+        if (m_findCancelled && iPass == 0) {
+            setIdle();
+            return;
+        }
+        if (iPass == 1) {
+            lvFind->clearItems();
+            lvFind->update();
+        }
+        XmlDocument doc;
+        if (!doc.loadXML(replaceChrStar(sXML)))
+            raiseError(VbErr::ObjectNotSet);
+        const QString tip = m_ctx.GetString(QStringLiteral("DM.FindToolTip"));
+        QList<ListRowData> rows;
+        try {
+            for (const XmlNode& item : doc.getElementsByTagName(QStringLiteral("Item"))) {
+                ListRowData row;
+                const QString type = required(item, "ItemType");
+                row.text = required(item, "ItemName");
+                const QString path = required(item, "StringPath");
+                const QString idPath = required(item, "IDPath");
+                const QString id = required(item, "ID");
+                const QString itemId = required(item, "ItemID");
+                if (type == QLatin1String("2")) {
+                    row.smallIcon = row.largeIcon = QStringLiteral("file");
+                } else if (type == QLatin1String("3")) {
+                    row.smallIcon = row.largeIcon = QStringLiteral("web");
+                } else {
+                    row.smallIcon = QStringLiteral("closed");
+                    row.largeIcon = QStringLiteral("file");
+                }
+                row.subItems = {{QStringLiteral("path"), path, {}, tip},
+                                {QStringLiteral("idpath"), idPath, {}, tip},
+                                {QStringLiteral("type"), type, {}, tip},
+                                {QStringLiteral("id"), id, {}, tip},
+                                {QStringLiteral("itemid"), itemId, {}, tip}};
+                rows.append(std::move(row));
+            }
+        } catch (...) {
+            lvFind->addItems(rows); // the rows before the failing one stay
+            throw;
+        }
+        lvFind->addItems(rows);
+        if (iPass != 0)
+            return;
+        const XmlNode root = doc.documentElement();
+        const int16_t total = CInt(required(root, "Total"));
+        const double left = CDbl(required(root, "Left"));
+        const double d = roundHalfEven(double(total) - left);
+        if (d > 0 && d < total)
+            m_hooks.raiseVariant(36, QVariant(double(total) - d));
+        else
+            setIdle();
+    });
+    if (!ranToEnd)
+        setIdle();
+}
+
+void FindPane::lvFind_ColumnClick(const QString& columnKey) {
+    // The list's own sort order is never changed; the sort is always ascending.
+    SortFind(columnKey, QStringLiteral("ASC"));
+}
+
+XmlDocument FindPane::GetXSL(const QString& sAttribute, const QString& sKind) {
+    XmlDocument sheet;
+    if (!m_ctx.page.trap(QStringLiteral(" GetXSL "), [&] {
+            if (!sheet.loadXML(findSortSheet(sAttribute, sKind)))
+                raiseError(VbErr::ObjectNotSet);
+        }))
+        return XmlDocument();
+    return sheet;
+}
+
+void FindPane::SortFind(const QString& columnKey, const QString&) {
+    m_ctx.page.trap(QStringLiteral(" SortFind "), [&] {
+        XmlDocument source;
+        XmlNode root = source.createElement(QStringLiteral("Sort"));
+        source.appendChild(root);
+        for (int i = 0; i < lvFind->count(); ++i) {
+            const ListItem row = lvFind->itemAt(i);
+            XmlNode item = source.createElement(QStringLiteral("Item"));
+            item.setAttribute(QStringLiteral("ID"), row.subItemText(QStringLiteral("id")));
+            item.setAttribute(QStringLiteral("ItemType"), row.subItemText(QStringLiteral("type")));
+            item.setAttribute(QStringLiteral("ItemID"), row.subItemText(QStringLiteral("itemid")));
+            item.setAttribute(QStringLiteral("ItemName"), row.text());
+            item.setAttribute(QStringLiteral("StringPath"),
+                              row.subItemText(QStringLiteral("path")));
+            item.setAttribute(QStringLiteral("IDPath"), row.subItemText(QStringLiteral("idpath")));
+            root.appendChild(item);
+        }
+        const QString attribute = columnKey == QLatin1String("item") ? QStringLiteral("ItemName")
+                                                                     : QStringLiteral("StringPath");
+        // Folders first (pass 1 empties the list), then files, then every other type.
+        const std::pair<const char*, int16_t> passes[] = {{"folder", 1}, {"file", 2}, {"other", 2}};
+        for (const auto& [kind, pass] : passes) {
+            const XmlDocument sheet = GetXSL(attribute, QLatin1String(kind));
+            if (sheet.isEmpty())
+                raiseError(VbErr::ObjectNotSet);
+            const auto result = XmlDocument::transformNode(root, sheet);
+            if (!result)
+                raiseError(VbErr::InvalidCall);
+            DisplayFoundItems(*result, pass);
+        }
+    });
+}
+
+QTreeWidgetItem* FindPane::walkNode(const QString& id) const {
+    // Only a number becomes a tree key.
+    bool ok = false;
+    id.toLongLong(&ok);
+    QTreeWidgetItem* node = ok ? m_ctx.views.FileTree->findNode(ItemKey::folder(id)) : nullptr;
+    if (!node)
+        raiseError(CommonControlError::ElementNotFound, QStringLiteral("Element not found"));
+    return node;
+}
+
+void FindPane::lvFind_DblClick() {
+    m_ctx.page.trap(QStringLiteral(" Private Sub lvFind_DblClick() "), [&] {
+        const ListItem selected = lvFind->selectedItem();
+        QString path = m_pendingFindPath;
+        if (path.isEmpty()) {
+            if (selected.isNull())
+                return;
+            path = selected.subItemText(QStringLiteral("idpath"));
+        }
+        m_ctx.lastButton = 1;
+        if (path.isEmpty())
+            return;
+        KeyedTree& tree = *m_ctx.views.FileTree;
+        if (const qsizetype bar = path.indexOf(u'|'); bar >= 0) {
+            const QString id = path.left(bar);
+            m_pendingFindPath = path.mid(bar + 1);
+            QTreeWidgetItem* node = walkNode(id);
+            tree.setCurrentItem(node);
+            m_hooks.nodeClick(node);
+            return;
+        }
+        m_pendingFindPath.clear();
+        const bool folder = !selected.isNull() &&
+                            selected.subItemText(QStringLiteral("type")) == QLatin1String("1");
+        if (!folder) {
+            KeyedList& list = *m_ctx.views.FileList;
+            if (!list.findItem(ItemKey::file(path)).isNull())
+                list.update();
+            return;
+        }
+        QTreeWidgetItem* node = walkNode(path);
+        tree.setCurrentItem(node);
+        m_hooks.nodeClick(node);
+        tree.viewport()->update();
+    });
+}
+
+void FindPane::resumeWalk() {
+    if (!m_pendingFindPath.isEmpty())
+        lvFind_DblClick();
+}
+
+void FindPane::FindSplitter_MouseUp(int, int, float, float y) {
+    m_ctx.page.trap(QStringLiteral(" FindSplitter_MouseUp()"), [&] {
+        ControlViews& v = m_ctx.views;
+        const int dy = int(y);
+        if (twips::height(v.FileTree) + dy < 0)
+            return;
+        QWidget* const moved[] = {FindSplitter, lvFind,        lblFind,      lblFindHelp,   txtFind,
+                                  cmdFind,      cmdCancelFind, lblSearchFor, comboSearchFor};
+        QList<QRect> before;
+        for (QWidget* w : moved)
+            before << rectOf(w);
+        const QRect treeBefore = rectOf(v.FileTree), listBefore = rectOf(v.FileList);
+        for (QWidget* w : moved)
+            twips::setTop(w, twips::top(w) + dy);
+        twips::setHeight(v.FileTree, treeBefore.height() + dy);
+        twips::setHeight(v.FileList, listBefore.height() + dy);
+        const int h = twips::height(&m_surface);
+        if (twips::height(v.FileTree) > 1000 && h - twips::top(lvFind) > 400) {
+            twips::setHeight(lvFind, h - twips::top(lvFind));
+        } else {
+            for (int i = 0; i < before.size(); ++i)
+                place(moved[i], before[i]);
+            place(v.FileTree, treeBefore);
+            place(v.FileList, listBefore);
+        }
+        m_surface.unsetCursor();
+    });
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "docmgmt/control/controlcontext.h"
+#include "platform/xml/xmldom.h"
+
+#include <QRect>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+
+class KeyedList;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidgetItem;
+
+// ---- The pane's layout: pure arithmetic in twips --------------------------------------------
+
+struct FindLayoutInput {
+    int width = 0, height = 0;                    // the control's
+    int treeLeft = 0, treeTop = 0, treeWidth = 0; // the tree, before the layout
+    int listWidth = 0;
+    int lblFindHeight = 0, lblSearchForHeight = 0;
+    int txtFindWidth = 0;
+    int cmdFindWidth = 0, cmdFindHeight = 0;
+    int comboHeight = 0;
+};
+
+struct FindLayout {
+    int viewsHeight = 0; // FileTree and FileList
+    QRect FindSplitter, lvFind, lblFind, txtFind, cmdFind, cmdCancelFind, lblFindHelp, lblSearchFor,
+        comboSearchFor; // twips: x = left, y = top
+};
+
+// Where the open pane puts everything (the closed pane only gives the views H - 320).
+FindLayout findPaneLayout(const FindLayoutInput& in);
+
+// The search kinds of comboSearchFor (eSearchForType), in list order.
+enum class SearchForType : int16_t {
+    FileName = 0,
+    FolderName,
+    FileAndFolderName,
+    FileNumber,
+    FileTitle,
+    FileDescription,
+    CommentTitle,
+    CommentComment
+};
+
+// The find request (action 35): the exact text the page expects. The search text is written
+// escaped (& < > "); the apostrophe stays as it is.
+QString findRequest(int32_t folderId, int16_t searchForType, const QString& text);
+
+// The old working-draft sort sheet of the results: kind "folder" selects type 1, "file" type 2,
+// "other" every other type; ascending by the attribute.
+QString findSortSheet(const QString& sAttribute, const QString& sKind);
+
+// ---- The pane ------------------------------------------------------------------------------
+
+// The find pane below the tree and the list: the search box and kinds, the results list, the
+// paging of the page's replies, the sort of the results, the walk to a result and the splitter.
+class FindPane {
+public:
+    struct Hooks {
+        // Whether the file toolbar's "find" button is pressed.
+        std::function<bool()> findPressed;
+        // The tree's node-click handling on a node (lists the folder, asking for its children
+        // when they are not loaded).
+        std::function<void(QTreeWidgetItem* node)> nodeClick;
+        // Raises SendDataToServer with a data value of any type (action 36 carries a double).
+        std::function<void(int16_t action, const QVariant& data)> raiseVariant;
+    };
+
+    FindPane(ControlContext& ctx, QWidget& surface, Hooks hooks);
+
+    // The pane's controls, on the control's surface, hidden until the pane opens.
+    QWidget* FindSplitter;
+    QLabel* lblFind;
+    QLineEdit* txtFind;
+    QPushButton* cmdFind;
+    QPushButton* cmdCancelFind;
+    QLabel* lblFindHelp;
+    QLabel* lblSearchFor;
+    QComboBox* comboSearchFor;
+    KeyedList* lvFind;
+
+    void DisplayFindUI();
+    void cmdFind_Click();
+    void cmdCancelFind_Click();
+    void txtFind_Change();
+    void txtFind_KeyDown(int keyCode, int shift);
+    // iPass 0 for a page reply (35, 36), 1 and 2 for the sort passes.
+    void DisplayFoundItems(const QString& sXML, int16_t iPass);
+    void lvFind_ColumnClick(const QString& columnKey);
+    void SortFind(const QString& columnKey, const QString& order);
+    XmlDocument GetXSL(const QString& sAttribute, const QString& sKind);
+    void lvFind_DblClick();
+    // Y: the release point's offset from the splitter's top, twips.
+    void FindSplitter_MouseUp(int button, int shift, float x, float y);
+    // The list view's end of a listing: the walk goes on while a path is pending.
+    void resumeWalk();
+
+    bool FindCancelled() const { return m_findCancelled; }
+    QString PendingFindPath() const { return m_pendingFindPath; }
+
+private:
+    void setIdle();
+    QTreeWidgetItem* walkNode(const QString& id) const;
+
+    ControlContext& m_ctx;
+    QWidget& m_surface;
+    Hooks m_hooks;
+    bool m_findCancelled = false;
+    QString m_pendingFindPath;
+};
