@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -350,7 +351,9 @@ TEST_F(Tools, EachToolSelectionSetsItsModePointerAndSaveFlag) {
             SCOPED_TRACE(row.state);
             ctrl->setToolState(ToolState::None);
             const bool before = ctrl->NeedToSave();
-            (ctrl->*row.select)();
+            // Through std::invoke: GCC's vptr check misreads a `->*` call on a member of the
+            // fixture as an access to a wrong object.
+            std::invoke(row.select, ctrl);
             const bool drawing = row.state >= 11;
             if (drawing && !canRedline) {
                 EXPECT_EQ(ctrl->toolState(), ToolState::None);
