@@ -1,5 +1,6 @@
 #pragma once
 
+#include "docmgmt/control/thumbnailcells.h"
 #include "platform/xml/xmldom.h"
 
 #include <QList>
@@ -7,14 +8,6 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
-
-// One cell of the thumbnail view as the commands read it.
-struct ThumbnailCell {
-    QString key;      // the item key ("FI" and the file's id)
-    QString caption;  // the text shown under the picture
-    QString fullName; // the whole name, kept beside a shortened caption
-    bool selected = false;
-};
 
 // What the version-control, rights and toolbar commands call in the other parts of the control.
 // The control installs its own members; a part that is not there leaves its entry empty, and a

@@ -6,6 +6,7 @@
 // One cell of the thumbnail view as the commands on cells see it.
 struct ThumbnailCell {
     QString key;      // the item's key (the picture's tag)
+    QString caption;  // the text shown under the picture
     QString fullName; // the item's whole name (the caption's tag)
     bool selected = false;
     bool cutMarked = false; // shown with the cut look

@@ -352,119 +352,120 @@ TEST_F(DemoSiteTest, MarkupsAreStoredPerFileUnderNewIdsAndSurviveARestart) {
     demosite::DemoSite restarted;
     ASSERT_TRUE(restarted.load(store.path()));
     EXPECT_EQ(ids(restarted.redlinesOf(file.toLongLong())), "1:9,3:1");
-    // Check-out and undo change the stored state and name the files; subscribe and comments leave a
-    // note; the proxy credentials are kept for the next load.
-    TEST_F(DemoSiteTest, VersionControlAndItemRequestsChangeTheStore) {
-        demosite::DemoSite site;
-        ASSERT_TRUE(site.load(store.path()));
-        const XmlDocument before = storeXml();
-        const QString user = before.documentElement().attribute("CurrentUserID");
-        XmlNode file;
-        for (const XmlNode& f : before.getElementsByTagName("file"))
-            if (f.attribute("FileStatus") != "CHECKEDOUT" &&
-                (f.attribute("OwnerID") == user || (f.attribute("AccessType").toInt() & 256))) {
-                file = f;
-                break;
-            }
-        ASSERT_FALSE(file.isNull());
-        const QString id = file.attribute("ID");
-        auto stored = [&] {
-            for (const XmlNode& f : storeXml().getElementsByTagName("file"))
-                if (f.attribute("ID") == id)
-                    return f.attribute("FileStatus") + "|" + f.attribute("CheckedOutToUserID");
-            return QString();
-        };
-        const demosite::Answer out =
-            site.answer(23, "<CheckOutNodes><file ID=\"" + id + "\"/></CheckOutNodes>\r\n");
-        ASSERT_TRUE(out.reply.has_value());
-        EXPECT_EQ(out.reply->code, 23);
-        EXPECT_TRUE(out.reply->data.contains("<file ID=\"" + id + "\""))
-            << out.reply->data.toStdString();
-        EXPECT_EQ(stored(), "CHECKEDOUT|" + user);
-        const demosite::Answer again =
-            site.answer(23, "<CheckOutNodes><file ID=\"" + id + "\"/></CheckOutNodes>\r\n");
-        EXPECT_FALSE(again.reply->data.contains("<file "))
-            << "a held file is not checked out twice";
-        const demosite::Answer undo = site.answer(26, "<Undo><file ID=\"" + id + "\"/></Undo>\r\n");
-        EXPECT_EQ(undo.reply->code, 26);
-        EXPECT_EQ(stored(), "ACTIVE|");
+}
 
-        const demosite::Answer note = site.answer(18, "Param1=" + id);
-        EXPECT_TRUE(note.answered);
-        EXPECT_FALSE(note.reply.has_value());
-        EXPECT_EQ(note.note, "Subscribed to " + file.attribute("Name"));
-        const demosite::Answer xrefs = site.answer(22, "Param1=" + id);
-        EXPECT_EQ(xrefs.reply->data, "<XRefs FileID=\"" + id + "\"/>");
-        EXPECT_EQ(site.answer(22, "Param1=1 or 1=1").reply->code, -1);
+// Check-out and undo change the stored state and name the files; subscribe and comments leave a
+// note; the proxy credentials are kept for the next load.
+TEST_F(DemoSiteTest, VersionControlAndItemRequestsChangeTheStore) {
+    demosite::DemoSite site;
+    ASSERT_TRUE(site.load(store.path()));
+    const XmlDocument before = storeXml();
+    const QString user = before.documentElement().attribute("CurrentUserID");
+    XmlNode file;
+    for (const XmlNode& f : before.getElementsByTagName("file"))
+        if (f.attribute("FileStatus") != "CHECKEDOUT" &&
+            (f.attribute("OwnerID") == user || (f.attribute("AccessType").toInt() & 256))) {
+            file = f;
+            break;
+        }
+    ASSERT_FALSE(file.isNull());
+    const QString id = file.attribute("ID");
+    auto stored = [&] {
+        for (const XmlNode& f : storeXml().getElementsByTagName("file"))
+            if (f.attribute("ID") == id)
+                return f.attribute("FileStatus") + "|" + f.attribute("CheckedOutToUserID");
+        return QString();
+    };
+    const demosite::Answer out =
+        site.answer(23, "<CheckOutNodes><file ID=\"" + id + "\"/></CheckOutNodes>\r\n");
+    ASSERT_TRUE(out.reply.has_value());
+    EXPECT_EQ(out.reply->code, 23);
+    EXPECT_TRUE(out.reply->data.contains("<file ID=\"" + id + "\""))
+        << out.reply->data.toStdString();
+    EXPECT_EQ(stored(), "CHECKEDOUT|" + user);
+    const demosite::Answer again =
+        site.answer(23, "<CheckOutNodes><file ID=\"" + id + "\"/></CheckOutNodes>\r\n");
+    EXPECT_FALSE(again.reply->data.contains("<file ")) << "a held file is not checked out twice";
+    const demosite::Answer undo = site.answer(26, "<Undo><file ID=\"" + id + "\"/></Undo>\r\n");
+    EXPECT_EQ(undo.reply->code, 26);
+    EXPECT_EQ(stored(), "ACTIVE|");
 
-        site.answer(37, "0812|0581|");
-        EXPECT_EQ(storeXml().documentElement().attribute("ProxyUser"), "0812|0581|");
-    }
+    const demosite::Answer note = site.answer(18, "Param1=" + id);
+    EXPECT_TRUE(note.answered);
+    EXPECT_FALSE(note.reply.has_value());
+    EXPECT_EQ(note.note, "Subscribed to " + file.attribute("Name"));
+    const demosite::Answer xrefs = site.answer(22, "Param1=" + id);
+    EXPECT_EQ(xrefs.reply->data, "<XRefs FileID=\"" + id + "\"/>");
+    EXPECT_EQ(site.answer(22, "Param1=1 or 1=1").reply->code, -1);
 
-    // A user checks a file of the top folder out without copies and undoes it, against the store.
-    TEST_F(DemoSiteTest, CheckOutAndUndoThroughTheControl) {
-        QString key;
-        for (const XmlNode& f : storeXml().documentElement().childElements())
-            if (f.nodeName() == "file" && f.attribute("FileStatus") != "CHECKEDOUT") {
-                key = "FI" + f.attribute("ID");
-                break;
-            }
-        ASSERT_FALSE(key.isEmpty());
-        const QString click =
-            QString(R"({"gesture": "click", "list": "FileList", "key": "%1"})").arg(key);
-        const QString dump = QString(R"({"dump": "element", "key": "%1"})").arg(key);
-        const HostRun run = host(
-            {click, R"({"msgbox": 7})", R"({"gesture": "menu", "item": "mnuVCCheckOut"})", dump,
-             click, R"({"msgbox": 6})", R"({"gesture": "menu", "item": "mnuVCUndo"})", dump});
-        EXPECT_EQ(run.exitCode, 0);
-        EXPECT_TRUE(run.events("Error").isEmpty());
-        EXPECT_TRUE(run.events("NotAnswered").isEmpty());
-        QList<int> actions;
-        for (const QJsonObject& e : run.events("SendDataToServer"))
-            actions << e.value("action").toInt();
-        EXPECT_EQ(actions, QList<int>({23, 26}));
-        const QList<QJsonObject> dumps = run.dumps("element");
-        ASSERT_EQ(dumps.size(), 2);
-        auto status = [](const QJsonObject& d) {
-            for (const QJsonValue& a : d.value("element").toObject().value("attributes").toArray())
-                if (a.toArray().at(0).toString() == "FileStatus")
-                    return a.toArray().at(1).toString();
-            return QString();
-        };
-        EXPECT_EQ(status(dumps[0]), "CHECKEDOUT");
-        EXPECT_EQ(status(dumps[1]), "ACTIVE");
-    }
+    site.answer(37, "0812|0581|");
+    EXPECT_EQ(storeXml().documentElement().attribute("ProxyUser"), "0812|0581|");
+}
 
-    TEST_F(DemoSiteTest, AnUnansweredActionIsReportedAndShown) {
-        // Every action the control raises today is answered, the viewer's markups (12, 14)
-        // included; the relay of the check-out after a download (23) is not yet.
-        demosite::DemoSite site;
-        ASSERT_TRUE(site.load(store.path()));
-        const demosite::Answer answer = site.answer(23, QStringLiteral("<R/>"));
-        EXPECT_FALSE(answer.answered);
-        EXPECT_FALSE(answer.reply);
-        EXPECT_EQ(answer.note, "action 23: not answered by the demo site yet");
-        EXPECT_EQ(answer.note, demosite::notAnsweredText(23));
+// A user checks a file of the top folder out without copies and undoes it, against the store.
+TEST_F(DemoSiteTest, CheckOutAndUndoThroughTheControl) {
+    QString key;
+    for (const XmlNode& f : storeXml().documentElement().childElements())
+        if (f.nodeName() == "file" && f.attribute("FileStatus") != "CHECKEDOUT") {
+            key = "FI" + f.attribute("ID");
+            break;
+        }
+    ASSERT_FALSE(key.isEmpty());
+    const QString click =
+        QString(R"({"gesture": "click", "list": "FileList", "key": "%1"})").arg(key);
+    const QString dump = QString(R"({"dump": "element", "key": "%1"})").arg(key);
+    const HostRun run =
+        host({click, R"({"msgbox": 7})", R"({"gesture": "menu", "item": "mnuVCCheckOut"})", dump,
+              click, R"({"msgbox": 6})", R"({"gesture": "menu", "item": "mnuVCUndo"})", dump});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.events("Error").isEmpty());
+    EXPECT_TRUE(run.events("NotAnswered").isEmpty());
+    QList<int> actions;
+    for (const QJsonObject& e : run.events("SendDataToServer"))
+        actions << e.value("action").toInt();
+    EXPECT_EQ(actions, QList<int>({23, 26}));
+    const QList<QJsonObject> dumps = run.dumps("element");
+    ASSERT_EQ(dumps.size(), 2);
+    auto status = [](const QJsonObject& d) {
+        for (const QJsonValue& a : d.value("element").toObject().value("attributes").toArray())
+            if (a.toArray().at(0).toString() == "FileStatus")
+                return a.toArray().at(1).toString();
+        return QString();
+    };
+    EXPECT_EQ(status(dumps[0]), "CHECKEDOUT");
+    EXPECT_EQ(status(dumps[1]), "ACTIVE");
+}
 
-        // The viewer's deletion relayed by the control is answered now: a request the store cannot
-        // read gets a server error, and nothing is reported as unanswered.
-        const HostRun run = host({R"({"call": "mViewerForm_DeleteRedlines", "args": ["<R/>"]})",
-                                  R"({"dump": "status"})"});
-        EXPECT_EQ(run.exitCode, 0);
-        EXPECT_TRUE(run.events("NotAnswered").isEmpty());
-        ASSERT_EQ(run.dumps("status").size(), 1);
-        EXPECT_FALSE(run.dumps("status")[0].value("text").toString().contains("not answered"));
-    }
+TEST_F(DemoSiteTest, AnUnansweredActionIsReportedAndShown) {
+    // Every action the control raises today is answered, the viewer's markups (12, 14)
+    // included; the relay of the check-out after a download (23) is not yet.
+    demosite::DemoSite site;
+    ASSERT_TRUE(site.load(store.path()));
+    const demosite::Answer answer = site.answer(23, QStringLiteral("<R/>"));
+    EXPECT_FALSE(answer.answered);
+    EXPECT_FALSE(answer.reply);
+    EXPECT_EQ(answer.note, "action 23: not answered by the demo site yet");
+    EXPECT_EQ(answer.note, demosite::notAnsweredText(23));
 
-    TEST_F(DemoSiteTest, ScreenshotOffscreenWithoutAScript) {
-        const QString png = QDir(systemDir.path()).filePath("demo.png");
-        const HostRun run = host({}, {"--screenshot", png});
-        EXPECT_EQ(run.exitCode, 0);
-        const QImage shot(png);
-        ASSERT_FALSE(shot.isNull());
-        EXPECT_GE(shot.width(), 800);
-        EXPECT_GE(shot.height(), 500);
-    }
+    // The viewer's deletion relayed by the control is answered now: a request the store cannot
+    // read gets a server error, and nothing is reported as unanswered.
+    const HostRun run = host(
+        {R"({"call": "mViewerForm_DeleteRedlines", "args": ["<R/>"]})", R"({"dump": "status"})"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.events("NotAnswered").isEmpty());
+    ASSERT_EQ(run.dumps("status").size(), 1);
+    EXPECT_FALSE(run.dumps("status")[0].value("text").toString().contains("not answered"));
+}
+
+TEST_F(DemoSiteTest, ScreenshotOffscreenWithoutAScript) {
+    const QString png = QDir(systemDir.path()).filePath("demo.png");
+    const HostRun run = host({}, {"--screenshot", png});
+    EXPECT_EQ(run.exitCode, 0);
+    const QImage shot(png);
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_GE(shot.width(), 800);
+    EXPECT_GE(shot.height(), 500);
+}
 
 } // namespace
 
