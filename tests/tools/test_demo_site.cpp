@@ -437,15 +437,15 @@ TEST_F(DemoSiteTest, CheckOutAndUndoThroughTheControl) {
 }
 
 TEST_F(DemoSiteTest, AnUnansweredActionIsReportedAndShown) {
-    // Every action the control raises today is answered, the viewer's markups (12, 14)
-    // included; the relay of the check-out after a download (23) is not yet.
+    // Most actions the control raises are answered, the viewer's markups (12, 14) included; the
+    // open of a file in the viewer (13) is not yet.
     demosite::DemoSite site;
     ASSERT_TRUE(site.load(store.path()));
-    const demosite::Answer answer = site.answer(23, QStringLiteral("<R/>"));
+    const demosite::Answer answer = site.answer(13, QStringLiteral("<R/>"));
     EXPECT_FALSE(answer.answered);
     EXPECT_FALSE(answer.reply);
-    EXPECT_EQ(answer.note, "action 23: not answered by the demo site yet");
-    EXPECT_EQ(answer.note, demosite::notAnsweredText(23));
+    EXPECT_EQ(answer.note, "action 13: not answered by the demo site yet");
+    EXPECT_EQ(answer.note, demosite::notAnsweredText(13));
 
     // The viewer's deletion relayed by the control is answered now: a request the store cannot
     // read gets a server error, and nothing is reported as unanswered.
