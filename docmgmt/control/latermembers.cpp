@@ -20,14 +20,11 @@ void DossaroCtrl::OpenFileInTessorViewer(const QVariant&) {}
 void DossaroCtrl::SetXMLPermissions(const QVariant&) {}
 void DossaroCtrl::ShowProperties(const QVariant&) {}
 void DossaroCtrl::CompleteFileDownload(const QVariant&) {}
-void DossaroCtrl::DeleteNodesFromUI(const QVariant&) {}
-void DossaroCtrl::DeleteFiles(const QVariant&) {}
 qint32 DossaroCtrl::AddThumbnail(const QString&, const QString&) {
     return 0;
 }
 void DossaroCtrl::GetNextNewFile() {}
 void DossaroCtrl::UpdateOnCheckOut(const QVariant&) {}
-void DossaroCtrl::CompletePaste(const QVariant&) {}
 void DossaroCtrl::DisplayHistory(const QVariant&) {}
 void DossaroCtrl::DisplayDeletedFiles(const QVariant&) {}
 void DossaroCtrl::ShowDeletedItems(const QVariant&, const QVariant&) {}
