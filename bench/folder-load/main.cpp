@@ -7,11 +7,16 @@
 //   (e) sorting it by each of those columns: the folder's files with their keys read and
 //       quicksorted as the listing does; the worst column is e, and the whole column click (the
 //       sorted listing in place) is printed beside each column,
-// each the best of several runs, with the ratios b/a, c/a, d/a and e/a, and the folder model's
-// share of (b) and (c) (parsing, session, key index, merge) on its own.
+//   (f) cutting all 5,000 files of that folder from the list and pasting them into an empty
+//       folder: the local move in the folder document, the tree and the list listed again (the
+//       page answers nothing),
+//   (g) applying the page's reply that deletes those 5,000 files (DeleteNodesFromUI),
+// each the best of several runs, with the ratios b/a, c/a, d/a, e/a, f/a and g/a, and the folder
+// model's share of (b) and (c) (parsing, session, key index, merge) on its own.
 #include "bench/folder-load/storegen.h"
 #include "docmgmt/control/dossaroctrl.h"
 #include "docmgmt/control/filelist.h"
+#include "docmgmt/control/itemcommands.h"
 #include "docmgmt/control/listcolumns.h"
 #include "docmgmt/model/folderdocument.h"
 #include "platform/automation/vbconvert.h"
@@ -105,7 +110,8 @@ int main(int argc, char** argv) {
     }
     xmlFreeDoc(previous);
 
-    DossaroCtrl ctrl;
+    // No dialogs: the stored objects of (g) are not deleted on a server.
+    DossaroCtrl ctrl(nullptr, ControlServices{});
     const double b = bestOf(runs, [&] { ctrl.setXml(store.folderXml); });
     if (ctrl.views().FileTree->topLevelItemCount() != 1)
         std::abort();
@@ -202,6 +208,55 @@ int main(int argc, char** argv) {
         }
     }
 
+    // (f) and (g) start from a full load with the big folder listed and an empty folder
+    // beside it whose children count as arrived.
+    const QString emptyKey = QStringLiteral("ID999999");
+    const auto prepareBigListed = [&] {
+        ctrl.setXml(store.folderXml);
+        XmlDocument scratch;
+        scratch.loadXML(
+            QStringLiteral(R"(<folder ID="999999" Name="Empty" ParentID="1" AccessType="4095"/>)"));
+        ctrl.folders().appendCopy(ctrl.folders().root(), scratch.documentElement());
+        KeyedTree* tree = ctrl.views().FileTree;
+        KeyedTree::setTag(tree->addNode(tree->topLevelItem(0), emptyKey, QStringLiteral("Empty"),
+                                        QStringLiteral("closed")),
+                          QStringLiteral("4095"));
+        ctrl.LoadListView(bigKey, QString(), 0);
+        list->shownView()->selectAll();
+        for (int row = 0; row < list->count(); ++row)
+            if (ListItem item = list->itemAt(row); !ItemKey::isFile(item.key()))
+                item.setSelected(false);
+        ctrl.context().activePane = QStringLiteral("list");
+    };
+    int moves = 0;
+    QObject::connect(
+        &ctrl, &DossaroCtrl::SendDataToServer,
+        [&](const QVariant& action, const QVariant&) { moves += action.toInt() == 10; });
+    const double f = bestOf(runs, prepareBigListed, [&] {
+        ctrl.itemCommands().CutSelectedItems();
+        KeyedTree* tree = ctrl.views().FileTree;
+        tree->setCurrentItem(tree->findNode(emptyKey));
+        ctrl.itemCommands().PasteSelectedItems();
+    });
+    if (ctrl.folders().GetXMlNode(emptyKey).childElements().size() != 5000 || moves != runs)
+        std::abort();
+
+    QString deleteReply = QStringLiteral("<DeletedNodes>");
+    for (const XmlNode& file : bigFiles)
+        deleteReply += QStringLiteral(R"(<file ID="%1" Name="%2" GUID="%3" TNGUID=""/>)")
+                           .arg(file.attribute("ID"), file.attribute("Name").toHtmlEscaped(),
+                                file.attribute("GUID"));
+    deleteReply += QStringLiteral("</DeletedNodes>");
+    const double g = bestOf(
+        runs,
+        [&] {
+            prepareBigListed();
+            ctrl.nodeUpdates().PendingNodes = ctrl.folders().GetXMlNode(bigKey).childElements();
+        },
+        [&] { ctrl.DeleteNodesFromUI(deleteReply); });
+    if (ctrl.folders().GetXMlNode(bigKey).childElements().size() != 0)
+        std::abort();
+
     std::printf("(a) libxml2 parse of the folder XML:          %8.2f ms\n", a);
     std::printf("(b) xml let until tree and list are ready:     %8.2f ms  (model alone %.2f ms)\n",
                 b, bModel);
@@ -214,8 +269,11 @@ int main(int argc, char** argv) {
         "(e) sorting it, worst column (%s):         %8.2f ms  (whole sorted listing %.2f ms)\n",
         qPrintable(worst), e, worstListing);
     std::printf("    sort per column, ms: %s\n", qPrintable(perColumn.join(QStringLiteral(", "))));
+    std::printf("(f) cut 5,000 files and paste them elsewhere:  %8.2f ms\n", f);
+    std::printf("(g) applying the reply deleting them:          %8.2f ms\n", g);
     std::printf("b/a = %.2f (goal <= 3)   c/a = %.2f (goal <= 1)   d/a = %.2f (goal <= 1)   "
                 "e/a = %.2f (goal <= 0.5)\n",
                 b / a, c / a, d / a, e / a);
+    std::printf("f/a = %.2f (goal <= 1)   g/a = %.2f (goal <= 1)\n", f / a, g / a);
     return 0;
 }

@@ -509,10 +509,10 @@ QIcon KeyedList::iconOf(const QStandardItem* row) const {
 
 void KeyedList::syncRow(QStandardItem* row) {
     row->setIcon(iconOf(row));
-    if (row->data(GhostedRole).toBool())
-        row->setForeground(palette().color(QPalette::Disabled, QPalette::Text));
-    else if (row->data(ForeColorRole).isValid())
+    if (row->data(ForeColorRole).isValid())
         row->setForeground(colorFromBgr(row->data(ForeColorRole).toUInt()));
+    else if (row->data(GhostedRole).toBool())
+        row->setForeground(palette().color(QPalette::Disabled, QPalette::Text));
     else
         row->setData(QVariant(), Qt::ForegroundRole);
     // Sub-item n shows under column n + 1; the row's tool tip shows over each of its cells.

@@ -2,6 +2,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -14,6 +15,12 @@ std::optional<QJsonObject> dossaroDump(QWidget* control, const QString& what);
 // The file list's ("list" gestures, "column", {"dump": "list"}).
 std::optional<bool> listGesture(QWidget* control, const QJsonObject& line, QString& error);
 std::optional<QJsonObject> listDump(QWidget* control, const QString& what);
+
+// Rename, delete, cut and paste ("edit", {"dump": "clipboard"}); the edit gesture's answer
+// line goes to the sink.
+std::optional<bool> itemGesture(QWidget* control, const QJsonObject& line, QString& error);
+std::optional<QJsonObject> clipboardDump(QWidget* control, const QString& what);
+void setItemEventSink(std::function<void(const QJsonObject&)> sink);
 
 // The layout's and the command states' ("splitter", {"dump": "commands"}).
 std::optional<bool> commandGesture(QWidget* control, const QJsonObject& line, QString& error);
