@@ -324,9 +324,11 @@ void ItemCommands::DeleteNodesFromUI(const QString& vXML) {
                     reloadKey = KeyedTree::key(node->parent());
                 tree->removeNode(node);
             }
-            if (QTreeWidgetItem* selected = treeSelection(); selected && selected->parent())
-                m_hooks.setCurrentNode(selected->parent());
         }
+        // The folder last opened becomes the parent of the node now selected.
+        if (QTreeWidgetItem* selected = treeSelection();
+            !pending.isEmpty() && selected && selected->parent())
+            m_hooks.setCurrentNode(selected->parent());
 
         QStringList& guids = m_updates.PendingGUIDs;
         guids.clear();
