@@ -22,6 +22,7 @@
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/keyedtree.h"
+#include "platform/forms/msgbox.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -76,6 +77,15 @@ void mergeSubtree(FolderDocument& folders, const QString& text) {
     folders.mergeChildren(folder, replyRoot);
 }
 
+// A message box would wait for a user: the timed commands must raise none.
+class NoMessageBoxes : public MsgBoxService {
+public:
+    int msgBox(const QString& prompt, int, const QString&) override {
+        std::fprintf(stderr, "unexpected message box: %s\n", qPrintable(prompt));
+        std::abort();
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -110,6 +120,8 @@ int main(int argc, char** argv) {
     }
     xmlFreeDoc(previous);
 
+    NoMessageBoxes noMessageBoxes;
+    setMsgBoxService(&noMessageBoxes);
     // No dialogs: the stored objects of (g) are not deleted on a server.
     DossaroCtrl ctrl(nullptr, ControlServices{});
     const double b = bestOf(runs, [&] { ctrl.setXml(store.folderXml); });
@@ -210,6 +222,8 @@ int main(int argc, char** argv) {
 
     // (f) and (g) start from a full load with the big folder listed and an empty folder
     // beside it whose children count as arrived.
+    // The generated rights vary; an administrator may move and delete every file.
+    ctrl.setIsAdmin(true);
     const QString emptyKey = QStringLiteral("ID999999");
     const auto prepareBigListed = [&] {
         ctrl.setXml(store.folderXml);
