@@ -32,6 +32,8 @@ ItemCommands::ItemCommands(ControlContext& ctx, CommandEnabling& enabling, NodeU
     : m_ctx(ctx), m_enabling(enabling), m_updates(updates), m_hooks(std::move(hooks)) {}
 
 bool ItemCommands::deleteRightOn(const XmlNode& element) const {
+    if (m_ctx.isAdmin)
+        return true; // the administrator stands in for every right
     cls_PermRequest request;
     request.setCurrentUser(m_ctx.folders.session().CurrentUserID);
     request.setCurrentGroup(m_ctx.folders.session().CurrentGroupID);

@@ -296,6 +296,7 @@ KeyedList::~KeyedList() = default;
 void KeyedList::setImageLists(const ImageList* large, const ImageList* small) {
     m_large = large;
     m_small = small;
+    m_ghostedIcons.clear();
     for (int r = 0; r < m_model->rowCount(); ++r)
         syncRow(m_model->item(r, 0));
 }
@@ -494,6 +495,9 @@ QIcon KeyedList::iconOf(const QStandardItem* row) const {
     const QPixmap pixmap = images->image(iconKey);
     if (!row->data(GhostedRole).toBool())
         return QIcon(pixmap);
+    const QString cacheKey = (large ? QStringLiteral("L:") : QStringLiteral("S:")) + iconKey;
+    if (const auto cached = m_ghostedIcons.constFind(cacheKey); cached != m_ghostedIcons.constEnd())
+        return cached.value();
     // The ghosted look: the disabled rendering, faded to well under half strength, so a cut
     // row stands out from its neighbours whatever the theme's disabled icons look like.
     const QPixmap disabled = QIcon(pixmap).pixmap(pixmap.size(), QIcon::Disabled);
@@ -504,7 +508,9 @@ QIcon KeyedList::iconOf(const QStandardItem* row) const {
     painter.setOpacity(0.4);
     painter.drawPixmap(0, 0, disabled);
     painter.end();
-    return QIcon(faded);
+    const QIcon icon(faded);
+    m_ghostedIcons.insert(cacheKey, icon);
+    return icon;
 }
 
 void KeyedList::syncRow(QStandardItem* row) {

@@ -4,6 +4,7 @@
 
 #include <QAbstractItemDelegate>
 #include <QHash>
+#include <QIcon>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -189,6 +190,8 @@ private:
     QString m_tag;
     QStandardItem* m_editing = nullptr; // the row whose label is being edited
     QString m_editOldText;
+    // The ghosted look of each image, made once per list ("L:" or "S:" and the image key).
+    mutable QHash<QString, QIcon> m_ghostedIcons;
     bool m_checkboxes = false;
     bool m_settingCheck = false; // a tick set by code is under way
 };
