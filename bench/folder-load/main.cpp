@@ -13,16 +13,22 @@
 //   (h) sorting 5,000 find results (a third folders, the rest files and a few web links, long
 //       paths) by name as the results list's column click does: the source document, the
 //       working-draft sheets' transformations and the refill of the list,
-// each the best of several runs, with the ratios b/a, c/a, d/a, e/a, h/a, k/a and l/a, and the
-// folder model's share of (b) and (c) (parsing, session, key index, merge) on its own.
+//   (f) cutting all 5,000 files of that folder from the list and pasting them into an empty
+//       folder: the local move in the folder document, the tree and the list listed again (the
+//       page answers nothing),
+//   (g) applying the page's reply that deletes those 5,000 files (DeleteNodesFromUI),
+// each the best of several runs, with the ratios b/a, c/a, d/a, e/a, f/a, g/a, h/a, k/a and l/a,
+// and the folder model's share of (b) and (c) (parsing, session, key index, merge) on its own.
 #include "bench/folder-load/storegen.h"
 #include "docmgmt/control/dossaroctrl.h"
 #include "docmgmt/control/filelist.h"
+#include "docmgmt/control/itemcommands.h"
 #include "docmgmt/control/listcolumns.h"
 #include "docmgmt/model/folderdocument.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/keyedtree.h"
+#include "platform/forms/msgbox.h"
 #include "platform/forms/toolbar.h"
 
 #include <QApplication>
@@ -78,6 +84,15 @@ void mergeSubtree(FolderDocument& folders, const QString& text) {
     folders.mergeChildren(folder, replyRoot);
 }
 
+// A message box would wait for a user: the timed commands must raise none.
+class NoMessageBoxes : public MsgBoxService {
+public:
+    int msgBox(const QString& prompt, int, const QString&) override {
+        std::fprintf(stderr, "unexpected message box: %s\n", qPrintable(prompt));
+        std::abort();
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -112,7 +127,10 @@ int main(int argc, char** argv) {
     }
     xmlFreeDoc(previous);
 
-    DossaroCtrl ctrl;
+    NoMessageBoxes noMessageBoxes;
+    setMsgBoxService(&noMessageBoxes);
+    // No dialogs: the stored objects of (g) are not deleted on a server.
+    DossaroCtrl ctrl(nullptr, ControlServices{});
     const double b = bestOf(runs, [&] { ctrl.setXml(store.folderXml); });
     if (ctrl.views().FileTree->topLevelItemCount() != 1)
         std::abort();
@@ -265,6 +283,56 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "sorted: %d rows, %d errors\n", pane.lvFind->count(), errors);
         std::abort();
     }
+    // (f) and (g) start from a full load with the big folder listed and an empty folder
+    // beside it whose children count as arrived.
+    // The generated rights vary; an administrator may move and delete every file.
+    ctrl.setIsAdmin(true);
+    const QString emptyKey = QStringLiteral("ID999999");
+    const auto prepareBigListed = [&] {
+        ctrl.setXml(store.folderXml);
+        XmlDocument scratch;
+        scratch.loadXML(
+            QStringLiteral(R"(<folder ID="999999" Name="Empty" ParentID="1" AccessType="4095"/>)"));
+        ctrl.folders().appendCopy(ctrl.folders().root(), scratch.documentElement());
+        KeyedTree* tree = ctrl.views().FileTree;
+        KeyedTree::setTag(tree->addNode(tree->topLevelItem(0), emptyKey, QStringLiteral("Empty"),
+                                        QStringLiteral("closed")),
+                          QStringLiteral("4095"));
+        ctrl.LoadListView(bigKey, QString(), 0);
+        list->shownView()->selectAll();
+        for (int row = 0; row < list->count(); ++row)
+            if (ListItem item = list->itemAt(row); !ItemKey::isFile(item.key()))
+                item.setSelected(false);
+        ctrl.context().activePane = QStringLiteral("list");
+    };
+    int moves = 0;
+    QObject::connect(
+        &ctrl, &DossaroCtrl::SendDataToServer,
+        [&](const QVariant& action, const QVariant&) { moves += action.toInt() == 10; });
+    const double f = bestOf(runs, prepareBigListed, [&] {
+        ctrl.itemCommands().CutSelectedItems();
+        KeyedTree* tree = ctrl.views().FileTree;
+        tree->setCurrentItem(tree->findNode(emptyKey));
+        ctrl.itemCommands().PasteSelectedItems();
+    });
+    if (ctrl.folders().GetXMlNode(emptyKey).childElements().size() != 5000 || moves != runs)
+        std::abort();
+
+    QString deleteReply = QStringLiteral("<DeletedNodes>");
+    for (const XmlNode& file : bigFiles)
+        deleteReply += QStringLiteral(R"(<file ID="%1" Name="%2" GUID="%3" TNGUID=""/>)")
+                           .arg(file.attribute("ID"), file.attribute("Name").toHtmlEscaped(),
+                                file.attribute("GUID"));
+    deleteReply += QStringLiteral("</DeletedNodes>");
+    const double g = bestOf(
+        runs,
+        [&] {
+            prepareBigListed();
+            ctrl.nodeUpdates().PendingNodes = ctrl.folders().GetXMlNode(bigKey).childElements();
+        },
+        [&] { ctrl.DeleteNodesFromUI(deleteReply); });
+    if (ctrl.folders().GetXMlNode(bigKey).childElements().size() != 0)
+        std::abort();
 
     std::printf("(a) libxml2 parse of the folder XML:          %8.2f ms\n", a);
     std::printf("(b) xml let until tree and list are ready:     %8.2f ms  (model alone %.2f ms)\n",
@@ -287,5 +355,8 @@ int main(int argc, char** argv) {
                 "taken into the list %.2f ms)\n",
                 h, taken);
     std::printf("h/a = %.2f (goal <= 0.5)\n", h / a);
+    std::printf("(f) cut 5,000 files and paste them elsewhere:  %8.2f ms\n", f);
+    std::printf("(g) applying the reply deleting them:          %8.2f ms\n", g);
+    std::printf("f/a = %.2f (goal <= 1)   g/a = %.2f (goal <= 1)\n", f / a, g / a);
     return 0;
 }

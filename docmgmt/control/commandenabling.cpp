@@ -82,7 +82,7 @@ void CommandEnabling::SetUIState(const QString& sNodeName, const QString& sKey) 
         in.rights.canDownload = R(&cls_PermRequest::CanDownload);
         in.isAdmin = m_ctx.isAdmin;
         in.displayMode = folders.session().Mode.value_or(0);
-        in.clipboardPresent = m_clipboardPresent;
+        in.clipboardPresent = m_ctx.ClipBoard != nullptr;
         // A link button's root attribute allows it when present and not zero as a number.
         auto linkAllowed = [&](const QString& name) {
             const XmlNode root = folders.root();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "docmgmt/control/clipboard.h"
 #include "docmgmt/control/ctlviews.h"
 #include "docmgmt/model/folderdocument.h"
 #include "docmgmt/model/pagechannel.h"
@@ -36,6 +37,8 @@ struct ControlContext {
     ListView::State currentView = ListView::Report;
     QString activePane; // "tree" or "list": the pane the user last worked in
     int lastButton = 0; // the last mouse button pressed on the tree or the list
+    // The items of the last cut; null when there is nothing to paste.
+    std::shared_ptr<col_ClipBoard> ClipBoard;
     // The current user's name as the user list gives it (USERNAME and the listings set it).
     QString currentUserName;
 

@@ -1,5 +1,6 @@
 #include "docmgmt/control/dossaroctrl.h"
 #include "docmgmt/control/cachefolder.h"
+#include "docmgmt/control/itemcommands.h"
 #include "docmgmt/dialogs/dialogfactory.h"
 #include "docmgmt/model/texthelpers.h"
 #include "kit/cls_language.h"
@@ -40,6 +41,7 @@ DossaroCtrl::DossaroCtrl(QWidget* parent, ControlServices services)
     registerFileToolCommands();
     m_versionControl.setup();
     setupVersionCommands();
+    setupItemCommands();
     connect(m_views.FileTool, &Toolbar::ButtonClick, this,
             [this](ToolButton* button) { onFileToolClick(button->key()); });
     startUp();

@@ -41,6 +41,7 @@ class ILinkForm;
 class IPermissionsForm;
 class IAboutForm;
 class IVCHistoryForm;
+class ItemCommands;
 class ListItem;
 struct FileRowContext;
 class NodeSortArray;
@@ -186,6 +187,8 @@ public:
     FolderDocument& folders() { return m_ctx.folders; }
     FolderTree& folderTree() { return *m_folderTree; }
     NodeUpdates& nodeUpdates() { return *m_nodeUpdates; }
+    // Rename, delete, cut and paste.
+    ItemCommands& itemCommands() { return *m_itemCommands; }
     // The file list's rows as the node updates see them; the list view installs its own.
     void setFileListRows(std::unique_ptr<FileListRows> rows) {
         m_fileList.setRows(std::move(rows));
@@ -270,6 +273,7 @@ private:
     void registerReplies();
     void setupFolderTree();
     void setupNodeUpdates();
+    void setupItemCommands();
     bool hasRightOn(const QString& key, FolderRight right) const;
     void InitPermClass();
     void RefreshData();
@@ -336,6 +340,7 @@ private:
     // Live state.
     std::unique_ptr<FolderTree> m_folderTree;
     std::unique_ptr<NodeUpdates> m_nodeUpdates;
+    std::unique_ptr<ItemCommands> m_itemCommands;
     std::shared_ptr<IConnector> mConn;
     ViewerWindows m_viewerWindows;
     bool m_terminated = false;

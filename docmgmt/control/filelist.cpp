@@ -101,14 +101,6 @@ void FileListPane::setup() {
     QObject::connect(list, &KeyedList::ItemClick, list,
                      [this](const ListItem& item) { FileList_ItemClick(item); });
     QObject::connect(list, &KeyedList::DblClick, list, [this] { FileList_DblClick(); });
-    // Applying a new name belongs to the rename command; until it is connected an edited label
-    // goes back to the item's name, so the list never shows a name the store lacks.
-    QObject::connect(list, &KeyedList::AfterLabelEdit, list,
-                     [this](const ListItem& item, const QString&) {
-                         const XmlNode element = m_ctx.folders.GetXMlNode(item.key());
-                         if (!element.isNull())
-                             ListItem(item).setText(element.attribute(QStringLiteral("Name")));
-                     });
 }
 
 void FileListPane::FileList_ItemClick(const ListItem& item) {

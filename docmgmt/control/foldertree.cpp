@@ -36,16 +36,6 @@ FolderTree::FolderTree(ControlContext& ctx, FolderTreeHooks hooks)
                      [this](int b, int s, float x, float y) { FileTree_MouseMove(b, s, x, y); });
     QObject::connect(&tree, &KeyedTree::KeyDown, &tree,
                      [this](int k, int s) { FileTree_KeyDown(k, s); });
-    // Applying a new name belongs to the rename command; until it is connected here an edited
-    // label goes back to the folder's name, so the tree never shows a name the store lacks.
-    QObject::connect(&tree, &QTreeWidget::itemChanged, &tree, [this](QTreeWidgetItem* node) {
-        if (m_editingKey.isEmpty() || KeyedTree::key(node) != m_editingKey)
-            return;
-        m_editingKey.clear();
-        const XmlNode folder = m_folders.GetXMlNode(KeyedTree::key(node), ItemType::Folder);
-        if (!folder.isNull())
-            node->setText(0, folder.attribute(QStringLiteral("Name")));
-    });
 }
 
 bool FolderTree::isTopNode(QTreeWidgetItem* node) const {
@@ -72,12 +62,11 @@ void FolderTree::selectNode(QTreeWidgetItem* node) {
 }
 
 void FolderTree::startLabelEdit() {
-    QTreeWidgetItem* node = m_tree.currentItem();
-    if (!node)
-        return;
-    m_editingKey = KeyedTree::key(node);
-    node->setFlags(node->flags() | Qt::ItemIsEditable);
-    m_tree.editItem(node, 0);
+    m_tree.startLabelEdit(m_tree.currentItem());
+}
+
+void FolderTree::setCurrentNode(QTreeWidgetItem* node) {
+    m_currentKey = node ? KeyedTree::key(node) : QString();
 }
 
 // --- Loading -------------------------------------------------------------------------------

@@ -45,6 +45,7 @@ public:
     void ShowFolder(const QString& key);
 
     QTreeWidgetItem* CurrentNode() const { return m_tree.findNode(m_currentKey); }
+    void setCurrentNode(QTreeWidgetItem* node);
     // Folders whose children were asked for and have not arrived.
     const QSet<QString>& outstanding() const { return m_outstanding; }
     QPoint lastPress() const { return m_lastPress; }
@@ -68,7 +69,7 @@ private:
     bool holdsPlaceholder(QTreeWidgetItem* node) const;
     QList<QTreeWidgetItem*> allNodes() const; // in display order
     void selectNode(QTreeWidgetItem* node);
-    // The label edit of the selected node (F2).
+    // The label edit of the selected node (F2), through the rename's before-edit handler.
     void startLabelEdit();
 
     ControlContext& m_ctx;
@@ -76,7 +77,6 @@ private:
     KeyedTree& m_tree;
     FolderTreeHooks m_hooks;
     QString m_currentKey; // the node of the folder last loaded or opened
-    QString m_editingKey; // the node whose label is being edited
     QSet<QString> m_outstanding;
     QPoint m_lastPress;
     bool m_silentClick = false;

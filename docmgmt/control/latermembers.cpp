@@ -11,10 +11,7 @@ void DossaroCtrl::SetNextNumber(const QVariant&) {}
 void DossaroCtrl::OpenWithTessorViewer(const QVariant&, const QVariant&) {}
 void DossaroCtrl::OpenFileInTessorViewer(const QVariant&) {}
 void DossaroCtrl::CompleteFileDownload(const QVariant&) {}
-void DossaroCtrl::DeleteNodesFromUI(const QVariant&) {}
-void DossaroCtrl::DeleteFiles(const QVariant&) {}
 qint32 DossaroCtrl::AddThumbnail(const QString&, const QString&) {
     return 0;
 }
 void DossaroCtrl::GetNextNewFile() {}
-void DossaroCtrl::CompletePaste(const QVariant&) {}

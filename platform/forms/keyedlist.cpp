@@ -7,8 +7,11 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPersistentModelIndex>
 #include <QScopedValueRollback>
 #include <QStackedWidget>
 #include <QStandardItemModel>
@@ -255,12 +258,6 @@ KeyedList::KeyedList(QWidget* parent)
                 emit ItemCheck(ListItem(this, changed));
             return;
         }
-        if (!m_editing || changed != m_editing)
-            return;
-        QStandardItem* row = m_editing;
-        m_editing = nullptr;
-        row->setEditable(false);
-        emit AfterLabelEdit(ListItem(this, row), row->text());
     });
     auto* icons = new EventView<QListView>;
     icons->setResizeMode(QListView::Adjust);
@@ -269,13 +266,10 @@ KeyedList::KeyedList(QWidget* parent)
     m_icons = icons;
     for (QAbstractItemView* v : {m_report, m_icons}) {
         v->setModel(m_model);
-        connect(v->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] {
-            if (!m_editing)
-                return; // committed: AfterLabelEdit has run
-            QStandardItem* row = m_editing;
-            m_editing = nullptr;
-            row->setEditable(false);
-        });
+        // The editor closes after its text was committed (Enter, focus leaving) or without it
+        // (Esc); either way the edit ends here.
+        connect(v->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+                [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) { endLabelEdit(hint); });
         v->setSelectionMode(QAbstractItemView::ExtendedSelection);
         v->setEditTriggers(QAbstractItemView::NoEditTriggers);
         v->setMouseTracking(true);
@@ -318,6 +312,7 @@ KeyedList::~KeyedList() = default;
 void KeyedList::setImageLists(const ImageList* large, const ImageList* small) {
     m_large = large;
     m_small = small;
+    m_ghostedIcons.clear();
     for (int r = 0; r < m_model->rowCount(); ++r)
         syncRow(m_model->item(r, 0));
 }
@@ -514,15 +509,32 @@ QIcon KeyedList::iconOf(const QStandardItem* row) const {
     if (!images || iconKey.isEmpty() || !images->contains(iconKey))
         return QIcon();
     const QPixmap pixmap = images->image(iconKey);
-    return row->data(GhostedRole).toBool()
-               ? QIcon(QIcon(pixmap).pixmap(pixmap.size(), QIcon::Disabled))
-               : QIcon(pixmap);
+    if (!row->data(GhostedRole).toBool())
+        return QIcon(pixmap);
+    const QString cacheKey = (large ? QStringLiteral("L:") : QStringLiteral("S:")) + iconKey;
+    if (const auto cached = m_ghostedIcons.constFind(cacheKey); cached != m_ghostedIcons.constEnd())
+        return cached.value();
+    // The ghosted look: the disabled rendering, faded to well under half strength, so a cut
+    // row stands out from its neighbours whatever the theme's disabled icons look like.
+    const QPixmap disabled = QIcon(pixmap).pixmap(pixmap.size(), QIcon::Disabled);
+    QPixmap faded(disabled.size());
+    faded.setDevicePixelRatio(disabled.devicePixelRatio());
+    faded.fill(Qt::transparent);
+    QPainter painter(&faded);
+    painter.setOpacity(0.4);
+    painter.drawPixmap(0, 0, disabled);
+    painter.end();
+    const QIcon icon(faded);
+    m_ghostedIcons.insert(cacheKey, icon);
+    return icon;
 }
 
 void KeyedList::syncRow(QStandardItem* row) {
     row->setIcon(iconOf(row));
     if (row->data(ForeColorRole).isValid())
         row->setForeground(colorFromBgr(row->data(ForeColorRole).toUInt()));
+    else if (row->data(GhostedRole).toBool())
+        row->setForeground(palette().color(QPalette::Disabled, QPalette::Text));
     else
         row->setData(QVariant(), Qt::ForegroundRole);
     // Sub-item n shows under column n + 1; the row's tool tip shows over each of its cells.
@@ -699,12 +711,46 @@ void KeyedList::sortItems(const QString& columnKey, bool ascending) {
     m_model->sort(c, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
-void KeyedList::startLabelEdit(const ListItem& item) {
+bool KeyedList::startLabelEdit(const ListItem& item) {
     if (item.isNull())
-        return;
+        return false;
+    bool cancel = false;
+    emit BeforeLabelEdit(item, cancel);
+    if (cancel || indexOf(item) < 0)
+        return false;
     QAbstractItemView* view = shownView();
     item.m_row->setEditable(true);
     m_editing = item.m_row;
+    m_editOldText = item.m_row->text();
     view->setCurrentIndex(item.m_row->index());
     view->edit(item.m_row->index());
+    return true;
+}
+
+void KeyedList::endLabelEdit(QAbstractItemDelegate::EndEditHint hint) {
+    if (!m_editing)
+        return;
+    QStandardItem* row = m_editing;
+    m_editing = nullptr;
+    row->setEditable(false);
+    const QPersistentModelIndex index(row->index());
+    const QString oldText = m_editOldText;
+    if (hint == QAbstractItemDelegate::RevertModelCache) {
+        emit LabelEditCancelled(ListItem(this, row));
+        return;
+    }
+    bool cancel = false;
+    emit AfterLabelEdit(ListItem(this, row), row->text(), cancel);
+    // The handler may have listed the folder again: the row is then gone.
+    if (cancel && index.isValid())
+        m_model->itemFromIndex(index)->setText(oldText);
+}
+
+QWidget* KeyedList::labelEditor() const {
+    if (!m_editing)
+        return nullptr;
+    for (QLineEdit* editor : shownView()->viewport()->findChildren<QLineEdit*>())
+        if (editor->isVisible())
+            return editor;
+    return nullptr;
 }

@@ -2,7 +2,9 @@
 
 #include "platform/forms/listrowdata.h"
 
+#include <QAbstractItemDelegate>
 #include <QHash>
+#include <QIcon>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -121,8 +123,12 @@ public:
     // with Ctrl toggled, the others kept.
     void setSelectedItem(const ListItem& item, int shift = 0);
     void clearSelection();
-    // Starts editing the item's text; AfterLabelEdit reports the text the user leaves.
-    void startLabelEdit(const ListItem& item);
+    // Starts editing the item's text, unless BeforeLabelEdit cancels it (then false). The edit
+    // ends with AfterLabelEdit when the user confirms a text (Enter, or the focus leaving; a
+    // handler that cancels puts the text before the edit back), or with LabelEditCancelled (Esc).
+    bool startLabelEdit(const ListItem& item);
+    // The open label editor, null when no edit is open (for hosts that type into it).
+    QWidget* labelEditor() const;
     // The item at a point of the shown view, in twips; null when none.
     ListItem hitTest(float x, float y);
 
@@ -154,8 +160,12 @@ signals:
     void KeyDown(int keyCode, int shift);
     // A click on a column header of the report view.
     void ColumnClick(const QString& columnKey);
-    // The user left a label edit started by startLabelEdit with this text.
-    void AfterLabelEdit(const ListItem& item, const QString& newText);
+    // A label edit is about to start; setting cancel refuses it.
+    void BeforeLabelEdit(const ListItem& item, bool& cancel);
+    // The user confirmed a label edit with this text; setting cancel puts the old text back.
+    void AfterLabelEdit(const ListItem& item, const QString& newText, bool& cancel);
+    // The user left a label edit with Esc: the text is as before.
+    void LabelEditCancelled(const ListItem& item);
     // The user ticked or unticked the row's box; never raised for ticks set by code.
     void ItemCheck(const ListItem& item);
 
@@ -168,6 +178,7 @@ private:
     // Sets a row's data from the data (not its key index entry) and fills its cells.
     void fillRow(QStandardItem* row, const ListRowData& data);
     QIcon iconOf(const QStandardItem* row) const;
+    void endLabelEdit(QAbstractItemDelegate::EndEditHint hint);
     int columnIndex(const QString& key) const; // raises 35601
 
     QStandardItemModel* m_model;
@@ -181,6 +192,9 @@ private:
     QHash<QString, QStandardItem*> m_keys;
     QString m_tag;
     QStandardItem* m_editing = nullptr; // the row whose label is being edited
+    QString m_editOldText;
+    // The ghosted look of each image, made once per list ("L:" or "S:" and the image key).
+    mutable QHash<QString, QIcon> m_ghostedIcons;
     bool m_checkboxes = false;
     bool m_settingCheck = false; // a tick set by code is under way
 };

@@ -6,7 +6,9 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <functional>
 
@@ -34,6 +36,56 @@ KeyedTree::KeyedTree(QWidget* parent) : QTreeWidget(parent) {
         if (m_quiet == 0)
             emit NodeCheck(n);
     });
+    connect(itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+            [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) { endLabelEdit(hint); });
+}
+
+bool KeyedTree::startLabelEdit(QTreeWidgetItem* node) {
+    if (!node)
+        return false;
+    bool cancel = false;
+    emit BeforeLabelEdit(node, cancel);
+    if (cancel)
+        return false;
+    m_editing = node;
+    m_editOldText = node->text(0);
+    {
+        const QScopedValueRollback quiet(m_quiet, m_quiet + 1);
+        node->setFlags(node->flags() | Qt::ItemIsEditable);
+    }
+    setCurrentItem(node);
+    editItem(node, 0);
+    return true;
+}
+
+void KeyedTree::endLabelEdit(QAbstractItemDelegate::EndEditHint hint) {
+    QTreeWidgetItem* node = m_editing;
+    if (!node)
+        return;
+    m_editing = nullptr;
+    {
+        const QScopedValueRollback quiet(m_quiet, m_quiet + 1);
+        node->setFlags(node->flags() & ~Qt::ItemIsEditable);
+    }
+    if (hint == QAbstractItemDelegate::RevertModelCache) {
+        emit LabelEditCancelled(node);
+        return;
+    }
+    const QString key = KeyedTree::key(node);
+    bool cancel = false;
+    emit AfterLabelEdit(node, node->text(0), cancel);
+    // The handler may have removed the node: find it again by its key.
+    if (QTreeWidgetItem* still = key.isEmpty() ? nullptr : findNode(key); cancel && still)
+        still->setText(0, m_editOldText);
+}
+
+QWidget* KeyedTree::labelEditor() const {
+    if (!m_editing)
+        return nullptr;
+    for (QLineEdit* editor : viewport()->findChildren<QLineEdit*>())
+        if (editor->isVisible())
+            return editor;
+    return nullptr;
 }
 
 QTreeWidgetItem* KeyedTree::addNode(QTreeWidgetItem* parent, const QString& key,
@@ -74,6 +126,8 @@ QTreeWidgetItem* KeyedTree::node(const QString& key) const {
 void KeyedTree::forget(QTreeWidgetItem* node) {
     for (int i = 0; i < node->childCount(); ++i)
         forget(node->child(i));
+    if (node == m_editing)
+        m_editing = nullptr;
     const QString k = key(node);
     if (k.isEmpty())
         --m_unkeyed;
@@ -102,6 +156,7 @@ void KeyedTree::clearNodes() {
     clear();
     m_keys.clear();
     m_unkeyed = 0;
+    m_editing = nullptr;
 }
 
 QString KeyedTree::key(const QTreeWidgetItem* node) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractItemDelegate>
 #include <QHash>
 #include <QTreeWidget>
 
@@ -54,6 +55,13 @@ public:
     // Every node in display order (depth first).
     QList<QTreeWidgetItem*> allNodes() const;
 
+    // Starts editing the node's text, unless BeforeLabelEdit cancels it (then false). The edit
+    // ends with AfterLabelEdit when the user confirms a text (Enter, or the focus leaving; a
+    // handler that cancels puts the text before the edit back), or with LabelEditCancelled (Esc).
+    bool startLabelEdit(QTreeWidgetItem* node);
+    // The open label editor, null when no edit is open (for hosts that type into it).
+    QWidget* labelEditor() const;
+
 signals:
     void Expand(QTreeWidgetItem* node);
     void Collapse(QTreeWidgetItem* node);
@@ -63,6 +71,12 @@ signals:
     void MouseUp(int button, int shift, float x, float y);
     void MouseMove(int button, int shift, float x, float y);
     void KeyDown(int keyCode, int shift);
+    // A label edit is about to start; setting cancel refuses it.
+    void BeforeLabelEdit(QTreeWidgetItem* node, bool& cancel);
+    // The user confirmed a label edit with this text; setting cancel puts the old text back.
+    void AfterLabelEdit(QTreeWidgetItem* node, const QString& newText, bool& cancel);
+    // The user left a label edit with Esc: the text is as before.
+    void LabelEditCancelled(QTreeWidgetItem* node);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -72,10 +86,13 @@ protected:
 
 private:
     void forget(QTreeWidgetItem* node);
+    void endLabelEdit(QAbstractItemDelegate::EndEditHint hint);
 
     const ImageList* m_images = nullptr;
     QHash<QString, QTreeWidgetItem*> m_keys;
     int m_unkeyed = 0;
     bool m_checkboxes = false;
-    int m_quiet = 0; // inside a change made by code
+    int m_quiet = 0;                      // inside a change made by code
+    QTreeWidgetItem* m_editing = nullptr; // the node whose label is being edited
+    QString m_editOldText;
 };

@@ -9,7 +9,10 @@ std::shared_ptr<IDownloadForm> FakeDialogFactory::createDownloadForm() {
     return lastDownload;
 }
 std::shared_ptr<IDeleteForm> FakeDialogFactory::createDeleteForm() {
-    return std::make_shared<FakeDeleteForm>("frmDelete", log);
+    if (!deleteFormAvailable)
+        return nullptr;
+    lastDelete = std::make_shared<FakeDeleteForm>("frmDelete", log);
+    return lastDelete;
 }
 std::shared_ptr<ILinkForm> FakeDialogFactory::createLinkForm() {
     lastLink = std::make_shared<FakeLinkForm>("frmLink", log);
@@ -37,7 +40,8 @@ std::shared_ptr<IVCPrompt1> FakeDialogFactory::createVCPrompt1() {
     return nullptr; // the upload wizard makes it, never the control
 }
 std::shared_ptr<IVCPrompt2> FakeDialogFactory::createVCPrompt2() {
-    return std::make_shared<FakeVCPrompt2>("frmVCPrompt2", log);
+    lastPrompt2 = std::make_shared<FakeVCPrompt2>("frmVCPrompt2", log, prompt2Answers);
+    return lastPrompt2;
 }
 std::shared_ptr<IPropertiesForm> FakeDialogFactory::createPropertiesForm() {
     return std::make_shared<FakePropertiesForm>("frmProperties", log);

@@ -120,9 +120,22 @@ public:
     void DisplayItems(const QString& vItems, int16_t) override { displayed << vItems; }
 };
 
+// A modal show answers with the next scripted (result, mode), or closes without an answer when
+// none is left.
 class FakeVCPrompt2 : public FakeForm<IVCPrompt2> {
 public:
-    using FakeForm::FakeForm;
+    FakeVCPrompt2(QString name, FormLog& log, QList<QPair<int, int>>& answers)
+        : FakeForm(std::move(name), log), m_answers(answers) {}
+    void Show(bool modal) override {
+        FakeForm::Show(modal);
+        if (modal && !m_answers.isEmpty() && ProcessDelete) {
+            const auto [result, mode] = m_answers.takeFirst();
+            ProcessDelete(int16_t(result), int16_t(mode));
+        }
+    }
+
+private:
+    QList<QPair<int, int>>& m_answers;
 };
 
 class FakePropertiesForm : public FakeForm<IPropertiesForm> {
@@ -179,6 +192,10 @@ public:
     bool linkOK = false;
     QString linkURL;
     std::shared_ptr<FakeLinkForm> lastLink;
+    std::shared_ptr<FakeDeleteForm> lastDelete;
+    std::shared_ptr<FakeVCPrompt2> lastPrompt2;
+    QList<QPair<int, int>> prompt2Answers; // the delete prompt's answers, in order
+    bool deleteFormAvailable = true;
 
     std::shared_ptr<IUploadForm> createUploadForm() override;
     std::shared_ptr<IDownloadForm> createDownloadForm() override;

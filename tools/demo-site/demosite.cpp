@@ -159,6 +159,11 @@ Reply DemoSite::serverError(const QString& text) const {
 
 Answer DemoSite::answer(int32_t action, const QString& request) {
     switch (action) {
+    case 1:
+    case 25:
+        return deleteItems(action, request);
+    case 10:
+        return moveItems(request);
     case 2:
         return changeItem(request);
     case 3:
@@ -250,12 +255,29 @@ Answer DemoSite::changeItem(const QString& request) {
     const QString name = changed.attribute(QStringLiteral("Name"));
     if (changed.hasAttribute(QStringLiteral("Name")) && !plainName(name))
         return Answer{serverError(QStringLiteral("That name cannot be used.")), true, {}};
+    // A name another item of the folder has is refused; the control puts the stored name back.
+    if (changed.hasAttribute(QStringLiteral("Name")) && !item.parentNode().isNull()) {
+        for (const XmlNode& sibling : item.parentNode().childElements()) {
+            if (sibling == item || sibling.attribute(QStringLiteral("Name")) != name)
+                continue;
+            XmlDocument reply;
+            XmlNode refusal = reply.createElement(kind);
+            refusal.setAttribute(QStringLiteral("ID"), item.attribute(QStringLiteral("ID")));
+            refusal.setAttribute(QStringLiteral("Name"), name);
+            refusal.setAttribute(QStringLiteral("OldName"), item.attribute(QStringLiteral("Name")));
+            refusal.setAttribute(QStringLiteral("ParentID"),
+                                 item.attribute(QStringLiteral("ParentID")));
+            refusal.setAttribute(QStringLiteral("AccessType"),
+                                 kind == QLatin1String("folder")
+                                     ? QStringLiteral("99999")
+                                     : item.attribute(QStringLiteral("AccessType")));
+            reply.appendChild(refusal);
+            return Answer{Reply{2, refusal.xml()}, true, {}};
+        }
+    }
     // The same rule as the control's before a rename: administrators and owners may, anybody
     // else needs the delete right on the item, read from the store (never from the request).
-    const QString user = m_folders.documentElement().attribute(QStringLiteral("CurrentUserID"));
-    const bool owner = !user.isEmpty() && item.attribute(QStringLiteral("OwnerID")) == user;
-    if (!m_settings.IsAdmin && !owner &&
-        !(item.attribute(QStringLiteral("AccessType")).toInt() & kCanDelete)) {
+    if (!mayDelete(item)) {
         if (kind != QLatin1String("folder"))
             return Answer{serverError(QStringLiteral("You may not change this file.")), true, {}};
         // A refused folder rename: the control puts the stored name back.
@@ -285,6 +307,121 @@ Answer DemoSite::changeItem(const QString& request) {
     if (!save(&error))
         return Answer{serverError(error), true, {}};
     return Answer{Reply{2, QString()}, true, {}};
+}
+
+bool DemoSite::mayDelete(const XmlNode& item) const {
+    const QString user = m_folders.documentElement().attribute(QStringLiteral("CurrentUserID"));
+    const bool owner = !user.isEmpty() && item.attribute(QStringLiteral("OwnerID")) == user;
+    return m_settings.IsAdmin || owner ||
+           (item.attribute(QStringLiteral("AccessType")).toInt() & kCanDelete);
+}
+
+XmlNode DemoSite::requestedItem(const XmlNode& element) const {
+    const QString kind = element.nodeName();
+    const std::optional<qint64> id = idOf(element);
+    if ((kind != QLatin1String("folder") && kind != QLatin1String("file")) || !id)
+        return XmlNode();
+    return itemById(kind, *id);
+}
+
+// Actions 1 and 25: the items of a DeletedNodes document leave the store, folders with all they
+// hold. An item the user may not delete comes back with "Error", and then nothing is deleted.
+Answer DemoSite::deleteItems(int32_t action, const QString& request) {
+    QString text = request.trimmed();
+    if (action == 1) {
+        if (!text.startsWith(QLatin1String("Param1=")))
+            return Answer{serverError(QStringLiteral("The request cannot be read.")), true, {}};
+        text = text.mid(7);
+    }
+    XmlDocument doc;
+    if (!doc.loadXML(text) || doc.documentElement().nodeName() != QLatin1String("DeletedNodes"))
+        return Answer{serverError(QStringLiteral("The request cannot be read.")), true, {}};
+    QList<XmlNode> items;
+    for (const XmlNode& e : doc.documentElement().childElements()) {
+        const XmlNode item = requestedItem(e);
+        if (item.isNull())
+            return Answer{serverError(QStringLiteral("No such item.")), true, {}};
+        items.append(item);
+    }
+    XmlDocument reply;
+    XmlNode deleted = reply.appendChild(reply.createElement(QStringLiteral("DeletedNodes")));
+    bool refused = false;
+    const QList<XmlNode> requested = doc.documentElement().childElements();
+    for (int i = 0; i < items.size(); ++i) {
+        const XmlNode& item = items[i];
+        XmlNode out = reply.createElement(item.nodeName());
+        for (const char* name : {"ID", "Name", "GUID", "TNGUID"})
+            if (item.hasAttribute(QLatin1String(name)))
+                out.setAttribute(QLatin1String(name), item.attribute(QLatin1String(name)));
+        if (requested[i].hasAttribute(QStringLiteral("DeletionMode")))
+            out.setAttribute(QStringLiteral("DeletionMode"),
+                             requested[i].attribute(QStringLiteral("DeletionMode")));
+        if (!mayDelete(item)) {
+            out.setAttribute(QStringLiteral("Error"), QStringLiteral("Access denied"));
+            refused = true;
+        }
+        deleted.appendChild(out);
+    }
+    if (!refused) {
+        for (XmlNode item : items)
+            if (!item.parentNode().isNull())
+                item.parentNode().removeChild(item);
+        QString error;
+        if (!save(&error))
+            return Answer{serverError(error), true, {}};
+    }
+    return Answer{Reply{action, deleted.xml()}, true, {}};
+}
+
+// Action 10: the items move under the target folder; the files they replace are named back, to
+// be deleted with action 25. A folder never moves under itself.
+Answer DemoSite::moveItems(const QString& request) {
+    XmlDocument doc;
+    const QString text = request.trimmed();
+    if (!text.startsWith(QLatin1String("Param1=")) || !doc.loadXML(text.mid(7)) ||
+        doc.documentElement().nodeName() != QLatin1String("folder"))
+        return Answer{serverError(QStringLiteral("The request cannot be read.")), true, {}};
+    XmlNode target = requestedItem(doc.documentElement());
+    if (target.isNull())
+        return Answer{serverError(QStringLiteral("No such folder.")), true, {}};
+    XmlDocument reply;
+    XmlNode answer = reply.appendChild(reply.importNode(doc.documentElement(), false));
+    QList<XmlNode> moving;
+    for (const XmlNode& e : doc.documentElement().childElements()) {
+        if (e.nodeName() == QLatin1String("FileToDelete")) {
+            const std::optional<qint64> id = idOf(e);
+            const XmlNode replaced = id ? itemById(QStringLiteral("file"), *id) : XmlNode();
+            if (replaced.isNull())
+                return Answer{serverError(QStringLiteral("No such item.")), true, {}};
+            XmlNode out = reply.createElement(QStringLiteral("FileToDelete"));
+            out.setAttribute(QStringLiteral("ID"), replaced.attribute(QStringLiteral("ID")));
+            out.setAttribute(QStringLiteral("GUID"), replaced.attribute(QStringLiteral("GUID")));
+            answer.appendChild(out);
+            continue;
+        }
+        const XmlNode item = requestedItem(e);
+        if (item.isNull())
+            return Answer{serverError(QStringLiteral("No such item.")), true, {}};
+        for (XmlNode up = target; !up.isNull(); up = up.parentNode())
+            if (up == item)
+                return Answer{
+                    serverError(QStringLiteral("A folder cannot move into itself.")), true, {}};
+        if (!mayDelete(item))
+            return Answer{serverError(QStringLiteral("You may not move ") +
+                                      item.attribute(QStringLiteral("Name")) + QStringLiteral(".")),
+                          true,
+                          {}};
+        moving.append(item);
+    }
+    for (XmlNode item : moving) {
+        item.parentNode().removeChild(item);
+        item.setAttribute(QStringLiteral("ParentID"), target.attribute(QStringLiteral("ID")));
+        target.appendChild(item);
+    }
+    QString error;
+    if (!save(&error))
+        return Answer{serverError(error), true, {}};
+    return Answer{Reply{10, answer.xml()}, true, {}};
 }
 
 } // namespace demosite

@@ -117,6 +117,12 @@ private:
     QString findPage(qsizetype from) const;
     Answer storeWebLink(const QString& request);
     Answer keepLinkedFiles(const QString& request);
+    Answer deleteItems(int32_t action, const QString& request);
+    Answer moveItems(const QString& request);
+    // Whether the current user may delete (and so rename or move) the item.
+    bool mayDelete(const XmlNode& item) const;
+    // A stored item named by a request element: "file" or "folder" with an integer "ID".
+    XmlNode requestedItem(const XmlNode& element) const;
 
     QString m_dir;
     PageSettings m_settings;

@@ -5,6 +5,8 @@ std::optional<bool> dossaroGesture(QWidget* control, const QJsonObject& line, QS
         return done;
     if (auto done = findGesture(control, line, error))
         return done;
+    if (auto done = itemGesture(control, line, error))
+        return done;
     return commandGesture(control, line, error);
 }
 
@@ -12,6 +14,8 @@ std::optional<QJsonObject> dossaroDump(QWidget* control, const QString& what) {
     if (auto dumped = listDump(control, what))
         return dumped;
     if (auto dumped = findDump(control, what))
+        return dumped;
+    if (auto dumped = clipboardDump(control, what))
         return dumped;
     return commandsDump(control, what);
 }

@@ -2,6 +2,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -22,6 +23,11 @@ std::optional<QJsonObject> listDump(QWidget* control, const QString& what);
 // {"dump": "find"}).
 std::optional<bool> findGesture(QWidget* control, const QJsonObject& line, QString& error);
 std::optional<QJsonObject> findDump(QWidget* control, const QString& what);
+// Rename, delete, cut and paste ("edit", {"dump": "clipboard"}); the edit gesture's answer
+// line goes to the sink.
+std::optional<bool> itemGesture(QWidget* control, const QJsonObject& line, QString& error);
+std::optional<QJsonObject> clipboardDump(QWidget* control, const QString& what);
+void setItemEventSink(std::function<void(const QJsonObject&)> sink);
 
 // The layout's and the command states' ("splitter", {"dump": "commands"}).
 std::optional<bool> commandGesture(QWidget* control, const QJsonObject& line, QString& error);

@@ -98,6 +98,17 @@ bool controlGesture(QWidget* window, const QJsonObject& line, QString& error) {
         error = QStringLiteral("control not visible ") + name;
         return false;
     }
+    if (action == QLatin1String("check") || action == QLatin1String("uncheck")) {
+        // A check box left ticked or clear, clicked as the user would when it is not so.
+        auto* box = qobject_cast<QCheckBox*>(control);
+        if (!box) {
+            error = QStringLiteral("not a check box: ") + name;
+            return false;
+        }
+        if (box->isChecked() != (action == QLatin1String("check")))
+            clickAt(box, QPointF(6, box->height() / 2.0), Qt::LeftButton, Qt::NoModifier, false);
+        return true;
+    }
     if (action == QLatin1String("click")) {
         if (!qobject_cast<QAbstractButton*>(control)) {
             error = QStringLiteral("not a button, check box or option button: ") + name;

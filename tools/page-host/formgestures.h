@@ -10,6 +10,7 @@ class QWidget;
 // them (the newest of that name when several are loaded). Controls are found by their names
 // (control arrays as "cmdNav(3)"); lists by name, their rows by key or by 1-based index.
 //   {"gesture": "form", "form": F, "control": C, "do": "click"}            buttons, boxes, options
+//   {"gesture": "form", "form": F, "control": C, "do": "check"|"uncheck"}  a check box left so
 //   {"gesture": "form", "form": F, "control": C, "do": "type", "text": T}  types over a box
 //   {"gesture": "form", "form": F, "control": C, "do": "key", "code": N, "shift": N}
 //   {"gesture": "form", "form": F, "do": "close"}                          the close box

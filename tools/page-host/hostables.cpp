@@ -29,6 +29,7 @@ Hostable dossaroEntry() {
                          [&host](const QVariant& action, const QVariant& data) {
                              host.pageRequest(action, data.toString());
                          });
+        setItemEventSink([&host](const QJsonObject& event) { host.printEvent(event); });
     };
     h.answer = [](QWidget* w, const QVariant& code, const QString& data) {
         dossaro(w)->ProcessDataFromServer(code, data);

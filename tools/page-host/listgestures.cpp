@@ -118,9 +118,10 @@ std::optional<QJsonObject> listDump(QWidget* control, const QString& what) {
                 cell.insert("toolTip", item.subItemToolTipText(key));
             subItems.insert(key, cell);
         }
-        QJsonObject row{{"key", item.key()},    {"text", item.text()},
-                        {"icon", item.icon()},  {"smallIcon", item.smallIcon()},
-                        {"subItems", subItems}, {"selected", item.selected()}};
+        QJsonObject row{{"key", item.key()},        {"text", item.text()},
+                        {"icon", item.icon()},      {"smallIcon", item.smallIcon()},
+                        {"subItems", subItems},     {"selected", item.selected()},
+                        {"ghosted", item.ghosted()}};
         if (item.foreColor() != 0)
             row.insert("foreColor", qint64(item.foreColor()));
         if (!item.toolTipText().isEmpty())

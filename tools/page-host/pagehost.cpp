@@ -232,6 +232,30 @@ bool PageHost::runLine(const QString& line) {
     } else if (o.contains("popup")) {
         g_popup.choices << (o.value("popup").isNull() ? QString() : o.value("popup").toString());
         ok = true;
+    } else if (o.contains("prompt")) {
+        // The next delete prompt, answered as the user answers it: OK (6) or Cancel (7) with
+        // the destroy box ticked (mode 1) or clear, or null for its close box.
+        const QJsonValue answer = o.value("prompt");
+        QJsonArray steps;
+        if (answer.isObject()) {
+            const int result = answer.toObject().value("result").toInt();
+            if (result != 6 && result != 7)
+                return fail(
+                    QStringLiteral("prompt takes {\"result\": 6|7, \"mode\": 0|1} or null"));
+            const bool destroy = answer.toObject().value("mode").toInt() == 1;
+            steps.append(QJsonObject{{"gesture", "form"},
+                                     {"control", "chkDestroy"},
+                                     {"do", destroy ? "check" : "uncheck"}});
+            steps.append(QJsonObject{{"gesture", "form"},
+                                     {"control", result == 6 ? "cmdOk" : "cmdCancel"},
+                                     {"do", "click"}});
+        } else if (!answer.isNull()) {
+            return fail(QStringLiteral("prompt takes {\"result\": 6|7, \"mode\": 0|1} or null"));
+        } else {
+            steps.append(QJsonObject{{"gesture", "form"}, {"do", "close"}});
+        }
+        m_scriptedDialogs.append({QStringLiteral("frmVCPrompt2"), steps});
+        ok = true;
     } else if (o.contains("gesture"))
         ok = doGesture(o);
     else if (o.contains("dump"))

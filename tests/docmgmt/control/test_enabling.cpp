@@ -233,7 +233,7 @@ TEST_F(EnablingTest, ClipboardAndDisplayModeDecidePasteAndFind) {
         ctrl = std::make_unique<DossaroCtrl>(nullptr, services);
         page = std::make_unique<FakePage>(*ctrl);
         buildParts();
-        enabling->setClipboardPresent(c.clipboard);
+        ctrl->context().ClipBoard = c.clipboard ? std::make_shared<col_ClipBoard>() : nullptr;
         load(store(c.mode));
 
         select("File", "FI10");

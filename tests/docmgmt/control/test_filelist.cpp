@@ -380,16 +380,19 @@ TEST_F(FileListTest, RowsTakenByThePointerAndTheNodeUpdatesReachTheList) {
 
     // A new folder's row joins the list selected; a recovered file's row is built anew.
     page->clear();
-    ctrl->ProcessDataFromServer(6, R"(<folder ID="9" Name="New" AccessType="4095"/>)");
+    ctrl->ProcessDataFromServer(6, R"(<folder ID="9" Name="New" ParentID="1" AccessType="4095"/>)");
     EXPECT_EQ(list->selectedItem().key(), "ID9");
     EXPECT_EQ(list->item("ID9").icon(), "largefolder");
-    // Its label edit is open; until renaming is in place the row keeps the folder's name.
+    // Its label edit is open: the name typed is the folder's new name.
     auto* editor = list->shownView()->findChild<QLineEdit*>();
     ASSERT_NE(editor, nullptr);
+    page->clear();
     editor->setText("Other");
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents();
-    EXPECT_EQ(list->item("ID9").text(), "New");
+    EXPECT_EQ(list->item("ID9").text(), "Other");
+    ASSERT_EQ(page->count(2), 1);
+    EXPECT_TRUE(page->requests.last().data.endsWith(R"(OldName="New"/>)"));
     ctrl->ReplaceNode(file("71", complete + R"( Title="recovered")"));
     EXPECT_EQ(list->item("FI71").subItemText("title"), "recovered");
     EXPECT_TRUE(page->errorDescriptions().isEmpty());

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+// One cut item. The properties store what they are given without checks; a new item holds
+// empty texts and zeros.
+class cls_ExplorerItem {
+public:
+    int32_t AccessType = 0;
+    QString Extension; // a file's "Type" text; empty for a folder
+    int32_t Size = 0;  // bytes, for a file that is no web link
+    QString ItemType;  // "File" or "Folder"
+    QString TNGUID;
+    QString GUID;
+    QString ItemText;
+    QString ParentKeyID; // key of the folder it was cut from
+    QString KeyID;
+};
+
+// The items of the last cut, in the order of cutting, with the clipboard document: the source
+// folder's element without children holding a childless copy of each cut element. Removing
+// items leaves XMLData as it is. Item and Remove take 1-based positions and raise 9 for any
+// other, to the caller's trap.
+class col_ClipBoard {
+public:
+    QString XMLData;
+
+    std::shared_ptr<cls_ExplorerItem>
+    Add(const QString& KeyID = QString(), const QString& ParentKeyID = QString(),
+        const QString& ItemText = QString(), const QString& GUID = QString(),
+        const QString& TNGUID = QString(), const QString& ItemType = QString(), int32_t Size = 0,
+        const QString& Extension = QString(), int32_t AccessType = 0);
+    std::shared_ptr<cls_ExplorerItem> Item(int32_t index) const;
+    int32_t Count() const { return int32_t(m_items.size()); }
+    void Remove(int32_t index);
+
+    // The ordered walk (for each).
+    auto begin() const { return m_items.cbegin(); }
+    auto end() const { return m_items.cend(); }
+
+private:
+    QList<std::shared_ptr<cls_ExplorerItem>> m_items;
+};

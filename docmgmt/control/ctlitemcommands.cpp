@@ -1,0 +1,123 @@
+// The control's side of rename, delete, cut and paste: the item commands wired to the tree,
+// the list, the toolbar and the page's replies, and the deletion of stored objects through the
+// delete dialog.
+#include "docmgmt/control/dossaroctrl.h"
+
+#include "docmgmt/control/cachefolder.h"
+#include "docmgmt/control/itemcommands.h"
+#include "docmgmt/dialogs/dialogfactory.h"
+#include "platform/automation/vbarray.h"
+#include "platform/automation/vberror.h"
+#include "platform/forms/keyedlist.h"
+#include "platform/forms/keyedtree.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// A cache file named by the page or the server; a name that is no plain file name cannot be in
+// the cache, so nothing is deleted.
+void deleteCacheFile(const QString& name) {
+    QString path;
+    try {
+        path = cacheFilePath(::GetCachePath(), name);
+    } catch (const VbError&) {
+        qCWarning(lcStore, "refused to delete a cache file named outside the cache");
+        return;
+    }
+    if (QFileInfo::exists(path))
+        QFile::remove(path);
+}
+
+QStringList stringsOf(const QVariant& value) {
+    if (value.canConvert<VbStringArray>() && value.userType() == qMetaTypeId<VbStringArray>())
+        return value.value<VbStringArray>().items;
+    return value.toStringList();
+}
+
+} // namespace
+
+void DossaroCtrl::setupItemCommands() {
+    ItemCommandHooks hooks;
+    hooks.LoadListView = [this](const QString& key) { LoadListView(key, QString(), 0); };
+    hooks.listClick = [this](const ListItem& item) {
+        if (!item.isNull())
+            m_fileList.FileList_ItemClick(item);
+    };
+    hooks.deleteCacheFile = deleteCacheFile;
+    hooks.DeleteFiles = [this](const QStringList& guids) {
+        DeleteFiles(QVariant::fromValue(VbStringArray(guids, 1)));
+    };
+    hooks.linkedFilesHaveRows = [this] { return m_views.LinkedFileList->count() > 0; };
+    // The linked-file band removes the rows of deleted files once it is in place.
+    hooks.RemoveDeletedLinks = [](const QStringList&) {};
+    hooks.createVCPrompt2 = [this]() -> std::shared_ptr<IVCPrompt2> {
+        return m_services.dialogs ? m_services.dialogs->createVCPrompt2() : nullptr;
+    };
+    hooks.setCurrentNode = [this](QTreeWidgetItem* node) { m_folderTree->setCurrentNode(node); };
+    hooks.treeLastPress = [this] { return m_folderTree->lastPress(); };
+    hooks.childrenLoaded = [this](const QString& key) {
+        QTreeWidgetItem* node = m_views.FileTree->findNode(key);
+        if (!node || m_folderTree->outstanding().contains(key))
+            return false;
+        return !(node->childCount() > 0 && KeyedTree::imageKey(node->child(0)).isEmpty());
+    };
+    // The thumbnail pane lies over the list once it is in place; until then it holds no cells.
+    hooks.cells = [] { return QList<CommandCell>(); };
+    hooks.setCellCutMarked = [](int, bool) {};
+    hooks.BeginCaptionEdit = [] {};
+    m_itemCommands =
+        std::make_unique<ItemCommands>(m_ctx, m_enabling, *m_nodeUpdates, std::move(hooks));
+    m_itemCommands->setup();
+
+    m_replies.setHandler(1, [this](const QString& data) { DeleteNodesFromUI(data); });
+    m_replies.setHandler(25, [this](const QString& data) { DeleteNodesFromUI(data); });
+    m_replies.setHandler(10, [this](const QString& data) { CompletePaste(data); });
+    m_replies.setHandler(2, [this](const QString& data) { m_itemCommands->EditLabelError(data); });
+    m_fileToolCommands.insert(QStringLiteral("cut"),
+                              [this] { m_itemCommands->CutSelectedItems(); });
+    m_fileToolCommands.insert(QStringLiteral("paste"),
+                              [this] { m_itemCommands->PasteSelectedItems(); });
+    m_fileToolCommands.insert(QStringLiteral("delete"),
+                              [this] { m_itemCommands->DeleteSelectedItems(); });
+    m_fileToolCommands.insert(QStringLiteral("rename"),
+                              [this] { m_itemCommands->RenameSelectedItem(); });
+}
+
+void DossaroCtrl::DeleteNodesFromUI(const QVariant& vXML) {
+    m_itemCommands->DeleteNodesFromUI(vXML.toString());
+}
+
+void DossaroCtrl::CompletePaste(const QVariant& vXML) {
+    m_itemCommands->CompletePaste(vXML.toString());
+}
+
+// The delete dialog deletes the objects on the server and unloads itself; only server object
+// names go to it.
+void DossaroCtrl::DeleteFiles(const QVariant& arrFiles) {
+    trap(QStringLiteral("  "), [&] {
+        QStringList guids;
+        for (const QString& name : stringsOf(arrFiles)) {
+            if (isServerObjectName(name))
+                guids.append(name);
+            else
+                qCWarning(lcStore, "dropped a name that is no server object name");
+        }
+        if (guids.isEmpty())
+            return;
+        std::shared_ptr<IDeleteForm> form =
+            m_services.dialogs ? m_services.dialogs->createDeleteForm() : nullptr;
+        if (!form)
+            raiseError(VbErr::CantCreate);
+        holdDeleteForm(form);
+        form->settings.IsUsingSSL = m_ctx.folders.session().IsUsingSSL;
+        form->settings.LanguageObject = m_ctx.lang;
+        form->GUIDs = guids;
+        form->progressMax = int32_t(guids.size());
+        form->settings.ServerPath = m_serverPath;
+        form->settings.ProxyPassword = m_proxyPassword;
+        form->settings.ProxyUser = m_proxyUser;
+        form->DeleteFiles();
+    });
+}

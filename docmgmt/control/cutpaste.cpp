@@ -1,0 +1,420 @@
+// Cut and paste: the clipboard filled from the selection, the local move into the tree's
+// selected folder with the move request (action 10), and the request for the files the move
+// replaced (action 25).
+#include "docmgmt/control/commandenabling.h"
+#include "docmgmt/control/itemcommands.h"
+
+#include "docmgmt/dialogs/permhelper.h"
+#include "docmgmt/dialogs/permrequest.h"
+#include "docmgmt/model/nodeupdates.h"
+#include "platform/automation/vbconvert.h"
+#include "platform/automation/vberror.h"
+#include "platform/forms/keyedlist.h"
+#include "platform/forms/keyedtree.h"
+#include "platform/forms/menus.h"
+#include "platform/forms/msgbox.h"
+#include "platform/forms/toolbar.h"
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+
+namespace {
+
+int32_t maskOf(const QString& text) {
+    return text.isEmpty() ? 0 : CLng(text);
+}
+
+} // namespace
+
+ItemCommands::ItemCommands(ControlContext& ctx, CommandEnabling& enabling, NodeUpdates& updates,
+                           ItemCommandHooks hooks)
+    : m_ctx(ctx), m_enabling(enabling), m_updates(updates), m_hooks(std::move(hooks)) {}
+
+bool ItemCommands::deleteRightOn(const XmlNode& element) const {
+    if (m_ctx.isAdmin)
+        return true; // the administrator stands in for every right
+    cls_PermRequest request;
+    request.setCurrentUser(m_ctx.folders.session().CurrentUserID);
+    request.setCurrentGroup(m_ctx.folders.session().CurrentGroupID);
+    CommandEnabling::loadPermissions(m_ctx.folders, request, element);
+    return basPermHelper::HasRight(m_ctx.isAdmin, request.IsOwner(), request.CanDelete());
+}
+
+void ItemCommands::refusePermission(const QString& specificKey, const QString& name) const {
+    MsgBox(m_ctx.GetString(specificKey, name) + QStringLiteral(".") + vbCrLf + vbCrLf +
+               m_ctx.GetString(QStringLiteral("DM.AccDeny")),
+           MsgBoxStyle::vbCritical, m_ctx.GetString(QStringLiteral("DM.PermDen")));
+}
+
+void ItemCommands::enablePaste(bool on) {
+    m_ctx.views.menus.item(QStringLiteral("mnuListPaste")).setEnabled(on);
+    if (ToolButton* paste = m_ctx.views.FileTool->findButton(QStringLiteral("paste")))
+        paste->setEnabled(on);
+}
+
+void ItemCommands::unmarkAllListItems() {
+    KeyedList* list = m_ctx.views.FileList;
+    for (int i = 0; i < list->count(); ++i)
+        if (ListItem row = list->itemAt(i); row.ghosted())
+            row.setGhosted(false);
+}
+
+void ItemCommands::unmarkAll() {
+    unmarkAllListItems();
+    if (!m_hooks.cells)
+        return;
+    const QList<CommandCell> cells = m_hooks.cells();
+    for (int i = 0; i < cells.size(); ++i)
+        if (cells[i].cutMarked)
+            m_hooks.setCellCutMarked(i, false);
+}
+
+void ItemCommands::addClipboardItem(const QString& key, const QString& name, const XmlNode& element,
+                                    const ListItem* row, XmlNode& clipRoot) {
+    const auto item = m_ctx.ClipBoard->Add();
+    item->KeyID = key;
+    item->ParentKeyID = m_ctx.views.FileList->tag();
+    item->ItemText = name;
+    item->AccessType = maskOf(row ? row->tag() : element.attribute(QStringLiteral("AccessType")));
+    if (ItemKey::isFile(key)) {
+        item->ItemType = QStringLiteral("File");
+        item->Extension = row ? row->subItemTag(QStringLiteral("type"))
+                              : element.attribute(QStringLiteral("Type"));
+        if (item->Extension != QLatin1String("URL")) {
+            if (row) {
+                item->GUID = row->subItemText(QStringLiteral("guid"));
+                item->TNGUID = row->subItemTag(QStringLiteral("guid"));
+                item->Size = maskOf(row->subItemTag(QStringLiteral("size")));
+            } else {
+                item->GUID = element.attribute(QStringLiteral("GUID"));
+                item->TNGUID = element.attribute(QStringLiteral("TNGUID"));
+                item->Size = maskOf(element.attribute(QStringLiteral("Size")));
+            }
+        }
+    } else {
+        item->ItemType = QStringLiteral("Folder");
+    }
+    clipRoot.appendChild(clipRoot.ownerDocument().importNode(element, false));
+}
+
+void ItemCommands::CutSelectedItems() {
+    m_ctx.page.trap(QStringLiteral(" Private Sub CutSelectedItems() "), [&] {
+        m_ctx.ClipBoard = std::make_shared<col_ClipBoard>();
+        XmlDocument clip;
+        XmlNode clipRoot;
+        KeyedList* list = m_ctx.views.FileList;
+        const bool thumbnails = m_ctx.currentView == ListView::Thumbnails;
+
+        if (thumbnails || m_ctx.activePane == QLatin1String("list")) {
+            const XmlNode listed = m_ctx.folders.GetXMlNode(list->tag(), ItemType::Folder);
+            if (listed.isNull())
+                raiseError(VbErr::ObjectNotSet);
+            clipRoot = clip.appendChild(clip.importNode(listed, false));
+            // A refused item ends the cut with an empty clipboard; the marks made so far stay.
+            auto take = [&](const QString& key, const QString& name, const ListItem* row) {
+                const XmlNode element = m_ctx.folders.GetXMlNode(key);
+                if (element.isNull())
+                    raiseError(VbErr::ObjectNotSet);
+                if (!deleteRightOn(element)) {
+                    m_ctx.ClipBoard = std::make_shared<col_ClipBoard>();
+                    refusePermission(QStringLiteral("DM.PermDel"), name);
+                    return false;
+                }
+                addClipboardItem(key, name, element, row, clipRoot);
+                return true;
+            };
+            if (thumbnails) {
+                const QList<CommandCell> cells =
+                    m_hooks.cells ? m_hooks.cells() : QList<CommandCell>();
+                for (int i = 0; i < cells.size(); ++i) {
+                    if (cells[i].cutMarked)
+                        m_hooks.setCellCutMarked(i, false);
+                    if (!cells[i].selected)
+                        continue;
+                    if (!take(cells[i].key, cells[i].name, nullptr))
+                        return;
+                    m_hooks.setCellCutMarked(i, true);
+                }
+            } else {
+                for (int i = 0; i < list->count(); ++i) {
+                    ListItem row = list->itemAt(i);
+                    if (row.ghosted())
+                        row.setGhosted(false);
+                    if (!row.selected())
+                        continue;
+                    if (!take(row.key(), row.text(), &row))
+                        return;
+                    row.setGhosted(true);
+                }
+            }
+        } else {
+            // From the tree: the selected folder alone, under a copy of its parent; no right is
+            // tested and nothing is marked.
+            QTreeWidgetItem* node = treeSelection();
+            if (!node || !node->parent())
+                return;
+            const XmlNode parent =
+                m_ctx.folders.GetXMlNode(KeyedTree::key(node->parent()), ItemType::Folder);
+            const XmlNode element =
+                m_ctx.folders.GetXMlNode(KeyedTree::key(node), ItemType::Folder);
+            if (parent.isNull() || element.isNull())
+                raiseError(VbErr::ObjectNotSet);
+            clipRoot = clip.appendChild(clip.importNode(parent, false));
+            clipRoot.appendChild(clip.importNode(element, false));
+            const auto item = m_ctx.ClipBoard->Add();
+            item->KeyID = KeyedTree::key(node);
+            item->ParentKeyID = KeyedTree::key(node->parent());
+            item->ItemText = node->text(0);
+            item->ItemType = QStringLiteral("Folder");
+            item->AccessType = maskOf(KeyedTree::tag(node));
+        }
+        if (m_ctx.ClipBoard->Count() > 0) {
+            m_ctx.ClipBoard->XMLData = clipRoot.xml();
+            enablePaste(true);
+        }
+    });
+}
+
+// The paste's working state: the clipboard items by their place at the start, which of them
+// are still on the clipboard, and the replaced files noted for the request.
+struct ItemCommands::PasteState {
+    QList<std::shared_ptr<cls_ExplorerItem>> items;
+    QList<bool> alive;
+    QList<QPair<QString, QString>> toDelete; // ID, GUID
+    bool folderClashShown = false;
+
+    int aliveCount() const { return int(std::count(alive.begin(), alive.end(), true)); }
+    // Takes the removed items off the real clipboard, so a paste that ends early leaves the
+    // clipboard as far as it got.
+    void commit(col_ClipBoard& clipboard) const {
+        for (int i = int(items.size()) - 1; i >= 0; --i)
+            if (!alive[i])
+                clipboard.Remove(i + 1);
+    }
+};
+
+// Step 3 of the paste: every child of the target against every clipboard item, the items taken
+// from the last to the first for each child. The items are found through indexes by name and
+// by kind and id, so the questions come in the same order as a walk of all pairs would ask
+// them. False when the paste ends on a refused right.
+bool ItemCommands::pasteNameClashes(PasteState& state, const XmlNode& target) {
+    QHash<QString, QList<int>> byName;
+    QHash<QString, int> byIdentity; // "FILE:12", "FOLDER:7"
+    for (int i = 0; i < state.items.size(); ++i) {
+        byName[state.items[i]->ItemText].append(i);
+        byIdentity.insert(state.items[i]->ItemType.toUpper() + QLatin1Char(':') +
+                              KeyToNum(state.items[i]->KeyID),
+                          i);
+    }
+    KeyedList* list = m_ctx.views.FileList;
+    const QList<XmlNode> children = target.childElements();
+    for (const XmlNode& child : children) {
+        const QString childName = child.attribute(QStringLiteral("Name"));
+        QList<int> candidates = byName.value(childName);
+        const int self = byIdentity.value(child.nodeName().toUpper() + QLatin1Char(':') +
+                                              child.attribute(QStringLiteral("ID")),
+                                          -1);
+        if (self >= 0 && !candidates.contains(self))
+            candidates.append(self);
+        std::sort(candidates.begin(), candidates.end(), std::greater<int>());
+        for (int i : candidates) {
+            if (!state.alive[i])
+                continue;
+            const cls_ExplorerItem& item = *state.items[i];
+            if (i == self) {
+                // Already in the target.
+                if (ListItem row = list->findItem(item.KeyID); !row.isNull())
+                    row.setGhosted(false);
+                enablePaste(false);
+                state.alive[i] = false;
+                continue;
+            }
+            const bool folderInvolved =
+                item.ItemType != QLatin1String("File") || child.nodeName() != QLatin1String("file");
+            if (folderInvolved) {
+                // A folder is never overwritten: the item stays where it is.
+                state.alive[i] = false;
+                if (ListItem row = list->findItem(item.KeyID); !row.isNull())
+                    row.setGhosted(false);
+                if (!state.folderClashShown) {
+                    state.folderClashShown = true;
+                    MsgBox(m_ctx.GetString(QStringLiteral("DM.NameExists")),
+                           MsgBoxStyle::vbCritical,
+                           m_ctx.GetString(QStringLiteral("DM.NameExistsTitle")));
+                }
+                continue;
+            }
+            if (!deleteRightOn(child)) {
+                refusePermission(QStringLiteral("DM.PermDel"), item.ItemText);
+                return false;
+            }
+            const int answer =
+                MsgBox(m_ctx.GetString(QStringLiteral("DM.Overwrite"), item.ItemText),
+                       MsgBoxStyle::vbYesNo + MsgBoxStyle::vbQuestion,
+                       m_ctx.GetString(QStringLiteral("DM.JqDocMgt")));
+            if (answer != MsgBoxResult::vbYes) {
+                state.alive[i] = false;
+                continue;
+            }
+            state.toDelete.append(
+                {child.attribute(QStringLiteral("ID")), child.attribute(QStringLiteral("GUID"))});
+            m_ctx.folders.removeElement(child);
+            break; // the child is gone: no further item can meet it
+        }
+    }
+    return true;
+}
+
+// Step 4.3: the items leave their folders for the target in the folder document (each moved
+// element is its clipboard copy, carrying the attributes it had when it was cut, with the
+// children of the element it replaces), then in the tree and the list.
+void ItemCommands::moveLocally(PasteState& state, const XmlNode& target, XmlNode& request) {
+    FolderDocument& folders = m_ctx.folders;
+    const QString targetId = target.attribute(QStringLiteral("ID"));
+    const QString targetKey = ItemKey::folder(targetId);
+    // Until the target's children arrive the tree and the document hold none of them; the
+    // reply that brings them also brings the moved items.
+    const bool loaded = !m_hooks.childrenLoaded || m_hooks.childrenLoaded(targetKey);
+    XmlDocument clip;
+    clip.loadXML(m_ctx.ClipBoard->XMLData);
+    const QList<XmlNode> copies = clip.documentElement().childElements();
+    XmlDocument requestDoc = request.ownerDocument();
+    for (int i = 0; i < copies.size() && i < state.items.size(); ++i) {
+        if (!state.alive[i])
+            continue;
+        XmlNode copy = copies[i];
+        copy.setAttribute(QStringLiteral("ParentID"), targetId);
+        const QString id = copy.attribute(QStringLiteral("ID"));
+        const bool file = copy.nodeName() == QLatin1String("file");
+        const XmlNode found = folders.GetXMlNode(file ? ItemKey::file(id) : ItemKey::folder(id),
+                                                 file ? ItemType::File : ItemType::Folder);
+        if (loaded) {
+            const XmlNode moved = folders.appendCopy(target, copy);
+            if (!found.isNull())
+                for (const XmlNode& child : found.childNodes())
+                    folders.appendChild(moved, child);
+        }
+        if (!found.isNull())
+            folders.removeElement(found);
+        XmlNode entry = requestDoc.createElement(copy.nodeName());
+        entry.setAttribute(QStringLiteral("ID"), id);
+        request.appendChild(entry);
+    }
+    KeyedTree* tree = m_ctx.views.FileTree;
+    QTreeWidgetItem* targetNode = treeSelection();
+    for (int i = 0; i < state.items.size(); ++i) {
+        if (!state.alive[i] || state.items[i]->ItemType == QLatin1String("File"))
+            continue;
+        if (QTreeWidgetItem* node = tree->findNode(state.items[i]->KeyID)) {
+            if (loaded && targetNode)
+                tree->moveNode(node, targetNode);
+            else
+                tree->removeNode(node);
+        }
+    }
+    m_hooks.LoadListView(m_ctx.views.FileList->tag());
+    for (const auto& [id, guid] : state.toDelete) {
+        XmlNode entry = requestDoc.createElement(QStringLiteral("FileToDelete"));
+        entry.setAttribute(QStringLiteral("ID"), id);
+        entry.setAttribute(QStringLiteral("GUID"), guid);
+        request.appendChild(entry);
+    }
+}
+
+void ItemCommands::PasteSelectedItems() {
+    m_ctx.page.trap(QStringLiteral(" Private Sub PasteSelectedItems() "), [&] {
+        const std::shared_ptr<col_ClipBoard> clipboard = m_ctx.ClipBoard;
+        if (!clipboard || clipboard->Count() == 0) {
+            enablePaste(false);
+            m_ctx.ClipBoard.reset();
+            return;
+        }
+        QTreeWidgetItem* targetNode = treeSelection();
+        if (!targetNode)
+            raiseError(VbErr::ObjectNotSet);
+        const XmlNode target =
+            m_ctx.folders.GetXMlNode(KeyedTree::key(targetNode), ItemType::Folder);
+        if (target.isNull())
+            raiseError(VbErr::ObjectNotSet);
+        if (!m_ctx.permissionObject) {
+            m_ctx.permissionObject = std::make_shared<cls_PermRequest>();
+            m_ctx.permissionObject->setCurrentUser(m_ctx.folders.session().CurrentUserID);
+            m_ctx.permissionObject->setCurrentGroup(m_ctx.folders.session().CurrentGroupID);
+        }
+        CommandEnabling::loadPermissions(m_ctx.folders, *m_ctx.permissionObject, target);
+        if (!m_ctx.hasItemRight(&cls_PermRequest::CanUpload)) {
+            refusePermission(QStringLiteral("DM.PermUp"), target.attribute(QStringLiteral("Name")));
+            return;
+        }
+
+        PasteState state;
+        for (const auto& item : *clipboard) {
+            state.items.append(item);
+            state.alive.append(true);
+        }
+        const bool finished = pasteNameClashes(state, target);
+        state.commit(*clipboard);
+        if (!finished)
+            return;
+
+        bool send = false;
+        XmlDocument requestDoc;
+        XmlNode request =
+            requestDoc.appendChild(requestDoc.createElement(QStringLiteral("folder")));
+        if (state.aliveCount() > 0) {
+            const QString targetId = target.attribute(QStringLiteral("ID"));
+            request.setAttribute(QStringLiteral("ID"), targetId);
+            // No folder on the clipboard may be the target or one of its ancestors.
+            QSet<QString> folderIds;
+            for (int i = 0; i < state.items.size(); ++i)
+                if (state.alive[i] && state.items[i]->ItemType != QLatin1String("File"))
+                    folderIds.insert(KeyToNum(state.items[i]->KeyID));
+            bool underItself = false;
+            for (XmlNode n = target; !n.isNull() && !underItself; n = n.parentNode())
+                underItself = n.nodeName() == QLatin1String("folder") &&
+                              folderIds.contains(n.attribute(QStringLiteral("ID")));
+            const int first = int(state.alive.indexOf(true));
+            if (underItself) {
+                MsgBox(m_ctx.GetString(QStringLiteral("DM.ErrMovSub")), MsgBoxStyle::vbCritical,
+                       m_ctx.GetString(QStringLiteral("DM.ErrMovFldr")));
+                unmarkAll();
+            } else if (state.items[first]->ParentKeyID == KeyedTree::key(targetNode)) {
+                // The items are where they were cut from: nothing moves.
+                unmarkAll();
+                send = true;
+            } else {
+                moveLocally(state, target, request);
+                send = true;
+            }
+        }
+        enablePaste(false);
+        m_ctx.ClipBoard.reset();
+        if (send)
+            m_ctx.page.raiseAction(10, QStringLiteral("Param1=") + request.xml());
+    });
+}
+
+void ItemCommands::CompletePaste(const QString& vXML) {
+    m_ctx.page.trap(QStringLiteral(" CompletePaste "), [&] {
+        m_updates.PendingNodes.clear();
+        m_updates.PendingGUIDs.clear();
+        XmlDocument reply;
+        reply.loadXML(vXML);
+        const QList<XmlNode> replaced = reply.getElementsByTagName(QStringLiteral("FileToDelete"));
+        if (replaced.isEmpty())
+            return;
+        XmlDocument requestDoc;
+        XmlNode deleted =
+            requestDoc.appendChild(requestDoc.createElement(QStringLiteral("DeletedNodes")));
+        for (const XmlNode& f : replaced) {
+            XmlNode file = requestDoc.createElement(QStringLiteral("file"));
+            file.setAttribute(QStringLiteral("ID"), f.attribute(QStringLiteral("ID")));
+            file.setAttribute(QStringLiteral("GUID"), f.attribute(QStringLiteral("GUID")));
+            deleted.appendChild(file);
+            m_updates.PendingNodes.append(file);
+            m_updates.PendingGUIDs.append(f.attribute(QStringLiteral("GUID")));
+        }
+        m_ctx.page.raiseAction(25, deleted.xml());
+    });
+}

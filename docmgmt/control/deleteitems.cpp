@@ -1,0 +1,355 @@
+// Delete: the selected items collected with their subtrees, checked and confirmed, their cache
+// copies removed and the delete request raised (action 1); the page's reply (to action 1 or 25)
+// applied to the views.
+#include "docmgmt/control/commandenabling.h"
+#include "docmgmt/control/itemcommands.h"
+
+#include "docmgmt/control/cachefolder.h"
+#include "docmgmt/dialogs/rightsforms.h"
+#include "docmgmt/model/nodeupdates.h"
+#include "platform/automation/vbconvert.h"
+#include "platform/automation/vberror.h"
+#include "platform/forms/keyedlist.h"
+#include "platform/forms/keyedtree.h"
+#include "platform/forms/msgbox.h"
+
+#include <QSet>
+
+Q_LOGGING_CATEGORY(lcStore, "docstore.store")
+
+namespace {
+
+bool isWebLink(const XmlNode& e) {
+    return e.attribute(QStringLiteral("Type")) == QLatin1String("URL");
+}
+
+bool isFile(const XmlNode& e) {
+    return e.nodeName() == QLatin1String("file");
+}
+
+QString keyOf(const XmlNode& e) {
+    const QString id = e.attribute(QStringLiteral("ID"));
+    return isFile(e) ? ItemKey::file(id) : ItemKey::folder(id);
+}
+
+void removePendingWithId(QList<XmlNode>& pending, const QString& id) {
+    pending.erase(
+        std::remove_if(pending.begin(), pending.end(),
+                       [&](const XmlNode& n) { return n.attribute(QStringLiteral("ID")) == id; }),
+        pending.end());
+}
+
+} // namespace
+
+QTreeWidgetItem* ItemCommands::treeSelection() const {
+    KeyedTree* tree = m_ctx.views.FileTree;
+    QTreeWidgetItem* node = tree->currentItem();
+    if (node && !node->isSelected()) {
+        const QList<QTreeWidgetItem*> selected = tree->selectedItems();
+        node = selected.isEmpty() ? node : selected.first();
+    }
+    return node;
+}
+
+// The top folder is known by its node, never by its text.
+bool ItemCommands::isTreeRoot(QTreeWidgetItem* node) const {
+    return node && node == m_ctx.views.FileTree->topLevelItem(0);
+}
+
+void ItemCommands::CollectSubtree(const XmlNode& element, QStringList& guids, QList<XmlNode>& nodes,
+                                  int mode, XmlDocument* doc) {
+    const bool marked = m_ctx.vcOn && mode != -1 && doc;
+    auto add = [&] {
+        if (!marked) {
+            nodes.append(element);
+            return;
+        }
+        XmlNode copy = doc->importNode(element, false);
+        copy.setAttribute(QStringLiteral("DeletionMode"), QString::number(mode));
+        nodes.append(copy);
+    };
+    const QList<XmlNode> children = element.childElements();
+    if (children.isEmpty()) {
+        if (isFile(element) && !isWebLink(element)) {
+            for (const char* name : {"GUID", "TNGUID"})
+                if (const QString guid = element.attribute(QLatin1String(name)); !guid.isEmpty())
+                    guids.append(guid);
+        }
+        add();
+        return;
+    }
+    for (const XmlNode& child : children)
+        CollectSubtree(child, guids, nodes, marked ? mode : -1, marked ? doc : nullptr);
+    add();
+}
+
+int16_t ItemCommands::promptDelete(const QString& title, const QString& message) {
+    // A prompt closed without an answer counts as Cancel, whatever an earlier prompt answered.
+    DeletePromptResult = 7;
+    mVCPrompt2 = m_hooks.createVCPrompt2 ? m_hooks.createVCPrompt2() : nullptr;
+    if (!mVCPrompt2)
+        raiseError(VbErr::CantCreate);
+    const std::shared_ptr<IVCPrompt2> prompt = mVCPrompt2;
+    const XmlNode first = m_updates.PendingNodes.first();
+    prompt->LanguageObject = m_ctx.lang;
+    prompt->Caption = title;
+    prompt->lblMessage = message;
+    prompt->FileName = first.attribute(QStringLiteral("Name")) + QStringLiteral("?");
+    prompt->DefaultDeletionMode =
+        m_ctx.folders.root().attribute(QStringLiteral("DefaultDeletionMode"));
+    prompt->ProcessDelete = [this](int16_t vResult, int16_t iMode) {
+        DeletePromptResult = vResult;
+        DeletionModeChoice = iMode == 1 ? 1 : 0;
+        if (mVCPrompt2)
+            mVCPrompt2->Unload();
+    };
+    prompt->Show(true);
+    mVCPrompt2.reset();
+    return DeletePromptResult;
+}
+
+bool ItemCommands::confirmDelete(bool holdsFolder) {
+    const QList<XmlNode>& pending = m_updates.PendingNodes;
+    const int n = int(pending.size());
+    if (n == 0)
+        return false;
+    const QString title =
+        m_ctx.GetString(n == 1 ? QStringLiteral("DM.ConfDel") : QStringLiteral("DM.ConfMFDel"));
+    const QString text = n == 1
+                             ? m_ctx.GetString(QStringLiteral("DM.ConfDel2"),
+                                               pending.first().attribute(QStringLiteral("Name"))) +
+                                   QStringLiteral("?")
+                             : m_ctx.GetString(QStringLiteral("DM.ConfDel3"), QString::number(n));
+    // Without the prompt, files go recoverably.
+    DeletionModeChoice = 0;
+    const auto question = [&](const QString& prompt) {
+        return MsgBox(prompt, MsgBoxStyle::vbYesNo + MsgBoxStyle::vbQuestion, title);
+    };
+    int answer = MsgBoxResult::vbNo;
+    if (!m_ctx.vcOn) {
+        answer = question(text);
+    } else if (!holdsFolder) {
+        const bool storedFile = std::any_of(pending.begin(), pending.end(), [](const XmlNode& e) {
+            return isFile(e) && !isWebLink(e);
+        });
+        answer = storedFile ? promptDelete(title, text) : question(text);
+    } else {
+        answer = m_updates.PendingGUIDs.isEmpty()
+                     ? MsgBoxResult::vbYes
+                     : promptDelete(
+                           title, m_ctx.GetString(QStringLiteral("DM.ConfDel3"),
+                                                  QString::number(m_updates.PendingGUIDs.size())));
+        if (answer == MsgBoxResult::vbYes)
+            answer = question(m_ctx.GetString(QStringLiteral("DM.VC.DelFolder")));
+    }
+    return answer == MsgBoxResult::vbYes;
+}
+
+// The cache copies of a file: the one named by its name, and those named by its server object
+// names. Names that could reach outside the cache folder are skipped.
+void ItemCommands::deleteCacheCopies(const XmlNode& file) {
+    m_hooks.deleteCacheFile(file.attribute(QStringLiteral("Name")));
+    for (const char* attribute : {"GUID", "TNGUID"}) {
+        const QString guid = file.attribute(QLatin1String(attribute));
+        if (guid.isEmpty())
+            continue;
+        if (!isServerObjectName(guid)) {
+            qCWarning(lcStore, "skipped a cache deletion: %s is no server object name", attribute);
+            continue;
+        }
+        m_hooks.deleteCacheFile(guid);
+    }
+}
+
+void ItemCommands::DeleteSelectedItems() {
+    m_ctx.page.trap(QStringLiteral(" Private Sub DeleteSelectedItems() "), [&] {
+        QList<XmlNode>& pending = m_updates.PendingNodes;
+        QStringList& guids = m_updates.PendingGUIDs;
+        pending.clear();
+        guids.clear();
+        XmlDocument requestDoc;
+        bool holdsFolder = false;
+
+        if (m_ctx.activePane == QLatin1String("list")) {
+            KeyedList* list = m_ctx.views.FileList;
+            for (int i = 0; i < list->count(); ++i) {
+                ListItem row = list->itemAt(i);
+                if (!row.selected())
+                    continue;
+                const XmlNode element = m_ctx.folders.GetXMlNode(row.key());
+                if (element.isNull())
+                    raiseError(VbErr::ObjectNotSet);
+                CollectSubtree(element, guids, pending, isFile(element) ? 0 : 1, &requestDoc);
+            }
+        } else if (m_ctx.activePane == QLatin1String("tree")) {
+            QTreeWidgetItem* node = treeSelection();
+            if (node && !isTreeRoot(node)) {
+                const XmlNode element =
+                    m_ctx.folders.GetXMlNode(KeyedTree::key(node), ItemType::Folder);
+                if (element.isNull())
+                    raiseError(VbErr::ObjectNotSet);
+                CollectSubtree(element, guids, pending, 1, &requestDoc);
+                holdsFolder = true;
+            }
+        }
+        if (m_ctx.currentView == ListView::Thumbnails && m_hooks.cells) {
+            for (const CommandCell& cell : m_hooks.cells()) {
+                if (!cell.selected)
+                    continue;
+                const XmlNode element = m_ctx.folders.GetXMlNode(cell.key);
+                if (element.isNull())
+                    raiseError(VbErr::ObjectNotSet);
+                CollectSubtree(element, guids, pending, -1, nullptr);
+            }
+        }
+
+        for (const XmlNode& item : pending) {
+            if (isFile(item)) {
+                if (m_ctx.vcOn && !isWebLink(item) &&
+                    item.attribute(QStringLiteral("FileStatus")) == QLatin1String("CHECKEDOUT")) {
+                    MsgBox(m_ctx.GetString(QStringLiteral("DM.VC.CannotDelete")),
+                           MsgBoxStyle::vbCritical);
+                    return;
+                }
+            } else {
+                holdsFolder = true;
+            }
+            const XmlNode live = m_ctx.folders.GetXMlNode(keyOf(item));
+            if (live.isNull())
+                raiseError(VbErr::ObjectNotSet);
+            if (!deleteRightOn(live)) {
+                refusePermission(QStringLiteral("DM.PermDel"),
+                                 item.attribute(QStringLiteral("Name")));
+                return;
+            }
+        }
+
+        if (!confirmDelete(holdsFolder))
+            return;
+
+        static const QSet<QString> kKept = {QStringLiteral("ID"), QStringLiteral("GUID"),
+                                            QStringLiteral("TNGUID"),
+                                            QStringLiteral("DeletionMode")};
+        XmlNode deleted =
+            requestDoc.appendChild(requestDoc.createElement(QStringLiteral("DeletedNodes")));
+        for (const XmlNode& item : pending) {
+            if (isFile(item) && item.hasAttribute(QStringLiteral("Name")) && !isWebLink(item))
+                deleteCacheCopies(item);
+            XmlNode copy = requestDoc.importNode(item, false);
+            for (const auto& [name, value] : copy.attributes())
+                if (!kKept.contains(name))
+                    copy.removeAttribute(name);
+            if (m_ctx.vcOn && copy.attribute(QStringLiteral("DeletionMode")) == QLatin1String("0"))
+                copy.setAttribute(QStringLiteral("DeletionMode"),
+                                  QString::number(DeletionModeChoice));
+            deleted.appendChild(copy);
+        }
+        m_ctx.page.raiseAction(1, QStringLiteral("Param1=") + requestDoc.xml());
+    });
+}
+
+void ItemCommands::DeleteNodesFromUI(const QString& vXML) {
+    m_ctx.page.trap(QStringLiteral(" Dossaro.DeleteNodesFromUI "), [&] {
+        XmlDocument reply;
+        reply.loadXML(vXML);
+        const XmlNode root = reply.documentElement();
+        if (root.isNull())
+            raiseError(VbErr::ObjectNotSet);
+        const auto critical = [&](const QString& text) { MsgBox(text, MsgBoxStyle::vbCritical); };
+        const auto notAccessible = [&](const QString& name) {
+            critical(m_ctx.GetString(QStringLiteral("DM.NotAcc"), name) + vbCrLf + vbCrLf +
+                     m_ctx.GetString(QStringLiteral("DM.AccDeny")));
+        };
+        if (root.attribute(QStringLiteral("IsLinked")) == QLatin1String("1")) {
+            critical(m_ctx.GetString(QStringLiteral("DM.FileIsLinked")));
+            return;
+        }
+        QList<XmlNode>& pending = m_updates.PendingNodes;
+        const QList<XmlNode> files = reply.getElementsByTagName(QStringLiteral("file"));
+        if (root.hasChildNodes()) {
+            for (const XmlNode& f : files) {
+                const bool linked = f.attribute(QStringLiteral("IsLinked")) == QLatin1String("1");
+                const bool refused = !f.hasAttribute(QStringLiteral("IsLinked")) &&
+                                     !f.attribute(QStringLiteral("Error")).isEmpty();
+                if (!linked && !refused)
+                    continue;
+                removePendingWithId(pending, f.attribute(QStringLiteral("ID")));
+                if (linked)
+                    critical(m_ctx.GetString(QStringLiteral("DM.FileIsLinked")));
+                else
+                    notAccessible(QStringLiteral("'") + f.attribute(QStringLiteral("Name")) +
+                                  QStringLiteral("'"));
+                return;
+            }
+            bool linkedFolder = false;
+            XmlNode refusedFolder;
+            for (const XmlNode& folder : reply.getElementsByTagName(QStringLiteral("folder"))) {
+                if (folder == root)
+                    continue;
+                if (!folder.hasAttribute(QStringLiteral("IsLinked")) &&
+                    folder.hasAttribute(QStringLiteral("Error"))) {
+                    if (!folder.attribute(QStringLiteral("Error")).isEmpty())
+                        refusedFolder = folder;
+                    break;
+                }
+                if (folder.attribute(QStringLiteral("IsLinked")) == QLatin1String("1")) {
+                    linkedFolder = true;
+                    removePendingWithId(pending, folder.attribute(QStringLiteral("ID")));
+                }
+            }
+            if (linkedFolder) {
+                critical(m_ctx.GetString(QStringLiteral("DM.NoRight")));
+                return;
+            }
+            if (!refusedFolder.isNull()) {
+                notAccessible(refusedFolder.attribute(QStringLiteral("Name")));
+                return;
+            }
+            if (pending.isEmpty())
+                return;
+        }
+
+        KeyedTree* tree = m_ctx.views.FileTree;
+        QString reloadKey = m_ctx.views.FileList->tag();
+        for (const XmlNode& item : pending) {
+            const QString id = item.attribute(QStringLiteral("ID"));
+            if (isFile(item)) {
+                const XmlNode element = m_ctx.folders.GetXMlNode(ItemKey::file(id), ItemType::File);
+                if (element.isNull())
+                    continue;
+                m_ctx.folders.removeElement(element);
+                reloadKey = m_ctx.views.FileList->tag();
+            } else if (QTreeWidgetItem* node = tree->findNode(ItemKey::folder(id))) {
+                if (node->parent())
+                    reloadKey = KeyedTree::key(node->parent());
+                tree->removeNode(node);
+            }
+        }
+        // The folder last opened becomes the parent of the node now selected.
+        if (QTreeWidgetItem* selected = treeSelection();
+            !pending.isEmpty() && selected && selected->parent())
+            m_hooks.setCurrentNode(selected->parent());
+
+        QStringList& guids = m_updates.PendingGUIDs;
+        guids.clear();
+        QStringList linkCandidates;
+        const bool linkRows = m_hooks.linkedFilesHaveRows && m_hooks.linkedFilesHaveRows();
+        for (const XmlNode& f : files) {
+            if (!m_ctx.vcOn ||
+                (f.hasAttribute(QStringLiteral("DeletionMode")) &&
+                 f.attribute(QStringLiteral("DeletionMode")) != QLatin1String("0"))) {
+                for (const char* name : {"GUID", "TNGUID"})
+                    if (const QString g = f.attribute(QLatin1String(name)); !g.isEmpty())
+                        guids.append(g);
+            }
+            if (linkRows && f.hasAttribute(QStringLiteral("ID")) &&
+                !linkCandidates.contains(f.attribute(QStringLiteral("ID"))))
+                linkCandidates.append(f.attribute(QStringLiteral("ID")));
+        }
+        if (!guids.isEmpty())
+            m_hooks.DeleteFiles(guids);
+        if (!linkCandidates.isEmpty() && m_hooks.RemoveDeletedLinks)
+            m_hooks.RemoveDeletedLinks(linkCandidates);
+        m_hooks.LoadListView(reloadKey);
+    });
+}

@@ -1,0 +1,133 @@
+#pragma once
+
+// A control over a small store for the rename, delete, cut and paste tests: folders A (files
+// 3 and 4, sub-folder Sub), B (no rights) and T (file 12, named like file 4) under the root,
+// and the root's file 10. GUIDs are server object names made from the file's id.
+#include "controlfixture.h"
+
+#include "docmgmt/control/itemcommands.h"
+#include "docmgmt/model/nodeupdates.h"
+#include "platform/forms/keyedlist.h"
+#include "platform/forms/keyedtree.h"
+
+inline QString guid(int id) {
+    return QStringLiteral("%1").arg(id, 32, 10, QLatin1Char('0'));
+}
+
+inline QString fileXml(int id, int parent, const QString& name, const QString& more = QString()) {
+    return QStringLiteral(R"(<file ID="%1" ParentID="%2" Name="%3" Type="dwg" GUID="%4" )"
+                          R"(TNGUID="" Size="2560" AccessType="4095" OwnerID="5" )"
+                          R"(VersionNumber="1" FileStatus="ACTIVE" CheckedOutTo="" )"
+                          R"(CheckedOutToUserID="" %5/>)")
+        .arg(id)
+        .arg(parent)
+        .arg(name, guid(id), more);
+}
+
+// rootAttributes go on the root element; inA joins folder A's children.
+inline QString itemStore(const QString& inA = QString(),
+                         const QString& rootAttributes = QString()) {
+    return listable(
+        QStringLiteral(R"(<folder ID="1" Name="Root" ParentID="0" AccessType="4095" )"
+                       R"(CurrentUserID="5" CurrentGroupID="2" AllowedNative="pdf;dwg" )"
+                       R"(DefaultDeletionMode="No" )") +
+            rootAttributes + R"(><folder ID="2" Name="A" ParentID="1" AccessType="4095">)" +
+            fileXml(3, 2, "s3.dwg") + fileXml(4, 2, "same.dwg") + inA +
+            R"(<folder ID="6" Name="Sub" ParentID="2" AccessType="4095"/></folder>)" +
+            R"(<folder ID="8" Name="B" ParentID="1" AccessType="0"/>)" +
+            R"(<folder ID="7" Name="T" ParentID="1" AccessType="4095">)" +
+            fileXml(12, 7, "same.dwg") + "</folder>" + fileXml(10, 1, "plan.dwg") + "</folder>",
+        true);
+}
+
+class ItemCommandsTest : public ControlTest {
+protected:
+    static constexpr char kItemLanguage[] =
+        "<Lang><DM.PermDen v=\"Permission denied\"/><DM.PermDel v=\"No delete of %1\"/>"
+        "<DM.PermUp v=\"No upload to %1\"/><DM.AccDeny v=\"Access denied\"/>"
+        "<DM.Overwrite v=\"Overwrite %1?\"/><DM.JqDocMgt v=\"Document Manager\"/>"
+        "<DM.ErrMovFldr v=\"Move folder\"/><DM.ErrMovSub v=\"Not under itself\"/>"
+        "<DM.NameExistsTitle v=\"Name exists\"/><DM.NameExists v=\"The name exists\"/>"
+        "<DM.ConfDel v=\"Confirm delete\"/><DM.ConfMFDel v=\"Confirm deletes\"/>"
+        "<DM.ConfDel2 v=\"Delete %1\"/><DM.ConfDel3 v=\"Delete %1 items?\"/>"
+        "<DM.VC.DelFolder v=\"Delete the folders?\"/><DM.VC.CannotDelete v=\"Checked out\"/>"
+        "<DM.FileIsLinked v=\"Linked\"/><DM.NotAcc v=\"No access to %1\"/>"
+        "<DM.NoRight v=\"No right\"/><DM.ItemExists v=\"%1 exists\"/>"
+        "<DM.RetrievingData v=\"...\"/></Lang>";
+
+    ItemCommandsTest() {
+        ctrl->setXMLLanguage(QString::fromLatin1(kItemLanguage));
+        tree = ctrl->views().FileTree;
+        list = ctrl->views().FileList;
+    }
+
+    void loadStore(const QString& xml = itemStore()) { load(xml); }
+
+    ItemCommands& commands() { return ctrl->itemCommands(); }
+
+    // Opens a folder as a left click on its node does; its children count as arrived.
+    void open(const QString& key) {
+        QTreeWidgetItem* node = tree->findNode(key);
+        ASSERT_NE(node, nullptr) << key.toStdString();
+        if (node->childCount() > 0 && KeyedTree::key(node->child(0)).isEmpty())
+            ctrl->setXmlSubTree(QStringLiteral("<folder ID=\"%1\"/>").arg(KeyToNum(key)));
+        tree->setCurrentItem(node);
+        node->setSelected(true);
+        ctrl->context().lastButton = 1;
+        ctrl->folderTree().FileTree_NodeClick(node);
+        page->clear();
+    }
+    // Selects rows of the list as the user would (the last one current) and works in the list.
+    void selectRows(const QStringList& keys) {
+        list->clearSelection();
+        for (const QString& key : keys)
+            list->setSelectedItem(list->item(key), 2);
+        ctrl->context().activePane = QStringLiteral("list");
+        if (!keys.isEmpty())
+            ctrl->enabling().SetUIState(ItemKey::isFile(keys.last()) ? "File" : "Folder",
+                                        keys.last());
+    }
+    // Selects a node of the tree and works in the tree.
+    void selectNode(const QString& key) {
+        QTreeWidgetItem* node = tree->findNode(key);
+        ASSERT_NE(node, nullptr) << key.toStdString();
+        tree->setCurrentItem(node);
+        node->setSelected(true);
+        ctrl->context().activePane = QStringLiteral("tree");
+        ctrl->enabling().SetUIState(node->parent() ? "Folder" : "TreeRoot", key);
+    }
+    QStringList rowKeys() const {
+        QStringList keys;
+        for (int i = 0; i < list->count(); ++i)
+            keys << list->itemAt(i).key();
+        return keys;
+    }
+    QStringList ghostedKeys() const {
+        QStringList keys;
+        for (int i = 0; i < list->count(); ++i)
+            if (list->itemAt(i).ghosted())
+                keys << list->itemAt(i).key();
+        return keys;
+    }
+    XmlNode element(const QString& key) const { return ctrl->folders().GetXMlNode(key); }
+    // The requests of one action, their texts.
+    QStringList sent(int action) const {
+        QStringList texts;
+        for (const auto& r : page->requests)
+            if (r.action.toInt() == action)
+                texts << r.data;
+        return texts;
+    }
+    QStringList boxTexts() const {
+        QStringList texts;
+        for (const auto& call : forms.msgBox.calls)
+            texts << call.text;
+        return texts;
+    }
+    bool pasteEnabled() const {
+        return ctrl->views().menus.item(QStringLiteral("mnuListPaste")).enabled();
+    }
+
+    KeyedTree* tree = nullptr;
+    KeyedList* list = nullptr;
+};
