@@ -11,6 +11,7 @@
 
 class cls_Language;
 class cls_PermRequest;
+class ThumbnailPart;
 
 // The file list's view styles (eListViewState).
 struct ListView {
@@ -38,6 +39,8 @@ struct ControlContext {
     int lastButton = 0; // the last mouse button pressed on the tree or the list
     // The current user's name as the user list gives it (USERNAME and the listings set it).
     QString currentUserName;
+    // The thumbnail view (none in a context without one).
+    ThumbnailPart* thumbnails = nullptr;
 
     // The language's text of a key; with an argument unless that is null.
     QString GetString(const QString& key, const QString& arg = QString()) const;

@@ -22,9 +22,6 @@ void DossaroCtrl::ShowProperties(const QVariant&) {}
 void DossaroCtrl::CompleteFileDownload(const QVariant&) {}
 void DossaroCtrl::DeleteNodesFromUI(const QVariant&) {}
 void DossaroCtrl::DeleteFiles(const QVariant&) {}
-qint32 DossaroCtrl::AddThumbnail(const QString&, const QString&) {
-    return 0;
-}
 void DossaroCtrl::GetNextNewFile() {}
 void DossaroCtrl::UpdateOnCheckOut(const QVariant&) {}
 void DossaroCtrl::CompletePaste(const QVariant&) {}
