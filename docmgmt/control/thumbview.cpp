@@ -305,6 +305,9 @@ ThumbnailView::ThumbnailView(QWidget* list)
 
 ThumbnailView::~ThumbnailView() {
     m_images.cancel();
+    // The pane and the bar call back into the view: they go with it.
+    delete m_pane;
+    delete m_bar;
 }
 
 void ThumbnailView::leave() {

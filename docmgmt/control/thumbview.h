@@ -117,6 +117,8 @@ public:
     // Ends an edit: the caption shows text fitted; the full name becomes fullName.
     void finishCaptionEdit(int index, const QString& fullName);
     int editingIndex() const { return m_editing; }
+    // The cell that takes the pane's keys (the one last pressed).
+    void setFocusCell(int index) { m_focusCell = index; }
 
     // The pictures still loading (a thumbnail not yet decoded counts).
     bool updaterIdle() const { return m_images.idle(); }

@@ -15,6 +15,11 @@ std::optional<QJsonObject> dossaroDump(QWidget* control, const QString& what);
 std::optional<bool> listGesture(QWidget* control, const QJsonObject& line, QString& error);
 std::optional<QJsonObject> listDump(QWidget* control, const QString& what);
 
+// The thumbnail view's ("cell", "caption", "pane", "scroll", "key", "hover";
+// {"dump": "thumbnails"}).
+std::optional<bool> thumbnailGesture(QWidget* control, const QJsonObject& line, QString& error);
+std::optional<QJsonObject> thumbnailsDump(QWidget* control, const QString& what);
+
 // The layout's and the command states' ("splitter", {"dump": "commands"}).
 std::optional<bool> commandGesture(QWidget* control, const QJsonObject& line, QString& error);
 std::optional<QJsonObject> commandsDump(QWidget* control, const QString& what);

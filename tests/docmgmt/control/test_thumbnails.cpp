@@ -29,7 +29,7 @@ const QString kT3 = QStringLiteral("33333333333333333333333333333333");
 
 QString file(const QString& id, const QString& name, const QString& extra = QString()) {
     QString attributes = QString(R"( ID="%1" Name="%2" ParentID="1" AccessType="4095" Type="dwg")"
-                                 R"( GUID="G%1" TNGUID="")")
+                                 R"( GUID="G%1" TNGUID="" FileStatus="" CheckedOutTo="")")
                              .arg(id, name);
     static const QRegularExpression given(R"re((\w+)="([^"]*)")re");
     for (auto m = given.globalMatch(extra); m.hasNext();) {
@@ -43,12 +43,13 @@ QString file(const QString& id, const QString& name, const QString& extra = QStr
     return "<file" + attributes + "/>";
 }
 
-QString store(const QString& files) {
+QString store(const QString& files, bool versionControl = false) {
     return listable(
         R"(<folder ID="1" Name="Root" ParentID="0" AccessType="4095" CurrentUserID="5" CurrentGroupID="3">)"
         R"(<folder ID="2" Name="A" ParentID="1" AccessType="4095"/>)"
         R"(<folder ID="3" Name="B" ParentID="1" AccessType="0"/>)" +
-        files + "</folder>");
+            files + "</folder>",
+        versionControl);
 }
 
 class ThumbnailTest : public ControlTest {
@@ -398,6 +399,43 @@ TEST_F(ThumbnailTest, CaptionStaysReadOnlyWithoutTheDeleteRight) {
     EXPECT_TRUE(grid().cell(3).selected);
     EXPECT_FALSE(view().captionEditor()->isVisible());
     EXPECT_FALSE(view().captionEditable(3));
+}
+
+TEST_F(ThumbnailTest, PaintsPicturesIconsFramesMarksAndTheCutLook) {
+    ctrl->setVCState("Yes");
+    load(store(file("10", "red.dwg", "TNGUID=\"" + kT1 + "\"") +
+                   file("11", "cut.dwg", "TNGUID=\"" + kT2 + "\"") +
+                   file("12", "out.pdf", R"(FileStatus="CHECKEDOUT" CheckedOutTo="Bob")"),
+               true));
+    writeThumbnail(kT1);
+    writeThumbnail(kT2);
+    switchTo(ListView::Thumbnails);
+    waitForPictures();
+    ASSERT_EQ(cellKeys(), QStringList({"ID2", "ID3", "FI10", "FI11", "FI12"}));
+    view().showFrame(3, 0);
+    view().setCutMarked(3, true); // cell 4
+    EXPECT_TRUE(grid().cell(5).mark);
+    const QImage shot = view().pane()->grab().toImage();
+    shot.save(QStringLiteral(DOCSTORE_BINARY_DIR "/thumbnail-view.png"));
+    auto px = [&](QPoint twips) { return QColor(shot.pixel(twips.x() / 15, twips.y() / 15)); };
+    const QColor red = px(grid().pictureRect(3).center());
+    EXPECT_TRUE(red.red() > 200 && red.green() < 60 && red.blue() < 60) << red.name().toStdString();
+    const QColor inverted = px(grid().pictureRect(4).center());
+    EXPECT_TRUE(inverted.red() < 60 && inverted.green() > 200 && inverted.blue() > 200)
+        << inverted.name().toStdString();
+    const QColor highlight = view().pane()->palette().color(QPalette::Highlight);
+    const QRect frame = grid().frameRect(3);
+    EXPECT_EQ(px(QPoint(frame.left() + 15, frame.center().y())), highlight);
+    EXPECT_EQ(px(grid().captionRect(3).topLeft() + QPoint(8, 8)), highlight);
+    EXPECT_EQ(px(grid().captionRect(4).topLeft() + QPoint(8, 8)), QColor(Qt::white));
+    // The icon cells and the mark are painted, not left blank.
+    for (const QRect& r : {grid().pictureRect(1), grid().pictureRect(5), grid().markRect(5)}) {
+        int painted = 0;
+        for (int y = r.top(); y < r.bottom(); y += 15)
+            for (int x = r.left(); x < r.right(); x += 15)
+                painted += px(QPoint(x, y)) != QColor(Qt::white);
+        EXPECT_GT(painted, 10) << r.x() << "," << r.y();
+    }
 }
 
 } // namespace
