@@ -80,6 +80,7 @@ void ListHandlers::FileList_MouseDown(int button, int, float x, float y) {
             m_ctrl.thumbnails().view().deselectAll();
         ctx.activePane = QStringLiteral("list");
         m_pressPending = true;
+        m_releasePending = true;
         ctx.lastButton = button;
         m_last = QPoint(int(std::lround(x)), int(std::lround(y)));
     });
@@ -91,6 +92,7 @@ void ListHandlers::FileList_MouseUp(int button, int, float x, float y) {
         if (button == 2 && m_emptySpace)
             popup("mnuRootList");
         m_pressPending = false;
+        m_releasePending = false;
         ctx.lastButton = 1;
         m_last = QPoint(int(std::lround(x)), int(std::lround(y)));
     });
@@ -156,8 +158,10 @@ void ListHandlers::FileList_MouseMove(int button, int shift, float x, float y) {
             list->setSelectedItem(ListItem());
             m_pressPending = false;
         }
-        // A press whose release the list did not report is completed here.
-        if (button == 0 && ctx.activePane == QLatin1String("list") && ctx.lastButton != 0) {
+        // A press whose release the list did not report is completed here (only then: after a
+        // reported release the click would run again where the pointer now is).
+        if (button == 0 && ctx.activePane == QLatin1String("list") && ctx.lastButton != 0 &&
+            m_releasePending) {
             FileList_MouseUp(ctx.lastButton, shift, x, y);
             FileList_Click();
             ctx.lastButton = 0;

@@ -31,5 +31,6 @@ private:
     DossaroCtrl& m_ctrl;
     bool m_pressPending = false;
     bool m_emptySpace = false;
-    QPoint m_last; // the last press or release, whole twips
+    bool m_releasePending = false; // a press whose release has not been handled
+    QPoint m_last;                 // the last press or release, whole twips
 };

@@ -103,6 +103,13 @@ TEST_F(ListHandlersTest, EmptySpaceAndAnUnreportedRelease) {
     EXPECT_EQ(ctrl->context().lastButton, 0);
     EXPECT_TRUE(list->selectedItems().isEmpty());
     EXPECT_EQ(forms.popupMenu.popups.size(), 1);
+    // After a reported release, moving off the rows keeps the selection.
+    list->item("FI10").setSelected(true);
+    handlers().FileList_MouseDown(1, 0, 30000, 30000);
+    handlers().FileList_MouseUp(1, 0, 30000, 30000);
+    list->item("FI10").setSelected(true);
+    handlers().FileList_MouseMove(0, 0, 30000, 30000);
+    EXPECT_TRUE(list->item("FI10").selected());
     EXPECT_TRUE(page->errorDescriptions().isEmpty());
 }
 
