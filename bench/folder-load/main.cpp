@@ -253,9 +253,12 @@ int main(int argc, char** argv) {
     });
     const auto visibleLoaded = [&] {
         const auto [first, last] = thumbs.grid().cellsInBand(0, twips::height(thumbs.pane()));
-        for (int k = first; k <= last; ++k)
-            if (!thumbs.images().image(thumbs.grid().cell(k).frameTag))
+        for (int k = first; k <= last; ++k) {
+            const ThumbnailGrid::Cell& cell = thumbs.grid().cell(k);
+            if (cell.picture == ThumbnailGrid::Picture::Thumbnail &&
+                !thumbs.images().image(cell.frameTag))
                 return false;
+        }
         return first <= last;
     };
     double i = 1e300;
