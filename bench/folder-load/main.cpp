@@ -17,8 +17,14 @@
 //       folder: the local move in the folder document, the tree and the list listed again (the
 //       page answers nothing),
 //   (g) applying the page's reply that deletes those 5,000 files (DeleteNodesFromUI),
-// each the best of several runs, with the ratios b/a, c/a, d/a, e/a, f/a, g/a, h/a, k/a and l/a,
-// and the folder model's share of (b) and (c) (parsing, session, key index, merge) on its own.
+//   (i) that folder, every file with a cached 100 x 100 JPEG thumbnail, switched to the thumbnail
+//       view until the visible cells show their pictures,
+//   (j) the longest time the UI thread stays away from its event loop while the picture loader
+//       fills all 5,000 cells and while the grid is scrolled through page by page (the time
+//       until every cell has its picture is printed beside it),
+// each the best of several runs, with the ratios b/a, c/a, d/a, e/a, f/a, g/a, h/a, i/a, j/a, k/a
+// and l/a, and the folder model's share of (b) and (c) (parsing, session, key index, merge) on its
+// own.
 #include "bench/folder-load/storegen.h"
 #include "docmgmt/control/dossaroctrl.h"
 #include "docmgmt/control/filelist.h"
@@ -30,9 +36,15 @@
 #include "platform/forms/keyedtree.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/toolbar.h"
+#include "platform/forms/twips.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <libxml/parser.h>
 
 #include <algorithm>
@@ -98,6 +110,17 @@ public:
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A system folder and a cache folder of the run's own, for the thumbnails.
+    QTemporaryDir scratch;
+    const QString cacheDir = scratch.path() + QStringLiteral("/cache");
+    QDir().mkpath(cacheDir);
+    {
+        QFile ini(scratch.path() + QStringLiteral("/DocMgtCache.ini"));
+        if (!ini.open(QIODevice::WriteOnly))
+            std::abort();
+        ini.write(cacheDir.toUtf8() + "\n");
+    }
+    qputenv("DOCSTORE_SYSTEM_DIR", scratch.path().toUtf8());
     QApplication app(argc, argv);
     const int runs = 5;
     QElapsedTimer generation;
@@ -227,6 +250,77 @@ int main(int argc, char** argv) {
         }
     }
 
+    // (i) and (j): every file of the big folder gets a cached thumbnail.
+    {
+        QImage thumb(100, 100, QImage::Format_RGB32);
+        int n = 0;
+        for (const XmlNode& f : bigFiles) {
+            thumb.fill(QColor::fromHsv((n++ * 7) % 360, 160, 220));
+            const QString guid = QStringLiteral("%1").arg(n, 32, 10, QLatin1Char('0'));
+            XmlNode element = f;
+            element.setAttribute(QStringLiteral("TNGUID"), guid);
+            if (!thumb.save(cacheDir + QLatin1Char('/') + guid, "JPG"))
+                std::abort();
+        }
+    }
+    ctrl.setIsAdmin(true);
+    errors = 0;
+    ctrl.resize(1200, 800);
+    ctrl.show();
+    ThumbnailView& thumbs = ctrl.thumbnails().view();
+    // The longest gap between two turns of the event loop, watched by a zero timer.
+    qint64 longestGap = 0;
+    QElapsedTimer sinceTurn;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, sinceTurn.nsecsElapsed());
+        sinceTurn.restart();
+    });
+    const auto visibleLoaded = [&] {
+        const auto [first, last] = thumbs.grid().cellsInBand(0, twips::height(thumbs.pane()));
+        for (int k = first; k <= last; ++k) {
+            const ThumbnailGrid::Cell& cell = thumbs.grid().cell(k);
+            if (cell.picture == ThumbnailGrid::Picture::Thumbnail &&
+                !thumbs.images().image(cell.frameTag))
+                return false;
+        }
+        return first <= last;
+    };
+    double i = 1e300;
+    double allPictures = 0;
+    double j = 0;
+    for (int run = 0; run < runs; ++run) {
+        ctrl.viewMenus().chooseView(ListView::Report, true);
+        ctrl.LoadListView(bigKey, QString(), 0);
+        QCoreApplication::processEvents();
+        QElapsedTimer t;
+        t.start();
+        sinceTurn.start();
+        longestGap = 0;
+        watch.start();
+        ctrl.viewMenus().chooseView(ListView::Thumbnails, true);
+        while (!visibleLoaded())
+            QCoreApplication::processEvents();
+        thumbs.pane()->repaint();
+        i = std::min(i, t.nsecsElapsed() / 1e6);
+        while (!thumbs.updaterIdle())
+            QCoreApplication::processEvents();
+        allPictures = std::max(allPictures, t.nsecsElapsed() / 1e6);
+        // Page by page to the end of the grid.
+        QScrollBar* bar = thumbs.scrollBar();
+        for (int v = 0; v <= bar->maximum(); v += std::max(1, bar->pageStep())) {
+            bar->setValue(v);
+            thumbs.pane()->repaint();
+            QCoreApplication::processEvents();
+        }
+        watch.stop();
+        j = std::max(j, longestGap / 1e6);
+        if (thumbs.grid().count() != 5001 || errors != 0)
+            std::abort();
+    }
+    // The rest is measured in the Details view.
+    ctrl.viewMenus().chooseView(ListView::Report, true);
     // (k) and (l): the reply files are found through the key index; the big folder is listed.
     ctrl.LoadListView(bigKey, QString(), 0);
     QString reply = QStringLiteral("<Files>");
@@ -358,5 +452,10 @@ int main(int argc, char** argv) {
     std::printf("(f) cut 5,000 files and paste them elsewhere:  %8.2f ms\n", f);
     std::printf("(g) applying the reply deleting them:          %8.2f ms\n", g);
     std::printf("f/a = %.2f (goal <= 1)   g/a = %.2f (goal <= 1)\n", f / a, g / a);
+    std::printf("(i) thumbnail view until the visible cells show: %8.2f ms\n", i);
+    std::printf("(j) longest UI-thread stall while filling and scrolling: %8.2f ms  (all 5,000 "
+                "pictures in %.0f ms)\n",
+                j, allPictures);
+    std::printf("i/a = %.2f (goal <= 1)   j/a = %.2f (goal <= 0.1)\n", i / a, j / a);
     return 0;
 }

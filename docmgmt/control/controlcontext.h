@@ -12,6 +12,7 @@
 
 class cls_Language;
 class cls_PermRequest;
+class ThumbnailPart;
 
 // The file list's view styles (eListViewState).
 struct ListView {
@@ -41,6 +42,8 @@ struct ControlContext {
     std::shared_ptr<col_ClipBoard> ClipBoard;
     // The current user's name as the user list gives it (USERNAME and the listings set it).
     QString currentUserName;
+    // The thumbnail view (none in a context without one).
+    ThumbnailPart* thumbnails = nullptr;
 
     // The language's text of a key; with an argument unless that is null.
     QString GetString(const QString& key, const QString& arg = QString()) const;

@@ -192,7 +192,12 @@ void ControlLayout::UserControl_Resize() {
 }
 
 // The thumbnail grid lays itself out over the list; it has no cells yet.
-void ControlLayout::TileThumbnails() {}
+void ControlLayout::TileThumbnails() {
+    m_ctx.page.trap(QStringLiteral(" Private Sub TileThumbnails "), [&] {
+        if (m_ctx.thumbnails)
+            m_ctx.thumbnails->tile();
+    });
+}
 
 // --- Border drag ----------------------------------------------------------------------------
 

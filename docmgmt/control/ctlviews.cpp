@@ -1,4 +1,5 @@
 #include "docmgmt/control/ctlviews.h"
+#include "docmgmt/control/controlicons.h"
 #include "platform/forms/toolbar.h"
 
 #include "platform/forms/keyedlist.h"
@@ -12,26 +13,9 @@
 
 namespace {
 
-// The images of the control: a small glyph per key. Keys are those the commands look up.
-QPixmap glyph(const QString& key, QSize size) {
-    QPixmap pixmap(size);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const uint hue = qHash(key) % 360;
-    painter.setBrush(QColor::fromHsv(int(hue), 120, 200));
-    painter.setPen(QColor::fromHsv(int(hue), 200, 110));
-    painter.drawRoundedRect(QRectF(0.5, 0.5, size.width() - 1, size.height() - 1), 3, 3);
-    QFont font = painter.font();
-    font.setPixelSize(size.height() * 5 / 8);
-    painter.setFont(font);
-    painter.drawText(pixmap.rect(), Qt::AlignCenter, key.left(1).toUpper());
-    return pixmap;
-}
-
 void fill(ImageList& list, const QStringList& keys) {
     for (const QString& key : keys)
-        list.add(key, glyph(key, list.imageSize()));
+        list.add(key, controlIcon(key, list.imageSize()));
 }
 
 const QStringList kFileToolKeys = {

@@ -42,6 +42,10 @@ DossaroCtrl::DossaroCtrl(QWidget* parent, ControlServices services)
     m_versionControl.setup();
     setupVersionCommands();
     setupItemCommands();
+    m_thumbnails = std::make_unique<ThumbnailPart>(*this);
+    m_ctx.thumbnails = m_thumbnails.get();
+    m_viewMenus = std::make_unique<ViewMenus>(*this);
+    m_listHandlers = std::make_unique<ListHandlers>(*this);
     connect(m_views.FileTool, &Toolbar::ButtonClick, this,
             [this](ToolButton* button) { onFileToolClick(button->key()); });
     startUp();
@@ -139,6 +143,7 @@ void DossaroCtrl::Terminate() {
         return;
     m_terminated = true;
     trap(QStringLiteral(" Private Sub UserControl_Terminate() "), [&] {
+        m_thumbnails->fetcher().stop();
         mConn.reset();
         formsRegistry().unloadAll();
         m_viewerWindows.clear();

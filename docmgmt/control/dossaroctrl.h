@@ -12,13 +12,16 @@
 #include "docmgmt/control/findpane.h"
 #include "docmgmt/control/foldertree.h"
 #include "docmgmt/control/formsmessagebox.h"
+#include "docmgmt/control/listhandlers.h"
 #include "docmgmt/control/proxycheck.h"
 #include "docmgmt/control/replytable.h"
 #include "docmgmt/control/rightscommands.h"
 #include "docmgmt/control/thumbnailcells.h"
+#include "docmgmt/control/thumbpart.h"
 #include "docmgmt/control/vcwindows.h"
 #include "docmgmt/control/versioncontrol.h"
 #include "docmgmt/control/viewerwindows.h"
+#include "docmgmt/control/viewmenus.h"
 #include "docmgmt/model/filerows.h"
 #include "docmgmt/model/folderdocument.h"
 #include "docmgmt/model/nodeupdates.h"
@@ -212,6 +215,9 @@ public:
     std::shared_ptr<IConnector> thumbnailConnector();
     // The thumbnail view's cells, in order (none outside the thumbnail view).
     ThumbnailCells& thumbnailCells();
+    ThumbnailPart& thumbnails() { return *m_thumbnails; }
+    ViewMenus& viewMenus() { return *m_viewMenus; }
+    ListHandlers& listHandlers() { return *m_listHandlers; }
 
     // The object-safety answers: safe for scripting and for initialising.
     int32_t GetInterfaceSafetyOptions(const std::optional<QUuid>& riid, uint32_t& supported,
@@ -351,4 +357,10 @@ private:
     std::shared_ptr<ILinkForm> mLinkForm;
     std::shared_ptr<IPermissionsForm> mPermissionsForm;
     std::shared_ptr<IAboutForm> m_aboutForm;
+
+    // The thumbnail view reads the proxy settings and makes the thumbnail Connectors.
+    friend class ThumbnailPart;
+    std::unique_ptr<ThumbnailPart> m_thumbnails;
+    std::unique_ptr<ViewMenus> m_viewMenus;
+    std::unique_ptr<ListHandlers> m_listHandlers;
 };

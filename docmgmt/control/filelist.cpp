@@ -2,6 +2,7 @@
 #include "docmgmt/control/filelist.h"
 #include "docmgmt/control/commandenabling.h"
 #include "docmgmt/control/controlcontext.h"
+#include "docmgmt/control/thumbpart.h"
 
 #include "kit/cls_language.h"
 #include "platform/automation/vbconvert.h"
@@ -94,12 +95,8 @@ void FileListPane::setup() {
     }));
     QObject::connect(list, &KeyedList::ColumnClick, list,
                      [this](const QString& key) { FileList_ColumnClick(key); });
-    // Until the list's own pointer and key handling is in place: a press records its button as
-    // the tree's does, a row taken is examined, and a double click opens a folder row.
-    QObject::connect(list, &KeyedList::MouseDown, list,
-                     [this](int button, int, float, float) { m_ctx.lastButton = button; });
-    QObject::connect(list, &KeyedList::ItemClick, list,
-                     [this](const ListItem& item) { FileList_ItemClick(item); });
+    // The pointer and keys are the list handlers' (listhandlers.cpp). Until the open command is
+    // in place a double click opens a folder row.
     QObject::connect(list, &KeyedList::DblClick, list, [this] { FileList_DblClick(); });
 }
 
@@ -175,7 +172,7 @@ void FileListPane::LoadListView(const QString& sNodeKey, const QString& sSortCol
             throw;
         }
         list->addItems(rows);
-        thumbnailPass();
+        thumbnailPass(rows);
         findNavigationStep();
     });
 }
@@ -220,8 +217,15 @@ QVariant FileListPane::QuickSortNodes(const QVariant& SortArray, qint32 l, qint3
 // The thumbnail view's part of a listing: before it, the check-out marks go (version control)
 // and the cells and pane go when the view is not the thumbnails; after it, the thumbnail pass
 // builds the cells from the rows, or the thumbnail scroll bar is hidden. Built with that view.
-void FileListPane::thumbnailsBeforeListing() {}
-void FileListPane::thumbnailPass() {}
+void FileListPane::thumbnailsBeforeListing() {
+    if (m_ctx.thumbnails)
+        m_ctx.thumbnails->beforeListing();
+}
+
+void FileListPane::thumbnailPass(const QList<ListRowData>& rows) {
+    if (m_ctx.thumbnails)
+        m_ctx.thumbnails->pass(rows);
+}
 
 // A find navigation that is under way takes its next step once the list is filled.
 void FileListPane::findNavigationStep() {

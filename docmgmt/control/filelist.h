@@ -79,7 +79,7 @@ private:
     FileRowContext fileRowContext() const;
     // The listing's steps that belong to the thumbnail view and to find.
     void thumbnailsBeforeListing();
-    void thumbnailPass();
+    void thumbnailPass(const QList<ListRowData>& rows);
     void findNavigationStep();
 
     ControlContext& m_ctx;

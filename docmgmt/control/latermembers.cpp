@@ -11,7 +11,4 @@ void DossaroCtrl::SetNextNumber(const QVariant&) {}
 void DossaroCtrl::OpenWithTessorViewer(const QVariant&, const QVariant&) {}
 void DossaroCtrl::OpenFileInTessorViewer(const QVariant&) {}
 void DossaroCtrl::CompleteFileDownload(const QVariant&) {}
-qint32 DossaroCtrl::AddThumbnail(const QString&, const QString&) {
-    return 0;
-}
 void DossaroCtrl::GetNextNewFile() {}

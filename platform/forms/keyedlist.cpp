@@ -85,6 +85,11 @@ protected:
     }
     void keyPressEvent(QKeyEvent* e) override {
         key(e);
+        // Select-all is the owner's to do on the KeyDown (Ctrl+A), not the view's as well.
+        if (e->matches(QKeySequence::SelectAll)) {
+            e->accept();
+            return;
+        }
         Base::keyPressEvent(e);
     }
 };

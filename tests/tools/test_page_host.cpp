@@ -69,9 +69,11 @@ TEST_F(PageHostTest, ShellPropertiesUserNameAndViews) {
     EXPECT_EQ(buttons[10].toObject().value("style").toString(), "check");
     EXPECT_EQ(bars[1].toObject().value("left").toInt(),
               bars[0].toObject().value("left").toInt() + bars[0].toObject().value("width").toInt());
+    // Of the view menus only "Details" is checked (the column items all start checked).
     int checked = 0;
     for (const QJsonValue& item : menus.value("items").toArray())
-        if (item.toObject().value("checked").toBool())
+        if (item.toObject().value("checked").toBool() &&
+            item.toObject().value("name").toString().contains("ViewItem"))
             checked += item.toObject().value("caption").toString() == "Details" ? 1 : 100;
     EXPECT_EQ(checked, 2);
 }

@@ -171,8 +171,8 @@ TEST_F(PageHostViewer, ZoomWindowPanPagesAndThePopUpOnTheRealEngine) {
     EXPECT_EQ(views[3].value("icon").toString(), "HandOpenCursor");
     EXPECT_EQ(views[4].value("page").toInt(), 2);
     EXPECT_EQ(views[4].value("pageBox").toString(), "2");
-    ASSERT_EQ(r.events("Popup").size(), 1);
-    EXPECT_GT(r.events("Popup").first().value("y").toInt(), 40 * 15); // below the toolbar
+    ASSERT_EQ(r.events("popup").size(), 1);
+    EXPECT_GT(r.events("popup").first().value("y").toInt(), 40 * 15); // below the toolbar
     EXPECT_EQ(views[5].value("toolState").toInt(), 6);
     EXPECT_DOUBLE_EQ(views[5].value("zoom").toDouble(), zoom0);
     EXPECT_EQ(views[6].value("page").toInt(), 1);

@@ -7,6 +7,8 @@ std::optional<bool> dossaroGesture(QWidget* control, const QJsonObject& line, QS
         return done;
     if (auto done = itemGesture(control, line, error))
         return done;
+    if (auto done = thumbnailGesture(control, line, error))
+        return done;
     return commandGesture(control, line, error);
 }
 
@@ -16,6 +18,8 @@ std::optional<QJsonObject> dossaroDump(QWidget* control, const QString& what) {
     if (auto dumped = findDump(control, what))
         return dumped;
     if (auto dumped = clipboardDump(control, what))
+        return dumped;
+    if (auto dumped = thumbnailsDump(control, what))
         return dumped;
     return commandsDump(control, what);
 }

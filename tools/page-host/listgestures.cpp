@@ -3,6 +3,7 @@
 #include "dossarogestures.h"
 #include "gestureinput.h"
 
+#include "docmgmt/control/controlicons.h"
 #include "docmgmt/control/dossaroctrl.h"
 #include "platform/forms/keyedlist.h"
 
@@ -90,6 +91,18 @@ std::optional<bool> listGesture(QWidget* control, const QJsonObject& line, QStri
     if (kind == QLatin1String("click") || kind == QLatin1String("dblclick") ||
         kind == QLatin1String("rightclick"))
         return rowGesture(*list, kind, line, error);
+    if (kind == QLatin1String("hover")) {
+        // The pointer over the row; {"dump": "list"} tells the shape it took.
+        const ListItem item = list->findItem(line.value("key").toString());
+        if (item.isNull()) {
+            error = QStringLiteral("no list row ") + line.value("key").toString();
+            return false;
+        }
+        QAbstractItemView* view = list->shownView();
+        const QRect rect = view->visualRect(view->model()->index(list->indexOf(item), 0));
+        sendMouse(view->viewport(), QEvent::MouseMove, rect.center(), Qt::NoButton, Qt::NoButton);
+        return true;
+    }
     if (kind == QLatin1String("column"))
         return columnGesture(*list, line.value("key").toString(), error);
     error = QStringLiteral("unknown list gesture ") + kind;
@@ -118,9 +131,17 @@ std::optional<QJsonObject> listDump(QWidget* control, const QString& what) {
                 cell.insert("toolTip", item.subItemToolTipText(key));
             subItems.insert(key, cell);
         }
-        QJsonObject row{{"key", item.key()},        {"text", item.text()},
-                        {"icon", item.icon()},      {"smallIcon", item.smallIcon()},
-                        {"subItems", subItems},     {"selected", item.selected()},
+        const QString iconTheme =
+            item.subItemCount() > 0 && item.smallIcon() == QLatin1String("file")
+                ? fileTypeIconName(item.text())
+                : controlIconName(item.smallIcon());
+        QJsonObject row{{"key", item.key()},
+                        {"text", item.text()},
+                        {"iconTheme", iconTheme},
+                        {"icon", item.icon()},
+                        {"smallIcon", item.smallIcon()},
+                        {"subItems", subItems},
+                        {"selected", item.selected()},
                         {"ghosted", item.ghosted()}};
         if (item.foreColor() != 0)
             row.insert("foreColor", qint64(item.foreColor()));
@@ -129,5 +150,9 @@ std::optional<QJsonObject> listDump(QWidget* control, const QString& what) {
         rows.append(row);
     }
     return QJsonObject{
-        {"dump", "list"}, {"columns", columns}, {"rows", rows}, {"tag", list->tag()}};
+        {"dump", "list"},
+        {"columns", columns},
+        {"rows", rows},
+        {"tag", list->tag()},
+        {"pointer", list->cursor().shape() == Qt::PointingHandCursor ? "hand" : "default"}};
 }

@@ -42,7 +42,8 @@ struct ScriptedPopup final : PopupMenuService {
     QStringList choices;
     void popupMenu(MenuItem& menu, QWidget*, int xTwips, int yTwips) override {
         if (host)
-            host->printEvent({{"event", "Popup"}, {"x", xTwips}, {"y", yTwips}});
+            host->printEvent(
+                {{"event", "popup"}, {"menu", menu.name()}, {"x", xTwips}, {"y", yTwips}});
         const QString choice = choices.isEmpty() ? QString() : choices.takeFirst();
         if (choice.isEmpty())
             return;

@@ -1,0 +1,122 @@
+#include "docmgmt/control/controlicons.h"
+
+#include "platform/forms/themeicons.h"
+
+#include <QHash>
+#include <QIcon>
+#include <QMimeDatabase>
+#include <QPainter>
+
+namespace {
+
+// key -> freedesktop name. Keys of files with an emblem and the ghosted keys are composed below.
+const QHash<QString, QString>& iconNames() {
+    static const QHash<QString, QString> names = [] {
+        QHash<QString, QString> n;
+        const std::pair<const char*, const char*> rows[] = {
+            {"root", "folder-remote"},
+            {"closed", "folder"},
+            {"largefolder", "folder"},
+            {"open", "folder-open"},
+            {"file", "text-x-generic"},
+            {"web", "text-html"},
+            {"filecheckedout", "text-x-generic"},
+            {"largefilecheckedout", "text-x-generic"},
+            {"fileversion", "text-x-generic"},
+            {"largefileversion", "text-x-generic"},
+            {"ghostedlargefolder", "folder"},
+            {"ghostedlargefile", "text-x-generic"},
+            {"selectcolumns", "view-list-symbolic"},
+            {"view", "view-grid-symbolic"},
+            {"error", "dialog-error"},
+            {"refresh", "view-refresh"},
+            {"newfolder", "folder-new"},
+            {"addurllink", "insert-link"},
+            {"upload", "go-up"},
+            {"download", "go-down"},
+            {"tessorviewer", "document-open"},
+            {"nativeviewer", "system-run"},
+            {"find", "edit-find"},
+            {"cut", "edit-cut"},
+            {"paste", "edit-paste"},
+            {"delete", "edit-delete"},
+            {"permissions", "dialog-password"},
+            {"properties", "document-properties"},
+            {"about", "help-about"},
+            {"checkout", "document-open"},
+            {"checkin", "document-save"},
+            {"undo", "edit-undo"},
+            {"history", "document-open-recent"},
+            {"viewdeleted", "user-trash"},
+            // The pointer over web links is the pointing-hand cursor; the image stays for
+            // anything that reads the key.
+            {"hand", "input-mouse"},
+            {"mark", "emblem-readonly"},
+        };
+        for (const auto& [key, name] : rows)
+            n.insert(QLatin1String(key), QLatin1String(name));
+        return n;
+    }();
+    return names;
+}
+
+QString emblemOf(const QString& key) {
+    if (key.endsWith(QLatin1String("filecheckedout")))
+        return QStringLiteral("emblem-readonly");
+    if (key.endsWith(QLatin1String("fileversion")))
+        return QStringLiteral("emblem-documents");
+    return {};
+}
+
+// The picture with an emblem in its lower right quarter.
+QPixmap withEmblem(QPixmap base, const QString& emblem) {
+    if (emblem.isEmpty())
+        return base;
+    const QSize size = base.size() / base.devicePixelRatio();
+    const int side = std::max(8, size.width() / 2);
+    QPainter p(&base);
+    p.drawPixmap(QRect(size.width() - side, size.height() - side, side, side),
+                 themePixmap(emblem, QSize(side, side)));
+    return base;
+}
+
+bool themeHasIcon(const QString& name) {
+    return !name.isEmpty() && themeHas({name});
+}
+
+} // namespace
+
+QString controlIconName(const QString& key) {
+    return iconNames().value(key);
+}
+
+QPixmap controlIcon(const QString& key, QSize size) {
+    const QString name = controlIconName(key);
+    if (name.isEmpty())
+        return themePixmap(QStringLiteral("text-x-generic"), size);
+    QPixmap pixmap = withEmblem(themePixmap(name, size), emblemOf(key));
+    if (key.startsWith(QLatin1String("ghosted")))
+        pixmap = QIcon(pixmap).pixmap(size, QIcon::Disabled);
+    return pixmap;
+}
+
+QString fileTypeIconName(const QString& fileName, const QString& type) {
+    static QMimeDatabase db;
+    const bool hasSuffix = fileName.contains(QLatin1Char('.')) && !fileName.endsWith('.');
+    QString probe = fileName;
+    if (!hasSuffix && !type.isEmpty())
+        probe = QStringLiteral("x.") + type.toLower();
+    const QMimeType mime = db.mimeTypeForFile(probe, QMimeDatabase::MatchExtension);
+    if (mime.isValid() && !mime.isDefault()) {
+        if (themeHasIcon(mime.iconName()))
+            return mime.iconName();
+        if (themeHasIcon(mime.genericIconName()))
+            return mime.genericIconName();
+    }
+    return QStringLiteral("text-x-generic");
+}
+
+QPixmap fileTypeIcon(const QString& fileName, const QString& type, QSize size,
+                     const QString& emblemKey) {
+    return withEmblem(themePixmap(fileTypeIconName(fileName, type), size), emblemOf(emblemKey));
+}

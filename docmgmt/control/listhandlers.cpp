@@ -1,0 +1,246 @@
+#include "docmgmt/control/listhandlers.h"
+
+#include "docmgmt/control/dossaroctrl.h"
+#include "docmgmt/dialogs/permrequest.h"
+#include "platform/automation/vbconvert.h"
+#include "platform/forms/cursors.h"
+#include "platform/forms/keyedlist.h"
+#include "platform/forms/keyedtree.h"
+#include "platform/forms/menus.h"
+#include "platform/forms/twips.h"
+
+#include <QCursor>
+#include <QTreeWidgetItem>
+#include <cmath>
+
+namespace {
+
+QString kindOf(const QString& key) {
+    return key.startsWith(QLatin1String("ID")) ? QStringLiteral("Folder") : QStringLiteral("File");
+}
+
+bool isWebLinkRow(const ListItem& item) {
+    return item.subItemCount() >= 2 && item.hasSubItem(QStringLiteral("type")) &&
+           item.subItemTag(QStringLiteral("type")) == QLatin1String("URL");
+}
+
+void ignoringErrors(const std::function<void()>& body) {
+    try {
+        body();
+    } catch (const std::exception&) {
+    }
+}
+
+} // namespace
+
+ListHandlers::ListHandlers(DossaroCtrl& ctrl) : m_ctrl(ctrl) {
+    KeyedList* list = ctrl.views().FileList;
+    QObject::connect(list, &KeyedList::MouseDown, list,
+                     [this](int b, int s, float x, float y) { FileList_MouseDown(b, s, x, y); });
+    QObject::connect(list, &KeyedList::MouseUp, list,
+                     [this](int b, int s, float x, float y) { FileList_MouseUp(b, s, x, y); });
+    QObject::connect(list, &KeyedList::Click, list, [this] { FileList_Click(); });
+    QObject::connect(list, &KeyedList::ItemClick, list,
+                     [this](const ListItem& item) { FileList_ItemClick(item); });
+    QObject::connect(list, &KeyedList::MouseMove, list,
+                     [this](int b, int s, float x, float y) { FileList_MouseMove(b, s, x, y); });
+    QObject::connect(list, &KeyedList::KeyDown, list,
+                     [this](int code, int shift) { FileList_KeyDown(code, shift); });
+}
+
+void ListHandlers::popup(const char* menu) {
+    QWidget* owner = &m_ctrl;
+    const QPoint at = owner->mapFromGlobal(QCursor::pos());
+    popupMenuService().popupMenu(m_ctrl.views().menus.item(QLatin1String(menu)), owner,
+                                 pixelsToTwips(at.x()), pixelsToTwips(at.y()));
+}
+
+void ListHandlers::FileList_MouseDown(int button, int, float x, float y) {
+    ControlContext& ctx = m_ctrl.context();
+    m_ctrl.trap(QStringLiteral(" FileList_MouseDown "), [&] {
+        KeyedList* list = ctx.views.FileList;
+        const ListItem item = list->hitTest(x, y);
+        if (item.isNull()) {
+            m_emptySpace = true;
+            const QString folder = list->tag();
+            m_ctrl.enabling().SetUIState(QStringLiteral("Folder"), folder);
+            KeyedTree* tree = ctx.views.FileTree;
+            if (QTreeWidgetItem* node = tree->findNode(folder)) {
+                tree->setCurrentItem(node);
+                node->setSelected(true);
+            }
+        } else {
+            m_emptySpace = false;
+            m_ctrl.enabling().SetUIState(item.smallIcon() == QLatin1String("closed")
+                                             ? QStringLiteral("Folder")
+                                             : QStringLiteral("File"),
+                                         item.key());
+        }
+        if (ctx.currentView == ListView::Thumbnails)
+            m_ctrl.thumbnails().view().deselectAll();
+        ctx.activePane = QStringLiteral("list");
+        m_pressPending = true;
+        m_releasePending = true;
+        ctx.lastButton = button;
+        m_last = QPoint(int(std::lround(x)), int(std::lround(y)));
+    });
+}
+
+void ListHandlers::FileList_MouseUp(int button, int, float x, float y) {
+    ControlContext& ctx = m_ctrl.context();
+    m_ctrl.trap(QStringLiteral(" Private Sub FileList_MouseUp "), [&] {
+        if (button == 2 && m_emptySpace)
+            popup("mnuRootList");
+        m_pressPending = false;
+        m_releasePending = false;
+        ctx.lastButton = 1;
+        m_last = QPoint(int(std::lround(x)), int(std::lround(y)));
+    });
+}
+
+void ListHandlers::FileList_Click() {
+    m_ctrl.trap(QStringLiteral(" FileList_Click() 0"), [&] {
+        KeyedList* list = m_ctrl.views().FileList;
+        if (list->hitTest(float(m_last.x()), float(m_last.y())).isNull())
+            list->clearSelection();
+    });
+}
+
+void ListHandlers::FileList_ItemClick(const ListItem& clicked) {
+    ControlContext& ctx = m_ctrl.context();
+    m_ctrl.trap(QStringLiteral(" Private Sub FileList_ItemClick "), [&] {
+        if (clicked.isNull() || !clicked.selected())
+            return;
+        KeyedList* list = ctx.views.FileList;
+        ListItem item = clicked;
+        // Made current; the selection with Shift or Ctrl stays as the press left it.
+        if (!(list->selectedItem() == item) && list->selectedItems().size() == 1)
+            list->setSelectedItem(item);
+        const QString key = item.key();
+        const int position = list->indexOf(item);
+        m_ctrl.enabling().SetUIState(kindOf(key), key);
+        ctx.activePane = QStringLiteral("list");
+        if (key.startsWith(QLatin1String("ID"))) {
+            KeyedTree* tree = ctx.views.FileTree;
+            if (QTreeWidgetItem* node = tree->findNode(key)) {
+                tree->setCurrentItem(node);
+                node->setSelected(true);
+            }
+            if (ctx.lastButton == 2)
+                popup("mnuRootTree");
+            return;
+        }
+        if (ctx.lastButton == 2)
+            popup("mnuRootFile");
+        // The chosen command may have removed rows: examine what stands at the place now.
+        ignoringErrors([&] {
+            if (list->count() > 0) {
+                ListItem now = list->itemAt(std::min(position, list->count() - 1));
+                now.setSelected(true);
+                m_ctrl.enabling().SetUIState(kindOf(now.key()), now.key());
+            } else if (ctx.permissionObject) {
+                m_ctrl.enabling().SetUIState(QStringLiteral("Folder"),
+                                             QStringLiteral("ID") +
+                                                 ctx.permissionObject->ParentID());
+            }
+        });
+    });
+}
+
+void ListHandlers::FileList_MouseMove(int button, int shift, float x, float y) {
+    ControlContext& ctx = m_ctrl.context();
+    m_ctrl.trap(QStringLiteral(" FileList_MouseMove "), [&] {
+        if (m_ctrl.layout().state() == ControlLayout::eOpeningFile)
+            return;
+        KeyedList* list = ctx.views.FileList;
+        m_ctrl.layout().followBorderDrag(button, float(twips::left(list)) + x);
+        if (m_pressPending) {
+            list->setSelectedItem(ListItem());
+            m_pressPending = false;
+        }
+        // A press whose release the list did not report is completed here (only then: after a
+        // reported release the click would run again where the pointer now is).
+        if (button == 0 && ctx.activePane == QLatin1String("list") && ctx.lastButton != 0 &&
+            m_releasePending) {
+            FileList_MouseUp(ctx.lastButton, shift, x, y);
+            FileList_Click();
+            ctx.lastButton = 0;
+        }
+        const ListItem over = list->hitTest(x, y);
+        if (!over.isNull() && isWebLinkRow(over))
+            setMouseIcon(list, QCursor(Qt::PointingHandCursor));
+        else
+            setMousePointer(list, MousePointer::Default);
+        m_ctrl.layout().releaseViewToolButtons();
+    });
+}
+
+bool ListHandlers::selectionHasCheckedOut() const {
+    ControlContext& ctx = m_ctrl.context();
+    for (const ListItem& item : ctx.views.FileList->selectedItems()) {
+        const XmlNode element = ctx.folders.GetXMlNode(item.key());
+        if (!element.isNull() &&
+            element.attribute(QStringLiteral("FileStatus")) == QLatin1String("CHECKEDOUT"))
+            return true;
+    }
+    return false;
+}
+
+void ListHandlers::FileList_KeyDown(int keyCode, int shift) {
+    ControlContext& ctx = m_ctrl.context();
+    m_ctrl.trap(QStringLiteral(" Private Sub FileList_KeyDown "), [&] {
+        KeyedList* list = ctx.views.FileList;
+        const bool locked =
+            ctx.vcOn && (keyCode == 113 || keyCode == 46) && selectionHasCheckedOut();
+        if (locked)
+            return;
+        ThumbnailPart::Commands& commands = m_ctrl.thumbnails().commands;
+        switch (keyCode) {
+        case 113: {
+            const ListItem current = list->selectedItem();
+            if (!current.isNull())
+                list->startLabelEdit(current);
+            break;
+        }
+        case 46:
+            if (commands.deleteSelectedItems)
+                commands.deleteSelectedItems();
+            break;
+        case 65:
+            if (shift & 2)
+                SelectAll();
+            break;
+        case 13:
+            if (ctx.hasItemRight(&cls_PermRequest::CanOpenFiles)) {
+                const ListItem current = list->selectedItem();
+                if (!current.isNull() && isWebLinkRow(current)) {
+                    if (commands.openWithNativeViewer)
+                        commands.openWithNativeViewer();
+                } else {
+                    m_ctrl.OpenWithTessorViewer(0, false);
+                }
+            }
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+void ListHandlers::SelectAll() {
+    ControlContext& ctx = m_ctrl.context();
+    if (ctx.currentView == ListView::Thumbnails) {
+        m_ctrl.thumbnails().selectAll();
+        return;
+    }
+    m_ctrl.trap(QStringLiteral(" Private Sub SelectAll() "), [&] {
+        KeyedList* list = ctx.views.FileList;
+        for (int r = 0; r < list->count(); ++r)
+            list->itemAt(r).setSelected(true);
+        if (list->count() > 0) {
+            ctx.lastButton = 0;
+            const QString key = list->itemAt(0).key();
+            m_ctrl.enabling().SetUIState(kindOf(key), key);
+        }
+    });
+}

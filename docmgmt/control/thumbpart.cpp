@@ -1,0 +1,386 @@
+#include "docmgmt/control/thumbpart.h"
+
+#include "docmgmt/control/cachefolder.h"
+#include "docmgmt/control/controlicons.h"
+#include "docmgmt/control/dossaroctrl.h"
+#include "docmgmt/dialogs/permrequest.h"
+#include "docmgmt/model/itemkeys.h"
+#include "platform/automation/vbconvert.h"
+#include "platform/forms/cursors.h"
+#include "platform/forms/keyedlist.h"
+#include "platform/forms/keyedtree.h"
+#include "platform/forms/menus.h"
+#include "platform/forms/msgbox.h"
+#include "platform/forms/twips.h"
+
+#include <QCursor>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTreeWidgetItem>
+
+namespace {
+const QString kThumbNail = QStringLiteral("ThumbNail");
+
+QString kindOf(const QString& key) {
+    return key.startsWith(QLatin1String("ID")) ? QStringLiteral("Folder") : QStringLiteral("File");
+}
+
+// Runs a closing step whose errors are of no interest (the item may be gone).
+void ignoringErrors(const std::function<void()>& body) {
+    try {
+        body();
+    } catch (const std::exception&) {
+    }
+}
+} // namespace
+
+ThumbnailPart::ThumbnailPart(DossaroCtrl& ctrl)
+    : m_ctrl(ctrl), m_view(std::make_unique<ThumbnailView>(ctrl.views().FileList)),
+      m_fetcher([&ctrl] {
+          // Each batch gets a Connector of its own; the member holds the latest.
+          ctrl.mConn.reset();
+          return ctrl.thumbnailConnector();
+      }) {
+    ThumbnailView& v = *m_view;
+    QObject::connect(
+        &v, &ThumbnailView::cellMouseDown, &v,
+        [this](int i, int button, int shift, int, int) { cellMouseDown(i, button, shift); });
+    QObject::connect(&v, &ThumbnailView::cellClick, &v, [this](int i) { cellClick(i); });
+    QObject::connect(&v, &ThumbnailView::cellDblClick, &v, [this](int i) { cellDblClick(i); });
+    QObject::connect(&v, &ThumbnailView::cellKeyDown, &v,
+                     [this](int i, int code, int shift) { cellKeyDown(i, code, shift); });
+    QObject::connect(&v, &ThumbnailView::captionMouseDown, &v,
+                     [this](int i, int button, int shift) { captionMouseDown(i, button, shift); });
+    QObject::connect(&v, &ThumbnailView::captionLostFocus, &v,
+                     [this](int i) { captionLostFocus(i); });
+    QObject::connect(&v, &ThumbnailView::paneMouseUp, &v,
+                     [this](int button, int, int, int) { paneMouseUp(button); });
+    QObject::connect(&v, &ThumbnailView::paneMouseMove, &v,
+                     [this](int button, int, int, int) { paneMouseMove(button); });
+    QObject::connect(&v, &ThumbnailView::paneKeyDown, &v,
+                     [this](int code, int shift) { paneKeyDown(code, shift); });
+    QObject::connect(&v, &ThumbnailView::pictureFailed, &v,
+                     [this](const QString& path) { reportPictureFailure(path); });
+    QObject::connect(&m_fetcher, &ThumbnailFetcher::arrived, &v,
+                     [this](const QString& guid, const QString& path) {
+                         m_ctrl.trap(QStringLiteral(" Private Sub mConn_FileDownloaded "),
+                                     [&] { m_view->thumbnailArrived(guid, path); });
+                     });
+    m_ctrl.versionControl().setThumbnailCurrentKey([this] { return currentCellKey(); });
+    v.icon = [this](const QString& key, const ThumbnailGrid::Cell& cell, QSize size) {
+        QString name = key;
+        if (key == QLatin1String("file") || key == QLatin1String("largefileversion"))
+            name = fileTypeIconName(cell.mimeName) + QLatin1Char('|') + key;
+        const QString cacheKey =
+            name + QStringLiteral("@%1x%2").arg(size.width()).arg(size.height());
+        if (const auto it = m_icons.constFind(cacheKey); it != m_icons.constEnd())
+            return it.value();
+        QPixmap pixmap;
+        if (key == QLatin1String("mark"))
+            pixmap = controlIcon(QStringLiteral("mark"), size);
+        else if (key == QLatin1String("largefolder"))
+            pixmap = controlIcon(key, size);
+        else
+            pixmap = fileTypeIcon(cell.mimeName, QString(), size,
+                                  key == QLatin1String("file") ? QString() : key);
+        m_icons.insert(cacheKey, pixmap);
+        return pixmap;
+    };
+}
+
+ThumbnailPart::~ThumbnailPart() {
+    m_fetcher.stop();
+}
+
+QString ThumbnailPart::keyOf(int index) const {
+    if (index < 1 || index > m_view->grid().count())
+        raiseError(VbErr::SubscriptRange);
+    return m_view->grid().cell(index).key;
+}
+
+QString ThumbnailPart::currentCellKey() const {
+    if (m_ctrl.context().currentView != ListView::Thumbnails)
+        return {};
+    const int current = m_view->grid().currentCellIndex();
+    return current == 0 ? QString() : m_view->grid().cell(current).key;
+}
+
+bool ThumbnailPart::isWebLink(const QString& key) const {
+    const XmlNode element = m_ctrl.context().folders.GetXMlNode(key);
+    return !element.isNull() && element.attribute(QStringLiteral("Type")) == QLatin1String("URL");
+}
+
+void ThumbnailPart::beforeListing() {
+    ControlContext& ctx = m_ctrl.context();
+    if (ctx.vcOn)
+        m_view->removeMarks();
+    if (ctx.currentView != ListView::Thumbnails)
+        m_view->leave();
+}
+
+void ThumbnailPart::pass(const QList<ListRowData>& rows) {
+    ControlContext& ctx = m_ctrl.context();
+    if (ctx.currentView != ListView::Thumbnails) {
+        m_view->scrollBar()->hide();
+        return;
+    }
+    ThumbnailPassContext pc;
+    pc.versionControl = ctx.vcOn;
+    pc.cachePath = m_ctrl.GetCachePath();
+    pc.exists = [](const QString& path) { return QFileInfo::exists(path); };
+    ThumbnailPass result = thumbnailPass(rows, pc);
+    m_view->showCells(result.cells);
+    // From here on the cells alone show the folder.
+    KeyedList* list = ctx.views.FileList;
+    list->setView(KeyedList::View::List);
+    list->clearItems();
+    // Only what is neither cached nor on its way is fetched.
+    QList<std::pair<QString, QString>> missing;
+    for (const auto& m : result.missing)
+        if (!m_fetcher.inFlight(m.first))
+            missing.append(m);
+    if (missing.isEmpty())
+        return;
+    ThumbnailFetcher::Settings s;
+    s.useSsl = ctx.folders.session().IsUsingSSL;
+    s.serverPath = m_ctrl.ServerPath();
+    s.proxyUser = m_ctrl.m_proxyUser;
+    s.proxyPassword = m_ctrl.m_proxyPassword;
+    m_fetcher.fetch(missing, s);
+}
+
+void ThumbnailPart::tile() {
+    if (m_ctrl.context().currentView == ListView::Thumbnails)
+        m_view->tile();
+}
+
+void ThumbnailPart::reportPictureFailure(const QString& path) {
+    m_ctrl.trap(QStringLiteral(" Private Sub LoadThumbNail "), [&] {
+        raiseError(481, QStringLiteral("Invalid picture: ") + QFileInfo(path).fileName());
+    });
+}
+
+qint32 ThumbnailPart::AddThumbnail(const QString& sFileName, const QString& sGUID) {
+    qint32 id = 0;
+    ControlContext& ctx = m_ctrl.context();
+    m_ctrl.trap(QStringLiteral("  "), [&] {
+        auto setElement = [&](const QString& key) {
+            XmlNode element = ctx.folders.GetXMlNode(key);
+            if (element.isNull() || !element.hasAttribute(QStringLiteral("TNGUID")))
+                raiseError(VbErr::ObjectNotSet);
+            element.setAttribute(QStringLiteral("TNGUID"), sGUID);
+            id = CLng(KeyToNum(key));
+        };
+        if (ctx.currentView == ListView::Thumbnails) {
+            for (const ThumbnailGrid::Cell& c : m_view->grid().cells())
+                if (c.fullName == sFileName)
+                    setElement(c.key);
+            return;
+        }
+        KeyedList* list = ctx.views.FileList;
+        const QString wanted = sFileName.toUpper();
+        for (int r = 0; r < list->count(); ++r) {
+            ListItem item = list->itemAt(r);
+            if (item.text().toUpper() != wanted)
+                continue;
+            item.setSubItemTag(QStringLiteral("guid"), sGUID);
+            setElement(item.key());
+        }
+    });
+    return id;
+}
+
+void ThumbnailPart::popup(const QString& menu) {
+    QWidget* owner = &m_ctrl;
+    const QPoint at = owner->mapFromGlobal(QCursor::pos());
+    popupMenuService().popupMenu(m_ctrl.views().menus.item(menu), owner, pixelsToTwips(at.x()),
+                                 pixelsToTwips(at.y()));
+}
+
+void ThumbnailPart::selectAll() {
+    m_ctrl.trap(QStringLiteral(" Private Sub SelectAll() "), [&] { m_view->selectAll(); });
+}
+
+void ThumbnailPart::cellMouseDown(int index, int button, int shift) {
+    ControlContext& ctx = m_ctrl.context();
+    m_ctrl.trap(QStringLiteral(" Private Sub ThumbPic_MouseDown "), [&] {
+        m_view->grid().setCurrentCellIndex(index);
+        m_view->showFrame(index, shift);
+        ctx.activePane = QStringLiteral("list");
+        const QString key = keyOf(index);
+        if (key.startsWith(QLatin1String("ID"))) {
+            KeyedTree* tree = ctx.views.FileTree;
+            if (QTreeWidgetItem* node = tree->findNode(key)) {
+                tree->setCurrentItem(node);
+                node->setSelected(true);
+            }
+            if (button == 2) {
+                m_ctrl.enabling().SetUIState(kThumbNail, key);
+                popup(QStringLiteral("mnuRootTree"));
+            }
+        } else if (button == 2) {
+            m_ctrl.enabling().SetUIState(kThumbNail, key);
+            popup(QStringLiteral("mnuRootFile"));
+        }
+        // The pop-up's command may have changed the cells.
+        ignoringErrors(
+            [&] { m_ctrl.enabling().SetUIState(kThumbNail, keyOf(index == 1 ? 1 : index - 1)); });
+    });
+}
+
+void ThumbnailPart::cellClick(int index) {
+    ControlContext& ctx = m_ctrl.context();
+    m_ctrl.trap(QStringLiteral("  "), [&] {
+        ctx.activePane = QStringLiteral("list");
+        m_ctrl.enabling().SetUIState(kThumbNail, keyOf(index));
+        m_view->setCaptionEditable(index, ctx.hasItemRight(&cls_PermRequest::CanDelete));
+    });
+}
+
+void ThumbnailPart::cellDblClick(int index) {
+    m_ctrl.trap(QStringLiteral(" Private Sub ThumbPic_DblClick "), [&] {
+        const QString key = keyOf(index);
+        m_ctrl.enabling().SetUIState(kindOf(key), key);
+        if (!key.startsWith(QLatin1String("ID"))) {
+            if (isWebLink(key)) {
+                if (commands.openWithNativeViewer)
+                    commands.openWithNativeViewer();
+            } else {
+                m_ctrl.OpenWithTessorViewer(0, false);
+            }
+            return;
+        }
+        openFolderCell(index);
+    });
+}
+
+void ThumbnailPart::openFolderCell(int index) {
+    ControlContext& ctx = m_ctrl.context();
+    KeyedTree* tree = ctx.views.FileTree;
+    const QString key = keyOf(index);
+    QTreeWidgetItem* node = tree->node(key);
+    if (!ctx.hasItemRight(&cls_PermRequest::CanListContents)) {
+        MsgBox(ctx.GetString(QStringLiteral("DM.NotAcc"), m_view->grid().cell(index).fullName) +
+                   vbCrLf + vbCrLf + ctx.GetString(QStringLiteral("DM.AccDeny"), QString()),
+               MsgBoxStyle::vbCritical, tree->fullPath(node));
+        return;
+    }
+    for (QTreeWidgetItem* n : tree->allNodes())
+        if (KeyedTree::imageKey(n) == QLatin1String("open"))
+            tree->setImage(n, QStringLiteral("closed"));
+    tree->setImage(node, QStringLiteral("open"));
+    node->setExpanded(true);
+    if (QTreeWidgetItem* parent = node->parent(); parent && !parent->isExpanded())
+        parent->setExpanded(true);
+    tree->setCurrentItem(node);
+    node->setSelected(true);
+    m_ctrl.LoadListView(key, QString(), 0);
+}
+
+void ThumbnailPart::cellKeyDown(int index, int keyCode, int shift) {
+    ControlContext& ctx = m_ctrl.context();
+    m_ctrl.trap(QStringLiteral("  "), [&] {
+        switch (keyCode) {
+        case 113:
+            BeginCaptionEdit(index, shift);
+            break;
+        case 46:
+            ctx.activePane = QStringLiteral("list");
+            if (commands.deleteSelectedItems)
+                commands.deleteSelectedItems();
+            break;
+        case 65:
+            if (shift & 2)
+                selectAll();
+            break;
+        case 13:
+            if (isWebLink(keyOf(index))) {
+                if (commands.openWithNativeViewer)
+                    commands.openWithNativeViewer();
+            } else {
+                m_ctrl.OpenWithTessorViewer(0, false);
+            }
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+void ThumbnailPart::startEditing(int index) {
+    m_view->setCaptionEditable(index, true);
+    m_view->startCaptionEdit(index);
+}
+
+void ThumbnailPart::captionMouseDown(int index, int, int shift) {
+    ControlContext& ctx = m_ctrl.context();
+    m_ctrl.trap(QStringLiteral("  "), [&] {
+        m_view->setCaptionEditable(index, true);
+        m_view->showFrame(index, shift);
+        m_ctrl.enabling().SetUIState(kThumbNail, keyOf(index));
+        if (!ctx.hasItemRight(&cls_PermRequest::CanDelete)) {
+            m_view->setCaptionEditable(index, false);
+            return;
+        }
+        startEditing(index);
+    });
+}
+
+void ThumbnailPart::BeginCaptionEdit(int index, int shift) {
+    ControlContext& ctx = m_ctrl.context();
+    m_ctrl.trap(QStringLiteral("  "), [&] {
+        m_view->showFrame(index, shift);
+        if (m_view->editingIndex() == index)
+            return; // an edit is under way
+        if (!ctx.hasItemRight(&cls_PermRequest::CanDelete)) {
+            m_view->setCaptionEditable(index, false);
+            return;
+        }
+        startEditing(index);
+    });
+}
+
+void ThumbnailPart::captionLostFocus(int index) {
+    m_ctrl.trap(QStringLiteral("  "), [&] {
+        if (index < 1 || index > m_view->grid().count())
+            return;
+        const QString text = m_view->captionText(index).trimmed();
+        const ThumbnailGrid::Cell& cell = m_view->grid().cell(index);
+        const QString key = cell.key;
+        if (text == cell.fullName.trimmed()) {
+            m_view->finishCaptionEdit(index, cell.fullName);
+            return;
+        }
+        m_view->finishCaptionEdit(index, text);
+        if (commands.editLabel)
+            commands.editLabel(text, key, 1, QString());
+    });
+}
+
+void ThumbnailPart::paneMouseUp(int button) {
+    m_ctrl.trap(QStringLiteral(" Private Sub ThumbBack_MouseUp "), [&] {
+        m_view->deselectAll();
+        if (button == 2)
+            popup(QStringLiteral("mnuRootList"));
+    });
+}
+
+void ThumbnailPart::paneMouseMove(int button) {
+    m_ctrl.trap(QStringLiteral("  "), [&] {
+        const bool dragging =
+            m_ctrl.layout().state() == ControlLayout::eChangeBorderWidth && (button & 1);
+        setMousePointer(&m_ctrl, dragging ? MousePointer::SizeWE : MousePointer::Default);
+    });
+}
+
+void ThumbnailPart::paneKeyDown(int keyCode, int shift) {
+    m_ctrl.trap(QStringLiteral(" ThumbBack_KeyDown "), [&] {
+        if (keyCode == 65 && (shift & 2))
+            selectAll();
+    });
+}
+
+qint32 DossaroCtrl::AddThumbnail(const QString& sFileName, const QString& sGUID) {
+    return m_thumbnails->AddThumbnail(sFileName, sGUID);
+}

@@ -1,0 +1,510 @@
+#include "docmgmt/control/thumbview.h"
+
+#include "docmgmt/model/texthelpers.h"
+#include "platform/automation/vbconvert.h"
+#include "platform/forms/mouse.h"
+#include "platform/forms/twips.h"
+
+#include <QApplication>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QWheelEvent>
+
+namespace {
+
+QRect toPixels(const QRect& t) {
+    return QRect(t.left() / kTwipsPerPixel, t.top() / kTwipsPerPixel, twipsToPixels(t.width()),
+                 twipsToPixels(t.height()));
+}
+
+int shiftOf(Qt::KeyboardModifiers m) {
+    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) |
+           (m & Qt::AltModifier ? 4 : 0);
+}
+
+int buttonOf(Qt::MouseButton b) {
+    switch (b) {
+    case Qt::LeftButton:
+        return 1;
+    case Qt::RightButton:
+        return 2;
+    case Qt::MiddleButton:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+int buttonsOf(Qt::MouseButtons b) {
+    return (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) |
+           (b & Qt::MiddleButton ? 4 : 0);
+}
+
+// The key codes the handlers compare: letters upper case, F2, Del, Enter.
+int keyCodeOf(const QKeyEvent* e) {
+    switch (e->key()) {
+    case Qt::Key_F2:
+        return 113;
+    case Qt::Key_Delete:
+        return 46;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return 13;
+    default:
+        break;
+    }
+    if (e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z)
+        return 65 + (e->key() - Qt::Key_A);
+    return e->key() < 256 ? e->key() : 0;
+}
+
+constexpr qsizetype kCacheKiB = 64 * 1024; // scaled pictures kept
+
+} // namespace
+
+// ---- the picture loader ----
+
+ThumbnailImages::ThumbnailImages(QObject* parent) : QObject(parent), m_cache(kCacheKiB) {
+    m_pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
+}
+
+ThumbnailImages::~ThumbnailImages() {
+    cancel();
+    m_pool.waitForDone();
+}
+
+void ThumbnailImages::cancel() {
+    ++m_generation;
+    m_pool.clear();
+    m_pending = 0;
+}
+
+void ThumbnailImages::start(const QList<std::pair<int, QString>>& jobs, QSize size) {
+    cancel();
+    if (size != m_size)
+        m_cache.clear();
+    m_size = size;
+    schedule(jobs);
+}
+
+void ThumbnailImages::add(const QList<std::pair<int, QString>>& jobs) {
+    schedule(jobs);
+}
+
+void ThumbnailImages::schedule(const QList<std::pair<int, QString>>& jobs) {
+    const int generation = m_generation;
+    const QSize size = m_size;
+    for (const auto& [index, path] : jobs) {
+        if (m_cache.contains(path))
+            continue;
+        ++m_pending;
+        m_pool.start([this, generation, index, path, size] {
+            if (generation != m_generation)
+                return;
+            QImageReader reader(path);
+            reader.setDecideFormatFromContent(true);
+            reader.setScaledSize(size);
+            QImage image = reader.read();
+            QMetaObject::invokeMethod(
+                this,
+                [this, generation, index, path, image = std::move(image)]() mutable {
+                    if (generation != m_generation)
+                        return;
+                    --m_pending;
+                    const bool ok = !image.isNull();
+                    if (ok) {
+                        if (image.size() != m_size)
+                            image = image.scaled(m_size, Qt::IgnoreAspectRatio,
+                                                 Qt::SmoothTransformation);
+                        const int cost = std::max<qsizetype>(1, image.sizeInBytes() / 1024);
+                        m_cache.insert(path, new QImage(std::move(image)), cost);
+                    }
+                    emit loaded(index, path, ok);
+                },
+                Qt::QueuedConnection);
+        });
+    }
+}
+
+// ---- the pane ----
+
+ThumbPane::ThumbPane(ThumbnailView& view, QWidget* parent) : QWidget(parent), m_view(view) {
+    setObjectName(QStringLiteral("ThumbBack"));
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Base);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+}
+
+void ThumbPane::paintEvent(QPaintEvent* event) {
+    QPainter p(this);
+    const ThumbnailGrid& grid = m_view.grid();
+    const QRect dirty = event->rect();
+    const auto [first, last] =
+        grid.cellsInBand(pixelsToTwips(dirty.top()), pixelsToTwips(dirty.bottom() + 1));
+    const QPalette& pal = palette();
+    const QSize iconSize(twipsToPixels(ThumbnailGrid::IconSize),
+                         twipsToPixels(ThumbnailGrid::IconSize));
+    for (int i = first; i <= last; ++i) {
+        const ThumbnailGrid::Cell& c = grid.cell(i);
+        const QRect frame = toPixels(grid.frameRect(i));
+        if (!frame.intersects(dirty))
+            continue;
+        if (c.selected)
+            p.fillRect(frame, pal.color(QPalette::Highlight));
+        const QRect pic = toPixels(grid.pictureRect(i));
+        p.fillRect(pic, pal.color(QPalette::Base));
+        const QImage* image = c.picture == ThumbnailGrid::Picture::Thumbnail
+                                  ? m_view.images().image(c.frameTag)
+                                  : nullptr;
+        if (image) {
+            if (c.cut) {
+                QImage inverted = *image;
+                inverted.invertPixels();
+                p.drawImage(pic, inverted);
+            } else {
+                p.drawImage(pic, *image);
+            }
+        } else if (m_view.icon) {
+            QString key;
+            switch (c.picture) {
+            case ThumbnailGrid::Picture::FolderIcon:
+                key = QStringLiteral("largefolder");
+                break;
+            case ThumbnailGrid::Picture::VersionIcon:
+                key = QStringLiteral("largefileversion");
+                break;
+            default:
+                key = QStringLiteral("file");
+                break;
+            }
+            QPixmap pm = m_view.icon(key, c, iconSize);
+            if (c.cut) {
+                pm = QIcon(pm).pixmap(iconSize, QIcon::Disabled);
+            }
+            const QRect box = toPixels(ThumbnailGrid::iconRect()).translated(pic.topLeft());
+            p.drawPixmap(box, pm);
+        }
+        if (c.mark && m_view.icon) {
+            const QRect mark = toPixels(grid.markRect(i));
+            p.drawPixmap(mark, m_view.icon(QStringLiteral("mark"), c, mark.size()));
+        }
+        if (m_view.editingIndex() != i) {
+            const QRect cap = toPixels(grid.captionRect(i));
+            const bool sel = c.selected;
+            p.fillRect(cap, sel ? pal.color(QPalette::Highlight) : QColor(Qt::white));
+            p.setPen(sel ? QColor(Qt::white) : QColor(Qt::black));
+            p.drawText(cap.adjusted(1, 0, -1, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                       m_view.captionText(i));
+        }
+    }
+}
+
+void ThumbPane::mousePressEvent(QMouseEvent* event) {
+    setFocus(Qt::MouseFocusReason);
+    const int x = pixelsToTwips(int(event->position().x()));
+    const int y = pixelsToTwips(int(event->position().y()));
+    const int index = m_view.grid().cellAt(x, y);
+    m_pressed = index;
+    if (index == 0)
+        return;
+    m_view.m_focusCell = index;
+    if (m_view.grid().captionRect(index).contains(x, y))
+        emit m_view.captionMouseDown(index, buttonOf(event->button()), shiftOf(event->modifiers()));
+    else
+        emit m_view.cellMouseDown(index, buttonOf(event->button()), shiftOf(event->modifiers()),
+                                  x - m_view.grid().pictureRect(index).left(),
+                                  y - m_view.grid().pictureRect(index).top());
+}
+
+void ThumbPane::mouseReleaseEvent(QMouseEvent* event) {
+    const int x = pixelsToTwips(int(event->position().x()));
+    const int y = pixelsToTwips(int(event->position().y()));
+    const int pressed = std::exchange(m_pressed, 0);
+    const int index = m_view.grid().cellAt(x, y);
+    if (pressed != 0) {
+        // A release over the cell pressed is its Click (not for a press on its caption).
+        if (index == pressed && !m_view.grid().captionRect(index).contains(x, y))
+            emit m_view.cellClick(index);
+        return;
+    }
+    if (index == 0)
+        emit m_view.paneMouseUp(buttonOf(event->button()), shiftOf(event->modifiers()), x, y);
+}
+
+void ThumbPane::mouseDoubleClickEvent(QMouseEvent* event) {
+    const int x = pixelsToTwips(int(event->position().x()));
+    const int y = pixelsToTwips(int(event->position().y()));
+    const int index = m_view.grid().cellAt(x, y);
+    if (index != 0 && event->button() == Qt::LeftButton &&
+        !m_view.grid().captionRect(index).contains(x, y)) {
+        m_pressed = 0;
+        emit m_view.cellDblClick(index);
+    } else {
+        mousePressEvent(event);
+    }
+}
+
+void ThumbPane::mouseMoveEvent(QMouseEvent* event) {
+    emit m_view.paneMouseMove(buttonsOf(event->buttons()), shiftOf(event->modifiers()),
+                              pixelsToTwips(int(event->position().x())),
+                              pixelsToTwips(int(event->position().y())));
+}
+
+void ThumbPane::keyPressEvent(QKeyEvent* event) {
+    const int code = keyCodeOf(event);
+    const int shift = shiftOf(event->modifiers());
+    const int cell = m_view.m_focusCell;
+    if (cell >= 1 && cell <= m_view.grid().count())
+        emit m_view.cellKeyDown(cell, code, shift);
+    else
+        emit m_view.paneKeyDown(code, shift);
+}
+
+void ThumbPane::wheelEvent(QWheelEvent* event) {
+    if (!m_view.scrollBar()->isHidden())
+        QApplication::sendEvent(m_view.scrollBar(), event);
+}
+
+// ---- the view ----
+
+ThumbnailView::ThumbnailView(QWidget* list)
+    : m_list(list), m_pane(new ThumbPane(*this, list->parentWidget())),
+      m_bar(new QScrollBar(Qt::Vertical, list->parentWidget())), m_edit(new QLineEdit(m_pane)) {
+    m_pane->hide();
+    m_bar->setObjectName(QStringLiteral("VScroll"));
+    m_bar->hide();
+    m_bar->setSingleStep(1);
+    m_edit->setObjectName(QStringLiteral("txtThumbName"));
+    m_edit->setFrame(false);
+    m_edit->hide();
+    m_edit->installEventFilter(this);
+    connect(m_bar, &QScrollBar::valueChanged, this, &ThumbnailView::onScroll);
+    connect(&m_images, &ThumbnailImages::loaded, this,
+            [this](int index, const QString& path, bool ok) {
+                if (index >= 1 && index <= m_grid.count() && m_grid.cell(index).frameTag == path) {
+                    if (!ok) {
+                        // The cell keeps its icon.
+                        m_grid.cell(index).picture = ThumbnailGrid::Picture::FileIcon;
+                        m_grid.cell(index).frameTag.clear();
+                    }
+                    repaintCell(index);
+                }
+                if (!ok && !m_failed.contains(path)) {
+                    m_failed.insert(path);
+                    emit pictureFailed(path);
+                }
+            });
+}
+
+ThumbnailView::~ThumbnailView() {
+    m_images.cancel();
+    // The pane and the bar call back into the view: they go with it.
+    delete m_pane;
+    delete m_bar;
+}
+
+void ThumbnailView::leave() {
+    m_images.cancel();
+    m_grid.clear();
+    m_editable = m_editing = m_focusCell = 0;
+    m_edit->hide();
+    m_pane->hide();
+    m_bar->hide();
+    m_active = false;
+}
+
+void ThumbnailView::removeMarks() {
+    for (int i = 1; i <= m_grid.count(); ++i)
+        m_grid.cell(i).mark = false;
+    m_pane->update();
+}
+
+void ThumbnailView::showCells(const QList<ThumbnailGrid::Cell>& cells) {
+    m_images.cancel();
+    m_grid.clear();
+    m_editable = m_editing = m_focusCell = 0;
+    m_edit->hide();
+    for (const ThumbnailGrid::Cell& c : cells)
+        m_grid.addCell(c);
+    m_active = true;
+    tile();
+    loadVisibleFirst();
+}
+
+void ThumbnailView::loadVisibleFirst() {
+    QList<std::pair<int, QString>> jobs;
+    const auto [first, last] = m_grid.cellsInBand(0, twips::height(m_pane));
+    auto want = [&](int i) {
+        const ThumbnailGrid::Cell& c = m_grid.cell(i);
+        if (c.picture == ThumbnailGrid::Picture::Thumbnail)
+            jobs.append({i, c.frameTag});
+    };
+    for (int i = first; i <= last; ++i)
+        want(i);
+    for (int i = 1; i <= m_grid.count(); ++i)
+        if (i < first || i > last)
+            want(i);
+    m_images.start(jobs, QSize(twipsToPixels(ThumbnailGrid::PictureWidth),
+                               twipsToPixels(ThumbnailGrid::PictureHeight)));
+}
+
+void ThumbnailView::tile() {
+    if (!m_active)
+        return;
+    const QRect list(twips::left(m_list), twips::top(m_list), twips::width(m_list),
+                     twips::height(m_list));
+    const int barWidth = pixelsToTwips(m_bar->sizeHint().width());
+    const QRect pane = ThumbnailGrid::paneRect(list, barWidth);
+    twips::move(m_pane, pane.left(), pane.top(), pane.width(), std::max(0, pane.height()));
+    m_pane->show();
+    m_pane->raise();
+    m_grid.tile(pane.width(), pane.height());
+    m_tiling = true;
+    if (m_grid.scrollBarVisible()) {
+        const QRect bar = ThumbnailGrid::scrollBarRect(list, barWidth);
+        twips::move(m_bar, bar.left(), bar.top(), bar.width(), std::max(0, bar.height()));
+        m_bar->setMaximum(m_grid.scrollMax());
+        m_bar->setPageStep(m_grid.largeChange());
+        m_bar->setValue(m_grid.scrollValue());
+        m_bar->show();
+        m_bar->raise();
+    } else {
+        m_bar->hide();
+    }
+    m_tiling = false;
+    placeEditor();
+    m_pane->update();
+}
+
+void ThumbnailView::onScroll(int value) {
+    if (m_tiling)
+        return;
+    if (m_grid.setScrollValue(value)) {
+        placeEditor();
+        m_pane->update();
+    }
+}
+
+void ThumbnailView::thumbnailArrived(const QString& guid, const QString& path) {
+    QList<std::pair<int, QString>> jobs;
+    for (int i = 1; i <= m_grid.count(); ++i) {
+        ThumbnailGrid::Cell& c = m_grid.cell(i);
+        if (c.guid != guid || c.picture == ThumbnailGrid::Picture::Thumbnail)
+            continue;
+        c.picture = ThumbnailGrid::Picture::Thumbnail;
+        c.frameTag = path;
+        jobs.append({i, path});
+    }
+    m_failed.remove(path);
+    if (!jobs.isEmpty())
+        m_images.add(jobs);
+}
+
+void ThumbnailView::repaintCell(int index) {
+    if (index >= 1 && index <= m_grid.count())
+        m_pane->update(toPixels(m_grid.frameRect(index)).adjusted(-1, -1, 1, 1));
+}
+
+void ThumbnailView::setSelected(int index, bool on) {
+    if (index < 1 || index > m_grid.count())
+        return;
+    m_grid.cell(index).selected = on;
+    repaintCell(index);
+}
+
+void ThumbnailView::showFrame(int index, int shift) {
+    m_grid.showFrame(index, shift);
+    m_pane->update();
+}
+
+void ThumbnailView::selectAll() {
+    m_grid.selectAll();
+    m_pane->update();
+}
+
+void ThumbnailView::deselectAll() {
+    m_grid.deselectAll();
+    m_pane->update();
+}
+
+void ThumbnailView::setCaptionEditable(int index, bool editable) {
+    if (editable)
+        m_editable = index;
+    else if (m_editable == index)
+        m_editable = 0;
+}
+
+void ThumbnailView::startCaptionEdit(int index) {
+    if (index < 1 || index > m_grid.count())
+        return;
+    const QString full = m_grid.cell(index).fullName;
+    m_editing = index;
+    m_edit->setMaxLength(std::max<int>(ThumbnailGrid::CaptionChars, full.size()));
+    m_edit->setText(full);
+    m_edit->setReadOnly(!captionEditable(index));
+    m_edit->setStyleSheet(QStringLiteral("background: white; color: black;"));
+    placeEditor();
+    m_edit->show();
+    m_edit->selectAll();
+    m_edit->setFocus(Qt::MouseFocusReason);
+    repaintCell(index);
+}
+
+QString ThumbnailView::captionText(int index) const {
+    if (index == m_editing && !m_edit->isHidden())
+        return m_edit->text();
+    return m_grid.cell(index).caption;
+}
+
+void ThumbnailView::finishCaptionEdit(int index, const QString& fullName) {
+    if (index >= 1 && index <= m_grid.count()) {
+        ThumbnailGrid::Cell& c = m_grid.cell(index);
+        c.fullName = fullName;
+        c.caption = fitText(fullName, ThumbnailGrid::CaptionChars);
+    }
+    if (index == m_editing) {
+        m_editing = 0;
+        m_edit->hide();
+    }
+    repaintCell(index);
+}
+
+void ThumbnailView::placeEditor() {
+    if (m_editing < 1 || m_editing > m_grid.count())
+        return;
+    const QRect cap = toPixels(m_grid.captionRect(m_editing));
+    m_edit->setGeometry(cap);
+}
+
+bool ThumbnailView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_edit && event->type() == QEvent::FocusOut && m_editing != 0)
+        emit captionLostFocus(m_editing);
+    return QObject::eventFilter(watched, event);
+}
+
+QString ThumbnailView::picturePath(int index) const {
+    const ThumbnailGrid::Cell& c = m_grid.cell(index);
+    return c.picture == ThumbnailGrid::Picture::Thumbnail ? c.frameTag : QString();
+}
+
+QList<ThumbnailCell> ThumbnailView::cells() const {
+    QList<ThumbnailCell> out;
+    out.reserve(m_grid.count());
+    for (const ThumbnailGrid::Cell& c : m_grid.cells())
+        out.append({c.key, c.caption, c.fullName, c.selected, c.cut});
+    return out;
+}
+
+void ThumbnailView::setCutMarked(int index, bool marked) {
+    if (index < 0 || index >= m_grid.count())
+        return;
+    m_grid.cell(index + 1).cut = marked;
+    repaintCell(index + 1);
+}

@@ -1,0 +1,166 @@
+#pragma once
+
+#include "docmgmt/control/thumbnailcells.h"
+#include "docmgmt/control/thumbnailgrid.h"
+
+#include <QCache>
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QThreadPool>
+#include <QWidget>
+#include <atomic>
+#include <functional>
+
+class QLineEdit;
+class QScrollBar;
+class ThumbnailView;
+
+// Decodes and scales thumbnail files on worker threads, the cells asked first first. Results
+// come back on the UI thread; a new start drops what an earlier one left pending.
+class ThumbnailImages : public QObject {
+    Q_OBJECT
+public:
+    explicit ThumbnailImages(QObject* parent = nullptr);
+    ~ThumbnailImages() override;
+
+    // Loads each (cell index, path) not yet in the cache, at size, in the order given.
+    void start(const QList<std::pair<int, QString>>& jobs, QSize size);
+    // Adds jobs to the current start (an arrival); same size.
+    void add(const QList<std::pair<int, QString>>& jobs);
+    // Drops pending work and forgets results still on their way.
+    void cancel();
+    // The scaled image of a path, or null.
+    const QImage* image(const QString& path) const { return m_cache.object(path); }
+    bool idle() const { return m_pending == 0; }
+    void waitForDone() { m_pool.waitForDone(); }
+
+signals:
+    // A cell's picture is ready (ok) or its file cannot be read as a picture.
+    void loaded(int index, const QString& path, bool ok);
+
+private:
+    void schedule(const QList<std::pair<int, QString>>& jobs);
+
+    QThreadPool m_pool;
+    std::atomic<int> m_generation{0};
+    QSize m_size;
+    int m_pending = 0;
+    QCache<QString, QImage> m_cache;
+};
+
+// The pane (ThumbBack) that paints the cells in its visible band.
+class ThumbPane : public QWidget {
+    Q_OBJECT
+public:
+    ThumbPane(ThumbnailView& view, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    ThumbnailView& m_view;
+    int m_pressed = 0; // the cell a press began on (its release is the cell's Click)
+};
+
+// The thumbnail view: the grid of cells over the file list with its pane, scroll bar, caption
+// editor and picture loading. Cells are addressed by index from 1, as the handlers and the
+// page-host read them. Geometry reaching the handlers is in twips, pane coordinates.
+class ThumbnailView : public QObject, public ThumbnailCells {
+    Q_OBJECT
+public:
+    // list is the file list the pane lies over; both share its parent.
+    explicit ThumbnailView(QWidget* list);
+    ~ThumbnailView() override;
+
+    ThumbnailGrid& grid() { return m_grid; }
+    const ThumbnailGrid& grid() const { return m_grid; }
+    ThumbPane* pane() const { return m_pane; }
+    QScrollBar* scrollBar() const { return m_bar; }
+    QLineEdit* captionEditor() const { return m_edit; }
+    ThumbnailImages& images() { return m_images; }
+
+    // The icons of icon cells and the check-out mark (key: "file", "largefileversion",
+    // "largefolder", "mark"; the cell for a file's own type icon).
+    std::function<QPixmap(const QString& key, const ThumbnailGrid::Cell& cell, QSize size)> icon;
+
+    bool active() const { return m_active; }
+    // Leaves the view: no cells, pane and bar hidden.
+    void leave();
+    // Takes the check-out marks away.
+    void removeMarks();
+    // Shows these cells (the thumbnail pass), tiles once and starts loading their pictures.
+    void showCells(const QList<ThumbnailGrid::Cell>& cells);
+    // Lays the cells out over the list's current geometry (TileThumbnails).
+    void tile();
+    // A thumbnail arrived in the cache: the cells of that GUID get it as their picture.
+    void thumbnailArrived(const QString& guid, const QString& path);
+
+    // Selection looks, by index.
+    void setSelected(int index, bool on);
+    void showFrame(int index, int shift);
+    void selectAll();
+    void deselectAll();
+
+    // Caption editing: the caption shows the whole name selected and takes the focus.
+    void setCaptionEditable(int index, bool editable);
+    bool captionEditable(int index) const { return index == m_editable; }
+    void startCaptionEdit(int index);
+    // The caption's text as it shows now (the editor's text while it edits that cell).
+    QString captionText(int index) const;
+    // Ends an edit: the caption shows text fitted; the full name becomes fullName.
+    void finishCaptionEdit(int index, const QString& fullName);
+    int editingIndex() const { return m_editing; }
+    // The cell that takes the pane's keys (the one last pressed).
+    void setFocusCell(int index) { m_focusCell = index; }
+
+    // The pictures still loading (a thumbnail not yet decoded counts).
+    bool updaterIdle() const { return m_images.idle(); }
+    // The path a cell's picture comes from, or "" for an icon cell.
+    QString picturePath(int index) const;
+
+    void repaintCell(int index);
+
+    // ThumbnailCells
+    QList<ThumbnailCell> cells() const override;
+    void setCutMarked(int index, bool marked) override;
+
+signals:
+    void cellMouseDown(int index, int button, int shift, int x, int y);
+    void cellClick(int index);
+    void cellDblClick(int index);
+    void cellKeyDown(int index, int keyCode, int shift);
+    void captionMouseDown(int index, int button, int shift);
+    void captionLostFocus(int index);
+    void paneMouseUp(int button, int shift, int x, int y);
+    void paneMouseMove(int button, int shift, int x, int y);
+    void paneKeyDown(int keyCode, int shift);
+    // A cached thumbnail could not be read as a picture.
+    void pictureFailed(const QString& path);
+
+private:
+    friend class ThumbPane;
+    void onScroll(int value);
+    void placeEditor();
+    void loadVisibleFirst();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    QWidget* m_list;
+    ThumbnailGrid m_grid;
+    ThumbPane* m_pane;
+    QScrollBar* m_bar;
+    QLineEdit* m_edit;
+    ThumbnailImages m_images;
+    bool m_active = false;
+    bool m_tiling = false;
+    int m_editable = 0; // the caption that is not read-only
+    int m_editing = 0;  // the caption whose editor shows
+    int m_focusCell = 0;
+    QSet<QString> m_failed; // reported once each
+};

@@ -1,0 +1,189 @@
+// The file list's pointer and key handling: the event order of a press, the pop-ups and the
+// state after them, the keys under version control, the pointer shapes and select-all.
+#include "controlfixture.h"
+
+#include "docmgmt/control/listhandlers.h"
+#include "docmgmt/dialogs/permrequest.h"
+#include "platform/forms/cursors.h"
+#include "platform/forms/keyedlist.h"
+#include "platform/forms/menus.h"
+#include "platform/forms/toolbar.h"
+
+#include <QAbstractItemView>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+// A file element of the root folder; the attributes given replace the usual ones or add to them.
+QString file(const QString& id, const QString& name, const QString& extra = QString()) {
+    QList<std::pair<QString, QString>> values{
+        {"ID", id},          {"Name", name},     {"ParentID", "1"}, {"AccessType", "4095"},
+        {"Type", "dwg"},     {"GUID", "G" + id}, {"TNGUID", ""},    {"FileStatus", ""},
+        {"CheckedOutTo", ""}};
+    static const QRegularExpression given(R"re((\w+)="([^"]*)")re");
+    for (auto m = given.globalMatch(extra); m.hasNext();) {
+        const auto match = m.next();
+        auto it = std::find_if(values.begin(), values.end(),
+                               [&](const auto& v) { return v.first == match.captured(1); });
+        if (it != values.end())
+            it->second = match.captured(2);
+        else
+            values.append({match.captured(1), match.captured(2)});
+    }
+    QString text = "<file";
+    for (const auto& [n, v] : values)
+        text += QString(R"( %1="%2")").arg(n, v);
+    return text + "/>";
+}
+
+QString store(const QString& files) {
+    return listable(R"(<folder ID="1" Name="Root" ParentID="0" AccessType="4095" )"
+                    R"(CurrentUserID="5" CurrentGroupID="3">)"
+                    R"(<folder ID="2" Name="A" ParentID="1" AccessType="4095"/>)" +
+                        files + "</folder>",
+                    true);
+}
+
+class ListHandlersTest : public ControlTest {
+protected:
+    ListHandlersTest() {
+        ctrl->resize(900, 600);
+        ctrl->show();
+        list = ctrl->views().FileList;
+    }
+    ListHandlers& handlers() { return ctrl->listHandlers(); }
+    QString examined() const {
+        return ctrl->context().permissionObject ? ctrl->context().permissionObject->Name()
+                                                : QString();
+    }
+    // A point in the row's first cell, in twips of the shown view as the list's events give them.
+    QPointF at(const QString& key) {
+        QAbstractItemView* v = list->shownView();
+        const QRect r = v->visualRect(v->model()->index(list->indexOf(list->item(key)), 0));
+        return QPointF(r.center().x() * 15.0, r.center().y() * 15.0);
+    }
+    KeyedList* list = nullptr;
+};
+
+TEST_F(ListHandlersTest, APressRaisesItsEventsInOrder) {
+    load(store(file("10", "plan.dwg") + file("11", "site.dwg")));
+    QStringList events;
+    QObject::connect(list, &KeyedList::MouseDown, [&] { events << "MouseDown"; });
+    QObject::connect(list, &KeyedList::ItemClick, [&] { events << "ItemClick"; });
+    QObject::connect(list, &KeyedList::Click, [&] { events << "Click"; });
+    QObject::connect(list, &KeyedList::MouseUp, [&] { events << "MouseUp"; });
+    QAbstractItemView* v = list->shownView();
+    const QRect r = v->visualRect(v->model()->index(list->indexOf(list->item("FI10")), 0));
+    QTest::mousePress(v->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(events, QStringList({"MouseDown", "ItemClick", "Click"}));
+    QTest::mouseRelease(v->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(events, QStringList({"MouseDown", "ItemClick", "Click", "MouseUp"}));
+    EXPECT_EQ(examined(), "plan.dwg");
+    EXPECT_EQ(ctrl->context().lastButton, 1);
+    EXPECT_EQ(ctrl->context().activePane, "list");
+}
+
+TEST_F(ListHandlersTest, EmptySpaceAndAnUnreportedRelease) {
+    load(store(file("10", "plan.dwg")));
+    list->item("FI10").setSelected(true);
+    // A right press and release beside the rows: the folder's state and the list's menu.
+    handlers().FileList_MouseDown(2, 0, 30000, 30000);
+    EXPECT_EQ(examined(), "Root");
+    EXPECT_TRUE(handlers().pressPending());
+    handlers().FileList_MouseUp(2, 0, 30000, 30000);
+    ASSERT_EQ(forms.popupMenu.popups.size(), 1);
+    EXPECT_EQ(forms.popupMenu.popups[0].menu, "mnuRootList");
+    // A left press there whose release the list does not report: the next move completes it,
+    // and the click beside the rows deselects them.
+    handlers().FileList_MouseDown(1, 0, 30000, 30000);
+    handlers().FileList_MouseMove(0, 0, 30000, 30000);
+    EXPECT_FALSE(handlers().pressPending());
+    EXPECT_EQ(ctrl->context().lastButton, 0);
+    EXPECT_TRUE(list->selectedItems().isEmpty());
+    EXPECT_EQ(forms.popupMenu.popups.size(), 1);
+    // After a reported release, moving off the rows keeps the selection.
+    list->item("FI10").setSelected(true);
+    handlers().FileList_MouseDown(1, 0, 30000, 30000);
+    handlers().FileList_MouseUp(1, 0, 30000, 30000);
+    list->item("FI10").setSelected(true);
+    handlers().FileList_MouseMove(0, 0, 30000, 30000);
+    EXPECT_TRUE(list->item("FI10").selected());
+    EXPECT_TRUE(page->errorDescriptions().isEmpty());
+}
+
+TEST_F(ListHandlersTest, FileMenuThenTheStateOfWhatIsLeft) {
+    load(store(file("10", "plan.dwg") + file("11", "site.dwg")));
+    // The chosen command removes the clicked row: the row now at its place is examined.
+    QObject::connect(&ctrl->views().menus.item("mnuFileDelete"), &MenuItem::Click,
+                     [&] { list->removeItem("FI10"); });
+    forms.popupMenu.choices = {"mnuFileDelete"};
+    ctrl->context().lastButton = 2;
+    ListItem row = list->item("FI10");
+    row.setSelected(true);
+    handlers().FileList_ItemClick(row);
+    ASSERT_EQ(forms.popupMenu.popups.size(), 1);
+    EXPECT_EQ(forms.popupMenu.popups[0].menu, "mnuRootFile");
+    EXPECT_EQ(examined(), "site.dwg");
+    EXPECT_TRUE(list->item("FI11").selected());
+
+    // Removing the last row leaves the state of the item's parent folder.
+    QObject::connect(&ctrl->views().menus.item("mnuFileCut"), &MenuItem::Click,
+                     [&] { list->clearItems(); });
+    forms.popupMenu.choices = {"mnuFileCut"};
+    ctrl->context().lastButton = 2;
+    row = list->item("FI11");
+    row.setSelected(true);
+    handlers().FileList_ItemClick(row);
+    EXPECT_EQ(examined(), "Root");
+    EXPECT_TRUE(page->errorDescriptions().isEmpty());
+}
+
+TEST_F(ListHandlersTest, KeysUnderVersionControl) {
+    ctrl->setVCState("Yes");
+    load(store(file("10", "plan.dwg", R"(FileStatus="CHECKEDOUT" CheckedOutTo="Bob")") +
+               file("11", "site.dwg")));
+    int deletes = 0;
+    ctrl->thumbnails().commands.deleteSelectedItems = [&] { ++deletes; };
+    list->setSelectedItem(list->item("FI10"));
+    handlers().FileList_KeyDown(46, 0);
+    handlers().FileList_KeyDown(113, 0);
+    EXPECT_EQ(deletes, 0);
+    auto editing = [&] {
+        auto* editor = list->shownView()->findChild<QLineEdit*>();
+        return editor && editor->isVisible();
+    };
+    EXPECT_FALSE(editing()) << "no label edit";
+    handlers().FileList_KeyDown(65, 2);
+    EXPECT_EQ(list->selectedItems().size(), list->count());
+    EXPECT_EQ(ctrl->context().lastButton, 0);
+    list->setSelectedItem(list->item("FI11"));
+    handlers().FileList_KeyDown(46, 0);
+    EXPECT_EQ(deletes, 1);
+    handlers().FileList_KeyDown(113, 0);
+    EXPECT_TRUE(editing());
+    EXPECT_TRUE(page->errorDescriptions().isEmpty());
+}
+
+TEST_F(ListHandlersTest, PointerShapesAndTheOpeningState) {
+    load(store(file("10", "plan.dwg") + file("12", "link", R"(Type="URL")")));
+    const QPointF link = at("FI12");
+    handlers().FileList_MouseMove(0, 0, float(link.x()), float(link.y()));
+    EXPECT_EQ(mousePointer(list), MousePointer::Custom);
+    EXPECT_EQ(list->cursor().shape(), Qt::PointingHandCursor);
+    const QPointF folder = at("ID2");
+    handlers().FileList_MouseMove(0, 0, float(folder.x()), float(folder.y()));
+    EXPECT_EQ(mousePointer(list), MousePointer::Default);
+    // While an open is pending, moves change nothing.
+    ctrl->layout().setState(ControlLayout::eOpeningFile);
+    handlers().FileList_MouseMove(0, 0, float(link.x()), float(link.y()));
+    EXPECT_EQ(mousePointer(list), MousePointer::Default);
+    ctrl->layout().setState(ControlLayout::eDefault);
+    // A move releases the view toolbar's buttons whose menus are closed.
+    ctrl->views().ViewTool->button("view").setValue(true);
+    handlers().FileList_MouseMove(0, 0, float(folder.x()), float(folder.y()));
+    EXPECT_FALSE(ctrl->views().ViewTool->button("view").value());
+}
+
+} // namespace

@@ -1,0 +1,441 @@
+// The thumbnail view in the control: the cells of a listing, their pictures and fetches,
+// AddThumbnail, the presses, keys and caption edits on cells, and the view and column menus.
+#include "controlfixture.h"
+
+#include "docmgmt/control/thumbpart.h"
+#include "docmgmt/control/viewmenus.h"
+#include "platform/forms/keyedlist.h"
+#include "platform/forms/keyedtree.h"
+#include "platform/forms/menus.h"
+#include "platform/forms/toolbar.h"
+#include "platform/forms/twips.h"
+#include "support/eventloop.h"
+
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QScrollBar>
+
+namespace {
+
+const char* const kThumbLanguage =
+    R"(<Lang><DM.File v="File"/><DM.NetLink v="Web link"/><DM.AccDeny v="Access denied"/>)"
+    R"(<DM.NotAcc v="No access to %1"/></Lang>)";
+
+const QString kT1 = QStringLiteral("11111111111111111111111111111111");
+const QString kT2 = QStringLiteral("22222222222222222222222222222222");
+const QString kT3 = QStringLiteral("33333333333333333333333333333333");
+
+QString file(const QString& id, const QString& name, const QString& extra = QString()) {
+    QString attributes = QString(R"( ID="%1" Name="%2" ParentID="1" AccessType="4095" Type="dwg")"
+                                 R"( GUID="G%1" TNGUID="" FileStatus="" CheckedOutTo="")")
+                             .arg(id, name);
+    static const QRegularExpression given(R"re((\w+)="([^"]*)")re");
+    for (auto m = given.globalMatch(extra); m.hasNext();) {
+        const auto match = m.next();
+        const QRegularExpression old(" " + match.captured(1) + R"re(="[^"]*")re");
+        if (attributes.contains(old))
+            attributes.replace(old, " " + match.captured(0));
+        else
+            attributes += " " + match.captured(0);
+    }
+    return "<file" + attributes + "/>";
+}
+
+QString store(const QString& files, bool versionControl = false) {
+    return listable(
+        R"(<folder ID="1" Name="Root" ParentID="0" AccessType="4095" CurrentUserID="5" CurrentGroupID="3">)"
+        R"(<folder ID="2" Name="A" ParentID="1" AccessType="4095"/>)"
+        R"(<folder ID="3" Name="B" ParentID="1" AccessType="0"/>)" +
+            files + "</folder>",
+        versionControl);
+}
+
+class ThumbnailTest : public ControlTest {
+protected:
+    ThumbnailTest() {
+        // A cache folder of the test's own.
+        QFile ini(systemDir.path() + "/DocMgtCache.ini");
+        EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(cacheDir.path().toUtf8() + "\n");
+        ini.close();
+        ctrl->setXMLLanguage(kThumbLanguage);
+        ctrl->resize(900, 600);
+        ctrl->show();
+    }
+
+    QTemporaryDir cacheDir;
+    ThumbnailView& view() { return ctrl->thumbnails().view(); }
+    const ThumbnailGrid& grid() { return view().grid(); }
+    QStringList cellKeys() {
+        QStringList keys;
+        for (const ThumbnailGrid::Cell& c : grid().cells())
+            keys << c.key;
+        return keys;
+    }
+    void switchTo(int view) {
+        ctrl->views().menus.item(QStringLiteral("mnuToolViewItem(%1)").arg(view)).choose();
+    }
+    QString cached(const QString& guid) { return cacheDir.path() + "/" + guid; }
+    void writeThumbnail(const QString& guid, QColor colour = Qt::red) {
+        QImage image(100, 100, QImage::Format_RGB32);
+        image.fill(colour);
+        ASSERT_TRUE(image.save(cached(guid), "JPG"));
+    }
+    FakeConnector* connector(int i) { return dynamic_cast<FakeConnector*>(made.value(i).get()); }
+    // Connectors the tests reach (the fixture's creator keeps none).
+    QList<std::shared_ptr<IConnector>> made;
+    void recordConnectors() {
+        ControlServices s = services;
+        s.newConnector = [this] {
+            ++connectorsMade;
+            made << std::make_shared<FakeConnector>();
+            return made.back();
+        };
+        ctrl.reset();
+        ctrl = std::make_unique<DossaroCtrl>(nullptr, s);
+        page = std::make_unique<FakePage>(*ctrl);
+        ctrl->setXMLLanguage(kThumbLanguage);
+        ctrl->resize(900, 600);
+        ctrl->show();
+    }
+    void waitForPictures() {
+        ASSERT_TRUE(waitUntil([&] { return view().updaterIdle(); }));
+    }
+};
+
+TEST_F(ThumbnailTest, ListingBuildsCellsAndFetchesOnlyWhatIsMissing) {
+    recordConnectors();
+    load(store(file("10", "plan.dwg", "TNGUID=\"" + kT1 + "\"") +
+               file("11", "site.pdf", "TNGUID=\"" + kT2 + "\"") +
+               file("12", "bad.dwg", R"(TNGUID="../x")") +
+               file("13", "cached.dwg", "TNGUID=\"" + kT3 + "\"")));
+    writeThumbnail(kT3);
+    switchTo(ListView::Thumbnails);
+
+    EXPECT_EQ(cellKeys(), QStringList({"ID2", "ID3", "FI10", "FI11", "FI12", "FI13"}));
+    EXPECT_EQ(ctrl->views().FileList->count(), 0) << "the cells alone show the folder";
+    EXPECT_TRUE(view().pane()->isVisible());
+    EXPECT_EQ(grid().cell(3).picture, ThumbnailGrid::Picture::FileIcon);
+    EXPECT_EQ(grid().cell(6).picture, ThumbnailGrid::Picture::Thumbnail);
+    EXPECT_EQ(grid().cell(6).frameTag, cached(kT3));
+
+    ASSERT_EQ(made.size(), 1);
+    FakeConnector* c = connector(0);
+    EXPECT_EQ(c->names(),
+              QStringList({"ChunkSize", "IsUsingSSL", "SavedGUIDs", "Files", "ServerPath",
+                           "ProxyUser", "ProxyPassword", "StartDownload"}));
+    EXPECT_EQ(c->last("ChunkSize").toInt(), 10000);
+    EXPECT_EQ(c->last("SavedGUIDs").toStringList(), QStringList({kT1, kT2}));
+    EXPECT_EQ(c->last("Files").toStringList(), QStringList({cached(kT1), cached(kT2)}));
+    EXPECT_TRUE(c->last("StartDownload").toBool());
+
+    // T1 arrives: its cell gets the picture in place; T2 is still on its way.
+    writeThumbnail(kT1, Qt::blue);
+    emit c->FileDownloaded(cached(kT1), kT1);
+    EXPECT_EQ(grid().cell(3).picture, ThumbnailGrid::Picture::Thumbnail);
+    EXPECT_EQ(grid().cell(3).frameTag, cached(kT1));
+    EXPECT_EQ(grid().cell(4).picture, ThumbnailGrid::Picture::FileIcon);
+    waitForPictures();
+    ASSERT_NE(view().images().image(cached(kT1)), nullptr);
+    EXPECT_EQ(QColor(view().images().image(cached(kT1))->pixel(5, 5)).blue() > 200, true);
+
+    // A new listing while T2 is in flight queues nothing.
+    ctrl->LoadListView("ID1");
+    EXPECT_EQ(made.size(), 1);
+    EXPECT_EQ(grid().cell(3).picture, ThumbnailGrid::Picture::Thumbnail) << "now cached";
+    // T2 fails: the cell keeps its icon and the next listing asks again.
+    emit c->Error(53, "File not found", QString());
+    ctrl->LoadListView("ID1");
+    ASSERT_EQ(made.size(), 2);
+    EXPECT_EQ(connector(1)->last("SavedGUIDs").toStringList(), QStringList({kT2}));
+    EXPECT_TRUE(page->errorDescriptions().isEmpty());
+}
+
+TEST_F(ThumbnailTest, AnUnreadableThumbnailKeepsTheIconAndIsReportedOnce) {
+    load(store(file("10", "plan.dwg", "TNGUID=\"" + kT1 + "\"")));
+    QFile bad(cached(kT1));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a picture");
+    bad.close();
+    switchTo(ListView::Thumbnails);
+    waitForPictures();
+    (void)waitUntil([] { return false; }, 50);
+    EXPECT_EQ(grid().cell(3).picture, ThumbnailGrid::Picture::FileIcon);
+    ctrl->LoadListView("ID1");
+    waitForPictures();
+    (void)waitUntil([] { return false; }, 50);
+    const QStringList errors = page->errorDescriptions();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].endsWith(" Private Sub LoadThumbNail ")) << errors[0].toStdString();
+}
+
+TEST_F(ThumbnailTest, AddThumbnailRecordsTheGuidByName) {
+    load(store(file("10", "plan.dwg") + file("11", "Plan.DWG") + file("12", "other.dwg")));
+    const XmlDocument& doc = ctrl->folderDocument();
+    auto tnguid = [&](const QString& key) {
+        return ctrl->folders().GetXMlNode(key).attribute("TNGUID");
+    };
+    Q_UNUSED(doc);
+    // Details: names compared in upper case; both match, the second's id returned.
+    EXPECT_EQ(ctrl->AddThumbnail("PLAN.dwg", "GT"), 11);
+    EXPECT_EQ(tnguid("FI10"), "GT");
+    EXPECT_EQ(tnguid("FI11"), "GT");
+    EXPECT_EQ(ctrl->views().FileList->item("FI10").subItemTag("guid"), "GT");
+    EXPECT_EQ(ctrl->AddThumbnail("none.dwg", "GX"), 0);
+    // A folder of that name reports the error and returns what it had.
+    EXPECT_EQ(ctrl->AddThumbnail("A", "GF"), 0);
+    ASSERT_EQ(page->errorDescriptions().size(), 1);
+    page->clear();
+
+    // Thumbnails: exact names.
+    switchTo(ListView::Thumbnails);
+    EXPECT_EQ(ctrl->AddThumbnail("plan.dwg", "GU"), 10);
+    EXPECT_EQ(tnguid("FI10"), "GU");
+    EXPECT_EQ(tnguid("FI11"), "GT");
+    EXPECT_EQ(ctrl->AddThumbnail("PLAN.dwg", "GV"), 0);
+    EXPECT_TRUE(page->errorDescriptions().isEmpty());
+}
+
+TEST_F(ThumbnailTest, ViewSwitchChecksBothMenusAndReloads) {
+    load(store(file("10", "plan.dwg")));
+    ControlViews& v = ctrl->views();
+    ctrl->enabling().SetUIState("Folder", "ID1");
+    auto checkedIndex = [&](const char* menu) {
+        int found = 0;
+        for (int i = 1; i <= 5; ++i)
+            if (v.menus.item(QStringLiteral("%1(%2)").arg(menu).arg(i)).checked())
+                found = found ? -1 : i;
+        return found;
+    };
+    for (int index : {1, 2, 3, 5, 4}) {
+        v.ViewTool->button("view").setValue(true);
+        const bool fromTool = index % 2;
+        v.menus
+            .item(QStringLiteral("%1(%2)")
+                      .arg(fromTool ? "mnuToolViewItem" : "mnuViewItem")
+                      .arg(index))
+            .choose();
+        EXPECT_EQ(checkedIndex("mnuViewItem"), index);
+        EXPECT_EQ(checkedIndex("mnuToolViewItem"), index);
+        EXPECT_EQ(int(ctrl->currentView()), index);
+        EXPECT_EQ(v.FileTool->button("find").enabled(), index == 4) << index;
+        EXPECT_FALSE(v.ViewTool->button("view").value());
+        EXPECT_EQ(view().active(), index == 5);
+        EXPECT_EQ(v.FileList->count(), index == 5 ? 0 : 3) << index;
+    }
+    // Leaving the thumbnails hides the pane and the list shows rows again.
+    EXPECT_FALSE(view().pane()->isVisible());
+    EXPECT_EQ(grid().count(), 0);
+    EXPECT_EQ(v.FileList->view(), KeyedList::View::Report);
+    EXPECT_TRUE(page->errorDescriptions().isEmpty());
+}
+
+TEST_F(ThumbnailTest, ThumbnailsWithoutTheRightsChangeNothing) {
+    load(store(file("10", "plan.dwg")));
+    ControlViews& v = ctrl->views();
+    ctrl->enabling().SetUIState("Folder", "ID3"); // no rights there
+    v.ViewTool->button("view").setValue(true);
+    switchTo(ListView::Thumbnails);
+    ASSERT_EQ(forms.msgBox.calls.size(), 1);
+    EXPECT_EQ(forms.msgBox.calls[0].text, "Access denied");
+    EXPECT_EQ(forms.msgBox.calls[0].icon, 16);
+    EXPECT_EQ(ctrl->currentView(), DossaroCtrl::Report);
+    EXPECT_TRUE(v.menus.item("mnuToolViewItem(4)").checked());
+    EXPECT_FALSE(v.menus.item("mnuToolViewItem(5)").checked());
+    EXPECT_FALSE(v.ViewTool->button("view").value());
+    EXPECT_FALSE(view().active());
+}
+
+TEST_F(ThumbnailTest, ColumnItemsFlipTheirColumns) {
+    load(store(file("10", "plan.dwg")));
+    ControlViews& v = ctrl->views();
+    v.FileList->addColumn("Revision", "Revision", 1000);
+    if (!v.FileList->columnKeys().contains("Name"))
+        v.FileList->addColumn("Name", "Name", 2500);
+    struct Case {
+        const char* item;
+        const char* column;
+        int shown;
+    } cases[] = {{"mnuFileRevision", "Revision", 2500}, {"mnuColName", "Name", 2500}};
+    for (const Case& c : cases) {
+        MenuItem& item = v.menus.item(c.item);
+        item.setVisible(true);
+        ASSERT_TRUE(item.checked());
+        v.ViewTool->button("selectcolumns").setValue(true);
+        item.choose();
+        EXPECT_EQ(v.FileList->columnWidth(c.column), 0) << c.item;
+        EXPECT_FALSE(v.ViewTool->button("selectcolumns").value());
+        item.choose();
+        EXPECT_EQ(v.FileList->columnWidth(c.column), c.shown) << c.item;
+        EXPECT_TRUE(item.checked());
+    }
+}
+
+TEST_F(ThumbnailTest, DropDownsOpenBelowTheirButtons) {
+    load(store(file("10", "plan.dwg")));
+    ControlViews& v = ctrl->views();
+    ToolButton& view = v.ViewTool->button("view");
+    ToolButton& columns = v.ViewTool->button("selectcolumns");
+    v.ViewTool->clickButton("view");
+    ASSERT_EQ(forms.popupMenu.popups.size(), 1);
+    EXPECT_EQ(forms.popupMenu.popups[0].menu, "mnuToolView");
+    EXPECT_EQ(forms.popupMenu.popups[0].x, twips::left(v.ViewTool) + view.left());
+    EXPECT_EQ(forms.popupMenu.popups[0].y, twips::top(v.ViewTool) + twips::height(v.ViewTool));
+    v.ViewTool->clickButton("selectcolumns");
+    ASSERT_EQ(forms.popupMenu.popups.size(), 2);
+    EXPECT_EQ(forms.popupMenu.popups[1].menu, "mnuSelectColumns");
+    EXPECT_EQ(forms.popupMenu.popups[1].x,
+              twips::left(v.FileTool) + twips::width(v.FileTool) + columns.left());
+    EXPECT_EQ(forms.popupMenu.popups[1].y, columns.top() + columns.height());
+
+    // Outside details the column menu does not drop down; the button stays pressed until the
+    // pointer moves over a toolbar.
+    columns.setValue(false);
+    switchTo(ListView::List);
+    v.ViewTool->clickButton("selectcolumns");
+    EXPECT_EQ(forms.popupMenu.popups.size(), 2);
+    EXPECT_TRUE(columns.value());
+    emit v.FileTool->MouseMove(0, 0, 10, 10);
+    EXPECT_FALSE(columns.value());
+}
+
+TEST_F(ThumbnailTest, CellPressesSelectAndPopUpTheirMenus) {
+    load(store(file("10", "plan.dwg") + file("11", "site.dwg")));
+    switchTo(ListView::Thumbnails);
+    ThumbnailPart& part = ctrl->thumbnails();
+    part.cellMouseDown(3, 1, 0);
+    EXPECT_EQ(grid().currentCellIndex(), 3);
+    EXPECT_TRUE(grid().cell(3).selected);
+    EXPECT_EQ(part.currentCellKey(), "FI10");
+    part.cellMouseDown(4, 1, 2);
+    EXPECT_TRUE(grid().cell(3).selected && grid().cell(4).selected);
+
+    part.cellMouseDown(4, 2, 0);
+    part.cellMouseDown(1, 2, 0);
+    ASSERT_EQ(forms.popupMenu.popups.size(), 2);
+    EXPECT_EQ(forms.popupMenu.popups[0].menu, "mnuRootFile");
+    EXPECT_EQ(forms.popupMenu.popups[1].menu, "mnuRootTree");
+    EXPECT_EQ(ctrl->views().FileTree->currentItem(), ctrl->views().FileTree->node("ID2"));
+
+    // Ctrl+A selects every cell, folders too; a release on the pane deselects them.
+    part.cellKeyDown(1, 65, 2);
+    for (const ThumbnailGrid::Cell& c : grid().cells())
+        EXPECT_TRUE(c.selected) << c.key.toStdString();
+    part.paneMouseUp(1);
+    for (const ThumbnailGrid::Cell& c : grid().cells())
+        EXPECT_FALSE(c.selected);
+    part.paneMouseUp(2);
+    EXPECT_EQ(forms.popupMenu.popups.last().menu, "mnuRootList");
+
+    // A current cell past the cells after a reload is none.
+    part.cellMouseDown(4, 1, 0);
+    ctrl->folders().GetXMlNode("FI11").setAttribute("ParentID", "2");
+    ctrl->LoadListView("ID1");
+    EXPECT_EQ(grid().count(), 3);
+    EXPECT_EQ(part.currentCellKey(), "");
+    EXPECT_TRUE(page->errorDescriptions().isEmpty());
+}
+
+TEST_F(ThumbnailTest, FolderCellDoubleClickOpensOrRefuses) {
+    load(store(file("10", "plan.dwg")));
+    switchTo(ListView::Thumbnails);
+    ThumbnailPart& part = ctrl->thumbnails();
+    part.cellDblClick(2); // B: no list right
+    ASSERT_EQ(forms.msgBox.calls.size(), 1);
+    EXPECT_EQ(forms.msgBox.calls[0].text, "No access to B\r\n\r\nAccess denied");
+    EXPECT_EQ(forms.msgBox.calls[0].title,
+              ctrl->views().FileTree->fullPath(ctrl->views().FileTree->node("ID3")));
+    part.cellDblClick(1); // A
+    EXPECT_EQ(ctrl->views().FileList->tag(), "ID2");
+    EXPECT_EQ(KeyedTree::imageKey(ctrl->views().FileTree->node("ID2")), "open");
+    EXPECT_EQ(forms.msgBox.calls.size(), 1);
+}
+
+TEST_F(ThumbnailTest, CaptionEditRenamesWithTheWholeName) {
+    load(store(file("10", "plan.dwg") + file("11", "a-very-long-drawing-name.dwg")));
+    switchTo(ListView::Thumbnails);
+    ThumbnailPart& part = ctrl->thumbnails();
+    struct Rename {
+        QString name, key;
+        int mode;
+        QString oldName;
+    };
+    QList<Rename> renames;
+    part.commands.editLabel = [&](const QString& n, const QString& k, int m, const QString& o) {
+        renames.append({n, k, m, o});
+    };
+    QLineEdit* edit = view().captionEditor();
+
+    // Unchanged: the fitted name again, no request.
+    part.captionMouseDown(3, 1, 0);
+    ASSERT_TRUE(edit->isVisible());
+    EXPECT_EQ(edit->text(), "plan.dwg");
+    EXPECT_EQ(edit->selectedText(), "plan.dwg");
+    EXPECT_FALSE(edit->isReadOnly());
+    part.captionLostFocus(3);
+    EXPECT_TRUE(renames.isEmpty());
+    EXPECT_EQ(view().captionText(3), "        plan.dwg");
+
+    // Changed to a long name: the request carries it whole, the caption shows it fitted.
+    part.captionMouseDown(4, 1, 0);
+    edit->setText("  another-very-long-name.dwg ");
+    part.captionLostFocus(4);
+    ASSERT_EQ(renames.size(), 1);
+    EXPECT_EQ(renames[0].name, "another-very-long-name.dwg");
+    EXPECT_EQ(renames[0].key, "FI11");
+    EXPECT_EQ(renames[0].mode, 1);
+    EXPECT_EQ(renames[0].oldName, "");
+    EXPECT_EQ(grid().cell(4).fullName, "another-very-long-name.dwg");
+    EXPECT_EQ(view().captionText(4), "another-very-...");
+    EXPECT_TRUE(page->errorDescriptions().isEmpty());
+}
+
+TEST_F(ThumbnailTest, CaptionStaysReadOnlyWithoutTheDeleteRight) {
+    load(store(file("10", "plan.dwg", R"(AccessType="1")")));
+    switchTo(ListView::Thumbnails);
+    ctrl->thumbnails().captionMouseDown(3, 1, 0);
+    EXPECT_TRUE(grid().cell(3).selected);
+    EXPECT_FALSE(view().captionEditor()->isVisible());
+    EXPECT_FALSE(view().captionEditable(3));
+}
+
+TEST_F(ThumbnailTest, PaintsPicturesIconsFramesMarksAndTheCutLook) {
+    ctrl->setVCState("Yes");
+    load(store(file("10", "red.dwg", "TNGUID=\"" + kT1 + "\"") +
+                   file("11", "cut.dwg", "TNGUID=\"" + kT2 + "\"") +
+                   file("12", "out.pdf", R"(FileStatus="CHECKEDOUT" CheckedOutTo="Bob")"),
+               true));
+    writeThumbnail(kT1);
+    writeThumbnail(kT2);
+    switchTo(ListView::Thumbnails);
+    waitForPictures();
+    ASSERT_EQ(cellKeys(), QStringList({"ID2", "ID3", "FI10", "FI11", "FI12"}));
+    view().showFrame(3, 0);
+    view().setCutMarked(3, true); // cell 4
+    EXPECT_TRUE(grid().cell(5).mark);
+    const QImage shot = view().pane()->grab().toImage();
+    shot.save(QStringLiteral(DOCSTORE_BINARY_DIR "/thumbnail-view.png"));
+    auto px = [&](QPoint twips) { return QColor(shot.pixel(twips.x() / 15, twips.y() / 15)); };
+    const QColor red = px(grid().pictureRect(3).center());
+    EXPECT_TRUE(red.red() > 200 && red.green() < 60 && red.blue() < 60) << red.name().toStdString();
+    const QColor inverted = px(grid().pictureRect(4).center());
+    EXPECT_TRUE(inverted.red() < 60 && inverted.green() > 200 && inverted.blue() > 200)
+        << inverted.name().toStdString();
+    const QColor highlight = view().pane()->palette().color(QPalette::Highlight);
+    const QRect frame = grid().frameRect(3);
+    EXPECT_EQ(px(QPoint(frame.left() + 15, frame.center().y())), highlight);
+    EXPECT_EQ(px(grid().captionRect(3).topLeft() + QPoint(8, 8)), highlight);
+    EXPECT_EQ(px(grid().captionRect(4).topLeft() + QPoint(8, 8)), QColor(Qt::white));
+    // The icon cells and the mark are painted, not left blank.
+    for (const QRect& r : {grid().pictureRect(1), grid().pictureRect(5), grid().markRect(5)}) {
+        int painted = 0;
+        for (int y = r.top(); y < r.bottom(); y += 15)
+            for (int x = r.left(); x < r.right(); x += 15)
+                painted += px(QPoint(x, y)) != QColor(Qt::white);
+        EXPECT_GT(painted, 10) << r.x() << "," << r.y();
+    }
+}
+
+} // namespace

@@ -1,0 +1,181 @@
+// The thumbnail view's gestures and dump: real pointer and key events on the pane at a cell,
+// its caption or beside the cells, and the cells as the view holds them.
+#include "dossarogestures.h"
+#include "gestureinput.h"
+
+#include "docmgmt/control/dossaroctrl.h"
+#include "platform/automation/vbconvert.h"
+#include "platform/forms/keyedlist.h"
+
+#include <QAbstractItemView>
+#include <QJsonArray>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScrollBar>
+
+namespace {
+
+DossaroCtrl* control(QWidget* w) {
+    return qobject_cast<DossaroCtrl*>(w);
+}
+
+QPoint pixels(QPoint twips) {
+    return QPoint(twips.x() / kTwipsPerPixel, twips.y() / kTwipsPerPixel);
+}
+
+int cellOf(ThumbnailView& view, const QJsonObject& line, QString& error) {
+    const QString key = line.value("key").toString();
+    const int index = view.grid().indexOf(key);
+    if (index == 0)
+        error = QStringLiteral("no cell ") + key;
+    return index;
+}
+
+Qt::Key qtKey(int code) {
+    switch (code) {
+    case 113:
+        return Qt::Key_F2;
+    case 46:
+        return Qt::Key_Delete;
+    case 13:
+        return Qt::Key_Return;
+    default:
+        return code >= 65 && code <= 90 ? Qt::Key(Qt::Key_A + (code - 65)) : Qt::Key(code);
+    }
+}
+
+void sendKey(QWidget* target, int code, int shift) {
+    QKeyEvent press(QEvent::KeyPress, qtKey(code), modifiersOf(shift));
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, qtKey(code), modifiersOf(shift));
+    QApplication::sendEvent(target, &release);
+}
+
+const char* pictureKind(ThumbnailGrid::Picture p) {
+    switch (p) {
+    case ThumbnailGrid::Picture::FolderIcon:
+        return "largefolder";
+    case ThumbnailGrid::Picture::VersionIcon:
+        return "largefileversion";
+    case ThumbnailGrid::Picture::FileIcon:
+        return "file";
+    default:
+        return "";
+    }
+}
+
+} // namespace
+
+std::optional<bool> thumbnailGesture(QWidget* w, const QJsonObject& line, QString& error) {
+    DossaroCtrl* ctrl = control(w);
+    const QString kind = line.value("gesture").toString();
+    static const QStringList kinds = {"cell", "caption", "pane", "scroll", "key"};
+    if (!ctrl || !kinds.contains(kind))
+        return std::nullopt;
+    static const QStringList keyTargets = {"list", "cell", "pane"};
+    if (kind == QLatin1String("key") && !keyTargets.contains(line.value("target").toString()))
+        return std::nullopt; // the tree's keys are the host's own
+    ThumbnailView& view = ctrl->thumbnails().view();
+    QWidget* pane = view.pane();
+    const Qt::MouseButton button =
+        line.value("button").toInt(1) == 2 ? Qt::RightButton : Qt::LeftButton;
+    const Qt::KeyboardModifiers mods = modifiersOf(line.value("shift").toInt());
+    if (kind == QLatin1String("key")) {
+        const QString target = line.value("target").toString();
+        const int code = line.value("code").toInt();
+        const int shift = line.value("shift").toInt();
+        if (target == QLatin1String("list")) {
+            sendKey(ctrl->views().FileList->shownView(), code, shift);
+        } else if (target == QLatin1String("cell")) {
+            const int index = cellOf(view, line, error);
+            if (index == 0)
+                return false;
+            view.setFocusCell(index);
+            sendKey(pane, code, shift);
+        } else {
+            view.setFocusCell(0);
+            sendKey(pane, code, shift);
+        }
+        return true;
+    }
+    if (!view.active()) {
+        error = QStringLiteral("the thumbnail view is not showing");
+        return false;
+    }
+    if (kind == QLatin1String("scroll")) {
+        view.scrollBar()->setValue(line.value("value").toInt());
+        return true;
+    }
+    if (kind == QLatin1String("pane")) {
+        // The pane's top left corner lies outside every cell.
+        clickAt(pane, QPointF(1, 1), button, mods, false);
+        return true;
+    }
+    const int index = cellOf(view, line, error);
+    if (index == 0)
+        return false;
+    if (kind == QLatin1String("cell")) {
+        const QPoint at = pixels(view.grid().pictureRect(index).center());
+        const QString action = line.value("action").toString("click");
+        if (action == QLatin1String("press"))
+            sendMouse(pane, QEvent::MouseButtonPress, at, button, button, mods);
+        else
+            clickAt(pane, at, button, mods, action == QLatin1String("dblclick"));
+        return true;
+    }
+    // "caption": press it, type the text and move the focus away (null: only the press).
+    const QPoint at = pixels(view.grid().captionRect(index).center());
+    clickAt(pane, at, button, mods, false);
+    if (line.value("text").isNull())
+        return true;
+    QLineEdit* edit = view.captionEditor();
+    if (edit->isVisible() && !edit->isReadOnly()) {
+        edit->selectAll();
+        edit->insert(line.value("text").toString());
+    }
+    pane->setFocus(Qt::OtherFocusReason);
+    if (view.editingIndex() == index)
+        ctrl->thumbnails().captionLostFocus(index);
+    return true;
+}
+
+std::optional<QJsonObject> thumbnailsDump(QWidget* w, const QString& what) {
+    DossaroCtrl* ctrl = control(w);
+    if (!ctrl || what != QLatin1String("thumbnails"))
+        return std::nullopt;
+    ThumbnailView& view = ctrl->thumbnails().view();
+    const ThumbnailGrid& grid = view.grid();
+    QJsonArray cells;
+    for (int i = 1; i <= grid.count(); ++i) {
+        const ThumbnailGrid::Cell& c = grid.cell(i);
+        const QRect r = grid.pictureRect(i);
+        const QString path = view.picturePath(i);
+        cells.append(QJsonObject{
+            {"index", i},
+            {"key", c.key},
+            {"caption", view.captionText(i)},
+            {"fullName", c.fullName},
+            {"toolTip", c.fullName},
+            {"frame", c.selected},
+            {"frameTag", c.frameTag},
+            {"picture", path.isEmpty() ? QString::fromLatin1(pictureKind(c.picture)) : path},
+            {"pictureLoaded", !path.isEmpty() && view.images().image(path) != nullptr},
+            {"cut", c.cut},
+            {"mark", c.mark},
+            {"rect", QJsonArray{r.left(), r.top(), r.width(), r.height()}},
+        });
+    }
+    QScrollBar* bar = view.scrollBar();
+    return QJsonObject{
+        {"dump", "thumbnails"},
+        {"view", int(ctrl->currentView())},
+        {"cells", cells},
+        {"scroll", QJsonObject{{"visible", !bar->isHidden()},
+                               {"value", grid.scrollValue()},
+                               {"max", grid.scrollMax()},
+                               {"largeChange", grid.largeChange()}}},
+        {"currentCellIndex", grid.currentCellIndex()},
+        {"selectionAnchor", grid.selectionAnchor()},
+        {"updaterIdle", view.updaterIdle()},
+    };
+}
