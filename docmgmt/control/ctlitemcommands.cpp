@@ -63,10 +63,7 @@ void DossaroCtrl::setupItemCommands() {
             return false;
         return !(node->childCount() > 0 && KeyedTree::imageKey(node->child(0)).isEmpty());
     };
-    // The thumbnail pane lies over the list once it is in place; until then it holds no cells.
-    hooks.cells = [] { return QList<CommandCell>(); };
-    hooks.setCellCutMarked = [](int, bool) {};
-    hooks.BeginCaptionEdit = [] {};
+    // The thumbnail view's cells are connected once the view exists (connectThumbnailCommands).
     m_itemCommands =
         std::make_unique<ItemCommands>(m_ctx, m_enabling, *m_nodeUpdates, std::move(hooks));
     m_itemCommands->setup();

@@ -46,6 +46,7 @@ DossaroCtrl::DossaroCtrl(QWidget* parent, ControlServices services)
     m_ctx.thumbnails = m_thumbnails.get();
     m_viewMenus = std::make_unique<ViewMenus>(*this);
     m_listHandlers = std::make_unique<ListHandlers>(*this);
+    connectThumbnailCommands();
     connect(m_views.FileTool, &Toolbar::ButtonClick, this,
             [this](ToolButton* button) { onFileToolClick(button->key()); });
     startUp();

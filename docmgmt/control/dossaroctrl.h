@@ -280,6 +280,8 @@ private:
     void setupFolderTree();
     void setupNodeUpdates();
     void setupItemCommands();
+    // The commands on cells and the thumbnail view's cells (ctlthumbwiring.cpp).
+    void connectThumbnailCommands();
     bool hasRightOn(const QString& key, FolderRight right) const;
     void InitPermClass();
     void RefreshData();

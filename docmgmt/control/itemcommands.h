@@ -66,6 +66,14 @@ public:
 
     // Connects the label-edit events of the tree and the list and the menu items.
     void setup();
+    // The thumbnail view's cells, installed once the view exists.
+    void setCellHooks(std::function<QList<CommandCell>()> cells,
+                      std::function<void(int index, bool marked)> setCellCutMarked,
+                      std::function<void()> beginCaptionEdit) {
+        m_hooks.cells = std::move(cells);
+        m_hooks.setCellCutMarked = std::move(setCellCutMarked);
+        m_hooks.BeginCaptionEdit = std::move(beginCaptionEdit);
+    }
 
     // Cut and paste.
     void CutSelectedItems();

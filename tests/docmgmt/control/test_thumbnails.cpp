@@ -2,6 +2,7 @@
 // AddThumbnail, the presses, keys and caption edits on cells, and the view and column menus.
 #include "controlfixture.h"
 
+#include "docmgmt/control/itemcommands.h"
 #include "docmgmt/control/thumbpart.h"
 #include "docmgmt/control/viewmenus.h"
 #include "platform/forms/keyedlist.h"
@@ -389,6 +390,41 @@ TEST_F(ThumbnailTest, CaptionEditRenamesWithTheWholeName) {
     EXPECT_EQ(renames[0].oldName, "");
     EXPECT_EQ(grid().cell(4).fullName, "another-very-long-name.dwg");
     EXPECT_EQ(view().captionText(4), "another-very-...");
+    EXPECT_TRUE(page->errorDescriptions().isEmpty());
+}
+
+// The control's own commands reach the cells: cut marks them, a caption edit renames through
+// the rename command (action 2 with the whole name) and the rights command reads the current cell.
+TEST_F(ThumbnailTest, TheControlsCommandsActOnTheCells) {
+    load(store(file("10", "plan.dwg") + file("11", "site.dwg")));
+    switchTo(ListView::Thumbnails);
+    ThumbnailPart& part = ctrl->thumbnails();
+    part.cellMouseDown(3, 1, 0);
+    ASSERT_EQ(ctrl->commandHooks().CurrentCellIndex(), 3);
+    const QList<ThumbnailCell> cells = ctrl->commandHooks().thumbnailCells();
+    ASSERT_EQ(cells.size(), grid().count());
+    EXPECT_EQ(cells[2].key, "FI10");
+    EXPECT_TRUE(cells[2].selected);
+
+    ctrl->itemCommands().CutSelectedItems();
+    EXPECT_TRUE(grid().cell(3).cut);
+    EXPECT_FALSE(grid().cell(4).cut);
+    EXPECT_TRUE(ctrl->thumbnailCells().cells()[2].cutMarked);
+
+    page->clear();
+    part.captionMouseDown(4, 1, 0);
+    ASSERT_TRUE(view().captionEditor()->isVisible());
+    view().captionEditor()->setText("renamed.dwg");
+    part.captionLostFocus(4);
+    ASSERT_EQ(page->count(2), 1);
+    EXPECT_TRUE(page->requests.last().data.contains("renamed.dwg"))
+        << page->requests.last().data.toStdString();
+    EXPECT_EQ(grid().cell(4).fullName, "renamed.dwg");
+
+    ctrl->commandHooks().setCellCaption(4, "short", "a whole name");
+    EXPECT_EQ(grid().cell(4).caption, "short");
+    EXPECT_EQ(grid().cell(4).fullName, "a whole name");
+    ctrl->commandHooks().setCellCaption(99, "x", "x"); // past the cells: nothing
     EXPECT_TRUE(page->errorDescriptions().isEmpty());
 }
 
