@@ -8,6 +8,7 @@
 #include "viewer/model/markupgeometry.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 using markupgeometry::kPi;
@@ -130,10 +131,9 @@ void cls_MarkUp::Draw(Canvas& oContainer, int16_t iCurPage) {
 // text's turned vertical; the output point is the top left of the line's cell.
 void cls_MarkUp::drawText(Canvas& oContainer) {
     const int32_t escapement = CLng((double(m_FileRotation) + m_Rotation) * 10);
-    const int16_t h =
-        CInt(markupgeometry::divide(m_ZoomLevel, m_DrawnAtZoomLevel) * m_RedlineFontSize);
-    if (h < 1)
-        return;
+    // A size of 0 or less (the text dialog stores what was typed) draws at the smallest size.
+    const int16_t h = std::max<int16_t>(
+        1, CInt(markupgeometry::divide(m_ZoomLevel, m_DrawnAtZoomLevel) * m_RedlineFontSize));
     LogFont lf;
     lf.lfHeight = h;
     lf.lfEscapement = escapement;

@@ -153,10 +153,14 @@ TEST(MarkupDrawing, TextLinesStandOneCellApartAlongTheTurnedVertical) {
 TEST(MarkupDrawing, TextHeightRoundsAndEmptyTextStillMakesTheFont) {
     auto m = text();
     m->setZoomLevel(0.5);
-    m->setDrawnAtZoomLevel(12); // ratio x size = 0.5 -> 0: nothing
-    EXPECT_EQ(drawn(*m), QStringList());
+    m->setDrawnAtZoomLevel(12); // ratio x size = 0.5 -> 0: the smallest size
+    EXPECT_TRUE(drawn(*m).first().startsWith(QStringLiteral("CreateFont 1 h1 ")));
+    EXPECT_EQ(drawn(*m).filter(QStringLiteral("TextOut")).size(), 2);
     m->setZoomLevel(1.5); // 1.5 -> 2
     EXPECT_TRUE(drawn(*m).first().startsWith(QStringLiteral("CreateFont 1 h2 ")));
+    m->setRedlineFontSize(-5); // the text dialog stores a negative size as typed
+    EXPECT_TRUE(drawn(*m).first().startsWith(QStringLiteral("CreateFont 1 h1 ")));
+    EXPECT_EQ(drawn(*m).filter(QStringLiteral("TextOut")).size(), 2);
 
     m = text();
     m->setText(QString());
