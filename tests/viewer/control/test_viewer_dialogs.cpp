@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -534,7 +535,9 @@ TEST_F(Dialogs, ScreenshotsOfTheFiveDialogs) {
     };
     for (const auto& [show, size] : dialogs) {
         shot = QImage();
-        (ctrl->*show)();
+        // Through std::invoke: GCC's vptr check misreads a `->*` call on a member of the
+        // fixture as an access to a wrong object.
+        std::invoke(show, ctrl);
         ASSERT_FALSE(shot.isNull());
         EXPECT_EQ(shot.size() / shot.devicePixelRatio(), size);
         EXPECT_GT(inked(shot), 200);
