@@ -9,7 +9,42 @@
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <utility>
+
+// A file element from its attributes in order; the NAME="VALUE" pairs of `given` replace those
+// of the same name or are added after them.
+inline QString fileWith(QList<std::pair<QString, QString>> values, const QString& given) {
+    static const QRegularExpression pair(R"re((\w+)="([^"]*)")re");
+    for (auto m = pair.globalMatch(given); m.hasNext();) {
+        const auto match = m.next();
+        auto it = std::find_if(values.begin(), values.end(),
+                               [&](const auto& v) { return v.first == match.captured(1); });
+        if (it != values.end())
+            it->second = match.captured(2);
+        else
+            values.append({match.captured(1), match.captured(2)});
+    }
+    QString text = "<file";
+    for (const auto& [name, value] : values)
+        text += QString(R"( %1="%2")").arg(name, value);
+    return text + "/>";
+}
+
+// A file of the root folder with the attributes the list and thumbnail tests start from.
+inline QString rootFile(const QString& id, const QString& name, const QString& given = QString()) {
+    return fileWith({{"ID", id},
+                     {"Name", name},
+                     {"ParentID", "1"},
+                     {"AccessType", "4095"},
+                     {"Type", "dwg"},
+                     {"GUID", "G" + id},
+                     {"TNGUID", ""},
+                     {"FileStatus", ""},
+                     {"CheckedOutTo", ""}},
+                    given);
+}
 
 // Reaches the control's private state where a test must set what later parts will set.
 // A store fixture whose file elements also carry every attribute the listing reads (those they

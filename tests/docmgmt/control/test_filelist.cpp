@@ -25,33 +25,20 @@ const char* const kUsers =
 
 // A file element of the root folder; the attributes given replace the usual ones or add to them.
 QString file(const QString& id, const QString& attributes) {
-    QList<QPair<QString, QString>> values{{"ID", id},
-                                          {"Name", "f" + id + ".dwg"},
-                                          {"ParentID", "1"},
-                                          {"AccessType", "4095"},
-                                          {"Type", "dwg"},
-                                          {"IsUploaded", "True"},
-                                          {"Number", "N" + id},
-                                          {"Title", "t" + id},
-                                          {"Description", "d" + id},
-                                          {"Size", "10"},
-                                          {"UploadDate", "2024-01-02 10:00"},
-                                          {"UserID", "7"},
-                                          {"GUID", "G" + id}};
-    static const QRegularExpression given(R"re((\w+)="([^"]*)")re");
-    for (auto m = given.globalMatch(attributes); m.hasNext();) {
-        const auto match = m.next();
-        auto it = std::find_if(values.begin(), values.end(),
-                               [&](const auto& v) { return v.first == match.captured(1); });
-        if (it != values.end())
-            it->second = match.captured(2);
-        else
-            values.append({match.captured(1), match.captured(2)});
-    }
-    QString text = "<file";
-    for (const auto& [name, value] : values)
-        text += QString(R"( %1="%2")").arg(name, value);
-    return text + "/>";
+    const QList<std::pair<QString, QString>> values{{"ID", id},
+                                                    {"Name", "f" + id + ".dwg"},
+                                                    {"ParentID", "1"},
+                                                    {"AccessType", "4095"},
+                                                    {"Type", "dwg"},
+                                                    {"IsUploaded", "True"},
+                                                    {"Number", "N" + id},
+                                                    {"Title", "t" + id},
+                                                    {"Description", "d" + id},
+                                                    {"Size", "10"},
+                                                    {"UploadDate", "2024-01-02 10:00"},
+                                                    {"UserID", "7"},
+                                                    {"GUID", "G" + id}};
+    return fileWith(values, attributes);
 }
 
 QString store(const QString& rootFiles, const QString& elsewhere = QString()) {

@@ -18,24 +18,7 @@ namespace {
 
 // A file element of the root folder; the attributes given replace the usual ones or add to them.
 QString file(const QString& id, const QString& name, const QString& extra = QString()) {
-    QList<std::pair<QString, QString>> values{
-        {"ID", id},          {"Name", name},     {"ParentID", "1"}, {"AccessType", "4095"},
-        {"Type", "dwg"},     {"GUID", "G" + id}, {"TNGUID", ""},    {"FileStatus", ""},
-        {"CheckedOutTo", ""}};
-    static const QRegularExpression given(R"re((\w+)="([^"]*)")re");
-    for (auto m = given.globalMatch(extra); m.hasNext();) {
-        const auto match = m.next();
-        auto it = std::find_if(values.begin(), values.end(),
-                               [&](const auto& v) { return v.first == match.captured(1); });
-        if (it != values.end())
-            it->second = match.captured(2);
-        else
-            values.append({match.captured(1), match.captured(2)});
-    }
-    QString text = "<file";
-    for (const auto& [n, v] : values)
-        text += QString(R"( %1="%2")").arg(n, v);
-    return text + "/>";
+    return rootFile(id, name, extra);
 }
 
 QString store(const QString& files) {

@@ -29,19 +29,7 @@ const QString kT2 = QStringLiteral("22222222222222222222222222222222");
 const QString kT3 = QStringLiteral("33333333333333333333333333333333");
 
 QString file(const QString& id, const QString& name, const QString& extra = QString()) {
-    QString attributes = QString(R"( ID="%1" Name="%2" ParentID="1" AccessType="4095" Type="dwg")"
-                                 R"( GUID="G%1" TNGUID="" FileStatus="" CheckedOutTo="")")
-                             .arg(id, name);
-    static const QRegularExpression given(R"re((\w+)="([^"]*)")re");
-    for (auto m = given.globalMatch(extra); m.hasNext();) {
-        const auto match = m.next();
-        const QRegularExpression old(" " + match.captured(1) + R"re(="[^"]*")re");
-        if (attributes.contains(old))
-            attributes.replace(old, " " + match.captured(0));
-        else
-            attributes += " " + match.captured(0);
-    }
-    return "<file" + attributes + "/>";
+    return rootFile(id, name, extra);
 }
 
 QString store(const QString& files, bool versionControl = false) {
