@@ -343,6 +343,7 @@ void cls_Connector::rollBackStoredSince(qsizetype from) {
 // object's thread; from another thread (a property write) it is queued to the object's thread
 // so that the client is never called back inside its own write.
 void cls_Connector::fail(const VbError& error, const QString& sFile) {
+    m_failing = true;
     const int32_t number = error.number;
     const QString description = error.description;
     if (QThread::currentThread() == thread()) {

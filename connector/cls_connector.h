@@ -45,7 +45,9 @@ public:
     // A start flag or the cancel-upload flag waits for a tick, or a job runs. Never after
     // CleanUpAll.
     bool hasPendingWork() const;
-    bool isCleanedUp() const { return m_cleanedUp; }
+    // Stopped for good: cleaned up, or failing (its Error already on its way to the client, the
+    // clean-up following), so a client that saw the Error never finds it taking work.
+    bool isCleanedUp() const { return m_cleanedUp || m_failing; }
 
 signals:
     // CleanUpAll ran: no tick is wanted any more.
@@ -99,6 +101,7 @@ private:
 
     std::atomic<bool> m_busy{false};
     std::atomic<bool> m_cleanedUp{false};
+    std::atomic<bool> m_failing{false};
 
     // Used on the object's thread only.
     ITransfer* mTransfer = nullptr;
