@@ -241,7 +241,9 @@ LoadModule dav_module $modules/mod_dav.so
 LoadModule dav_fs_module $modules/mod_dav_fs.so
 ErrorLog $dir/logs/error.log
 LogLevel warn
-LogFormat "%m %U %>s %I \"%{User-Agent}i\"" peer
+# Worker threads write their lines as they finish, so each line also carries the moment its
+# request began: readers order by it.
+LogFormat "%m %U %>s %I \"%{User-Agent}i\" %{begin:usec}t" peer
 CustomLog $dir/logs/access.log peer
 StartServers 1
 ServerLimit 2

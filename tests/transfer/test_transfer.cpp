@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -164,7 +165,7 @@ std::vector<std::string> lines(const std::vector<RecordedRequest>& requests) {
     return out;
 }
 
-// The nginx access log lines written while an operation ran.
+// The store's access log lines written while an operation ran, in the order the requests began.
 class AccessLog {
 public:
     explicit AccessLog(QString path = QString::fromStdString(nginx()["NGINX_ACCESS_LOG"]))
@@ -189,7 +190,15 @@ private:
         for (const QByteArray& line : file.readAll().split('\n'))
             if (!line.isEmpty())
                 result << QString::fromUtf8(line);
+        // httpd's threads log in the order they finish; its lines end with the moment each
+        // request began, which gives the order the client sent them in.
+        std::stable_sort(result.begin(), result.end(),
+                         [](const QString& a, const QString& b) { return began(a) < began(b); });
         return result;
+    }
+    static qint64 began(const QString& line) {
+        const qsizetype quote = line.lastIndexOf(QLatin1Char('"'));
+        return quote < 0 ? 0 : line.mid(quote + 1).trimmed().toLongLong();
     }
 
     QString m_path;
