@@ -206,6 +206,8 @@ public:
     // Holding a dialog wires its events to the control (errors to the page, download errors to a
     // warning box); the previous one of the kind is let go.
     void holdDownloadForm(std::shared_ptr<IDownloadForm> form);
+    // Opens a local file, or with bIsURL a web address, with the desktop's program.
+    void ExecuteFile(const QString& sPath, bool bIsURL);
     void holdUploadForm(std::shared_ptr<IUploadForm> form);
     void holdDeleteForm(std::shared_ptr<IDeleteForm> form);
     void holdLinkForm(std::shared_ptr<ILinkForm> form);

@@ -12,3 +12,4 @@ void DossaroCtrl::OpenWithTessorViewer(const QVariant&, const QVariant&) {}
 void DossaroCtrl::OpenFileInTessorViewer(const QVariant&) {}
 void DossaroCtrl::CompleteFileDownload(const QVariant&) {}
 void DossaroCtrl::GetNextNewFile() {}
+void DossaroCtrl::ExecuteFile(const QString&, bool) {}
