@@ -6,7 +6,9 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QEventLoop>
+#include <QSet>
 #include <QThread>
+#include <QTimer>
 #include <limits>
 
 namespace {
@@ -38,6 +40,46 @@ QString signalRule(const QString& owner, const QString& path, const QString& int
     return rule;
 }
 
+// Qt holds back the messages of the main thread's default bus connections until an event loop
+// has run once after the connection was made, and then hands them over from its own thread. A
+// reply is not held back, so the first call's signals could come after its reply, or after the
+// call returned. A signal this connection sends to itself comes through only once the messages
+// flow, so waiting for it (once per connection) puts every later signal back before its reply.
+class DeliveryProbe : public QObject {
+    Q_OBJECT
+public:
+    bool arrived = false;
+public slots:
+    void ping() { arrived = true; }
+};
+
+void waitForDelivery(const QDBusConnection& bus) {
+    if (!qApp || QThread::currentThread() != qApp->thread())
+        return;
+    static QSet<QString> flowing;
+    if (flowing.contains(bus.name()))
+        return;
+    const QString path = QStringLiteral("/org/docstore/delivery");
+    const QString interface = QStringLiteral("org.docstore.Delivery");
+    DeliveryProbe probe;
+    QDBusConnection connection(bus);
+    if (!connection.connect(bus.baseService(), path, interface, QStringLiteral("Ping"), &probe,
+                            SLOT(ping())))
+        return;
+    connection.send(QDBusMessage::createTargetedSignal(bus.baseService(), path, interface,
+                                                       QStringLiteral("Ping")));
+    QEventLoop loop;
+    QTimer timeout;
+    QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timeout.start(2000);
+    while (!probe.arrived && timeout.isActive())
+        loop.processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+    connection.disconnect(bus.baseService(), path, interface, QStringLiteral("Ping"), &probe,
+                          SLOT(ping()));
+    if (probe.arrived)
+        flowing.insert(bus.name());
+}
+
 // A call that lasts as long as the file it moves: no time limit.
 constexpr int NoTimeout = std::numeric_limits<int>::max();
 constexpr auto FactoryInterface = "org.docstore.Factory";
@@ -65,6 +107,7 @@ std::unique_ptr<BusObjectHandle> BusObjectHandle::create(const QDBusConnection& 
         return nullptr;
     }
     const QString path = reply.arguments().first().value<QDBusObjectPath>().path();
+    waitForDelivery(bus);
     return std::unique_ptr<BusObjectHandle>(
         new BusObjectHandle(bus, reply.service(), path, interface));
 }
@@ -220,3 +263,5 @@ bool BusEventSink::handleMessage(const QDBusMessage& message, const QDBusConnect
         connection.send(message.createReply());
     return true;
 }
+
+#include "busclient.moc"

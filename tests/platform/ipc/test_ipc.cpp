@@ -79,7 +79,8 @@ public slots:
 };
 
 // The server runs on a thread of its own, as it would in its own program: the client's blocking
-// calls on the main thread must not hold it up.
+// calls on the main thread must not hold it up. It ends a second after its last object is gone
+// (or after it started, when nobody comes), long enough for a loaded machine to reach it.
 class IpcTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -97,7 +98,7 @@ protected:
             &context,
             [&] {
                 server = new BusServer(
-                    serverBus, Service, Iface, [] { return new Counter; }, 100);
+                    serverBus, Service, Iface, [] { return new Counter; }, 1000);
                 QObject::connect(server, &BusServer::idle, [this] { ++idles; });
                 started = server->start(&error);
             },
