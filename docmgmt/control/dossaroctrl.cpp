@@ -27,9 +27,7 @@ DossaroCtrl::DossaroCtrl(QWidget* parent, ControlServices services)
       m_versionControl(m_ctx, [this] { SetLanguage(); }),
       m_layout(m_ctx, *this, m_versionControl,
                [this](int row) { m_fileList.FileList_ItemClick(m_views.FileList->itemAt(row)); }),
-      m_fileList(
-          m_ctx, m_enabling, [this] { return m_xmlUserList.toString(); },
-          [this](QTreeWidgetItem* node) { m_folderTree->FileTree_NodeClick(node); }),
+      m_fileList(m_ctx, m_enabling, [this] { return m_xmlUserList.toString(); }),
       m_links(m_ctx, linkHooks()), m_find(m_ctx, *this, findHooks()) {
     setObjectName(QStringLiteral("DossaroCtrl"));
     resize(twipsToPixels(kDesignWidth), twipsToPixels(kDesignHeight));
@@ -47,6 +45,7 @@ DossaroCtrl::DossaroCtrl(QWidget* parent, ControlServices services)
     m_viewMenus = std::make_unique<ViewMenus>(*this);
     m_listHandlers = std::make_unique<ListHandlers>(*this);
     connectThumbnailCommands();
+    setupNativeOpen();
     connect(m_views.FileTool, &Toolbar::ButtonClick, this,
             [this](ToolButton* button) { onFileToolClick(button->key()); });
     startUp();

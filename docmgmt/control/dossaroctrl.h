@@ -26,6 +26,7 @@
 #include "docmgmt/model/folderdocument.h"
 #include "docmgmt/model/nodeupdates.h"
 #include "kit/trap.h"
+#include "platform/forms/mouse.h"
 #include "platform/xml/xmldom.h"
 
 #include <QUuid>
@@ -208,6 +209,16 @@ public:
     void holdDownloadForm(std::shared_ptr<IDownloadForm> form);
     // Opens a local file, or with bIsURL a web address, with the desktop's program.
     void ExecuteFile(const QString& sPath, bool bIsURL);
+    // Opens the selected file (or web link) with the desktop's program: from the cache folder
+    // when its body lies there, else after a hidden download (ctlnative.cpp).
+    void OpenWithNativeViewer();
+    // Copies the cached body sGUID to the copy named sName in the cache folder, replacing an
+    // older one, and opens that copy with ExecuteFile; a failed copy opens nothing and shows the
+    // file-not-found box. Raises 52 for a GUID that is no object name or a name that is no plain
+    // file name or has an object name's form.
+    void OpenCachedCopy(const QString& sGUID, const QString& sName);
+    // The file list's double click: opens the folder, file or web link under the double click.
+    void FileList_DblClick();
     void holdUploadForm(std::shared_ptr<IUploadForm> form);
     void holdDeleteForm(std::shared_ptr<IDeleteForm> form);
     void holdLinkForm(std::shared_ptr<ILinkForm> form);
@@ -301,6 +312,9 @@ private:
     void SetLanguage();
 
     void downloadForm_RaiseError(const QString& vXML);
+    // Opening with the desktop's program and the list's double click (ctlnative.cpp).
+    void setupNativeOpen();
+    void endHiddenDownloadOnError(const std::shared_ptr<IDownloadForm>& form);
     void replyRedlinesSaved(const QString& data);
     void replyDownloadedFiles(const QString& data);
 
@@ -354,6 +368,7 @@ private:
     std::shared_ptr<IConnector> mConn;
     ViewerWindows m_viewerWindows;
     bool m_terminated = false;
+    MouseArgs m_listDblClick; // the button and place of the list's last double click
 
     std::shared_ptr<IDownloadForm> mDownloadForm;
     std::shared_ptr<IUploadForm> mUploadForm;

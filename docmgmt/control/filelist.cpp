@@ -73,10 +73,8 @@ void KeyedFileListRows::repaint() {
 // ---- The pane ----------------------------------------------------------------------
 
 FileListPane::FileListPane(ControlContext& ctx, CommandEnabling& enabling,
-                           std::function<QString()> userListXml,
-                           std::function<void(QTreeWidgetItem* node)> openFolder)
-    : m_ctx(ctx), m_enabling(enabling), m_userListXml(std::move(userListXml)),
-      m_openFolder(std::move(openFolder)) {}
+                           std::function<QString()> userListXml)
+    : m_ctx(ctx), m_enabling(enabling), m_userListXml(std::move(userListXml)) {}
 
 FileRowContext FileListPane::fileRowContext() const {
     FileRowContext context;
@@ -95,9 +93,8 @@ void FileListPane::setup() {
     }));
     QObject::connect(list, &KeyedList::ColumnClick, list,
                      [this](const QString& key) { FileList_ColumnClick(key); });
-    // The pointer and keys are the list handlers' (listhandlers.cpp). Until the open command is
-    // in place a double click opens a folder row.
-    QObject::connect(list, &KeyedList::DblClick, list, [this] { FileList_DblClick(); });
+    // The pointer and keys are the list handlers' (listhandlers.cpp), the double click the
+    // control's open (ctlnative.cpp).
 }
 
 void FileListPane::FileList_ItemClick(const ListItem& item) {
@@ -106,19 +103,6 @@ void FileListPane::FileList_ItemClick(const ListItem& item) {
                                                       : QStringLiteral("Folder"),
                               item.key());
         m_ctx.activePane = QStringLiteral("list");
-    });
-}
-
-void FileListPane::FileList_DblClick() {
-    m_ctx.page.trap(QStringLiteral(" Private Sub FileList_DblClick "), [&] {
-        const ListItem item = m_ctx.views.FileList->selectedItem();
-        if (item.isNull() || item.subItemCount() > 0 || item.key().isEmpty())
-            return;
-        KeyedTree* tree = m_ctx.views.FileTree;
-        QTreeWidgetItem* node = tree->node(item.key());
-        tree->setCurrentItem(node);
-        node->setSelected(true);
-        m_openFolder(node);
     });
 }
 

@@ -44,11 +44,9 @@ class QTreeWidgetItem;
 // updates change. The control's LoadListView and QuickSortNodes forward here.
 class FileListPane {
 public:
-    // userListXml gives the host's user list text; openFolder opens a folder node of the tree
-    // as a click on it does.
+    // userListXml gives the host's user list text.
     FileListPane(ControlContext& ctx, CommandEnabling& enabling,
-                 std::function<QString()> userListXml,
-                 std::function<void(QTreeWidgetItem* node)> openFolder);
+                 std::function<QString()> userListXml);
 
     // Connects the list's events and installs the list's rows.
     void setup();
@@ -62,7 +60,6 @@ public:
                             qint16 iSortOrder);
     // A row of the list taken as the user's click on it (the selection's command states).
     void FileList_ItemClick(const ListItem& item);
-    void FileList_DblClick();
     // Flips the sort memory and lists the folder again sorted by the column's key.
     void FileList_ColumnClick(const QString& columnKey);
 
@@ -85,7 +82,6 @@ private:
     ControlContext& m_ctx;
     CommandEnabling& m_enabling;
     std::function<QString()> m_userListXml;
-    std::function<void(QTreeWidgetItem*)> m_openFolder;
     ColumnSortMemory m_sortMemory;
     std::unique_ptr<FileListRows> m_rows = std::make_unique<NoFileListRows>();
     std::function<void()> m_findStep;

@@ -12,4 +12,3 @@ void DossaroCtrl::OpenWithTessorViewer(const QVariant&, const QVariant&) {}
 void DossaroCtrl::OpenFileInTessorViewer(const QVariant&) {}
 void DossaroCtrl::CompleteFileDownload(const QVariant&) {}
 void DossaroCtrl::GetNextNewFile() {}
-void DossaroCtrl::ExecuteFile(const QString&, bool) {}

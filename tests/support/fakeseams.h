@@ -52,7 +52,11 @@ public:
     void clearList() override { list.clear(); }
     void addItem(const DownloadItem& item) override { list << item; }
     QList<DownloadItem> items() const override { return list; }
-    bool StartDownload() override { return startResult; }
+    int starts = 0;
+    bool StartDownload() override {
+        ++starts;
+        return startResult;
+    }
 };
 
 class FakeUploadForm : public FakeForm<IUploadForm> {

@@ -13,6 +13,7 @@
 #include "platform/forms/menus.h"
 #include "platform/forms/toolbar.h"
 #include "platform/forms/twips.h"
+#include "platform/shell/shellopen.h"
 #include "platform/xml/xmldom.h"
 
 #include <QApplication>
@@ -73,7 +74,24 @@ struct ScriptedRunner final : DialogRunner {
     void showModeless(QWidget* window) override { window->show(); }
 };
 
+// Scripted runs never start a program: each shell call prints {"event": "Shell", "kind":
+// "file"|"url"|"chooser", "target": TEXT} and answers the next {"shell": RESULT}, "ok" when none
+// is queued.
+struct ScriptedShell final : ShellService {
+    PageHost* host = nullptr;
+    QList<ShellResult> answers;
+    ShellResult openFile(const QString& path) override { return call("file", path); }
+    ShellResult openUrl(const QString& address) override { return call("url", address); }
+    ShellResult chooseProgram(const QString& path) override { return call("chooser", path); }
+    ShellResult call(const char* kind, const QString& target) {
+        if (host)
+            host->printEvent({{"event", "Shell"}, {"kind", kind}, {"target", target}});
+        return answers.isEmpty() ? ShellResult::Ok : answers.takeFirst();
+    }
+};
+
 ScriptedInput g_input;
+ScriptedShell g_shell;
 ScriptedFolderPicker g_folders;
 ScriptedPopup g_popup;
 ScriptedRunner g_runner;
@@ -106,6 +124,9 @@ PageHost::PageHost(const Hostable& hostable, QDir site, QTextStream& out)
     setDialogRunner(&g_runner);
     g_printers.host = this;
     setPrinterDialogService(&g_printers);
+    g_shell.host = this;
+    g_shell.answers.clear();
+    setShellService(&g_shell);
 
     m_window = new QWidget;
     m_window->setWindowTitle(QStringLiteral("page-host"));
@@ -132,6 +153,8 @@ PageHost::~PageHost() {
     setDialogRunner(nullptr);
     g_printers.host = nullptr;
     setPrinterDialogService(nullptr);
+    g_shell.host = nullptr;
+    setShellService(nullptr);
 }
 
 int PageHost::runModal(QWidget* window) {
@@ -229,6 +252,22 @@ bool PageHost::runLine(const QString& line) {
         QString error;
         if (!g_printers.queue(o, m_site, error))
             return fail(error);
+        ok = true;
+    } else if (o.contains("shell")) {
+        // The result of the next shell call.
+        static const QHash<QString, ShellResult> results = {
+            {"ok", ShellResult::Ok},
+            {"notfound", ShellResult::FileNotFound},
+            {"pathnotfound", ShellResult::PathNotFound},
+            {"denied", ShellResult::AccessDenied},
+            {"incomplete", ShellResult::IncompleteAssociation},
+            {"noassoc", ShellResult::NoAssociation},
+            {"other", ShellResult::Other}};
+        const auto result = results.constFind(o.value("shell").toString());
+        if (result == results.constEnd())
+            return fail(QStringLiteral("shell takes ok, notfound, pathnotfound, denied, "
+                                       "incomplete, noassoc or other"));
+        g_shell.answers << *result;
         ok = true;
     } else if (o.contains("popup")) {
         g_popup.choices << (o.value("popup").isNull() ? QString() : o.value("popup").toString());

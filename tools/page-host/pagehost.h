@@ -42,6 +42,10 @@ class QWidget;
 // closed by its close box; steps may also be {"check": KEY, "on": B}, {"dblclick": KEY} and
 // {"press": BUTTON}, see printergestures.h); {"dump": "dialog"} prints the last modal show as
 // its script left it; {"printer": ...} answers the next printer dialog (printergestures.h);
+// {"shell": "ok"|"notfound"|"pathnotfound"|"denied"|"incomplete"|"noassoc"|"other"} is the
+// result of the next call of the desktop's shell: a scripted run never starts a program, each
+// call prints {"event": "Shell", "kind": "file"|"url"|"chooser", "target": TEXT} and answers
+// "ok" unless a result is queued.
 // {"modal": "wait"} makes later modal shows run the following script
 // lines inside the show until the window closes ({"modal": "return"} restores the default).
 class PageHost : public QObject,

@@ -8,6 +8,7 @@
 #include "platform/forms/inputbox.h"
 #include "platform/forms/menus.h"
 #include "platform/forms/msgbox.h"
+#include "platform/shell/shellopen.h"
 
 #include <QBoxLayout>
 #include <QJsonObject>
@@ -89,4 +90,5 @@ void useDesktopServices() {
     setFolderPickerService(nullptr);
     setPopupMenuService(nullptr);
     setDialogRunner(nullptr);
+    setShellService(nullptr);
 }

@@ -1,0 +1,308 @@
+// Opening a stored file or a web link with the desktop's program, and the file list's double
+// click, which opens a folder, a file in the built-in viewer or a web link.
+#include "docmgmt/control/dossaroctrl.h"
+
+#include "docmgmt/control/cachefolder.h"
+#include "docmgmt/dialogs/dialogfactory.h"
+#include "docmgmt/dialogs/permrequest.h"
+#include "docmgmt/model/itemkeys.h"
+#include "kit/cls_language.h"
+#include "platform/automation/vbconvert.h"
+#include "platform/automation/vberror.h"
+#include "platform/forms/cursors.h"
+#include "platform/forms/filedialog.h"
+#include "platform/forms/keyedlist.h"
+#include "platform/forms/keyedtree.h"
+#include "platform/forms/menus.h"
+#include "platform/forms/mouse.h"
+#include "platform/forms/msgbox.h"
+#include "platform/forms/toolbar.h"
+#include "platform/shell/shellopen.h"
+
+#include <QAbstractItemView>
+#include <QFile>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
+#include <filesystem>
+
+namespace {
+
+const QString kUrl = QStringLiteral("URL");
+
+// Tells the control the button and place of each double click on the list's views, before the
+// view handles it: the view reports the double click without a press of its own.
+class DblClickRecorder final : public QObject {
+public:
+    DblClickRecorder(QObject* parent, std::function<void(const MouseArgs&)> record)
+        : QObject(parent), m_record(std::move(record)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonDblClick)
+            m_record(mouseArgs(static_cast<QMouseEvent*>(event)));
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(const MouseArgs&)> m_record;
+};
+
+// The message of a failed open, by the shell's result; none for success and for a missing
+// association, whose answer is the program chooser.
+QString shellFailureKey(ShellResult result) {
+    switch (result) {
+    case ShellResult::Ok:
+    case ShellResult::NoAssociation:
+        return QString();
+    case ShellResult::FileNotFound:
+        return QStringLiteral("DM.FileNotFound");
+    case ShellResult::PathNotFound:
+        return QStringLiteral("DM.PathNotFound");
+    case ShellResult::AccessDenied:
+        return QStringLiteral("DM.OSAccDeny");
+    case ShellResult::IncompleteAssociation:
+        return QStringLiteral("DM.FileAssocInval");
+    case ShellResult::Other:
+        break;
+    }
+    return QStringLiteral("DM.ErrOpenFile1");
+}
+
+// Copies a cached body to the named copy the program receives, replacing an older copy only once
+// the new one is complete. The copy may be read and written by the user and is never executable.
+bool copyToNamedFile(const QString& from, const QString& to) {
+    const QString partial = to + QStringLiteral(".part");
+    QFile::remove(partial);
+    if (!QFile::copy(from, partial))
+        return false;
+    QFile::setPermissions(partial, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                       QFileDevice::ReadUser | QFileDevice::WriteUser);
+    std::error_code ec;
+    std::filesystem::rename(partial.toStdString(), to.toStdString(), ec);
+    if (ec) {
+        QFile::remove(partial);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void DossaroCtrl::setupNativeOpen() {
+    connect(&m_views.menus.item(QStringLiteral("mnuOpenWithNative")), &MenuItem::Click, this,
+            [this] { trap(QStringLiteral("  "), [&] { OpenWithNativeViewer(); }); });
+    m_fileToolCommands.insert(QStringLiteral("nativeviewer"), [this] { OpenWithNativeViewer(); });
+    m_thumbnails->commands.openWithNativeViewer = [this] { OpenWithNativeViewer(); };
+
+    KeyedList* list = m_views.FileList;
+    auto* recorder =
+        new DblClickRecorder(list, [this](const MouseArgs& args) { m_listDblClick = args; });
+    for (QAbstractItemView* view : list->findChildren<QAbstractItemView*>())
+        view->viewport()->installEventFilter(recorder);
+    connect(list, &KeyedList::DblClick, this, [this] { FileList_DblClick(); });
+}
+
+void DossaroCtrl::OpenWithNativeViewer() {
+    setScreenMousePointer(MousePointer::Hourglass);
+    trap(QStringLiteral(" Private Sub OpenWithNativeViewer() "), [&] {
+        const bool thumbnailView = m_ctx.currentView == Thumbnails;
+        XmlNode element;
+        QString sizeText, typeText;
+        double size = 0;
+        if (thumbnailView) {
+            for (const ThumbnailCell& cell : thumbnailCells().cells()) {
+                if (cell.selected) {
+                    element = m_ctx.folders.GetXMlNode(cell.key);
+                    break;
+                }
+            }
+        } else if (const ListItem item = m_views.FileList->selectedItem(); !item.isNull()) {
+            element = m_ctx.folders.GetXMlNode(item.key());
+            if (item.hasSubItem(QStringLiteral("size")))
+                sizeText = item.subItemText(QStringLiteral("size"));
+            if (item.hasSubItem(QStringLiteral("type")))
+                typeText = item.subItemText(QStringLiteral("type"));
+            const QString elementSize =
+                element.isNull() ? QString() : element.attribute(QStringLiteral("Size"));
+            if (!elementSize.isEmpty() && IsNumeric(elementSize))
+                size = CDbl(elementSize);
+        }
+        // Only a file has a program to open it; the row's or cell's text may carry a download's
+        // progress, so the name is the element's.
+        if (element.isNull() || element.nodeName() != QLatin1String("file"))
+            return;
+        const QString name = element.attribute(QStringLiteral("Name"));
+
+        if (!m_ctx.hasItemRight(&cls_PermRequest::CanOpenFiles)) {
+            MsgBox(m_ctx.GetString(QStringLiteral("DM.NotAcc"), name) + vbCrLf + vbCrLf +
+                       m_ctx.GetString(QStringLiteral("DM.AccDeny")),
+                   MsgBoxStyle::vbCritical, m_ctx.GetString(QStringLiteral("DM.CantOpenFile")));
+            return;
+        }
+        if (element.attribute(QStringLiteral("Type")) == kUrl) {
+            ExecuteFile(name, true);
+            return;
+        }
+
+        const QString guid = element.attribute(QStringLiteral("GUID"));
+        if (!isServerObjectName(guid) || isServerObjectName(name))
+            raiseError(VbErr::BadFileName);
+        const QString cacheFolder = ::GetCachePath();
+        (void)cacheFilePath(cacheFolder, name); // refuses a name that is no plain file name
+        if (QFileInfo::exists(cacheFilePath(cacheFolder, guid))) {
+            OpenCachedCopy(guid, name);
+            return;
+        }
+
+        // Not cached: the download dialog fetches it hidden, without a request to the page; its
+        // completion makes the named copy and opens it.
+        std::shared_ptr<IDownloadForm> form =
+            m_services.dialogs ? m_services.dialogs->createDownloadForm() : nullptr;
+        if (!form)
+            raiseError(VbErr::CantCreate);
+        holdDownloadForm(form);
+        endHiddenDownloadOnError(form);
+        form->lTotalSize = size;
+        DownloadItem item;
+        item.text = guid;
+        item.tag = guid;
+        if (!thumbnailView) {
+            item.size = sizeText;
+            item.type = typeText;
+        }
+        item.name = name;
+        form->addItem(item);
+        form->settings.ChunkSize = 10000;
+        form->settings.IsUsingSSL = m_ctx.folders.session().IsUsingSSL;
+        form->settings.LanguageObject = m_ctx.lang;
+        form->sDownloadPath = cacheFolder;
+        form->sServerPath = m_serverPath;
+        form->settings.ServerPath = m_serverPath;
+        form->settings.ProxyPassword = m_proxyPassword;
+        form->settings.ProxyUser = m_proxyUser;
+        form->bOpenFileNative = true;
+        form->StartDownload();
+    });
+    setScreenMousePointer(MousePointer::Default);
+}
+
+// A hidden download that fails ends there: its error shows once, and a completion that still
+// arrives opens nothing. The dialog is unloaded once its own event has returned.
+void DossaroCtrl::endHiddenDownloadOnError(const std::shared_ptr<IDownloadForm>& form) {
+    auto relay = form->RaiseError;
+    auto ended = std::make_shared<bool>(false);
+    std::weak_ptr<IDownloadForm> weak = form;
+    form->RaiseError = [this, relay, ended, weak](const QString& vXML) {
+        if (*ended)
+            return;
+        *ended = true;
+        if (relay)
+            relay(vXML);
+        if (const auto held = weak.lock()) {
+            held->DownloadComplete = nullptr;
+            held->ChunkCompleted = nullptr;
+        }
+        QTimer::singleShot(0, this, [weak] {
+            if (const auto held = weak.lock())
+                held->Unload();
+        });
+    };
+}
+
+void DossaroCtrl::OpenCachedCopy(const QString& sGUID, const QString& sName) {
+    if (!isServerObjectName(sGUID) || isServerObjectName(sName))
+        raiseError(VbErr::BadFileName);
+    const QString cacheFolder = ::GetCachePath();
+    const QString copy = cacheFilePath(cacheFolder, sName);
+    if (!copyToNamedFile(cacheFilePath(cacheFolder, sGUID), copy)) {
+        // An older copy of that name may be another folder's file: nothing is opened.
+        MsgBox(m_ctx.GetString(QStringLiteral("DM.FileNotFound")), MsgBoxStyle::vbCritical,
+               m_ctx.GetString(QStringLiteral("DM.ErrOpenFile2")));
+        return;
+    }
+    ExecuteFile(copy, false);
+}
+
+void DossaroCtrl::ExecuteFile(const QString& sPath, bool bIsURL) {
+    trap(QStringLiteral(" Private Sub ExecuteFile "), [&] {
+        ShellService& desktop = shellService();
+        ShellResult result = ShellResult::Other;
+        if (!bIsURL)
+            result = desktop.openFile(sPath);
+        else if (shell::isWebAddress(sPath))
+            result = desktop.openUrl(sPath);
+        if (result == ShellResult::NoAssociation && !bIsURL) {
+            const QString title = m_ctx.GetString(QStringLiteral("DM.OpenWindows"));
+            shell::setProgramPicker([title](const QString&) {
+                FileDialogRequest request;
+                request.title = title;
+                request.fileName = QStringLiteral("/usr/bin/");
+                const FileDialogAnswer answer = fileDialogService().openFile(request);
+                return answer.chosen() && !answer.paths.isEmpty() ? answer.paths.front()
+                                                                  : QString();
+            });
+            desktop.chooseProgram(sPath);
+            return;
+        }
+        if (result == ShellResult::NoAssociation)
+            result = ShellResult::Other;
+        const QString key = shellFailureKey(result);
+        if (!key.isEmpty())
+            MsgBox(m_ctx.GetString(key), MsgBoxStyle::vbCritical,
+                   m_ctx.GetString(QStringLiteral("DM.ErrOpenFile2")));
+    });
+}
+
+void DossaroCtrl::FileList_DblClick() {
+    trap(QStringLiteral(" Private Sub FileList_DblClick() "), [&] {
+        if (m_listDblClick.button != 1)
+            return;
+        KeyedList* list = m_views.FileList;
+        const ListItem item = list->hitTest(m_listDblClick.x, m_listDblClick.y);
+        if (item.isNull())
+            return;
+        const QString key = item.key();
+        m_enabling.SetUIState(KeyToType(key), key);
+
+        if (ItemKey::isFolder(key)) {
+            KeyedTree* tree = m_views.FileTree;
+            QTreeWidgetItem* node = tree->node(key);
+            if (!m_ctx.hasItemRight(&cls_PermRequest::CanListContents)) {
+                MsgBox(m_ctx.GetString(QStringLiteral("DM.NotAcc"), item.text()) + vbCrLf + vbCrLf +
+                           m_ctx.GetString(QStringLiteral("DM.AccDeny")),
+                       MsgBoxStyle::vbCritical, tree->fullPath(node));
+                return;
+            }
+            for (QTreeWidgetItem* n : tree->allNodes())
+                if (KeyedTree::imageKey(n) == QLatin1String("open"))
+                    tree->setImage(n, QStringLiteral("closed"));
+            m_folderTree->ShowFolder(key);
+            tree->setImage(node, QStringLiteral("open"));
+            node->setExpanded(true);
+            if (QTreeWidgetItem* parent = node->parent(); parent && !parent->isExpanded())
+                parent->setExpanded(true);
+            m_folderTree->setCurrentNode(node);
+            tree->setCurrentItem(node);
+            node->setSelected(true);
+            // As a click on the tree does: while the folder's children are still to come the
+            // list, and so the target of new items, stays on the folder it shows.
+            if (!m_folderTree->outstanding().contains(key))
+                list->setTag(key);
+            return;
+        }
+
+        if (!m_ctx.hasItemRight(&cls_PermRequest::CanOpenFiles)) {
+            MsgBox(m_ctx.GetString(QStringLiteral("DM.NotAcc"), item.text()) + vbCrLf + vbCrLf +
+                       m_ctx.GetString(QStringLiteral("DM.AccDeny")),
+                   MsgBoxStyle::vbCritical);
+            return;
+        }
+        if (item.hasSubItem(QStringLiteral("type")) &&
+            item.subItemTag(QStringLiteral("type")) == kUrl)
+            OpenWithNativeViewer();
+        else
+            OpenWithTessorViewer(0, false);
+    });
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/shell/shellopen.h"
+
+#include <QList>
+#include <QString>
+
+// The desktop's shell as a test plays it: records every call as (kind, target) and answers from
+// a script; nothing ever starts. Installed for its lifetime.
+class FakeShell : public ShellService {
+public:
+    struct Call {
+        QString kind; // "file", "url" or "chooser"
+        QString target;
+        bool operator==(const Call&) const = default;
+    };
+    QList<Call> calls;
+    QList<ShellResult> answers; // taken in order; Ok when empty
+
+    FakeShell() { setShellService(this); }
+    ~FakeShell() override { setShellService(nullptr); }
+    FakeShell(const FakeShell&) = delete;
+    FakeShell& operator=(const FakeShell&) = delete;
+
+    ShellResult openFile(const QString& path) override { return answer("file", path); }
+    ShellResult openUrl(const QString& address) override { return answer("url", address); }
+    ShellResult chooseProgram(const QString& path) override { return answer("chooser", path); }
+
+private:
+    ShellResult answer(const char* kind, const QString& target) {
+        calls.append({QString::fromLatin1(kind), target});
+        return answers.isEmpty() ? ShellResult::Ok : answers.takeFirst();
+    }
+};
