@@ -392,6 +392,10 @@ void LinkedFiles::UpdateNewFile(const QString& vData) {
         }
         if (!replaced.isEmpty())
             m_hooks.raiseActionText(QStringLiteral("1"), QStringLiteral("Param1=") + replaced);
+        if (root.attribute(QStringLiteral("Mode")) == QLatin1String("1") && m_hooks.updateCheckIn) {
+            const XmlNode checkedIn = root.firstChildElement(QStringLiteral("CheckedIn"));
+            m_hooks.updateCheckIn(checkedIn.isNull() ? QString() : checkedIn.xml());
+        }
         if (!webLink)
             m_hooks.getNextNewFile();
     });

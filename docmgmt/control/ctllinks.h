@@ -29,6 +29,8 @@ public:
         std::function<void(const QString&)> deleteNodesFromUI;
         std::function<void()> getNextNewFile;
         std::function<void(const QString& action, const QString& data)> raiseActionText;
+        // The check-in part of a store reply (its "CheckedIn" element's text, or "").
+        std::function<void(const QString& checkedIn)> updateCheckIn;
     };
 
     LinkedFiles(ControlContext& ctx, Hooks hooks);

@@ -18,6 +18,7 @@ LinkedFiles::Hooks DossaroCtrl::linkHooks() {
     hooks.raiseActionText = [this](const QString& action, const QString& data) {
         raiseActionText(action, data);
     };
+    hooks.updateCheckIn = [this](const QString& checkedIn) { UpdateCheckIn(checkedIn); };
     return hooks;
 }
 

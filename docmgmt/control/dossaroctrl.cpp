@@ -37,6 +37,8 @@ DossaroCtrl::DossaroCtrl(QWidget* parent, ControlServices services)
     m_layout.setup();
     setupLinksAndFind();
     registerFileToolCommands();
+    setupUploadCommands();
+    setupDownloadCommands();
     m_versionControl.setup();
     setupVersionCommands();
     setupItemCommands();

@@ -40,6 +40,7 @@ class cls_PermRequest;
 class IConnector;
 class IDownloadForm;
 class IUploadForm;
+class IUploadHost;
 class IDeleteForm;
 class ILinkForm;
 class IPermissionsForm;
@@ -245,6 +246,15 @@ public:
     QString FitText(const QString& text, int16_t width);
     int32_t NullToZero(const QVariant& value);
 
+    // The upload wizard over the listed folder: a check-in when the list is given and version
+    // control is on; a wizard already open comes to the front instead.
+    void BeginUpload(const QString& sCheckInList);
+    // Downloads the selected files (sGUID given: the one history file under that object name)
+    // into a folder the user picks; tells whether the download was started.
+    bool DownloadSelectedItems(const QString& sGUID, double dblSize, int16_t iMode);
+    // The current download dialog, for tests and hosts that follow a transfer.
+    std::shared_ptr<IDownloadForm> downloadForm() const { return mDownloadForm; }
+
     // The version-control and rights commands, and what they call in the other parts.
     CommandHooks& commandHooks() { return m_commandHooks; }
     const ControlServices& services() const { return m_services; }
@@ -311,6 +321,16 @@ private:
     // Captions (ctlcaptions.cpp).
     void SetLanguage();
 
+    // The upload and download commands (ctlupload.cpp, ctldownload.cpp).
+    class UploadHost;
+    void setupUploadCommands();
+    void setupDownloadCommands();
+    void mUploadForm_NewFile(const QString& sXML);
+    void mUploadForm_GetNextNumber();
+    void mUploadForm_UpdateThumbnails(const QString& vXML);
+    void mDownloadForm_ChunkCompleted(int16_t iTotChunks, int16_t iChunkNum);
+    void mDownloadForm_DownloadComplete(const QString& sKey);
+
     void downloadForm_RaiseError(const QString& vXML);
     // Opening with the desktop's program and the list's double click (ctlnative.cpp).
     void setupNativeOpen();
@@ -372,6 +392,7 @@ private:
 
     std::shared_ptr<IDownloadForm> mDownloadForm;
     std::shared_ptr<IUploadForm> mUploadForm;
+    std::unique_ptr<IUploadHost> m_uploadHost;
     std::shared_ptr<IDeleteForm> mDeleteForm;
     std::shared_ptr<ILinkForm> mLinkForm;
     std::shared_ptr<IPermissionsForm> mPermissionsForm;

@@ -3,12 +3,5 @@
 // return their default result, so that a page calling them meets no failure.
 #include "docmgmt/control/dossaroctrl.h"
 
-QVariant DossaroCtrl::UploadedFiles() const {
-    return QVariant();
-}
-
-void DossaroCtrl::SetNextNumber(const QVariant&) {}
 void DossaroCtrl::OpenWithTessorViewer(const QVariant&, const QVariant&) {}
 void DossaroCtrl::OpenFileInTessorViewer(const QVariant&) {}
-void DossaroCtrl::CompleteFileDownload(const QVariant&) {}
-void DossaroCtrl::GetNextNewFile() {}

@@ -165,6 +165,11 @@ QWidget* frmUpload::control(const QString& name) {
     return window()->controls.value(name);
 }
 
+void frmUpload::centreWindow() {
+    window();
+    centreOnScreen();
+}
+
 void frmUpload::Show(bool modal) {
     showWindow(modal);
 }

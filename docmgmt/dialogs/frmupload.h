@@ -131,6 +131,7 @@ public:
     // ---- public members of the form ----
     Q_INVOKABLE void Show(bool modal) override;
     Q_INVOKABLE void Unload() override;
+    void centreWindow() override;
     void setCheckInList(const QString& xml) override;
     Q_INVOKABLE void cmdAdd_Click() override;
     bool Cancel() const override { return m_cancel; }

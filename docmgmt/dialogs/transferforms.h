@@ -40,6 +40,8 @@ public:
     QString DocMgtPermLevel;
     int16_t UploadMode = 0; // 0 upload, 1 check-in
 
+    // Centres the window on the screen, which loads it: the members set before go into the load.
+    virtual void centreWindow() = 0;
     virtual void setCheckInList(const QString& xml) = 0;
     virtual void cmdAdd_Click() = 0;
     virtual bool Cancel() const = 0;

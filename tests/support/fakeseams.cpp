@@ -2,7 +2,9 @@
 #include "platform/automation/vbarray.h"
 
 std::shared_ptr<IUploadForm> FakeDialogFactory::createUploadForm() {
-    return std::make_shared<FakeUploadForm>("frmUpload", log);
+    lastUpload = std::make_shared<FakeUploadForm>("frmUpload", log);
+    lastUpload->cancelOnAdd = cancelUploadOnAdd;
+    return lastUpload;
 }
 std::shared_ptr<IDownloadForm> FakeDialogFactory::createDownloadForm() {
     lastDownload = std::make_shared<FakeDownloadForm>("frmDownload", log);

@@ -59,18 +59,55 @@ public:
     }
 };
 
+// `steps` records the calls that load, show and drive the wizard, the centring and the show
+// with the members set at that moment, so that the order of the settings can be checked.
 class FakeUploadForm : public FakeForm<IUploadForm> {
 public:
     using FakeForm::FakeForm;
     QString checkInList;
     QStringList nextNumbers;
+    QStringList steps;
     bool cancelled = false;
+    bool cancelOnAdd = false; // the user cancels the check-in's file dialog
     bool addEnabled = true;
     int nextFileCalls = 0;
-    void setCheckInList(const QString& xml) override { checkInList = xml; }
-    void cmdAdd_Click() override {}
+    int broughtToFront = 0;
+    QString members() const {
+        return QStringLiteral("Parent=%1 ChunkSize=%2 SSL=%3 Language=%4 ServerPath=%5 "
+                              "ParentFolderID=%6 IsOwner=%7 IsAdmin=%8 PermLevel=%9 Proxy=%10/%11 "
+                              "UploadMode=%12")
+            .arg(Parent ? QStringLiteral("set") : QStringLiteral("none"))
+            .arg(settings.ChunkSize)
+            .arg(int(settings.IsUsingSSL))
+            .arg(settings.LanguageObject ? QStringLiteral("set") : QStringLiteral("none"),
+                 settings.ServerPath, ParentFolderID)
+            .arg(int(IsOwner))
+            .arg(int(IsAdmin))
+            .arg(DocMgtPermLevel, settings.ProxyUser, settings.ProxyPassword)
+            .arg(UploadMode);
+    }
+    void centreWindow() override { steps << "centre " + members(); }
+    void Show(bool modal) override {
+        FakeForm::Show(modal);
+        steps << "show " + members();
+    }
+    void bringToFront() override { ++broughtToFront; }
+    void setCheckInList(const QString& xml) override {
+        checkInList = xml;
+        steps << "CheckInList";
+    }
+    void cmdAdd_Click() override {
+        steps << "cmdAdd_Click";
+        if (cancelOnAdd) {
+            cancelled = true;
+            unloadForm();
+        }
+    }
     bool Cancel() const override { return cancelled; }
-    void setAddEnabled(bool enabled) override { addEnabled = enabled; }
+    void setAddEnabled(bool enabled) override {
+        addEnabled = enabled;
+        steps << QStringLiteral("cmdAdd enabled=%1").arg(int(enabled));
+    }
     void SetNextNumber(const QString& v) override { nextNumbers << v; }
     void GetNextNewFile() override { ++nextFileCalls; }
 };
@@ -191,6 +228,8 @@ class FakeDialogFactory : public IDialogFactory {
 public:
     FormLog log;
     std::shared_ptr<FakeDownloadForm> lastDownload;
+    std::shared_ptr<FakeUploadForm> lastUpload;
+    bool cancelUploadOnAdd = false; // each new wizard's check-in file dialog is cancelled
     std::shared_ptr<FakeAboutForm> lastAbout;
     // What each new link dialog answers, and the last one made.
     bool linkOK = false;

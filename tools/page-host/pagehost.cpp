@@ -17,6 +17,7 @@
 #include "platform/xml/xmldom.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -24,6 +25,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <functional>
 
@@ -33,8 +35,12 @@ namespace {
 struct ScriptedInput final : InputBoxService {
     QString inputBox(const QString&, const QString&, const QString&) override { return {}; }
 };
+// The folder picker takes the next scripted answer ({"folder": PATH}); without one it cancels.
 struct ScriptedFolderPicker final : FolderPickerService {
-    QString browseForFolder(const QString&) override { return {}; }
+    QStringList answers;
+    QString browseForFolder(const QString&) override {
+        return answers.isEmpty() ? QString() : answers.takeFirst();
+    }
 };
 // A pop-up prints where it opened and takes the next scripted choice ({"popup": ITEM}), or is
 // dismissed when none is queued or the choice is null.
@@ -236,6 +242,16 @@ bool PageHost::runLine(const QString& line) {
         }
         m_fileDialogAnswers << answer;
         ok = true;
+    } else if (o.contains("folder")) {
+        // The answer of the next folder picker: a folder, or null for a cancel.
+        const QJsonValue folder = o.value("folder");
+        if (!folder.isNull() && !folder.isString())
+            return fail(QStringLiteral("folder takes PATH or null"));
+        g_folders.answers << (folder.isNull() ? QString()
+                                              : m_site.absoluteFilePath(folder.toString()));
+        ok = true;
+    } else if (o.contains("wait")) {
+        ok = doWait(o);
     } else if (o.contains("colour")) {
         // The answer of the next colour dialog: a COLORREF (0x00BBGGRR) or null for a cancel.
         const QJsonValue colour = o.value("colour");
@@ -397,8 +413,38 @@ bool PageHost::doAnswer(const QJsonObject& line) {
     return true;
 }
 
+// Returns at once when the action was raised since the previous wait (or the script's start);
+// otherwise runs the event loop until it is, or fails after the timeout.
+bool PageHost::doWait(const QJsonObject& line) {
+    const QJsonValue wait = line.value("wait");
+    const QJsonValue timeout = line.value("timeout");
+    if (!wait.isObject() || !wait.toObject().value("action").isDouble() ||
+        (!timeout.isUndefined() && (!timeout.isDouble() || timeout.toDouble() <= 0)))
+        return fail(QStringLiteral("wait takes {\"action\": N} and an optional \"timeout\": S"));
+    const int action = wait.toObject().value("action").toInt();
+    if (!m_raisedSinceWait.contains(action)) {
+        QEventLoop loop;
+        QTimer timer;
+        timer.setSingleShot(true);
+        connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        m_waitFor = action;
+        m_waitLoop = &loop;
+        timer.start(int(timeout.toDouble(60) * 1000));
+        loop.exec();
+        m_waitLoop = nullptr;
+        m_waitFor.reset();
+        if (!m_raisedSinceWait.contains(action))
+            return fail(QStringLiteral("timeout waiting for action %1").arg(action));
+    }
+    m_raisedSinceWait.clear();
+    return true;
+}
+
 void PageHost::pageRequest(const QVariant& action, const QString& data) {
     const bool numeric = action.typeId() != QMetaType::QString;
+    m_raisedSinceWait << action.toInt();
+    if (m_waitLoop && m_waitFor == action.toInt())
+        m_waitLoop->quit();
     emitLine({{"event", "SendDataToServer"},
               {"action", numeric ? QJsonValue(action.toInt()) : QJsonValue(action.toString())},
               {"data", data}});

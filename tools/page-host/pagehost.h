@@ -48,6 +48,12 @@ class QWidget;
 // "ok" unless a result is queued.
 // {"modal": "wait"} makes later modal shows run the following script
 // lines inside the show until the window closes ({"modal": "return"} restores the default).
+//
+// Transfers: {"folder": PATH} answers the next folder picker (null cancels, as does a picker
+// without an answer); {"wait": {"action": N}, "timeout": S} returns at once when the control has
+// raised action N since the previous "wait" line (or the script's start), otherwise runs the
+// event loop until it does, else fails with "timeout waiting for action N" after S seconds
+// (default 60).
 class PageHost : public QObject,
                  private MsgBoxService,
                  private FileDialogService,
@@ -94,6 +100,7 @@ private:
     bool doAnswer(const QJsonObject& line);
     bool doGesture(const QJsonObject& line);
     bool doDump(const QJsonObject& line);
+    bool doWait(const QJsonObject& line);
     bool doTreeGesture(const QString& kind, const QJsonObject& line);
     QJsonObject treeDump() const;
 
@@ -113,4 +120,8 @@ private:
     bool m_modalWait = false;
     bool m_failed = false;
     std::function<std::optional<QString>()> m_nextLine;
+    // The actions raised since the last "wait" line, and the wait in progress.
+    QList<int> m_raisedSinceWait;
+    std::optional<int> m_waitFor;
+    class QEventLoop* m_waitLoop = nullptr;
 };

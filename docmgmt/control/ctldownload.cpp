@@ -1,0 +1,356 @@
+// The download command: the selected files (or one history version) fetched through the download
+// dialog into a folder the user picks, and the dialog's progress and completion for every use of
+// it (the user's downloads, and the hidden ones that open a file).
+#include "docmgmt/control/dossaroctrl.h"
+
+#include "docmgmt/control/cachefolder.h"
+
+#include "docmgmt/dialogs/dialogfactory.h"
+#include "docmgmt/dialogs/permrequest.h"
+#include "platform/automation/filesize.h"
+#include "platform/automation/vbconvert.h"
+#include "platform/forms/cursors.h"
+#include "platform/forms/folderpicker.h"
+#include "platform/forms/keyedlist.h"
+#include "platform/forms/keyedtree.h"
+#include "platform/forms/msgbox.h"
+#include "platform/shell/paths.h"
+
+#include <QFile>
+#include <QTreeWidgetItem>
+#include <cmath>
+
+namespace {
+
+constexpr int32_t kChunkSize = 10000;
+const QString kDownloadLocation = QStringLiteral(" Private Sub DownloadSelectedItems ");
+
+// One file of a download batch.
+struct BatchEntry {
+    QString key;
+    XmlNode element;
+    QString name;        // the local file name
+    QString tag;         // the object name fetched
+    QString currentGuid; // the file's current object name, for the page
+    QString size;
+    QString type;
+    double bytes = 0;
+};
+
+QString numberText(double value) {
+    return QString::number(value, 'g', 15);
+}
+
+// The record's text: the root element alone, as the page reads it.
+QString recordText(const XmlDocument& doc) {
+    return doc.documentElement().xml();
+}
+
+} // namespace
+
+void DossaroCtrl::setupDownloadCommands() {
+    connect(&m_views.menus.item(QStringLiteral("mnuFileDownload")), &MenuItem::Click, this, [this] {
+        trap(QStringLiteral("  "), [&] { DownloadSelectedItems(QString(), -1, 0); });
+    });
+    m_fileToolCommands.insert(QStringLiteral("download"),
+                              [this] { DownloadSelectedItems(QString(), -1, 0); });
+    m_commandHooks.DownloadSelectedItems = [this](const QString& guid, double size, int16_t mode) {
+        return DownloadSelectedItems(guid, size, mode);
+    };
+    m_replies.setHandler(33, [this](const QString& data) { CompleteFileDownload(data); });
+}
+
+bool DossaroCtrl::DownloadSelectedItems(const QString& sGUID, double dblSize, int16_t iMode) {
+    bool started = false;
+    trap(kDownloadLocation, [&] {
+        const bool thumbnails = m_ctx.currentView == ListView::Thumbnails;
+        KeyedList& list = *m_views.FileList;
+
+        // The batch, in view order: the selected files, or the one history file.
+        QList<BatchEntry> batch;
+        auto entryOf = [&](const QString& key, const QString& shownName) {
+            BatchEntry e;
+            e.key = key;
+            e.element = m_ctx.folders.GetXMlNode(key);
+            if (e.element.isNull())
+                raiseError(VbErr::ObjectNotSet);
+            const ListItem row = thumbnails ? ListItem() : list.findItem(key);
+            e.name = shownName;
+            e.currentGuid = row.isNull() ? e.element.attribute(QStringLiteral("GUID"))
+                                         : row.subItemText(QStringLiteral("guid"));
+            e.tag = sGUID.isEmpty() ? e.currentGuid : sGUID;
+            if (row.isNull()) {
+                const QString size = e.element.attribute(QStringLiteral("Size"));
+                e.bytes = size.isEmpty() ? 0 : CDbl(size);
+                e.size = FormatFileSize(dblSize == -1 ? e.bytes : dblSize);
+                e.type = e.element.attribute(QStringLiteral("Type"));
+            } else {
+                const QString bytes = row.subItemTag(QStringLiteral("size"));
+                e.bytes = bytes.isEmpty() ? 0 : CDbl(bytes);
+                e.size =
+                    dblSize == -1 ? row.subItemText(QStringLiteral("size")) : numberText(dblSize);
+                e.type = row.subItemText(QStringLiteral("type"));
+            }
+            return e;
+        };
+
+        if (!sGUID.isEmpty()) {
+            // A history version: exactly the file whose history is shown, one queued version
+            // taken off.
+            QString key = m_vcWindows.historyItemKey();
+            if (key.isEmpty() || m_ctx.folders.GetXMlNode(key).isNull()) {
+                key.clear();
+                for (int i = 0; i < list.count() && key.isEmpty(); ++i)
+                    if (list.itemAt(i).text().trimmed() == m_vcWindows.historyFileName())
+                        key = list.itemAt(i).key();
+            }
+            if (key.isEmpty())
+                raiseError(VbErr::ObjectNotSet);
+            const XmlNode element = m_ctx.folders.GetXMlNode(key);
+            batch << entryOf(key, element.attribute(QStringLiteral("Name")));
+            std::optional<QStringList>& queue = m_versionControl.historyQueue();
+            if (queue && !queue->isEmpty())
+                queue->removeFirst();
+        } else if (thumbnails) {
+            if (m_commandHooks.thumbnailCells)
+                for (const ThumbnailCell& cell : m_commandHooks.thumbnailCells())
+                    if (cell.selected && ItemKey::isFile(cell.key))
+                        batch << entryOf(cell.key, cell.fullName);
+        } else {
+            // The list's current item must be downloadable too: the refusal then names the
+            // listed folder.
+            const ListItem current = list.selectedItem();
+            if (!current.isNull() && ItemKey::isFile(current.key())) {
+                if (!m_ctx.permissionObject)
+                    raiseError(VbErr::ObjectNotSet);
+                CommandEnabling::loadPermissions(m_ctx.folders, *m_ctx.permissionObject,
+                                                 m_ctx.folders.GetXMlNode(current.key()));
+                if (!m_ctx.hasItemRight(&cls_PermRequest::CanDownload)) {
+                    const QTreeWidgetItem* node = m_views.FileTree->findNode(list.tag());
+                    const QString folder = node ? node->text(0) : QString();
+                    MsgBox(m_ctx.GetString(QStringLiteral("DM.PermDown"),
+                                           m_ctx.GetString(QStringLiteral("DM.From"), folder)) +
+                               QStringLiteral(".") + vbCrLf + vbCrLf +
+                               m_ctx.GetString(QStringLiteral("DM.AccDeny")),
+                           MsgBoxStyle::vbCritical, m_ctx.GetString(QStringLiteral("DM.PermDen")));
+                    return;
+                }
+            }
+            for (const ListItem& row : list.selectedItems())
+                if (ItemKey::isFile(row.key()))
+                    batch << entryOf(row.key(), row.text());
+        }
+
+        // The right of each file; the permission object keeps the last one examined.
+        for (const BatchEntry& e : batch) {
+            if (!m_ctx.permissionObject)
+                raiseError(VbErr::ObjectNotSet);
+            CommandEnabling::loadPermissions(m_ctx.folders, *m_ctx.permissionObject, e.element);
+            if (!m_ctx.hasItemRight(&cls_PermRequest::CanDownload)) {
+                MsgBox(m_ctx.GetString(QStringLiteral("DM.PermDown"), e.name) +
+                           QStringLiteral(".") + vbCrLf + vbCrLf +
+                           m_ctx.GetString(QStringLiteral("DM.AccDeny")),
+                       MsgBoxStyle::vbCritical, m_ctx.GetString(QStringLiteral("DM.PermDen")));
+                return;
+            }
+        }
+
+        // A name that is not a plain file name would write outside the chosen folder: that file
+        // is left out and reported.
+        QList<BatchEntry> kept;
+        for (const BatchEntry& e : batch) {
+            if (shell::isPlainFileName(e.name))
+                kept << e;
+            else
+                trap(kDownloadLocation, [] { raiseError(VbErr::BadFileName); });
+        }
+        if (kept.isEmpty())
+            return;
+
+        const QString title = kept.size() == 1 ? m_ctx.GetString(QStringLiteral("DM.LocalDownFile"))
+                                               : m_ctx.GetString(QStringLiteral("DM.LocalDown"),
+                                                                 QString::number(kept.size()));
+        QString path = BrowseForFolder(title);
+        if (path.isEmpty())
+            return;
+        int answer = 0;
+        if (iMode > 0 && m_ctx.vcOn)
+            answer = MsgBox(m_ctx.GetString(QStringLiteral("DM.VC.ChangeWF")),
+                            MsgBoxStyle::vbYesNo + MsgBoxStyle::vbQuestion);
+        if (!path.endsWith(QLatin1Char('/')))
+            path += QLatin1Char('/');
+
+        std::shared_ptr<IDownloadForm> form =
+            m_services.dialogs ? m_services.dialogs->createDownloadForm() : nullptr;
+        if (!form)
+            raiseError(VbErr::CantCreate);
+        holdDownloadForm(form);
+        form->ChunkCompleted = [this](int16_t total, int16_t number) {
+            mDownloadForm_ChunkCompleted(total, number);
+        };
+        form->DownloadComplete = [this](const QString& key) {
+            mDownloadForm_DownloadComplete(key);
+        };
+        form->lTotalSize = 0;
+
+        XmlDocument downloaded;
+        XmlNode downloadedRoot =
+            downloaded.appendChild(downloaded.createElement(QStringLiteral("DownloadedFiles")));
+        XmlDocument folders;
+        XmlNode foldersRoot = folders.appendChild(folders.createElement(QStringLiteral("Files")));
+        form->clearList();
+        for (const BatchEntry& e : kept) {
+            downloadedRoot.appendChild(downloaded.createElement(QStringLiteral("File")))
+                .setAttribute(QStringLiteral("GUID"), e.currentGuid);
+            if (answer == MsgBoxResult::vbYes) {
+                XmlNode entry =
+                    foldersRoot.appendChild(folders.createElement(QStringLiteral("File")));
+                entry.setAttribute(QStringLiteral("FileID"),
+                                   e.element.attribute(QStringLiteral("ID")));
+                entry.setAttribute(QStringLiteral("Path"), path + e.name);
+            }
+            DownloadItem item;
+            item.text = e.name;
+            item.tag = e.tag;
+            item.size = e.size;
+            item.type = e.type;
+            form->addItem(item);
+            form->lTotalSize += e.bytes;
+        }
+
+        if (m_ctx.vcOn)
+            raiseAction(32, QStringLiteral("Param1=") + recordText(folders));
+
+        form->settings.ChunkSize = kChunkSize;
+        form->settings.IsUsingSSL = m_ctx.folders.session().IsUsingSSL;
+        form->settings.LanguageObject = m_ctx.lang;
+        form->sDownloadPath = path;
+        form->sServerPath = m_serverPath;
+        form->settings.ServerPath = m_serverPath;
+        form->bOpenFileNative = false;
+        form->bOpenFileTessor = false;
+        form->IsVNQZ = m_ctx.folders.session().VNQZ;
+        form->settings.ProxyPassword = m_proxyPassword;
+        form->settings.ProxyUser = m_proxyUser;
+        started = true;
+        raiseAction(33, recordText(downloaded));
+    });
+    return started;
+}
+
+void DossaroCtrl::CompleteFileDownload(const QVariant& vXML) {
+    trap(QStringLiteral(" CompleteFileDownload"), [&] {
+        // The page may start another use from inside a show: hold this dialog to the end.
+        const std::shared_ptr<IDownloadForm> form = mDownloadForm;
+        if (!form)
+            return;
+        const QString text = vXML.toString();
+        const bool openFile = text.mid(1, 8) == QLatin1String("OpenFile");
+        if (openFile)
+            form->XMLOpenFile = text;
+        if (form->StartDownload() && !openFile)
+            form->Show(true);
+    });
+}
+
+void DossaroCtrl::mDownloadForm_ChunkCompleted(int16_t iTotChunks, int16_t iChunkNum) {
+    trap(QStringLiteral(" Private Sub mDownloadForm_ChunkCompleted "), [&] {
+        const std::shared_ptr<IDownloadForm> form = mDownloadForm;
+        if (m_ctx.currentView != ListView::Thumbnails && form &&
+            (form->bOpenFileNative || form->bOpenFileTessor)) {
+            KeyedList& list = *m_views.FileList;
+            ListItem current = list.selectedItem();
+            if (current.isNull()) {
+                const QList<ListItem> selected = list.selectedItems();
+                if (!selected.isEmpty()) {
+                    current = selected.last();
+                    list.setSelectedItem(current);
+                }
+            }
+            if (iTotChunks == 0)
+                raiseError(VbErr::DivisionByZero);
+            // Whole per cent, halves to the even neighbour.
+            const double percent = std::nearbyint(double(iChunkNum) / double(iTotChunks) * 100.0);
+            const QString shown = QString::number(qint64(percent)) + QLatin1Char('%');
+            if (!current.isNull()) {
+                const QString text = current.text();
+                if (text.endsWith(QLatin1Char('%')))
+                    current.setText(text.left(text.lastIndexOf(QLatin1Char('-')) + 1) +
+                                    QLatin1Char(' ') + shown);
+                else
+                    current.setText(text + QStringLiteral("  - ") + shown);
+            }
+        }
+        setMousePointer(this, MousePointer::Hourglass);
+    });
+}
+
+void DossaroCtrl::mDownloadForm_DownloadComplete(const QString&) {
+    trap(QStringLiteral(" Private Sub mDownloadForm_DownloadComplete "), [&] {
+        const std::shared_ptr<IDownloadForm> form = mDownloadForm;
+        if (!form)
+            return;
+        if (m_ctx.currentView != ListView::Thumbnails) {
+            ListItem current = m_views.FileList->selectedItem();
+            if (!current.isNull() && current.text().endsWith(QLatin1Char('%'))) {
+                const XmlNode element = m_ctx.folders.GetXMlNode(current.key());
+                const QString name =
+                    element.isNull() ? QString() : element.attribute(QStringLiteral("Name"));
+                if (!name.isEmpty() && current.text().startsWith(name))
+                    current.setText(name);
+            }
+        }
+        // A check-out request waits for its copies only while its check-out runs.
+        if (!m_checkInOut.CheckOutStarted())
+            m_versionControl.pendingCheckOut().clear();
+
+        QString record;
+        if (form->bOpenFileNative) {
+            const QList<DownloadItem> items = form->items();
+            if (items.isEmpty())
+                raiseError(VbErr::SubscriptRange);
+            // The fetched body keeps its object name; the copy takes the file's plain name,
+            // readable and writable by the user and never executable.
+            const QString objectName = items.front().text;
+            const QString name = items.front().name;
+            bool copied = false;
+            if (isServerObjectName(objectName) && shell::isPlainFileName(name) &&
+                !isServerObjectName(name)) {
+                const QString body = shell::joinPath(form->sDownloadPath, objectName);
+                const QString copy = shell::joinPath(form->sDownloadPath, name);
+                QFile::remove(copy);
+                copied = QFile::copy(body, copy) &&
+                         QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+            }
+            if (copied) {
+                ExecuteFile(shell::joinPath(form->sDownloadPath, name), false);
+            } else {
+                setMousePointer(this, MousePointer::Default);
+                MsgBox(m_ctx.GetString(QStringLiteral("DM.FileNotFound")), MsgBoxStyle::vbCritical,
+                       m_ctx.GetString(QStringLiteral("DM.ErrOpenFile2")));
+            }
+        } else if (form->bOpenFileTessor) {
+            const QString reply = form->XMLOpenFile;
+            OpenFileInTessorViewer(reply);
+            XmlDocument parsed;
+            QString guid;
+            if (parsed.loadXML(QString(reply).replace(QLatin1String("chr(*)"), QLatin1String("'"))))
+                guid = parsed.documentElement().attribute(QStringLiteral("FileGUID"));
+            XmlDocument remove;
+            XmlNode root = remove.appendChild(remove.createElement(QStringLiteral("FileToRemove")));
+            root.appendChild(remove.createElement(QStringLiteral("File")))
+                .setAttribute(QStringLiteral("GUID"), guid);
+            record = recordText(remove);
+        } else {
+            XmlDocument remove;
+            XmlNode root = remove.appendChild(remove.createElement(QStringLiteral("FileToRemove")));
+            for (const DownloadItem& item : form->items())
+                root.appendChild(remove.createElement(QStringLiteral("File")))
+                    .setAttribute(QStringLiteral("GUID"), item.tag);
+            record = recordText(remove);
+        }
+        form->Unload();
+        if (!record.isEmpty())
+            raiseAction(34, record);
+    });
+}

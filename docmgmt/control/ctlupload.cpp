@@ -1,0 +1,179 @@
+// The upload commands: the wizard opened over the listed folder (a plain upload or a check-in),
+// its events relayed to the page, the page's number and store replies handed back to it, and the
+// names the listed folder already shows.
+#include "docmgmt/control/dossaroctrl.h"
+
+#include "docmgmt/dialogs/dialogfactory.h"
+#include "docmgmt/dialogs/permhelper.h"
+#include "docmgmt/dialogs/permrequest.h"
+#include "platform/automation/vbarray.h"
+#include "platform/automation/vbconvert.h"
+#include "platform/forms/formsregistry.h"
+#include "platform/forms/keyedlist.h"
+#include "platform/forms/msgbox.h"
+
+namespace {
+
+constexpr int32_t kChunkSize = 10000;
+
+bool isFileKey(const QString& key) {
+    return key.startsWith(QLatin1String("FI"));
+}
+
+} // namespace
+
+// The control as the wizard calls it back.
+class DossaroCtrl::UploadHost final : public IUploadHost {
+public:
+    explicit UploadHost(DossaroCtrl& ctrl) : m_ctrl(ctrl) {}
+    bool vcStateOn() const override { return m_ctrl.m_ctx.vcOn; }
+    QString currentXml() const override { return m_ctrl.m_ctx.folders.CurrentXML(); }
+    QStringList uploadedFiles() const override {
+        const QVariant names = m_ctrl.UploadedFiles();
+        return names.canConvert<VbStringArray>() ? names.value<VbStringArray>().items
+                                                 : QStringList();
+    }
+    int32_t addThumbnail(const QString& sFileName, const QString& sGUID) override {
+        return m_ctrl.AddThumbnail(sFileName, sGUID);
+    }
+
+private:
+    DossaroCtrl& m_ctrl;
+};
+
+void DossaroCtrl::setupUploadCommands() {
+    m_uploadHost = std::make_unique<UploadHost>(*this);
+    connect(&m_views.menus.item(QStringLiteral("mnuUpload")), &MenuItem::Click, this,
+            [this] { trap(QStringLiteral("  "), [&] { BeginUpload(QString()); }); });
+    m_fileToolCommands.insert(QStringLiteral("upload"), [this] { BeginUpload(QString()); });
+    m_commandHooks.BeginUpload = [this](const QString& list) { BeginUpload(list); };
+    m_replies.setHandler(16, [this](const QString& data) { SetNextNumber(data); });
+}
+
+void DossaroCtrl::BeginUpload(const QString& sCheckInList) {
+    trap(QStringLiteral(" Private Sub BeginUpload "), [&] {
+        // One wizard at a time: a second one would take the events of the first, whose files
+        // would then never be recorded.
+        for (LoadedForm* form : formsRegistry().forms())
+            if (form->formName() == QLatin1String("frmUpload")) {
+                form->bringToFront();
+                return;
+            }
+
+        const bool checkIn = !sCheckInList.isEmpty() && m_ctx.vcOn;
+        // The right is the listed folder's, read into a request of its own: the target of the
+        // upload, whatever item the command enabling examined last.
+        const QString listedKey = m_views.FileList->tag();
+        const XmlNode listed = m_ctx.folders.GetXMlNode(listedKey);
+        if (listed.isNull())
+            raiseError(VbErr::ObjectNotSet);
+        const std::shared_ptr<cls_PermRequest> rights = m_vcWindows.permissionsFor(listedKey);
+        const bool right = checkIn ? rights->CanVCCheckIn() : rights->CanUpload();
+        if (!basPermHelper::HasRight(m_ctx.isAdmin, rights->IsOwner(), right)) {
+            MsgBox(m_ctx.GetString(QStringLiteral("DM.PermUp"),
+                                   listed.attribute(QStringLiteral("Name"))) +
+                       vbCrLf + vbCrLf + m_ctx.GetString(QStringLiteral("DM.AccDeny")),
+                   MsgBoxStyle::vbCritical, m_ctx.GetString(QStringLiteral("DM.PermDen")));
+            return;
+        }
+
+        std::shared_ptr<IUploadForm> form =
+            m_services.dialogs ? m_services.dialogs->createUploadForm() : nullptr;
+        if (!form)
+            raiseError(VbErr::CantCreate);
+        holdUploadForm(form);
+        form->GetNextNumber = [this] { mUploadForm_GetNextNumber(); };
+        form->NewFile = [this](const QString& sXML) { mUploadForm_NewFile(sXML); };
+        form->UpdateThumbnails = [this](const QString& vXML) {
+            mUploadForm_UpdateThumbnails(vXML);
+        };
+
+        form->Parent = m_uploadHost.get();
+        form->settings.ChunkSize = kChunkSize;
+        form->settings.IsUsingSSL = m_ctx.folders.session().IsUsingSSL;
+        form->settings.LanguageObject = m_ctx.lang;
+        form->centreWindow();
+        form->settings.ServerPath = m_serverPath;
+        form->ParentFolderID = KeyToNum(listedKey);
+        form->IsOwner = rights->IsOwner();
+        form->IsAdmin = m_ctx.isAdmin;
+        form->DocMgtPermLevel = listed.xml();
+        form->settings.ProxyPassword = m_proxyPassword;
+        form->settings.ProxyUser = m_proxyUser;
+        form->Show(false);
+
+        if (!checkIn) {
+            form->UploadMode = 0;
+            return;
+        }
+        form->UploadMode = 1;
+        form->setCheckInList(sCheckInList);
+        form->cmdAdd_Click();
+        if (form->Cancel()) {
+            if (mUploadForm == form)
+                mUploadForm.reset();
+        } else {
+            form->setAddEnabled(false);
+        }
+    });
+}
+
+void DossaroCtrl::mUploadForm_NewFile(const QString& sXML) {
+    trap(QStringLiteral(" mUploadForm_NewFile "),
+         [&] { raiseAction(5, QStringLiteral("Param1=") + sXML); });
+}
+
+void DossaroCtrl::mUploadForm_GetNextNumber() {
+    trap(QStringLiteral(" Private Sub mUploadForm_GetNextNumber() "),
+         [&] { raiseAction(16, QString()); });
+}
+
+void DossaroCtrl::mUploadForm_UpdateThumbnails(const QString& vXML) {
+    trap(QStringLiteral("mUploadForm_UpdateThumbnails  "), [&] {
+        const qsizetype end = vXML.indexOf(vbCrLf);
+        if (end < 0)
+            raiseError(VbErr::InvalidCall);
+        raiseAction(9, vXML.left(end));
+        LoadListView(m_views.FileList->tag(), QString(), 0);
+    });
+}
+
+void DossaroCtrl::SetNextNumber(const QVariant& vNextNumber) {
+    trap(QStringLiteral(" SetNextNumber "), [&] {
+        if (!mUploadForm)
+            raiseError(VbErr::ObjectNotSet);
+        mUploadForm->SetNextNumber(vNextNumber.toString());
+    });
+}
+
+void DossaroCtrl::GetNextNewFile() {
+    trap(QStringLiteral(" GetNextNewFile "), [&] {
+        if (!mUploadForm)
+            raiseError(VbErr::ObjectNotSet);
+        mUploadForm->GetNextNewFile();
+    });
+}
+
+QVariant DossaroCtrl::UploadedFiles() const {
+    QVariant result;
+    // A const member that reports: the error owner's trap is the control's, not the value's.
+    const_cast<DossaroCtrl*>(this)->trap(QStringLiteral(" UploadedFiles "), [&] {
+        QStringList names;
+        if (m_ctx.currentView == ListView::Thumbnails) {
+            if (m_commandHooks.thumbnailCells)
+                for (const ThumbnailCell& cell : m_commandHooks.thumbnailCells())
+                    if (isFileKey(cell.key))
+                        names << cell.fullName;
+        } else {
+            KeyedList& list = *m_views.FileList;
+            for (int i = 0; i < list.count(); ++i) {
+                const ListItem row = list.itemAt(i);
+                if (isFileKey(row.key()))
+                    names << row.text();
+            }
+        }
+        result = names.isEmpty() ? QVariant::fromValue(nullptr)
+                                 : QVariant::fromValue(VbStringArray(names, 1));
+    });
+    return result;
+}
