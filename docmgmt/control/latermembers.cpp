@@ -8,8 +8,6 @@ QVariant DossaroCtrl::UploadedFiles() const {
 }
 
 void DossaroCtrl::SetNextNumber(const QVariant&) {}
-void DossaroCtrl::OpenWithTessorViewer(const QVariant&, const QVariant&) {}
-void DossaroCtrl::OpenFileInTessorViewer(const QVariant&) {}
 void DossaroCtrl::CompleteFileDownload(const QVariant&) {}
 void DossaroCtrl::GetNextNewFile() {}
 void DossaroCtrl::ExecuteFile(const QString&, bool) {}
