@@ -36,4 +36,7 @@ struct CommandHooks {
     std::function<void(const QString& versionId, const QString& itemKey)> requestHistoryVersion;
     // The open step for a reply to action 31.
     std::function<void(const QString& vXML)> OpenFileInTessorViewer;
+    // Called once when an open that came from action 31 has ended: its window shown (a modal
+    // one closed), the file not opened, the open refused or failed, or its download failed.
+    std::function<void()> onHistoryOpenEnded;
 };

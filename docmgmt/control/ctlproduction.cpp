@@ -17,5 +17,6 @@ ControlServices productionControlServices() {
         TransferBusFactory factory;
         return factory.create();
     };
+    services.newViewerControl = loadViewerControl;
     return services;
 }

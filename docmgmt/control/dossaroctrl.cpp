@@ -42,6 +42,7 @@ DossaroCtrl::DossaroCtrl(QWidget* parent, ControlServices services)
     m_versionControl.setup();
     setupVersionCommands();
     setupItemCommands();
+    setupOpenCommands();
     m_thumbnails = std::make_unique<ThumbnailPart>(*this);
     m_ctx.thumbnails = m_thumbnails.get();
     m_viewMenus = std::make_unique<ViewMenus>(*this);

@@ -144,8 +144,10 @@ public:
     Q_INVOKABLE void mViewerForm_RaiseError(const QVariant& vXML);
     Q_INVOKABLE void mViewerForm_SendRedlinesToServer(const QVariant& vXML);
     Q_INVOKABLE void SetLanguageStrings();
+    // A non-empty itemKey names the file to request instead of the selection (a history's file).
     Q_INVOKABLE void OpenWithTessorViewer(const QVariant& vVersionID = 0,
-                                          const QVariant& IsHistory = false);
+                                          const QVariant& IsHistory = false,
+                                          const QString& itemKey = QString());
     Q_INVOKABLE void OpenFileInTessorViewer(const QVariant& vXML);
     Q_INVOKABLE void UpdateClientRedlines(const QVariant& vXML);
     Q_INVOKABLE void SetXMLPermissions(const QVariant& vXML);
@@ -335,6 +337,12 @@ private:
     // Opening with the desktop's program and the list's double click (ctlnative.cpp).
     void setupNativeOpen();
     void endHiddenDownloadOnError(const std::shared_ptr<IDownloadForm>& form);
+    // Opening in the built-in viewer (ctlopen.cpp).
+    void setupOpenCommands();
+    // The open step's work; true when it ended waiting for the hidden download.
+    bool openStepWaits(const QString& vXML);
+    void openDownload_RaiseError(const std::shared_ptr<IDownloadForm>& form, const QString& vXML);
+    void historyOpenEnded();
     void replyRedlinesSaved(const QString& data);
     void replyDownloadedFiles(const QString& data);
 
@@ -391,6 +399,10 @@ private:
     MouseArgs m_listDblClick; // the button and place of the list's last double click
 
     std::shared_ptr<IDownloadForm> mDownloadForm;
+    // The open under way came from action 31; an open ended by a failed hidden download ignores
+    // the open step until the next request.
+    bool m_openFromHistory = false;
+    bool m_openAbandoned = false;
     std::shared_ptr<IUploadForm> mUploadForm;
     std::unique_ptr<IUploadHost> m_uploadHost;
     std::shared_ptr<IDeleteForm> mDeleteForm;

@@ -21,5 +21,7 @@ std::optional<QJsonObject> dossaroDump(QWidget* control, const QString& what) {
         return dumped;
     if (auto dumped = thumbnailsDump(control, what))
         return dumped;
+    if (auto dumped = viewersDump(control, what))
+        return dumped;
     return commandsDump(control, what);
 }

@@ -42,3 +42,9 @@ std::optional<QJsonObject> commandsDump(QWidget* control, const QString& what);
 // the proxy check of every control this host makes (false until set).
 std::optional<QJsonObject> versionDump(QWidget* control, const QJsonObject& line);
 bool setDossaroMember(QWidget* control, const QString& name, const QVariant& value, QString& error);
+
+// The control's viewer windows by key ("form" gestures with "window", {"dump": "viewers"}); the
+// window of a key, or null.
+std::optional<bool> viewerWindowGesture(QWidget* control, const QJsonObject& line, QString& error);
+std::optional<QJsonObject> viewersDump(QWidget* control, const QString& what);
+QWidget* viewerWindowByKey(QWidget* control, const QString& key);

@@ -1,4 +1,5 @@
 #include "pagehost.h"
+#include "dossarogestures.h"
 #include "formgestures.h"
 #include "gestureinput.h"
 #include "hostables.h"
@@ -321,6 +322,10 @@ bool PageHost::runLine(const QString& line) {
         QWidget* shown = m_control;
         if (o.contains("form") && !(shown = loadedFormWindow(o.value("form").toString())))
             return fail(QStringLiteral("no loaded form ") + o.value("form").toString());
+        if (o.contains("window") &&
+            !(shown = viewerWindowByKey(m_control, o.value("window").toVariant().toString())))
+            return fail(QStringLiteral("no open viewer window ") +
+                        o.value("window").toVariant().toString());
         ok = shown->grab().save(path, "PNG") || fail(QStringLiteral("cannot write ") + path);
     } else if (o.contains("dialog")) {
         if (!o.value("steps").isArray())
@@ -506,6 +511,8 @@ bool PageHost::doGesture(const QJsonObject& line) {
     const QString kind = line.value("gesture").toString();
     {
         QString error;
+        if (const auto done = viewerWindowGesture(m_control, line, error))
+            return *done || fail(error);
         if (const auto done = formGesture(line, error))
             return *done || fail(error);
     }

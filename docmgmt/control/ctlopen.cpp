@@ -1,0 +1,334 @@
+// Opening a stored file in the built-in viewer: the request (actions 13 and 31), the open step
+// that makes sure the body and its references are in the cache (the hidden download, action 33)
+// and then opens a viewer window (action 20).
+#include "docmgmt/control/cachefolder.h"
+#include "docmgmt/control/dossaroctrl.h"
+#include "docmgmt/control/frmviewer.h"
+#include "docmgmt/dialogs/dialogfactory.h"
+#include "docmgmt/dialogs/permhelper.h"
+#include "docmgmt/dialogs/permrequest.h"
+#include "docmgmt/model/texthelpers.h"
+#include "kit/cls_language.h"
+#include "platform/automation/vbconvert.h"
+#include "platform/forms/cursors.h"
+#include "platform/forms/keyedlist.h"
+#include "platform/forms/menus.h"
+#include "platform/forms/msgbox.h"
+#include "platform/forms/twips.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+
+// A whole number written with digits only.
+bool isWholeNumber(const QString& text) {
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
+    return digits.match(text).hasMatch();
+}
+
+// The reply's file id as a 32-bit integer, in its decimal text.
+QString checkedFileId(const QString& text) {
+    bool ok = false;
+    const int id = text.toInt(&ok);
+    if (!ok || text != QString::number(id))
+        raiseError(VbErr::TypeMismatch);
+    return text;
+}
+
+// A referenced file's name as a copy target in the cache: a plain name that cannot be taken for
+// another file's body.
+QString xrefTarget(const QString& cache, const QString& name) {
+    if (isServerObjectName(name))
+        raiseError(VbErr::BadFileName);
+    return cacheFilePath(cache, name);
+}
+
+QString bodyPath(const QString& cache, const QString& guid) {
+    if (!isServerObjectName(guid))
+        raiseError(VbErr::BadFileName);
+    return cacheFilePath(cache, guid);
+}
+
+} // namespace
+
+void DossaroCtrl::setupOpenCommands() {
+    m_replies.setHandler(13, [this](const QString& data) { OpenFileInTessorViewer(data); });
+    connect(&m_views.menus.item(QStringLiteral("mnuOpenWithTessor")), &MenuItem::Click, this,
+            [this] { trap(QStringLiteral("  "), [&] { OpenWithTessorViewer(0, false); }); });
+    m_fileToolCommands.insert(QStringLiteral("tessorviewer"),
+                              [this] { OpenWithTessorViewer(0, false); });
+    // A history version goes through the same request step, for the history's file.
+    m_commandHooks.requestHistoryVersion = [this](const QString& version, const QString& key) {
+        OpenWithTessorViewer(version, true, key);
+    };
+}
+
+void DossaroCtrl::historyOpenEnded() {
+    if (!m_openFromHistory)
+        return;
+    m_openFromHistory = false;
+    if (const auto& hook = m_commandHooks.onHistoryOpenEnded)
+        hook();
+}
+
+void DossaroCtrl::OpenWithTessorViewer(const QVariant& vVersionID, const QVariant& IsHistory,
+                                       const QString& itemKey) {
+    bool ended = true;
+    trap(QStringLiteral(" Public Sub OpenWithTessorViewer "), [&] {
+        m_openFromHistory = IsHistory.toBool();
+        m_openAbandoned = false;
+        std::shared_ptr<IDownloadForm> form =
+            m_services.dialogs ? m_services.dialogs->createDownloadForm() : nullptr;
+        holdDownloadForm(form);
+        if (form) {
+            std::weak_ptr<IDownloadForm> weak = form;
+            form->RaiseError = [this, weak](const QString& vXML) {
+                openDownload_RaiseError(weak.lock(), vXML);
+            };
+        }
+        m_layout.setState(eOpeningFile);
+        setMousePointer(this, MousePointer::ArrowHourglass);
+
+        QString key;
+        QString name;
+        if (!itemKey.isEmpty()) {
+            key = itemKey;
+            name = m_ctx.folders.GetXMlNode(key).attribute(QStringLiteral("Name"));
+        } else if (m_ctx.currentView == ListView::Thumbnails) {
+            const QList<ThumbnailCell> cells = m_commandHooks.thumbnailCells
+                                                   ? m_commandHooks.thumbnailCells()
+                                                   : thumbnailCells().cells();
+            for (const ThumbnailCell& cell : cells) {
+                if (cell.selected) {
+                    key = cell.key;
+                    name = cell.caption;
+                    break;
+                }
+            }
+        } else if (const ListItem row = m_views.FileList->selectedItem(); !row.isNull()) {
+            key = row.key();
+            name = row.text();
+        }
+        if (key.isEmpty()) {
+            setMousePointer(this, MousePointer::Default);
+            return;
+        }
+
+        QString version = QStringLiteral("1");
+        if (m_ctx.vcOn) {
+            version = vVersionID.toString();
+            if (!IsNumeric(vVersionID) || CDbl(vVersionID) == 0)
+                version = QString::number(nullToZero(
+                    m_ctx.folders.GetXMlNode(key).attribute(QStringLiteral("VersionNumber"))));
+        }
+
+        // A named file (a history's) is judged by its own rights, not by the selection's.
+        bool granted = false;
+        if (!itemKey.isEmpty()) {
+            const std::shared_ptr<cls_PermRequest> rights = m_vcWindows.permissionsFor(key);
+            granted =
+                basPermHelper::HasRight(m_ctx.isAdmin, rights->IsOwner(), rights->CanOpenFiles());
+        } else {
+            granted = m_ctx.hasItemRight(&cls_PermRequest::CanOpenFiles);
+        }
+        if (granted) {
+            ended = false;
+            raiseAction(m_openFromHistory ? 31 : 13, QStringLiteral("Param1=") + KeyToNum(key) +
+                                                         QStringLiteral("Param2=") + version);
+        } else {
+            MsgBox(m_ctx.GetString(QStringLiteral("DM.NotAcc"), name) + vbCrLf + vbCrLf +
+                       m_ctx.GetString(QStringLiteral("DM.AccDeny")),
+                   MsgBoxStyle::vbCritical, m_ctx.GetString(QStringLiteral("DM.CantOpenFile")));
+            setMousePointer(this, MousePointer::Default);
+        }
+    });
+    setScreenMousePointer(MousePointer::Default);
+    if (ended)
+        historyOpenEnded();
+}
+
+void DossaroCtrl::OpenFileInTessorViewer(const QVariant& vXML) {
+    if (m_openAbandoned)
+        return;
+    bool waits = false;
+    trap(QStringLiteral(" Public Sub OpenFileInTessorViewer "),
+         [&] { waits = openStepWaits(vXML.toString()); });
+    if (!waits)
+        historyOpenEnded();
+}
+
+bool DossaroCtrl::openStepWaits(const QString& received) {
+    QString text = received;
+    text.replace(QStringLiteral("chr(*)"), QStringLiteral("'"));
+    XmlDocument doc;
+    if (!doc.loadXML(text))
+        raiseError(VbErr::ObjectNotSet);
+    const XmlNode root = doc.documentElement();
+    if (!root || root.nodeName() != QLatin1String("OpenFile"))
+        raiseError(VbErr::ObjectNotSet);
+    const QString versionNumber = root.attribute(QStringLiteral("VersionNumber"));
+    if (!isWholeNumber(versionNumber))
+        raiseError(VbErr::TypeMismatch);
+
+    // Everything from the reply that becomes a path is checked before anything is fetched or
+    // copied.
+    const QString cache = ::GetCachePath();
+    const QString fileGuid = root.attribute(QStringLiteral("FileGUID"));
+    const QString body = bodyPath(cache, fileGuid);
+    const QString fileId = checkedFileId(root.attribute(QStringLiteral("FileID")));
+    struct Xref {
+        QString name;
+        QString guid;
+        QString target;
+        QString source;
+    };
+    QList<Xref> xrefs;
+    for (const XmlNode& x : doc.getElementsByTagName(QStringLiteral("Xref"))) {
+        if (!x.hasAttribute(QStringLiteral("FileName")) ||
+            !x.hasAttribute(QStringLiteral("FileGUID")))
+            raiseError(VbErr::InvalidUseOfNull);
+        Xref ref{x.attribute(QStringLiteral("FileName")), x.attribute(QStringLiteral("FileGUID"))};
+        ref.target = xrefTarget(cache, ref.name);
+        ref.source = bodyPath(cache, ref.guid);
+        xrefs << ref;
+    }
+    QStringList missingXrefs;
+    for (const XmlNode& x : doc.getElementsByTagName(QStringLiteral("XrefFile"))) {
+        if (!x.hasAttribute(QStringLiteral("FileName")))
+            raiseError(VbErr::InvalidUseOfNull);
+        missingXrefs << x.attribute(QStringLiteral("FileName"));
+    }
+
+    if (!mDownloadForm)
+        raiseError(VbErr::ObjectNotSet);
+    IDownloadForm& download = *mDownloadForm;
+    download.clearList();
+    for (const Xref& ref : xrefs)
+        if (!QFile::exists(ref.target))
+            download.addItem({QString(), ref.name, ref.guid, {}, {}, {}});
+    const XmlNode element = m_ctx.folders.GetXMlNode(ItemKey::file(fileId));
+    if (!QFile::exists(body)) {
+        download.addItem({QString(), fileGuid, fileGuid, {}, {}, {}});
+        const QString size = element ? element.attribute(QStringLiteral("Size")) : QString();
+        if (!size.isEmpty() && IsNumeric(size))
+            download.lTotalSize += CDbl(size);
+    }
+    if (!download.items().isEmpty()) {
+        download.settings.ProxyPassword = m_proxyPassword;
+        download.settings.ProxyUser = m_proxyUser;
+        download.settings.ChunkSize = 10000;
+        download.settings.IsUsingSSL = m_ctx.folders.session().IsUsingSSL;
+        download.settings.LanguageObject = m_ctx.lang;
+        download.sDownloadPath = cache;
+        download.sServerPath = m_serverPath;
+        download.bOpenFileTessor = true;
+        download.XMLOpenFile = received;
+        raiseAction(33, received);
+        return true;
+    }
+
+    download.Unload();
+    m_layout.setState(eDefault);
+    const QString fileName = root.attribute(QStringLiteral("FileName"));
+    QString uploaderName = root.attribute(QStringLiteral("UserName"));
+    const QString contactId = root.attribute(QStringLiteral("ContactID"));
+    if (!element)
+        raiseError(VbErr::ObjectNotSet);
+    if (element.attribute(QStringLiteral("IsUploaded")) != QLatin1String("True")) {
+        MsgBox(m_ctx.GetString(QStringLiteral("DM.FileNotOnServer"), vbCrLf + vbCrLf),
+               MsgBoxStyle::vbOKOnly, m_ctx.GetString(QStringLiteral("DM.ErrOpenFile2")));
+        return false;
+    }
+
+    const auto form = std::make_shared<frmViewer>();
+    form->LanguageObject = m_ctx.lang;
+    form->CanRedline = m_ctx.hasItemRight(&cls_PermRequest::CanRedline);
+
+    XmlDocument listDoc;
+    XmlNode list = listDoc.appendChild(listDoc.createElement(QStringLiteral("XrefFiles")));
+    for (const Xref& ref : xrefs) {
+        XmlNode entry = list.appendChild(listDoc.createElement(QStringLiteral("Xref")));
+        entry.setAttribute(QStringLiteral("Name"), ref.name);
+        entry.setAttribute(QStringLiteral("IsUploaded"), QStringLiteral("True"));
+        // The engine finds a reference beside the drawing under its own name.
+        if (QFile::exists(ref.source)) {
+            QFile::remove(ref.target);
+            QFile::copy(ref.source, ref.target);
+        }
+    }
+    for (const QString& missing : missingXrefs) {
+        XmlNode entry = list.appendChild(listDoc.createElement(QStringLiteral("Xref")));
+        entry.setAttribute(QStringLiteral("Name"), missing);
+        entry.setAttribute(QStringLiteral("IsUploaded"), QStringLiteral("False"));
+    }
+
+    QString currentName;
+    XmlDocument users;
+    if (users.loadXML(m_xmlUserList.toString())) {
+        const QString uploaderId = element.attribute(QStringLiteral("UserID"));
+        const int32_t currentId = m_ctx.folders.session().CurrentUserID;
+        for (const XmlNode& user : users.getElementsByTagName(QStringLiteral("User"))) {
+            const QString id = user.attribute(QStringLiteral("UserID"));
+            if (id == uploaderId)
+                uploaderName = user.attribute(QStringLiteral("UserName"));
+            if (IsNumeric(id) && CDbl(id) == currentId)
+                currentName = user.attribute(QStringLiteral("UserName"));
+        }
+    }
+
+    form->setFileID(fileId);
+    form->ImageFile = body;
+    form->USERNAME = currentName;
+    form->CONTACTID = contactId;
+    form->XMLRedlines = received;
+    form->XMLXrefs = list.xml();
+    form->FileName = fileName;
+    form->Number = element.attribute(QStringLiteral("Number"));
+    form->Title = element.attribute(QStringLiteral("Title"));
+    form->Description = element.attribute(QStringLiteral("Description"));
+    const XmlNode parentFolder = element.parentNode();
+    form->ParentFolder = parentFolder ? parentFolder.attribute(QStringLiteral("Name")) : QString();
+    form->Size = element.attribute(QStringLiteral("Size"));
+    form->FileType = element.attribute(QStringLiteral("Type"));
+    form->UploadDate = element.attribute(QStringLiteral("UploadDate"));
+    form->UploadUser = uploaderName;
+    form->Parent = this;
+
+    QString caption =
+        m_ctx.GetString(QStringLiteral("DM.TessorVwr")) + QStringLiteral(" - ") + fileName;
+    if (m_ctx.vcOn) {
+        form->IsCheckedOut =
+            nullToZero(element.attribute(QStringLiteral("VersionNumber"))) != CLng(versionNumber);
+        caption += QStringLiteral("   ") + m_ctx.GetString(QStringLiteral("DM.VC.Version")) +
+                   QStringLiteral("  ") + versionNumber;
+    }
+    form->Load(caption, m_services.newViewerControl);
+    QWidget* window = form->window();
+    const QSize screen = twips::screenSize();
+    twips::setTop(window, (screen.height() - twips::height(window)) / 2);
+    twips::setLeft(window, (screen.width() - twips::width(window)) / 2);
+    m_viewerWindows.add(form->key(), form);
+    if (form->CannotOpenFile()) {
+        form->Unload();
+        return false;
+    }
+    raiseAction(20, QString());
+    form->Show(m_modalViewer);
+    return false;
+}
+
+// A failed hidden download for the viewer is reported once (the warning box) and ends the open;
+// a completion that still arrives opens nothing.
+void DossaroCtrl::openDownload_RaiseError(const std::shared_ptr<IDownloadForm>& form,
+                                          const QString& vXML) {
+    downloadForm_RaiseError(vXML);
+    if (!form || form != mDownloadForm || !form->bOpenFileTessor || m_openAbandoned)
+        return;
+    m_openAbandoned = true;
+    m_layout.setState(eDefault);
+    setMousePointer(this, MousePointer::Default);
+    setScreenMousePointer(MousePointer::Default);
+    form->Unload();
+    historyOpenEnded();
+}
