@@ -254,6 +254,10 @@ TEST_F(NativeOpenTest, MenuToolbarAndThumbnailCellReachTheCommand) {
     ctrl->views().menus.item("mnuOpenWithNative").choose();
     ctrl->views().FileTool->clickButton("nativeviewer");
     EXPECT_EQ(shell.calls.size(), 2);
+    // Enter on a web link's row opens the link.
+    select("FI12");
+    ctrl->listHandlers().FileList_KeyDown(13, 0);
+    EXPECT_EQ(shell.calls.value(2), (FakeShell::Call{"url", "https://x.test/a"}));
 
     // In the thumbnail view the first selected cell is the file.
     shell.calls.clear();
