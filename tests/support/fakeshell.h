@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <ostream>
 
 // The desktop's shell as a test plays it: records every call as (kind, target) and answers from
 // a script; nothing ever starts. Installed for its lifetime.
@@ -13,6 +14,9 @@ public:
         QString kind; // "file", "url" or "chooser"
         QString target;
         bool operator==(const Call&) const = default;
+        friend void PrintTo(const Call& call, std::ostream* os) {
+            *os << call.kind.toStdString() << ' ' << call.target.toStdString();
+        }
     };
     QList<Call> calls;
     QList<ShellResult> answers; // taken in order; Ok when empty

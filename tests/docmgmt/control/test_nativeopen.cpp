@@ -254,6 +254,10 @@ TEST_F(NativeOpenTest, MenuToolbarAndThumbnailCellReachTheCommand) {
     ctrl->views().menus.item("mnuOpenWithNative").choose();
     ctrl->views().FileTool->clickButton("nativeviewer");
     EXPECT_EQ(shell.calls.size(), 2);
+    // Enter on a web link's row opens the link.
+    select("FI12");
+    ctrl->listHandlers().FileList_KeyDown(13, 0);
+    EXPECT_EQ(shell.calls.value(2), (FakeShell::Call{"url", "https://x.test/a"}));
 
     // In the thumbnail view the first selected cell is the file.
     shell.calls.clear();
@@ -264,10 +268,15 @@ TEST_F(NativeOpenTest, MenuToolbarAndThumbnailCellReachTheCommand) {
         if (cells[i].key == "FI10")
             plan = i + 1;
     ASSERT_GT(plan, 0);
+    ASSERT_EQ(cells.value(plan + 1).key, "FI12"); // cell plan + 2, 1-based
     ctrl->thumbnails().cellMouseDown(plan, 1, 0);
     ctrl->thumbnails().cellClick(plan);
     ctrl->OpenWithNativeViewer();
-    EXPECT_EQ(shell.calls, (QList<FakeShell::Call>{{"file", cached("plan.dwg")}}));
+    // A double click on a web link's cell (its press selects it alone) opens the link.
+    ctrl->thumbnails().cellMouseDown(plan + 2, 1, 0);
+    ctrl->thumbnails().cellDblClick(plan + 2);
+    EXPECT_EQ(shell.calls,
+              (QList<FakeShell::Call>{{"file", cached("plan.dwg")}, {"url", "https://x.test/a"}}));
 }
 
 TEST_F(NativeOpenTest, ADoubleClickOpensWhatIsUnderIt) {
@@ -280,7 +289,12 @@ TEST_F(NativeOpenTest, ADoubleClickOpensWhatIsUnderIt) {
     EXPECT_EQ(KeyedTree::key(tree->currentItem()), "ID2");
     EXPECT_EQ(KeyedTree::key(ctrl->folderTree().CurrentNode()), "ID2");
 
-    // On a web link: the desktop's program. The right button, or empty space: nothing.
+    // On a file: the built-in viewer, not the desktop's program. On a web link: the desktop's
+    // program. The right button, or empty space: nothing.
+    page->clear();
+    doubleClick("FI10");
+    EXPECT_TRUE(shell.calls.isEmpty());
+    EXPECT_TRUE(page->errorDescriptions().isEmpty());
     page->clear();
     doubleClick("FI12");
     doubleClick("FI12", Qt::RightButton);
