@@ -3,6 +3,7 @@
 // completion of each use.
 #include "vcfixture.h"
 
+#include "platform/automation/filesize.h"
 #include "platform/forms/msgbox.h"
 
 #include <QDir>
@@ -118,8 +119,34 @@ TEST_F(DownloadTest, NothingStartsWithoutFilesFolderOrRight) {
     EXPECT_EQ(forms.msgBox.calls[0].title, "Denied");
     EXPECT_EQ(forms.msgBox.calls[0].icon, MsgBoxStyle::vbCritical);
     EXPECT_EQ(forms.folderPicker.titles.size(), 1);
+
+    // The list's current row is examined too: its refusal names the listed folder.
+    ctrl->views().FileList->setSelectedItem(row("FI11"));
+    select({"FI10"});
+    EXPECT_FALSE(ctrl->DownloadSelectedItems(QString(), -1, 0));
+    ASSERT_EQ(forms.msgBox.calls.size(), 2);
+    EXPECT_EQ(forms.msgBox.calls[1].text, "You may not download from Root.\r\n\r\nAsk the owner");
+    EXPECT_EQ(forms.folderPicker.titles.size(), 1);
     EXPECT_TRUE(page->requests.isEmpty());
     EXPECT_EQ(dialog(), nullptr);
+}
+
+TEST_F(DownloadTest, TheThumbnailViewIsReadThroughItsCells) {
+    loadDownloadStore(false);
+    thumbnails({{"ID2", "A", "A", true},
+                {"FI10", "plan...", "plan.dwg", true},
+                {"FI11", "mine.dwg", "mine.dwg", false}});
+    forms.folderPicker.answers = {"/work/here"};
+    EXPECT_TRUE(ctrl->DownloadSelectedItems(QString(), -1, 0));
+    EXPECT_EQ(forms.folderPicker.titles, QStringList{"Folder for the file"});
+    EXPECT_EQ(requestTexts(),
+              QStringList{R"(33 <DownloadedFiles><File GUID="G10"/></DownloadedFiles>)"});
+    ASSERT_EQ(dialog()->list.size(), 1);
+    EXPECT_EQ(dialog()->list[0].text, "plan.dwg");
+    EXPECT_EQ(dialog()->list[0].tag, "G10");
+    EXPECT_EQ(dialog()->list[0].size, FormatFileSize(2560));
+    EXPECT_EQ(dialog()->list[0].type, "dwg");
+    EXPECT_EQ(dialog()->lTotalSize, 2560);
 }
 
 TEST_F(DownloadTest, ANameThatIsNoPlainFileNameIsLeftOutAndReported) {

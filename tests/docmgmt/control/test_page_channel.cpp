@@ -25,10 +25,9 @@ TEST_F(ControlTest, FolderReplyKeepsTheFirstLineAndAcceptsNumericTextCodes) {
         {7, "<folder ID=\"3\" CurrentUserID=\"1\" CurrentGroupID=\"1\"/>\n<!--second-->",
          "<folder ID=\"3\" CurrentUserID=\"1\" CurrentGroupID=\"1\"/>\n<!--second-->"}, // a lone LF
                                                                                         // is no cut
-        {16.5, "<folder ID=\"4\" CurrentUserID=\"1\" CurrentGroupID=\"1\"/>",
-         "<folder ID=\"3\" CurrentUserID=\"1\" CurrentGroupID=\"1\"/>\n<!--second-->"}, // 16 has no
+        {20.5, "<folder ID=\"4\" CurrentUserID=\"1\" CurrentGroupID=\"1\"/>",
+         "<folder ID=\"3\" CurrentUserID=\"1\" CurrentGroupID=\"1\"/>\n<!--second-->"}, // 20 has no
                                                                                         // handler
-                                                                                        // yet
         {17.5, "<folder ID=\"5\" CurrentUserID=\"1\" CurrentGroupID=\"1\"/>",
          "<folder ID=\"3\" CurrentUserID=\"1\" CurrentGroupID=\"1\"/>\n<!--second-->"}, // halves to
                                                                                         // even: 18
