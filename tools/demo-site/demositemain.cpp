@@ -2,9 +2,6 @@
 // already (--force writes it anew, dropping every change made to it); --mode keeps display mode
 // N (0 to 3) in the store's page settings. Prints the store's folder.
 #include "tools/demo-site/demosite.h"
-#ifdef DOCSTORE_SAMPLE_BODIES
-#include "tools/demo-site/samplebodies.h"
-#endif
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,12 +32,6 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "demo-site: %s\n", qPrintable(error));
             return 1;
         }
-#ifdef DOCSTORE_SAMPLE_BODIES
-        if (!demosite::writeSampleBodies(dir, &error)) {
-            std::fprintf(stderr, "demo-site: %s\n", qPrintable(error));
-            return 1;
-        }
-#endif
     }
     if (mode >= 0) {
         QString error;
