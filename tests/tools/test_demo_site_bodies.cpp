@@ -1,11 +1,13 @@
 // The sample store's bodies: one per stored file, each a document its reader opens, each "Size"
 // its body's size, and two runs writing the same bytes.
 #include "tools/demo-site/demosite.h"
+#include "tools/demo-site/sitebodies.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QImageReader>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <dl_creationadapter.h>
 #include <dl_dxf.h>
@@ -131,6 +133,58 @@ TEST_F(DemoSiteBodiesTest, TwoRunsWriteTheSameBytes) {
             << name.toStdString();
         EXPECT_EQ(a.readAll(), b.readAll()) << name.toStdString();
     }
+}
+
+// demo-site DIR keeps a store of the current format as it is and writes one of an older format
+// (from before the bodies) anew.
+TEST(DemoSiteProgram, KeepsACurrentStoreAndRewritesAnOlderOne) {
+    QTemporaryDir dir;
+    const QString program = QStringLiteral(DOCSTORE_BINARY_DIR "/tools/demo-site/demo-site");
+    auto run = [&] {
+        QProcess p;
+        p.start(program, {dir.path()});
+        return p.waitForFinished(60000) && p.exitCode() == 0;
+    };
+    ASSERT_TRUE(demosite::generate(dir.path()));
+    const QString folders = QDir(dir.path()).filePath("folders.xml");
+    const QString marker = QDir(dir.path()).filePath("demo-site.json");
+    auto overwrite = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    ASSERT_TRUE(overwrite(folders, "<folder ID=\"1\" Name=\"Kept\"/>"));
+    ASSERT_TRUE(run());
+    QFile kept(folders);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "<folder ID=\"1\" Name=\"Kept\"/>");
+    kept.close();
+
+    ASSERT_TRUE(overwrite(marker, R"({"store": "DocStore demo site", "format": 1})"));
+    ASSERT_TRUE(QDir(QDir(dir.path()).filePath("bodies")).removeRecursively());
+    ASSERT_TRUE(run());
+    EXPECT_EQ(demosite::storeFormat(dir.path()), demosite::kStoreFormat);
+    EXPECT_GT(QDir(QDir(dir.path()).filePath("bodies")).entryList(QDir::Files).size(), 200);
+}
+
+// The benchmark's large PDF: a drawn first sheet, then picture pages up to the asked size.
+TEST(DemoSiteLargeBody, PicturePagesFillThePdfUpToTheAskedSize) {
+    QTemporaryDir dir;
+    const demosite::BodySpec spec{42, "pdf", "RL-G-0042", "Large plan", false, false, 7'000'000};
+    const QString a = dir.filePath("a.pdf"), b = dir.filePath("b.pdf");
+    ASSERT_TRUE(demosite::writeBody(a, spec));
+    ASSERT_TRUE(demosite::writeBody(b, spec));
+    EXPECT_GE(QFileInfo(a).size(), spec.targetSize);
+    EXPECT_LT(QFileInfo(a).size(), spec.targetSize + 3 * 1024 * 1024 + 100'000);
+    const std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(a);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->numPages(), 4); // the sheet and three pictures of 3 MiB
+    EXPECT_TRUE(doc->page(0)->text(QRectF()).contains("RL-G-0042"));
+    const QImage picture = doc->page(3)->renderToImage(10, 10);
+    EXPECT_FALSE(picture.isNull());
+    EXPECT_NE(picture.pixel(5, 5), picture.pixel(60, 40)) << "noise, not a blank page";
+    QFile fa(a), fb(b);
+    ASSERT_TRUE(fa.open(QIODevice::ReadOnly) && fb.open(QIODevice::ReadOnly));
+    EXPECT_EQ(fa.readAll(), fb.readAll());
 }
 
 } // namespace

@@ -61,6 +61,13 @@ bool isSite(const QString& dir) {
     return QFileInfo(QDir(dir).filePath(QLatin1String(kMarkerFile))).isFile();
 }
 
+int storeFormat(const QString& dir) {
+    QFile file(QDir(dir).filePath(QLatin1String(kMarkerFile)));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("format")).toInt();
+}
+
 QString notAnsweredText(int32_t action) {
     return QStringLiteral("action %1: not answered by the demo site yet").arg(action);
 }

@@ -35,6 +35,11 @@ inline constexpr const char* kBodiesFolder = "bodies";
 // Whether the folder holds a store (its marker file is there).
 bool isSite(const QString& dir);
 
+// The marker's "format": 2 since every stored file has a body in the bodies folder.
+inline constexpr int kStoreFormat = 2;
+// The format a store's marker names (0 when it names none or cannot be read).
+int storeFormat(const QString& dir);
+
 // Writes a sample store into the folder (created when absent), replacing the store's files and
 // its bodies folder (one body per file, under its object name). The content depends on nothing
 // but this code: two runs give the same bytes. False, with the

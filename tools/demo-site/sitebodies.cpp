@@ -98,12 +98,33 @@ QByteArray sheetContent(const BodySpec& spec, int page, bool layered) {
     return c + group("oc1", walls) + group("oc2", furniture) + group("oc3", notes);
 }
 
+// A picture of noise (1024 x 1024 RGB, stored unfiltered), so that no compression shrinks it.
+QByteArray noisePicture(qint64 seed) {
+    constexpr int kSide = 1024;
+    QByteArray pixels(qsizetype(kSide) * kSide * 3, Qt::Uninitialized);
+    uint32_t state = uint32_t(seed) * 2654435761u + 7u;
+    for (char& byte : pixels) {
+        state = state * 1664525u + 1013904223u;
+        byte = char(state >> 24);
+    }
+    return "<< /Type /XObject /Subtype /Image /Width 1024 /Height 1024 /ColorSpace /DeviceRGB "
+           "/BitsPerComponent 8 /Length " +
+           QByteArray::number(pixels.size()) + " >>\nstream\n" + pixels + "\nendstream";
+}
+
 QByteArray pdfBody(const BodySpec& spec) {
-    const int pages = spec.layered ? 3 : 1;
-    // Objects: 1 catalog, 2 pages, 3 font, 4..6 the groups, then a page and its content each.
+    const int sheets = spec.layered ? 3 : 1;
+    constexpr qint64 kPictureBytes = qint64(1024) * 1024 * 3;
+    const int pictures =
+        spec.targetSize > 0 ? int((spec.targetSize + kPictureBytes - 1) / kPictureBytes) : 0;
+    // Objects: 1 catalog, 2 pages, 3 font, 4..6 the groups, then a page and its content per
+    // sheet, then a page, its content and its picture per picture page.
+    const int firstPicture = 7 + 2 * sheets;
     QByteArray kids;
-    for (int i = 0; i < pages; ++i)
+    for (int i = 0; i < sheets; ++i)
         kids += QByteArray::number(7 + 2 * i) + " 0 R ";
+    for (int i = 0; i < pictures; ++i)
+        kids += QByteArray::number(firstPicture + 3 * i) + " 0 R ";
     QByteArray catalog = "<< /Type /Catalog /Pages 2 0 R";
     if (spec.layered)
         catalog += " /OCProperties << /OCGs [4 0 R 5 0 R 6 0 R] /D << /Order [4 0 R 5 0 R 6 0 R] "
@@ -111,18 +132,26 @@ QByteArray pdfBody(const BodySpec& spec) {
     catalog += " >>";
     QList<QByteArray> objects = {catalog,
                                  "<< /Type /Pages /Kids [" + kids + "] /Count " +
-                                     QByteArray::number(pages) + " >>",
+                                     QByteArray::number(sheets + pictures) + " >>",
                                  "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
                                  "<< /Type /OCG /Name (Walls) >>",
                                  "<< /Type /OCG /Name (Furniture) >>",
                                  "<< /Type /OCG /Name (Notes) >>"};
     const QByteArray properties =
         spec.layered ? " /Properties << /oc1 4 0 R /oc2 5 0 R /oc3 6 0 R >>" : "";
-    for (int i = 0; i < pages; ++i) {
+    for (int i = 0; i < sheets; ++i) {
         objects << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 1190 842] /Contents " +
                        QByteArray::number(8 + 2 * i) + " 0 R /Resources << /Font << /F1 3 0 R >>" +
                        properties + " >> >>";
         objects << stream(sheetContent(spec, i, spec.layered));
+    }
+    for (int i = 0; i < pictures; ++i) {
+        const int page = firstPicture + 3 * i;
+        objects << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 1190 842] /Contents " +
+                       QByteArray::number(page + 1) + " 0 R /Resources << /XObject << /Im1 " +
+                       QByteArray::number(page + 2) + " 0 R >> >> >>";
+        objects << stream("q 1190 0 0 842 0 0 cm /Im1 Do Q");
+        objects << noisePicture(spec.id * 1000 + i);
     }
     return pdfFromObjects(objects);
 }

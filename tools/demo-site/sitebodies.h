@@ -12,6 +12,9 @@ struct BodySpec {
     QString title;
     bool layered = false;    // a PDF: three pages, with three optional content groups
     bool titleBlock = false; // a DXF: only the border and the title block
+    // A PDF: after the sheets, pages of incompressible pictures until the body has at least
+    // this many bytes (0: none).
+    qint64 targetSize = 0;
 };
 
 // Writes the body: a PDF (Helvetica texts, no embedded fonts), an ASCII R12 DXF with five

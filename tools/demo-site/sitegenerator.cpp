@@ -629,7 +629,7 @@ bool generate(const QString& dir, QString* error) {
     const QDir d(dir);
     const PageSettings settings;
     const QJsonObject marker{{"store", "DocStore demo site"},
-                             {"format", 1},
+                             {"format", kStoreFormat},
                              {"VCState", settings.VCState},
                              {"IsAdmin", settings.IsAdmin},
                              {"ServerPath", settings.ServerPath}};

@@ -328,7 +328,10 @@ Answer DemoSite::openFile(const QString& request) {
     const QRegularExpressionMatch m = form.match(firstLine(request));
     const std::optional<qint32> id = m.hasMatch() ? int32Of(m.captured(1)) : std::nullopt;
     const std::optional<qint32> version = m.hasMatch() ? int32Of(m.captured(2)) : std::nullopt;
-    const XmlNode file = id && version ? itemById(QStringLiteral("file"), *id) : XmlNode();
+    if (!id || !version)
+        return Answer{serverError(QStringLiteral("No such file.")), true, {}};
+    const qint32 fileId = *id;
+    const XmlNode file = itemById(QStringLiteral("file"), fileId);
     if (file.isNull() || !isObjectName(file.attribute(QStringLiteral("GUID"))))
         return Answer{serverError(QStringLiteral("No such file.")), true, {}};
     if (!hasRight(file, kCanOpen))
@@ -362,7 +365,7 @@ Answer DemoSite::openFile(const QString& request) {
         x.setAttribute(QStringLiteral("FileGUID"), named.attribute(QStringLiteral("GUID")));
     }
     XmlDocument stored;
-    if (stored.loadXML(redlinesOf(*id)))
+    if (stored.loadXML(redlinesOf(fileId)))
         for (const XmlNode& r : stored.documentElement().childElements())
             root.appendChild(reply.importNode(r, true));
     // The control reads an apostrophe back from "chr(*)".
