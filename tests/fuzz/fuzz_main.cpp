@@ -8,8 +8,8 @@
 namespace {
 
 using Reader = void (*)(const QString& text);
-constexpr Reader kReaders[] = {readXml,     readLanguage, readRedline, readViewerRedlines,
-                               readVCLists, readProxyUser};
+constexpr Reader kReaders[] = {readXml,     readLanguage,  readRedline, readViewerRedlines,
+                               readVCLists, readProxyUser, readDemoSite};
 
 } // namespace
 

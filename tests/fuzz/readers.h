@@ -23,5 +23,8 @@ void readVCLists(const QString& text);
 // The stored proxy credentials ("ProxyUser") through the unscrambler.
 void readProxyUser(const QString& text);
 
+// The demo site's answers to the upload, download and open requests, on a throw-away store.
+void readDemoSite(const QString& text);
+
 // Aborts when the invariant does not hold.
 void fuzzCheck(bool ok, const char* what);

@@ -300,6 +300,9 @@ stop_dir() {
     rm -f "$dir/peer.env"
 }
 
+# Sourced (tools/demo-site/services.sh does), it only defines the functions above.
+[[ "${BASH_SOURCE[0]}" == "$0" ]] || return 0
+
 case ${1-} in
 # A peer that is not installed starts nothing and writes no peer.env; its tests then skip
 # with that reason instead of failing here.

@@ -159,9 +159,9 @@ TEST_F(DemoSiteTest, RefusedRequestsGetAServerErrorAndChangeNothing) {
     const demosite::Answer report = site.answer(11, "<Error/>");
     EXPECT_TRUE(report.answered);
     EXPECT_FALSE(report.reply.has_value());
-    const demosite::Answer later = site.answer(13, "Param1=1");
+    const demosite::Answer later = site.answer(31, "Param1=1");
     EXPECT_FALSE(later.answered);
-    EXPECT_EQ(later.note, "action 13: not answered by the demo site yet");
+    EXPECT_EQ(later.note, "action 31: not answered by the demo site yet");
     // A search the site cannot read is refused as the server would.
     const demosite::Answer unreadable = site.answer(35, "<Find/>");
     ASSERT_TRUE(unreadable.reply.has_value());
@@ -437,15 +437,15 @@ TEST_F(DemoSiteTest, CheckOutAndUndoThroughTheControl) {
 }
 
 TEST_F(DemoSiteTest, AnUnansweredActionIsReportedAndShown) {
-    // Most actions the control raises are answered, the viewer's markups (12, 14) included; the
-    // open of a file in the viewer (13) is not yet.
+    // Most actions the control raises are answered, the viewer's markups (12, 14) and the open
+    // (13) included; the open of an older version (31) is not yet.
     demosite::DemoSite site;
     ASSERT_TRUE(site.load(store.path()));
-    const demosite::Answer answer = site.answer(13, QStringLiteral("<R/>"));
+    const demosite::Answer answer = site.answer(31, QStringLiteral("Param1=1Param2=1"));
     EXPECT_FALSE(answer.answered);
     EXPECT_FALSE(answer.reply);
-    EXPECT_EQ(answer.note, "action 13: not answered by the demo site yet");
-    EXPECT_EQ(answer.note, demosite::notAnsweredText(13));
+    EXPECT_EQ(answer.note, "action 31: not answered by the demo site yet");
+    EXPECT_EQ(answer.note, demosite::notAnsweredText(31));
 
     // The viewer's deletion relayed by the control is answered now: a request the store cannot
     // read gets a server error, and nothing is reported as unanswered.

@@ -28,15 +28,15 @@ TEST(PageHostUpload, AddDropMoveThroughThePagesAndCancel) {
     ASSERT_TRUE(demosite::generate(site.path()));
     const QDir dir(files.path());
     ASSERT_TRUE(dir.mkpath(QStringLiteral("drop/sub")));
-    // "A-145 Plant Room Layout.dwg" is stored in folder 4 of the demo store.
+    // "A-145 Plant Room Layout.dxf" is stored in folder 4 of the demo store.
     for (const char* name :
-         {"a.txt", "A-145 Plant Room Layout.dwg", "drop/c.txt", "drop/sub/d.dwg"}) {
+         {"a.txt", "A-145 Plant Room Layout.dxf", "drop/c.txt", "drop/sub/d.dwg"}) {
         QFile file(dir.filePath(QLatin1String(name)));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("0123456789");
     }
     const QString a = dir.filePath("a.txt");
-    const QString taken = dir.filePath("A-145 Plant Room Layout.dwg");
+    const QString taken = dir.filePath("A-145 Plant Room Layout.dxf");
     const QString drop = dir.filePath("drop");
     auto gesture = [](const QString& rest) {
         return QStringLiteral(R"({"gesture": "form", "form": "frmUpload", )") + rest +
@@ -75,7 +75,7 @@ TEST(PageHostUpload, AddDropMoveThroughThePagesAndCancel) {
     ASSERT_EQ(dumps.size(), 2);
     const QJsonObject list = control(dumps[0], "UploadList1");
     EXPECT_EQ(rowTexts(list),
-              (QStringList{"d.dwg", "c.txt", "a.txt", "A-145 Plant Room Layout(1).dwg"}));
+              (QStringList{"d.dwg", "c.txt", "a.txt", "A-145 Plant Room Layout(1).dxf"}));
     EXPECT_EQ(
         control(dumps[0], "UploadStatus").value("panels").toArray()[1].toObject().value("text"),
         "4 files, 40 B");

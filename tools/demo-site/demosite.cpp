@@ -61,6 +61,13 @@ bool isSite(const QString& dir) {
     return QFileInfo(QDir(dir).filePath(QLatin1String(kMarkerFile))).isFile();
 }
 
+int storeFormat(const QString& dir) {
+    QFile file(QDir(dir).filePath(QLatin1String(kMarkerFile)));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("format")).toInt();
+}
+
 QString notAnsweredText(int32_t action) {
     return QStringLiteral("action %1: not answered by the demo site yet").arg(action);
 }
@@ -191,8 +198,21 @@ Answer DemoSite::answer(int32_t action, const QString& request) {
         return find(request);
     case 36:
         return nextFindPage(request);
-    case 5:
-        return storeWebLink(request);
+    case 5: // the wizard's "NewFile", or a web link's "NewFiles"
+        return request.startsWith(QLatin1String("Param1=<NewFile")) &&
+                       !request.startsWith(QLatin1String("Param1=<NewFiles"))
+                   ? storeNewFile(request)
+                   : storeWebLink(request);
+    case 9:
+        return storeThumbnails(request);
+    case 13:
+        return openFile(request);
+    case 16:
+        return Answer{Reply{16, nextSequentialNumber()}, true, {}};
+    case 32:
+        return storeWorkingFolders(request);
+    case 33:
+        return confirmDownload(request);
     case 15:
         return keepLinkedFiles(request);
     case 34: // the downloaded copies are noted; the reply lets a waiting check-out go on

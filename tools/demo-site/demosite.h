@@ -28,12 +28,21 @@ inline constexpr const char* kUsersFile = "users.xml";
 // The viewer's markups, per file: <redlines><file ID="n"><Redline .../>...</file></redlines>.
 // Absent until the first markup is saved.
 inline constexpr const char* kRedlinesFile = "redlines.xml";
+// The files' bodies, each named by its object name (32 hexadecimal digits), as the web server
+// serves them.
+inline constexpr const char* kBodiesFolder = "bodies";
 
 // Whether the folder holds a store (its marker file is there).
 bool isSite(const QString& dir);
 
-// Writes a sample store into the folder (created when absent), replacing the store's files. The
-// content depends on nothing but this code: two runs give the same bytes. False, with the
+// The marker's "format": 2 since every stored file has a body in the bodies folder.
+inline constexpr int kStoreFormat = 2;
+// The format a store's marker names (0 when it names none or cannot be read).
+int storeFormat(const QString& dir);
+
+// Writes a sample store into the folder (created when absent), replacing the store's files and
+// its bodies folder (one body per file, under its object name). The content depends on nothing
+// but this code: two runs give the same bytes. False, with the
 // reason in error, when a file cannot be written.
 bool generate(const QString& dir, QString* error = nullptr);
 
@@ -58,7 +67,9 @@ struct Answer {
 struct PageSettings {
     QString VCState = QStringLiteral("Yes");
     bool IsAdmin = false;
-    QString ServerPath = QStringLiteral("/docstore");
+    // The web server of the files' bodies (services.sh serves them on loopback; the port comes
+    // from DOCSTORE_HTTP_PORT).
+    QString ServerPath = QStringLiteral("127.0.0.1/docstore/");
     // The display mode ("Mode" of the full load's root) when the page sets one; the store's own
     // otherwise.
     QString Mode;
@@ -89,6 +100,8 @@ public:
     // The stored markups of a file as the open reply carries them: a "RedLines" document of its
     // "Redline" elements, FileID on the root.
     QString redlinesOf(qint64 fileId) const;
+    // The number the page hands out next ("RL-G-0001", counting on from the highest stored).
+    QString nextSequentialNumber() const;
 
 private:
     XmlNode folderById(qint64 id) const;
@@ -118,6 +131,20 @@ private:
     Answer storeWebLink(const QString& request);
     Answer keepLinkedFiles(const QString& request);
     Answer deleteItems(int32_t action, const QString& request);
+    // The upload, download and open roads (sitetransfers.cpp).
+    Answer storeNewFile(const QString& request);
+    Answer storeThumbnails(const QString& request);
+    Answer storeWorkingFolders(const QString& request);
+    Answer confirmDownload(const QString& request);
+    Answer openFile(const QString& request);
+    bool versionControl() const;
+    QString currentUser() const;
+    // Administrators and owners may; anybody else needs the right's bit on the item.
+    bool hasRight(const XmlNode& item, int32_t bit) const;
+    // Whether a body named by the object name arrived in the store's bodies folder.
+    bool bodyArrived(const QString& guid) const;
+    QString bodyPath(const QString& guid) const;
+    QString userAttribute(const QString& userId, const char* attribute) const;
     Answer moveItems(const QString& request);
     // Whether the current user may delete (and so rename or move) the item.
     bool mayDelete(const XmlNode& item) const;
@@ -133,6 +160,11 @@ private:
     XmlDocument m_findDoc;     // makes the result items
     QStringList m_findResults; // the last search's items, as texts
 };
+
+// The site's reply to a store request (action 5), whichever form it came in: the root's
+// "Replace" and "Mode", then the list element holding the stored file records.
+QString storeReply(const QString& replace, const QString& mode, const QString& listName,
+                   const QList<XmlNode>& files);
 
 // The text of an action the site cannot answer yet, as the host shows it.
 QString notAnsweredText(int32_t action);

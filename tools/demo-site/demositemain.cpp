@@ -1,10 +1,8 @@
 // demo-site [--force] [--mode N] DIR: writes the sample store into DIR, unless DIR holds a store
-// already (--force writes it anew, dropping every change made to it); --mode keeps display mode
-// N (0 to 3) in the store's page settings. Prints the store's folder.
+// already (--force, or a store of an older format, writes it anew, dropping every change made
+// to it); --mode keeps display mode N (0 to 3) in the store's page settings. Prints the store's
+// folder.
 #include "tools/demo-site/demosite.h"
-#ifdef DOCSTORE_SAMPLE_BODIES
-#include "tools/demo-site/samplebodies.h"
-#endif
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,18 +27,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QString dir = QDir(args[0]).absolutePath();
-    if (force || !demosite::isSite(dir)) {
+    const bool older = demosite::isSite(dir) && demosite::storeFormat(dir) < demosite::kStoreFormat;
+    if (older)
+        std::fprintf(stderr, "demo-site: %s holds a store of an older format; writing it anew\n",
+                     qPrintable(dir));
+    if (force || older || !demosite::isSite(dir)) {
         QString error;
         if (!demosite::generate(dir, &error)) {
             std::fprintf(stderr, "demo-site: %s\n", qPrintable(error));
             return 1;
         }
-#ifdef DOCSTORE_SAMPLE_BODIES
-        if (!demosite::writeSampleBodies(dir, &error)) {
-            std::fprintf(stderr, "demo-site: %s\n", qPrintable(error));
-            return 1;
-        }
-#endif
     }
     if (mode >= 0) {
         QString error;

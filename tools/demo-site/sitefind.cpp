@@ -203,9 +203,8 @@ Answer DemoSite::storeWebLink(const QString& request) {
     if (!save(&error))
         return Answer{serverError(error), true, {}};
     // A record taken over keeps its id and its row: the reply adds nothing twice.
-    return Answer{Reply{5, QStringLiteral("<Stored Replace=\"False\"><NewFiles>%1</NewFiles>"
-                                          "</Stored>")
-                               .arg(link.xml())},
+    return Answer{Reply{5, storeReply(QStringLiteral("False"), QStringLiteral("0"),
+                                      QStringLiteral("NewFiles"), {link})},
                   true,
                   {}};
 }

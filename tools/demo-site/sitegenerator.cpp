@@ -2,10 +2,12 @@
 // hundred files, made from fixed tables and a seeded generator so that every run writes the
 // same bytes.
 #include "tools/demo-site/demosite.h"
+#include "tools/demo-site/sitebodies.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
@@ -214,6 +216,34 @@ const QList<QPair<const char*, const char*>> kLinks = {
     {"https://www.example.net/weather/riverside", "Local weather forecast"},
 };
 
+// The sample's files are of types the viewer opens: drawings are DXF, office documents PDF.
+// One DWG, one DOCX and one XLSX (kExtras) show the cannot-open path.
+QString viewable(const QString& type) {
+    if (type == QLatin1String("dwg"))
+        return QStringLiteral("dxf");
+    if (type == QLatin1String("docx") || type == QLatin1String("xlsx"))
+        return QStringLiteral("pdf");
+    return type;
+}
+
+// Files of the root folder with a part to play in the demo: the layered PDF, a site plan whose
+// "XRefID" names the title block (so an open fetches a reference), and one file of each type
+// the viewer cannot open.
+constexpr const char* kLayeredPlan = "Layered Ground Floor Plan.pdf";
+constexpr const char* kTitleBlock = "Title Block.dxf";
+struct Extra {
+    const char* name;
+    const char* title;
+};
+constexpr Extra kExtras[] = {
+    {kLayeredPlan, "Ground floor plan with layers"},
+    {kTitleBlock, "Sheet title block"},
+    {"Site Plan.dxf", "Site plan"},
+    {"Survey Model.dwg", "Topographic survey model"},
+    {"Handover Notes.docx", "Handover notes"},
+    {"Room Data.xlsx", "Room data sheet"},
+};
+
 class Generator {
 public:
     Generator() : m_rng(20240611u) {}
@@ -226,7 +256,7 @@ public:
         const QList<QPair<const char*, QString>> session = {
             {"CurrentUserID", QString::number(kCurrentUser)},
             {"CurrentGroupID", "1"},
-            {"AllowedNative", "pdf;txt;jpg;png;docx;xlsx"},
+            {"AllowedNative", "pdf;txt;jpg;png;tif;dxf;dwg;docx;xlsx"},
             {"CanSubscribe", "True"},
             {"VNQZ", "0"},
             {"Mode", "0"},
@@ -248,6 +278,7 @@ public:
         }
         m_folderLetter = QStringLiteral("G");
         addFiles(doc, root, Kind::Documents, 3, 4095);
+        addExtras(doc, root);
         for (qsizetype i = 0; i < kLinks.size(); ++i)
             addLink(doc,
                     m_linkTargets.isEmpty() ? root : m_linkTargets[(i * 3) % m_linkTargets.size()],
@@ -322,7 +353,7 @@ private:
         case Kind::Drawings: {
             const QString sheet = pick(kSheets);
             const QString code = QStringLiteral("%1-%2").arg(m_folderLetter).arg(100 + pick(300));
-            f.type = pick(3) == 0 ? QStringLiteral("pdf") : QStringLiteral("dwg");
+            f.type = viewable(pick(3) == 0 ? QStringLiteral("pdf") : QStringLiteral("dwg"));
             f.name = code + QLatin1Char(' ') + sheet + QLatin1Char('.') + f.type;
             f.title = sheet;
             f.size = f.type == QLatin1String("dwg") ? 180'000 + pick(3'800'000)
@@ -332,7 +363,7 @@ private:
         case Kind::Documents: {
             const QString doc = pick(kDocuments);
             static const QStringList types = {"pdf", "pdf", "docx", "xlsx", "txt"};
-            f.type = pick(types);
+            f.type = viewable(pick(types));
             f.name = doc + QLatin1Char('.') + f.type;
             f.title = doc;
             f.size = f.type == QLatin1String("txt") ? 900 + pick(40'000) : 24'000 + pick(6'000'000);
@@ -340,7 +371,7 @@ private:
         }
         case Kind::Calculations: {
             const QString calc = pick(kCalculations);
-            f.type = pick(2) ? QStringLiteral("xlsx") : QStringLiteral("pdf");
+            f.type = viewable(pick(2) ? QStringLiteral("xlsx") : QStringLiteral("pdf"));
             f.name = calc + QStringLiteral(" Calculation.") + f.type;
             f.title = calc;
             f.size = 30'000 + pick(900'000);
@@ -357,7 +388,7 @@ private:
         case Kind::Letters: {
             const QString subject = pick(kSubjects);
             const bool rfi = pick(3) == 0;
-            f.type = pick(4) == 0 ? QStringLiteral("docx") : QStringLiteral("pdf");
+            f.type = viewable(pick(4) == 0 ? QStringLiteral("docx") : QStringLiteral("pdf"));
             f.name = (rfi ? QStringLiteral("RFI-%1 ").arg(pick(90) + 1, 3, 10, QLatin1Char('0'))
                           : QStringLiteral("Letter - ")) +
                      subject + QLatin1Char('.') + f.type;
@@ -367,9 +398,9 @@ private:
         }
         case Kind::Minutes: {
             const int meeting = 1 + int(pick(40));
-            f.type = QStringLiteral("docx");
-            f.name = QStringLiteral("Site Meeting %1 Minutes.docx")
-                         .arg(meeting, 2, 10, QLatin1Char('0'));
+            f.type = QStringLiteral("pdf");
+            f.name =
+                QStringLiteral("Site Meeting %1 Minutes.pdf").arg(meeting, 2, 10, QLatin1Char('0'));
             f.title = QStringLiteral("Minutes of site meeting %1").arg(meeting);
             f.size = 28'000 + pick(160'000);
             break;
@@ -378,8 +409,8 @@ private:
             static const QStringList schedules = {"Equipment", "Fan",    "Pump",  "Valve",
                                                   "Radiator",  "Grille", "Damper"};
             const QString what = pick(schedules);
-            f.type = QStringLiteral("xlsx");
-            f.name = what + QStringLiteral(" Schedule.xlsx");
+            f.type = QStringLiteral("pdf");
+            f.name = what + QStringLiteral(" Schedule.pdf");
             f.title = what + QStringLiteral(" schedule");
             f.size = 15'000 + pick(400'000);
             break;
@@ -442,6 +473,48 @@ private:
         }
     }
 
+    void addExtras(XmlDocument& doc, XmlNode& folder) {
+        QString titleBlockId;
+        for (const Extra& extra : kExtras) {
+            const QString name = QLatin1String(extra.name);
+            const QString type = name.section(QLatin1Char('.'), -1);
+            XmlNode f = doc.createElement(QStringLiteral("file"));
+            const QString id = QString::number(++m_fileId);
+            if (name == QLatin1String(kTitleBlock))
+                titleBlockId = id;
+            const QList<QPair<const char*, QString>> attributes = {
+                {"ID", id},
+                {"ParentID", folder.attribute(QStringLiteral("ID"))},
+                {"Name", name},
+                {"Type", type},
+                {"GUID", hex(32)},
+                {"TNGUID", QString()},
+                {"Size", QStringLiteral("0")},
+                {"Number", nextNumber()},
+                {"Title", QLatin1String(extra.title)},
+                {"Description", QStringLiteral("Sample file of the demo.")},
+                {"UploadDate", uploadTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+                {"UserID", QString::number(kCurrentUser)},
+                {"OwnerID", QString::number(kCurrentUser)},
+                {"AccessType", QStringLiteral("4095")},
+                {"ParentAccessType", folder.attribute(QStringLiteral("AccessType"))},
+                {"IsUploaded", QStringLiteral("True")},
+                {"XRefID", name == QLatin1String("Site Plan.dxf") ? titleBlockId : QString()},
+                {"VersionNumber", QStringLiteral("1")},
+                {"RevisionNumber", QStringLiteral("A")},
+                {"RevisionDate", QStringLiteral("2024-06-03")},
+                {"FileStatus", QStringLiteral("ACTIVE")},
+                {"CheckedOutTo", QString()},
+                {"CheckedOutToUserID", QString()},
+                {"WF", QString()},
+                {"IsFileLinked", QStringLiteral("0")},
+            };
+            for (const auto& [attribute, value] : attributes)
+                f.setAttribute(QLatin1String(attribute), value);
+            folder.appendChild(f);
+        }
+    }
+
     void addLink(XmlDocument& doc, XmlNode folder, const QPair<const char*, const char*>& link) {
         XmlNode f = doc.createElement(QStringLiteral("file"));
         const QString date = uploadTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -493,6 +566,9 @@ QString userListXml() {
         XmlNode e = doc.createElement(QStringLiteral("User"));
         e.setAttribute(QStringLiteral("UserID"), QString::number(u.id));
         e.setAttribute(QStringLiteral("UserName"), QLatin1String(u.name));
+        // The viewer's markups name their author by this id.
+        e.setAttribute(QStringLiteral("ContactID"),
+                       QStringLiteral("C-%1").arg(u.id, 4, 10, QLatin1Char('0')));
         root.appendChild(e);
     }
     return doc.xml();
@@ -510,6 +586,38 @@ bool write(const QDir& dir, const char* name, const QByteArray& bytes, QString* 
     return false;
 }
 
+// One body per stored file under its object name; each "Size" becomes its body's size. The
+// folder is emptied first: bodies left from an earlier store belong to no file.
+bool writeBodies(const QDir& dir, XmlDocument& folders, QString* error) {
+    QDir bodies(dir.filePath(QLatin1String(kBodiesFolder)));
+    if ((bodies.exists() && !bodies.removeRecursively()) || !QDir().mkpath(bodies.path())) {
+        if (error)
+            *error = QStringLiteral("cannot create ") + bodies.path();
+        return false;
+    }
+    for (XmlNode file : folders.getElementsByTagName(QStringLiteral("file"))) {
+        const QString guid = file.attribute(QStringLiteral("GUID"));
+        if (file.attribute(QStringLiteral("Type")) == QLatin1String("URL") || guid.isEmpty())
+            continue;
+        const QString name = file.attribute(QStringLiteral("Name"));
+        BodySpec spec;
+        spec.id = file.attribute(QStringLiteral("ID")).toLongLong();
+        spec.type = file.attribute(QStringLiteral("Type"));
+        spec.number = file.attribute(QStringLiteral("Number"));
+        spec.title = file.attribute(QStringLiteral("Title"));
+        spec.layered = name == QLatin1String(kLayeredPlan);
+        spec.titleBlock = name == QLatin1String(kTitleBlock);
+        const QString path = bodies.filePath(guid);
+        if (!writeBody(path, spec)) {
+            if (error)
+                *error = QStringLiteral("cannot write ") + path;
+            return false;
+        }
+        file.setAttribute(QStringLiteral("Size"), QString::number(QFileInfo(path).size()));
+    }
+    return true;
+}
+
 } // namespace
 
 bool generate(const QString& dir, QString* error) {
@@ -521,12 +629,15 @@ bool generate(const QString& dir, QString* error) {
     const QDir d(dir);
     const PageSettings settings;
     const QJsonObject marker{{"store", "DocStore demo site"},
-                             {"format", 1},
+                             {"format", kStoreFormat},
                              {"VCState", settings.VCState},
                              {"IsAdmin", settings.IsAdmin},
                              {"ServerPath", settings.ServerPath}};
+    XmlDocument folders = Generator().build();
+    if (!writeBodies(d, folders, error))
+        return false;
     // The marker goes last: a store whose writing stopped half-way is not taken for one.
-    return write(d, kFoldersFile, Generator().build().xml().toUtf8(), error) &&
+    return write(d, kFoldersFile, folders.xml().toUtf8(), error) &&
            write(d, kLanguageFile, englishLanguageXml().toUtf8(), error) &&
            write(d, kUsersFile, userListXml().toUtf8(), error) &&
            write(d, kMarkerFile, QJsonDocument(marker).toJson(), error);

@@ -1,0 +1,190 @@
+// The sample store's bodies: one per stored file, each a document its reader opens, each "Size"
+// its body's size, and two runs writing the same bytes.
+#include "tools/demo-site/demosite.h"
+#include "tools/demo-site/sitebodies.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImageReader>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <dl_creationadapter.h>
+#include <dl_dxf.h>
+#include <gtest/gtest.h>
+#include <poppler-qt6.h>
+
+#include <set>
+
+namespace {
+
+// Counts what libdxflib hands over.
+struct DxfCounter : DL_CreationAdapter {
+    std::set<std::string> layers;
+    int lines = 0, arcs = 0, circles = 0, vertices = 0, texts = 0;
+    void addLayer(const DL_LayerData& d) override { layers.insert(d.name); }
+    void addLine(const DL_LineData&) override { ++lines; }
+    void addArc(const DL_ArcData&) override { ++arcs; }
+    void addCircle(const DL_CircleData&) override { ++circles; }
+    void addVertex(const DL_VertexData&) override { ++vertices; }
+    void addText(const DL_TextData&) override { ++texts; }
+};
+
+class DemoSiteBodiesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QString error;
+        ASSERT_TRUE(demosite::generate(store.path(), &error)) << error.toStdString();
+        QFile f(QDir(store.path()).filePath("folders.xml"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(folders.loadXML(QString::fromUtf8(f.readAll())));
+    }
+    QString body(const XmlNode& file) const {
+        return QDir(store.path()).filePath("bodies/" + file.attribute("GUID"));
+    }
+    XmlNode named(const QString& name) const {
+        for (const XmlNode& f : folders.getElementsByTagName("file"))
+            if (f.attribute("Name") == name)
+                return f;
+        return XmlNode();
+    }
+
+    QTemporaryDir store;
+    XmlDocument folders;
+};
+
+TEST_F(DemoSiteBodiesTest, EveryFileHasABodyItsReaderOpens) {
+    QMap<QString, int> types;
+    for (const XmlNode& f : folders.getElementsByTagName("file")) {
+        const QString type = f.attribute("Type").toLower();
+        if (type == "url")
+            continue;
+        SCOPED_TRACE(f.attribute("Name").toStdString());
+        const QString path = body(f);
+        ASSERT_TRUE(QFileInfo(path).isFile());
+        EXPECT_EQ(f.attribute("Size"), QString::number(QFileInfo(path).size()));
+        ++types[type];
+        if (type == "pdf") {
+            const std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(path);
+            ASSERT_TRUE(doc && !doc->isLocked());
+            ASSERT_GE(doc->numPages(), 1);
+            EXPECT_TRUE(doc->page(0)->text(QRectF()).contains(f.attribute("Number")));
+        } else if (type == "png" || type == "jpg" || type == "tif") {
+            QImageReader reader(path);
+            const int pages = reader.imageCount();
+            EXPECT_FALSE(reader.read().isNull()) << reader.errorString().toStdString();
+            EXPECT_EQ(pages, type == "tif" ? 3 : 1);
+        } else if (type == "dxf") {
+            DxfCounter counter;
+            DL_Dxf dxf;
+            ASSERT_TRUE(dxf.in(QFile::encodeName(path).toStdString(), &counter));
+            EXPECT_GE(counter.layers.size(), 5u);
+            EXPECT_GE(counter.texts, 2);
+            EXPECT_GE(counter.lines, 4);
+        }
+    }
+    // Drawings are DXF now; one file of each type the viewer cannot open remains.
+    EXPECT_GE(types.value("dxf"), 20);
+    EXPECT_GE(types.value("pdf"), 20);
+    EXPECT_GE(types.value("jpg") + types.value("png"), 10);
+    EXPECT_GE(types.value("tif"), 1);
+    EXPECT_GE(types.value("txt"), 1);
+    for (const char* type : {"dwg", "docx", "xlsx"})
+        EXPECT_EQ(types.value(type), 1) << type;
+}
+
+TEST_F(DemoSiteBodiesTest, LayeredPlanHasThreeGroupsAndTheSitePlanNamesItsTitleBlock) {
+    const XmlNode layered = named("Layered Ground Floor Plan.pdf");
+    ASSERT_FALSE(layered.isNull());
+    const std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(body(layered));
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->numPages(), 3);
+    ASSERT_TRUE(doc->hasOptionalContent());
+    EXPECT_EQ(doc->optionalContentModel()->rowCount(), 3);
+
+    const XmlNode plan = named("Site Plan.dxf");
+    const XmlNode block = named("Title Block.dxf");
+    ASSERT_FALSE(plan.isNull() || block.isNull());
+    EXPECT_EQ(plan.attribute("XRefID"), block.attribute("ID"));
+
+    // The open reply of the site plan names the title block as its reference.
+    demosite::DemoSite site;
+    ASSERT_TRUE(site.load(store.path()));
+    const demosite::Answer a = site.answer(13, "Param1=" + plan.attribute("ID") + "Param2=1");
+    ASSERT_TRUE(a.reply.has_value());
+    EXPECT_EQ(a.reply->code, 13);
+    EXPECT_TRUE(
+        a.reply->data.contains(QString("<Xref FileName=\"Title Block.dxf\" FileGUID=\"%1\"/>")
+                                   .arg(block.attribute("GUID"))));
+    EXPECT_TRUE(a.reply->data.contains("ContactID=\"C-0002\""));
+}
+
+TEST_F(DemoSiteBodiesTest, TwoRunsWriteTheSameBytes) {
+    QTemporaryDir again;
+    ASSERT_TRUE(demosite::generate(again.path()));
+    QStringList files;
+    QDirIterator it(store.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(store.path()).relativeFilePath(it.next());
+    EXPECT_GT(files.size(), 200);
+    for (const QString& name : files) {
+        QFile a(QDir(store.path()).filePath(name)), b(QDir(again.path()).filePath(name));
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly))
+            << name.toStdString();
+        EXPECT_EQ(a.readAll(), b.readAll()) << name.toStdString();
+    }
+}
+
+// demo-site DIR keeps a store of the current format as it is and writes one of an older format
+// (from before the bodies) anew.
+TEST(DemoSiteProgram, KeepsACurrentStoreAndRewritesAnOlderOne) {
+    QTemporaryDir dir;
+    const QString program = QStringLiteral(DOCSTORE_BINARY_DIR "/tools/demo-site/demo-site");
+    auto run = [&] {
+        QProcess p;
+        p.start(program, {dir.path()});
+        return p.waitForFinished(60000) && p.exitCode() == 0;
+    };
+    ASSERT_TRUE(demosite::generate(dir.path()));
+    const QString folders = QDir(dir.path()).filePath("folders.xml");
+    const QString marker = QDir(dir.path()).filePath("demo-site.json");
+    auto overwrite = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    ASSERT_TRUE(overwrite(folders, "<folder ID=\"1\" Name=\"Kept\"/>"));
+    ASSERT_TRUE(run());
+    QFile kept(folders);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "<folder ID=\"1\" Name=\"Kept\"/>");
+    kept.close();
+
+    ASSERT_TRUE(overwrite(marker, R"({"store": "DocStore demo site", "format": 1})"));
+    ASSERT_TRUE(QDir(QDir(dir.path()).filePath("bodies")).removeRecursively());
+    ASSERT_TRUE(run());
+    EXPECT_EQ(demosite::storeFormat(dir.path()), demosite::kStoreFormat);
+    EXPECT_GT(QDir(QDir(dir.path()).filePath("bodies")).entryList(QDir::Files).size(), 200);
+}
+
+// The benchmark's large PDF: a drawn first sheet, then picture pages up to the asked size.
+TEST(DemoSiteLargeBody, PicturePagesFillThePdfUpToTheAskedSize) {
+    QTemporaryDir dir;
+    const demosite::BodySpec spec{42, "pdf", "RL-G-0042", "Large plan", false, false, 7'000'000};
+    const QString a = dir.filePath("a.pdf"), b = dir.filePath("b.pdf");
+    ASSERT_TRUE(demosite::writeBody(a, spec));
+    ASSERT_TRUE(demosite::writeBody(b, spec));
+    EXPECT_GE(QFileInfo(a).size(), spec.targetSize);
+    EXPECT_LT(QFileInfo(a).size(), spec.targetSize + 3 * 1024 * 1024 + 100'000);
+    const std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(a);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->numPages(), 4); // the sheet and three pictures of 3 MiB
+    EXPECT_TRUE(doc->page(0)->text(QRectF()).contains("RL-G-0042"));
+    const QImage picture = doc->page(3)->renderToImage(10, 10);
+    EXPECT_FALSE(picture.isNull());
+    EXPECT_NE(picture.pixel(5, 5), picture.pixel(60, 40)) << "noise, not a blank page";
+    QFile fa(a), fb(b);
+    ASSERT_TRUE(fa.open(QIODevice::ReadOnly) && fb.open(QIODevice::ReadOnly));
+    EXPECT_EQ(fa.readAll(), fb.readAll());
+}
+
+} // namespace
