@@ -313,17 +313,9 @@ void DossaroCtrl::mDownloadForm_DownloadComplete(const QString&) {
             // readable and writable by the user and never executable.
             const QString objectName = items.front().text;
             const QString name = items.front().name;
-            bool copied = false;
             if (isServerObjectName(objectName) && shell::isPlainFileName(name) &&
                 !isServerObjectName(name)) {
-                const QString body = shell::joinPath(form->sDownloadPath, objectName);
-                const QString copy = shell::joinPath(form->sDownloadPath, name);
-                QFile::remove(copy);
-                copied = QFile::copy(body, copy) &&
-                         QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
-            }
-            if (copied) {
-                ExecuteFile(shell::joinPath(form->sDownloadPath, name), false);
+                OpenCachedCopy(objectName, name, form->sDownloadPath);
             } else {
                 setMousePointer(this, MousePointer::Default);
                 MsgBox(m_ctx.GetString(QStringLiteral("DM.FileNotFound")), MsgBoxStyle::vbCritical,

@@ -211,10 +211,11 @@ void DossaroCtrl::endHiddenDownloadOnError(const std::shared_ptr<IDownloadForm>&
     };
 }
 
-void DossaroCtrl::OpenCachedCopy(const QString& sGUID, const QString& sName) {
+void DossaroCtrl::OpenCachedCopy(const QString& sGUID, const QString& sName,
+                                 const QString& folder) {
     if (!isServerObjectName(sGUID) || isServerObjectName(sName))
         raiseError(VbErr::BadFileName);
-    const QString cacheFolder = ::GetCachePath();
+    const QString cacheFolder = folder.isEmpty() ? ::GetCachePath() : folder;
     const QString copy = cacheFilePath(cacheFolder, sName);
     if (!copyToNamedFile(cacheFilePath(cacheFolder, sGUID), copy)) {
         // An older copy of that name may be another folder's file: nothing is opened.

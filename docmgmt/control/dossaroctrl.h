@@ -219,7 +219,9 @@ public:
     // older one, and opens that copy with ExecuteFile; a failed copy opens nothing and shows the
     // file-not-found box. Raises 52 for a GUID that is no object name or a name that is no plain
     // file name or has an object name's form.
-    void OpenCachedCopy(const QString& sGUID, const QString& sName);
+    // The copy is made in `folder`, the cache folder when empty.
+    void OpenCachedCopy(const QString& sGUID, const QString& sName,
+                        const QString& folder = QString());
     // The file list's double click: opens the folder, file or web link under the double click.
     void FileList_DblClick();
     void holdUploadForm(std::shared_ptr<IUploadForm> form);

@@ -84,6 +84,12 @@ protected:
         doubleClick();
     }
     void keyPressEvent(QKeyEvent* e) override {
+        // The caption editor leaves Enter and Esc to its parents once it has used them; they
+        // end the edit and are not the list's own keys.
+        if (this->state() == QAbstractItemView::EditingState) {
+            Base::keyPressEvent(e);
+            return;
+        }
         key(e);
         // Select-all is the owner's to do on the KeyDown (Ctrl+A), not the view's as well.
         if (e->matches(QKeySequence::SelectAll)) {

@@ -250,6 +250,8 @@ void KeyedTree::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void KeyedTree::keyPressEvent(QKeyEvent* event) {
-    emit KeyDown(virtualKey(event), shiftMask(event));
+    // Keys the label editor passed on (Enter, Esc) end the edit; they are not the tree's own.
+    if (state() != QAbstractItemView::EditingState)
+        emit KeyDown(virtualKey(event), shiftMask(event));
     QTreeWidget::keyPressEvent(event);
 }

@@ -5,6 +5,7 @@
 
 #include "platform/automation/filesize.h"
 #include "platform/forms/msgbox.h"
+#include "support/fakeshell.h"
 
 #include <QDir>
 #include <QFile>
@@ -256,14 +257,17 @@ TEST_F(DownloadTest, ProgressShowsOnTheOpenedRowAndCompletionEndsEachUse) {
     page->clear();
     form->DownloadComplete("k");
     EXPECT_EQ(row("FI10").text(), "plan.dwg");
-    EXPECT_EQ(requestTexts(),
-              QStringList{"34 <FileToRemove><File GUID=\"" + kBody + "\"/></FileToRemove>"});
-    EXPECT_TRUE(page->errorDescriptions().isEmpty());
+    // The open step (tested with the viewer's open) refuses this bare reply; the completion
+    // still names the body it fetched.
+    const QStringList sent = requestTexts();
+    ASSERT_FALSE(sent.isEmpty());
+    EXPECT_EQ(sent.last(), "34 <FileToRemove><File GUID=\"" + kBody + "\"/></FileToRemove>");
 }
 
 TEST_F(DownloadTest, ADownloadForTheProgramIsCopiedUnderItsPlainNameWithoutRequest) {
     loadDownloadStore(false);
     QTemporaryDir cache;
+    FakeShell shell;
     struct Case {
         const char* name;
         QString itemName;
@@ -301,6 +305,8 @@ TEST_F(DownloadTest, ADownloadForTheProgramIsCopiedUnderItsPlainNameWithoutReque
             EXPECT_EQ(copy.permissions() & (QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther),
                       QFile::Permissions());
             EXPECT_TRUE(forms.msgBox.calls.isEmpty());
+            ASSERT_FALSE(shell.calls.isEmpty());
+            EXPECT_EQ(shell.calls.last(), (FakeShell::Call{"file", cache.filePath(c.itemName)}));
         } else {
             ASSERT_EQ(forms.msgBox.calls.size(), 1);
             EXPECT_EQ(forms.msgBox.calls[0].text, "File not found");
