@@ -153,6 +153,9 @@ void frmUpload::Form_Load() {
         m_page3Prepared = m_checkInLayoutDone = false;
         m_nextNumber.clear();
         m_runFailed = false;
+        m_thumbCells.clear();
+        m_thumbNames.clear();
+        m_thumbCount = m_thumbRows = 0;
         m_newFileDoc = XmlDocument();
         m_queuedText.clear();
         m_fullText.clear();
@@ -219,14 +222,6 @@ void frmUpload::setCheckInList(const QString& xml) {
         oCheckInDoc.loadXML(xml);
         bCheckIn = true;
     });
-}
-
-void frmUpload::AppendThumbnails(const QString&) {
-    // The thumbnail run of the upload.
-}
-
-void frmUpload::AppendThumbnail(const QString&) {
-    // One thumbnail step of the upload run.
 }
 
 // ---- navigation ----

@@ -276,6 +276,17 @@ private:
     void progressStep();
     void AddNewFileElement(const QStringList& values);
     void PopFileToServer(const QString& sXML);
+    // The thumbnail run
+    void thumbnailStep();
+    void UploadThumbnail();
+    void SaveThumbnail(const QString& path, const QString& guid);
+    void storeThumbnail(const QString& name, const QString& guid);
+    void mThumbConnector_Error(const QString& sFile);
+    int thumbnailRows() const;
+    QStringList m_thumbCells; // one per step: "~TN" path, "~NO" marker or "" (failed)
+    QStringList m_thumbNames; // the file of each step
+    int m_thumbCount = 0;
+    int m_thumbRows = 0; // details rows when the run began
     bool m_runFailed = false;
     XmlDocument m_newFileDoc; // empty until the first file arrives
     QString m_queuedText, m_fullText;

@@ -1,8 +1,13 @@
 // The upload wizard's pages 3 to 5 on the fake engine: references looked for on disk, the
 // document details and the summary.
+#include "platform/automation/vbarray.h"
 #include "platform/automation/vbdate.h"
+#include "platform/forms/progressbar.h"
 #include "platform/forms/statuspanels.h"
 #include "platform/forms/twips.h"
+#include "platform/shell/paths.h"
+#include "platform/shell/specialfolders.h"
+#include "support/docfixtures.h"
 #include "support/fakeengine.h"
 #include "uploadfixture.h"
 
@@ -491,4 +496,399 @@ TEST_F(UploadPagesTest, SummaryCopiesTheDetailsAndMarksTheReferencesUploaded) {
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(cell(summary.itemAt(i), "title"), QLatin1String("All"));
     EXPECT_TRUE(errors.isEmpty());
+}
+
+// ---- the upload run ----
+
+namespace {
+
+// Records the files it is given by path.
+class FilesConnector : public RecordingConnector {
+public:
+    using RecordingConnector::RecordingConnector;
+    void setFiles(const QVariant& v) override {
+        RecordingConnector::setFiles(v);
+        files = v.value<VbStringArray>().from(1);
+    }
+    QStringList files;
+};
+
+class UploadRunTest : public UploadPagesTest {
+protected:
+    QStringList log;
+    QList<std::shared_ptr<FilesConnector>> connectors;
+    QStringList newFiles, thumbnailLists;
+    QList<bool> loadedAtUpdate;
+    QTemporaryDir cacheRoot;
+
+    void SetUp() override {
+        UploadPagesTest::SetUp();
+        qputenv("XDG_CACHE_HOME", cacheRoot.filePath(QStringLiteral("cache")).toLocal8Bit());
+    }
+    void TearDown() override {
+        // The Connectors write into this fixture's log when they go.
+        wizard.reset();
+        connectors.clear();
+        qunsetenv("XDG_CACHE_HOME");
+        UploadPagesTest::TearDown();
+    }
+    QString cache(const QString& name) const {
+        return shell::joinPath(shell::internetCacheFolder(), name);
+    }
+    // The wizard on page 4 with these files (name and size) dropped on page 1.
+    ScriptedWizard& details(const QList<std::pair<QString, qint64>>& files) {
+        ScriptedWizard& f = open();
+        f.realPage2 = true;
+        f.realPages = true;
+        f.imageEngine = engine;
+        f.newConnector = [this] {
+            auto c = std::make_shared<FilesConnector>(log);
+            connectors << c;
+            return c;
+        };
+        f.NewFile = [this](const QString& xml) { newFiles << xml; };
+        f.UpdateThumbnails = [this](const QString& xml) {
+            thumbnailLists << xml;
+            loadedAtUpdate << wizard->isLoaded();
+        };
+        for (const auto& [name, size] : files)
+            f.UploadList1_Drop({makeFile(name, size)});
+        goTo(4);
+        f.SetNextNumber(QStringLiteral("D-1"));
+        return f;
+    }
+    // On to the summary and Upload pressed.
+    void upload() {
+        goTo(5);
+        wizard->cmdNav_Click(4);
+    }
+    QString path(const QString& name) { return dir.path() + QLatin1Char('/') + name; }
+    QString status() { return wizard->w().UploadStatus->panelText(1); }
+};
+
+} // namespace
+
+TEST_F(UploadRunTest, StartWritesTheConnectorAndProgressCountsChunksAndFiles) {
+    // Nothing to upload: no Connector.
+    {
+        ScriptedWizard& f = details({{QStringLiteral("a.txt"), 10}});
+        goTo(5);
+        f.w().UploadList5->clearItems();
+        f.cmdNav_Click(4);
+        EXPECT_TRUE(connectors.isEmpty());
+    }
+    struct Case {
+        QList<qint64> sizes;
+        int max;
+        QList<int> percents; // the status after each step until the last but one
+    } cases[] = {
+        {{25000}, 5, {20, 40, 60, 80}},
+        {{35000}, 7, {14, 29, 43, 57, 71, 86}},
+        {{10000, 10000}, 8, {12, 25, 38, 50, 62, 75, 88}},
+    };
+    for (const Case& c : cases) {
+        connectors.clear();
+        log.clear();
+        QList<std::pair<QString, qint64>> files;
+        for (int i = 0; i < c.sizes.size(); ++i)
+            files << std::pair{QStringLiteral("f%1.txt").arg(i), c.sizes[i]};
+        ScriptedWizard& f = details(files);
+        upload();
+        ASSERT_EQ(connectors.size(), 1);
+        EXPECT_EQ(status(), QLatin1String("Processing"));
+        QStringList expected{
+            "ChunkSize=10000", "IsUsingSSL=0", "Files",        "ServerPath=store.example/files/",
+            "ProxyPassword",   "ProxyUser=",   "StartUpload=1"};
+        EXPECT_EQ(log, expected);
+        QStringList paths;
+        for (const auto& file : files)
+            paths << path(file.first);
+        EXPECT_EQ(connectors[0]->files, paths);
+        EXPECT_EQ(f.w().ProgBar->Max(), c.max);
+        for (int step = 0; step < c.percents.size(); ++step) {
+            emit connectors[0]->KiloByteCompleted();
+            EXPECT_EQ(status(), QStringLiteral("Uploading %1%").arg(c.percents[step]));
+        }
+        // At Max the text stays.
+        emit connectors[0]->KiloByteCompleted();
+        emit connectors[0]->KiloByteCompleted();
+        EXPECT_EQ(f.w().ProgBar->Value(), c.max);
+        EXPECT_EQ(status(), QStringLiteral("Uploading %1%").arg(c.percents.last()));
+        wizard.reset();
+    }
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(UploadRunTest, NewFileElementsCarryTheRowsValues) {
+    const QString g = QStringLiteral("0123456789ABCDEF0123456789ABCDEF");
+    struct Case {
+        const char* title;
+        bool vc;
+        bool nextNumber;
+        const char* expected;
+    } cases[] = {
+        {"without version control", false, false,
+         "<NewFile NextSequentialNumber=\"0\"><file Name=\"a.txt\" ParentID=\"5\" Size=\"1536\" "
+         "Type=\"TXT\" GUID=\"%1\" Number=\"D-1\" Title=\"T\" Description=\"Desc\" XrefFile=\"\" "
+         "IsUploaded=\"True\" Replace=\"\" WF=\"%2\"/></NewFile>"},
+        {"with version control", true, true,
+         "<NewFile NextSequentialNumber=\"1\"><file Name=\"a.txt\" ParentID=\"5\" Size=\"1536\" "
+         "Type=\"TXT\" GUID=\"%1\" Number=\"D-1\" Title=\"T\" Description=\"Desc\" XrefFile=\"\" "
+         "IsUploaded=\"True\" Replace=\"\" VersionNumber=\"1\" RevisionNumber=\"\" "
+         "RevisionDate=\"\" PreserveRedlines=\"\" WF=\"%2\" UploadMode=\"0\" Comment=\"\" "
+         "KeepCheckedOut=\"0\"/></NewFile>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        host.vc = c.vc;
+        newFiles.clear();
+        connectors.clear();
+        ScriptedWizard& f = details({{QStringLiteral("a.txt"), 1536}});
+        f.w().chkNextSequentialNumber->setChecked(c.nextNumber);
+        f.w().txtTitle->setText(QStringLiteral("T"));
+        f.w().txtDescription->setText(QStringLiteral("Desc"));
+        upload();
+        ASSERT_EQ(connectors.size(), 1);
+        emit connectors[0]->FileUploaded(path(QStringLiteral("a.txt")), g);
+        EXPECT_EQ(newFiles,
+                  QStringList{QString::fromUtf8(c.expected).arg(g, path(QStringLiteral("a.txt")))});
+        EXPECT_EQ(f.w().UploadList5->itemAt(0).smallIcon(), QLatin1String("check"));
+        wizard.reset();
+    }
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(UploadRunTest, ReplaceComesFromTheRowOfTheSameNameAndTypeFromTheExtension) {
+    ScriptedWizard& f = open();
+    f.realPages = true;
+    f.newConnector = [this] {
+        auto c = std::make_shared<FilesConnector>(log);
+        connectors << c;
+        return c;
+    };
+    f.NewFile = [this](const QString& xml) { newFiles << xml; };
+    for (const char* name : {"a.txt.bak", "a.txt", "readme"}) {
+        QVariant replace =
+            QLatin1String(name) == QLatin1String("a.txt.bak") ? QVariant(1) : QVariant(QString());
+        bool checked = true;
+        QString suffix;
+        f.AddFile(makeFile(QLatin1String(name)), replace, checked, suffix);
+    }
+    goTo(4);
+    f.SetNextNumber(QStringLiteral("D-1"));
+    upload();
+    ASSERT_EQ(connectors.size(), 1);
+    for (const char* name : {"a.txt.bak", "a.txt", "readme"})
+        emit connectors[0]->FileUploaded(path(QLatin1String(name)), QLatin1String(name));
+    ASSERT_EQ(newFiles.size(), 1);
+    f.GetNextNewFile();
+    f.GetNextNewFile();
+    ASSERT_EQ(newFiles.size(), 3);
+    EXPECT_TRUE(newFiles[0].contains("Name=\"a.txt.bak\" ParentID=\"5\" Size=\"10\" Type=\"BAK\""));
+    EXPECT_TRUE(newFiles[0].contains("Replace=\"1\""));
+    EXPECT_TRUE(newFiles[1].contains("Name=\"a.txt\" ParentID=\"5\" Size=\"10\" Type=\"TXT\""));
+    EXPECT_TRUE(newFiles[1].contains("Replace=\"\""));
+    EXPECT_TRUE(newFiles[2].contains("Name=\"readme\" ParentID=\"5\" Size=\"10\" Type=\"\""));
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(UploadRunTest, AReferencedFileOfTheBatchIsCopiedIntoItsDrawing) {
+    makeFile(QStringLiteral("base.dwg"), 900);
+    engine->script.xrefPaths = {refPath("other.dwg"), refPath("base.dwg")};
+    ScriptedWizard& f = details({{QStringLiteral("plan.dwg"), 10}});
+    ASSERT_EQ(list(4).count(), 2);
+    upload();
+    ASSERT_EQ(connectors.size(), 1);
+    EXPECT_EQ(connectors[0]->files, (QStringList{path("plan.dwg"), path("base.dwg")}));
+    emit connectors[0]->FileUploaded(path("plan.dwg"), QStringLiteral("G1"));
+    EXPECT_TRUE(newFiles.isEmpty());
+    emit connectors[0]->FileUploaded(path("base.dwg"), QStringLiteral("G2"));
+    ASSERT_EQ(newFiles.size(), 1);
+    const QString base = "<file Name=\"base.dwg\" ParentID=\"5\" Size=\"900\" Type=\"DWG\" "
+                         "GUID=\"G2\" Number=\"\" Title=\"\" Description=\"\" "
+                         "XrefFile=\"plan.dwg\" IsUploaded=\"True\" Replace=\"\" WF=\"" +
+                         path("base.dwg") + "\"/>";
+    EXPECT_TRUE(newFiles[0].endsWith(
+        "WF=\"" + path("plan.dwg") +
+        "\"><file Name=\"other.dwg\" ParentID=\"5\" Size=\"\" Type=\"\" GUID=\"\" Number=\"\" "
+        "Title=\"\" Description=\"\" IsUploaded=\"False\"/>" +
+        base + "</file></NewFile>"))
+        << newFiles[0].toStdString();
+    f.GetNextNewFile();
+    ASSERT_EQ(newFiles.size(), 2);
+    EXPECT_EQ(newFiles[1], "<NewFile NextSequentialNumber=\"0\">" + base + "</NewFile>");
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(UploadRunTest, FilesAreHandedOverOneAtATimeAndAnErrorStopsTheRun) {
+    ScriptedWizard& f = details({{QStringLiteral("a.txt"), 10},
+                                 {QStringLiteral("John's.txt"), 10},
+                                 {QStringLiteral("c.txt"), 10}});
+    f.imageEngine = nullptr; // the real engine: text files have no thumbnail
+    upload();
+    ASSERT_EQ(connectors.size(), 1);
+    IConnector& c = *connectors[0];
+    emit c.FileUploaded(path("a.txt"), QStringLiteral("G1"));
+    emit c.FileUploaded(path("John's.txt"), QStringLiteral("G2"));
+    // Asked for the next one before the batch is complete: reported, nothing sent.
+    f.GetNextNewFile();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QLatin1String(" PopFileToServer"))) << errors[0].toStdString();
+    EXPECT_TRUE(newFiles.isEmpty());
+    emit c.FileUploaded(path("c.txt"), QStringLiteral("G3"));
+    ASSERT_EQ(newFiles.size(), 1);
+    EXPECT_TRUE(newFiles[0].contains("GUID=\"G1\""));
+    f.GetNextNewFile();
+    ASSERT_EQ(newFiles.size(), 2);
+    EXPECT_TRUE(newFiles[1].contains("Name=\"John's.txt\""));
+    f.GetNextNewFile();
+    ASSERT_EQ(newFiles.size(), 3);
+    EXPECT_TRUE(thumbnailLists.isEmpty());
+    // The last call finds none left and starts the thumbnails: three text files, three markers.
+    f.GetNextNewFile();
+    EXPECT_EQ(newFiles.size(), 3);
+    ASSERT_EQ(thumbnailLists.size(), 1);
+    EXPECT_EQ(connectors.size(), 1);
+    EXPECT_EQ(errors.size(), 1);
+}
+
+TEST_F(UploadRunTest, AnErrorMarksTheRowAndNothingIsSent) {
+    for (const bool named : {true, false}) {
+        newFiles.clear();
+        connectors.clear();
+        ScriptedWizard& f = details({{QStringLiteral("a.txt"), 10},
+                                     {QStringLiteral("b.txt"), 10},
+                                     {QStringLiteral("c.txt"), 10}});
+        upload();
+        IConnector& c = *connectors[0];
+        KeyedList& summary = list(5);
+        emit c.FileUploaded(path("a.txt"), QStringLiteral("G1"));
+        emit c.Error(404, QString(), named ? path("b.txt") : QString());
+        emit c.FileUploaded(path("b.txt"), QStringLiteral("G2"));
+        emit c.FileUploaded(path("c.txt"), QStringLiteral("G3"));
+        EXPECT_TRUE(newFiles.isEmpty());
+        EXPECT_EQ(summary.itemAt(0).smallIcon(), QLatin1String("check"));
+        EXPECT_EQ(summary.itemAt(2).smallIcon(), QLatin1String("file"));
+        if (named) {
+            EXPECT_EQ(summary.itemAt(1).text(), QLatin1String("b.txt failed  (Error 404)"));
+            EXPECT_EQ(summary.itemAt(1).smallIcon(), QLatin1String("error"));
+        } else {
+            EXPECT_EQ(summary.itemAt(1).text(), QLatin1String("b.txt"));
+        }
+        // Cancel stops the Connector.
+        log.clear();
+        f.cmdNav_Click(1);
+        EXPECT_EQ(log.value(0), QLatin1String("CancelUpload=1"));
+        wizard.reset();
+    }
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+// ---- thumbnails ----
+
+TEST_F(UploadRunTest, ThumbnailsAreMadeUploadedAndListed) {
+    for (const bool autoClose : {false, true}) {
+        SCOPED_TRACE(autoClose);
+        newFiles.clear();
+        connectors.clear();
+        thumbnailLists.clear();
+        loadedAtUpdate.clear();
+        host.thumbnails.clear();
+        host.fileIds = {{QStringLiteral("notes.txt"), 16}, {QStringLiteral("plan.png"), 17}};
+        ScriptedWizard& f = open();
+        f.realPages = true;
+        f.newConnector = [this] {
+            auto c = std::make_shared<FilesConnector>(log);
+            connectors << c;
+            return c;
+        };
+        f.NewFile = [this](const QString& xml) { newFiles << xml; };
+        f.UpdateThumbnails = [this](const QString& xml) {
+            thumbnailLists << xml;
+            loadedAtUpdate << wizard->isLoaded();
+        };
+        const QString png = path(QStringLiteral("plan.png"));
+        ASSERT_TRUE(docfixtures::writePng(png, 300, 300));
+        f.UploadList1_Drop({png, makeFile(QStringLiteral("notes.txt"))});
+        goTo(4);
+        f.SetNextNumber(QStringLiteral("D-1"));
+        goTo(5);
+        f.w().chkAutoClose->setChecked(autoClose);
+        f.cmdNav_Click(4);
+        emit connectors[0]->FileUploaded(png, QStringLiteral("G1"));
+        emit connectors[0]->FileUploaded(path("notes.txt"), QStringLiteral("G2"));
+        f.GetNextNewFile();
+        log.clear();
+        f.GetNextNewFile(); // the thumbnails are made
+        const QImage thumbnail(cache(QStringLiteral("plan.png~TN")), "JPEG");
+        ASSERT_EQ(thumbnail.size(), QSize(100, 100));
+        // The fixture's dark square over the top-left quarter.
+        EXPECT_LT(qGray(thumbnail.pixel(20, 20)), 70);
+        EXPECT_GT(qGray(thumbnail.pixel(80, 80)), 185);
+        EXPECT_FALSE(QFile::exists(cache(QStringLiteral("plan.pngBMP"))));
+        EXPECT_FALSE(QFile::exists(cache(QStringLiteral("notes.txt~NO"))));
+        EXPECT_EQ(status(), QLatin1String("Uploading Thumbnails..."));
+        ASSERT_EQ(connectors.size(), 2);
+        EXPECT_EQ(connectors[1]->files, QStringList{cache(QStringLiteral("plan.png~TN"))});
+        EXPECT_EQ(log, (QStringList{"ChunkSize=10000", "IsUsingSSL=0", "Files",
+                                    "ServerPath=store.example/files/", "ProxyPassword",
+                                    "ProxyUser=", "StartUpload=1"}));
+        // The marker is stored at once, the thumbnail when the Connector has it.
+        EXPECT_EQ(host.thumbnails, QStringList{"notes.txt|"});
+        EXPECT_TRUE(thumbnailLists.isEmpty());
+        const QString g3 = QStringLiteral("FEDCBA9876543210FEDCBA9876543210");
+        emit connectors[1]->FileUploaded(cache(QStringLiteral("plan.png~TN")), g3);
+        EXPECT_EQ(host.thumbnails, (QStringList{"notes.txt|", "plan.png|" + g3}));
+        EXPECT_EQ(thumbnailLists, QStringList{"<Thumbnails><TN FileID=\"16\" TNGUID=\"\"/>"
+                                              "<TN FileID=\"17\" TNGUID=\"" +
+                                              g3 + "\"/></Thumbnails>\r\n"});
+        EXPECT_EQ(loadedAtUpdate, QList<bool>{!autoClose});
+        if (!autoClose) {
+            EXPECT_EQ(status(), QLatin1String("Upload complete"));
+            EXPECT_EQ(f.w().cmdNav[4]->text(), QLatin1String("Done"));
+            EXPECT_TRUE(f.w().cmdNav[4]->isEnabled());
+        }
+        wizard.reset();
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.value(0).toStdString();
+}
+
+TEST_F(UploadRunTest, AThumbnailRunAlwaysFinishes) {
+    // A thumbnail the Connector fails to store is listed without one.
+    host.fileIds = {{QStringLiteral("plan.png"), 17}};
+    ScriptedWizard& f = details({});
+    const QString png = path(QStringLiteral("plan.png"));
+    ASSERT_TRUE(docfixtures::writePng(png, 200, 200));
+    f.UploadList1_Drop({png});
+    f.SetNextNumber(QStringLiteral("D-1"));
+    f.imageEngine = nullptr; // the real engine
+    upload();
+    emit connectors[0]->FileUploaded(png, QStringLiteral("G1"));
+    f.GetNextNewFile();
+    ASSERT_EQ(connectors.size(), 2);
+    emit connectors[1]->Error(500, QString(), cache(QStringLiteral("plan.png~TN")));
+    EXPECT_EQ(thumbnailLists,
+              QStringList{"<Thumbnails><TN FileID=\"17\" TNGUID=\"\"/></Thumbnails>\r\n"});
+    wizard.reset();
+
+    // A thumbnail that cannot be made (no cache folder) is stored at once without one.
+    thumbnailLists.clear();
+    connectors.clear();
+    QFile blocker(cacheRoot.filePath(QStringLiteral("blocked")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    qputenv("XDG_CACHE_HOME", blocker.fileName().toLocal8Bit());
+    ScriptedWizard& g = details({});
+    g.UploadList1_Drop({png});
+    g.SetNextNumber(QStringLiteral("D-1"));
+    g.imageEngine = nullptr;
+    upload();
+    emit connectors[0]->FileUploaded(png, QStringLiteral("G1"));
+    errors.clear();
+    g.GetNextNewFile();
+    EXPECT_EQ(connectors.size(), 1);
+    EXPECT_EQ(thumbnailLists,
+              QStringList{"<Thumbnails><TN FileID=\"17\" TNGUID=\"\"/></Thumbnails>\r\n"});
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QLatin1String(" GenerateThumbnail")));
 }

@@ -66,6 +66,12 @@ inline LanguagePtr uploadLanguage() {
         {"DM.VC.RevisionDate", "Revision Date"},
         {"DM.VC.Comment", "Comment"},
         {"DM.VC.InvalidDate", "Not a valid date."},
+        {"DM.ProcFile", "Processing"},
+        {"DM.UploadPC", "Uploading %1"},
+        {"DM.SavingFileData", "Saving"},
+        {"DM.FileTransErr", "%1 failed%2"},
+        {"DM.CreateThumb", "Creating thumbnails"},
+        {"DM.UpComp", "Upload complete"},
     };
     QString xml = QStringLiteral("<Lang>");
     for (const auto& t : texts)
@@ -94,7 +100,13 @@ public:
         return xml;
     }
     QStringList uploadedFiles() const override { return listed; }
-    int32_t addThumbnail(const QString&, const QString&) override { return 0; }
+    // "name|guid" per call; the answer is the name's entry in fileIds (0 when none).
+    QStringList thumbnails;
+    QHash<QString, int32_t> fileIds;
+    int32_t addThumbnail(const QString& name, const QString& guid) override {
+        thumbnails << name + QLatin1Char('|') + guid;
+        return fileIds.value(name);
+    }
 };
 
 // The wizard with its later pages scripted: page 2's tree gets `treeNodes` nodes and page 3's
@@ -134,7 +146,11 @@ protected:
         if (realPages)
             frmUpload::BuildSummary();
     }
-    void StartUploadRun() override { ++runs; }
+    void StartUploadRun() override {
+        ++runs;
+        if (realPages)
+            frmUpload::StartUploadRun();
+    }
 };
 
 // The existing-file prompt: answers from a script through the wizard's setVCResult (0: closed
