@@ -421,16 +421,6 @@ void frmUpload::completeCheckInLayout() {
         return;
     m_checkInLayoutDone = true;
     UploadWindow& w = *m_window;
-    twips::setHeight(w.UploadList4, twips::height(w.UploadList4) - 850);
-    const int left = twips::left(w.UploadList4);
-    const int labelWidth = twips::left(w.txtNumber) - left;
-    const int boxLeft = twips::left(w.txtNumber);
-    const int buttonWidth = twips::width(w.cmdApplyAllDesc);
-    const int buttonHeight = twips::height(w.cmdApplyAllDesc);
-    const int buttonLeft = left + twips::width(w.UploadList4) - buttonWidth;
-    const int boxWidth = buttonLeft - 60 - boxLeft;
-    const int boxHeight = twips::height(w.txtNumber);
-    int top = twips::top(w.UploadList4) + twips::height(w.UploadList4) + 120;
     const std::tuple<QLabel*, QWidget*, QPushButton*> lines[] = {
         {w.lblFileNumber, w.txtNumber, nullptr},
         {w.lblFileTitle, w.txtTitle, nullptr},
@@ -438,17 +428,38 @@ void frmUpload::completeCheckInLayout() {
         {w.lblRevNumber, w.txtRevNumber, w.cmdApplyAllRevNum},
         {w.lblRevDate, w.txtRevDate, w.cmdApplyAllRevDate},
         {w.lblComment, w.txtComment, w.cmdApplyAllComment}};
+    const int left = twips::left(w.UploadList4);
+    // The labels as wide as the widest needs.
+    int labelWidth = 0;
+    for (const auto& line : lines)
+        labelWidth = qMax(labelWidth, std::get<0>(line)->sizeHint().width() * 15);
+    labelWidth += 60;
+    const int boxLeft = left + labelWidth;
+    const int buttonWidth = twips::width(w.cmdApplyAllDesc);
+    const int buttonLeft = left + twips::width(w.UploadList4) - buttonWidth;
+    const int boxWidth = buttonLeft - 60 - boxLeft;
+    const int boxHeight = twips::height(w.txtNumber);
+    const int step = boxHeight + 65;
+    // Seven lines (the six fields and the keep-redlines box) end at the page's bottom margin;
+    // the list fills what is left under the instructions.
+    int top = twips::height(w.frameWizard[4]) - 120 - 7 * step + 65;
+    QLabel* instructions = w.lblInstructions[4];
+    const int textHeight = instructions->heightForWidth(instructions->width()) * 15;
+    twips::setHeight(instructions, qMax(255, textHeight));
+    const int listTop = twips::top(instructions) + twips::height(instructions) + 60;
+    twips::move(w.UploadList4, left, listTop, twips::width(w.UploadList4),
+                qMax(300, top - 120 - listTop));
     for (const auto& [label, box, button] : lines) {
-        twips::move(label, left, top + 30, labelWidth, 255);
+        twips::move(label, left, top + 30, labelWidth - 60, 255);
         twips::move(box, boxLeft, top, boxWidth, boxHeight);
         label->show();
         box->show();
         if (button) {
-            twips::move(button, buttonLeft, top - 15, buttonWidth, boxHeight + 30);
+            twips::move(button, buttonLeft, top, buttonWidth, boxHeight);
             button->setText(S(QStringLiteral("DM.ApplyAll")));
             button->show();
         }
-        top += boxHeight + 65;
+        top += step;
     }
     for (QLineEdit* readOnly : {w.txtNumber, w.txtTitle, w.txtDescription}) {
         readOnly->setReadOnly(true);
@@ -458,9 +469,7 @@ void frmUpload::completeCheckInLayout() {
     twips::move(w.chkKeepRedlines, boxLeft, top, boxWidth, boxHeight);
     w.chkKeepRedlines->show();
     // The keep-redlines button stands just under the comment's.
-    twips::move(w.cmdApplyAllPresRL, buttonLeft,
-                twips::top(w.cmdApplyAllComment) + twips::height(w.cmdApplyAllComment) + 35,
-                buttonWidth, boxHeight + 30);
+    twips::move(w.cmdApplyAllPresRL, buttonLeft, top, buttonWidth, boxHeight);
     w.cmdApplyAllPresRL->setText(S(QStringLiteral("DM.ApplyAll")));
     w.cmdApplyAllPresRL->show();
 }

@@ -390,7 +390,10 @@ TEST_F(CheckInPagesTest, CheckInBuildsTakeTheStoredFilesDataWhateverTheRowCount)
                                "workingfolder=" + dir.path() + "/plan.dwg", "preserveredlines="}))
             << count;
         EXPECT_EQ(win.txtTitle->text(), QLatin1String("Plan"));
-        EXPECT_NEAR(twips::height(win.UploadList4), listHeight - 850, 15) << count;
+        // A shorter list under the instructions, the fields below it.
+        EXPECT_LT(twips::height(win.UploadList4), listHeight) << count;
+        EXPECT_LT(twips::top(win.UploadList4) + twips::height(win.UploadList4),
+                  twips::top(win.txtNumber));
         EXPECT_EQ(details.columnWidth(QStringLiteral("revisiondate")), count < 6 ? 2500 : 3250);
         EXPECT_EQ(details.columnWidth(QStringLiteral("number")), 0);
         for (QWidget* shown :
