@@ -895,3 +895,34 @@ TEST_F(UploadRunTest, AThumbnailRunAlwaysFinishes) {
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].contains(QLatin1String(" GenerateThumbnail")));
 }
+
+TEST_F(CheckInPagesTest, ACheckInSendsTheRevisionValues) {
+    QStringList log, newFiles;
+    std::shared_ptr<RecordingConnector> connector;
+    ScriptedWizard& w = openCheckIn({QStringLiteral("plan.dwg")});
+    w.newConnector = [&] { return connector = std::make_shared<RecordingConnector>(log); };
+    w.NewFile = [&newFiles](const QString& xml) { newFiles << xml; };
+    UploadWindow& win = w.w();
+    win.chkKeepCheckedOut->setChecked(true);
+    goTo(4);
+    w.SetNextNumber(QStringLiteral("D-1"));
+    win.txtRevNumber->setText(QStringLiteral("B"));
+    win.txtRevDate->setText(QStringLiteral("05/03/2024"));
+    win.txtComment->setText(QStringLiteral("fixed"));
+    goTo(5);
+    w.cmdNav_Click(4);
+    ASSERT_TRUE(connector);
+    const QString plan = dir.path() + QStringLiteral("/plan.dwg");
+    emit connector->FileUploaded(plan, QStringLiteral("G"));
+    EXPECT_EQ(newFiles,
+              QStringList{"<NewFile NextSequentialNumber=\"0\"><file Name=\"plan.dwg\" "
+                          "ParentID=\"5\" Size=\"10\" Type=\"DWG\" GUID=\"G\" Number=\"P-7\" "
+                          "Title=\"\" Description=\"\" XrefFile=\"\" IsUploaded=\"True\" "
+                          "Replace=\"\" VersionNumber=\"1\" RevisionNumber=\"B\" "
+                          "RevisionDate=\"2024-03-05\" PreserveRedlines=\"1\" WF=\"" +
+                          plan +
+                          "\" UploadMode=\"1\" Comment=\"fixed\" KeepCheckedOut=\"1\"/>"
+                          "</NewFile>"});
+    EXPECT_TRUE(errors.isEmpty()) << errors.value(0).toStdString();
+    wizard.reset();
+}
