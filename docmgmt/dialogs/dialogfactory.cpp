@@ -20,6 +20,7 @@ DialogFactory::DialogFactory(ConnectorCreator newConnector)
 
 std::shared_ptr<IUploadForm> DialogFactory::createUploadForm() {
     auto form = std::make_shared<frmUpload>();
+    form->newConnector = m_newConnector;
     // The wizard makes its existing-file prompt when it first needs it.
     form->createVCPrompt1 = [newConnector = m_newConnector] {
         return DialogFactory(newConnector).createVCPrompt1();

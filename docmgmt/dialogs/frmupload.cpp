@@ -147,7 +147,18 @@ void frmUpload::Form_Load() {
             [this](QTreeWidgetItem* node) { UploadTree_NodeCheck(node); });
     connect(w->UploadTree, &KeyedTree::NodeClick, this,
             [this](QTreeWidgetItem* node) { UploadTree_NodeClick(node); });
+    connectPages(*w);
     trap(QStringLiteral(" frmUpload_Load"), [&] {
+        m_nodesAdded.clear();
+        m_page3Prepared = m_checkInLayoutDone = false;
+        m_nextNumber.clear();
+        m_runFailed = false;
+        m_thumbCells.clear();
+        m_thumbNames.clear();
+        m_thumbCount = m_thumbRows = 0;
+        m_newFileDoc = XmlDocument();
+        m_queuedText.clear();
+        m_fullText.clear();
         oCheckInDoc = XmlDocument();
         UploadMode = 0;
         iCurrentPage = 1;
@@ -182,8 +193,12 @@ void frmUpload::Form_Activate() {
 }
 
 void frmUpload::releaseOnUnload() {
-    mConnector.reset();
-    mThumbConnector.reset();
+    // Their events no longer reach the wizard; a Connector still running finishes on its own.
+    for (std::shared_ptr<IConnector>* connector : {&mConnector, &mThumbConnector}) {
+        if (*connector)
+            QObject::disconnect(connector->get(), nullptr, this, nullptr);
+        connector->reset();
+    }
     Parent = nullptr;
 }
 
@@ -212,22 +227,6 @@ void frmUpload::setCheckInList(const QString& xml) {
         oCheckInDoc.loadXML(xml);
         bCheckIn = true;
     });
-}
-
-void frmUpload::SetNextNumber(const QString&) {
-    // Page 4 takes the page's next number when the details page is built.
-}
-
-void frmUpload::GetNextNewFile() {
-    // The upload run hands the page its next new file.
-}
-
-void frmUpload::AppendThumbnails(const QString&) {
-    // The thumbnail run of the upload.
-}
-
-void frmUpload::AppendThumbnail(const QString&) {
-    // One thumbnail step of the upload run.
 }
 
 // ---- navigation ----

@@ -29,6 +29,7 @@ class QPushButton;
 class frmUpload;
 class cls_Image;
 class QTreeWidgetItem;
+class ListItem;
 class Engine;
 
 // The wizard's client area, filling its window: the five pages in one place, the navigation
@@ -160,6 +161,9 @@ public:
     void setLanguage(const LanguagePtr& language) override { settings.LanguageObject = language; }
     QWidget* control(const QString& name);
 
+    // Makes the Connectors of the upload run and of its thumbnails; set by the dialog factory.
+    // Throws VbError 429 when none can be made.
+    std::function<std::shared_ptr<IConnector>()> newConnector;
     // The Connectors of the upload run and of its thumbnails, made by the run; released at unload.
     std::shared_ptr<IConnector> mConnector;
     std::shared_ptr<IConnector> mThumbConnector;
@@ -189,6 +193,28 @@ public:
     void UploadTree_NodeCheck(QTreeWidgetItem* node);
     void UploadTree_NodeClick(QTreeWidgetItem* node);
 
+    // ---- page 3: references not found with their drawings ----
+    // The folders the references are looked for in, each ending in a separator, in the order the
+    // tree's nodes were added, a folder equal to the one before it left out.
+    QStringList candidateFolders() const;
+    void UploadList3_ItemClick(const ListItem& item);
+    Q_INVOKABLE void UploadList3_DblClick();
+    Q_INVOKABLE void cmdBrowse_Click();
+    Q_INVOKABLE void cmdSavePath_Click();
+
+    // ---- page 4: the document details ----
+    QString nextNumber() const { return m_nextNumber; }
+    // Selects the row and loads its cells into the boxes, as a click does.
+    void UploadList4_ItemClick(const ListItem& item);
+    // True for an empty text or a date; otherwise tells the user and keeps the focus in the box.
+    Q_INVOKABLE bool CheckDate(const QString& dateText);
+    Q_INVOKABLE void applyToAll(const QString& buttonName);
+
+    // ---- page 5 ----
+    // Marks the references document's entries of that name as uploaded: drawings, then
+    // references, then fonts.
+    void MarkAsUploaded(const QString& name);
+
     // ---- thumbnails ----
     // The document engine the image objects open files with; the real one unless set.
     std::shared_ptr<Engine> imageEngine;
@@ -199,12 +225,13 @@ public:
 
 protected:
     // Page builders of pages 2, 3 and 5 and the start of the upload run.
-    virtual void BuildReferenceTree(); // LoadXrefTree
-    virtual void BuildMissingReferences() {}
-    virtual void BuildSummary() {}
-    virtual void StartUploadRun() {}
+    virtual void BuildReferenceTree();     // LoadXrefTree
+    virtual void BuildMissingReferences(); // LoadXrefList
+    virtual void BuildSummary();           // LoadSummaryList
+    virtual void StartUploadRun();         // StartFileUpload
 
     void oErr_RaiseError(const QString& sXML) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void Form_Load() override;
     void Form_Unload() override;
 
@@ -242,6 +269,41 @@ private:
     void navNext();
     void navBack();
     void clearBuildFlags();
+
+    // The upload run
+    void mConnector_FileUploaded(const QString& sFile, const QString& sGUID);
+    void mConnector_KiloByteCompleted();
+    void mConnector_Error(int32_t lNumber, const QString& sDesc, const QString& sFile);
+    void progressStep();
+    void AddNewFileElement(const QStringList& values);
+    void PopFileToServer(const QString& sXML);
+    // The thumbnail run
+    void thumbnailStep();
+    void UploadThumbnail();
+    void SaveThumbnail(const QString& path, const QString& guid);
+    void storeThumbnail(const QString& name, const QString& guid);
+    void mThumbConnector_Error(const QString& sFile);
+    int thumbnailRows() const;
+    QStringList m_thumbCells; // one per step: "~TN" path, "~NO" marker or "" (failed)
+    QStringList m_thumbNames; // the file of each step
+    int m_thumbCount = 0;
+    int m_thumbRows = 0; // details rows when the run began
+    bool m_runFailed = false;
+    XmlDocument m_newFileDoc; // empty until the first file arrives
+    QString m_queuedText, m_fullText;
+
+    // Pages 3 to 5
+    void connectPages(UploadWindow& w);
+    void applySavePath();
+    void LoadDetailsList();
+    void addDetailsRow(const ListItem& from, const QString& path, bool first,
+                       const QString& workingFolder);
+    void prepareCheckInLayout();
+    void completeCheckInLayout();
+    void lookUpStoredFile();
+    void writeSelectedCell(const QString& key, const QString& text);
+    void chkNextSequentialNumber_Click();
+    void chkKeepCheckedOut_Click();
 
     // The focus ring
     friend struct TabRingAccess;
@@ -283,6 +345,15 @@ private:
     // The texts of the page-1 rows, counted, so the row scan only walks the rows on a match.
     QHash<QString, int> m_rowNames;
     std::shared_ptr<IVCPrompt1> m_prompt;
+    // Page 2's nodes in the order they were added (the sort moves the drawings).
+    QList<QTreeWidgetItem*> m_nodesAdded;
+    // Page 3: its first build in this window prepared page 4; the common dialog's last filter.
+    bool m_page3Prepared = false;
+    bool m_checkInLayoutDone = false;
+    QString m_dlgFilter;
+    int m_dlgFlags = 0;
+    // Page 4: the next sequential number as SetNextNumber gave it.
+    QString m_nextNumber;
     // The image object of the file in hand; its failures are relayed as the wizard's.
     std::shared_ptr<cls_Image> oFile;
     // The folder document and the names the control lists, for the Add, drop or check-in pass in

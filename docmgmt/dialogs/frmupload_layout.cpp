@@ -163,15 +163,17 @@ UploadWindow::UploadWindow(frmUpload& form, QWidget* window) : QWidget(window), 
     auto placeField = [&](QWidget* w, int left, int top, int width) {
         twips::move(w, left, top, width, fieldHeight);
     };
+    // The buttons beside the fields stay within their line, so that lines do not overlap.
     auto placeButton = [&](QPushButton* b, int left, int top) {
-        twips::move(b, left, top - 30, kButtonWidth, kButtonHeight);
+        twips::move(b, left, top - 15, kButtonWidth, row - 15);
     };
     lblFileNumber = label(p4, QStringLiteral("lblFileNumber"), c);
     placeLabel(lblFileNumber, kMargin, rowNumber, labelWidth);
     txtNumber = make<QLineEdit>(p4, QStringLiteral("txtNumber"), c);
     placeField(txtNumber, fieldLeft, rowNumber, 1800);
     chkNextSequentialNumber = make<QCheckBox>(p4, QStringLiteral("chkNextSequentialNumber"), c);
-    placeField(chkNextSequentialNumber, fieldLeft + 1800 + 120, rowNumber, 3000);
+    placeField(chkNextSequentialNumber, fieldLeft + 1800 + 120, rowNumber,
+               kMargin + kInner - (fieldLeft + 1800 + 120));
     lblFileTitle = label(p4, QStringLiteral("lblFileTitle"), c);
     placeLabel(lblFileTitle, kMargin, rowNumber + row, labelWidth);
     txtTitle = make<QLineEdit>(p4, QStringLiteral("txtTitle"), c);

@@ -43,7 +43,13 @@ void frmUpload::BuildReferenceTree() {
         XmlNode root =
             oXrefDoc.appendChild(oXrefDoc.createElement(QStringLiteral("UploadedFiles")));
         tree.clearNodes();
-        tree.addNode(nullptr, QString(), QString());
+        m_nodesAdded.clear();
+        auto addNode = [&](QTreeWidgetItem* parent, const QString& text, const QString& image) {
+            QTreeWidgetItem* node = tree.addNode(parent, QString(), text, image);
+            m_nodesAdded << node;
+            return node;
+        };
+        addNode(nullptr, QString(), QString());
 
         qsizetype refCount = 0;
         std::optional<WaitCursor> hourglass;
@@ -68,8 +74,7 @@ void frmUpload::BuildReferenceTree() {
                 const QStringList fonts = image->FontPaths();
                 if (!xrefs.isEmpty() || !fonts.isEmpty()) {
                     refCount += xrefs.size() + fonts.size();
-                    QTreeWidgetItem* drawingNode =
-                        tree.addNode(nullptr, QString(), name, QStringLiteral("file"));
+                    QTreeWidgetItem* drawingNode = addNode(nullptr, name, QStringLiteral("file"));
                     KeyedTree::setTag(drawingNode, path);
                     XmlNode file = oXrefDoc.createElement(QStringLiteral("file"));
                     file.setAttribute(QStringLiteral("Name"), name);
@@ -80,9 +85,9 @@ void frmUpload::BuildReferenceTree() {
                             const QString refName = shell::baseName(refPath);
                             if (refName == name)
                                 continue;
-                            QTreeWidgetItem* node = tree.addNode(drawingNode, QString(), refName,
-                                                                 xref ? QStringLiteral("xref")
-                                                                      : QStringLiteral("font"));
+                            QTreeWidgetItem* node =
+                                addNode(drawingNode, refName,
+                                        xref ? QStringLiteral("xref") : QStringLiteral("font"));
                             KeyedTree::setTag(node, refPath + (xref ? QStringLiteral("|xref")
                                                                     : QStringLiteral("|font")));
                             tree.setChecked(node, true);
@@ -114,8 +119,7 @@ void frmUpload::BuildReferenceTree() {
                 const QString name = shell::baseName(path);
                 if (endsWithType(name, "DGN") || endsWithType(name, "DWG"))
                     continue;
-                QTreeWidgetItem* node =
-                    tree.addNode(nullptr, QString(), name, QStringLiteral("file"));
+                QTreeWidgetItem* node = addNode(nullptr, name, QStringLiteral("file"));
                 KeyedTree::setTag(node, path);
                 tree.setChecked(node, true);
                 node->setExpanded(true);

@@ -355,6 +355,12 @@ public:
     int32_t NodeID() override { return 1; }
 
     void Draw(EngineView& view) override {
+        // Colour 7 is the one that shows on the background: black on a light one, white on a
+        // dark one (thumbnails are drawn on black).
+        const uint32_t back = view.backColor();
+        const int backGrey =
+            qGray(int(back & 0xFF), int((back >> 8) & 0xFF), int((back >> 16) & 0xFF));
+        const QColor foreground = backGrey < 128 ? QColor(Qt::white) : QColor(Qt::black);
         paintPage(view, [&](QPainter& p, const QRect& clip, const QTransform& t, bool) {
             p.setRenderHint(QPainter::Antialiasing, true);
             p.setBrush(Qt::NoBrush);
@@ -365,7 +371,7 @@ public:
                                                    .adjusted(-1, -1, 1, 1)
                                                    .intersects(visible))
                     return;
-                QPen pen(colourOf(colour), 0);
+                QPen pen(colour == 7 ? foreground : colourOf(colour), 0);
                 p.setPen(pen);
                 p.setWorldTransform(device);
                 switch (e.kind) {

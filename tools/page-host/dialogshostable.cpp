@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMap>
 #include <QPointer>
+#include <QTimer>
 
 namespace {
 
@@ -149,6 +150,37 @@ bool open(DialogsHost* host, const QString& name, QString& error) {
             values.append(jsonOf(arg));
         guard->host->printEvent({{"event", event}, {"form", name}, {"args", values}});
     });
+    if (auto* wizard = dynamic_cast<frmUpload*>(object)) {
+        // The stand-in page answers the wizard's requests once the event has returned: the next
+        // number counts ("D-0001", "D-0002", ...), every new file is taken at once.
+        QPointer<frmUpload> target(wizard);
+        auto printHost = [guard](const QString& event, const QJsonArray& args) {
+            if (guard && guard->host)
+                guard->host->printEvent({{"event", event}, {"form", "host"}, {"args", args}});
+        };
+        auto numbers = std::make_shared<int>(0);
+        wizard->GetNextNumber = [print = wizard->GetNextNumber, target, printHost, numbers] {
+            if (print)
+                print();
+            const QString number = QStringLiteral("D-%1").arg(++*numbers, 4, 10, QLatin1Char('0'));
+            QTimer::singleShot(0, target, [target, printHost, number] {
+                if (!target)
+                    return;
+                printHost(QStringLiteral("SetNextNumber"), QJsonArray{number});
+                target->SetNextNumber(number);
+            });
+        };
+        wizard->NewFile = [print = wizard->NewFile, target, printHost](const QString& xml) {
+            if (print)
+                print(xml);
+            QTimer::singleShot(0, target, [target, printHost] {
+                if (!target)
+                    return;
+                printHost(QStringLiteral("GetNextNewFile"), QJsonArray{});
+                target->GetNextNewFile();
+            });
+        };
+    }
     if (auto* history = dynamic_cast<IVCHistoryForm*>(form.get()))
         history->Parent = &host->windowHost;
     if (auto* deleted = dynamic_cast<IVCDeletedFilesForm*>(form.get()))

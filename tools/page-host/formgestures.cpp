@@ -5,6 +5,7 @@
 #include "platform/forms/cursors.h"
 #include "platform/forms/formsregistry.h"
 #include "platform/forms/keyedlist.h"
+#include "platform/forms/keyedtree.h"
 #include "platform/forms/menus.h"
 #include "platform/forms/progressbar.h"
 #include "platform/forms/statuspanels.h"
@@ -534,6 +535,65 @@ QWidget* loadedFormWindow(const QString& name) {
     return form ? form->formWindow() : nullptr;
 }
 
+namespace {
+
+// {"tree": NAME, "node": TEXT-OR-INDEX, "do": "check"|"uncheck"|"click"}: a tick is the user's
+// (NodeCheck follows); a click selects the node and raises NodeClick. An index counts the nodes
+// in display order from 0.
+bool treeGesture(QWidget* window, const QJsonObject& line, QString& error) {
+    const QString name = line.value("tree").toString();
+    auto* tree = window->findChild<KeyedTree*>(name);
+    if (!tree) {
+        error = QStringLiteral("no tree ") + name;
+        return false;
+    }
+    const QList<QTreeWidgetItem*> nodes = tree->allNodes();
+    QTreeWidgetItem* node = nullptr;
+    const QJsonValue which = line.value("node");
+    if (which.isDouble()) {
+        node = nodes.value(which.toInt(), nullptr);
+    } else {
+        for (QTreeWidgetItem* n : nodes)
+            if (n->text(0) == which.toString()) {
+                node = n;
+                break;
+            }
+    }
+    if (!node) {
+        error = QStringLiteral("no node ") + which.toVariant().toString();
+        return false;
+    }
+    const QString what = line.value("do").toString();
+    if (what == QLatin1String("check") || what == QLatin1String("uncheck")) {
+        node->setCheckState(0, what == QLatin1String("check") ? Qt::Checked : Qt::Unchecked);
+    } else if (what == QLatin1String("click")) {
+        tree->setCurrentItem(node);
+        emit tree->NodeClick(node);
+    } else {
+        error = QStringLiteral("unknown tree gesture ") + what;
+        return false;
+    }
+    return true;
+}
+
+// Each keyed tree of the window with its nodes in display order.
+QJsonObject treeDump(QWidget* window) {
+    QJsonObject trees;
+    for (KeyedTree* tree : window->findChildren<KeyedTree*>()) {
+        QJsonArray nodes;
+        for (QTreeWidgetItem* node : tree->allNodes())
+            nodes.append(QJsonObject{{"text", node->text(0)},
+                                     {"tag", KeyedTree::tag(node)},
+                                     {"image", KeyedTree::imageKey(node)},
+                                     {"checked", KeyedTree::checked(node)},
+                                     {"expanded", node->isExpanded()}});
+        trees.insert(tree->objectName(), nodes);
+    }
+    return trees;
+}
+
+} // namespace
+
 std::optional<bool> formGesture(const QJsonObject& line, QString& error) {
     if (line.value("gesture").toString() != QLatin1String("form"))
         return std::nullopt;
@@ -566,6 +626,8 @@ std::optional<bool> formGesture(const QJsonObject& line, QString& error) {
     }
     if (line.contains("list"))
         return listGesture(window, line, error);
+    if (line.contains("tree"))
+        return treeGesture(window, line, error);
     return controlGesture(window, line, error);
 }
 
@@ -598,13 +660,16 @@ std::optional<QJsonObject> formDump(const QJsonObject& line) {
                                         {"caption", item->caption()},
                                         {"enabled", item->enabled()},
                                         {"visible", item->visible()}});
-    return QJsonObject{{"dump", "form"},
-                       {"mousePointer", int(mousePointer(window))},
-                       {"form", name},
-                       {"caption", window->windowTitle()},
-                       {"visible", window->isVisible()},
-                       {"modal", window->isModal()},
-                       {"width", twips::width(window)},
-                       {"height", twips::height(window)},
-                       {"controls", controls}};
+    QJsonObject dump{{"dump", "form"},
+                     {"mousePointer", int(mousePointer(window))},
+                     {"form", name},
+                     {"caption", window->windowTitle()},
+                     {"visible", window->isVisible()},
+                     {"modal", window->isModal()},
+                     {"width", twips::width(window)},
+                     {"height", twips::height(window)},
+                     {"controls", controls}};
+    if (const QJsonObject trees = treeDump(window); !trees.isEmpty())
+        dump.insert("trees", trees);
+    return dump;
 }

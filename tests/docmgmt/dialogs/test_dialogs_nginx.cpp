@@ -5,7 +5,10 @@
 #include "connector/connectorproxy.h"
 #include "docmgmt/dialogs/frmdelete.h"
 #include "docmgmt/dialogs/frmdownload.h"
+#include "docmgmt/dialogs/frmupload.h"
 #include "platform/forms/keyedlist.h"
+#include "platform/xml/xmldom.h"
+#include "support/docfixtures.h"
 #include "support/eventloop.h"
 #include "support/peers.h"
 
@@ -13,7 +16,9 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDir>
+#include <QImage>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QUuid>
 
 namespace {
@@ -131,6 +136,100 @@ TEST_F(DialogsNginx, ADeleteBatchWithAnAbsentObjectEndsUnloaded) {
         << requests("DELETE") - before;
     EXPECT_FALSE(root.exists(folder + '/' + guids[0]));
     EXPECT_FALSE(root.exists(folder + '/' + guids[2]));
+}
+
+// The control's side of an upload: numbers from the control's folder, an identifier per file.
+class UploadHost : public IUploadHost {
+public:
+    QHash<QString, int32_t> ids;
+    bool vcStateOn() const override { return false; }
+    QString currentXml() const override { return QStringLiteral("<folder ID=\"5\"/>"); }
+    QStringList uploadedFiles() const override { return {}; }
+    int32_t addThumbnail(const QString& name, const QString&) override { return ids.value(name); }
+};
+
+TEST_F(DialogsNginx, TheWizardStoresBodiesAndThumbnailsAndHandsOverTheirNames) {
+    const QString pdf = home.filePath("plan.pdf"), png = home.filePath("shot.png"),
+                  txt = home.filePath("notes.txt");
+    ASSERT_TRUE(docfixtures::writePdf(pdf, {QSizeF(400, 400)}));
+    ASSERT_TRUE(docfixtures::writePng(png, 300, 300));
+    {
+        QFile text(txt);
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write(body(25000, 4));
+    }
+    UploadHost host;
+    host.ids = {{"plan.pdf", 11}, {"shot.png", 12}, {"notes.txt", 13}};
+    auto wizard = std::make_shared<frmUpload>();
+    QStringList newFiles, thumbnails;
+    QList<ErrorReport> errors;
+    QPointer<frmUpload> target(wizard.get());
+    wizard->newConnector = busConnectors();
+    wizard->Parent = &host;
+    wizard->settings.ChunkSize = 10000;
+    wizard->settings.LanguageObject = language;
+    wizard->RaiseError = [&](const QString& xml) { errors << readError(xml); };
+    wizard->GetNextNumber = [target] {
+        QTimer::singleShot(0, target, [target] { target->SetNextNumber(QStringLiteral("D-1")); });
+    };
+    // The control answers each new file once the page has stored it.
+    wizard->NewFile = [&newFiles, target](const QString& xml) {
+        newFiles << xml;
+        QTimer::singleShot(0, target, [target] { target->GetNextNewFile(); });
+    };
+    wizard->UpdateThumbnails = [&thumbnails](const QString& xml) { thumbnails << xml; };
+    wizard->Height();
+    wizard->settings.ServerPath = "127.0.0.1/" + folder + "/";
+    wizard->ParentFolderID = QStringLiteral("5");
+    wizard->Show(false);
+    wizard->UploadList1_Drop({pdf, png, txt});
+    for (int i = 0; i < 4 && wizard->currentPage() < 4; ++i)
+        wizard->cmdNav_Click(3);
+    ASSERT_EQ(wizard->currentPage(), 4);
+    ASSERT_TRUE(waitUntil([&] { return wizard->window()->UploadList4->count() == 3; }, 5000));
+    wizard->cmdNav_Click(3);
+    ASSERT_EQ(wizard->currentPage(), 5);
+    wizard->cmdNav_Click(4);
+    ASSERT_TRUE(waitUntil([&] { return !thumbnails.isEmpty() || !errors.isEmpty(); }, 60000));
+    ASSERT_TRUE(errors.isEmpty()) << errors[0].description.toStdString();
+
+    // Each body under the name its element gives, byte for byte.
+    ASSERT_EQ(newFiles.size(), 3);
+    QHash<QString, QString> guidOf;
+    for (const QString& text : newFiles) {
+        XmlDocument doc;
+        ASSERT_TRUE(doc.loadXML(text)) << text.toStdString();
+        const XmlNode file = doc.documentElement().firstChildElement(QStringLiteral("file"));
+        const QString guid = file.attribute(QStringLiteral("GUID"));
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]{32}$")).match(guid).hasMatch());
+        guidOf.insert(file.attribute(QStringLiteral("Name")), guid);
+    }
+    for (const QString& path : {pdf, png, txt}) {
+        const QString name = QFileInfo(path).fileName();
+        ASSERT_TRUE(guidOf.contains(name)) << name.toStdString();
+        EXPECT_EQ(readFileOrMissing(root.filePath(folder + '/' + guidOf[name])),
+                  readFileOrMissing(path))
+            << name.toStdString();
+    }
+    // One list of thumbnails: the text file without one, the others stored as 100 x 100 JPEGs.
+    ASSERT_EQ(thumbnails.size(), 1);
+    EXPECT_TRUE(thumbnails[0].endsWith("</Thumbnails>\r\n"));
+    XmlDocument list;
+    ASSERT_TRUE(list.loadXML(thumbnails[0]));
+    QHash<QString, QString> thumbnailOf;
+    for (const XmlNode& tn : list.documentElement().elementsByTagName(QStringLiteral("TN")))
+        thumbnailOf.insert(tn.attribute(QStringLiteral("FileID")),
+                           tn.attribute(QStringLiteral("TNGUID")));
+    ASSERT_EQ(thumbnailOf.size(), 3);
+    EXPECT_EQ(thumbnailOf.value("13"), QString());
+    for (const char* id : {"11", "12"}) {
+        const QString guid = thumbnailOf.value(QLatin1String(id));
+        ASSERT_FALSE(guid.isEmpty()) << id;
+        const QImage image(root.filePath(folder + '/' + guid), "JPEG");
+        EXPECT_EQ(image.size(), QSize(100, 100)) << id;
+    }
+    // The wizard closed itself when done.
+    EXPECT_FALSE(wizard->isLoaded());
 }
 
 } // namespace

@@ -170,3 +170,38 @@ TEST_F(DialogsHost, UnknownAndUnavailableFormsAreRefused) {
 }
 
 } // namespace
+
+TEST_F(DialogsHost, UploadWizardGetsItsNumberAndShowsItsTree) {
+    QFile file(dir.filePath("a.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("text");
+    file.close();
+    const HostRun r = run({
+        R"({"call": "open", "args": ["frmUpload"]})",
+        R"({"call": "frmUpload.Show", "args": [false]})",
+        R"({"call": "frmUpload.UploadList1_Drop", "args": [[")" + file.fileName() + R"("]]})",
+        R"({"call": "frmUpload.cmdNav_Click", "args": [3]})",
+        R"({"gesture": "form", "form": "frmUpload", "tree": "UploadTree", "node": 0, "do": "check"})",
+        R"({"dump": "form", "form": "frmUpload"})",
+        R"({"gesture": "form", "form": "frmUpload", "tree": "UploadTree", "node": "none", "do": "check"})",
+    });
+    ASSERT_EQ(r.events("GetNextNumber").size(), 1);
+    const QList<QJsonObject> answers = r.events("SetNextNumber");
+    ASSERT_EQ(answers.size(), 1);
+    EXPECT_EQ(answers[0].value("args").toArray()[0].toString(), "D-0001");
+    const QList<QJsonObject> forms = r.dumps("form");
+    ASSERT_EQ(forms.size(), 1);
+    // No drawing: the tree holds only its placeholder and the details page the file.
+    const QJsonArray nodes = forms[0].value("trees").toObject().value("UploadTree").toArray();
+    ASSERT_EQ(nodes.size(), 1);
+    EXPECT_EQ(nodes[0].toObject().value("text").toString(), "");
+    EXPECT_TRUE(nodes[0].toObject().value("checked").toBool());
+    EXPECT_FALSE(nodes[0].toObject().value("expanded").toBool());
+    const QJsonArray rows = control(forms[0], "UploadList4").value("rows").toArray();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].toObject().value("text").toString(), "a.txt");
+    bool refused = false;
+    for (const QJsonObject& line : r.lines)
+        refused = refused || line.value("error").toString().contains("no node none");
+    EXPECT_TRUE(refused);
+}

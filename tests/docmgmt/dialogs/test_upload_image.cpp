@@ -309,6 +309,21 @@ TEST(UploadThumbnail, DrawableFilesBecomeUprightJpegsInTheCacheFolder) {
     EXPECT_FALSE(QFile::exists(f.cache(QStringLiteral("plan.pngBMP"))));
 }
 
+TEST(UploadThumbnail, DrawingColourSevenShowsOnTheBlackBackground) {
+    ThumbnailFixture f;
+    const QString dxf = f.dir.filePath(QStringLiteral("t.dxf"));
+    ASSERT_TRUE(docfixtures::writeTextDxf(dxf));
+    ASSERT_EQ(f.wizard.GenerateThumbnail(dxf), f.cache(QStringLiteral("t.dxf~TN")));
+    const QImage thumbnail(f.cache(QStringLiteral("t.dxf~TN")), "JPEG");
+    ASSERT_EQ(thumbnail.size(), QSize(100, 100));
+    int lightPixels = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+            lightPixels += light(thumbnail.pixel(x, y)) ? 1 : 0;
+    EXPECT_GT(lightPixels, 20);
+    EXPECT_TRUE(f.errors.isEmpty());
+}
+
 TEST(UploadThumbnail, UndrawableFilesGetTheMarkerAndFailuresAnEmptyText) {
     ThumbnailFixture f;
     const QString txt = f.dir.filePath(QStringLiteral("notes.txt"));

@@ -5,12 +5,14 @@
 
 #include "platform/forms/statuspanels.h"
 #include "platform/forms/twips.h"
+#include "support/fakeengine.h"
 #include "tools/demo-site/demosite.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -33,6 +35,13 @@ protected:
                     result << child;
         return result;
     }
+    // The tree's header buttons stand over its top edge.
+    static bool headerOverTree(QWidget* a, QWidget* b) {
+        const QString an = a->objectName(), bn = b->objectName();
+        auto header = [](const QString& n) { return n.startsWith(QLatin1String("cmdColumn")); };
+        return (an == QLatin1String("UploadTree") && header(bn)) ||
+               (bn == QLatin1String("UploadTree") && header(an));
+    }
     QRect inWindow(UploadWindow& w, QWidget* c) {
         return QRect(c->mapTo(&w, QPoint(0, 0)), c->size());
     }
@@ -51,7 +60,8 @@ protected:
             EXPECT_TRUE(w.rect().contains(r)) << controls[i]->objectName().toStdString();
             EXPECT_FALSE(r.intersects(inWindow(w, w.UploadStatus)));
             for (int j = i + 1; j < controls.size(); ++j)
-                EXPECT_FALSE(r.intersects(inWindow(w, controls[j])))
+                EXPECT_FALSE(r.intersects(inWindow(w, controls[j])) &&
+                             !headerOverTree(controls[i], controls[j]))
                     << controls[i]->objectName().toStdString() << " over "
                     << controls[j]->objectName().toStdString();
         }
@@ -64,7 +74,9 @@ protected:
                 if (!label->wordWrap())
                     EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
                         << name.toStdString();
-            } else if (auto* button = qobject_cast<QAbstractButton*>(c)) {
+            } else if (auto* button = qobject_cast<QAbstractButton*>(c);
+                       button && name != QLatin1String("cmdColumn2")) {
+                // (The references header's text is padded with blanks to its full width.)
                 EXPECT_LE(button->sizeHint().width(), button->width()) << name.toStdString();
             }
         }
@@ -99,6 +111,76 @@ TEST_F(UploadLookTest, CheckInFrame) {
     UploadWindow& w = f.w();
     ASSERT_FALSE(w.chkKeepCheckedOut->isHidden());
     checkLook(w, QStringLiteral("frmUpload-checkin.png"));
+}
+
+// Pages 2 to 5, reached as the user does: a drawing with references (fake engine) and two
+// other files; the check-in list when asked.
+class UploadPagesLookTest : public UploadLookTest {
+protected:
+    std::shared_ptr<FakeEngine> engine = std::make_shared<FakeEngine>();
+
+    ScriptedWizard& reach(int page, bool checkIn) {
+        engine->script.xrefPaths = {QStringLiteral("/refs/base plan.dwg"),
+                                    QStringLiteral("/refs/grid.dwg")};
+        engine->script.fontPaths = {QStringLiteral("/fonts/romans.shx")};
+        host.vc = checkIn;
+        ScriptedWizard& f = open();
+        f.realPage2 = true;
+        f.realPages = true;
+        f.imageEngine = engine;
+        if (checkIn) {
+            f.UploadMode = 1;
+            const QString plan = makeFile(QStringLiteral("plan.dgn"), 4000);
+            f.setCheckInList(
+                QStringLiteral("<CheckIn><file Name=\"plan.dgn\" WF=\"%1\"/></CheckIn>").arg(plan));
+            forms.fileDialog.choose(dir.path(), {QStringLiteral("plan.dgn")});
+            f.cmdAdd_Click();
+        } else {
+            f.UploadList1_Drop({makeFile(QStringLiteral("site plan.dwg"), 52000),
+                                makeFile(QStringLiteral("report.pdf"), 1536),
+                                makeFile(QStringLiteral("readme"), 12)});
+        }
+        for (int i = 0; i < 5 && f.currentPage() < page; ++i) {
+            f.cmdNav_Click(3);
+            if (f.currentPage() == 4 && f.w().UploadList4->count() == 0)
+                f.SetNextNumber(QStringLiteral("D-0042"));
+        }
+        EXPECT_EQ(f.currentPage(), page);
+        return f;
+    }
+};
+
+TEST_F(UploadPagesLookTest, PageTwoTreeWithCheckBoxesAndIcons) {
+    ScriptedWizard& f = reach(2, false);
+    UploadWindow& w = f.w();
+    const QList<QTreeWidgetItem*> nodes = w.UploadTree->allNodes();
+    ASSERT_GE(nodes.size(), 5);
+    for (QTreeWidgetItem* node : nodes.mid(1)) {
+        EXPECT_TRUE(node->data(0, Qt::CheckStateRole).isValid()) << node->text(0).toStdString();
+        EXPECT_FALSE(node->icon(0).isNull()) << node->text(0).toStdString();
+    }
+    checkLook(w, QStringLiteral("frmUpload-page2.png"));
+}
+
+TEST_F(UploadPagesLookTest, PageFourUpload) {
+    ScriptedWizard& f = reach(4, false);
+    ASSERT_EQ(f.w().UploadList4->count(), 3);
+    checkLook(f.w(), QStringLiteral("frmUpload-page4.png"));
+}
+
+TEST_F(UploadPagesLookTest, PageFourCheckIn) {
+    ScriptedWizard& f = reach(4, true);
+    UploadWindow& w = f.w();
+    ASSERT_EQ(w.UploadList4->count(), 1);
+    EXPECT_FALSE(w.txtRevDate->isHidden());
+    EXPECT_FALSE(w.chkKeepRedlines->isHidden());
+    checkLook(w, QStringLiteral("frmUpload-page4-checkin.png"));
+}
+
+TEST_F(UploadPagesLookTest, PageFiveSummary) {
+    ScriptedWizard& f = reach(5, false);
+    ASSERT_EQ(f.w().UploadList5->count(), 3);
+    checkLook(f.w(), QStringLiteral("frmUpload-page5.png"));
 }
 
 } // namespace

@@ -52,6 +52,26 @@ inline LanguagePtr uploadLanguage() {
         {"DM.FileUpInst3", "Press Next when the list is complete."},
         {"DM.FileUpInst10", "These referenced files were not found."},
         {"DM.FileUpInst9", "Press Next to go on."},
+        {"DM.Ok", "OK"},
+        {"DM.FPNotFnd", "Not found"},
+        {"DM.AlreadyInFolder", "Already in the folder"},
+        {"DM.Status", "Status"},
+        {"DM.LocFile", "Locate..."},
+        {"DM.SavePath", "Save Path"},
+        {"DM.Number", "Number"},
+        {"DM.Title", "Title"},
+        {"DM.Desc", "Description"},
+        {"DM.UseNextNum", "Use the next number"},
+        {"DM.VC.Revision", "Revision"},
+        {"DM.VC.RevisionDate", "Revision Date"},
+        {"DM.VC.Comment", "Comment"},
+        {"DM.VC.InvalidDate", "Not a valid date."},
+        {"DM.ProcFile", "Processing"},
+        {"DM.UploadPC", "Uploading %1"},
+        {"DM.SavingFileData", "Saving"},
+        {"DM.FileTransErr", "%1 failed%2"},
+        {"DM.CreateThumb", "Creating thumbnails"},
+        {"DM.UpComp", "Upload complete"},
     };
     QString xml = QStringLiteral("<Lang>");
     for (const auto& t : texts)
@@ -80,7 +100,13 @@ public:
         return xml;
     }
     QStringList uploadedFiles() const override { return listed; }
-    int32_t addThumbnail(const QString&, const QString&) override { return 0; }
+    // "name|guid" per call; the answer is the name's entry in fileIds (0 when none).
+    QStringList thumbnails;
+    QHash<QString, int32_t> fileIds;
+    int32_t addThumbnail(const QString& name, const QString& guid) override {
+        thumbnails << name + QLatin1Char('|') + guid;
+        return fileIds.value(name);
+    }
 };
 
 // The wizard with its later pages scripted: page 2's tree gets `treeNodes` nodes and page 3's
@@ -90,6 +116,7 @@ public:
     int treeNodes = 2;
     int missingRows = 1;
     bool realPage2 = false; // page 2 scans with the wizard's own code
+    bool realPages = false; // pages 3 and 5 are built by the wizard's own code
     int page2Builds = 0, page3Builds = 0, page5Builds = 0, runs = 0;
     UploadWindow& w() { return *window(); }
     void scanReferences() { frmUpload::BuildReferenceTree(); }
@@ -107,13 +134,23 @@ protected:
     }
     void BuildMissingReferences() override {
         ++page3Builds;
+        if (realPages)
+            return frmUpload::BuildMissingReferences();
         KeyedList* list = w().UploadList3;
         list->clearItems();
         for (int i = 0; i < missingRows; ++i)
             list->addItem(QString(), QStringLiteral("missing%1.dwg").arg(i));
     }
-    void BuildSummary() override { ++page5Builds; }
-    void StartUploadRun() override { ++runs; }
+    void BuildSummary() override {
+        ++page5Builds;
+        if (realPages)
+            frmUpload::BuildSummary();
+    }
+    void StartUploadRun() override {
+        ++runs;
+        if (realPages)
+            frmUpload::StartUploadRun();
+    }
 };
 
 // The existing-file prompt: answers from a script through the wizard's setVCResult (0: closed
