@@ -84,6 +84,12 @@ protected:
         doubleClick();
     }
     void keyPressEvent(QKeyEvent* e) override {
+        // A key the label editor passed on (the Enter or Esc that ends the edit) belongs to the
+        // edit, not to the list.
+        if (Base::state() == QAbstractItemView::EditingState) {
+            e->accept();
+            return;
+        }
         key(e);
         // Select-all is the owner's to do on the KeyDown (Ctrl+A), not the view's as well.
         if (e->matches(QKeySequence::SelectAll)) {
