@@ -1,5 +1,6 @@
 // A stored picture opened in a viewer window of the hosted control, through page-host: the
-// request, the window made with the real Viewer library, its dump and picture, and its close box.
+// request, the window made with the real Viewer library, its dump, its viewer's dump by window
+// key, its picture and its close box.
 #include "support/docfixtures.h"
 #include "support/pagehostrun.h"
 
@@ -39,6 +40,7 @@ TEST(ViewerPageHost, OpenDumpPictureAndClose) {
          line({{"gesture", "toolbar"}, {"button", "tessorviewer"}}),
          line({{"call", "ProcessDataFromServer"}, {"args", QJsonArray{13, reply}}}),
          line({{"dump", "viewers"}}), line({{"screenshot", shot}, {"window", "1"}}),
+         line({{"dump", "viewer"}, {"window", "1"}}),
          line({{"gesture", "form"}, {"form", "frmViewer"}, {"window", "1"}, {"do", "close"}}),
          line({{"dump", "viewers"}})},
         systemDir.path(), site.path());
@@ -63,6 +65,13 @@ TEST(ViewerPageHost, OpenDumpPictureAndClose) {
     EXPECT_FALSE(window.value("modal").toBool());
     EXPECT_FALSE(window.value("waitsForCloseAnswer").toBool());
     EXPECT_TRUE(dumps[1].value("viewers").toArray().isEmpty());
+
+    // The viewer inside the window answers by the window's key.
+    const QList<QJsonObject> viewer = run.dumps("viewer");
+    ASSERT_EQ(viewer.size(), 1);
+    EXPECT_EQ(viewer[0].value("fileID").toString(), "10");
+    EXPECT_EQ(viewer[0].value("totalPages").toInt(), 1);
+    EXPECT_FALSE(viewer[0].value("needToSave").toBool());
 
     // The window shows the page: not one flat colour.
     const QImage picture(shot);
