@@ -108,7 +108,13 @@ void frmViewer::Load(const QString& caption, const ViewerMaker& makeViewer) {
     connectViewer(*control);
     // The surface at open fixes the markups' frame: the viewer gets the client area first.
     control->setGeometryTwips(0, 0, w->clientWidth(), w->clientHeight());
-    loadStep(*control);
+    try {
+        loadStep(*control);
+    } catch (...) {
+        // A window whose load failed is never registered: it goes with its viewer.
+        delete w;
+        throw;
+    }
 }
 
 void frmViewer::loadStep(IViewerControl& viewer) {

@@ -10,7 +10,7 @@
 #include <QWidget>
 #include <dlfcn.h>
 
-Q_LOGGING_CATEGORY(lcViewerLoad, "docstore.viewer")
+Q_LOGGING_CATEGORY(lcViewerLoad, "docstore.viewer", QtInfoMsg)
 
 namespace {
 

@@ -84,10 +84,10 @@ protected:
         doubleClick();
     }
     void keyPressEvent(QKeyEvent* e) override {
-        // The caption editor leaves Enter and Esc to its parents once it has used them; they
-        // end the edit and are not the list's own keys.
-        if (this->state() == QAbstractItemView::EditingState) {
-            Base::keyPressEvent(e);
+        // A key the label editor passed on (the Enter or Esc that ends the edit) belongs to the
+        // edit, not to the list.
+        if (Base::state() == QAbstractItemView::EditingState) {
+            e->accept();
             return;
         }
         key(e);

@@ -48,3 +48,5 @@ bool setDossaroMember(QWidget* control, const QString& name, const QVariant& val
 std::optional<bool> viewerWindowGesture(QWidget* control, const QJsonObject& line, QString& error);
 std::optional<QJsonObject> viewersDump(QWidget* control, const QString& what);
 QWidget* viewerWindowByKey(QWidget* control, const QString& key);
+// The viewer control inside the viewer window of a key, or null.
+QWidget* viewerInWindow(QWidget* control, const QString& key);

@@ -513,6 +513,8 @@ bool PageHost::doGesture(const QJsonObject& line) {
         QString error;
         if (const auto done = viewerWindowGesture(m_control, line, error))
             return *done || fail(error);
+        if (line.contains("window") && kind != QLatin1String("form"))
+            return doViewerWindowLine(line, false);
         if (const auto done = formGesture(line, error))
             return *done || fail(error);
     }
@@ -605,8 +607,51 @@ QJsonObject PageHost::treeDump() const {
     return QJsonObject{{"nodes", nodes}};
 }
 
+// A gesture or dump of the viewer hostable on the viewer inside a viewer window of the control.
+bool PageHost::doViewerWindowLine(const QJsonObject& line, bool dump) {
+    const QString key = line.value("window").toVariant().toString();
+    QWidget* viewer = viewerInWindow(m_control, key);
+    const Hostable* hostable = findHostable(QStringLiteral("viewer"));
+    if (!viewer || !hostable)
+        return fail(QStringLiteral("no open viewer window ") + key);
+    QJsonObject inner = line;
+    inner.remove("window");
+    if (dump) {
+        if (hostable->dumpLine)
+            if (const auto dumped = hostable->dumpLine(viewer, inner)) {
+                emitLine(*dumped);
+                return true;
+            }
+        if (hostable->dump)
+            if (const auto dumped = hostable->dump(viewer, inner.value("dump").toString())) {
+                emitLine(*dumped);
+                return true;
+            }
+        return fail(QStringLiteral("nothing to dump in a viewer window named ") +
+                    inner.value("dump").toString());
+    }
+    QString error;
+    if (hostable->gesture)
+        if (const auto done = hostable->gesture(viewer, inner, error))
+            return *done || fail(error);
+    if (inner.value("gesture").toString() == QLatin1String("toolbar") && hostable->toolbars) {
+        const QString button = inner.value("button").toString();
+        for (Toolbar* bar : hostable->toolbars(viewer)) {
+            if (bar->findButton(button)) {
+                bar->clickButton(button);
+                return true;
+            }
+        }
+        return fail(QStringLiteral("no toolbar button ") + button);
+    }
+    return fail(QStringLiteral("unknown gesture in a viewer window ") +
+                inner.value("gesture").toString());
+}
+
 bool PageHost::doDump(const QJsonObject& line) {
     const QString what = line.value("dump").toString();
+    if (line.contains("window"))
+        return doViewerWindowLine(line, true);
     if (const auto dumped = formDump(line)) {
         if (dumped->contains("error"))
             return fail(dumped->value("error").toString());

@@ -99,6 +99,7 @@ private:
     bool doCall(const QJsonObject& line);
     bool doAnswer(const QJsonObject& line);
     bool doGesture(const QJsonObject& line);
+    bool doViewerWindowLine(const QJsonObject& line, bool dump);
     bool doDump(const QJsonObject& line);
     bool doWait(const QJsonObject& line);
     bool doTreeGesture(const QString& kind, const QJsonObject& line);

@@ -191,6 +191,14 @@ ViewerHost* viewerHost(QWidget* w) {
     return qobject_cast<ViewerHost*>(w);
 }
 
+// The viewer of the hosted viewer, or the viewer itself when a line reaches one inside a viewer
+// window of the document-management control.
+ViewerCtrl* viewerCtrl(QWidget* w) {
+    if (ViewerHost* host = viewerHost(w))
+        return host->ctrl();
+    return dynamic_cast<ViewerCtrl*>(w);
+}
+
 ScrivelCtrl* layerOf(ViewerCtrl* ctrl) {
     return dynamic_cast<ScrivelCtrl*>(ctrl->views().RedLine);
 }
@@ -254,7 +262,7 @@ bool setProperty(QWidget* w, const QString& name, const QVariant& value, QString
 }
 
 std::optional<bool> gesture(QWidget* w, const QJsonObject& line, QString& error) {
-    ViewerCtrl* ctrl = viewerHost(w)->ctrl();
+    ViewerCtrl* ctrl = viewerCtrl(w);
     const QString kind = line.value("gesture").toString();
     if (!ctrl &&
         (kind == "layer" || kind == "grip" || kind == "pen" || kind == "surface" || kind == "key" ||
@@ -605,7 +613,7 @@ QJsonObject penDump(ViewerCtrl* ctrl) {
 }
 
 std::optional<QJsonObject> dump(QWidget* w, const QString& what) {
-    ViewerCtrl* ctrl = viewerHost(w)->ctrl();
+    ViewerCtrl* ctrl = viewerCtrl(w);
     if (!ctrl)
         return std::nullopt;
     if (what == QLatin1String("viewer"))
@@ -690,12 +698,12 @@ Hostable viewerHostable() {
     };
     h.answer = [](QWidget*, const QVariant&, const QString&) {};
     h.toolbars = [](QWidget* w) {
-        ViewerCtrl* ctrl = viewerHost(w)->ctrl();
+        ViewerCtrl* ctrl = viewerCtrl(w);
         return ctrl ? QList<Toolbar*>{ctrl->views().MainToolbar, ctrl->views().SubToolbar}
                     : QList<Toolbar*>{};
     };
     h.menus = [](QWidget* w) -> MenuSet* {
-        ViewerCtrl* ctrl = viewerHost(w)->ctrl();
+        ViewerCtrl* ctrl = viewerCtrl(w);
         return ctrl ? &ctrl->menus() : nullptr;
     };
     h.terminate = [](QWidget*) {};

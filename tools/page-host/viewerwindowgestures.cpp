@@ -3,6 +3,7 @@
 //
 // {"gesture": "form", "form": "frmViewer", "window": KEY, "do": "close"}: the window's close box.
 // {"screenshot": PATH, "window": KEY}: the window's picture.
+// The viewer's own gestures and dumps take "window": KEY to reach the viewer inside that window.
 // {"dump": "viewers"} answers {"dump": "viewers", "viewers": [{key, FileID, caption, left, top,
 // width, height (twips), visible, modal, waitsForCloseAnswer}]}, in the collection's order.
 #include "dossarogestures.h"
@@ -10,6 +11,7 @@
 #include "docmgmt/control/dossaroctrl.h"
 #include "docmgmt/control/frmviewer.h"
 #include "platform/forms/twips.h"
+#include "viewer/control/iviewercontrol.h"
 
 #include <QJsonArray>
 
@@ -23,6 +25,11 @@ std::shared_ptr<frmViewer> viewerWindow(QWidget* control, const QString& key) {
 }
 
 } // namespace
+
+QWidget* viewerInWindow(QWidget* control, const QString& key) {
+    const auto form = viewerWindow(control, key);
+    return form ? dynamic_cast<QWidget*>(form->viewer()) : nullptr;
+}
 
 QWidget* viewerWindowByKey(QWidget* control, const QString& key) {
     const auto form = viewerWindow(control, key);

@@ -4,7 +4,9 @@
 
 #include "kit/cls_language.h"
 #include "platform/forms/cursors.h"
+#include "platform/forms/menus.h"
 #include "platform/forms/msgbox.h"
+#include "platform/forms/toolbar.h"
 
 namespace {
 
@@ -62,6 +64,14 @@ TEST_F(OpenTest, TheRequestNamesTheFileAndItsVersion) {
         ctrl->context().currentView = ListView::Report;
         ctrl->commandHooks().thumbnailCells = nullptr;
     }
+}
+
+TEST_F(OpenTest, TheMenuItemAndTheToolbarButtonRequestTheSelectedFile) {
+    loadStore();
+    selectFile("FI10");
+    ASSERT_TRUE(ctrl->views().menus.item("mnuOpenWithTessor").choose());
+    ctrl->views().FileTool->clickButton("tessorviewer");
+    EXPECT_EQ(requestTexts(), (QStringList{"13 Param1=10Param2=1", "13 Param1=10Param2=1"}));
 }
 
 TEST_F(OpenTest, WithoutTheOpenRightTheUserIsToldAndNothingIsSent) {
