@@ -86,6 +86,13 @@ void DossaroCtrl::OpenWithTessorViewer(const QVariant& vVersionID, const QVarian
             form->RaiseError = [this, weak](const QString& vXML) {
                 openDownload_RaiseError(weak.lock(), vXML);
             };
+            // The hidden download's progress and completion: the completion is the open step.
+            form->ChunkCompleted = [this](int16_t total, int16_t number) {
+                mDownloadForm_ChunkCompleted(total, number);
+            };
+            form->DownloadComplete = [this](const QString& key) {
+                mDownloadForm_DownloadComplete(key);
+            };
         }
         m_layout.setState(eOpeningFile);
         setMousePointer(this, MousePointer::ArrowHourglass);

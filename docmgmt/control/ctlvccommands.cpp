@@ -42,10 +42,8 @@ void DossaroCtrl::setupVersionCommands() {
     m_commandHooks.LoadListView = [this](const QString& key) { LoadListView(key); };
     m_commandHooks.DeleteFiles = [this](const QStringList& names) { DeleteFiles(names); };
     m_commandHooks.OpenFileInTessorViewer = [this](const QString& x) { OpenFileInTessorViewer(x); };
-    m_commandHooks.requestHistoryVersion = [this](const QString& version, const QString& key) {
-        raiseAction(31, QStringLiteral("Param1=") + KeyToNum(key) + QStringLiteral("Param2=") +
-                            version);
-    };
+    // The next queued history version is requested once the open of the previous one ended.
+    m_commandHooks.onHistoryOpenEnded = [this] { m_vcWindows.historyOpenEnded(); };
 }
 
 void DossaroCtrl::UpdateOnCheckOut(const QVariant& vData) {

@@ -258,9 +258,8 @@ void VCWindows::DisplayHistoryFile(const QString& vXML) {
         if (const auto& open = m_ctrl.commandHooks().OpenFileInTessorViewer)
             open(vXML);
     });
-    // The open step returns once its window is shown (with a modal viewer, once it closed) or
-    // its failure reported.
-    historyOpenEnded();
+    // The queue moves on when the open step reports its end (onHistoryOpenEnded), which may come
+    // later than this return: after a hidden download, or after a modal viewer closed.
 }
 
 void VCWindows::historyOpenEnded() {

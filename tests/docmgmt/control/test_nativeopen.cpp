@@ -294,7 +294,9 @@ TEST_F(NativeOpenTest, ADoubleClickOpensWhatIsUnderIt) {
     page->clear();
     doubleClick("FI10");
     EXPECT_TRUE(shell.calls.isEmpty());
-    EXPECT_TRUE(page->errorDescriptions().isEmpty());
+    ASSERT_EQ(page->requests.size(), 1);
+    EXPECT_EQ(page->requests[0].action.toInt(), 13);
+    EXPECT_EQ(page->requests[0].data, "Param1=10Param2=1");
     page->clear();
     doubleClick("FI12");
     doubleClick("FI12", Qt::RightButton);

@@ -94,14 +94,20 @@ TEST_F(VCWindowsTest, TheQueueOpensOneVersionAtATimeForTheHistorysFile) {
     // A reply 34 with nothing pending leaves the queue alone.
     ctrl->ProcessDataFromServer(34, "");
     EXPECT_EQ(page->count(31), 1);
-    // The list moves to folder A; the open of version 3 ends; version 1 is for file 10 still.
+    // The list moves to folder A. The reply to 31 goes to the open step; the queue waits until
+    // the open step reports that open's end, and version 1 is then for file 10 still.
     ctrl->LoadListView("ID2");
     QStringList opened;
     ctrl->commandHooks().OpenFileInTessorViewer = [&](const QString& x) { opened << x; };
     ctrl->ProcessDataFromServer(31, "<OpenFile v=\"3\"/>");
     EXPECT_EQ(opened, QStringList{"<OpenFile v=\"3\"/>"});
+    EXPECT_EQ(page->count(31), 1) << "the open of version 3 has not ended";
+    const auto ended = ctrl->commandHooks().onHistoryOpenEnded;
+    ASSERT_TRUE(ended);
+    ended();
     EXPECT_EQ(requestTexts(), (QStringList{"31 Param1=10Param2=3", "31 Param1=10Param2=1"}));
     ctrl->ProcessDataFromServer(31, "<OpenFile v=\"1\"/>");
+    ended();
     EXPECT_EQ(page->count(31), 2) << "the queue is empty";
     EXPECT_TRUE(page->errorDescriptions().isEmpty());
 }

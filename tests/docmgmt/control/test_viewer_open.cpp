@@ -366,4 +366,49 @@ TEST_F(OpenTest, AnOpenFromTheHistoryReportsItsEndOnce) {
     }
 }
 
+TEST_F(OpenTest, AQueueOfTwoHistoryVersionsOpensThemOneAfterTheOther) {
+    for (const bool firstWaits : {false, true}) {
+        SCOPED_TRACE(firstWaits ? "the first open waits for a hidden download" : "all cached");
+        loadStore(true);
+        // The history window of plan.dwg is open; another file is selected since.
+        selectFile("FI10");
+        ctrl->versionControl().runVCCommand("VCHistory");
+        selectFile("FI12");
+        page->clear();
+        QFile::remove(cached(G10));
+        if (!firstWaits)
+            cache(G10);
+        const int before = ctrl->viewerWindows().count();
+        IVCWindowHost& host = ctrl->vcWindows();
+        host.setFilesToDisplay("plan.dwg", {"2", "1"});
+        host.getDataForHistoryFile();
+        EXPECT_EQ(requestTexts(), QStringList{"31 Param1=10Param2=2"});
+
+        page->clear();
+        const QString second = openReply({}, "2");
+        ctrl->ProcessDataFromServer(31, second);
+        if (firstWaits) {
+            EXPECT_EQ(requestTexts(), QStringList{"33 " + second}) << "version 1 waits";
+            cache(G10);
+            page->clear();
+            dialogs->lastDownload->DownloadComplete("k");
+            EXPECT_EQ(requestTexts(), (QStringList{"20 ", "31 Param1=10Param2=1",
+                                                   "34 <FileToRemove><File GUID=\"" + G10 +
+                                                       "\"/></FileToRemove>"}));
+        } else {
+            EXPECT_EQ(requestTexts(), (QStringList{"20 ", "31 Param1=10Param2=1"}));
+        }
+
+        page->clear();
+        ctrl->ProcessDataFromServer(31, openReply({}, "1"));
+        EXPECT_EQ(requestTexts(), QStringList{"20 "}) << "the queue is empty";
+        QStringList captions;
+        for (const auto& window : ctrl->viewerWindows().windows().mid(before))
+            captions << std::dynamic_pointer_cast<frmViewer>(window)->window()->windowTitle();
+        EXPECT_EQ(captions, (QStringList{"Viewer - plan.dwg   Version  2",
+                                         "Viewer - plan.dwg   Version  1"}));
+        EXPECT_TRUE(page->errorDescriptions().isEmpty());
+    }
+}
+
 } // namespace
