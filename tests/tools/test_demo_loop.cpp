@@ -190,9 +190,9 @@ TEST_F(DemoLoop, UploadedPdfIsListedStoredAndDownloadsToAFolder) {
     EXPECT_EQ(readAll(QDir(target).filePath(name)), body);
 }
 
-// Held back: the open of a file that is not cached sends 13 and 33 and then neither downloads
-// the body nor opens a window, and page-host does not end after its wait times out.
-TEST_F(DemoLoop, DISABLED_OpensMarksUpClosesWithASaveAndReopensFromTheCache) {
+// The open with an empty cache, a rectangle saved as the window closes, and the reopen that
+// finds the body cached and the markup stored.
+TEST_F(DemoLoop, OpensMarksUpClosesWithASaveAndReopensFromTheCache) {
     ASSERT_NO_FATAL_FAILURE(uploadFreshPdf());
     const QString row = QStringLiteral(R"({"gesture": "click", "list": "FileList", "key": "FI%1"})")
                             .arg(stored.value("ID"));
@@ -229,7 +229,8 @@ TEST_F(DemoLoop, DISABLED_OpensMarksUpClosesWithASaveAndReopensFromTheCache) {
     for (int a : actionsOf(loop))
         if (QList<int>{12, 13, 20, 21, 33, 34}.contains(a))
             actions << a;
-    EXPECT_EQ(actions, (QList<int>{13, 33, 20, 34, 12, 21, 13, 20}));
+    // The last 21: page-host's end unloads the control, which closes the reopened window.
+    EXPECT_EQ(actions, (QList<int>{13, 33, 20, 34, 12, 21, 13, 20, 21}));
     for (const QJsonObject& e : loop.events("SendDataToServer"))
         if (e.value("action").toInt() == 12)
             EXPECT_TRUE(e.value("data").toString().contains(

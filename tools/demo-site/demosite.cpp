@@ -178,7 +178,11 @@ Answer DemoSite::answer(int32_t action, const QString& request) {
     case 6:
         return newFolder(request);
     case 12:
-        return saveRedlines(request);
+        // The control sends the viewer's markups behind "Param1="; a viewer hosted alone sends
+        // them bare.
+        return saveRedlines(request.startsWith(QLatin1String("Param1="))
+                                ? request.mid(int(qstrlen("Param1=")))
+                                : request);
     case 14:
         return deleteRedlines(request);
     case 17:

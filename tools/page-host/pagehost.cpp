@@ -441,7 +441,9 @@ bool PageHost::doWait(const QJsonObject& line) {
         if (!m_raisedSinceWait.contains(action))
             return fail(QStringLiteral("timeout waiting for action %1").arg(action));
     }
-    m_raisedSinceWait.clear();
+    // What the control raised after the awaited action (inside the same event) counts for the
+    // next wait line.
+    m_raisedSinceWait.remove(0, m_raisedSinceWait.indexOf(action) + 1);
     return true;
 }
 
