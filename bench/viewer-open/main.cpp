@@ -36,6 +36,7 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -137,14 +138,19 @@ public:
         list->setSelectedItem(row);
         emit list->ItemClick(row);
         m_sawOpen = false;
+        m_sent.clear();
         const int before = m_ctrl->viewerWindows().count();
         QElapsedTimer clock;
         clock.start();
         m_ctrl->OpenWithTessorViewer();
+        // Wakes the loop below, so that its time limit holds when no event comes.
+        QTimer wake;
+        wake.start(100);
         std::shared_ptr<frmViewer> viewer;
         while (!viewer) {
             if (clock.elapsed() > 10 * 60 * 1000)
-                fail(QStringLiteral("the open did not end within ten minutes"));
+                fail(QStringLiteral("the open did not end within ten minutes (requests sent: %1)")
+                         .arg(m_sent.join(QLatin1Char(' '))));
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
             if (m_sawOpen && m_ctrl->viewerWindows().count() > before) {
                 auto candidate =
@@ -165,6 +171,7 @@ public:
 
 private:
     void respond(int action, const QString& data) {
+        m_sent << QString::number(action);
         if (action == 20)
             m_sawOpen = true;
         if (action == 21 || action == 11)
@@ -194,6 +201,7 @@ private:
     QList<demosite::Reply> m_pending;
     bool m_delivering = false;
     bool m_sawOpen = false;
+    QStringList m_sent;
 };
 
 // (a): curl into the cache folder, poppler loads the body and renders page 1 to fit `client`.
