@@ -138,6 +138,7 @@ public:
         list->setSelectedItem(row);
         emit list->ItemClick(row);
         m_sawOpen = false;
+        m_opening = true;
         m_sent.clear();
         const int before = m_ctrl->viewerWindows().count();
         QElapsedTimer clock;
@@ -161,6 +162,7 @@ public:
         }
         const QPixmap first = viewer->window()->grab();
         const double ms = clock.nsecsElapsed() / 1e6;
+        m_opening = false;
         if (first.isNull())
             fail(QStringLiteral("the viewer window gave no picture"));
         *client = viewer->window()->size();
@@ -174,7 +176,8 @@ private:
         m_sent << QString::number(action);
         if (action == 20)
             m_sawOpen = true;
-        if (action == 21 || action == 11)
+        // 21 also follows the close of the window a round has measured.
+        if ((action == 21 && m_opening) || action == 11)
             fail(QStringLiteral("the open failed (action %1): %2").arg(action).arg(data));
         const demosite::Answer answer = m_site.answer(action, data);
         if (!answer.answered)
@@ -194,6 +197,7 @@ private:
     }
 
     QString m_cache;
+    bool m_opening = false; // from the command until the first page is grabbed
     demosite::DemoSite m_site;
     NoMessageBoxes m_noBoxes;
     std::unique_ptr<DossaroCtrl> m_ctrl;
