@@ -8,9 +8,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
 #include <QJsonArray>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSet>
 #include <QUuid>
 #include <QXmlStreamReader>
 
@@ -252,6 +254,60 @@ TEST_F(DemoLoop, OpensMarksUpClosesWithASaveAndReopensFromTheCache) {
     EXPECT_FALSE(reopened[0].toObject().value("RedlineID").toString().isEmpty());
     EXPECT_EQ(reopened[0].toObject().value("contact").toVariant().toString(),
               currentContactId(store));
+}
+
+} // namespace
+
+namespace {
+
+// Whether the picture's middle holds more than one colour: the page was drawn.
+bool drawnMiddle(const QImage& shot) {
+    if (shot.isNull())
+        return false;
+    const QRect middle(shot.width() / 4, shot.height() / 4, shot.width() / 2, shot.height() / 2);
+    QSet<QRgb> colours;
+    for (int y = middle.top(); y <= middle.bottom(); ++y)
+        for (int x = middle.left(); x <= middle.right(); ++x)
+            colours.insert(shot.pixel(x, y));
+    return colours.size() > 1;
+}
+
+// A picture and a drawing of the sample store open in a viewer window with their first page
+// drawn: the tree walked down to the file's folder, the file's row, the viewer command.
+TEST_F(DemoLoop, SamplePictureAndDrawingOpenWithTheirFirstPageDrawn) {
+    QMap<QString, QString> parentOf;
+    for (const Attributes& f : storeElements(store, "folder"))
+        parentOf.insert(f.value("ID"), f.value("ParentID"));
+    for (const char* type : {"png", "dxf"}) {
+        SCOPED_TRACE(type);
+        Attributes file;
+        for (const Attributes& f : storeElements(store, "file"))
+            if (f.value("Type") == QLatin1String(type) && f.value("IsUploaded") == "True" &&
+                f.value("CheckedOutTo").isEmpty() && (f.value("AccessType").toInt() & 1)) {
+                file = f;
+                break;
+            }
+        ASSERT_FALSE(file.isEmpty());
+        QStringList script;
+        QStringList folders; // the file's folder and its ancestors below the root, top first
+        for (QString id = file.value("ParentID"); parentOf.value(id, "0") != "0";
+             id = parentOf.value(id))
+            folders.prepend(id);
+        for (const QString& id : folders)
+            script << QStringLiteral(R"({"gesture": "click", "key": "ID%1"})").arg(id);
+        const QString shot = QDir(files.path()).filePath(QStringLiteral("%1.png").arg(type));
+        script << QStringLiteral(R"({"gesture": "click", "list": "FileList", "key": "FI%1"})")
+                      .arg(file.value("ID"))
+               << R"({"gesture": "toolbar", "button": "tessorviewer"})"
+               << R"({"wait": {"action": 20}, "timeout": 60})"
+               << QStringLiteral(R"({"screenshot": "%1", "window": 1})").arg(shot);
+        const HostRun run = host(script);
+        for (const QJsonObject& line : run.lines)
+            EXPECT_FALSE(line.contains("error")) << line.value("error").toString().toStdString();
+        ASSERT_EQ(run.exitCode, 0);
+        EXPECT_TRUE(run.events("Error").isEmpty());
+        EXPECT_TRUE(drawnMiddle(QImage(shot))) << shot.toStdString();
+    }
 }
 
 } // namespace
