@@ -20,14 +20,21 @@ die() { echo "peers.sh: $*" >&2; exit 1; }
 
 port_in_use() { ss -Htln "sport = :$1" 2>/dev/null | grep -q .; }
 
-# Prints a free loopback port, distinct from the ones already handed out in this run.
+# Whether any socket, listening or connected, has the port as its own.
+port_taken() { ss -Htan "sport = :$1" 2>/dev/null | grep -q .; }
+
+# Prints a free loopback port, distinct from the ones already handed out in this run. The
+# ports come from below the kernel's range for outgoing connections, so that a client's
+# connection made meanwhile cannot hold the port when the server binds it.
 taken=()
 free_port() {
-    local p i
+    local p i low=20000 high
+    read -r high _ </proc/sys/net/ipv4/ip_local_port_range 2>/dev/null || high=32768
+    ((high > low + 1000)) || high=32768
     for i in $(seq 1 200); do
-        p=$((20000 + RANDOM % 40000))
+        p=$((low + RANDOM % (high - low)))
         [[ " ${taken[*]-} " == *" $p "* ]] && continue
-        port_in_use "$p" && continue
+        port_taken "$p" && continue
         taken+=("$p")
         echo "$p"
         return 0
