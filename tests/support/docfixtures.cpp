@@ -1,5 +1,7 @@
 #include "support/docfixtures.h"
 
+#include "tools/demo-site/pdfobjects.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QImage>
@@ -17,28 +19,7 @@ bool writeBytes(const QString& path, const QByteArray& bytes) {
            file.write(bytes) == bytes.size();
 }
 
-// A PDF from its numbered objects (1..n, in order; object 1 is the catalog), with a correct
-// cross-reference table. extraTrailer goes into the trailer dictionary.
-QByteArray pdfFromObjects(const QList<QByteArray>& objects, const QByteArray& extraTrailer = {}) {
-    QByteArray out = "%PDF-1.5\n%\xE2\xE3\xCF\xD3\n";
-    QList<qsizetype> offsets;
-    for (qsizetype i = 0; i < objects.size(); ++i) {
-        offsets << out.size();
-        out += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const qsizetype xref = out.size();
-    out += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (qsizetype o : offsets)
-        out += QByteArray::number(o).rightJustified(10, '0') + " 00000 n \n";
-    out += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R " +
-           extraTrailer + " >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
-    return out;
-}
-
-QByteArray stream(const QByteArray& content) {
-    return "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content +
-           "\nendstream";
-}
+using pdfobjects::stream;
 
 QImage testPicture(int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);
@@ -141,7 +122,7 @@ bool writeLayersPdf(const QString& path, int pages) {
     for (int i = 0; i < pages; ++i)
         objects << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 3 0 R "
                    "/Resources << /Properties << /oc1 4 0 R /oc2 5 0 R >> >> >>";
-    return writeBytes(path, pdfFromObjects(objects));
+    return writeBytes(path, pdfobjects::fromObjects(objects));
 }
 
 bool writeRotatedPdf(const QString& path) {
@@ -149,7 +130,7 @@ bool writeRotatedPdf(const QString& path) {
         "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Rotate 90 /Contents 4 0 R >>",
         stream("1 0 0 rg 10 10 50 50 re f\n")};
-    return writeBytes(path, pdfFromObjects(objects));
+    return writeBytes(path, pdfobjects::fromObjects(objects));
 }
 
 bool writeHelveticaPdf(const QString& path) {
@@ -159,7 +140,7 @@ bool writeHelveticaPdf(const QString& path) {
         "/Resources << /Font << /F1 5 0 R >> >> >>",
         stream("BT /F1 24 Tf 20 100 Td (Hello) Tj ET\n"),
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
-    return writeBytes(path, pdfFromObjects(objects));
+    return writeBytes(path, pdfobjects::fromObjects(objects));
 }
 
 bool writeLockedPdf(const QString& path) {
@@ -187,8 +168,8 @@ bool writeLockedPdf(const QString& path) {
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>",
         "<< /Filter /Standard /V 1 /R 2 /O <" + o.toHex() + "> /U <" + u.toHex() + "> /P " +
             QByteArray::number(permissions) + " >>"};
-    return writeBytes(path, pdfFromObjects(objects, "/Encrypt 4 0 R /ID [<" + id.toHex() + "> <" +
-                                                        id.toHex() + ">]"));
+    return writeBytes(path, pdfobjects::fromObjects(objects, "/Encrypt 4 0 R /ID [<" + id.toHex() +
+                                                                 "> <" + id.toHex() + ">]"));
 }
 
 bool writePng(const QString& path, int width, int height) {

@@ -3,6 +3,8 @@
 // other than the file's id).
 #include "tools/demo-site/sitebodies.h"
 
+#include "tools/demo-site/pdfobjects.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
@@ -42,27 +44,7 @@ QByteArray pdfText(const QString& text) {
     return out;
 }
 
-QByteArray stream(const QByteArray& content) {
-    return "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content +
-           "\nendstream";
-}
-
-// A PDF from its numbered objects (1..n, object 1 the catalog) with its cross-reference table.
-QByteArray pdfFromObjects(const QList<QByteArray>& objects) {
-    QByteArray out = "%PDF-1.5\n%\xE2\xE3\xCF\xD3\n";
-    QList<qsizetype> offsets;
-    for (qsizetype i = 0; i < objects.size(); ++i) {
-        offsets << out.size();
-        out += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const qsizetype xref = out.size();
-    out += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (qsizetype o : offsets)
-        out += QByteArray::number(o).rightJustified(10, '0') + " 00000 n \n";
-    out += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) +
-           " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
-    return out;
-}
+using pdfobjects::stream;
 
 QByteArray num(double v) {
     return QByteArray::number(v, 'f', 1);
@@ -153,7 +135,7 @@ QByteArray pdfBody(const BodySpec& spec) {
         objects << stream("q 1190 0 0 842 0 0 cm /Im1 Do Q");
         objects << noisePicture(spec.id * 1000 + i);
     }
-    return pdfFromObjects(objects);
+    return pdfobjects::fromObjects(objects);
 }
 
 class DxfText {
