@@ -190,7 +190,9 @@ TEST_F(BusTest, UploadDownloadAndDeleteThroughTheConnectorProgram) {
     }
     QThread::msleep(200);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(transferLog().isEmpty()) << transferLog().join('\n').toStdString();
+    // The delete batch's last Transfer object may be let go of only now; that is not work.
+    const QStringList work = transferLog().filter(QRegularExpression("^(?!destroy$)"));
+    EXPECT_TRUE(work.isEmpty()) << transferLog().join('\n').toStdString();
 }
 
 // The client lets go right after setting CancelUpload, or its process ends without letting go:
