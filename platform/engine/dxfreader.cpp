@@ -110,12 +110,20 @@ public:
         add(std::move(e));
     }
     void addArc(const DL_ArcData& data) override {
+        // Angles are kept within one turn: the sweep is then found in one step, where a file's
+        // angle of 1e18 degrees would otherwise have the bounds and the drawing count turns.
+        if (!std::isfinite(data.angle1) || !std::isfinite(data.angle2))
+            return;
         Entity e = make(Entity::Arc);
         e.centre = QPointF(data.cx, data.cy);
         e.radius = std::abs(data.radius);
-        e.angle1 = data.angle1;
-        e.angle2 = data.angle2;
+        e.angle1 = withinTurn(data.angle1);
+        e.angle2 = withinTurn(data.angle2);
         add(std::move(e));
+    }
+    static double withinTurn(double degrees) {
+        const double a = std::fmod(degrees, 360.0);
+        return a < 0 ? a + 360.0 : a;
     }
     void addText(const DL_TextData& data) override {
         Entity e = make(Entity::Text);

@@ -525,6 +525,30 @@ TEST_F(EngineTest, DxfInsertionsAreBounded) {
     EXPECT_NEAR(firstPage(array)->MediaMaxX(), 2 * 1499 + 1, 1e-9);
 }
 
+TEST_F(EngineTest, DxfArcAnglesOfManyTurns) {
+    // Angles far beyond one turn (or where adding a turn changes nothing) open and draw at once.
+    for (const char* angles :
+         {"50\n1e18\n51\n90\n", "50\n0\n51\n-1e300\n", "50\n450\n51\n-90\n"}) {
+        QFile f(path("arc.dxf"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray("0\nSECTION\n2\nENTITIES\n0\nARC\n8\n0\n10\n0\n20\n0\n40\n10\n") +
+                angles + "0\nENDSEC\n0\nEOF\n");
+        f.close();
+        auto doc = open(path("arc.dxf"));
+        if (!doc && QByteArray(angles).contains("1e300"))
+            continue; // whatever sweep that leaves may be empty; returning is what counts
+        ASSERT_TRUE(doc) << angles;
+        auto page = firstPage(doc);
+        EXPECT_GE(page->MediaMinX(), -10 - 1e-6) << angles;
+        EXPECT_LE(page->MediaMaxX(), 10 + 1e-6) << angles;
+        PictureBox box(64, 64);
+        EngineView view;
+        view.Set(QStringLiteral("HDC"), QVariant::fromValue<Canvas*>(&box), 0);
+        view.OutputRectangle(0, 0, 0, 64, 64);
+        page->Draw(view);
+    }
+}
+
 TEST_F(EngineTest, SvgDrawsAsVectors) {
     ASSERT_TRUE(docfixtures::writeSvg(path("d.svg"), 120, 90));
     auto doc = open(path("d.svg"));
