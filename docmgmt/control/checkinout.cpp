@@ -3,6 +3,7 @@
 #include "docmgmt/control/dossaroctrl.h"
 
 #include "docmgmt/dialogs/permrequest.h"
+#include "docmgmt/model/replyreaders.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/msgbox.h"
@@ -187,15 +188,13 @@ void CheckInOut::CheckIn() {
 void CheckInOut::UpdateInOut(const QString& vData, int iMode) {
     ControlContext& ctx = m_ctrl.context();
     ctx.page.trap(QStringLiteral(" UpdateInOut "), [&] {
-        XmlDocument reply;
-        reply.loadXML(vData);
         FolderDocument& folders = ctx.folders;
         const bool thumbnails = ctx.currentView == ListView::Thumbnails;
         const QString listed = ctx.views.FileList->tag();
         const QString userId = QString::number(folders.session().CurrentUserID);
         bool reloadListed = false;
-        for (const XmlNode& file : reply.getElementsByTagName(QStringLiteral("file"))) {
-            const QString id = file.attribute(kID);
+        for (const CheckOutFile& file : readCheckOutReply(vData)) {
+            const QString& id = file.id;
             // Every element of the file, listed or not: the folder document follows the server.
             const QList<XmlNode> elements = folders.filesById(id);
             for (const XmlNode& element : elements) {
@@ -203,8 +202,7 @@ void CheckInOut::UpdateInOut(const QString& vData, int iMode) {
                     folders.setAttribute(element, kFileStatus, kCheckedOut);
                     folders.setAttribute(element, kCheckedOutTo, ctx.currentUserName);
                     folders.setAttribute(element, kCheckedOutToUserID, userId);
-                    folders.setAttribute(element, QStringLiteral("WF"),
-                                         file.attribute(QStringLiteral("WF")));
+                    folders.setAttribute(element, QStringLiteral("WF"), file.wf);
                 } else {
                     folders.setAttribute(element, kFileStatus, QStringLiteral("ACTIVE"));
                     folders.setAttribute(element, kCheckedOutTo, QString());
@@ -239,24 +237,15 @@ void CheckInOut::UpdateInOut(const QString& vData, int iMode) {
 void CheckInOut::UpdateCheckIn(const QString& sXML) {
     ControlContext& ctx = m_ctrl.context();
     ctx.page.trap(QStringLiteral(" Private Sub UpdateCheckIn "), [&] {
-        XmlDocument reply;
-        if (!reply.loadXML(sXML))
-            raiseError(VbErr::ObjectNotSet);
-        const int16_t keep =
-            CInt(reply.documentElement().attribute(QStringLiteral("KeepCheckedOut")));
-        const QList<XmlNode> files = reply.getElementsByTagName(QStringLiteral("file"));
-        if (files.isEmpty())
-            raiseError(VbErr::ObjectNotSet);
-        // One file per upload request: the last one's values apply.
-        const XmlNode f = files.back();
-        const QString id = f.attribute(kID);
-        const QString uploadDate = f.attribute(QStringLiteral("UploadDate"));
-        const QString nextVersion = f.attribute(QStringLiteral("NextVersion"));
-        const QString revision = f.attribute(QStringLiteral("RevisionNumber"));
+        const CheckedIn f = readCheckedIn(sXML);
+        const QString& id = f.id;
+        const QString& uploadDate = f.uploadDate;
+        const QString& nextVersion = f.nextVersion;
+        const QString& revision = f.revisionNumber;
         FolderDocument& folders = ctx.folders;
         ListItem row = ctx.views.FileList->findItem(ItemKey::file(id));
         const QList<XmlNode> elements = folders.filesById(id);
-        if (keep != 0) {
+        if (f.keepCheckedOut) {
             if (!row.isNull()) {
                 setSubItem(row, QStringLiteral("VersionNumber"), nextVersion);
                 setSubItem(row, QStringLiteral("RevisionNumber"), revision);
@@ -279,10 +268,8 @@ void CheckInOut::UpdateCheckIn(const QString& sXML) {
                 folders.setAttribute(element, QStringLiteral("VersionNumber"), nextVersion);
                 folders.setAttribute(element, QStringLiteral("RevisionNumber"), revision);
                 folders.setAttribute(element, QStringLiteral("UploadDate"), uploadDate);
-                folders.setAttribute(element, QStringLiteral("GUID"),
-                                     f.attribute(QStringLiteral("GUID")));
-                folders.setAttribute(element, QStringLiteral("TNGUID"),
-                                     f.attribute(QStringLiteral("TNGUID")));
+                folders.setAttribute(element, QStringLiteral("GUID"), f.guid);
+                folders.setAttribute(element, QStringLiteral("TNGUID"), f.tnGuid);
             }
         }
         ctx.views.FileList->update();

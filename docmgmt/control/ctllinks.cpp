@@ -6,6 +6,7 @@
 #include "docmgmt/dialogs/permrequest.h"
 #include "docmgmt/dialogs/transferforms.h"
 #include "docmgmt/model/itemkeys.h"
+#include "docmgmt/model/replyreaders.h"
 #include "platform/automation/filesize.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/automation/vberror.h"
@@ -367,36 +368,22 @@ void LinkedFiles::AddWebLink(const QString& sURL) {
 
 void LinkedFiles::UpdateNewFile(const QString& vData) {
     m_ctx.page.trap(QStringLiteral(" UpdateNewFile "), [&] {
-        XmlDocument reply;
-        if (!reply.loadXML(vData))
-            raiseError(VbErr::ObjectNotSet);
-        const XmlNode root = reply.documentElement();
-        const XmlNode stored = root.firstChildElement();
-        QString storedText;
-        if (!stored.isNull() && (stored.nodeName() == QLatin1String("NewFile") ||
-                                 stored.nodeName() == QLatin1String("NewFiles")))
-            storedText = stored.xml();
-        const QString replaced = m_hooks.addFile(storedText);
-        const QString replaceFlag = required(root, "Replace");
-        const bool replacedFiles =
-            replaceFlag == QLatin1String("1") || replaceFlag == QLatin1String("True");
-        const XmlNode firstFile = stored.isNull() ? XmlNode() : stored.firstChildElement();
-        const bool webLink =
-            !firstFile.isNull() && firstFile.attribute(QStringLiteral("Type")) == kUrl;
-        if (m_ctx.vcOn && replacedFiles) {
+        const StoreReply reply = readStoreReply(vData);
+        const QString replaced = m_hooks.addFile(reply.storedText);
+        if (!reply.replace)
+            raiseError(VbErr::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
+        if (m_ctx.vcOn && reply.replacedFiles) {
             if (!replaced.isEmpty())
                 m_hooks.deleteNodesFromUI(replaced);
-            if (!webLink)
+            if (!reply.webLink)
                 m_hooks.getNextNewFile();
             return;
         }
         if (!replaced.isEmpty())
             m_hooks.raiseActionText(QStringLiteral("1"), QStringLiteral("Param1=") + replaced);
-        if (root.attribute(QStringLiteral("Mode")) == QLatin1String("1") && m_hooks.updateCheckIn) {
-            const XmlNode checkedIn = root.firstChildElement(QStringLiteral("CheckedIn"));
-            m_hooks.updateCheckIn(checkedIn.isNull() ? QString() : checkedIn.xml());
-        }
-        if (!webLink)
+        if (reply.checkedIn && m_hooks.updateCheckIn)
+            m_hooks.updateCheckIn(*reply.checkedIn);
+        if (!reply.webLink)
             m_hooks.getNextNewFile();
     });
 }

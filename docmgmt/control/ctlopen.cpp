@@ -7,6 +7,7 @@
 #include "docmgmt/dialogs/dialogfactory.h"
 #include "docmgmt/dialogs/permhelper.h"
 #include "docmgmt/dialogs/permrequest.h"
+#include "docmgmt/model/replyreaders.h"
 #include "docmgmt/model/texthelpers.h"
 #include "kit/cls_language.h"
 #include "platform/automation/vbconvert.h"
@@ -17,40 +18,6 @@
 #include "platform/forms/twips.h"
 
 #include <QFile>
-#include <QRegularExpression>
-
-namespace {
-
-// A whole number written with digits only.
-bool isWholeNumber(const QString& text) {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
-    return digits.match(text).hasMatch();
-}
-
-// The reply's file id as a 32-bit integer, in its decimal text.
-QString checkedFileId(const QString& text) {
-    bool ok = false;
-    const int id = text.toInt(&ok);
-    if (!ok || text != QString::number(id))
-        raiseError(VbErr::TypeMismatch);
-    return text;
-}
-
-// A referenced file's name as a copy target in the cache: a plain name that cannot be taken for
-// another file's body.
-QString xrefTarget(const QString& cache, const QString& name) {
-    if (isServerObjectName(name))
-        raiseError(VbErr::BadFileName);
-    return cacheFilePath(cache, name);
-}
-
-QString bodyPath(const QString& cache, const QString& guid) {
-    if (!isServerObjectName(guid))
-        raiseError(VbErr::BadFileName);
-    return cacheFilePath(cache, guid);
-}
-
-} // namespace
 
 void DossaroCtrl::setupOpenCommands() {
     m_replies.setHandler(13, [this](const QString& data) { OpenFileInTessorViewer(data); });
@@ -166,24 +133,13 @@ void DossaroCtrl::OpenFileInTessorViewer(const QVariant& vXML) {
 }
 
 bool DossaroCtrl::openStepWaits(const QString& received) {
-    QString text = received;
-    text.replace(QStringLiteral("chr(*)"), QStringLiteral("'"));
-    XmlDocument doc;
-    if (!doc.loadXML(text))
-        raiseError(VbErr::ObjectNotSet);
-    const XmlNode root = doc.documentElement();
-    if (!root || root.nodeName() != QLatin1String("OpenFile"))
-        raiseError(VbErr::ObjectNotSet);
-    const QString versionNumber = root.attribute(QStringLiteral("VersionNumber"));
-    if (!isWholeNumber(versionNumber))
-        raiseError(VbErr::TypeMismatch);
-
     // Everything from the reply that becomes a path is checked before anything is fetched or
     // copied.
+    const OpenFileReply reply = readOpenFileReply(received);
     const QString cache = ::GetCachePath();
-    const QString fileGuid = root.attribute(QStringLiteral("FileGUID"));
-    const QString body = bodyPath(cache, fileGuid);
-    const QString fileId = checkedFileId(root.attribute(QStringLiteral("FileID")));
+    const QString& fileGuid = reply.fileGuid;
+    const QString body = cacheFilePath(cache, fileGuid);
+    const QString& fileId = reply.fileId;
     struct Xref {
         QString name;
         QString guid;
@@ -191,21 +147,9 @@ bool DossaroCtrl::openStepWaits(const QString& received) {
         QString source;
     };
     QList<Xref> xrefs;
-    for (const XmlNode& x : doc.getElementsByTagName(QStringLiteral("Xref"))) {
-        if (!x.hasAttribute(QStringLiteral("FileName")) ||
-            !x.hasAttribute(QStringLiteral("FileGUID")))
-            raiseError(VbErr::InvalidUseOfNull);
-        Xref ref{x.attribute(QStringLiteral("FileName")), x.attribute(QStringLiteral("FileGUID"))};
-        ref.target = xrefTarget(cache, ref.name);
-        ref.source = bodyPath(cache, ref.guid);
-        xrefs << ref;
-    }
-    QStringList missingXrefs;
-    for (const XmlNode& x : doc.getElementsByTagName(QStringLiteral("XrefFile"))) {
-        if (!x.hasAttribute(QStringLiteral("FileName")))
-            raiseError(VbErr::InvalidUseOfNull);
-        missingXrefs << x.attribute(QStringLiteral("FileName"));
-    }
+    for (const OpenFileXref& x : reply.xrefs)
+        xrefs << Xref{x.name, x.guid, cacheFilePath(cache, x.name), cacheFilePath(cache, x.guid)};
+    const QStringList& missingXrefs = reply.missingXrefs;
 
     if (!mDownloadForm)
         raiseError(VbErr::ObjectNotSet);
@@ -237,9 +181,9 @@ bool DossaroCtrl::openStepWaits(const QString& received) {
 
     download.Unload();
     m_layout.setState(eDefault);
-    const QString fileName = root.attribute(QStringLiteral("FileName"));
-    QString uploaderName = root.attribute(QStringLiteral("UserName"));
-    const QString contactId = root.attribute(QStringLiteral("ContactID"));
+    const QString& fileName = reply.fileName;
+    QString uploaderName = reply.userName;
+    const QString& contactId = reply.contactId;
     if (!element)
         raiseError(VbErr::ObjectNotSet);
     if (element.attribute(QStringLiteral("IsUploaded")) != QLatin1String("True")) {
@@ -305,10 +249,10 @@ bool DossaroCtrl::openStepWaits(const QString& received) {
     QString caption =
         m_ctx.GetString(QStringLiteral("DM.TessorVwr")) + QStringLiteral(" - ") + fileName;
     if (m_ctx.vcOn) {
-        form->IsCheckedOut =
-            nullToZero(element.attribute(QStringLiteral("VersionNumber"))) != CLng(versionNumber);
+        form->IsCheckedOut = nullToZero(element.attribute(QStringLiteral("VersionNumber"))) !=
+                             CLng(reply.versionNumber);
         caption += QStringLiteral("   ") + m_ctx.GetString(QStringLiteral("DM.VC.Version")) +
-                   QStringLiteral("  ") + versionNumber;
+                   QStringLiteral("  ") + reply.versionNumber;
     }
     form->Load(caption, m_services.newViewerControl);
     QWidget* window = form->window();

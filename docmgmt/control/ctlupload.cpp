@@ -6,6 +6,7 @@
 #include "docmgmt/dialogs/dialogfactory.h"
 #include "docmgmt/dialogs/permhelper.h"
 #include "docmgmt/dialogs/permrequest.h"
+#include "docmgmt/model/replyreaders.h"
 #include "platform/automation/vbarray.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/formsregistry.h"
@@ -130,10 +131,7 @@ void DossaroCtrl::mUploadForm_GetNextNumber() {
 
 void DossaroCtrl::mUploadForm_UpdateThumbnails(const QString& vXML) {
     trap(QStringLiteral("mUploadForm_UpdateThumbnails  "), [&] {
-        const qsizetype end = vXML.indexOf(vbCrLf);
-        if (end < 0)
-            raiseError(VbErr::InvalidCall);
-        raiseAction(9, vXML.left(end));
+        raiseAction(9, cutThumbnailsRequest(vXML));
         LoadListView(m_views.FileList->tag(), QString(), 0);
     });
 }

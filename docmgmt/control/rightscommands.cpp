@@ -5,6 +5,7 @@
 #include "docmgmt/dialogs/dialogfactory.h"
 #include "docmgmt/dialogs/permhelper.h"
 #include "docmgmt/dialogs/permrequest.h"
+#include "docmgmt/model/replyreaders.h"
 #include "docmgmt/model/texthelpers.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/keyedlist.h"
@@ -17,21 +18,6 @@
 namespace {
 
 const QString kURL = QStringLiteral("URL");
-
-// A whole number written in decimal that fits 32 bits (blanks around it allowed), else nothing.
-// Ids from a reply are read this way before any look-up.
-std::optional<int32_t> strictInt32(const QString& text) {
-    bool ok = false;
-    const int32_t n = text.trimmed().toInt(&ok, 10);
-    return ok ? std::optional<int32_t>(n) : std::nullopt;
-}
-
-int32_t requireInt32(const QString& text) {
-    const std::optional<int32_t> n = strictInt32(text);
-    if (!n)
-        raiseError(VbErr::TypeMismatch);
-    return *n;
-}
 
 IDialogFactory& dialogs(DossaroCtrl& ctrl) {
     if (!ctrl.services().dialogs)
@@ -297,10 +283,7 @@ void RightsCommands::ShowProperties(const QString& vXrefs) {
             if (p.FileType != kURL)
                 p.Size = element.attribute(QStringLiteral("Size"));
         } else {
-            XmlDocument reply;
-            reply.loadXML(vXrefs);
-            const int32_t fileId =
-                requireInt32(reply.documentElement().attribute(QStringLiteral("FileID")));
+            const int32_t fileId = readPropertiesReply(vXrefs).fileId;
             const QString key = ItemKey::file(QString::number(fileId));
             const ListItem row = ctx.views.FileList->item(key);
             const XmlNode owned = ctx.folders.fileInFolderByNumber(fileId);

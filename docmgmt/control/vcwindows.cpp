@@ -4,13 +4,12 @@
 
 #include "docmgmt/dialogs/dialogfactory.h"
 #include "docmgmt/dialogs/permrequest.h"
+#include "docmgmt/model/replyreaders.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/formsregistry.h"
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/keyedtree.h"
 #include "platform/forms/msgbox.h"
-
-#include <QRegularExpression>
 
 namespace {
 
@@ -140,49 +139,28 @@ void VCWindows::ShowDeletedItems(const QString& vItems, int16_t vMode) {
 void VCWindows::PurgeFiles(const QString& vData) {
     ControlContext& ctx = m_ctrl.context();
     ctx.page.trap(QStringLiteral(" PurgeFiles "), [&] {
-        XmlDocument reply;
-        reply.loadXML(vData);
-        const QList<XmlNode> files = reply.getElementsByTagName(QStringLiteral("File"));
-        if (files.isEmpty())
-            raiseError(VbErr::SubscriptRange);
-        QStringList names;
-        for (const XmlNode& file : files)
-            names << file.attribute(QStringLiteral("FileGUID"));
-        deleteFiles(names);
-        ctx.page.raiseAction(24, reply.documentElement().attribute(QStringLiteral("FolderID")));
+        const PurgeReply reply = readPurgeReply(vData);
+        deleteFiles(reply.fileGuids);
+        ctx.page.raiseAction(24, reply.folderId);
     });
 }
 
 void VCWindows::RecoverFiles(const QString& vData) {
     ControlContext& ctx = m_ctrl.context();
     ctx.page.trap(QStringLiteral(" RecoverFiles "), [&] {
-        XmlDocument reply;
-        reply.loadXML(vData);
-        const XmlNode root = reply.documentElement();
-        if (root.isNull())
-            raiseError(VbErr::ObjectNotSet);
-        const QList<XmlNode> parts = root.childElements();
-        if (parts.size() < 4)
-            raiseError(VbErr::ObjectNotSet);
+        const RecoverReply reply = readRecoverReply(vData);
         // Recovered items, then the folders to list again, then the conflicts, then the folder
         // whose deleted files are asked for again.
-        for (const XmlNode& item : parts[1].childElements())
-            m_ctrl.ReplaceNode(item.xml());
-        static const QRegularExpression folderKey(QStringLiteral("^ID\\d+$"));
-        static const QRegularExpression bareId(QStringLiteral("^\\d+$"));
-        for (const XmlNode& folder : parts[2].childElements()) {
-            QString key = folder.attribute(QStringLiteral("ID"));
-            if (bareId.match(key).hasMatch())
-                key = ItemKey::folder(key);
-            else if (!folderKey.match(key).hasMatch())
-                raiseError(VbErr::InvalidCall);
+        for (const QString& item : reply.recovered)
+            m_ctrl.ReplaceNode(item);
+        for (const QString& key : reply.reloadKeys)
             m_ctrl.commandHooks().LoadListView(key);
-        }
-        for (const XmlNode& conflict : parts[3].childElements())
-            RecoverFileError(conflict.xml());
-        const XmlNode shown = parts[0].firstChildElement();
-        if (!shown.isNull())
-            ctx.page.raiseAction(24, shown.attribute(QStringLiteral("ID")));
+        if (reply.refusedFolder)
+            raiseError(VbErr::InvalidCall);
+        for (const QString& conflict : reply.conflicts)
+            RecoverFileError(conflict);
+        if (reply.shownFolderId)
+            ctx.page.raiseAction(24, *reply.shownFolderId);
     });
 }
 

@@ -9,7 +9,7 @@ namespace {
 
 using Reader = void (*)(const QString& text);
 constexpr Reader kReaders[] = {readXml,     readLanguage,  readRedline, readViewerRedlines,
-                               readVCLists, readProxyUser, readDemoSite};
+                               readVCLists, readProxyUser, readReplies, readDemoSite};
 
 } // namespace
 

@@ -23,6 +23,10 @@ void readVCLists(const QString& text);
 // The stored proxy credentials ("ProxyUser") through the unscrambler.
 void readProxyUser(const QString& text);
 
+// The control's readers of the page's replies (properties, check-out and undo, check-in, purge,
+// recover, OpenFile, the store reply of a new file) and the thumbnails request's cut.
+void readReplies(const QString& text);
+
 // The demo site's answers to the upload, download and open requests, on a throw-away store.
 void readDemoSite(const QString& text);
 

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+
+// The readers of the page's replies and of the texts the control takes from the server: each
+// parses a text, checks what it must before anything in it is used, and returns a plain value
+// for the control to apply. A text that fails a check raises VbError with the number the control
+// reports (it calls the readers inside its trap).
+
+// A whole number written in decimal that fits 32 bits (blanks around it allowed), else nothing.
+// Ids from a reply are read this way before any look-up.
+std::optional<int32_t> strictInt32(const QString& text);
+// As strictInt32; a text that is not such a number raises error 13.
+int32_t requireInt32(const QString& text);
+
+// The properties reply: the file whose cross-references it lists. A "FileID" that is not a
+// 32-bit integer raises error 13.
+struct PropertiesReply {
+    int32_t fileId = 0;
+};
+PropertiesReply readPropertiesReply(const QString& text);
+
+// The check-out and undo replies: every "file" element, in order, with its "ID" and "WF". A text
+// that does not parse names no file.
+struct CheckOutFile {
+    QString id;
+    QString wf;
+};
+QList<CheckOutFile> readCheckOutReply(const QString& text);
+
+// The "CheckedIn" element of a check-in's store reply. Its last "file" element holds the values
+// (one file per upload request). A text that does not parse, or has no "file", raises error 91;
+// a "KeepCheckedOut" that is not a number raises error 13.
+struct CheckedIn {
+    bool keepCheckedOut = false;
+    QString id;
+    QString uploadDate;
+    QString nextVersion;
+    QString revisionNumber;
+    QString guid;
+    QString tnGuid;
+};
+CheckedIn readCheckedIn(const QString& text);
+
+// The purge reply: the folder whose deleted files are asked for again and the stored objects of
+// the purged files. A reply without a "File" element raises error 9.
+struct PurgeReply {
+    QString folderId;
+    QStringList fileGuids;
+};
+PurgeReply readPurgeReply(const QString& text);
+
+// The recover reply's four children: the folder shown again (its first child's "ID", when it
+// has one), the recovered items (the elements' texts), the folders to list again (keys; a bare
+// identifier "7" is taken as "ID7") and the conflicts (the elements' texts). Fewer than four
+// children raise error 91. A folder that is neither ends the keys there and is marked refused:
+// the control lists the folders before it again, then reports error 5.
+struct RecoverReply {
+    std::optional<QString> shownFolderId;
+    QStringList recovered;
+    QStringList reloadKeys;
+    bool refusedFolder = false;
+    QStringList conflicts;
+};
+RecoverReply readRecoverReply(const QString& text);
+
+// The OpenFile reply (the text as received; "chr(*)" stands for an apostrophe). Everything that
+// becomes a path or a key is checked: "VersionNumber" a whole number of digits (else error 13),
+// "FileGUID" and each reference's "FileGUID" a server object name, each reference's "FileName"
+// a plain file name that is not one (else error 52), "FileID" a 32-bit integer in its decimal
+// text (else error 13); a reference without its name or object raises error 94. Another root, or
+// a text that does not parse, raises error 91.
+struct OpenFileXref {
+    QString name;
+    QString guid;
+};
+struct OpenFileReply {
+    QString versionNumber;
+    QString fileGuid;
+    QString fileId;
+    QString fileName;
+    QString userName;
+    QString contactId;
+    // "Xref": references the server holds; "XrefFile": named references it does not.
+    QList<OpenFileXref> xrefs;
+    QStringList missingXrefs;
+};
+OpenFileReply readOpenFileReply(const QString& received);
+
+// The store reply to a new file. The stored list is the root's first child when it is
+// "NewFile" or "NewFiles" (its text, else empty); "Replace" is absent when the root has none; a
+// web link is a stored list whose first file is of type "URL"; the check-in element is there in
+// mode "1" (empty when the reply has none). A text that does not parse raises error 91.
+struct StoreReply {
+    QString storedText;
+    std::optional<QString> replace;
+    bool replacedFiles = false;
+    bool webLink = false;
+    std::optional<QString> checkedIn;
+};
+StoreReply readStoreReply(const QString& text);
+
+// The thumbnails request of the upload wizard: the text up to its first CR LF. A text without
+// one raises error 5.
+QString cutThumbnailsRequest(const QString& text);

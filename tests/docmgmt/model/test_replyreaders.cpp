@@ -1,0 +1,243 @@
+#include "docmgmt/model/replyreaders.h"
+#include "platform/automation/vberror.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// The error number a reader raised, 0 when it returned.
+int32_t errorOf(const std::function<void()>& read) {
+    try {
+        read();
+    } catch (const VbError& e) {
+        return e.number;
+    }
+    return 0;
+}
+
+const QString kG1 = QStringLiteral("A0A0A0A0A0A0A0A0A0A0A0A0A0A0A0A0");
+const QString kG2 = QStringLiteral("b1b1b1b1b1b1b1b1b1b1b1b1b1b1b1b1");
+
+TEST(ReplyReaders, IdsAreStrict32BitIntegers) {
+    const struct {
+        const char* text;
+        std::optional<int32_t> id;
+    } cases[] = {
+        {"10", 10},
+        {" 7 ", 7},
+        {"-3", -3},
+        {"2147483647", 2147483647},
+        {"2147483648", std::nullopt},
+        {"99999999999", std::nullopt},
+        {"1 or 1=1", std::nullopt},
+        {"10'", std::nullopt},
+        {"0x10", std::nullopt},
+        {"1.0", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(strictInt32(QLatin1String(c.text)), c.id) << c.text;
+        EXPECT_EQ(errorOf([&] { requireInt32(QLatin1String(c.text)); }),
+                  c.id ? 0 : VbErr::TypeMismatch)
+            << c.text;
+    }
+}
+
+TEST(ReplyReaders, PropertiesReplyNamesItsFileByNumber) {
+    EXPECT_EQ(
+        readPropertiesReply(QStringLiteral("<x FileID=\"10\"><Xref FileID=\"4\"/></x>")).fileId,
+        10);
+    for (const char* bad : {"<x FileID=\"1 or 1=1\"/>", "<x FileID=\"4294967306\"/>", "<x/>",
+                            "<x FileID=\"10\"", "", "FileID=10"})
+        EXPECT_EQ(errorOf([&] { readPropertiesReply(QLatin1String(bad)); }), VbErr::TypeMismatch)
+            << bad;
+}
+
+TEST(ReplyReaders, CheckOutReplyListsEveryFileInOrder) {
+    const QList<CheckOutFile> files = readCheckOutReply(QStringLiteral(
+        "<x><file ID=\"10\" WF=\"/w\"/><y><file ID=\"12\"/></y><File ID=\"9\"/></x>"));
+    ASSERT_EQ(files.size(), 2);
+    EXPECT_EQ(files[0].id, "10");
+    EXPECT_EQ(files[0].wf, "/w");
+    EXPECT_EQ(files[1].id, "12");
+    EXPECT_EQ(files[1].wf, "");
+    for (const char* nothing : {"", "<x/>", "<x><file ID=\"10\"/>", "file ID=10"})
+        EXPECT_TRUE(readCheckOutReply(QLatin1String(nothing)).isEmpty()) << nothing;
+}
+
+TEST(ReplyReaders, CheckedInTakesTheLastFile) {
+    const CheckedIn c = readCheckedIn(QStringLiteral(
+        "<CheckedIn KeepCheckedOut=\"0\"><file ID=\"9\" NextVersion=\"7\"/><file ID=\"10\" "
+        "UploadDate=\"2024-02-03\" NextVersion=\"2\" RevisionNumber=\"B\" GUID=\"G2\" "
+        "TNGUID=\"T2\"/></CheckedIn>"));
+    EXPECT_FALSE(c.keepCheckedOut);
+    EXPECT_EQ(c.id, "10");
+    EXPECT_EQ(c.uploadDate, "2024-02-03");
+    EXPECT_EQ(c.nextVersion, "2");
+    EXPECT_EQ(c.revisionNumber, "B");
+    EXPECT_EQ(c.guid, "G2");
+    EXPECT_EQ(c.tnGuid, "T2");
+    EXPECT_TRUE(readCheckedIn(
+                    QStringLiteral("<CheckedIn KeepCheckedOut=\"1\"><file ID=\"10\"/></CheckedIn>"))
+                    .keepCheckedOut);
+
+    const struct {
+        const char* text;
+        int32_t error;
+    } bad[] = {
+        {"", VbErr::ObjectNotSet},
+        {"<CheckedIn KeepCheckedOut=\"0\"><file ID=\"10\">", VbErr::ObjectNotSet},
+        {"<CheckedIn KeepCheckedOut=\"0\"/>", VbErr::ObjectNotSet},
+        {"<CheckedIn KeepCheckedOut=\"yes\"><file ID=\"10\"/></CheckedIn>", VbErr::TypeMismatch},
+        {"<CheckedIn KeepCheckedOut=\"99999\"><file ID=\"10\"/></CheckedIn>", VbErr::Overflow},
+    };
+    for (const auto& c : bad)
+        EXPECT_EQ(errorOf([&] { readCheckedIn(QLatin1String(c.text)); }), c.error) << c.text;
+}
+
+TEST(ReplyReaders, PurgeReplyNeedsItsFiles) {
+    const PurgeReply p = readPurgeReply(QStringLiteral(
+        "<r FolderID=\"2\"><File FileGUID=\"GA\"/><File FileGUID=\"GB\"/><File/></r>"));
+    EXPECT_EQ(p.folderId, "2");
+    EXPECT_EQ(p.fileGuids, QStringList({"GA", "GB", ""}));
+    for (const char* bad : {"<r FolderID=\"2\"/>", "<r FolderID=\"2\"><file FileGUID=\"GA\"/></r>",
+                            "", "<r><File FileGUID=\"GA\">"})
+        EXPECT_EQ(errorOf([&] { readPurgeReply(QLatin1String(bad)); }), VbErr::SubscriptRange)
+            << bad;
+}
+
+TEST(ReplyReaders, RecoverReplyTakesFolderKeysOrBareIds) {
+    const RecoverReply r = readRecoverReply(
+        QStringLiteral("<r><s><f ID=\"2\"/></s><items><file ID=\"10\" Name=\"a\"/><folder "
+                       "ID=\"4\"/></items><reload><f ID=\"7\"/><f ID=\"ID8\"/></reload>"
+                       "<conflicts><Files><File Name=\"b\"/></Files></conflicts></r>"));
+    EXPECT_EQ(r.shownFolderId, "2");
+    ASSERT_EQ(r.recovered.size(), 2);
+    EXPECT_TRUE(r.recovered[0].startsWith("<file ID=\"10\""));
+    EXPECT_EQ(r.reloadKeys, QStringList({"ID7", "ID8"}));
+    EXPECT_FALSE(r.refusedFolder);
+    ASSERT_EQ(r.conflicts.size(), 1);
+    EXPECT_TRUE(r.conflicts[0].startsWith("<Files>"));
+
+    // A folder named otherwise ends the keys: those before it are still listed again.
+    for (const char* refused : {"ID7x", "../7", "", "7 or 1=1", "FI7"}) {
+        const RecoverReply x = readRecoverReply(
+            QStringLiteral(
+                "<r><s/><i/><reload><f ID=\"7\"/><f ID=\"%1\"/><f ID=\"9\"/></reload><c/></r>")
+                .arg(QString::fromLatin1(refused).toHtmlEscaped()));
+        EXPECT_TRUE(x.refusedFolder) << refused;
+        EXPECT_EQ(x.reloadKeys, QStringList({"ID7"})) << refused;
+        EXPECT_FALSE(x.shownFolderId);
+    }
+    for (const char* bad : {"", "<r/>", "<r><a/><b/><c/></r>", "<r><a/><b/><c/><d/>"})
+        EXPECT_EQ(errorOf([&] { readRecoverReply(QLatin1String(bad)); }), VbErr::ObjectNotSet)
+            << bad;
+}
+
+QString openFile(const QString& root, const QString& children = QString()) {
+    return QStringLiteral("<OpenFile %1>%2</OpenFile>").arg(root, children);
+}
+
+TEST(ReplyReaders, OpenFileReplyChecksWhatBecomesAPathOrAKey) {
+    const QString good = QStringLiteral("VersionNumber=\"2\" FileGUID=\"%1\" FileID=\"10\" "
+                                        "FileName=\"plan chr(*)A.dxf\" UserName=\"ann\" "
+                                        "ContactID=\"C1\"")
+                             .arg(kG1);
+    const OpenFileReply r = readOpenFileReply(openFile(
+        good, QStringLiteral("<Xrefs><Xref FileName=\"title.dxf\" FileGUID=\"%1\"/></Xrefs>"
+                             "<XrefFile FileName=\"gone.dxf\"/>")
+                  .arg(kG2)));
+    EXPECT_EQ(r.versionNumber, "2");
+    EXPECT_EQ(r.fileGuid, kG1);
+    EXPECT_EQ(r.fileId, "10");
+    EXPECT_EQ(r.fileName, "plan 'A.dxf");
+    EXPECT_EQ(r.userName, "ann");
+    EXPECT_EQ(r.contactId, "C1");
+    ASSERT_EQ(r.xrefs.size(), 1);
+    EXPECT_EQ(r.xrefs[0].name, "title.dxf");
+    EXPECT_EQ(r.xrefs[0].guid, kG2);
+    EXPECT_EQ(r.missingXrefs, QStringList({"gone.dxf"}));
+
+    const auto root = [&](const char* version, const QString& guid, const char* id) {
+        return QStringLiteral("VersionNumber=\"%1\" FileGUID=\"%2\" FileID=\"%3\"")
+            .arg(QLatin1String(version), guid, QLatin1String(id));
+    };
+    const QString ok = root("1", kG1, "10");
+    const auto xref = [](const QString& name, const QString& guid) {
+        return QStringLiteral("<Xref FileName=\"%1\" FileGUID=\"%2\"/>").arg(name, guid);
+    };
+    const struct {
+        QString text;
+        int32_t error;
+    } bad[] = {
+        {"", VbErr::ObjectNotSet},
+        {"<Open " + ok + "/>", VbErr::ObjectNotSet},
+        {openFile(ok).chopped(3), VbErr::ObjectNotSet},
+        {openFile(root("", kG1, "10")), VbErr::TypeMismatch},
+        {openFile(root("1.5", kG1, "10")), VbErr::TypeMismatch},
+        {openFile(root("-1", kG1, "10")), VbErr::TypeMismatch},
+        {openFile(root("1234567890", kG1, "10")), VbErr::TypeMismatch},
+        {openFile(root("1", kG1.left(31), "10")), VbErr::BadFileName},
+        {openFile(root("1", "../../" + kG1.left(26), "10")), VbErr::BadFileName},
+        {openFile(root("1", kG1.left(31) + "G", "10")), VbErr::BadFileName},
+        {openFile(root("1", kG1, "1 or 1=1")), VbErr::TypeMismatch},
+        {openFile(root("1", kG1, "010")), VbErr::TypeMismatch},
+        {openFile(root("1", kG1, " 10")), VbErr::TypeMismatch},
+        {openFile(root("1", kG1, "4294967306")), VbErr::TypeMismatch},
+        {openFile(root("1", kG1, "")), VbErr::TypeMismatch},
+        {openFile(ok, "<Xref FileName=\"a.dxf\"/>"), VbErr::InvalidUseOfNull},
+        {openFile(ok, "<Xref FileGUID=\"" + kG2 + "\"/>"), VbErr::InvalidUseOfNull},
+        {openFile(ok, xref("../a.dxf", kG2)), VbErr::BadFileName},
+        {openFile(ok, xref("", kG2)), VbErr::BadFileName},
+        {openFile(ok, xref("..", kG2)), VbErr::BadFileName},
+        {openFile(ok, xref(kG1, kG2)), VbErr::BadFileName}, // would stand for another body
+        {openFile(ok, xref("a.dxf", "a.dxf")), VbErr::BadFileName},
+        {openFile(ok, "<XrefFile/>"), VbErr::InvalidUseOfNull},
+    };
+    for (const auto& c : bad)
+        EXPECT_EQ(errorOf([&] { readOpenFileReply(c.text); }), c.error) << c.text.toStdString();
+}
+
+TEST(ReplyReaders, StoreReplyOfANewFile) {
+    const struct {
+        const char* text;
+        bool stored;
+        std::optional<QString> replace;
+        bool replacedFiles;
+        bool webLink;
+        std::optional<QString> checkedIn;
+    } cases[] = {
+        {"<r Replace=\"1\"><NewFiles><file Type=\"URL\"/></NewFiles></r>", true, "1", true, true,
+         std::nullopt},
+        {"<r Replace=\"True\"><NewFile><file Type=\"dxf\"/></NewFile></r>", true, "True", true,
+         false, std::nullopt},
+        {"<r Replace=\"true\"><Other><file Type=\"URL\"/></Other></r>", false, "true", false, true,
+         std::nullopt},
+        {"<r Replace=\"0\" Mode=\"1\"><NewFile/></r>", true, "0", false, false, QString()},
+        {"<r Replace=\"0\" Mode=\"1\"><NewFile/><CheckedIn KeepCheckedOut=\"1\"/></r>", true, "0",
+         false, false, "<CheckedIn KeepCheckedOut=\"1\"/>"},
+        {"<r Mode=\"2\"/>", false, std::nullopt, false, false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const StoreReply r = readStoreReply(QLatin1String(c.text));
+        EXPECT_EQ(!r.storedText.isEmpty(), c.stored) << c.text;
+        EXPECT_EQ(r.replace, c.replace) << c.text;
+        EXPECT_EQ(r.replacedFiles, c.replacedFiles) << c.text;
+        EXPECT_EQ(r.webLink, c.webLink) << c.text;
+        EXPECT_EQ(r.checkedIn, c.checkedIn) << c.text;
+    }
+    EXPECT_EQ(errorOf([] { readStoreReply(QStringLiteral("<r Replace=\"1\">")); }),
+              VbErr::ObjectNotSet);
+}
+
+TEST(ReplyReaders, ThumbnailsRequestEndsAtTheFirstLineBreak) {
+    EXPECT_EQ(cutThumbnailsRequest(QStringLiteral("<T/>\r\n<U/>\r\n")), "<T/>");
+    EXPECT_EQ(cutThumbnailsRequest(QStringLiteral("\r\n")), "");
+    for (const char* bad : {"", "<T/>", "<T/>\n", "<T/>\r"})
+        EXPECT_EQ(errorOf([&] { cutThumbnailsRequest(QLatin1String(bad)); }), VbErr::InvalidCall)
+            << bad;
+}
+
+} // namespace
