@@ -1,5 +1,5 @@
-// bench_viewer_repaint [ROUNDS]: the viewer's repaint while its tools drive it. A viewer whose
-// page picture is 1600 x 1200 shows a page of the scripted engine (the page draws a rectangle
+// bench_viewer_repaint [ROUNDS [PERCENT]]: the viewer's repaint while its tools drive it. A viewer
+// whose page picture is 1600 x 1200 shows a page of the scripted engine (the page draws a rectangle
 // and a grid of 200 lines, so that the time is the viewer's) with 10,000 markups of every type
 // on it (freehand lines and clouds with 200 points each). Driven through the handlers the
 // redline layer relays to:
@@ -10,7 +10,9 @@
 // the recording canvas and drawn again with QPainter straight onto an image of the same size.
 // Prints the thread CPU time per repaint of (a), (b), (c) and of their references, the best of
 // ROUNDS (5), and the ratios (goal: at most 1.3). For information, (a) again with the real
-// engine on a page of the sample store's PDF.
+// engine on a page of the sample store's PDF. PERCENT (100) scales the number of moves and
+// clicks of each step, for a quick look on a busy machine; each figure is printed as soon as it
+// is known.
 #include "platform/engine/engine.h"
 #include "platform/gdi/picturebox.h"
 #include "platform/gdi/recordingcanvas.h"
@@ -136,6 +138,9 @@ struct Primitive {
     LogFont font;
     QString text;
     QTransform transform; // the page's
+
+    Primitive(Kind k, QPolygon p = {}, uint32_t c = 0, int w = 1)
+        : kind(k), points(std::move(p)), bgr(c), width(w) {}
 };
 
 // A canvas that keeps what it is asked to draw: the recording canvas's log, plus the page's
@@ -342,11 +347,6 @@ struct Bench {
     }
 };
 
-struct Figures {
-    double a = 1e300, b = 1e300, c = 1e300;
-    double refA = 1e300, refB = 1e300, refC = 1e300;
-};
-
 double timed(const std::function<int()>& step) {
     const double start = cpuMs();
     const int repaints = step();
@@ -367,6 +367,12 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int percent = argc > 2 ? std::clamp(std::atoi(argv[2]), 1, 100) : 100;
+    const auto count = [percent](int n) { return std::max(2, n * percent / 100); };
+    std::printf("viewer repaint, %d x %d page picture, %d markups; thread CPU time per repaint, "
+                "best of %d; %d pan moves, %d realtime-zoom moves, %d click zooms\n",
+                kWidth, kHeight, kMarkups, rounds, count(200), count(100), count(50));
+    std::fflush(stdout);
 
     auto fake = std::make_shared<FakeEngine>();
     scriptedPageDraw(fake->script);
@@ -383,23 +389,25 @@ int main(int argc, char** argv) {
     bench.addMarkups();
     const std::array<double, 4> box = fake->script.mediaBox;
 
-    Figures best;
-    for (int r = 0; r < rounds; ++r) {
-        fake->log.clear(); // the scripted engine's log is no part of the viewer's work
-        best.a = std::min(best.a, timed([&] { return bench.pan(200); }));
-        const auto refA = bench.record(pageView);
-        best.refA = std::min(best.refA, timedReplay(refA, box));
-
-        fake->log.clear();
-        best.b = std::min(best.b, timed([&] { return bench.realtimeZoom(100); }));
-        const auto refB = bench.record(pageView);
-        best.refB = std::min(best.refB, timedReplay(refB, box));
-
-        fake->log.clear();
-        best.c = std::min(best.c, timed([&] { return bench.clickZoom(50); }));
-        const auto refC = bench.record(pageView);
-        best.refC = std::min(best.refC, timedReplay(refC, box));
-    }
+    const auto row = [](const char* name, double t, double ref) {
+        std::printf("%-34s %8.2f ms   reference %8.2f ms   ratio %.2f (goal <= 1.3)\n", name, t,
+                    ref, t / ref);
+        std::fflush(stdout);
+    };
+    // Each step's rounds, then its reference: the primitives of a repaint at the step's end.
+    const auto measure = [&](const char* name, const std::function<int()>& step) {
+        double t = 1e300, ref = 1e300;
+        for (int r = 0; r < rounds; ++r) {
+            fake->log.clear(); // the scripted engine's log is no part of the viewer's work
+            t = std::min(t, timed(step));
+            const auto primitives = bench.record(pageView);
+            ref = std::min(ref, timedReplay(primitives, box));
+        }
+        row(name, t, ref);
+    };
+    measure("(a) pan move, hand tool", [&] { return bench.pan(count(200)); });
+    measure("(b) realtime zoom move", [&] { return bench.realtimeZoom(count(100)); });
+    measure("(c) click zoom", [&] { return bench.clickZoom(count(50)); });
 
     // For information: the pan on the real engine, a page of the sample store's PDF.
     double realPan = -1;
@@ -416,20 +424,10 @@ int main(int argc, char** argv) {
             real.addMarkups();
             realPan = 1e300;
             for (int r = 0; r < rounds; ++r)
-                realPan = std::min(realPan, timed([&] { return real.pan(200); }));
+                realPan = std::min(realPan, timed([&] { return real.pan(count(200)); }));
         }
     }
 
-    std::printf("viewer repaint, %d x %d page picture, %d markups; thread CPU time per repaint, "
-                "best of %d\n",
-                kWidth, kHeight, kMarkups, rounds);
-    const auto row = [](const char* name, double t, double ref) {
-        std::printf("%-34s %8.2f ms   reference %8.2f ms   ratio %.2f (goal <= 1.3)\n", name, t,
-                    ref, t / ref);
-    };
-    row("(a) pan move, hand tool", best.a, best.refA);
-    row("(b) realtime zoom move", best.b, best.refB);
-    row("(c) click zoom", best.c, best.refC);
     if (realPan >= 0)
         std::printf("(a) on the real engine, sample PDF  %8.2f ms (for information)\n", realPan);
     else
