@@ -330,26 +330,28 @@ namespace {
 constexpr int kPointerSize = 32;
 const QColor kSkin(0xf5, 0xde, 0xb3);
 
-// Rings every inked pixel of a picture with white where it was transparent, so that the dark
-// ink shows on light pages and the ring on dark ones.
+// Rings the inked part of a picture with white, so that the dark ink shows on light pages and
+// the ring on dark ones: a white copy of the shape grown by a pixel, the picture over it.
 QImage withHalo(const QImage& ink) {
-    QImage out = ink;
     const int w = ink.width(), h = ink.height();
+    QImage out(ink.size(), QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            if (qAlpha(ink.pixel(x, y)) != 0)
-                continue;
-            bool next = false;
-            for (int dy = -1; dy <= 1 && !next; ++dy)
-                for (int dx = -1; dx <= 1 && !next; ++dx) {
+            bool near = false;
+            for (int dy = -1; dy <= 1 && !near; ++dy)
+                for (int dx = -1; dx <= 1 && !near; ++dx) {
                     const int nx = x + dx, ny = y + dy;
-                    next =
-                        nx >= 0 && ny >= 0 && nx < w && ny < h && qAlpha(ink.pixel(nx, ny)) >= 128;
+                    near =
+                        nx >= 0 && ny >= 0 && nx < w && ny < h && qAlpha(ink.pixel(nx, ny)) >= 64;
                 }
-            if (next)
+            if (near)
                 out.setPixel(x, y, qRgba(255, 255, 255, 255));
         }
-    return out;
+    QPainter p(&out);
+    p.drawImage(0, 0, ink);
+    p.end();
+    return out.convertToFormat(QImage::Format_ARGB32);
 }
 
 void drawPointerHand(QPainter& p, bool closed) {
@@ -357,22 +359,30 @@ void drawPointerHand(QPainter& p, bool closed) {
     p.setBrush(kSkin);
     QPainterPath hand;
     hand.addRoundedRect(QRectF(8, 13, 17, 14), 5, 5); // the palm
+    const auto add = [&hand](const QPainterPath& part) { hand = hand.united(part); };
     if (closed) {
-        for (int i = 0; i < 4; ++i) // the knuckles of the fingers bent over the palm
-            hand.addRoundedRect(QRectF(8.5 + 4 * i, 10, 4, 6), 2, 2);
+        for (int i = 0; i < 4; ++i) { // the knuckles of the fingers bent over the palm
+            QPainterPath knuckle;
+            knuckle.addRoundedRect(QRectF(8.5 + 4 * i, 10, 4, 6), 2, 2);
+            add(knuckle);
+        }
     } else {
         const qreal tops[] = {6, 3, 4, 7};
-        for (int i = 0; i < 4; ++i)
-            hand.addRoundedRect(QRectF(8.5 + 4 * i, tops[i], 4, 14), 2, 2);
+        for (int i = 0; i < 4; ++i) {
+            QPainterPath finger;
+            finger.addRoundedRect(QRectF(8.5 + 4 * i, tops[i], 4, 14), 2, 2);
+            add(finger);
+        }
         QPainterPath thumb;
-        thumb.moveTo(9, 22);
-        thumb.lineTo(3, 15);
-        thumb.lineTo(5.5, 13);
-        thumb.lineTo(11, 17);
-        thumb.closeSubpath();
-        hand.addPath(thumb);
+        thumb.addPolygon(QPolygonF{QPointF(9, 22), QPointF(3, 15), QPointF(5.5, 13),
+                                   QPointF(11, 17), QPointF(9, 22)});
+        add(thumb);
     }
-    p.drawPath(hand.simplified());
+    p.drawPath(hand);
+    // The gaps between the fingers.
+    p.setPen(QPen(kInk, 1, Qt::SolidLine, Qt::RoundCap));
+    for (int i = 1; i < 4; ++i)
+        p.drawLine(QPointF(8.5 + 4 * i, closed ? 11.5 : 8), QPointF(8.5 + 4 * i, closed ? 15 : 18));
 }
 
 // The lens's centre is the pointer's hot spot.
