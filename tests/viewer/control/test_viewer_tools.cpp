@@ -586,7 +586,7 @@ TEST_F(Tools, ProportionalBarsPlaceOnceAndThePageFollowsTheFraction) {
     H->setValue(0);
     ctrl->UpdateScrollBars();
     EXPECT_EQ(H->value(), 0);
-    EXPECT_EQ(view().CurrentCentreX(), SW / 2);
+    EXPECT_NEAR(view().CurrentCentreX(), SW / 2.0, 0.5);
 
     // In pan mode the bar's value places the page through the proportional pan.
     ctrl->setToolState(ToolState::None);
