@@ -44,10 +44,16 @@ using FontHandle = quintptr;
 constexpr int16_t vbInvert = 6;
 constexpr int16_t vbCopyPen = 13;
 
-// DrawStyle values of Line, Box and Circle (dotted and dashed styles draw with width 1).
+// DrawStyle values of Line, Box and Circle. The patterned styles (1-4) draw one pixel wide
+// whatever the DrawWidth; transparent draws nothing; inside solid keeps a wide outline of a
+// box or circle inside the shape's bounds (a line draws as with solid).
 constexpr int16_t vbSolid = 0;
 constexpr int16_t vbDash = 1;
 constexpr int16_t vbDot = 2;
+constexpr int16_t vbDashDot = 3;
+constexpr int16_t vbDashDotDot = 4;
+constexpr int16_t vbInvisible = 5;
+constexpr int16_t vbInsideSolid = 6;
 
 class Canvas {
 public:
@@ -65,6 +71,10 @@ public:
     // vbCopyPen or vbInvert (lines, boxes and circles invert what they cover).
     virtual int16_t DrawMode() const = 0;
     virtual void setDrawMode(int16_t mode) = 0;
+    // vbSolid .. vbInsideSolid; another value raises 380. Devices that draw no patterns (the
+    // printer) keep the value and draw solid lines.
+    virtual int16_t DrawStyle() const { return m_drawStyle; }
+    virtual void setDrawStyle(int16_t style);
     virtual int32_t ScaleWidth() const = 0;
     virtual int32_t ScaleHeight() const = 0;
 
@@ -95,4 +105,7 @@ public:
     // fill with backColor and draw into; the canvas uses both only to describe the call.
     using DeviceDraw = std::function<void(QPainter& painter, const QSize& device)>;
     virtual void lendPainter(const QRect& output, uint32_t backColor, const DeviceDraw& draw) = 0;
+
+protected:
+    int16_t m_drawStyle = vbSolid;
 };

@@ -5,6 +5,7 @@
 
 #include <QFontMetrics>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 
 PictureBox::PictureBox(int width, int height, QObject* parent) : QObject(parent) {
@@ -46,17 +47,21 @@ void PictureBox::applyDrawMode(QPainter& p) const {
 QPen PictureBox::linePen(uint32_t bgr) const {
     QPen pen(colorFromBgr(bgr), m_drawWidth);
     pen.setCapStyle(m_drawWidth > 1 ? Qt::RoundCap : Qt::SquareCap);
-    if (m_drawStyle != vbSolid) {
-        // A patterned pen is one pixel wide, its dots one pixel apart.
+    if (m_drawStyle >= vbDash && m_drawStyle <= vbDashDotDot) {
+        // A patterned pen is one pixel wide: dashes of four pixels, dots of one, each followed
+        // by a gap (one pixel after a dot, two after a dash).
+        static const QList<qreal> patterns[] = {{4, 2}, {1, 1}, {4, 2, 1, 2}, {4, 2, 1, 2, 1, 2}};
         pen.setWidth(1);
         pen.setCapStyle(Qt::FlatCap);
-        pen.setDashPattern(m_drawStyle == vbDot ? QList<qreal>{1, 1} : QList<qreal>{4, 2});
+        pen.setDashPattern(patterns[m_drawStyle - vbDash]);
     }
     pen.setJoinStyle(Qt::RoundJoin);
     return pen;
 }
 
 void PictureBox::Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t bgr) {
+    if (m_drawStyle == vbInvisible)
+        return;
     QPainter& p = painter();
     applyDrawMode(p);
     p.setRenderHint(QPainter::Antialiasing, false);
@@ -65,6 +70,8 @@ void PictureBox::Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t b
 }
 
 void PictureBox::Box(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t bgr) {
+    if (m_drawStyle == vbInvisible)
+        return;
     QPainter& p = painter();
     applyDrawMode(p);
     p.setRenderHint(QPainter::Antialiasing, false);
@@ -73,6 +80,12 @@ void PictureBox::Box(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t bg
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
     const QRect r = QRect(QPoint(x1, y1), QPoint(x2, y2)).normalized();
+    if (m_drawStyle == vbInsideSolid && m_drawWidth > 1) {
+        // The outline's outer edge runs along the box's edge pixels.
+        p.drawRect(QRectF(r).adjusted(m_drawWidth / 2.0, m_drawWidth / 2.0, -m_drawWidth / 2.0,
+                                      -m_drawWidth / 2.0));
+        return;
+    }
     // A 1-pixel outline of drawRect covers width + 1 pixels, so this covers both corners.
     p.drawRect(QRect(r.topLeft(), QSize(r.width() - 1, r.height() - 1)));
 }
@@ -84,11 +97,17 @@ void PictureBox::FilledBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint3
 }
 
 void PictureBox::Circle(int32_t cx, int32_t cy, int32_t radius, uint32_t bgr, double aspect) {
+    if (m_drawStyle == vbInvisible)
+        return;
     double rx = radius, ry = radius;
     if (aspect <= 1)
         ry = radius * aspect;
     else
         rx = radius / aspect;
+    if (m_drawStyle == vbInsideSolid && m_drawWidth > 1) {
+        rx = std::max(0.0, rx - m_drawWidth / 2.0);
+        ry = std::max(0.0, ry - m_drawWidth / 2.0);
+    }
     QPainter& p = painter();
     applyDrawMode(p);
     p.setRenderHint(QPainter::Antialiasing, false);

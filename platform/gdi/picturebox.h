@@ -26,9 +26,6 @@ public:
     void setBackColor(uint32_t bgr) override { m_backColor = bgr; }
     int16_t DrawMode() const override { return m_drawMode; }
     void setDrawMode(int16_t mode) override { m_drawMode = mode; }
-    // vbSolid, vbDash or vbDot: the pen pattern of Line, Box and Circle.
-    int16_t DrawStyle() const { return m_drawStyle; }
-    void setDrawStyle(int16_t style) { m_drawStyle = style; }
     int32_t ScaleWidth() const override { return m_image.width(); }
     int32_t ScaleHeight() const override { return m_image.height(); }
 
@@ -73,7 +70,6 @@ private:
     std::unique_ptr<QPainter> m_painter;
     int16_t m_drawWidth = 1;
     int16_t m_drawMode = vbCopyPen;
-    int16_t m_drawStyle = vbSolid;
     uint32_t m_foreColor = 0;
     uint32_t m_backColor = 0xFFFFFF;
 

@@ -35,6 +35,11 @@ void RecordingCanvas::setDrawMode(int16_t mode) {
     calls << QStringLiteral("DrawMode %1").arg(mode);
 }
 
+void RecordingCanvas::setDrawStyle(int16_t style) {
+    Canvas::setDrawStyle(style);
+    calls << QStringLiteral("DrawStyle %1").arg(style);
+}
+
 void RecordingCanvas::Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t bgr) {
     calls << QStringLiteral("Line %1 %2 c%3 w%4")
                  .arg(pt(x1, y1), pt(x2, y2))

@@ -7,7 +7,7 @@
 
 // A canvas that draws nothing and logs every call with its parameters, one line per call, for
 // exact tests of drawing code. Forms (numbers in decimal, colours as COLORREF decimals):
-//   "DrawWidth 3", "ForeColor 255", "BackColor 16777215", "DrawMode 6"
+//   "DrawWidth 3", "ForeColor 255", "BackColor 16777215", "DrawMode 6", "DrawStyle 2"
 //   "Line 0,0 100,0 c255 w3"               (w: the DrawWidth in force)
 //   "Box 0,0 10,10 c0 w1", "FilledBox 0,0 10,10 c0"
 //   "Circle 60,45 r50 a0.5 c255 w2"
@@ -34,6 +34,7 @@ public:
     void setBackColor(uint32_t bgr) override;
     int16_t DrawMode() const override { return m_drawMode; }
     void setDrawMode(int16_t mode) override;
+    void setDrawStyle(int16_t style) override;
     int32_t ScaleWidth() const override { return m_width; }
     int32_t ScaleHeight() const override { return m_height; }
 

@@ -98,6 +98,8 @@ public:
     void Draw(EngineView& view) override {
         auto* fake = dynamic_cast<FakeView*>(&view);
         m_engine.call(QStringLiteral("Draw %1 %2").arg(m_number).arg(fake ? fake->name() : "view"));
+        if (m_engine.script.drawPage)
+            m_engine.script.drawPage(view, m_number);
     }
     double MediaMinX() override { return member(QStringLiteral("MediaMinX"), m_box[0]); }
     double MediaMaxX() override { return member(QStringLiteral("MediaMaxX"), m_box[1]); }

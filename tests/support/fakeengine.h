@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QSet>
 #include <QStringList>
+#include <functional>
 
 // A scriptable document engine for exact tests of its callers. The script says what the
 // documents answer; every call to the engine (factory, document, contents, pages, layer table)
@@ -35,6 +36,9 @@ struct FakeScript {
     QStringList fontPaths;
     QStringList xrefPaths;
     QSet<QString> failing;
+    // When set, a page's Draw paints through it after logging (the view's canvas and transform
+    // are the view's own).
+    std::function<void(EngineView& view, int32_t page)> drawPage;
 };
 
 class FakeEngine : public Engine {

@@ -3,8 +3,10 @@
 #include "platform/forms/imagelist.h"
 #include "platform/forms/themeicons.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <functional>
 
 namespace {
 
@@ -323,21 +325,155 @@ QPixmap lineWidthButtonPicture() {
     });
 }
 
+namespace {
+
+constexpr int kPointerSize = 32;
+const QColor kSkin(0xf5, 0xde, 0xb3);
+
+// Rings the inked part of a picture with white, so that the dark ink shows on light pages and
+// the ring on dark ones: a white copy of the shape grown by a pixel, the picture over it.
+QImage withHalo(const QImage& ink) {
+    const int w = ink.width(), h = ink.height();
+    QImage out(ink.size(), QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            bool near = false;
+            for (int dy = -1; dy <= 1 && !near; ++dy)
+                for (int dx = -1; dx <= 1 && !near; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    near =
+                        nx >= 0 && ny >= 0 && nx < w && ny < h && qAlpha(ink.pixel(nx, ny)) >= 64;
+                }
+            if (near)
+                out.setPixel(x, y, qRgba(255, 255, 255, 255));
+        }
+    QPainter p(&out);
+    p.drawImage(0, 0, ink);
+    p.end();
+    return out.convertToFormat(QImage::Format_ARGB32);
+}
+
+void drawPointerHand(QPainter& p, bool closed) {
+    p.setPen(QPen(kInk, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(kSkin);
+    QPainterPath hand;
+    hand.addRoundedRect(QRectF(8, 13, 17, 14), 5, 5); // the palm
+    const auto add = [&hand](const QPainterPath& part) { hand = hand.united(part); };
+    if (closed) {
+        for (int i = 0; i < 4; ++i) { // the knuckles of the fingers bent over the palm
+            QPainterPath knuckle;
+            knuckle.addRoundedRect(QRectF(8.5 + 4 * i, 10, 4, 6), 2, 2);
+            add(knuckle);
+        }
+    } else {
+        const qreal tops[] = {6, 3, 4, 7};
+        for (int i = 0; i < 4; ++i) {
+            QPainterPath finger;
+            finger.addRoundedRect(QRectF(8.5 + 4 * i, tops[i], 4, 14), 2, 2);
+            add(finger);
+        }
+        QPainterPath thumb;
+        thumb.addPolygon(QPolygonF{QPointF(9, 22), QPointF(3, 15), QPointF(5.5, 13),
+                                   QPointF(11, 17), QPointF(9, 22)});
+        add(thumb);
+    }
+    p.drawPath(hand);
+    // The gaps between the fingers.
+    p.setPen(QPen(kInk, 1, Qt::SolidLine, Qt::RoundCap));
+    for (int i = 1; i < 4; ++i)
+        p.drawLine(QPointF(8.5 + 4 * i, closed ? 11.5 : 8), QPointF(8.5 + 4 * i, closed ? 15 : 18));
+}
+
+// The lens's centre is the pointer's hot spot.
+constexpr QPoint kLensCentre(12, 12);
+constexpr qreal kLensRadius = 8;
+
+void drawPointerMagnifier(QPainter& p, QChar sign) {
+    const QPointF c(kLensCentre.x() + 0.5, kLensCentre.y() + 0.5);
+    p.setPen(QPen(kInk, 4, Qt::SolidLine, Qt::RoundCap));
+    const qreal edge = kLensRadius * 0.7071;
+    p.drawLine(c + QPointF(edge + 1, edge + 1), QPointF(28, 28));
+    p.setPen(QPen(kInk, 2));
+    p.setBrush(QColor(255, 255, 255, 96));
+    p.drawEllipse(c, kLensRadius, kLensRadius);
+    p.setPen(QPen(kInk, 2, Qt::SolidLine, Qt::FlatCap));
+    p.setBrush(kInk);
+    if (sign == '+' || sign == '-')
+        p.drawLine(c - QPointF(4, 0), c + QPointF(4, 0));
+    if (sign == '+')
+        p.drawLine(c - QPointF(0, 4), c + QPointF(0, 4));
+    if (sign == 'w') { // a window inside the lens
+        p.setPen(QPen(kInk, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(c - QPointF(3.5, 2.5), QSizeF(7, 5)));
+    }
+    if (sign == 'r') { // up for in, down for out
+        p.setPen(Qt::NoPen);
+        p.drawPolygon(QPolygonF{c + QPointF(-3, -1), c + QPointF(3, -1), c + QPointF(0, -5)});
+        p.drawPolygon(QPolygonF{c + QPointF(-3, 1), c + QPointF(3, 1), c + QPointF(0, 5)});
+    }
+}
+
+// The pencil's tip is the pointer's hot spot.
+constexpr QPoint kPencilTip(2, 29);
+
+void drawPointerPencil(QPainter& p) {
+    p.setPen(QPen(kInk, 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const QPointF tip(kPencilTip.x() + 0.5, kPencilTip.y() + 0.5);
+    // Along the diagonal from the tip: the lead, the sharpened wood, the body, the eraser.
+    const QPointF d(0.7071, -0.7071), n(0.7071, 0.7071);
+    const auto at = [&](qreal along, qreal across) { return tip + d * along + n * across; };
+    p.setBrush(QColor(0xe9, 0xb9, 0x6e));
+    p.drawPolygon(QPolygonF{tip, at(8, -3.5), at(8, 3.5)});
+    p.setBrush(QColor(0xfc, 0xe9, 0x4f));
+    p.drawPolygon(QPolygonF{at(8, -3.5), at(30, -3.5), at(30, 3.5), at(8, 3.5)});
+    p.setBrush(QColor(0xef, 0x29, 0x29));
+    p.drawPolygon(QPolygonF{at(30, -3.5), at(35, -3.5), at(35, 3.5), at(30, 3.5)});
+    p.setPen(Qt::NoPen);
+    p.setBrush(kInk);
+    p.drawPolygon(QPolygonF{tip, at(3, -1.4), at(3, 1.4)});
+}
+
+} // namespace
+
+std::optional<PointerPicture> pagePointerPicture(const QString& key) {
+    std::function<void(QPainter&)> draw;
+    QPoint hotSpot;
+    if (key == QLatin1String("HandOpenCursor") || key == QLatin1String("HandClosedCursor")) {
+        const bool closed = key == QLatin1String("HandClosedCursor");
+        draw = [closed](QPainter& p) { drawPointerHand(p, closed); };
+        hotSpot = QPoint(kPointerSize / 2, kPointerSize / 2);
+    } else if (key == QLatin1String("Pencil")) {
+        draw = drawPointerPencil;
+        hotSpot = kPencilTip;
+    } else {
+        static const QHash<QString, QChar> magnifiers{{"ZoomInCursor", '+'},
+                                                      {"ZoomOutCursor", '-'},
+                                                      {"ZoomRealtimeCursor", 'r'},
+                                                      {"ZoomWindowCursor", 'w'}};
+        const auto sign = magnifiers.constFind(key);
+        if (sign == magnifiers.constEnd())
+            return std::nullopt;
+        const QChar c = *sign;
+        draw = [c](QPainter& p) { drawPointerMagnifier(p, c); };
+        hotSpot = kLensCentre;
+    }
+    QImage ink(kPointerSize, kPointerSize, QImage::Format_ARGB32);
+    ink.fill(Qt::transparent);
+    {
+        QPainter p(&ink);
+        p.setRenderHint(QPainter::Antialiasing);
+        draw(p);
+    }
+    return PointerPicture{QPixmap::fromImage(withHalo(ink)), hotSpot};
+}
+
 QCursor toolCursor(const ImageList& images, const QString& key) {
     const QPixmap picture = images.image(key); // 35601 for an unknown key
-    if (key == QLatin1String("HandOpenCursor") || key == QLatin1String("HandOpen"))
-        return QCursor(Qt::OpenHandCursor);
-    if (key == QLatin1String("HandClosedCursor") || key == QLatin1String("HandClosed"))
-        return QCursor(Qt::ClosedHandCursor);
-    if (key == QLatin1String("ZoomWindowCursor"))
-        return QCursor(Qt::CrossCursor);
+    if (const auto pointer = pagePointerPicture(key))
+        return QCursor(pointer->picture, pointer->hotSpot.x(), pointer->hotSpot.y());
     if (key.startsWith(QLatin1String("Hand")) && key.endsWith(QLatin1String("Cursor")))
         return QCursor(Qt::SizeAllCursor);
-    // The lens of a magnifier, the tip of a pencil.
-    const int w = picture.width(), h = picture.height();
-    if (key.startsWith(QLatin1String("Zoom")))
-        return QCursor(picture, int(w * 0.31), int(h * 0.31));
-    if (key == QLatin1String("Pencil"))
-        return QCursor(picture, 1, h - 2);
-    return QCursor(picture);
+    return QCursor(picture, picture.width() / 2, picture.height() / 2);
 }

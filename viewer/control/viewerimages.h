@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class ImageList;
 
@@ -16,7 +17,18 @@ QPixmap cornerPicture(int size);
 QPixmap colourButtonPicture();
 QPixmap lineWidthButtonPicture();
 
-// The mouse cursor of a ToolImages key: Qt's own shapes where the key means one (open and closed
-// hand, cross-hair, size-all), else the key's picture with its hot spot where the picture points.
-// Raises 35601 for a key the list does not hold.
+// The page's own pointers ("HandOpenCursor", "HandClosedCursor", "ZoomInCursor",
+// "ZoomOutCursor", "ZoomRealtimeCursor", "ZoomWindowCursor", "Pencil"): 32 x 32 pictures on a
+// transparent background, dark ink ringed with white so that they show on light and dark
+// pages; the hot spot is the hand's centre, the lens's centre or the pencil's tip. Nothing for
+// another key.
+struct PointerPicture {
+    QPixmap picture;
+    QPoint hotSpot;
+};
+std::optional<PointerPicture> pagePointerPicture(const QString& key);
+
+// The mouse cursor of a ToolImages key: the page's own pointer where the key has one, the
+// size-all shape for the other hand pointers, else the key's picture with its hot spot at the
+// centre. Raises 35601 for a key the list does not hold.
 QCursor toolCursor(const ImageList& images, const QString& key);

@@ -196,3 +196,74 @@ TEST_F(Gdi, DottedBandInInvertModeDrawnTwiceRestoresEveryPixel) {
 }
 
 } // namespace
+
+namespace {
+
+// One row of a 1-pixel line in each style, as '#' (inked) and '.' (not), and what a wide box
+// of each style covers.
+TEST_F(Gdi, DrawStylesPatternLinesAndPlaceOutlines) {
+    const struct {
+        int16_t style;
+        const char* row;
+    } lines[] = {
+        {vbSolid, "########################"},       {vbDash, "####..####..####..####.."},
+        {vbDot, "#.#.#.#.#.#.#.#.#.#.#.#."},         {vbDashDot, "####..#..####..#..####.."},
+        {vbDashDotDot, "####..#..#..####..#..#.."},  {vbInvisible, "........................"},
+        {vbInsideSolid, "########################"},
+    };
+    for (const auto& line : lines) {
+        PictureBox box(30, 10);
+        box.Cls();
+        box.setDrawWidth(3);
+        box.setDrawStyle(line.style);
+        box.Line(0, 5, 23, 5, 0);
+        QString row;
+        for (int x = 0; x < 24; ++x)
+            row += inked(box, x, 5) ? '#' : '.';
+        EXPECT_EQ(row, QString::fromLatin1(line.row)) << "style " << line.style;
+        // Patterns are one pixel wide whatever the DrawWidth; solid lines keep it.
+        const bool wide = line.style == vbSolid || line.style == vbInsideSolid;
+        EXPECT_EQ(inked(box, 2, 6), wide) << "style " << line.style;
+    }
+
+    // A 4-pixel box and circle: solid straddles the edge, inside solid stays within it, exactly
+    // reaching the box's corners and the circle's radius.
+    const QRect boxRect(QPoint(10, 10), QPoint(29, 29));
+    for (int16_t style : {vbSolid, vbInsideSolid, vbInvisible}) {
+        PictureBox box(40, 40);
+        box.Cls();
+        box.setDrawWidth(4);
+        box.setDrawStyle(style);
+        box.Box(10, 10, 29, 29, 0);
+        const QRect ink = inkBounds(box);
+        box.Cls();
+        box.Circle(20, 20, 8, 0, 1);
+        const QRect circle = inkBounds(box);
+        if (style == vbInvisible) {
+            EXPECT_TRUE(ink.isNull());
+            EXPECT_TRUE(circle.isNull());
+        } else if (style == vbInsideSolid) {
+            EXPECT_EQ(ink, boxRect);
+            box.Cls();
+            box.Box(10, 10, 29, 29, 0);
+            EXPECT_TRUE(inked(box, 13, 20));
+            EXPECT_FALSE(inked(box, 14, 20));
+            EXPECT_GE(circle.width(), 16);
+            EXPECT_LE(circle.width(), 17);
+        } else {
+            EXPECT_TRUE(ink.contains(boxRect.adjusted(-1, -1, 1, 1)));
+            EXPECT_GE(circle.width(), 20);
+        }
+    }
+
+    PictureBox box(4, 4);
+    EXPECT_THROW(box.setDrawStyle(7), VbError);
+    EXPECT_THROW(box.setDrawStyle(-1), VbError);
+    EXPECT_EQ(box.DrawStyle(), vbSolid);
+    RecordingCanvas c;
+    c.setDrawStyle(vbDot);
+    c.setDrawStyle(vbSolid);
+    EXPECT_EQ(c.calls, (QStringList{"DrawStyle 2", "DrawStyle 0"}));
+}
+
+} // namespace

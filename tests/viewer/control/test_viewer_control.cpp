@@ -429,12 +429,81 @@ TEST_F(Viewer, NoHostMemberWrapsPictures) {
     EXPECT_LT(ctrl->metaObject()->indexOfMethod("CreateBitmapPicture(QImage)"), 0);
 }
 
+// Dark ink: what shows on a light page.
+bool darkInk(QRgb px) {
+    return qAlpha(px) >= 200 && qGray(px) < 100;
+}
+
 TEST_F(Viewer, ToolCursors) {
     const ImageList& images = ctrl->ToolImages();
-    EXPECT_EQ(toolCursor(images, "HandOpenCursor").shape(), Qt::OpenHandCursor);
-    EXPECT_EQ(toolCursor(images, "HandClosedCursor").shape(), Qt::ClosedHandCursor);
-    EXPECT_EQ(toolCursor(images, "ZoomWindowCursor").shape(), Qt::CrossCursor);
-    EXPECT_EQ(toolCursor(images, "ZoomInCursor").shape(), Qt::BitmapCursor);
+    for (const char* key : {"HandOpenCursor", "HandClosedCursor", "ZoomInCursor", "ZoomOutCursor",
+                            "ZoomRealtimeCursor", "ZoomWindowCursor", "Pencil"}) {
+        SCOPED_TRACE(key);
+        const auto pointer = pagePointerPicture(QString::fromLatin1(key));
+        ASSERT_TRUE(pointer);
+        const QCursor cursor = toolCursor(images, QString::fromLatin1(key));
+        EXPECT_EQ(cursor.shape(), Qt::BitmapCursor);
+        EXPECT_EQ(cursor.hotSpot(), pointer->hotSpot);
+        const QImage img = pointer->picture.toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(img.size(), QSize(32, 32));
+
+        // Transparent around the shape; on a white and on a black page alike, a good part of
+        // the picture stands out from the page.
+        int clear = 0, onWhite = 0, onBlack = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const QRgb px = img.pixel(x, y);
+                const int a = qAlpha(px), g = qGray(px);
+                clear += a == 0;
+                onWhite += (255 - (g * a + 255 * (255 - a)) / 255) > 128;
+                onBlack += (g * a / 255) > 128;
+            }
+        EXPECT_GT(clear, 32 * 32 / 3);
+        EXPECT_GT(onWhite, 20);
+        EXPECT_GT(onBlack, 20);
+    }
+
+    // Where each hot spot lies in its picture.
+    const auto pointer = [](const char* key) {
+        const auto p = pagePointerPicture(QString::fromLatin1(key));
+        return std::pair(p->picture.toImage().convertToFormat(QImage::Format_ARGB32), p->hotSpot);
+    };
+    for (const char* key : {"HandOpenCursor", "HandClosedCursor"}) {
+        const auto [img, hot] = pointer(key);
+        EXPECT_EQ(hot, QPoint(16, 16)) << key;
+    }
+    for (const char* key :
+         {"ZoomInCursor", "ZoomOutCursor", "ZoomRealtimeCursor", "ZoomWindowCursor"}) {
+        // The lens's ring is as far from the hot spot to the left as to the right, and above
+        // as below.
+        const auto [img, hot] = pointer(key);
+        int left = 99, right = -1, top = 99, bottom = -1;
+        for (int i = 0; i < 32; ++i) {
+            if (darkInk(img.pixel(i, hot.y()))) {
+                left = std::min(left, i);
+                right = std::max(right, i);
+            }
+            if (darkInk(img.pixel(hot.x(), i))) {
+                top = std::min(top, i);
+                bottom = std::max(bottom, i);
+            }
+        }
+        EXPECT_LE(std::abs((hot.x() - left) - (right - hot.x())), 1) << key;
+        EXPECT_LE(std::abs((hot.y() - top) - (bottom - hot.y())), 1) << key;
+        EXPECT_GE(hot.x() - left, 6) << key;
+    }
+    {
+        // The pencil's tip: ink there, and none further towards the bottom left.
+        const auto [img, hot] = pointer("Pencil");
+        EXPECT_TRUE(darkInk(img.pixel(hot)));
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                if (darkInk(img.pixel(x, y)))
+                    EXPECT_GE(x - y, hot.x() - hot.y() - 1) << x << "," << y;
+    }
+
+    EXPECT_FALSE(pagePointerPicture("HandUpCursor"));
+    EXPECT_EQ(toolCursor(images, "HandUpCursor").shape(), Qt::SizeAllCursor);
     EXPECT_THROW(toolCursor(images, "NoSuchCursor"), VbError);
 }
 

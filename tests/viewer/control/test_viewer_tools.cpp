@@ -257,6 +257,55 @@ TEST_F(Tools, ClickMakesTheShownMarkupsFollowAndMovingOverThePageClosesTheDropDo
     EXPECT_TRUE(sub().isHidden());
 }
 
+// A markup that fails to draw reports through its own trap; the markups around it still draw
+// and the page's ForeColor comes back. Only the latest added markup's reports reach the host.
+TEST_F(Tools, AMarkupThatFailsToDrawLeavesTheRestOfTheRepaint) {
+    const auto line = [&](int y) {
+        auto m = std::make_shared<cls_MarkUp>();
+        m->setMarkUpType(MarkUpTypes::Line);
+        m->setX1(10);
+        m->setY1(y);
+        m->setX2(100);
+        m->setY2(y);
+        m->setLineWidth(1);
+        m->setLineColour(0xFF0000); // blue
+        m->setPage(1);
+        m->setZoomLevel(1);
+        return m;
+    };
+    const auto broken = [] { // a stroke without its points
+        auto m = std::make_shared<cls_MarkUp>();
+        m->setMarkUpType(MarkUpTypes::FreeHand);
+        m->setPage(1);
+        return m;
+    };
+    for (bool brokenLast : {false, true}) {
+        SCOPED_TRACE(brokenLast);
+        open();
+        while (ctrl->markups().Count() > 0)
+            ctrl->markups().Remove(1);
+        errors.clear();
+        if (brokenLast) {
+            ctrl->markups().Add(line(10));
+            ctrl->markups().Add(line(20));
+            ctrl->markups().Add(broken());
+        } else {
+            ctrl->markups().Add(line(10));
+            ctrl->markups().Add(broken());
+            ctrl->markups().Add(line(20));
+        }
+        PictureBox& box = ctrl->views().Viewer->box();
+        box.setForeColor(0x123456);
+        ctrl->views().Viewer->Refresh();
+        EXPECT_EQ(box.image().pixelColor(50, 10), QColor(Qt::blue));
+        EXPECT_EQ(box.image().pixelColor(50, 20), QColor(Qt::blue));
+        EXPECT_EQ(box.ForeColor(), 0x123456u);
+        ASSERT_EQ(errors.size(), brokenLast ? 1 : 0);
+        if (brokenLast)
+            EXPECT_EQ(errorNumber(0), 91);
+    }
+}
+
 TEST_F(Tools, MaxOfAndMinOf) {
     int16_t a = -3, b = 7;
     EXPECT_EQ(ctrl->MaxOf(a, b).value<int16_t>(), 7);
@@ -511,6 +560,40 @@ TEST_F(Tools, PlainScrollBarsFollowTheView) {
     EXPECT_EQ(view().CurrentCentreX(), 1200);
 }
 
+// A drawing far wider than 16 bits: the bars keep fixed steps and the page follows the bar's
+// fraction of the range; the first placing puts the bar at its start, later ones leave it.
+TEST_F(Tools, ProportionalBarsPlaceOnceAndThePageFollowsTheFraction) {
+    script.docType = 6;
+    open();
+    ASSERT_EQ(ctrl->toolState(), ToolState::None);
+    const int SW = ctrl->views().Viewer->ScaleWidth();
+    while (view().ZoomedWidth() <= 32767)
+        view().ZoomIn(200);
+    const int ZW = view().ZoomedWidth();
+    QScrollBar* H = ctrl->views().HScroll;
+    ctrl->UpdateScrollBars();
+    EXPECT_EQ(H->maximum(), 32767);
+    EXPECT_EQ(H->minimum(), -32767);
+    EXPECT_EQ(H->singleStep(), 82);
+    EXPECT_EQ(H->pageStep(), 819);
+    EXPECT_EQ(H->value(), -32767);
+    // Setting the Value ran the bar's Change: the page's left edge at the view's left.
+    EXPECT_NEAR(view().CurrentCentreX(), ZW / 2.0 + SW / 2.0, 1);
+
+    // Placed once: a bar moved while no pan mode is in force stays where it is, and the page
+    // takes the bar's fraction (the middle of the range: the page's centre in the middle).
+    ctrl->setToolState(ToolState::ZoomWindow);
+    H->setValue(0);
+    ctrl->UpdateScrollBars();
+    EXPECT_EQ(H->value(), 0);
+    EXPECT_NEAR(view().CurrentCentreX(), SW / 2.0, 0.5);
+
+    // In pan mode the bar's value places the page through the proportional pan.
+    ctrl->setToolState(ToolState::None);
+    H->setValue(16384);
+    EXPECT_NEAR(view().CurrentCentreX(), SW / 2.0 - 16384.0 / 65534 * ZW, 1);
+}
+
 TEST_F(Tools, ScrollBarsPanOnlyInTheirModesAndEveryMarkupFollows) {
     open();
     auto hidden = addMarkup(true);
@@ -622,6 +705,33 @@ TEST_F(Tools, PageBox) {
     ctrl->GoToNextPage();
     EXPECT_EQ(view().CurrentPage(), 5);
     EXPECT_FALSE(button("NextPage").enabled());
+}
+
+// An engine that has not counted its pages after 29 probes: the total shows as "30+", the next
+// page stays reachable up to and beyond it, and the box's own rule closes it at the count.
+TEST_F(Tools, ProvisionalPageCount) {
+    script.totalNodes = {-1};
+    script.pageCount = 40;
+    open();
+    EXPECT_EQ(ctrl->views().txtTotPages->text(), "of 30+");
+    EXPECT_TRUE(button("NextPage").enabled());
+    for (int page = 2; page <= 30; ++page) {
+        ctrl->GoToNextPage();
+        ASSERT_EQ(view().CurrentPage(), page);
+        ASSERT_TRUE(button("NextPage").enabled()) << page;
+    }
+    ctrl->GoToNextPage();
+    EXPECT_EQ(view().CurrentPage(), 31);
+    EXPECT_EQ(ctrl->views().txtTotPages->text(), "of 31+");
+
+    open();
+    QLineEdit* box = ctrl->views().txtCurPage;
+    box->setText(QStringLiteral("30"));
+    ctrl->txtCurPage_KeyPress(13);
+    EXPECT_EQ(view().CurrentPage(), 30);
+    EXPECT_EQ(ctrl->views().txtTotPages->text(), "of 30+");
+    EXPECT_FALSE(button("NextPage").enabled());
+    EXPECT_TRUE(errors.isEmpty());
 }
 
 TEST_F(Tools, OnePageDocumentPageBox) {
