@@ -438,6 +438,10 @@ void ItemCommands::PasteSelectedItems() {
         }
         enablePaste(false);
         m_ctx.ClipBoard.reset();
+        // The clipboard is gone: so is the document kept with it.
+        if (m_clipDocument)
+            releaseLater(*std::exchange(m_clipDocument, std::nullopt));
+        m_clipText.clear();
         if (send)
             m_ctx.page.raiseAction(10, QStringLiteral("Param1=") + request.xml());
     });
