@@ -97,6 +97,13 @@ void mergeSubtree(FolderDocument& folders, const QString& text) {
 }
 
 // A message box would wait for a user: the timed commands must raise none.
+// FOLDER_LOAD_ONLY=fg (any of the letters f and g) measures (a) and those stages alone, for a
+// profile of one stage.
+bool wantedStage(char stage) {
+    const QByteArray only = qgetenv("FOLDER_LOAD_ONLY");
+    return only.isEmpty() || only.contains(stage);
+}
+
 class NoMessageBoxes : public MsgBoxService {
 public:
     int msgBox(const QString& prompt, int, const QString&) override {
@@ -104,6 +111,81 @@ public:
         std::abort();
     }
 };
+
+struct CutPasteFigures {
+    double f = 0; // cut and paste
+    double g = 0; // the delete reply
+};
+
+// (f) and (g) start from a full load with the big folder listed in the Details view and an
+// empty folder beside it whose children count as arrived.
+CutPasteFigures measureCutPasteDelete(DossaroCtrl& ctrl, const GeneratedStore& store, int runs) {
+    KeyedList* list = ctrl.views().FileList;
+    const QString bigKey = ItemKey::folder(store.bigFolderId);
+    // The generated rights vary; an administrator may move and delete every file.
+    ctrl.setIsAdmin(true);
+    const QString emptyKey = QStringLiteral("ID999999");
+    const auto prepareBigListed = [&] {
+        ctrl.setXml(store.folderXml);
+        XmlDocument scratch;
+        scratch.loadXML(
+            QStringLiteral(R"(<folder ID="999999" Name="Empty" ParentID="1" AccessType="4095"/>)"));
+        ctrl.folders().appendCopy(ctrl.folders().root(), scratch.documentElement());
+        KeyedTree* tree = ctrl.views().FileTree;
+        KeyedTree::setTag(tree->addNode(tree->topLevelItem(0), emptyKey, QStringLiteral("Empty"),
+                                        QStringLiteral("closed")),
+                          QStringLiteral("4095"));
+        ctrl.LoadListView(bigKey, QString(), 0);
+        list->shownView()->selectAll();
+        for (int row = 0; row < list->count(); ++row)
+            if (ListItem item = list->itemAt(row); !ItemKey::isFile(item.key()))
+                item.setSelected(false);
+        ctrl.context().activePane = QStringLiteral("list");
+    };
+    int moves = 0;
+    const QMetaObject::Connection counting = QObject::connect(
+        &ctrl, &DossaroCtrl::SendDataToServer,
+        [&](const QVariant& action, const QVariant&) { moves += action.toInt() == 10; });
+    CutPasteFigures figures;
+    if (wantedStage('f')) {
+        figures.f = bestOf(runs, prepareBigListed, [&] {
+            ctrl.itemCommands().CutSelectedItems();
+            KeyedTree* tree = ctrl.views().FileTree;
+            tree->setCurrentItem(tree->findNode(emptyKey));
+            ctrl.itemCommands().PasteSelectedItems();
+        });
+        if (ctrl.folders().GetXMlNode(emptyKey).childElements().size() != 5000 || moves != runs)
+            std::abort();
+    }
+    QObject::disconnect(counting);
+    if (!wantedStage('g'))
+        return figures;
+
+    prepareBigListed();
+    const QList<XmlNode> bigFiles = ctrl.folders().GetXMlNode(bigKey).childElements();
+    QString deleteReply = QStringLiteral("<DeletedNodes>");
+    for (const XmlNode& file : bigFiles)
+        deleteReply += QStringLiteral(R"(<file ID="%1" Name="%2" GUID="%3" TNGUID=""/>)")
+                           .arg(file.attribute("ID"), file.attribute("Name").toHtmlEscaped(),
+                                file.attribute("GUID"));
+    deleteReply += QStringLiteral("</DeletedNodes>");
+    figures.g = bestOf(
+        runs,
+        [&] {
+            prepareBigListed();
+            ctrl.nodeUpdates().PendingNodes = ctrl.folders().GetXMlNode(bigKey).childElements();
+        },
+        [&] { ctrl.DeleteNodesFromUI(deleteReply); });
+    if (ctrl.folders().GetXMlNode(bigKey).childElements().size() != 0)
+        std::abort();
+    return figures;
+}
+
+void printCutPasteDelete(const CutPasteFigures& figures, double a) {
+    std::printf("(f) cut 5,000 files and paste them elsewhere:  %8.2f ms\n", figures.f);
+    std::printf("(g) applying the reply deleting them:          %8.2f ms\n", figures.g);
+    std::printf("f/a = %.2f (goal <= 1)   g/a = %.2f (goal <= 1)\n", figures.f / a, figures.g / a);
+}
 
 } // namespace
 
@@ -154,6 +236,18 @@ int main(int argc, char** argv) {
     setMsgBoxService(&noMessageBoxes);
     // No dialogs: the stored objects of (g) are not deleted on a server.
     DossaroCtrl ctrl(nullptr, ControlServices{});
+    if (!qEnvironmentVariableIsEmpty("FOLDER_LOAD_ONLY")) {
+        // The state the whole run reaches before (f): the Details view under the plain
+        // columns, the control shown.
+        KeyedList* list = ctrl.views().FileList;
+        for (const ListColumn& column : kPlainColumns)
+            list->addColumn(column.key, column.key, column.width, column.align);
+        list->setView(KeyedList::View::Report);
+        ctrl.resize(1200, 800);
+        ctrl.show();
+        printCutPasteDelete(measureCutPasteDelete(ctrl, store, runs), a);
+        return 0;
+    }
     const double b = bestOf(runs, [&] { ctrl.setXml(store.folderXml); });
     if (ctrl.views().FileTree->topLevelItemCount() != 1)
         std::abort();
@@ -377,56 +471,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "sorted: %d rows, %d errors\n", pane.lvFind->count(), errors);
         std::abort();
     }
-    // (f) and (g) start from a full load with the big folder listed and an empty folder
-    // beside it whose children count as arrived.
-    // The generated rights vary; an administrator may move and delete every file.
-    ctrl.setIsAdmin(true);
-    const QString emptyKey = QStringLiteral("ID999999");
-    const auto prepareBigListed = [&] {
-        ctrl.setXml(store.folderXml);
-        XmlDocument scratch;
-        scratch.loadXML(
-            QStringLiteral(R"(<folder ID="999999" Name="Empty" ParentID="1" AccessType="4095"/>)"));
-        ctrl.folders().appendCopy(ctrl.folders().root(), scratch.documentElement());
-        KeyedTree* tree = ctrl.views().FileTree;
-        KeyedTree::setTag(tree->addNode(tree->topLevelItem(0), emptyKey, QStringLiteral("Empty"),
-                                        QStringLiteral("closed")),
-                          QStringLiteral("4095"));
-        ctrl.LoadListView(bigKey, QString(), 0);
-        list->shownView()->selectAll();
-        for (int row = 0; row < list->count(); ++row)
-            if (ListItem item = list->itemAt(row); !ItemKey::isFile(item.key()))
-                item.setSelected(false);
-        ctrl.context().activePane = QStringLiteral("list");
-    };
-    int moves = 0;
-    QObject::connect(
-        &ctrl, &DossaroCtrl::SendDataToServer,
-        [&](const QVariant& action, const QVariant&) { moves += action.toInt() == 10; });
-    const double f = bestOf(runs, prepareBigListed, [&] {
-        ctrl.itemCommands().CutSelectedItems();
-        KeyedTree* tree = ctrl.views().FileTree;
-        tree->setCurrentItem(tree->findNode(emptyKey));
-        ctrl.itemCommands().PasteSelectedItems();
-    });
-    if (ctrl.folders().GetXMlNode(emptyKey).childElements().size() != 5000 || moves != runs)
-        std::abort();
-
-    QString deleteReply = QStringLiteral("<DeletedNodes>");
-    for (const XmlNode& file : bigFiles)
-        deleteReply += QStringLiteral(R"(<file ID="%1" Name="%2" GUID="%3" TNGUID=""/>)")
-                           .arg(file.attribute("ID"), file.attribute("Name").toHtmlEscaped(),
-                                file.attribute("GUID"));
-    deleteReply += QStringLiteral("</DeletedNodes>");
-    const double g = bestOf(
-        runs,
-        [&] {
-            prepareBigListed();
-            ctrl.nodeUpdates().PendingNodes = ctrl.folders().GetXMlNode(bigKey).childElements();
-        },
-        [&] { ctrl.DeleteNodesFromUI(deleteReply); });
-    if (ctrl.folders().GetXMlNode(bigKey).childElements().size() != 0)
-        std::abort();
+    const CutPasteFigures fg = measureCutPasteDelete(ctrl, store, runs);
 
     std::printf("(a) libxml2 parse of the folder XML:          %8.2f ms\n", a);
     std::printf("(b) xml let until tree and list are ready:     %8.2f ms  (model alone %.2f ms)\n",
@@ -449,9 +494,7 @@ int main(int argc, char** argv) {
                 "taken into the list %.2f ms)\n",
                 h, taken);
     std::printf("h/a = %.2f (goal <= 0.5)\n", h / a);
-    std::printf("(f) cut 5,000 files and paste them elsewhere:  %8.2f ms\n", f);
-    std::printf("(g) applying the reply deleting them:          %8.2f ms\n", g);
-    std::printf("f/a = %.2f (goal <= 1)   g/a = %.2f (goal <= 1)\n", f / a, g / a);
+    printCutPasteDelete(fg, a);
     std::printf("(i) thumbnail view until the visible cells show: %8.2f ms\n", i);
     std::printf("(j) longest UI-thread stall while filling and scrolling: %8.2f ms  (all 5,000 "
                 "pictures in %.0f ms)\n",

@@ -15,14 +15,35 @@
 #include "platform/forms/msgbox.h"
 #include "platform/forms/toolbar.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QSet>
+#include <QTimer>
 #include <algorithm>
 
 namespace {
 
 int32_t maskOf(const QString& text) {
     return text.isEmpty() ? 0 : CLng(text);
+}
+
+// Whether two elements carry the same attributes, names and values in the same order.
+bool sameAttributes(const XmlNode& a, const XmlNode& b) {
+    const XmlAttributeView x = a.attributeView();
+    const XmlAttributeView y = b.attributeView();
+    if (x.size() != y.size())
+        return false;
+    for (qsizetype i = 0; i < x.size(); ++i)
+        if (x.name(i) != y.name(i) || x.value(i) != y.value(i))
+            return false;
+    return true;
+}
+
+// A document of thousands of elements takes a while to free: it goes once control is back in
+// the event loop, after the command the user waits for.
+void releaseLater(XmlDocument document) {
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QTimer::singleShot(0, app, [kept = std::move(document)] {});
 }
 
 } // namespace
@@ -100,6 +121,9 @@ void ItemCommands::addClipboardItem(const QString& key, const QString& name, con
 
 void ItemCommands::CutSelectedItems() {
     m_ctx.page.trap(QStringLiteral(" Private Sub CutSelectedItems() "), [&] {
+        if (m_clipDocument)
+            releaseLater(*std::exchange(m_clipDocument, std::nullopt));
+        m_clipText.clear();
         m_ctx.ClipBoard = std::make_shared<col_ClipBoard>();
         XmlDocument clip;
         XmlNode clipRoot;
@@ -171,9 +195,23 @@ void ItemCommands::CutSelectedItems() {
         }
         if (m_ctx.ClipBoard->Count() > 0) {
             m_ctx.ClipBoard->XMLData = clipRoot.xml();
+            m_clipDocument = clip;
+            m_clipText = m_ctx.ClipBoard->XMLData;
             enablePaste(true);
         }
     });
+}
+
+XmlDocument ItemCommands::takeClipDocument() {
+    std::optional<XmlDocument> kept = std::exchange(m_clipDocument, std::nullopt);
+    const QString keptText = std::exchange(m_clipText, QString());
+    if (kept && m_ctx.ClipBoard && m_ctx.ClipBoard->XMLData == keptText)
+        return *kept;
+    if (kept)
+        releaseLater(*kept);
+    XmlDocument parsed;
+    parsed.loadXML(m_ctx.ClipBoard->XMLData);
+    return parsed;
 }
 
 // The paste's working state: the clipboard items by their place at the start, which of them
@@ -276,27 +314,36 @@ void ItemCommands::moveLocally(PasteState& state, const XmlNode& target, XmlNode
     // Until the target's children arrive the tree and the document hold none of them; the
     // reply that brings them also brings the moved items.
     const bool loaded = !m_hooks.childrenLoaded || m_hooks.childrenLoaded(targetKey);
-    XmlDocument clip;
-    clip.loadXML(m_ctx.ClipBoard->XMLData);
+    const XmlDocument clip = takeClipDocument();
     const QList<XmlNode> copies = clip.documentElement().childElements();
     XmlDocument requestDoc = request.ownerDocument();
     for (int i = 0; i < copies.size() && i < state.items.size(); ++i) {
         if (!state.alive[i])
             continue;
         XmlNode copy = copies[i];
-        copy.setAttribute(QStringLiteral("ParentID"), targetId);
         const QString id = copy.attribute(QStringLiteral("ID"));
         const bool file = copy.nodeName() == QLatin1String("file");
         const XmlNode found = folders.GetXMlNode(file ? ItemKey::file(id) : ItemKey::folder(id),
                                                  file ? ItemType::File : ItemType::Folder);
-        if (loaded) {
-            const XmlNode moved = folders.appendCopy(target, copy);
-            if (!found.isNull())
-                for (const XmlNode& child : found.childNodes())
-                    folders.appendChild(moved, child);
+        // An element still as it was cut moves itself, children and all; otherwise the copy
+        // takes its place and its children.
+        XmlNode moved;
+        if (loaded && !found.isNull() && sameAttributes(copy, found)) {
+            moved = folders.appendChild(target, found);
+            if (!moved.isNull())
+                folders.setAttribute(moved, QStringLiteral("ParentID"), targetId);
         }
-        if (!found.isNull())
-            folders.removeElement(found);
+        if (moved.isNull()) {
+            copy.setAttribute(QStringLiteral("ParentID"), targetId);
+            if (loaded) {
+                moved = folders.appendCopy(target, copy);
+                if (!found.isNull())
+                    for (const XmlNode& child : found.childNodes())
+                        folders.appendChild(moved, child);
+            }
+            if (!found.isNull())
+                folders.removeElement(found);
+        }
         XmlNode entry = requestDoc.createElement(copy.nodeName());
         entry.setAttribute(QStringLiteral("ID"), id);
         request.appendChild(entry);
@@ -313,6 +360,7 @@ void ItemCommands::moveLocally(PasteState& state, const XmlNode& target, XmlNode
                 tree->removeNode(node);
         }
     }
+    releaseLater(clip);
     m_hooks.LoadListView(m_ctx.views.FileList->tag());
     for (const auto& [id, guid] : state.toDelete) {
         XmlNode entry = requestDoc.createElement(QStringLiteral("FileToDelete"));
@@ -390,6 +438,10 @@ void ItemCommands::PasteSelectedItems() {
         }
         enablePaste(false);
         m_ctx.ClipBoard.reset();
+        // The clipboard is gone: so is the document kept with it.
+        if (m_clipDocument)
+            releaseLater(*std::exchange(m_clipDocument, std::nullopt));
+        m_clipText.clear();
         if (send)
             m_ctx.page.raiseAction(10, QStringLiteral("Param1=") + request.xml());
     });

@@ -333,6 +333,7 @@ void ItemCommands::DeleteNodesFromUI(const QString& vXML) {
         QStringList& guids = m_updates.PendingGUIDs;
         guids.clear();
         QStringList linkCandidates;
+        QSet<QString> seenIds; // the candidates, for the test of a repeated id
         const bool linkRows = m_hooks.linkedFilesHaveRows && m_hooks.linkedFilesHaveRows();
         for (const XmlNode& f : files) {
             if (!m_ctx.vcOn ||
@@ -342,9 +343,13 @@ void ItemCommands::DeleteNodesFromUI(const QString& vXML) {
                     if (const QString g = f.attribute(QLatin1String(name)); !g.isEmpty())
                         guids.append(g);
             }
-            if (linkRows && f.hasAttribute(QStringLiteral("ID")) &&
-                !linkCandidates.contains(f.attribute(QStringLiteral("ID"))))
-                linkCandidates.append(f.attribute(QStringLiteral("ID")));
+            if (linkRows && f.hasAttribute(QStringLiteral("ID"))) {
+                const QString id = f.attribute(QStringLiteral("ID"));
+                if (!seenIds.contains(id)) {
+                    seenIds.insert(id);
+                    linkCandidates.append(id);
+                }
+            }
         }
         if (!guids.isEmpty())
             m_hooks.DeleteFiles(guids);

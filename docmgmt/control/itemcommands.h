@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 Q_DECLARE_LOGGING_CATEGORY(lcStore)
 
@@ -115,6 +116,9 @@ private:
                           const ListItem* row, XmlNode& clipRoot);
     bool pasteNameClashes(PasteState& state, const XmlNode& target);
     void moveLocally(PasteState& state, const XmlNode& target, XmlNode& request);
+    // The clipboard document of the last cut, parsed anew when XMLData was changed since; the
+    // kept one is handed over once.
+    XmlDocument takeClipDocument();
     bool confirmDelete(bool holdsFolder);
     int16_t promptDelete(const QString& title, const QString& message);
     void deleteCacheCopies(const XmlNode& file);
@@ -126,4 +130,8 @@ private:
     NodeUpdates& m_updates;
     ItemCommandHooks m_hooks;
     std::shared_ptr<IVCPrompt2> mVCPrompt2;
+    // The document the last cut wrote into the clipboard's XMLData, kept with that text: while
+    // XMLData is unchanged the paste takes its copies from here instead of parsing the text.
+    std::optional<XmlDocument> m_clipDocument;
+    QString m_clipText;
 };

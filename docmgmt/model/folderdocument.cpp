@@ -210,11 +210,16 @@ bool IsParentNode(const XmlNode& candidate, const XmlNode& node) {
 // --- Changes -------------------------------------------------------------------------------
 
 XmlNode FolderDocument::appendChild(const XmlNode& parent, const XmlNode& child) {
-    if (isLive(child))
-        m_index.removeSubtree(child);
+    // The index holds elements, not places: a move inside the document leaves it as it is.
+    const bool wasLive = isLive(child);
     XmlNode target = parent;
     XmlNode appended = target.appendChild(child);
-    if (isLive(appended))
+    if (appended.isNull())
+        return appended;
+    const bool nowLive = isLive(appended);
+    if (wasLive && !nowLive)
+        m_index.removeSubtree(appended);
+    else if (!wasLive && nowLive)
         m_index.addSubtree(appended);
     return appended;
 }

@@ -137,8 +137,18 @@ bool ListItem::ghosted() const {
     return m_row->data(GhostedRole).toBool();
 }
 void ListItem::setGhosted(bool on) {
+    if (ghosted() == on)
+        return;
     m_row->setData(on, GhostedRole);
-    m_list->syncRow(m_row);
+    // The mark changes the row's icon and, without a colour of its own, its text colour; the
+    // cells stay as they are.
+    m_row->setIcon(m_list->iconOf(m_row));
+    if (m_row->data(ForeColorRole).isValid())
+        return;
+    if (on)
+        m_row->setForeground(m_list->palette().color(QPalette::Disabled, QPalette::Text));
+    else
+        m_row->setData(QVariant(), Qt::ForegroundRole);
 }
 QString ListItem::smallIcon() const {
     return m_row->data(SmallIconRole).toString();

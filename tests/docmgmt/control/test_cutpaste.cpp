@@ -230,6 +230,31 @@ TEST_F(CutPasteTest, ACutFromTheTreeTakesTheFolderUnderACopyOfItsParent) {
     EXPECT_EQ(KeyedTree::key(tree->findNode("ID6")->parent()), "ID7");
 }
 
+// A pasted folder arrives with the attributes it had when cut and with all its children,
+// whether or not its element changed in between; lookups by key find the moved elements.
+TEST_F(CutPasteTest, APastedFolderKeepsItsCutAttributesAndItsChildren) {
+    for (const bool renamedAfterCut : {false, true}) {
+        SCOPED_TRACE(renamedAfterCut ? "renamed after the cut" : "unchanged");
+        page->clear();
+        loadStore();
+        selectNode("ID2");
+        commands().CutSelectedItems();
+        if (renamedAfterCut)
+            ctrl->folders().setAttribute(element("ID2"), "Name", "A2");
+        open("ID7");
+        selectNode("ID7");
+        commands().PasteSelectedItems();
+        EXPECT_EQ(sent(10), QStringList{R"(Param1=<folder ID="7"><folder ID="2"/></folder>)"});
+        const XmlNode moved = element("ID2");
+        EXPECT_EQ(moved.parentNode().attribute("ID"), "7");
+        EXPECT_EQ(moved.attribute("Name"), "A");
+        EXPECT_EQ(moved.attribute("ParentID"), "7");
+        for (const char* key : {"FI3", "FI4", "ID6"})
+            EXPECT_EQ(element(key).parentNode(), moved) << key;
+        EXPECT_TRUE(ctrl->folders().indexAgreesWithScan());
+    }
+}
+
 TEST_F(CutPasteTest, ARefusedDeleteRightDuringACutEmptiesTheClipboardAndKeepsEarlierMarks) {
     loadStore();
     XmlNode f4 = element("FI4");
