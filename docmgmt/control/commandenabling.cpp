@@ -83,10 +83,11 @@ void CommandEnabling::SetUIState(const QString& sNodeName, const QString& sKey) 
         in.isAdmin = m_ctx.isAdmin;
         in.displayMode = folders.session().Mode.value_or(0);
         in.clipboardPresent = m_ctx.ClipBoard != nullptr;
-        // A link button's root attribute allows it when present and not zero as a number.
+        // A link button's root attribute is a number and allows the button when not zero. The
+        // text is read as it stands, so a negative number such as -1 allows too; a text that is
+        // no number ("True") or an absent attribute reads as 0.
         auto linkAllowed = [&](const QString& name) {
-            const XmlNode root = folders.root();
-            return root.hasAttribute(name) && Val(QLatin1String("0") + root.attribute(name)) != 0;
+            return Val(folders.root().attribute(name)) != 0;
         };
         in.canAddLink = linkAllowed(QStringLiteral("CanAddLink"));
         in.canRemoveLink = linkAllowed(QStringLiteral("CanRemoveLink"));

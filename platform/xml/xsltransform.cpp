@@ -9,6 +9,7 @@
 #include <libxml/xpathInternals.h>
 #include <libxslt/documents.h>
 #include <libxslt/extensions.h>
+#include <libxslt/imports.h>
 #include <libxslt/security.h>
 #include <libxslt/transform.h>
 #include <libxslt/xsltInternals.h>
@@ -349,41 +350,126 @@ std::optional<QString> translateWorkingDraft(const QString& sheetText) {
 
 } // namespace xsltransform
 
+namespace {
+
+using SharedSheet = std::shared_ptr<xsltStylesheet>;
+
+// A compiled sheet from its text: an XSLT 1.0 sheet as it is, one of the old dialect translated
+// first. Null when it is refused.
+SharedSheet compile(const QString& sheetText) {
+    DocPtr sheetDoc = parse(sheetText);
+    if (!sheetDoc)
+        return nullptr;
+    if (!inNamespace(xmlDocGetRootElement(sheetDoc.get()), kXsltNamespace)) {
+        const auto translated = translate(sheetDoc.get());
+        if (!translated)
+            return nullptr;
+        sheetDoc = parse(*translated);
+        if (!sheetDoc)
+            return nullptr;
+    }
+    // The stylesheet owns its document once it parses; on failure the document stays ours.
+    SheetPtr sheet(xsltParseStylesheetDoc(sheetDoc.get()));
+    if (!sheet)
+        return nullptr;
+    (void)sheetDoc.release();
+    if (sheet->errors > 0)
+        return nullptr;
+    return SharedSheet(sheet.release(), SheetFree());
+}
+
+// The sheets compiled last, by their text: a sort runs the same few sheets again and again. A
+// compiled sheet is only read by a transformation. Per thread, so that no lock is needed.
+SharedSheet cachedSheet(const QString& sheetText) {
+    constexpr qsizetype kKept = 8;
+    thread_local QList<QPair<QString, SharedSheet>> recent;
+    for (qsizetype i = 0; i < recent.size(); ++i) {
+        if (recent[i].first == sheetText) {
+            if (i > 0)
+                recent.move(i, 0);
+            return recent.front().second;
+        }
+    }
+    SharedSheet sheet = compile(sheetText);
+    if (!sheet)
+        return nullptr;
+    recent.prepend({sheetText, sheet});
+    if (recent.size() > kKept)
+        recent.removeLast();
+    return sheet;
+}
+
+// libxslt numbers the elements of its input in document order (xmlXPathOrderDocElems, in the
+// elements' content field) and may strip blank texts. A document the caller goes on using is
+// handed back as it was: the numbers would go stale with the next change of the tree.
+void clearOrderNumbers(xmlNodePtr node) {
+    while (node) {
+        if (node->type == XML_ELEMENT_NODE) {
+            node->content = nullptr;
+            if (node->children)
+                clearOrderNumbers(node->children);
+        }
+        node = node->next;
+    }
+}
+
+} // namespace
+
 std::optional<QString> XmlDocument::transformNode(const XmlNode& source,
                                                   const XmlDocument& styleSheet) {
     initialise();
     if (source.isNull() || styleSheet.isEmpty())
         return std::nullopt;
-    DocPtr sheetDoc = parse(styleSheet.xml());
-    if (!sheetDoc)
-        return std::nullopt;
-    if (!inNamespace(xmlDocGetRootElement(sheetDoc.get()), kXsltNamespace)) {
-        const auto translated = translate(sheetDoc.get());
-        if (!translated)
-            return std::nullopt;
-        sheetDoc = parse(*translated);
-        if (!sheetDoc)
-            return std::nullopt;
-    }
-    // The stylesheet owns its document once it parses; on failure the document stays ours.
-    SheetPtr sheet(xsltParseStylesheetDoc(sheetDoc.get()));
+    const SharedSheet sheet = cachedSheet(styleSheet.xml());
     if (!sheet)
         return std::nullopt;
-    (void)sheetDoc.release();
-    if (sheet->errors > 0)
-        return std::nullopt;
 
-    const DocPtr input = parse(
-        source.nodeType() == XmlNodeType::Document ? source.ownerDocument().xml() : source.xml());
-    if (!input)
+    // The source is transformed where it stands when it already is a document of its own (a
+    // document, or the only top-level node of one); anything else is copied into a new document,
+    // node for node. Neither is written out and parsed again.
+    auto* node = static_cast<xmlNodePtr>(source.m_node);
+    xmlDocPtr inPlace = nullptr;
+    if (node->type == XML_DOCUMENT_NODE)
+        inPlace = reinterpret_cast<xmlDocPtr>(node);
+    else if (node->type == XML_ELEMENT_NODE && node->doc &&
+             node->parent == reinterpret_cast<xmlNodePtr>(node->doc) && !node->prev && !node->next)
+        inPlace = node->doc;
+    if (inPlace && (inPlace->intSubset || !xmlDocGetRootElement(inPlace)))
         return std::nullopt;
-    ContextPtr ctxt(xsltNewTransformContext(sheet.get(), input.get()));
+    DocPtr copy;
+    if (!inPlace) {
+        if (node->type != XML_ELEMENT_NODE)
+            return std::nullopt;
+        copy.reset(xmlNewDoc(BAD_CAST "1.0"));
+        xmlNodePtr root = copy ? xmlDocCopyNode(node, copy.get(), 1) : nullptr;
+        if (!root)
+            return std::nullopt;
+        xmlDocSetRootElement(copy.get(), root);
+    }
+    xmlDocPtr input = inPlace ? inPlace : copy.get();
+
+    ContextPtr ctxt(xsltNewTransformContext(sheet.get(), input));
     if (!ctxt)
         return std::nullopt;
+    // Stripping blank texts would change the caller's tree: such a sheet gets a copy.
+    if (inPlace && xsltNeedElemSpaceHandling(ctxt.get())) {
+        copy.reset(xmlCopyDoc(inPlace, 1));
+        if (!copy)
+            return std::nullopt;
+        inPlace = nullptr;
+        input = copy.get();
+        ctxt.reset(xsltNewTransformContext(sheet.get(), input));
+        if (!ctxt)
+            return std::nullopt;
+    }
     xsltSetTransformErrorFunc(ctxt.get(), nullptr, silentError);
     const DocPtr result(
-        xsltApplyStylesheetUser(sheet.get(), input.get(), nullptr, nullptr, nullptr, ctxt.get()));
-    if (!result || ctxt->state != XSLT_STATE_OK)
+        xsltApplyStylesheetUser(sheet.get(), input, nullptr, nullptr, nullptr, ctxt.get()));
+    const bool ranWell = ctxt->state == XSLT_STATE_OK;
+    ctxt.reset();
+    if (inPlace)
+        clearOrderNumbers(inPlace->children);
+    if (!result || !ranWell)
         return std::nullopt;
     xmlChar* text = nullptr;
     int size = 0;

@@ -168,9 +168,17 @@ int PageHost::runModal(QWidget* window) {
     QPointer<QWidget> guard(window);
     const QString name = window->objectName();
     for (qsizetype i = 0; i < m_scriptedDialogs.size(); ++i) {
-        if (m_scriptedDialogs[i].first != name)
+        if (m_scriptedDialogs[i].form != name)
             continue;
-        const QJsonArray steps = m_scriptedDialogs.takeAt(i).second;
+        const ScriptedDialog scripted = m_scriptedDialogs.takeAt(i);
+        const QJsonArray& steps = scripted.steps;
+        if (scripted.recorded) {
+            QCoreApplication::processEvents(); // the show's activation sets the caption
+            emitLine({{"event", "Form"},
+                      {"form", name},
+                      {"title", guard ? guard->windowTitle() : QString()},
+                      {"answer", *scripted.recorded}});
+        }
         m_lastDialog = formDump({{"dump", "form"}, {"form", name}}).value_or(QJsonObject());
         for (const QJsonValue& step : steps) {
             if (!guard || !guard->isVisible())
@@ -311,7 +319,7 @@ bool PageHost::runLine(const QString& line) {
         } else {
             steps.append(QJsonObject{{"gesture", "form"}, {"do", "close"}});
         }
-        m_scriptedDialogs.append({QStringLiteral("frmVCPrompt2"), steps});
+        m_scriptedDialogs.append({QStringLiteral("frmVCPrompt2"), steps, std::nullopt});
         ok = true;
     } else if (o.contains("gesture"))
         ok = doGesture(o);
@@ -330,7 +338,40 @@ bool PageHost::runLine(const QString& line) {
     } else if (o.contains("dialog")) {
         if (!o.value("steps").isArray())
             return fail(QStringLiteral("a dialog line takes \"steps\": [...]"));
-        m_scriptedDialogs.append({o.value("dialog").toString(), o.value("steps").toArray()});
+        m_scriptedDialogs.append(
+            {o.value("dialog").toString(), o.value("steps").toArray(), std::nullopt});
+        ok = true;
+    } else if (o.contains("form") && o.size() == 1) {
+        // The next web-link dialog, answered as the user answers it: {"OK": true, "URLPath":
+        // TEXT} types the address and confirms, {"OK": false} cancels, null uses the close box.
+        // The show prints {"event": "Form", "form": "frmLink", "title": ..., "answer": ...}.
+        const QJsonValue answer = o.value("form");
+        const QString usage =
+            QStringLiteral("form takes {\"OK\": true, \"URLPath\": TEXT}, {\"OK\": false} or null");
+        QJsonArray steps;
+        if (answer.isObject()) {
+            const QJsonObject a = answer.toObject();
+            if (!a.value("OK").isBool())
+                return fail(usage);
+            if (a.value("OK").toBool()) {
+                if (!a.value("URLPath").isString())
+                    return fail(usage);
+                steps.append(QJsonObject{{"gesture", "form"},
+                                         {"control", "txtURL"},
+                                         {"do", "type"},
+                                         {"text", a.value("URLPath")}});
+                steps.append(
+                    QJsonObject{{"gesture", "form"}, {"control", "cmdOK"}, {"do", "click"}});
+            } else {
+                steps.append(
+                    QJsonObject{{"gesture", "form"}, {"control", "cmdCancel"}, {"do", "click"}});
+            }
+        } else if (answer.isNull()) {
+            steps.append(QJsonObject{{"gesture", "form"}, {"do", "close"}});
+        } else {
+            return fail(usage);
+        }
+        m_scriptedDialogs.append({QStringLiteral("frmLink"), steps, answer});
         ok = true;
     } else if (o.contains("modal")) {
         const QString mode = o.value("modal").toString();

@@ -116,7 +116,14 @@ private:
     std::optional<QPair<QVariant, QString>> m_answer;
     int m_answering = 0;
     std::function<void(const QVariant&, const QString&)> m_responder;
-    QList<QPair<QString, QJsonArray>> m_scriptedDialogs;
+    // The scripted modal shows: the form, the steps run inside the show, and for a "form" line
+    // the answer that the show prints as a "Form" event.
+    struct ScriptedDialog {
+        QString form;
+        QJsonArray steps;
+        std::optional<QJsonValue> recorded;
+    };
+    QList<ScriptedDialog> m_scriptedDialogs;
     QJsonObject m_lastDialog; // the form dump of the last modal show
     bool m_modalWait = false;
     bool m_failed = false;

@@ -271,6 +271,9 @@ TEST_F(EnablingTest, LinkButtonsReadTheirRootAttributeAsANumber) {
         {R"(CanAddLink="1" CanRemoveLink="0")", true, false},
         {R"(CanAddLink="0" CanRemoveLink="2")", false, true},
         {R"(CanAddLink="True" CanRemoveLink="True")", false, false},
+        {R"(CanAddLink="-1" CanRemoveLink=" 1 ")", true, true},
+        {R"(CanAddLink="0.5" CanRemoveLink="&amp;H10")", true, true},
+        {R"(CanAddLink="" CanRemoveLink="x1")", false, false},
         {"", false, false},
     };
     for (const Case& c : cases) {

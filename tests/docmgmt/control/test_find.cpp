@@ -136,6 +136,24 @@ TEST_F(FindTest, OpeningClosingAndResizingThePane) {
     EXPECT_NEAR(twips::height(ctrl->views().FileList), twips::height(ctrl.get()) - 320, 15);
 }
 
+// A full load selects no tree node: a search before any click is for folder 0 (the server's
+// whole store), and a click on the root makes it the root's.
+TEST_F(FindTest, ASearchRightAfterAFullLoadIsForFolderZero) {
+    openPane();
+    ASSERT_TRUE(ctrl->views().FileTree->selectedItems().isEmpty());
+    search("q");
+    ASSERT_EQ(requests(35).size(), 1);
+    EXPECT_EQ(
+        requests(35)[0].data,
+        R"(<Find Total ="0" Left="0" FolderID="0" SearchForType="0"><Item Text="q"/></Find>)");
+    pane->cmdCancelFind->click();
+    page->clear();
+    ctrl->views().FileTree->setCurrentItem(ctrl->views().FileTree->findNode("ID1"));
+    search("q");
+    ASSERT_EQ(requests(35).size(), 1);
+    EXPECT_TRUE(requests(35)[0].data.contains(R"(FolderID="1")"));
+}
+
 TEST_F(FindTest, TheRequest) {
     openPane();
     ctrl->views().FileTree->setCurrentItem(ctrl->views().FileTree->findNode("ID1"));

@@ -12,16 +12,17 @@ QString line(const QJsonObject& o) {
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
+const QString f0 =
+    R"(<folder ID="1" Name="Root" ParentID="0" AccessType="4095" CurrentUserID="5" )"
+    R"(CurrentGroupID="3" Mode="1" CanAddLink="1" CanRemoveLink="1">)"
+    R"(<folder ID="2" Name="A" ParentID="1" AccessType="4095"><folder ID="3" Name="B" )"
+    R"(ParentID="2" AccessType="4095"/></folder>)"
+    R"(<file ID="10" Name="plan.dwg" ParentID="1" AccessType="4095" Type="dwg" )"
+    R"(IsUploaded="True" Number="N" Title="T" Description="D" Size="2560" UploadDate="" )"
+    R"(UserID="5" GUID="G10" TNGUID=""/></folder>)";
+
 TEST(FindPageHost, SearchDumpWalkAndBand) {
     QTemporaryDir systemDir, site;
-    const QString f0 =
-        R"(<folder ID="1" Name="Root" ParentID="0" AccessType="4095" CurrentUserID="5" )"
-        R"(CurrentGroupID="3" Mode="1" CanAddLink="1" CanRemoveLink="1">)"
-        R"(<folder ID="2" Name="A" ParentID="1" AccessType="4095"><folder ID="3" Name="B" )"
-        R"(ParentID="2" AccessType="4095"/></folder>)"
-        R"(<file ID="10" Name="plan.dwg" ParentID="1" AccessType="4095" Type="dwg" )"
-        R"(IsUploaded="True" Number="N" Title="T" Description="D" Size="2560" UploadDate="" )"
-        R"(UserID="5" GUID="G10" TNGUID=""/></folder>)";
     const QString reply = R"(<R Total="1" Left="0"><Item ItemType="1" ItemName="B" )"
                           R"(StringPath="/Root/A" IDPath="1|2|3" ID="3" ItemID="3"/></R>)";
     const HostRun run = runPageHost(
@@ -81,6 +82,51 @@ TEST(FindPageHost, SearchDumpWalkAndBand) {
     EXPECT_EQ(sent.last().value("action").toInt(), 15);
     EXPECT_EQ(sent.last().value("data").toString(),
               R"(<LinkedFiles LinkMode="0"><file ID="10"/></LinkedFiles>)");
+}
+
+// The web-link dialog answered by the short form line: a confirmed address goes out in action 5,
+// a cancel and the close box send nothing; each show is printed with its answer.
+TEST(FindPageHost, FormLineAnswersTheWebLinkDialog) {
+    QTemporaryDir systemDir, site;
+    const QJsonObject addLink{{"gesture", "toolbar"}, {"button", "addurllink"}};
+    const HostRun run = runPageHost(
+        {line({{"set", "XMLLanguage"}, {"value", R"(<Lang><DM.AddWebLink v="Web link"/></Lang>)"}}),
+         line({{"set", "xml"}, {"value", f0}}),
+         line({{"form", QJsonObject{{"OK", true}, {"URLPath", "https://x.test/a?b=1&c"}}}}),
+         line(addLink), line({{"form", QJsonObject{{"OK", false}}}}), line(addLink),
+         line({{"form", QJsonValue::Null}}), line(addLink)},
+        systemDir.path(), site.path());
+    EXPECT_EQ(run.exitCode, 0);
+    for (const QJsonObject& o : run.lines)
+        EXPECT_FALSE(o.contains("error")) << QJsonDocument(o).toJson().toStdString();
+
+    const QList<QJsonObject> shown = run.events("Form");
+    ASSERT_EQ(shown.size(), 3);
+    for (const QJsonObject& o : shown) {
+        EXPECT_EQ(o.value("form").toString(), "frmLink");
+        EXPECT_EQ(o.value("title").toString(), "Web link");
+    }
+    EXPECT_EQ(shown[0].value("answer").toObject().value("URLPath").toString(),
+              "https://x.test/a?b=1&c");
+    EXPECT_FALSE(shown[1].value("answer").toObject().value("OK").toBool(true));
+    EXPECT_TRUE(shown[2].value("answer").isNull());
+
+    QList<QJsonObject> links;
+    for (const QJsonObject& o : run.events("SendDataToServer"))
+        if (o.value("action").toInt() == 5)
+            links << o;
+    ASSERT_EQ(links.size(), 1);
+    EXPECT_TRUE(links[0].value("data").toString().startsWith(
+        R"(Param1=<NewFiles><file Name="https://x.test/a?b=1&amp;c" ParentID="1" Type="URL")"));
+}
+
+TEST(FindPageHost, AFormLineOfAnotherShapeIsRefused) {
+    QTemporaryDir systemDir, site;
+    for (const QJsonValue& answer : {QJsonValue(3), QJsonValue(QJsonObject{{"OK", true}}),
+                                     QJsonValue(QJsonObject{{"URLPath", "https://x.test"}})}) {
+        const HostRun run = runPageHost({line({{"form", answer}})}, systemDir.path(), site.path());
+        EXPECT_NE(run.exitCode, 0) << line({{"form", answer}}).toStdString();
+    }
 }
 
 } // namespace

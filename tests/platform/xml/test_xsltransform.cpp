@@ -227,4 +227,56 @@ TEST(XslTransform, XsltSheetsRunAsTheyAreWithoutLoadingAnything) {
     EXPECT_FALSE(QFile::exists(dir.filePath("out.xml")));
 }
 
+QString xslt(const QString& top, const QString& body) {
+    return R"(<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">)"
+           R"(<xsl:output omit-xml-declaration="yes"/>)" +
+           top + R"(<xsl:template match="/"><r>)" + body + "</r></xsl:template></xsl:stylesheet>";
+}
+
+// The source is transformed as the root of a document of its own, whether it is one already (run
+// where it stands) or not (copied), and the caller's document is left as it was: later changes
+// and XPath queries on it see the tree in its new order, and no blank text is stripped from it.
+TEST(XslTransform, TheSourceStandsAloneAndIsLeftAsItWas) {
+    XmlDocument doc = document(R"(<!--c--><a><b n="1"/><b n="2"/><c><b n="3"/></c></a>)");
+    XmlDocument lone = document(R"(<a><b n="1"/><b n="2"/><c><b n="3"/></c></a>)");
+    const XmlDocument counting = document(
+        xslt("", R"x(<xsl:value-of select="concat(name(/*), count(//b), count(/comment()))"/>)x"));
+    const XmlDocument naming = document(xslt("", R"x(<xsl:value-of select="name(/*)"/>)x"));
+    struct Case {
+        XmlNode source;
+        const XmlDocument& sheet;
+        QString result;
+    };
+    const Case cases[] = {
+        {lone.documentElement(), counting, "<r>a30</r>"},
+        {lone.documentElement(), naming, "<r>a</r>"},
+        {doc.documentElement(), counting, "<r>a30</r>"},
+        {doc.selectSingleNode("/a/c"), counting, "<r>c10</r>"},
+        {doc.selectSingleNode("/a/c"), naming, "<r>c</r>"},
+        {lone.documentElement(), counting, "<r>a30</r>"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(XmlDocument::transformNode(c.source, c.sheet).value_or("failed"), c.result);
+
+    // Moved after a transformation, the second b comes first in every later query.
+    XmlNode a = lone.documentElement();
+    const QList<XmlNode> bs = a.childElements();
+    a.insertBefore(bs[1], bs[0]);
+    QStringList order;
+    for (const XmlNode& b : lone.selectNodes("//b"))
+        order << b.attribute("n");
+    EXPECT_EQ(order, (QStringList{"2", "1", "3"}));
+
+    // A sheet that strips blank texts strips them from its own copy.
+    XmlNode b = lone.selectSingleNode("/a/b");
+    b.setText("  ");
+    const XmlDocument stripping = document(xslt(R"(<xsl:strip-space elements="*"/>)",
+                                                R"x(<xsl:value-of select="count(//text())"/>)x"));
+    EXPECT_EQ(XmlDocument::transformNode(lone.documentElement(), stripping).value_or("failed"),
+              "<r>0</r>");
+    EXPECT_EQ(b.text(), "  ");
+    EXPECT_EQ(XmlDocument::transformNode(lone.documentElement(), counting).value_or("failed"),
+              "<r>a30</r>");
+}
+
 } // namespace
