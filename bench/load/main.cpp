@@ -22,6 +22,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -140,10 +141,22 @@ Run runClients(int count, const QStringList& sources, const QString& work) {
     const auto allDone = [&] {
         return std::all_of(clients.begin(), clients.end(), [](auto& c) { return c->done(); });
     };
+    // The peak is the programs' own high-water mark, so a look now and then loses nothing (they
+    // stay up for seconds after their last object). Looking on every wake-up would put two
+    // blocking bus calls behind each progress event and make this client the bottleneck. The
+    // loop sleeps until an event comes (the timer's included): this process runs every client
+    // and must leave the cores to the programs and the server.
+    QTimer wake;
+    wake.start(250);
+    QElapsedTimer sampled;
+    sampled.start();
     while (!allDone() && clock.elapsed() < 30 * 60 * 1000) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        r.connectorMiB = std::max(r.connectorMiB, peakMiB("org.docstore.Connector"));
-        r.transferMiB = std::max(r.transferMiB, peakMiB("org.docstore.Transfer"));
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (sampled.elapsed() >= 250) {
+            r.connectorMiB = std::max(r.connectorMiB, peakMiB("org.docstore.Connector"));
+            r.transferMiB = std::max(r.transferMiB, peakMiB("org.docstore.Transfer"));
+            sampled.restart();
+        }
     }
     r.seconds = clock.nsecsElapsed() / 1e9;
     r.connectorMiB = std::max(r.connectorMiB, peakMiB("org.docstore.Connector"));

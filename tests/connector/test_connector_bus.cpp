@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -321,15 +322,16 @@ TEST_F(BusTest, ObjectsAreBoundedAndLeaveNothingBehind) {
 
     const QDBusReply<uint> pid = bus.interface()->servicePid(service);
     ASSERT_TRUE(pid.isValid());
-    const auto residentKiB = [&] {
+    const auto statusField = [&](const QByteArray& field) {
         QFile status(QStringLiteral("/proc/%1/status").arg(pid.value()));
         if (!status.open(QIODevice::ReadOnly))
             return qint64(-1);
         for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("VmRSS:"))
-                return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+            if (line.startsWith(field + ':'))
+                return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong();
         return qint64(-1);
     };
+    const auto residentKiB = [&] { return statusField("VmRSS"); };
     // Four clients each hold 50 objects at once, each used once (a call runs on its thread);
     // then all are released, and again.
     QList<QDBusConnection> clients;
@@ -352,9 +354,15 @@ TEST_F(BusTest, ObjectsAreBoundedAndLeaveNothingBehind) {
     };
     cycle(200); // the first objects set up what the program keeps for good
     const qint64 start = residentKiB();
+    const qint64 threadsAtStart = statusField("Threads");
     ASSERT_GT(start, 0);
     cycle(600);
     const qint64 after = residentKiB();
+    // The threads of released objects wait for the next ones, a few of them (about one per
+    // core) beside the program's own; the rest end, and their number does not grow.
+    const qint64 threads = statusField("Threads");
+    EXPECT_LE(threads, threadsAtStart);
+    EXPECT_LE(threads, std::max(4, QThread::idealThreadCount()) + 4);
     std::printf("Transfer program resident size: %lld KiB before, %lld KiB after 600 objects\n",
                 static_cast<long long>(start), static_cast<long long>(after));
     EXPECT_LT(after, start + 8 * 1024);

@@ -6,8 +6,58 @@
 #include <QDBusError>
 #include <QDBusVariant>
 #include <QLoggingCategory>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QVector>
+#include <algorithm>
 
 Q_LOGGING_CATEGORY(lcTransferServer, "docstore.transfer", QtInfoMsg)
+
+namespace {
+
+// The threads the objects run on. A client moves one file per object, so a batch makes and
+// releases an object per file: a thread that served a released object waits here for the next
+// one instead of ending, which spares every file a thread's start (and the first-use costs of
+// its memory) on the way. A few stay parked, as many as the machine runs at once; the rest end.
+class TransferThreads {
+public:
+    static TransferThreads& instance() {
+        // Never destroyed: a thread may come back from an object that ends while the program
+        // exits.
+        static auto* threads = new TransferThreads;
+        return *threads;
+    }
+
+    QThread* acquire() {
+        QMutexLocker lock(&m_mutex);
+        if (!m_parked.isEmpty())
+            return m_parked.takeLast();
+        lock.unlock();
+        auto* thread = new QThread;
+        thread->setObjectName(QStringLiteral("transfer"));
+        QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+        thread->start();
+        return thread;
+    }
+
+    // From `thread` itself, once the object it ran is gone.
+    void giveBack(QThread* thread) {
+        QMutexLocker lock(&m_mutex);
+        if (m_parked.size() < m_keep) {
+            m_parked.append(thread);
+            return;
+        }
+        lock.unlock();
+        thread->quit();
+    }
+
+private:
+    QMutex m_mutex;
+    QVector<QThread*> m_parked;
+    const qsizetype m_keep = std::max(4, QThread::idealThreadCount());
+};
+
+} // namespace
 
 TransferServant::TransferServant(ITransferFactory& transfers, QObject* parent)
     : BusServedObject(parent) {
@@ -47,23 +97,20 @@ TransferServant::TransferServant(ITransferFactory& transfers, QObject* parent)
             Qt::DirectConnection);
         m_transfer->setParent(m_context);
     }
-    m_thread = new QThread;
-    m_thread->setObjectName(QStringLiteral("transfer"));
-    connect(m_thread, &QThread::finished, m_thread, &QObject::deleteLater);
+    m_thread = TransferThreads::instance().acquire();
     m_context->moveToThread(m_thread);
-    m_thread->start();
 }
 
 TransferServant::~TransferServant() {
-    // The Transfer object ends on its own thread, after the call it may still run, and the
-    // thread then ends without the server's thread waiting for it.
+    // The Transfer object ends on its own thread, after the call it may still run; the thread
+    // then serves another object or ends, without the server's thread waiting for it.
     QObject* context = m_context;
     QThread* thread = m_thread;
     QMetaObject::invokeMethod(
         context,
         [context, thread] {
             delete context;
-            thread->quit();
+            TransferThreads::instance().giveBack(thread);
         },
         Qt::QueuedConnection);
 }

@@ -6,8 +6,9 @@
 #include <QThread>
 
 // One Transfer object as the Transfer program serves it on the bus (see transferbus.h). Its
-// calls run one at a time, in order, on a thread of the object's own, so a long upload of one
-// object never holds up another; each event goes out as a signal before the call's reply.
+// calls run one at a time, in order, on a thread of the object's own (taken over from an object
+// that ended, when one is free), so a long upload of one object never holds up another; each
+// event goes out as a signal before the call's reply.
 class TransferServant : public BusServedObject {
     Q_OBJECT
 public:
