@@ -237,14 +237,14 @@ TEST_F(DemoSiteVersionsTest, HistoryListsNewestFirstOpensAVersionAndDeletesEarli
         << r.data.toStdString();
     EXPECT_TRUE(ask(31, "Param1=10Param2=3").data.contains("FileGUID=\"" + G10 + "\""));
 
-    // Deleting version 1 takes its body and answers the shorter history.
+    // Deleting version 1 answers the shorter history; the body is left for the control to
+    // delete from the web server.
     r = ask(28, R"(<File Complete="1" ID="10"><Version Number="1"/></File>)");
     EXPECT_EQ(r.code, 28);
     EXPECT_TRUE(r.data.contains("VersionNumber=\"3\""));
     EXPECT_TRUE(r.data.contains("VersionNumber=\"2\""));
     EXPECT_FALSE(r.data.contains("VersionNumber=\"1\""));
-    EXPECT_FALSE(hasBody(GV1));
-    EXPECT_TRUE(hasBody(GV2));
+    EXPECT_TRUE(hasBody(GV1));
     demosite::DemoSite again;
     ASSERT_TRUE(again.load(store.path()));
     EXPECT_EQ(again.answer(27, "FI10").reply->data, r.data) << "kept across a restart";
@@ -309,12 +309,11 @@ TEST_F(DemoSiteVersionsTest, DeletedFilesAreListedRecoveredWithTheirConflictsAnd
     EXPECT_EQ(ask(24, "2").data, R"(<DeletedFileList FolderID="2"><File FileName="notes.pdf" )"
                                  R"(ID="11" AccessType="4095"/></DeletedFileList>)");
 
-    // A purge names the bodies it removed.
+    // A purge names the bodies the control is to delete.
     r = ask(29, R"(<DeletedNodes FolderID = "2"><file DeletionMode="1" ID="11"/></DeletedNodes>)");
     EXPECT_EQ(r.code, 29);
     EXPECT_EQ(r.data,
               QString(R"(<PurgedFiles FolderID="2"><File FileGUID="%1"/></PurgedFiles>)").arg(G11));
-    EXPECT_FALSE(hasBody(G11));
     EXPECT_EQ(ask(24, "2").data, R"(<DeletedFileList FolderID="2"/>)");
 
     // Deleting with mode "0" puts a file among the deleted ones; mode "1" destroys it.

@@ -8,7 +8,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -228,7 +227,9 @@ Answer DemoSite::history(const QString& request) {
 }
 
 // Action 28: <File Complete ID><Version Number/>...</File>; the named earlier versions leave the
-// history with their bodies, and the history is answered again. The current version stays.
+// history, and the history is answered again. The current version stays. Their bodies are
+// deleted by the control from the web server, as for any deleted object, so the site leaves
+// them (deleting them here too would turn the control's deletes into failures).
 Answer DemoSite::deleteVersions(const QString& request) {
     XmlDocument doc;
     const XmlNode asked = doc.loadXML(firstLine(request)) ? doc.documentElement() : XmlNode();
@@ -260,12 +261,9 @@ Answer DemoSite::deleteVersions(const QString& request) {
         if (!gone.contains(found))
             gone.append(found);
     }
-    for (const XmlNode& v : gone) {
-        const QString guid = v.attribute(QStringLiteral("GUID"));
-        if (isObjectName(guid))
-            QFile::remove(bodyPath(guid));
+    // The bodies stay: the history window has the control delete them from the web server.
+    for (const XmlNode& v : gone)
         earlier.removeChild(v);
-    }
     QString error;
     if (!gone.isEmpty() && !saveAll(&error))
         return Answer{serverError(error), true, {}};
@@ -405,7 +403,7 @@ Answer DemoSite::recoverFiles(const QString& request) {
 }
 
 // Action 29: <DeletedNodes FolderID><file DeletionMode="1" ID/>...</DeletedNodes>; the files
-// leave the deleted list for good, with their bodies and earlier versions.
+// leave the deleted list for good, with their earlier versions; the reply names their bodies.
 Answer DemoSite::purgeFiles(const QString& request) {
     XmlDocument doc;
     const XmlNode asked = doc.loadXML(firstLine(request)) ? doc.documentElement() : XmlNode();
@@ -437,20 +435,15 @@ Answer DemoSite::purgeFiles(const QString& request) {
     XmlNode root = reply.appendChild(reply.createElement(QStringLiteral("PurgedFiles")));
     root.setAttribute(QStringLiteral("FolderID"), QString::number(*folderId));
     for (const XmlNode& kept : gone) {
-        QStringList bodies = {kept.attribute(QStringLiteral("GUID")),
-                              kept.attribute(QStringLiteral("TNGUID"))};
+        // The reply names the bodies, which the control deletes from the web server; the
+        // earlier versions' records go with the file.
+        const QString guid = kept.attribute(QStringLiteral("GUID"));
         const std::optional<qint32> id = int32Of(kept.attribute(QStringLiteral("ID")));
-        if (XmlNode earlier = id ? historyFile(*id, false) : XmlNode(); !earlier.isNull()) {
-            for (const XmlNode& v : earlier.childElements())
-                bodies << v.attribute(QStringLiteral("GUID"));
+        if (XmlNode earlier = id ? historyFile(*id, false) : XmlNode(); !earlier.isNull())
             m_history.documentElement().removeChild(earlier);
-        }
-        for (const QString& guid : bodies)
-            if (isObjectName(guid))
-                QFile::remove(bodyPath(guid));
-        if (isObjectName(bodies.first()))
+        if (isObjectName(guid))
             root.appendChild(reply.createElement(QStringLiteral("File")))
-                .setAttribute(QStringLiteral("FileGUID"), bodies.first().toUpper());
+                .setAttribute(QStringLiteral("FileGUID"), guid.toUpper());
         deleted.removeChild(kept);
     }
     QString error;
