@@ -311,3 +311,136 @@ TEST_F(DemoLoop, SamplePictureAndDrawingOpenWithTheirFirstPageDrawn) {
 }
 
 } // namespace
+
+// Version control and rights on the sample store, as a user drives them: a root file with a
+// history checked out without copies and checked in as a new version through the wizard, its
+// history listed in the history window, a deleted file of the root recovered, and a folder's
+// permissions shown in the permissions dialog.
+TEST_F(DemoLoop, ChecksOutChecksInListsTheHistoryRecoversAndShowsPermissions) {
+    // A root file that keeps earlier versions, and a deleted root file no active file names.
+    QSet<QString> withHistory;
+    for (const Attributes& f : storeElements(store, "file", "history.xml"))
+        withHistory << f.value("ID");
+    Attributes file;
+    QSet<QString> rootNames;
+    for (const Attributes& f : storeElements(store, "file")) {
+        if (f.value("ParentID") != "1")
+            continue;
+        rootNames << f.value("Name").toLower();
+        if (file.isEmpty() && withHistory.contains(f.value("ID")) &&
+            f.value("FileStatus") == "ACTIVE")
+            file = f;
+    }
+    ASSERT_FALSE(file.isEmpty()) << "no root file with a history";
+    int deletedIndex = 0;
+    Attributes deleted;
+    {
+        QFile xml(QDir(store).filePath("deleted.xml"));
+        ASSERT_TRUE(xml.open(QIODevice::ReadOnly));
+        QXmlStreamReader reader(&xml);
+        bool inRoot = false;
+        int index = 0;
+        while (!reader.atEnd() && deleted.isEmpty()) {
+            if (reader.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (reader.name() == QLatin1String("folder")) {
+                inRoot = reader.attributes().value("ID") == QLatin1String("1");
+            } else if (inRoot && reader.name() == QLatin1String("file")) {
+                ++index;
+                const QString name = reader.attributes().value("Name").toString();
+                if (!rootNames.contains(name.toLower())) {
+                    deletedIndex = index;
+                    deleted.insert("ID", reader.attributes().value("ID").toString());
+                    deleted.insert("Name", name);
+                }
+            }
+        }
+    }
+    ASSERT_FALSE(deleted.isEmpty()) << "no deleted root file to recover";
+
+    // The new version's content, named like the stored file as a check-in asks.
+    const QString newVersion = QDir(files.path()).filePath(file.value("Name"));
+    {
+        QFile out(newVersion);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("the next version of " + file.value("Name").toUtf8());
+    }
+    const QString row = QStringLiteral(R"({"gesture": "click", "list": "FileList", "key": "FI%1"})")
+                            .arg(file.value("ID"));
+    auto form = [](const char* name, const QString& rest) {
+        return QStringLiteral(R"({"gesture": "form", "form": "%1", )").arg(QLatin1String(name)) +
+               rest + QStringLiteral("}");
+    };
+    const HostRun run = host({
+        R"({"gesture": "click", "key": "ID1"})",
+        row,
+        R"({"msgbox": 7})", // check out without copies
+        R"({"gesture": "menu", "item": "mnuVCCheckOut"})",
+        R"({"wait": {"action": 23}, "timeout": 30})",
+        QStringLiteral(R"({"filedialog": ["%1"]})").arg(newVersion),
+        row,
+        R"({"gesture": "menu", "item": "mnuVCCheckIn"})",
+        gesture(R"x("control": "cmdNav(3)", "do": "click")x"),
+        gesture(R"x("control": "cmdNav(3)", "do": "click")x"),
+        gesture(R"x("control": "cmdNav(4)", "do": "click")x"),
+        R"({"wait": {"action": 9}, "timeout": 60})",
+        row,
+        R"({"gesture": "menu", "item": "mnuVCHistory"})",
+        R"({"wait": {"action": 27}, "timeout": 30})",
+        R"({"dump": "form", "form": "frmVCHistory"})",
+        R"({"gesture": "click", "key": "ID1"})",
+        R"({"gesture": "menu", "item": "mnuVCViewDeleted"})",
+        R"({"wait": {"action": 24}, "timeout": 30})",
+        form("frmVCDeletedFiles", QStringLiteral(R"("list": "lstDeletedFiles", "index": %1, )"
+                                                 R"("do": "click")")
+                                      .arg(deletedIndex)),
+        form("frmVCDeletedFiles", R"("control": "cmdRecover", "do": "click")"),
+        R"({"wait": {"action": 30}, "timeout": 30})",
+        R"({"gesture": "click", "key": "ID2"})",
+        R"({"dialog": "frmPermissions", "steps": [{"dump": "form"}]})",
+        R"({"gesture": "menu", "item": "mnuTreePermissions"})",
+    });
+    for (const QJsonObject& line : run.lines)
+        EXPECT_FALSE(line.contains("error")) << line.value("error").toString().toStdString();
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.events("Error").isEmpty());
+    const QList<int> actions = actionsOf(run);
+    for (int action : {23, 5, 27, 24, 30, 4})
+        EXPECT_TRUE(actions.contains(action)) << action;
+    EXPECT_FALSE(actions.contains(11)) << "an error was reported to the page";
+
+    // The file is a new version, checked in, with the new body; the one before is in history.
+    Attributes now;
+    for (const Attributes& f : storeElements(store, "file"))
+        if (f.value("ID") == file.value("ID"))
+            now = f;
+    EXPECT_EQ(now.value("VersionNumber").toInt(), file.value("VersionNumber").toInt() + 1);
+    EXPECT_EQ(now.value("FileStatus"), "ACTIVE");
+    EXPECT_EQ(readAll(QDir(store).filePath("bodies/" + now.value("GUID"))), readAll(newVersion));
+    const QList<QJsonObject> histories = run.dumps("form");
+    ASSERT_FALSE(histories.isEmpty());
+    QJsonObject list;
+    for (const QJsonValue& c : histories[0].value("controls").toArray())
+        if (c.toObject().value("name") == QLatin1String("lstHistoryItems"))
+            list = c.toObject();
+    EXPECT_EQ(list.value("rows").toArray().size(), file.value("VersionNumber").toInt() + 1)
+        << "every version, the new one included";
+
+    // The recovered file is back in the root.
+    bool recovered = false;
+    for (const Attributes& f : storeElements(store, "file"))
+        recovered =
+            recovered || (f.value("ID") == deleted.value("ID") && f.value("ParentID") == "1");
+    EXPECT_TRUE(recovered) << deleted.value("Name").toStdString();
+
+    // The folder's permissions reach the dialog, with the current user's group among them.
+    const QList<QJsonObject> forms = run.dumps("form");
+    ASSERT_EQ(forms.size(), 2);
+    EXPECT_EQ(forms[1].value("caption").toString(), "Permissions of 01 Architecture");
+    QStringList keys;
+    for (const QJsonValue& c : forms[1].value("controls").toArray())
+        if (c.toObject().value("name") == QLatin1String("lvUsers"))
+            for (const QJsonValue& r : c.toObject().value("rows").toArray())
+                keys << r.toObject().value("key").toString();
+    EXPECT_TRUE(keys.contains("all") && keys.contains("group1")) << keys.join(",").toStdString();
+}

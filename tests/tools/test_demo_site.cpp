@@ -159,9 +159,9 @@ TEST_F(DemoSiteTest, RefusedRequestsGetAServerErrorAndChangeNothing) {
     const demosite::Answer report = site.answer(11, "<Error/>");
     EXPECT_TRUE(report.answered);
     EXPECT_FALSE(report.reply.has_value());
-    const demosite::Answer later = site.answer(31, "Param1=1");
+    const demosite::Answer later = site.answer(7, "Param1=1");
     EXPECT_FALSE(later.answered);
-    EXPECT_EQ(later.note, "action 31: not answered by the demo site yet");
+    EXPECT_EQ(later.note, "action 7: not answered by the demo site yet");
     // A search the site cannot read is refused as the server would.
     const demosite::Answer unreadable = site.answer(35, "<Find/>");
     ASSERT_TRUE(unreadable.reply.has_value());
@@ -437,15 +437,15 @@ TEST_F(DemoSiteTest, CheckOutAndUndoThroughTheControl) {
 }
 
 TEST_F(DemoSiteTest, AnUnansweredActionIsReportedAndShown) {
-    // Most actions the control raises are answered, the viewer's markups (12, 14) and the open
-    // (13) included; the open of an older version (31) is not yet.
+    // Every action the control raises is answered, the viewer's markups (12, 14), the open (13)
+    // and the open of an older version (31) included; the reload that is never sent (7) is not.
     demosite::DemoSite site;
     ASSERT_TRUE(site.load(store.path()));
-    const demosite::Answer answer = site.answer(31, QStringLiteral("Param1=1Param2=1"));
+    const demosite::Answer answer = site.answer(7, QStringLiteral("Param1=1Param2=1"));
     EXPECT_FALSE(answer.answered);
     EXPECT_FALSE(answer.reply);
-    EXPECT_EQ(answer.note, "action 31: not answered by the demo site yet");
-    EXPECT_EQ(answer.note, demosite::notAnsweredText(31));
+    EXPECT_EQ(answer.note, "action 7: not answered by the demo site yet");
+    EXPECT_EQ(answer.note, demosite::notAnsweredText(7));
 
     // The viewer's deletion relayed by the control is answered now: a request the store cannot
     // read gets a server error, and nothing is reported as unanswered.

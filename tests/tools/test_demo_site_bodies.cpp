@@ -6,8 +6,10 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QHash>
 #include <QImageReader>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <dl_creationadapter.h>
 #include <dl_dxf.h>
@@ -135,6 +137,75 @@ TEST_F(DemoSiteBodiesTest, TwoRunsWriteTheSameBytes) {
     }
 }
 
+// The sample's earlier versions and deleted files have bodies of their own, and every item has
+// permission entries that give the current user the item's stored mask.
+TEST_F(DemoSiteBodiesTest, VersionsDeletedFilesAndPermissionsOfTheSample) {
+    auto load = [&](const char* name, XmlDocument& doc) {
+        QFile f(QDir(store.path()).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+        ASSERT_TRUE(doc.loadXML(QString::fromUtf8(f.readAll()))) << name;
+    };
+    XmlDocument history, deleted, permissions;
+    ASSERT_NO_FATAL_FAILURE(load("history.xml", history));
+    ASSERT_NO_FATAL_FAILURE(load("deleted.xml", deleted));
+    ASSERT_NO_FATAL_FAILURE(load("permissions.xml", permissions));
+
+    const QList<XmlNode> kept = history.documentElement().childElements();
+    EXPECT_GE(kept.size(), 10);
+    EXPECT_LE(kept.size(), 14);
+    QSet<QString> guids;
+    for (const XmlNode& f : folders.getElementsByTagName("file"))
+        guids << f.attribute("GUID");
+    bool rootFile = false;
+    for (const XmlNode& file : kept) {
+        XmlNode current;
+        for (const XmlNode& f : folders.getElementsByTagName("file"))
+            if (f.attribute("ID") == file.attribute("ID"))
+                current = f;
+        ASSERT_FALSE(current.isNull());
+        rootFile = rootFile || current.parentNode() == folders.documentElement();
+        const QList<XmlNode> versions = file.childElements();
+        EXPECT_GE(versions.size(), 2);
+        EXPECT_LE(versions.size(), 4);
+        EXPECT_EQ(current.attribute("VersionNumber").toInt(), versions.size() + 1);
+        for (const XmlNode& v : versions) {
+            const QString path = QDir(store.path()).filePath("bodies/" + v.attribute("GUID"));
+            EXPECT_EQ(v.attribute("FileSize"), QString::number(QFileInfo(path).size()));
+            EXPECT_FALSE(guids.contains(v.attribute("GUID")));
+            guids << v.attribute("GUID");
+            if (current.attribute("Type") == "pdf") {
+                const std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(path);
+                ASSERT_TRUE(doc);
+                EXPECT_TRUE(doc->page(0)->text(QRectF()).contains(
+                    QString("(version %1)").arg(v.attribute("VersionNumber"))));
+            }
+        }
+    }
+    EXPECT_TRUE(rootFile) << "the root folder lists a file with a history";
+
+    const QList<XmlNode> gone = deleted.getElementsByTagName("file");
+    EXPECT_GE(gone.size(), 6);
+    for (const XmlNode& f : gone) {
+        EXPECT_TRUE(QFileInfo::exists(body(f))) << f.attribute("Name").toStdString();
+        EXPECT_FALSE(guids.contains(f.attribute("GUID")));
+    }
+
+    // Every item's entries give the current user (group 1) the item's stored mask.
+    QHash<QString, XmlNode> entries;
+    for (const XmlNode& e : permissions.documentElement().childElements())
+        entries.insert(e.nodeName() + e.attribute("ID"), e);
+    for (const char* kind : {"folder", "file"})
+        for (const XmlNode& item : folders.getElementsByTagName(kind)) {
+            const XmlNode entry = entries.value(kind + item.attribute("ID"));
+            ASSERT_FALSE(entry.isNull()) << kind << item.attribute("ID").toStdString();
+            QString mask;
+            for (const XmlNode& e : entry.childElements())
+                if (e.attribute("GroupID") == "1")
+                    mask = e.attribute("AccessType");
+            EXPECT_EQ(mask, item.attribute("AccessType"));
+        }
+}
+
 // demo-site DIR keeps a store of the current format as it is and writes one of an older format
 // (from before the bodies) anew.
 TEST(DemoSiteProgram, KeepsACurrentStoreAndRewritesAnOlderOne) {
@@ -164,6 +235,15 @@ TEST(DemoSiteProgram, KeepsACurrentStoreAndRewritesAnOlderOne) {
     ASSERT_TRUE(run());
     EXPECT_EQ(demosite::storeFormat(dir.path()), demosite::kStoreFormat);
     EXPECT_GT(QDir(QDir(dir.path()).filePath("bodies")).entryList(QDir::Files).size(), 200);
+
+    // A store from before the versions, deleted files and permissions is written anew too.
+    const QStringList versionFiles = {"history.xml", "deleted.xml", "permissions.xml"};
+    for (const QString& name : versionFiles)
+        ASSERT_TRUE(QFile::remove(QDir(dir.path()).filePath(name)));
+    ASSERT_TRUE(overwrite(marker, R"({"store": "DocStore demo site", "format": 2})"));
+    ASSERT_TRUE(run());
+    for (const QString& name : versionFiles)
+        EXPECT_TRUE(QFileInfo::exists(QDir(dir.path()).filePath(name))) << name.toStdString();
 }
 
 // The benchmark's large PDF: a drawn first sheet, then picture pages up to the asked size.

@@ -93,6 +93,19 @@ bool DemoSite::load(const QString& dir, QString* error) {
             *error = QStringLiteral("the folder XML of the store does not parse");
         return false;
     }
+    // The earlier versions, deleted files and permissions; a store may have none of them yet.
+    const QList<QPair<const char*, XmlDocument*>> optional = {
+        {kHistoryFile, &m_history}, {kDeletedFile, &m_deleted}, {kPermissionsFile, &m_permissions}};
+    for (const auto& [name, doc] : optional) {
+        doc->clear();
+        QString text;
+        if (QFileInfo::exists(d.filePath(QLatin1String(name))) &&
+            (!readText(d, name, text, error) || !doc->loadXML(text))) {
+            if (error)
+                *error = QStringLiteral("%1 of the store does not parse").arg(QLatin1String(name));
+            return false;
+        }
+    }
     m_redlines.clear();
     QString redlines;
     if (QFileInfo::exists(d.filePath(QLatin1String(kRedlinesFile))) &&
@@ -121,6 +134,10 @@ qint64 DemoSite::nextId(const QString& kind) const {
     qint64 highest = 0;
     for (const XmlNode& e : m_folders.getElementsByTagName(kind))
         highest = std::max(highest, idOf(e).value_or(0));
+    // A deleted file keeps its id: it may be recovered.
+    if (kind == QLatin1String("file"))
+        for (const XmlNode& e : m_deleted.getElementsByTagName(kind))
+            highest = std::max(highest, idOf(e).value_or(0));
     return highest + 1;
 }
 
@@ -198,6 +215,22 @@ Answer DemoSite::answer(int32_t action, const QString& request) {
         return checkOut(request, true);
     case 37:
         return storeProxyUser(request);
+    case 4:
+        return itemPermissions(request);
+    case 8:
+        return changePermissions(request);
+    case 24:
+        return deletedFiles(request);
+    case 27:
+        return history(request);
+    case 28:
+        return deleteVersions(request);
+    case 29:
+        return purgeFiles(request);
+    case 30:
+        return recoverFiles(request);
+    case 31:
+        return openVersion(request);
     case 35:
         return find(request);
     case 36:
@@ -387,11 +420,20 @@ Answer DemoSite::deleteItems(int32_t action, const QString& request) {
         deleted.appendChild(out);
     }
     if (!refused) {
-        for (XmlNode item : items)
-            if (!item.parentNode().isNull())
+        // Under version control a file deleted with mode "0" goes to its folder's deleted
+        // files, from which it can be recovered.
+        for (int i = 0; i < items.size(); ++i) {
+            XmlNode item = items[i];
+            if (item.parentNode().isNull())
+                continue;
+            if (versionControl() && item.nodeName() == QLatin1String("file") &&
+                requested[i].attribute(QStringLiteral("DeletionMode")) == QLatin1String("0"))
+                keepDeleted(item);
+            else
                 item.parentNode().removeChild(item);
+        }
         QString error;
-        if (!save(&error))
+        if (!saveAll(&error))
             return Answer{serverError(error), true, {}};
     }
     return Answer{Reply{action, deleted.xml()}, true, {}};

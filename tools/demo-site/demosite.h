@@ -28,6 +28,16 @@ inline constexpr const char* kUsersFile = "users.xml";
 // The viewer's markups, per file: <redlines><file ID="n"><Redline .../>...</file></redlines>.
 // Absent until the first markup is saved.
 inline constexpr const char* kRedlinesFile = "redlines.xml";
+// The earlier versions of files: <history><file ID="n"><Version VersionNumber GUID UserID
+// UploadDate Number RevisionNumber RevisionDate Comment TNGUID FileSize IsLinked/>...</file>
+// </history>, the oldest version first; the current version is the file's own element.
+inline constexpr const char* kHistoryFile = "history.xml";
+// The files deleted from each folder, whole file elements, to be recovered or purged:
+// <deleted><folder ID="n"><file .../>...</folder></deleted>.
+inline constexpr const char* kDeletedFile = "deleted.xml";
+// The permission entries of every item: <permissions><folder ID="n"> or <file ID="n"> holding
+// <Group GroupID="all" or a number AccessType/> and <User UserID AccessType/>.
+inline constexpr const char* kPermissionsFile = "permissions.xml";
 // The files' bodies, each named by its object name (32 hexadecimal digits), as the web server
 // serves them.
 inline constexpr const char* kBodiesFolder = "bodies";
@@ -35,8 +45,9 @@ inline constexpr const char* kBodiesFolder = "bodies";
 // Whether the folder holds a store (its marker file is there).
 bool isSite(const QString& dir);
 
-// The marker's "format": 2 since every stored file has a body in the bodies folder.
-inline constexpr int kStoreFormat = 2;
+// The marker's "format": 2 since every stored file has a body in the bodies folder, 3 since the
+// store keeps earlier versions, deleted files and permission entries.
+inline constexpr int kStoreFormat = 3;
 // The format a store's marker names (0 when it names none or cannot be read).
 int storeFormat(const QString& dir);
 
@@ -131,6 +142,30 @@ private:
     Answer storeWebLink(const QString& request);
     Answer keepLinkedFiles(const QString& request);
     Answer deleteItems(int32_t action, const QString& request);
+    // Earlier versions, deleted files and permissions (sitehistory.cpp).
+    Answer history(const QString& request);
+    Answer deleteVersions(const QString& request);
+    Answer openVersion(const QString& request);
+    Answer deletedFiles(const QString& request);
+    Answer recoverFiles(const QString& request);
+    Answer purgeFiles(const QString& request);
+    Answer itemPermissions(const QString& request);
+    Answer changePermissions(const QString& request);
+    Answer checkIn(const XmlNode& newFile, const XmlNode& asked);
+    // The history reply of a file: its current version first, then the earlier ones, newest
+    // first.
+    QString historyOf(const XmlNode& file) const;
+    XmlNode historyFile(qint64 fileId, bool create);
+    XmlNode deletedFolder(qint64 folderId, bool create);
+    XmlNode permissionEntry(const XmlNode& item, bool create);
+    // The current user's mask on an item from its permission entries: the user's own entry,
+    // else the user's group's, else the all-users group's; nullopt when none applies.
+    std::optional<int32_t> effectiveMask(const XmlNode& entry) const;
+    // The first line of the "OpenFile" reply for a file at one of its versions.
+    QString openReply(const XmlNode& file, const QString& guid, const QString& version) const;
+    // Moves a file element into its folder's deleted list.
+    void keepDeleted(XmlNode file);
+    bool saveAll(QString* error) const;
     // The upload, download and open roads (sitetransfers.cpp).
     Answer storeNewFile(const QString& request);
     Answer storeThumbnails(const QString& request);
@@ -157,6 +192,9 @@ private:
     QString m_users;
     XmlDocument m_folders;
     XmlDocument m_redlines;
+    XmlDocument m_history;
+    XmlDocument m_deleted;
+    XmlDocument m_permissions;
     XmlDocument m_findDoc;     // makes the result items
     QStringList m_findResults; // the last search's items, as texts
 };

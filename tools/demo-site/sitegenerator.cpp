@@ -8,11 +8,13 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
 #include <QSet>
 #include <QStringList>
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -24,15 +26,22 @@ struct User {
     int id;
     const char* name;
     const char* login;
+    int group;
 };
 
 constexpr User kUsers[] = {
-    {1, "Administrator", "admin"},      {2, "Mara Lindqvist", "mlindqvist"},
-    {3, "Tom Okafor", "tokafor"},       {4, "Priya Raman", "praman"},
-    {5, "Jonas Weber", "jweber"},       {6, "Claire Dubois", "cdubois"},
-    {7, "Sam Whitfield", "swhitfield"}, {8, "Elena Costa", "ecosta"},
+    {1, "Administrator", "admin", 1},      {2, "Mara Lindqvist", "mlindqvist", 1},
+    {3, "Tom Okafor", "tokafor", 2},       {4, "Priya Raman", "praman", 1},
+    {5, "Jonas Weber", "jweber", 2},       {6, "Claire Dubois", "cdubois", 3},
+    {7, "Sam Whitfield", "swhitfield", 2}, {8, "Elena Costa", "ecosta", 3},
 };
 constexpr int kCurrentUser = 2;
+
+struct Group {
+    int id;
+    const char* name;
+};
+constexpr Group kGroups[] = {{1, "Design Team"}, {2, "Contractors"}, {3, "Client"}};
 constexpr const char* kProject = "Riverside Library";
 
 // What a folder holds decides the names, types and sizes of its files.
@@ -569,10 +578,173 @@ QString userListXml() {
         // The viewer's markups name their author by this id.
         e.setAttribute(QStringLiteral("ContactID"),
                        QStringLiteral("C-%1").arg(u.id, 4, 10, QLatin1Char('0')));
+        e.setAttribute(QStringLiteral("UsersGroup"), QString::number(u.group));
+        root.appendChild(e);
+    }
+    for (const Group& g : kGroups) {
+        XmlNode e = doc.createElement(QStringLiteral("Group"));
+        e.setAttribute(QStringLiteral("GroupID"), QString::number(g.id));
+        e.setAttribute(QStringLiteral("GroupName"), QLatin1String(g.name));
         root.appendChild(e);
     }
     return doc.xml();
 }
+
+// The version-control side of the sample: earlier versions of about a dozen files, a few
+// deleted files in some folders, and permission entries for every item. Drawn from a sequence
+// of its own, after the folder tree, so the tree is the same as without it.
+class VersionSample {
+public:
+    XmlDocument history, deleted, permissions;
+
+    explicit VersionSample(XmlDocument& folders) : m_rng(20241215u), m_folders(folders) {
+        history.appendChild(history.createElement(QStringLiteral("history")));
+        deleted.appendChild(deleted.createElement(QStringLiteral("deleted")));
+        permissions.appendChild(permissions.createElement(QStringLiteral("permissions")));
+        addHistory();
+        addDeleted();
+        addPermissions();
+    }
+
+private:
+    uint32_t pick(uint32_t n) { return m_rng() % n; }
+    QString hex(int digits) {
+        static const char kDigits[] = "0123456789ABCDEF";
+        QString s;
+        for (int i = 0; i < digits; ++i)
+            s += QLatin1Char(kDigits[pick(16)]);
+        return s;
+    }
+
+    static bool viewableType(const QString& type) {
+        static const QStringList types = {"pdf", "dxf", "txt", "png", "jpg"};
+        return types.contains(type);
+    }
+
+    void addHistory() {
+        static const QStringList comments = {"First issue.", "Comments of the design review.",
+                                             "Grid lines moved.", "Client's changes.",
+                                             "Coordinated with the services."};
+        const XmlNode root = m_folders.documentElement();
+        QList<XmlNode> eligible;
+        XmlNode fromRoot;
+        for (const XmlNode& f : m_folders.getElementsByTagName(QStringLiteral("file"))) {
+            if (!viewableType(f.attribute(QStringLiteral("Type"))) ||
+                f.attribute(QStringLiteral("FileStatus")) != QLatin1String("ACTIVE"))
+                continue;
+            eligible << f;
+            if (fromRoot.isNull() && f.parentNode() == root)
+                fromRoot = f;
+        }
+        QList<XmlNode> chosen;
+        if (!fromRoot.isNull())
+            chosen << fromRoot;
+        const qsizetype stride = std::max<qsizetype>(1, eligible.size() / 11);
+        for (qsizetype i = stride / 2; i < eligible.size() && chosen.size() < 12; i += stride)
+            if (!chosen.contains(eligible[i]))
+                chosen << eligible[i];
+        for (qsizetype k = 0; k < chosen.size(); ++k) {
+            XmlNode file = chosen[k];
+            const int earlier = 2 + int(k % 3);
+            const int current = earlier + 1;
+            file.setAttribute(QStringLiteral("VersionNumber"), QString::number(current));
+            file.setAttribute(QStringLiteral("RevisionNumber"), QString(QChar(u'A' + current - 1)));
+            XmlNode kept = history.documentElement().appendChild(
+                history.createElement(QStringLiteral("file")));
+            kept.setAttribute(QStringLiteral("ID"), file.attribute(QStringLiteral("ID")));
+            const QDateTime uploaded =
+                QDateTime::fromString(file.attribute(QStringLiteral("UploadDate")),
+                                      QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            for (int v = 1; v <= earlier; ++v) {
+                const QDateTime when = uploaded.addDays(-9 * (current - v));
+                XmlNode version =
+                    kept.appendChild(history.createElement(QStringLiteral("Version")));
+                const QList<QPair<const char*, QString>> attributes = {
+                    {"VersionNumber", QString::number(v)},
+                    {"GUID", hex(32)},
+                    {"UserID", QString::number(kUsers[1 + pick(std::size(kUsers) - 1)].id)},
+                    {"UploadDate", when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+                    {"Number", file.attribute(QStringLiteral("Number"))},
+                    {"RevisionNumber", QString(QChar(u'A' + v - 1))},
+                    {"RevisionDate", when.date().toString(Qt::ISODate)},
+                    {"Comment", comments[qsizetype(pick(uint32_t(comments.size())))]},
+                    {"TNGUID", QString()},
+                    {"FileSize", QStringLiteral("0")},
+                    {"IsLinked", QStringLiteral("0")},
+                };
+                for (const auto& [name, value] : attributes)
+                    version.setAttribute(QLatin1String(name), value);
+            }
+        }
+    }
+
+    void addDeleted() {
+        static const QStringList folders = {"01 Architecture", "07 Correspondence",
+                                            "08 Meeting Minutes"};
+        QList<XmlNode> chosen = {m_folders.documentElement()};
+        for (const XmlNode& f : m_folders.getElementsByTagName(QStringLiteral("folder")))
+            if (folders.contains(f.attribute(QStringLiteral("Name"))))
+                chosen << f;
+        int nextId = 0;
+        for (const XmlNode& f : m_folders.getElementsByTagName(QStringLiteral("file")))
+            nextId = std::max(nextId, f.attribute(QStringLiteral("ID")).toInt());
+        for (const XmlNode& folder : chosen) {
+            XmlNode list = deleted.documentElement().appendChild(
+                deleted.createElement(QStringLiteral("folder")));
+            list.setAttribute(QStringLiteral("ID"), folder.attribute(QStringLiteral("ID")));
+            int taken = 0;
+            for (const XmlNode& file : folder.childElements()) {
+                if (file.nodeName() != QLatin1String("file") ||
+                    !viewableType(file.attribute(QStringLiteral("Type"))) || taken == 3)
+                    continue;
+                // The first keeps its file's name: recovering it asks whether to overwrite.
+                XmlNode copy = deleted.importNode(file, false);
+                const QString name = file.attribute(QStringLiteral("Name"));
+                copy.setAttribute(QStringLiteral("ID"), QString::number(++nextId));
+                copy.setAttribute(QStringLiteral("Name"),
+                                  taken == 0 ? name
+                                             : QStringLiteral("Draft %1 - ").arg(taken) + name);
+                copy.setAttribute(QStringLiteral("GUID"), hex(32));
+                copy.setAttribute(QStringLiteral("VersionNumber"), QStringLiteral("1"));
+                copy.setAttribute(QStringLiteral("FileStatus"), QStringLiteral("ACTIVE"));
+                for (const char* empty : {"CheckedOutTo", "CheckedOutToUserID", "WF"})
+                    copy.setAttribute(QLatin1String(empty), QString());
+                list.appendChild(copy);
+                ++taken;
+            }
+        }
+    }
+
+    // The all-users group may read and list; the current user's group has the item's mask (so
+    // the stored "AccessType" is what the entries give the current user), the other groups
+    // read, list, download and open within it; the owner has every right.
+    void addPermissions() {
+        XmlNode root = permissions.documentElement();
+        for (const char* tag : {"folder", "file"}) {
+            for (const XmlNode& item : m_folders.getElementsByTagName(QLatin1String(tag))) {
+                const int mask = item.attribute(QStringLiteral("AccessType")).toInt();
+                XmlNode entry = root.appendChild(permissions.createElement(QLatin1String(tag)));
+                entry.setAttribute(QStringLiteral("ID"), item.attribute(QStringLiteral("ID")));
+                auto add = [&](const char* kind, const char* idName, const QString& id, int m) {
+                    XmlNode e = entry.appendChild(permissions.createElement(QLatin1String(kind)));
+                    e.setAttribute(QLatin1String(idName), id);
+                    e.setAttribute(QStringLiteral("AccessType"), QString::number(m));
+                };
+                add("Group", "GroupID", QStringLiteral("all"), mask & 3);
+                const int currentGroup = kUsers[kCurrentUser - 1].group;
+                for (const Group& g : kGroups)
+                    add("Group", "GroupID", QString::number(g.id),
+                        g.id == currentGroup ? mask : mask & 15);
+                const QString owner = item.attribute(QStringLiteral("OwnerID"));
+                if (!owner.isEmpty() && owner != QString::number(kCurrentUser))
+                    add("User", "UserID", owner, 4095);
+            }
+        }
+    }
+
+    std::mt19937 m_rng;
+    XmlDocument& m_folders;
+};
 
 bool write(const QDir& dir, const char* name, const QByteArray& bytes, QString* error) {
     QSaveFile file(dir.filePath(QLatin1String(name)));
@@ -586,16 +758,42 @@ bool write(const QDir& dir, const char* name, const QByteArray& bytes, QString* 
     return false;
 }
 
-// One body per stored file under its object name; each "Size" becomes its body's size. The
-// folder is emptied first: bodies left from an earlier store belong to no file.
-bool writeBodies(const QDir& dir, XmlDocument& folders, QString* error) {
+// One body per stored file (the deleted ones too) and per earlier version, under its object
+// name; each "Size" becomes its body's size. The folder is emptied first: bodies left from an
+// earlier store belong to no file.
+bool writeBodies(const QDir& dir, XmlDocument& folders, VersionSample& sample, QString* error) {
     QDir bodies(dir.filePath(QLatin1String(kBodiesFolder)));
     if ((bodies.exists() && !bodies.removeRecursively()) || !QDir().mkpath(bodies.path())) {
         if (error)
             *error = QStringLiteral("cannot create ") + bodies.path();
         return false;
     }
-    for (XmlNode file : folders.getElementsByTagName(QStringLiteral("file"))) {
+    QHash<QString, XmlNode> byId;
+    for (const XmlNode& file : folders.getElementsByTagName(QStringLiteral("file")))
+        byId.insert(file.attribute(QStringLiteral("ID")), file);
+    for (const XmlNode& kept : sample.history.documentElement().childElements()) {
+        const XmlNode file = byId.value(kept.attribute(QStringLiteral("ID")));
+        for (XmlNode version : kept.childElements()) {
+            BodySpec spec;
+            const int v = version.attribute(QStringLiteral("VersionNumber")).toInt();
+            spec.id = file.attribute(QStringLiteral("ID")).toLongLong() * 10 + v;
+            spec.type = file.attribute(QStringLiteral("Type"));
+            spec.number = file.attribute(QStringLiteral("Number"));
+            spec.title =
+                file.attribute(QStringLiteral("Title")) + QStringLiteral(" (version %1)").arg(v);
+            const QString path = bodies.filePath(version.attribute(QStringLiteral("GUID")));
+            if (!writeBody(path, spec)) {
+                if (error)
+                    *error = QStringLiteral("cannot write ") + path;
+                return false;
+            }
+            version.setAttribute(QStringLiteral("FileSize"),
+                                 QString::number(QFileInfo(path).size()));
+        }
+    }
+    QList<XmlNode> files = folders.getElementsByTagName(QStringLiteral("file"));
+    files += sample.deleted.getElementsByTagName(QStringLiteral("file"));
+    for (XmlNode file : files) {
         const QString guid = file.attribute(QStringLiteral("GUID"));
         if (file.attribute(QStringLiteral("Type")) == QLatin1String("URL") || guid.isEmpty())
             continue;
@@ -634,10 +832,14 @@ bool generate(const QString& dir, QString* error) {
                              {"IsAdmin", settings.IsAdmin},
                              {"ServerPath", settings.ServerPath}};
     XmlDocument folders = Generator().build();
-    if (!writeBodies(d, folders, error))
+    VersionSample sample(folders);
+    if (!writeBodies(d, folders, sample, error))
         return false;
     // The marker goes last: a store whose writing stopped half-way is not taken for one.
     return write(d, kFoldersFile, folders.xml().toUtf8(), error) &&
+           write(d, kHistoryFile, sample.history.xml().toUtf8(), error) &&
+           write(d, kDeletedFile, sample.deleted.xml().toUtf8(), error) &&
+           write(d, kPermissionsFile, sample.permissions.xml().toUtf8(), error) &&
            write(d, kLanguageFile, englishLanguageXml().toUtf8(), error) &&
            write(d, kUsersFile, userListXml().toUtf8(), error) &&
            write(d, kMarkerFile, QJsonDocument(marker).toJson(), error);

@@ -143,9 +143,9 @@ Answer DemoSite::storeNewFile(const QString& request) {
     const XmlNode asked = root.firstChildElement(QStringLiteral("file"));
     if (asked.isNull())
         return Answer{serverError(QStringLiteral("The new file cannot be read.")), true, {}};
-    // A check-in is answered by the version-control commands.
+    // A check-in stores a new version of a file the user holds.
     if (asked.attribute(QStringLiteral("UploadMode")) == QLatin1String("1"))
-        return Answer{std::nullopt, false, notAnsweredText(5)};
+        return checkIn(root, asked);
 
     const std::optional<qint32> parentId = int32Of(asked.attribute(QStringLiteral("ParentID")));
     XmlNode parent = parentId ? folderById(*parentId) : XmlNode();
@@ -344,12 +344,19 @@ Answer DemoSite::openFile(const QString& request) {
     if (versionControl() && QString::number(*version) != current)
         return Answer{serverError(QStringLiteral("No such version.")), true, {}};
 
+    return Answer{Reply{13, openReply(file, file.attribute(QStringLiteral("GUID")),
+                                      current.isEmpty() ? QStringLiteral("1") : current)},
+                  true,
+                  {}};
+}
+
+QString DemoSite::openReply(const XmlNode& file, const QString& guid,
+                            const QString& version) const {
     XmlDocument reply;
     XmlNode root = reply.appendChild(reply.createElement(QStringLiteral("OpenFile")));
-    root.setAttribute(QStringLiteral("VersionNumber"),
-                      current.isEmpty() ? QStringLiteral("1") : current);
+    root.setAttribute(QStringLiteral("VersionNumber"), version);
     root.setAttribute(QStringLiteral("FileName"), file.attribute(QStringLiteral("Name")));
-    root.setAttribute(QStringLiteral("FileGUID"), file.attribute(QStringLiteral("GUID")));
+    root.setAttribute(QStringLiteral("FileGUID"), guid);
     root.setAttribute(QStringLiteral("FileID"), file.attribute(QStringLiteral("ID")));
     root.setAttribute(QStringLiteral("UserName"),
                       userAttribute(file.attribute(QStringLiteral("UserID")), "UserName"));
@@ -365,12 +372,11 @@ Answer DemoSite::openFile(const QString& request) {
         x.setAttribute(QStringLiteral("FileGUID"), named.attribute(QStringLiteral("GUID")));
     }
     XmlDocument stored;
-    if (stored.loadXML(redlinesOf(fileId)))
+    if (stored.loadXML(redlinesOf(file.attribute(QStringLiteral("ID")).toLongLong())))
         for (const XmlNode& r : stored.documentElement().childElements())
             root.appendChild(reply.importNode(r, true));
     // The control reads an apostrophe back from "chr(*)".
-    return Answer{
-        Reply{13, root.xml().replace(QLatin1Char('\''), QLatin1String("chr(*)"))}, true, {}};
+    return root.xml().replace(QLatin1Char('\''), QLatin1String("chr(*)"));
 }
 
 } // namespace demosite
