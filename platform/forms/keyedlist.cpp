@@ -152,7 +152,7 @@ public:
             return {};
         case Qt::CheckStateRole:
             if (c == 0 && m_list->m_checkboxes)
-                return row.checked ? Qt::Checked : Qt::Unchecked;
+                return int(row.checked ? Qt::Checked : Qt::Unchecked);
             return {};
         default:
             return {};
@@ -706,7 +706,9 @@ QIcon KeyedList::iconOf(const KeyedRow& row) const {
     const bool large = m_view == View::Icon;
     const ImageList* images = large ? m_large : m_small;
     const QString named =
-        iconName(ListItem(const_cast<KeyedList*>(this), const_cast<KeyedRow*>(&row)));
+        m_iconPainter
+            ? iconName(ListItem(const_cast<KeyedList*>(this), const_cast<KeyedRow*>(&row)))
+            : QString();
     const QString iconKey = large ? row.largeIcon : row.smallIcon;
     if (named.isEmpty() && (!images || iconKey.isEmpty() || !images->contains(iconKey)))
         return QIcon();

@@ -35,8 +35,9 @@ inline constexpr const char* kBodiesFolder = "bodies";
 // Whether the folder holds a store (its marker file is there).
 bool isSite(const QString& dir);
 
-// The marker's "format": 2 since every stored file has a body in the bodies folder.
-inline constexpr int kStoreFormat = 2;
+// The marker's "format": 2 since every stored file has a body in the bodies folder, 3 since
+// every drawable one has a thumbnail there too.
+inline constexpr int kStoreFormat = 3;
 // The format a store's marker names (0 when it names none or cannot be read).
 int storeFormat(const QString& dir);
 

@@ -3,6 +3,7 @@
 // same bytes.
 #include "tools/demo-site/demosite.h"
 #include "tools/demo-site/sitebodies.h"
+#include "tools/demo-site/sitethumbnails.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -634,7 +635,8 @@ bool generate(const QString& dir, QString* error) {
                              {"IsAdmin", settings.IsAdmin},
                              {"ServerPath", settings.ServerPath}};
     XmlDocument folders = Generator().build();
-    if (!writeBodies(d, folders, error))
+    if (!writeBodies(d, folders, error) ||
+        !writeThumbnails(d.filePath(QLatin1String(kBodiesFolder)), folders, error))
         return false;
     // The marker goes last: a store whose writing stopped half-way is not taken for one.
     return write(d, kFoldersFile, folders.xml().toUtf8(), error) &&
