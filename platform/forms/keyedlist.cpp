@@ -21,6 +21,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -101,6 +103,13 @@ struct KeyedRow {
         iconsNamed = 0;
     }
 };
+
+// The images the rows name are taken from the image lists when the lists or the rows are set,
+// and kept in the icon cache under these prefixes (the image list's size under the bare one):
+// the views paint from them, so a list may outlive its image lists.
+const QString kImage = QStringLiteral("\x01");
+const QString kLargeImage = QStringLiteral("\x01L:");
+const QString kSmallImage = QStringLiteral("\x01S:");
 
 // The rows of a keyed list as the views see them: column 0 is the row's text and icon, column
 // n + 1 its n-th sub-item.
@@ -289,6 +298,28 @@ public:
         changePersistentIndexList(from, to);
         renumber();
         emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    }
+
+    static void takeImage(KeyedList& l, const ImageList* list, const QString& prefix,
+                          const QString& key) {
+        if (list && !key.isEmpty() && !l.m_iconCache.contains(prefix + key) && list->contains(key))
+            l.m_iconCache.insert(prefix + key, QIcon(list->image(key)));
+    }
+    static void takeImages(KeyedList& l, const KeyedRow& row) {
+        takeImage(l, l.m_large, kLargeImage, row.largeIcon);
+        takeImage(l, l.m_small, kSmallImage, row.smallIcon);
+    }
+    static void takeAllImages(KeyedList& l) {
+        for (auto [list, prefix] :
+             {std::pair{l.m_large, kLargeImage}, std::pair{l.m_small, kSmallImage}}) {
+            if (!list)
+                continue;
+            QPixmap sizeOnly(list->imageSize());
+            sizeOnly.fill(Qt::transparent);
+            l.m_iconCache.insert(prefix, QIcon(sizeOnly));
+            for (const QString& key : list->keys())
+                takeImage(l, list, prefix, key);
+        }
     }
 
     using QAbstractTableModel::beginResetModel;
@@ -500,6 +531,7 @@ KeyedRow* KeyedList::rowAt(const QModelIndex& index) const {
 
 void KeyedList::rowChanged(KeyedRow* row) {
     row->iconsNamed = 0;
+    KeyedListModel::takeImages(*this, *row);
     m_model->rowChanged(*row);
 }
 
@@ -507,6 +539,7 @@ void KeyedList::setImageLists(const ImageList* large, const ImageList* small) {
     m_large = large;
     m_small = small;
     m_iconCache.clear();
+    KeyedListModel::takeAllImages(*this);
     if (!m_model->rows.empty())
         emit m_model->dataChanged(m_model->index(0, 0), m_model->index(count() - 1, 0),
                                   {Qt::DecorationRole});
@@ -515,7 +548,9 @@ void KeyedList::setImageLists(const ImageList* large, const ImageList* small) {
 void KeyedList::setIconNamer(IconNamer namer, IconPainter painter) {
     m_iconNamer = std::move(namer);
     m_iconPainter = std::move(painter);
-    m_iconCache.clear();
+    // The icons made so far go; the images taken from the image lists stay.
+    for (auto it = m_iconCache.begin(); it != m_iconCache.end();)
+        it = it.key().startsWith(kImage) ? std::next(it) : m_iconCache.erase(it);
     for (const auto& row : m_model->rows)
         row->iconsNamed = 0;
     if (!m_model->rows.empty())
@@ -603,6 +638,7 @@ ListItem KeyedList::addItem(const QString& key, const QString& text, const QStri
     row->largeIcon = largeIcon;
     row->smallIcon = smallIcon;
     KeyedRow* added = row.get();
+    KeyedListModel::takeImages(*this, *added);
     m_model->append(std::move(row));
     if (!key.isEmpty())
         m_keys.insert(key, added);
@@ -704,22 +740,24 @@ QString KeyedList::iconName(const ListItem& item) const {
 
 QIcon KeyedList::iconOf(const KeyedRow& row) const {
     const bool large = m_view == View::Icon;
-    const ImageList* images = large ? m_large : m_small;
+    const QString prefix = large ? kLargeImage : kSmallImage;
     const QString named =
         m_iconPainter
             ? iconName(ListItem(const_cast<KeyedList*>(this), const_cast<KeyedRow*>(&row)))
             : QString();
     const QString iconKey = large ? row.largeIcon : row.smallIcon;
-    if (named.isEmpty() && (!images || iconKey.isEmpty() || !images->contains(iconKey)))
+    const auto image = m_iconCache.constFind(prefix + iconKey);
+    if (named.isEmpty() && (iconKey.isEmpty() || image == m_iconCache.constEnd()))
         return QIcon();
     const QString cacheKey = (large ? QStringLiteral("L") : QStringLiteral("S")) +
                              (row.ghosted ? QStringLiteral("G:") : QStringLiteral(":")) +
                              (named.isEmpty() ? iconKey : QStringLiteral("*") + named);
     if (const auto cached = m_iconCache.constFind(cacheKey); cached != m_iconCache.constEnd())
         return cached.value();
-    const QSize size = images ? images->imageSize() : QSize(16, 16);
-    const QPixmap pixmap =
-        named.isEmpty() || !m_iconPainter ? images->image(iconKey) : m_iconPainter(named, size);
+    const QSize size = m_iconCache.value(prefix).actualSize(QSize(256, 256));
+    const QPixmap pixmap = named.isEmpty()
+                               ? image.value().pixmap(size)
+                               : m_iconPainter(named, size.isEmpty() ? QSize(16, 16) : size);
     QIcon icon(pixmap);
     if (row.ghosted) {
         // The ghosted look: the disabled rendering, faded to well under half strength, so a
@@ -752,6 +790,7 @@ void KeyedList::addItems(const QList<ListRowData>& rows) {
             }
             auto row = std::make_unique<KeyedRow>();
             row->fill(data);
+            KeyedListModel::takeImages(*this, *row);
             row->index = int(m_model->rows.size());
             if (!data.key.isEmpty())
                 m_keys.insert(data.key, row.get());

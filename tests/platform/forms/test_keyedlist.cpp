@@ -3,6 +3,7 @@
 // label edits.
 #include "platform/automation/vbconvert.h"
 #include "platform/automation/vberror.h"
+#include "platform/forms/imagelist.h"
 #include "platform/forms/keyedlist.h"
 #include "support/qtapp.h"
 
@@ -106,6 +107,28 @@ TEST_F(KeyedListTest, ARowBuiltAnewKeepsItsPlaceAndSelection) {
         ADD_FAILURE() << "a key of another row was taken";
     } catch (const VbError& e) {
         EXPECT_EQ(e.number, 35602);
+    }
+}
+
+// The rows keep the images they were given: a list that outlives its image lists (a closing
+// dialog's list painting once more) still paints them.
+TEST_F(KeyedListTest, RowsKeepTheirImagesWhenTheImageListsGo) {
+    auto images = std::make_unique<ImageList>();
+    QPixmap red(16, 16);
+    red.fill(Qt::red);
+    images->add("file", red);
+    list.setImageLists(images.get(), images.get());
+    list.addItems({row("FI1", "a"), row("FI2", "b")});
+    list.addItem("FI3", "c", "file", "file");
+    images.reset();
+    list.item("FI2").setGhosted(true);
+    const QImage shot = list.shownView()->viewport()->grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+    for (int r = 0; r < 3; ++r) {
+        const QIcon icon = cell(r, 0, Qt::DecorationRole).value<QIcon>();
+        ASSERT_FALSE(icon.isNull()) << r;
+        const QColor centre = icon.pixmap(16, 16).toImage().pixelColor(8, 8);
+        EXPECT_EQ(centre == QColor(Qt::red), r != 1) << r << " (the ghosted row is faded)";
     }
 }
 
