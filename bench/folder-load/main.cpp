@@ -6,7 +6,7 @@
 //       opened from the top folder's list (its listing again in place is printed too),
 //   (e) sorting it by each of those columns: the folder's files with their keys read and
 //       quicksorted as the listing does; the worst column is e, and the whole column click (the
-//       sorted listing in place) is printed beside each column,
+//       sorted listing in place) is printed beside each column, the slowest of them as e',
 //   (k) a check-out reply naming 1,000 files, 500 of them rows of the listed folder in the Details
 //       view and 500 elsewhere in the store, applied to the document and the rows,
 //   (l) the matching undo reply,
@@ -320,6 +320,8 @@ int main(int argc, char** argv) {
     double e = 0;
     double worstListing = 0;
     QString worst;
+    double ePrime = 0; // the slowest whole column click
+    QString ePrimeColumn;
     QStringList perColumn;
     for (const ListColumn& column : kPlainColumns) {
         errors = 0;
@@ -337,6 +339,10 @@ int main(int argc, char** argv) {
                          .arg(listing, 0, 'f', 1)
                          .arg(errors ? QStringLiteral(" (no such attribute: reported)")
                                      : QString());
+        if (listing > ePrime) {
+            ePrime = listing;
+            ePrimeColumn = QLatin1String(column.key);
+        }
         if (t > e) {
             e = t;
             worstListing = listing;
@@ -485,6 +491,9 @@ int main(int argc, char** argv) {
         "(e) sorting it, worst column (%s):         %8.2f ms  (whole sorted listing %.2f ms)\n",
         qPrintable(worst), e, worstListing);
     std::printf("    sort per column, ms: %s\n", qPrintable(perColumn.join(QStringLiteral(", "))));
+    std::printf(
+        "(e') whole column click, slowest column (%s): %8.2f ms   e'/a = %.2f (goal <= 0.5)\n",
+        qPrintable(ePrimeColumn), ePrime, ePrime / a);
     std::printf("(k) check-out reply of 1,000 files, 500 listed: %8.2f ms\n", k);
     std::printf("(l) the matching undo reply:                   %8.2f ms\n", l);
     std::printf("b/a = %.2f (goal <= 3)   c/a = %.2f (goal <= 1)   d/a = %.2f (goal <= 1)   "

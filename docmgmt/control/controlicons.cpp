@@ -1,5 +1,6 @@
 #include "docmgmt/control/controlicons.h"
 
+#include "platform/forms/keyedlist.h"
 #include "platform/forms/themeicons.h"
 
 #include <QHash>
@@ -119,4 +120,29 @@ QString fileTypeIconName(const QString& fileName, const QString& type) {
 QPixmap fileTypeIcon(const QString& fileName, const QString& type, QSize size,
                      const QString& emblemKey) {
     return withEmblem(themePixmap(fileTypeIconName(fileName, type), size), emblemOf(emblemKey));
+}
+
+void showFileTypeIcons(KeyedList& list) {
+    static const QStringList fileKeys = {"file",        "filecheckedout",   "largefilecheckedout",
+                                         "fileversion", "largefileversion", "ghostedlargefile"};
+    list.setIconNamer(
+        [](const ListItem& item, const QString& key) {
+            if (item.subItemCount() == 0 || !fileKeys.contains(key))
+                return QString();
+            const QString type = item.hasSubItem(QStringLiteral("type"))
+                                     ? item.subItemTag(QStringLiteral("type"))
+                                     : QString();
+            const QString name = fileTypeIconName(item.text(), type);
+            return key == QLatin1String("file") ? name : name + QLatin1Char('|') + key;
+        },
+        [](const QString& name, QSize size) {
+            const qsizetype bar = name.indexOf(QLatin1Char('|'));
+            if (bar < 0)
+                return themePixmap(name, size);
+            const QString key = name.mid(bar + 1);
+            QPixmap pixmap = withEmblem(themePixmap(name.left(bar), size), emblemOf(key));
+            if (key.startsWith(QLatin1String("ghosted")))
+                pixmap = QIcon(pixmap).pixmap(size, QIcon::Disabled);
+            return pixmap;
+        });
 }

@@ -4,6 +4,8 @@
 #include <QSize>
 #include <QString>
 
+class KeyedList;
+
 // The control's images: each image-list key has a freedesktop icon, drawn in code when no theme
 // has it. File images take the file type's own icon where the name tells it.
 
@@ -19,3 +21,7 @@ QString fileTypeIconName(const QString& fileName, const QString& type = QString(
 // "fileversion" and their large forms) when given.
 QPixmap fileTypeIcon(const QString& fileName, const QString& type, QSize size,
                      const QString& emblemKey = QString());
+
+// Gives the list's file rows (rows with sub-items whose image is a file's) the icon of their
+// file's type, with the emblem of their image key; other rows keep their image-list image.
+void showFileTypeIcons(KeyedList& list);

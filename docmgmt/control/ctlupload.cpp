@@ -23,27 +23,24 @@ bool isFileKey(const QString& key) {
 
 } // namespace
 
-// The control as the wizard calls it back.
-class DossaroCtrl::UploadHost final : public IUploadHost {
-public:
-    explicit UploadHost(DossaroCtrl& ctrl) : m_ctrl(ctrl) {}
-    bool vcStateOn() const override { return m_ctrl.m_ctx.vcOn; }
-    QString currentXml() const override { return m_ctrl.m_ctx.folders.CurrentXML(); }
-    QStringList uploadedFiles() const override {
-        const QVariant names = m_ctrl.UploadedFiles();
-        return names.canConvert<VbStringArray>() ? names.value<VbStringArray>().items
-                                                 : QStringList();
-    }
-    int32_t addThumbnail(const QString& sFileName, const QString& sGUID) override {
-        return m_ctrl.AddThumbnail(sFileName, sGUID);
-    }
+bool DossaroCtrl::vcStateOn() const {
+    return m_ctx.vcOn;
+}
 
-private:
-    DossaroCtrl& m_ctrl;
-};
+QString DossaroCtrl::currentXml() const {
+    return m_ctx.folders.CurrentXML();
+}
+
+QStringList DossaroCtrl::uploadedFiles() const {
+    const QVariant names = UploadedFiles();
+    return names.canConvert<VbStringArray>() ? names.value<VbStringArray>().items : QStringList();
+}
+
+int32_t DossaroCtrl::addThumbnail(const QString& sFileName, const QString& sGUID) {
+    return AddThumbnail(sFileName, sGUID);
+}
 
 void DossaroCtrl::setupUploadCommands() {
-    m_uploadHost = std::make_unique<UploadHost>(*this);
     connect(&m_views.menus.item(QStringLiteral("mnuUpload")), &MenuItem::Click, this,
             [this] { trap(QStringLiteral("  "), [&] { BeginUpload(QString()); }); });
     m_fileToolCommands.insert(QStringLiteral("upload"), [this] { BeginUpload(QString()); });
@@ -89,7 +86,7 @@ void DossaroCtrl::BeginUpload(const QString& sCheckInList) {
             mUploadForm_UpdateThumbnails(vXML);
         };
 
-        form->Parent = m_uploadHost.get();
+        form->Parent = this;
         form->settings.ChunkSize = kChunkSize;
         form->settings.IsUsingSSL = m_ctx.folders.session().IsUsingSSL;
         form->settings.LanguageObject = m_ctx.lang;

@@ -1,5 +1,6 @@
 #include "docmgmt/control/dossaroctrl.h"
 #include "docmgmt/control/cachefolder.h"
+#include "docmgmt/control/controlicons.h"
 #include "docmgmt/control/itemcommands.h"
 #include "docmgmt/dialogs/dialogfactory.h"
 #include "docmgmt/model/texthelpers.h"
@@ -75,6 +76,8 @@ void DossaroCtrl::startUp() {
         m_views.FileTree->setImageList(&m_views.IconList);
         m_views.FileList->setImageLists(&m_views.LargeIconList, &m_views.IconList);
         m_views.LinkedFileList->setImageLists(nullptr, &m_views.IconList);
+        showFileTypeIcons(*m_views.FileList);
+        showFileTypeIcons(*m_views.LinkedFileList);
         m_views.FileTool->setImageList(&m_views.IconList);
         // The file toolbar, each button with the image of its key.
         struct Button {

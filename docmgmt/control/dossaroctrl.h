@@ -22,6 +22,7 @@
 #include "docmgmt/control/versioncontrol.h"
 #include "docmgmt/control/viewerwindows.h"
 #include "docmgmt/control/viewmenus.h"
+#include "docmgmt/dialogs/transferforms.h"
 #include "docmgmt/model/filerows.h"
 #include "docmgmt/model/folderdocument.h"
 #include "docmgmt/model/nodeupdates.h"
@@ -40,7 +41,6 @@ class cls_PermRequest;
 class IConnector;
 class IDownloadForm;
 class IUploadForm;
-class IUploadHost;
 class IDeleteForm;
 class ILinkForm;
 class IPermissionsForm;
@@ -58,7 +58,7 @@ class NodeSortArray;
 //
 // Lifetime: the host calls Terminate() when it drops the control, before destroying it, so that
 // the close handling of loaded forms (which may ask the user) never runs inside a destructor.
-class DossaroCtrl : public QWidget, public ErrorOwner {
+class DossaroCtrl : public QWidget, public ErrorOwner, public IUploadHost {
     Q_OBJECT
     Q_PROPERTY(QString ProxyUser READ letOnlyText WRITE setProxyUser)
     Q_PROPERTY(QString ProxyPassword READ letOnlyText WRITE setProxyPassword)
@@ -157,6 +157,11 @@ public:
     Q_INVOKABLE void DeleteNodesFromUI(const QVariant& vXML);
     Q_INVOKABLE void DeleteFiles(const QVariant& arrFiles);
     Q_INVOKABLE qint32 AddThumbnail(const QString& sFileName, const QString& sGUID);
+    // The control as the upload wizard calls it back (the wizard's Parent).
+    bool vcStateOn() const override;
+    QString currentXml() const override;
+    QStringList uploadedFiles() const override;
+    int32_t addThumbnail(const QString& sFileName, const QString& sGUID) override;
     Q_INVOKABLE QString AddFile(const QVariant& vXML);
     Q_INVOKABLE void GetNextNewFile();
     Q_INVOKABLE QString AddFiles(const QVariant& vXML);
@@ -326,7 +331,6 @@ private:
     void SetLanguage();
 
     // The upload and download commands (ctlupload.cpp, ctldownload.cpp).
-    class UploadHost;
     void setupUploadCommands();
     void setupDownloadCommands();
     void mUploadForm_NewFile(const QString& sXML);
@@ -406,7 +410,6 @@ private:
     bool m_openFromHistory = false;
     bool m_openAbandoned = false;
     std::shared_ptr<IUploadForm> mUploadForm;
-    std::unique_ptr<IUploadHost> m_uploadHost;
     std::shared_ptr<IDeleteForm> mDeleteForm;
     std::shared_ptr<ILinkForm> mLinkForm;
     std::shared_ptr<IPermissionsForm> mPermissionsForm;

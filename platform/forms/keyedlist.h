@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QIcon>
 #include <QList>
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
@@ -14,11 +15,11 @@
 
 class ImageList;
 class QIcon;
-class QStandardItem;
-class QStandardItemModel;
 class QStackedWidget;
 class QAbstractItemView;
 class KeyedList;
+class KeyedListModel;
+struct KeyedRow;
 
 // One row of a keyed list: a handle that stays valid while the item is in the list. Sub-items
 // are kept by key (case-sensitive) in the order added; the n-th one shows under column n + 1 in
@@ -65,10 +66,11 @@ public:
 
 private:
     friend class KeyedList;
-    ListItem(KeyedList* list, QStandardItem* row) : m_list(list), m_row(row) {}
+    friend class KeyedListModel;
+    ListItem(KeyedList* list, KeyedRow* row) : m_list(list), m_row(row) {}
     int subIndex(const QString& key) const; // raises 35601
     KeyedList* m_list = nullptr;
-    QStandardItem* m_row = nullptr;
+    KeyedRow* m_row = nullptr;
 };
 
 // A list view whose items and columns are addressed by key, in the four styles of the common
@@ -146,6 +148,16 @@ public:
     // and check state. Raises 35601 for an unknown column.
     void sortItems(const QString& columnKey, bool ascending);
 
+    // Rows may show an icon of their own in place of their image-list image (a file's type, say).
+    // The namer gives a row's icon name from the row and its image key ("" keeps the image); it
+    // runs once for a row when the row is first shown and again after the row changes. The
+    // painter draws a named icon at the image lists' size.
+    using IconNamer = std::function<QString(const ListItem& item, const QString& imageKey)>;
+    using IconPainter = std::function<QPixmap(const QString& name, QSize size)>;
+    void setIconNamer(IconNamer namer, IconPainter painter);
+    // The name of the icon the row shows in the current view ("" for its image-list image).
+    QString iconName(const ListItem& item) const;
+
     QString tag() const { return m_tag; }
     void setTag(const QString& tag) { m_tag = tag; }
     QAbstractItemView* shownView() const;
@@ -171,30 +183,32 @@ signals:
 
 private:
     friend class ListItem;
-    void syncRow(QStandardItem* row);
+    friend class KeyedListModel;
+    // Tells the views that a row's cells changed.
+    void rowChanged(KeyedRow* row);
     // Runs a change of many rows with the views told once (a reset); the header keeps its
     // section sizes and hidden states. The selection and the current item are cleared.
     void bulkChange(const std::function<void()>& change);
-    // Sets a row's data from the data (not its key index entry) and fills its cells.
-    void fillRow(QStandardItem* row, const ListRowData& data);
-    QIcon iconOf(const QStandardItem* row) const;
+    QIcon iconOf(const KeyedRow& row) const;
     void endLabelEdit(QAbstractItemDelegate::EndEditHint hint);
     int columnIndex(const QString& key) const; // raises 35601
+    KeyedRow* rowAt(const QModelIndex& index) const;
 
-    QStandardItemModel* m_model;
+    KeyedListModel* m_model;
     QStackedWidget* m_stack;
     QAbstractItemView* m_report;
     QAbstractItemView* m_icons;
     const ImageList* m_large = nullptr;
     const ImageList* m_small = nullptr;
     View m_view = View::Report;
-    QStringList m_columnKeys;
-    QHash<QString, QStandardItem*> m_keys;
+    QHash<QString, KeyedRow*> m_keys;
     QString m_tag;
-    QStandardItem* m_editing = nullptr; // the row whose label is being edited
+    KeyedRow* m_editing = nullptr; // the row whose label is being edited
     QString m_editOldText;
-    // The ghosted look of each image, made once per list ("L:" or "S:" and the image key).
-    mutable QHash<QString, QIcon> m_ghostedIcons;
+    // Each image's icon as shown, made once per list ("L:" or "S:", "G" when ghosted, the key).
+    mutable QHash<QString, QIcon> m_iconCache;
+    IconNamer m_iconNamer;
+    IconPainter m_iconPainter;
     bool m_checkboxes = false;
     bool m_settingCheck = false; // a tick set by code is under way
 };

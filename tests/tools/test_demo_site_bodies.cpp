@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QImageReader>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <dl_creationadapter.h>
@@ -93,6 +94,37 @@ TEST_F(DemoSiteBodiesTest, EveryFileHasABodyItsReaderOpens) {
     EXPECT_GE(types.value("txt"), 1);
     for (const char* type : {"dwg", "docx", "xlsx"})
         EXPECT_EQ(types.value(type), 1) << type;
+}
+
+// Pictures, drawings and PDFs carry a thumbnail beside their body, named by "TNGUID"; the
+// types the engine cannot open keep "TNGUID" empty.
+TEST_F(DemoSiteBodiesTest, DrawableFilesHaveAThumbnailUnderTheirTnguid) {
+    const QSet<QString> drawable = {"pdf", "dxf", "png", "jpg", "tif"};
+    const QSet<QString> notDrawable = {"dwg", "docx", "xlsx", "url"};
+    int thumbnails = 0;
+    for (const XmlNode& f : folders.getElementsByTagName("file")) {
+        const QString type = f.attribute("Type").toLower();
+        const QString tnguid = f.attribute("TNGUID");
+        SCOPED_TRACE(f.attribute("Name").toStdString());
+        if (notDrawable.contains(type))
+            EXPECT_TRUE(tnguid.isEmpty());
+        if (!drawable.contains(type))
+            continue;
+        ASSERT_TRUE(QRegularExpression("^[0-9A-F]{32}$").match(tnguid).hasMatch());
+        EXPECT_NE(tnguid, f.attribute("GUID"));
+        QImageReader reader(QDir(store.path()).filePath("bodies/" + tnguid));
+        EXPECT_EQ(reader.format(), "jpeg") << "the format comes from the content";
+        const QImage picture = reader.read();
+        ASSERT_EQ(picture.size(), QSize(100, 100));
+        // The page is drawn on the black ground.
+        int drawn = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x)
+                drawn += qGray(picture.pixel(x, y)) > 40;
+        EXPECT_GT(drawn, 20);
+        ++thumbnails;
+    }
+    EXPECT_GE(thumbnails, 50);
 }
 
 TEST_F(DemoSiteBodiesTest, LayeredPlanHasThreeGroupsAndTheSitePlanNamesItsTitleBlock) {

@@ -3,6 +3,7 @@
 // same bytes.
 #include "tools/demo-site/demosite.h"
 #include "tools/demo-site/sitebodies.h"
+#include "tools/demo-site/sitethumbnails.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -833,7 +834,8 @@ bool generate(const QString& dir, QString* error) {
                              {"ServerPath", settings.ServerPath}};
     XmlDocument folders = Generator().build();
     VersionSample sample(folders);
-    if (!writeBodies(d, folders, sample, error))
+    if (!writeBodies(d, folders, sample, error) ||
+        !writeThumbnails(d.filePath(QLatin1String(kBodiesFolder)), folders, error))
         return false;
     // The marker goes last: a store whose writing stopped half-way is not taken for one.
     return write(d, kFoldersFile, folders.xml().toUtf8(), error) &&

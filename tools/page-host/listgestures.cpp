@@ -131,10 +131,11 @@ std::optional<QJsonObject> listDump(QWidget* control, const QString& what) {
                 cell.insert("toolTip", item.subItemToolTipText(key));
             subItems.insert(key, cell);
         }
-        const QString iconTheme =
-            item.subItemCount() > 0 && item.smallIcon() == QLatin1String("file")
-                ? fileTypeIconName(item.text())
-                : controlIconName(item.smallIcon());
+        // The row's own icon (a file's type, with its emblem after "|"), else its image's.
+        QString iconTheme = list->iconName(item);
+        if (iconTheme.isEmpty())
+            iconTheme = controlIconName(list->view() == KeyedList::View::Icon ? item.icon()
+                                                                              : item.smallIcon());
         QJsonObject row{{"key", item.key()},
                         {"text", item.text()},
                         {"iconTheme", iconTheme},

@@ -8,10 +8,13 @@
 #include "platform/forms/keyedlist.h"
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QThread>
 
 namespace {
 
@@ -69,9 +72,27 @@ const char* pictureKind(ThumbnailGrid::Picture p) {
 std::optional<bool> thumbnailGesture(QWidget* w, const QJsonObject& line, QString& error) {
     DossaroCtrl* ctrl = control(w);
     const QString kind = line.value("gesture").toString();
-    static const QStringList kinds = {"cell", "caption", "pane", "scroll", "key"};
+    static const QStringList kinds = {"cell", "caption", "pane", "scroll", "key", "settle"};
     if (!ctrl || !kinds.contains(kind))
         return std::nullopt;
+    if (kind == QLatin1String("settle")) {
+        // Runs the event loop until no thumbnail is being fetched and every cell's picture is
+        // loaded, or fails after the timeout (seconds, default 60).
+        const double timeout = line.value("timeout").toDouble(60);
+        QElapsedTimer timer;
+        timer.start();
+        ThumbnailPart& part = ctrl->thumbnails();
+        while (!(part.fetcher().idle() && part.view().updaterIdle())) {
+            if (timer.elapsed() > timeout * 1000) {
+                error = QStringLiteral("the thumbnails did not settle");
+                return false;
+            }
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QThread::msleep(10);
+        }
+        QCoreApplication::processEvents();
+        return true;
+    }
     static const QStringList keyTargets = {"list", "cell", "pane"};
     if (kind == QLatin1String("key") && !keyTargets.contains(line.value("target").toString()))
         return std::nullopt; // the tree's keys are the host's own

@@ -7,11 +7,11 @@
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/keyedtree.h"
 
+#include <QAbstractItemModel>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRegularExpression>
-#include <QStandardItemModel>
 #include <QTest>
 #include <QTreeView>
 
@@ -156,9 +156,10 @@ TEST_F(FileListTest, VersionControlGivesVersionAndCheckedOutRows) {
 
     // The tool tip shows over the row's cells too ("Revision" is the second column).
     ctrl->LoadListView("ID1");
-    auto* model = qobject_cast<QStandardItemModel*>(list->shownView()->model());
-    EXPECT_EQ(model->item(list->indexOf(list->item("FI21")), 1)->toolTip(), "Checked out to: Bob");
-    EXPECT_EQ(model->item(list->indexOf(list->item("FI21")), 1)->text(), "R21");
+    const QAbstractItemModel* model = list->shownView()->model();
+    EXPECT_EQ(model->index(list->indexOf(list->item("FI21")), 1).data(Qt::ToolTipRole).toString(),
+              "Checked out to: Bob");
+    EXPECT_EQ(model->index(list->indexOf(list->item("FI21")), 1).data().toString(), "R21");
 
     // Sorting by the "Revision" column sorts by the revision the rows show.
     ctrl->LoadListView("ID1", "Revision", 0);

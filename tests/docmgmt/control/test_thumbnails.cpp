@@ -185,6 +185,11 @@ TEST_F(ThumbnailTest, AddThumbnailRecordsTheGuidByName) {
     EXPECT_EQ(tnguid("FI11"), "GT");
     EXPECT_EQ(ctrl->AddThumbnail("PLAN.dwg", "GV"), 0);
     EXPECT_TRUE(page->errorDescriptions().isEmpty());
+
+    // The upload wizard reaches the same through the control as its host.
+    IUploadHost& host = *ctrl;
+    EXPECT_EQ(host.addThumbnail("other.dwg", "GW"), 12);
+    EXPECT_EQ(tnguid("FI12"), "GW");
 }
 
 TEST_F(ThumbnailTest, ViewSwitchChecksBothMenusAndReloads) {

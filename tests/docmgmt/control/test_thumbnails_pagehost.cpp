@@ -26,7 +26,7 @@ TEST(ThumbnailsPageHost, ViewCellsPopUpAndSelectAll) {
          line({{"gesture", "cell"}, {"key", "FI10"}, {"action", "press"}, {"button", 2}}),
          line(
              {{"gesture", "key"}, {"target", "cell"}, {"key", "FI10"}, {"code", 65}, {"shift", 2}}),
-         line({{"dump", "thumbnails"}})},
+         line({{"gesture", "settle"}, {"timeout", 10}}), line({{"dump", "thumbnails"}})},
         systemDir.path(), site.path());
     EXPECT_EQ(run.exitCode, 0);
 
@@ -51,6 +51,7 @@ TEST(ThumbnailsPageHost, ViewCellsPopUpAndSelectAll) {
 
     EXPECT_EQ(dumps[1].value("currentCellIndex").toInt(), 2);
     EXPECT_EQ(dumps[1].value("selectionAnchor").toInt(), 2);
+    EXPECT_TRUE(dumps[1].value("updaterIdle").toBool());
     for (const QJsonValue& c : dumps[1].value("cells").toArray())
         EXPECT_TRUE(c.toObject().value("frame").toBool());
 }

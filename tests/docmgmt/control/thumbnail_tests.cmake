@@ -9,7 +9,7 @@ add_docstore_test(test_listhandlers LABEL control
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_listhandlers.cpp ${CMAKE_CURRENT_LIST_DIR}/controlfixture.h
   LIBS ds_testsupport_control Qt6::Test)
 add_docstore_test(test_controlicons LABEL control
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_controlicons.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_controlicons.cpp ${CMAKE_CURRENT_LIST_DIR}/controlfixture.h
   LIBS ds_testsupport_control)
 # The same with no icon theme to be found: the drawn pictures.
 add_test(NAME test_controlicons_notheme COMMAND test_controlicons)

@@ -367,8 +367,9 @@ TEST_F(Forms, KeyedTreeEventsInTheCommonControlsOrder) {
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/keyedlist.h"
 
+#include <QAbstractItemModel>
 #include <QAbstractItemView>
-#include <QStandardItemModel>
+#include <QBrush>
 
 namespace {
 
@@ -404,15 +405,16 @@ TEST_F(Forms, KeyedListItemsSubItemsAndColumnsByKey) {
     EXPECT_EQ(file.subItemText("number"), "N-2");
 
     // The report view shows sub-item n under column n + 1.
-    auto* model = qobject_cast<QStandardItemModel*>(list.shownView()->model());
+    const QAbstractItemModel* model = list.shownView()->model();
     ASSERT_NE(model, nullptr);
-    EXPECT_EQ(model->item(1, 1)->text(), "N-2");
-    EXPECT_EQ(model->item(1, 2)->text(), "2 KB");
+    EXPECT_EQ(model->index(1, 1).data().toString(), "N-2");
+    EXPECT_EQ(model->index(1, 2).data().toString(), "2 KB");
 
     file.setGhosted(true);
     file.setForeColor(RGB(0, 0, 255));
     EXPECT_TRUE(list.item("FI9").ghosted());
-    EXPECT_EQ(model->item(1, 0)->foreground().color(), QColor(0, 0, 255));
+    EXPECT_EQ(model->index(1, 0).data(Qt::ForegroundRole).value<QBrush>().color(),
+              QColor(0, 0, 255));
 
     for (auto view : {KeyedList::View::Icon, KeyedList::View::SmallIcon, KeyedList::View::List,
                       KeyedList::View::Report}) {

@@ -3,14 +3,15 @@
 // label edits.
 #include "platform/automation/vbconvert.h"
 #include "platform/automation/vberror.h"
+#include "platform/forms/imagelist.h"
 #include "platform/forms/keyedlist.h"
 #include "support/qtapp.h"
 
 #include <QAbstractItemView>
+#include <QBrush>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QStandardItemModel>
 #include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -48,8 +49,10 @@ protected:
             result << i.key();
         return result;
     }
-    QStandardItemModel* model() const {
-        return qobject_cast<QStandardItemModel*>(list.shownView()->model());
+    // What the shown view reads from a cell.
+    QVariant cell(int r, int c, int role = Qt::DisplayRole) const {
+        const QAbstractItemModel* model = list.shownView()->model();
+        return model->data(model->index(r, c), role);
     }
     QApplication* app = qtApp(); // before the list
     mutable KeyedList list;
@@ -61,8 +64,8 @@ TEST_F(KeyedListTest, RowsInBulkKeepTheHeaderAndStopAtADuplicateKey) {
     list.addItem("ID1", "folder", "largefolder", "closed");
     list.addItems({row("FI1", "a", "10"), row("", "placeholder"), row("FI2", "b")});
     EXPECT_EQ(keys(), QStringList({"ID1", "FI1", "", "FI2"}));
-    EXPECT_EQ(model()->item(1, 2)->text(), "10");
-    EXPECT_TRUE(model()->item(1, 2)->textAlignment() & Qt::AlignRight);
+    EXPECT_EQ(cell(1, 2).toString(), "10");
+    EXPECT_TRUE(Qt::Alignment(cell(1, 2, Qt::TextAlignmentRole).toInt()) & Qt::AlignRight);
     EXPECT_EQ(header->sectionSize(1), 77);
     EXPECT_TRUE(header->isSectionHidden(3)) << "a width of 0 stays hidden";
     EXPECT_EQ(list.item("FI1").subItemKey(1), "size");
@@ -95,15 +98,37 @@ TEST_F(KeyedListTest, ARowBuiltAnewKeepsItsPlaceAndSelection) {
     EXPECT_TRUE(list.findItem("FI2").isNull());
     EXPECT_EQ(selected(), QStringList({"FI9"}));
     EXPECT_FALSE(list.item("FI9").ghosted());
-    EXPECT_EQ(model()->item(1, 2)->text(), "5");
+    EXPECT_EQ(cell(1, 2).toString(), "5");
     for (int c = 0; c < 3; ++c)
-        EXPECT_EQ(model()->item(1, c)->toolTip(), "Checked out to: Bob") << c;
-    EXPECT_EQ(model()->item(1, 0)->foreground().color(), QColor(0, 0, 255));
+        EXPECT_EQ(cell(1, c, Qt::ToolTipRole).toString(), "Checked out to: Bob") << c;
+    EXPECT_EQ(cell(1, 0, Qt::ForegroundRole).value<QBrush>().color(), QColor(0, 0, 255));
     try {
         list.replaceItem(0, row("FI3", "dup"));
         ADD_FAILURE() << "a key of another row was taken";
     } catch (const VbError& e) {
         EXPECT_EQ(e.number, 35602);
+    }
+}
+
+// The rows keep the images they were given: a list that outlives its image lists (a closing
+// dialog's list painting once more) still paints them.
+TEST_F(KeyedListTest, RowsKeepTheirImagesWhenTheImageListsGo) {
+    auto images = std::make_unique<ImageList>();
+    QPixmap red(16, 16);
+    red.fill(Qt::red);
+    images->add("file", red);
+    list.setImageLists(images.get(), images.get());
+    list.addItems({row("FI1", "a"), row("FI2", "b")});
+    list.addItem("FI3", "c", "file", "file");
+    images.reset();
+    list.item("FI2").setGhosted(true);
+    const QImage shot = list.shownView()->viewport()->grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+    for (int r = 0; r < 3; ++r) {
+        const QIcon icon = cell(r, 0, Qt::DecorationRole).value<QIcon>();
+        ASSERT_FALSE(icon.isNull()) << r;
+        const QColor centre = icon.pixmap(16, 16).toImage().pixelColor(8, 8);
+        EXPECT_EQ(centre == QColor(Qt::red), r != 1) << r << " (the ghosted row is faded)";
     }
 }
 
@@ -143,7 +168,8 @@ TEST_F(KeyedListTest, HeaderClicksNameTheColumnAndLabelEditsReportTheText) {
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents(); // the delegate commits after the key
     EXPECT_EQ(edited, QStringList({"FI2=renamed"}));
-    EXPECT_FALSE(model()->item(1, 0)->isEditable()) << "manual edits only";
+    EXPECT_FALSE(list.shownView()->model()->index(1, 0).flags() & Qt::ItemIsEditable)
+        << "manual edits only";
 }
 
 } // namespace
