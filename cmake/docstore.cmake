@@ -29,6 +29,35 @@ function(add_docstore_library name)
   endif()
 endfunction()
 
+# add_docstore_entry_library(NAME ENTRY symbol SOURCES ... [LIBS ...])
+# A deliverable shared library reached through one exported entry (the function its header marks
+# Q_DECL_EXPORT). Its own code is compiled with hidden visibility and the static libraries under
+# it are linked as usual, their symbols hidden too: the library holds a private copy of the
+# layers it uses, which cannot clash with another library's or the host's copy, and the host hands
+# it whatever must be shared (the forms services) through the entry. The CTest entry
+# NAME_exports_only_its_entry reads the library's dynamic symbols and fails on any other export.
+function(add_docstore_entry_library name)
+  cmake_parse_arguments(ARG "" "ENTRY" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} SHARED ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  target_compile_options(${name} PRIVATE -Wall -Wextra)
+  # The version script keeps every other symbol local, those of linked object files (Qt's
+  # resource initialisers) included.
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}.exports)
+  file(WRITE ${script} "{ global: ${ARG_ENTRY}; local: *; };\n")
+  target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL -Wl,--version-script=${script})
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${script})
+  set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden
+                                           VISIBILITY_INLINES_HIDDEN ON)
+  if(DOCSTORE_TESTS)
+    add_test(NAME ${name}_exports_only_its_entry
+      COMMAND ${CMAKE_COMMAND} -DLIBRARY=$<TARGET_FILE:${name}> -DENTRY=${ARG_ENTRY}
+              -DNM=${CMAKE_NM} -P ${PROJECT_SOURCE_DIR}/cmake/checkexports.cmake)
+    set_tests_properties(${name}_exports_only_its_entry PROPERTIES LABELS build)
+  endif()
+endfunction()
+
 # add_docstore_test(NAME LABEL label SOURCES ... [LIBS ...] [FIXTURES ...] [TIMEOUT s])
 # One GoogleTest executable run as one CTest entry, offscreen, with a pinned locale. The label
 # is the test's top folder (platform, kit, transfer, ...) so one area can be run alone with -L.

@@ -233,7 +233,7 @@ int main(int argc, char** argv) {
     xmlFreeDoc(previous);
 
     NoMessageBoxes noMessageBoxes;
-    setMsgBoxService(&noMessageBoxes);
+    formsServices().install<MsgBoxService>(&noMessageBoxes);
     // No dialogs: the stored objects of (g) are not deleted on a server.
     DossaroCtrl ctrl(nullptr, ControlServices{});
     if (!qEnvironmentVariableIsEmpty("FOLDER_LOAD_ONLY")) {

@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     NoShow runner;
-    setDialogRunner(&runner);
+    formsServices().install<DialogRunner>(&runner);
     auto lang = std::make_shared<cls_Language>();
     lang->SetLanguageStrings(QStringLiteral("<Lang/>"));
 

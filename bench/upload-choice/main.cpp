@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
     auto language = std::make_shared<cls_Language>();
     language->SetLanguageStrings(QStringLiteral("<Lang><DM.FileTotal v=\"%1 files, %2\"/></Lang>"));
     KeepBoth keepBoth;
-    setMsgBoxService(&keepBoth);
+    formsServices().install<MsgBoxService>(&keepBoth);
     std::unique_ptr<frmUpload> wizard;
     auto fresh = [&] {
         wizard = std::make_unique<frmUpload>();
@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
     const int questions = keepBoth.asked / kRuns;
     host.vc = true;
     const double b3 = bestOf(kRuns, fresh, drop(clashingPaths));
-    setMsgBoxService(nullptr);
+    formsServices().install<MsgBoxService>(nullptr);
 
     std::printf("(a)  libxml2 parse of the folder XML:              %8.2f ms\n", a);
     std::printf("(b1) drop of %d files, no name taken:            %8.2f ms   b1/a %.2f\n", kFiles,

@@ -91,7 +91,7 @@ public:
         QString error;
         if (!m_site.load(store, &error))
             fail(QStringLiteral("cannot load the store: ") + error);
-        setMsgBoxService(&m_noBoxes);
+        formsServices().install<MsgBoxService>(&m_noBoxes);
         m_ctrl = std::make_unique<DossaroCtrl>(nullptr);
         m_ctrl->InitProperties();
         QObject::connect(m_ctrl.get(), &DossaroCtrl::SendDataToServer,
@@ -124,7 +124,7 @@ public:
     ~Round() {
         m_ctrl->Terminate();
         m_ctrl.reset();
-        setMsgBoxService(nullptr);
+        formsServices().install<MsgBoxService>(nullptr);
     }
 
     // (b): milliseconds from the command to the first page grabbed.

@@ -29,6 +29,7 @@ ControlServices& defaultControlServices();
 ControlServices productionControlServices();
 
 // A viewer control from the Viewer library, loaded at the first call: from the folder this code
-// was loaded from (the Dossaro library's), else from the build tree's. Null when the library,
-// its entry point or the control is missing.
+// was loaded from (the Dossaro library's), else from the build tree's. The viewer asks the user
+// through the forms services in force here. Null when the library, its entry point or the
+// control is missing.
 std::shared_ptr<IViewerControl> loadViewerControl(QWidget* parent);

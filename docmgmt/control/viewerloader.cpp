@@ -1,5 +1,6 @@
 // The Viewer library, loaded when the first viewer window needs it: Dossaro does not link it.
 #include "docmgmt/control/ctlservices.h"
+#include "platform/forms/formsservices.h"
 #include "viewer/control/iviewercontrol.h"
 
 #include <QDir>
@@ -14,7 +15,7 @@ Q_LOGGING_CATEGORY(lcViewerLoad, "docstore.viewer", QtInfoMsg)
 
 namespace {
 
-using CreateViewerControl = IViewerControl* (*)(QWidget*);
+using CreateViewerControl = IViewerControl* (*)(QWidget*, FormsServices*);
 
 // The folder of the object file that holds this code: the Dossaro library in a host, the
 // executable when the control is linked in.
@@ -60,5 +61,6 @@ std::shared_ptr<IViewerControl> loadViewerControl(QWidget* parent) {
     }
     if (!entry)
         return nullptr;
-    return std::shared_ptr<IViewerControl>(entry(parent));
+    // The viewer asks the user through the services in force here.
+    return std::shared_ptr<IViewerControl>(entry(parent, &formsServices()));
 }

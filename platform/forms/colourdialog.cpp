@@ -1,6 +1,5 @@
 #include "platform/forms/colourdialog.h"
 #include "platform/forms/dialogrunner.h"
-#include "platform/forms/service.h"
 #include "platform/gdi/colors.h"
 
 #include <QColorDialog>
@@ -25,16 +24,9 @@ public:
     }
 };
 
-ServiceSlot<ColourDialogService, QtColourDialogService>& slot() {
-    static ServiceSlot<ColourDialogService, QtColourDialogService> s;
-    return s;
-}
-
 } // namespace
 
-ColourDialogService& colourDialogService() {
-    return slot().get();
-}
-void setColourDialogService(ColourDialogService* service) {
-    slot().set(service);
+template <> ColourDialogService& qtService<ColourDialogService>() {
+    static QtColourDialogService service;
+    return service;
 }

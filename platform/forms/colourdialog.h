@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/forms/formsservices.h"
+
 #include <cstdint>
 #include <optional>
 
@@ -14,6 +16,8 @@ public:
     virtual std::optional<uint32_t> chooseColour(uint32_t initial) = 0;
 };
 
-ColourDialogService& colourDialogService();
+template <> ColourDialogService& qtService<ColourDialogService>();
+inline ColourDialogService& colourDialogService() {
+    return formsService<ColourDialogService>();
+}
 // Installing nullptr restores the Qt one. Not owned.
-void setColourDialogService(ColourDialogService* service);

@@ -1,5 +1,4 @@
 #include "platform/forms/dialogrunner.h"
-#include "platform/forms/service.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -46,16 +45,9 @@ public:
     }
 };
 
-ServiceSlot<DialogRunner, QtDialogRunner>& slot() {
-    static ServiceSlot<DialogRunner, QtDialogRunner> s;
-    return s;
-}
-
 } // namespace
 
-DialogRunner& dialogRunner() {
-    return slot().get();
-}
-void setDialogRunner(DialogRunner* runner) {
-    slot().set(runner);
+template <> DialogRunner& qtService<DialogRunner>() {
+    static QtDialogRunner service;
+    return service;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/forms/formsservices.h"
+
 class QWidget;
 
 // Showing a form's window: modally (the call returns when the window is closed or hidden) or
@@ -14,5 +16,7 @@ public:
     virtual void showModeless(QWidget* window) = 0;
 };
 
-DialogRunner& dialogRunner();
-void setDialogRunner(DialogRunner* runner);
+template <> DialogRunner& qtService<DialogRunner>();
+inline DialogRunner& dialogRunner() {
+    return formsService<DialogRunner>();
+}

@@ -1,6 +1,5 @@
 #include "platform/forms/filedialog.h"
 #include "platform/forms/dialogrunner.h"
-#include "platform/forms/service.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -50,18 +49,11 @@ public:
     }
 };
 
-ServiceSlot<FileDialogService, QtFileDialogService>& slot() {
-    static ServiceSlot<FileDialogService, QtFileDialogService> s;
-    return s;
-}
-
 } // namespace
 
-FileDialogService& fileDialogService() {
-    return slot().get();
-}
-void setFileDialogService(FileDialogService* service) {
-    slot().set(service);
+template <> FileDialogService& qtService<FileDialogService>() {
+    static QtFileDialogService service;
+    return service;
 }
 
 QStringList fileDialogNameFilters(const QString& filter) {

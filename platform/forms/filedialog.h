@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/forms/formsservices.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -42,8 +44,10 @@ public:
     virtual FileDialogAnswer openFile(const FileDialogRequest& request) = 0;
 };
 
-FileDialogService& fileDialogService();
-void setFileDialogService(FileDialogService* service);
+template <> FileDialogService& qtService<FileDialogService>();
+inline FileDialogService& fileDialogService() {
+    return formsService<FileDialogService>();
+}
 
 // The name filters of a "text|pattern|text|pattern" filter, as Qt reads them: "text (patterns)",
 // the patterns taken from the pattern part (";" between them, "*.*" meaning every file) and any

@@ -1,5 +1,4 @@
 #include "platform/forms/folderpicker.h"
-#include "platform/forms/service.h"
 
 #include <QFileDialog>
 
@@ -12,16 +11,9 @@ public:
     }
 };
 
-ServiceSlot<FolderPickerService, QtFolderPickerService>& slot() {
-    static ServiceSlot<FolderPickerService, QtFolderPickerService> s;
-    return s;
-}
-
 } // namespace
 
-FolderPickerService& folderPickerService() {
-    return slot().get();
-}
-void setFolderPickerService(FolderPickerService* service) {
-    slot().set(service);
+template <> FolderPickerService& qtService<FolderPickerService>() {
+    static QtFolderPickerService service;
+    return service;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/forms/formsservices.h"
+
 #include <QString>
 
 // The folder picker: the user chooses a folder under a title; the folder's path, or "" when the
@@ -10,8 +12,10 @@ public:
     virtual QString browseForFolder(const QString& title) = 0;
 };
 
-FolderPickerService& folderPickerService();
-void setFolderPickerService(FolderPickerService* service);
+template <> FolderPickerService& qtService<FolderPickerService>();
+inline FolderPickerService& folderPickerService() {
+    return formsService<FolderPickerService>();
+}
 
 inline QString BrowseForFolder(const QString& title) {
     return folderPickerService().browseForFolder(title);

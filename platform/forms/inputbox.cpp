@@ -1,5 +1,4 @@
 #include "platform/forms/inputbox.h"
-#include "platform/forms/service.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -19,16 +18,9 @@ public:
     }
 };
 
-ServiceSlot<InputBoxService, QtInputBoxService>& slot() {
-    static ServiceSlot<InputBoxService, QtInputBoxService> s;
-    return s;
-}
-
 } // namespace
 
-InputBoxService& inputBoxService() {
-    return slot().get();
-}
-void setInputBoxService(InputBoxService* service) {
-    slot().set(service);
+template <> InputBoxService& qtService<InputBoxService>() {
+    static QtInputBoxService service;
+    return service;
 }

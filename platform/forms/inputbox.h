@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/forms/formsservices.h"
+
 #include <QString>
 
 // The input box: a prompt, a title and a default text; the text typed, or "" when the user
@@ -11,8 +13,10 @@ public:
                              const QString& defaultText) = 0;
 };
 
-InputBoxService& inputBoxService();
-void setInputBoxService(InputBoxService* service);
+template <> InputBoxService& qtService<InputBoxService>();
+inline InputBoxService& inputBoxService() {
+    return formsService<InputBoxService>();
+}
 
 inline QString InputBox(const QString& prompt, const QString& title = QString(),
                         const QString& defaultText = QString()) {

@@ -2,7 +2,6 @@
 #include "platform/automation/vbconvert.h"
 #include "platform/automation/vberror.h"
 #include "platform/forms/imagelist.h"
-#include "platform/forms/service.h"
 
 #include <QAction>
 #include <QApplication>
@@ -108,11 +107,6 @@ public:
     bool menuShowing() const override { return QApplication::activePopupWidget() != nullptr; }
 };
 
-ServiceSlot<PopupMenuService, QtPopupMenuService>& slot() {
-    static ServiceSlot<PopupMenuService, QtPopupMenuService> s;
-    return s;
-}
-
 } // namespace
 
 void setFormMenus(QWidget* window, MenuSet* menus) {
@@ -123,9 +117,7 @@ MenuSet* formMenus(const QWidget* window) {
     return static_cast<MenuSet*>(window->property("formMenus").value<void*>());
 }
 
-PopupMenuService& popupMenuService() {
-    return slot().get();
-}
-void setPopupMenuService(PopupMenuService* service) {
-    slot().set(service);
+template <> PopupMenuService& qtService<PopupMenuService>() {
+    static QtPopupMenuService service;
+    return service;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/forms/formsservices.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -89,5 +91,7 @@ public:
 void setFormMenus(QWidget* window, MenuSet* menus);
 MenuSet* formMenus(const QWidget* window);
 
-PopupMenuService& popupMenuService();
-void setPopupMenuService(PopupMenuService* service);
+template <> PopupMenuService& qtService<PopupMenuService>();
+inline PopupMenuService& popupMenuService() {
+    return formsService<PopupMenuService>();
+}

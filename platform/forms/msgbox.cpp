@@ -1,5 +1,4 @@
 #include "platform/forms/msgbox.h"
-#include "platform/forms/service.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -82,19 +81,11 @@ public:
     }
 };
 
-ServiceSlot<MsgBoxService, QtMsgBoxService>& slot() {
-    static ServiceSlot<MsgBoxService, QtMsgBoxService> s;
-    return s;
-}
-
 } // namespace
 
-MsgBoxService& msgBoxService() {
-    return slot().get();
-}
-
-void setMsgBoxService(MsgBoxService* service) {
-    slot().set(service);
+template <> MsgBoxService& qtService<MsgBoxService>() {
+    static QtMsgBoxService service;
+    return service;
 }
 
 int msgBoxDefaultAnswer(int buttons) {

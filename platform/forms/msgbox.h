@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform/forms/formsservices.h"
+
 #include <QString>
 
 // Message boxes with the automation button and icon codes. Everything that asks the user goes
-// through the current MsgBoxService, which tests replace with a scripted fake that records
-// exactly what was asked; production shows a Qt message box with the text as plain text.
+// through the MsgBoxService of the FormsServices in force, which tests fill with a scripted fake
+// that records exactly what was asked; production shows a Qt message box with the text as plain
+// text.
 
 namespace MsgBoxStyle {
 // Buttons (low bits) and icons; add them together as the original does.
@@ -44,10 +47,11 @@ public:
 // with vbDefaultButton2/3.
 int msgBoxDefaultAnswer(int buttons);
 
-// The service in force (the Qt one unless a test or a host installed another). Installing
-// nullptr restores the Qt one. Not owned.
-MsgBoxService& msgBoxService();
-void setMsgBoxService(MsgBoxService* service);
+// The service in force: that of the FormsServices set in force, else the Qt one.
+template <> MsgBoxService& qtService<MsgBoxService>();
+inline MsgBoxService& msgBoxService() {
+    return formsService<MsgBoxService>();
+}
 
 inline int MsgBox(const QString& prompt, int buttons = MsgBoxStyle::vbOKOnly,
                   const QString& title = QString()) {

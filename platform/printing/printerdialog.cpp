@@ -2,7 +2,6 @@
 
 #include "platform/automation/vberror.h"
 #include "platform/forms/dialogrunner.h"
-#include "platform/forms/service.h"
 #include "platform/printing/qtprinterobject.h"
 
 #include <QDir>
@@ -81,11 +80,6 @@ public:
     }
 };
 
-ServiceSlot<PrinterDialogService, QtPrinterDialog>& dialogSlot() {
-    static ServiceSlot<PrinterDialogService, QtPrinterDialog> s;
-    return s;
-}
-
 // The system's printer object, made when first asked for.
 class DefaultPrinter {
 public:
@@ -110,12 +104,9 @@ DefaultPrinter& printerSlot() {
 
 } // namespace
 
-PrinterDialogService& printerDialogService() {
-    return dialogSlot().get();
-}
-
-void setPrinterDialogService(PrinterDialogService* service) {
-    dialogSlot().set(service);
+template <> PrinterDialogService& qtService<PrinterDialogService>() {
+    static QtPrinterDialog service;
+    return service;
 }
 
 PrinterObject& printer() {

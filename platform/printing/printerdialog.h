@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/forms/formsservices.h"
+
 #include <QString>
 #include <cstdint>
 
@@ -56,8 +58,10 @@ public:
                              QWidget* owner) = 0;
 };
 
-PrinterDialogService& printerDialogService();
-void setPrinterDialogService(PrinterDialogService* service);
+template <> PrinterDialogService& qtService<PrinterDialogService>();
+inline PrinterDialogService& printerDialogService() {
+    return formsService<PrinterDialogService>();
+}
 
 // The printer object in force: a QtPrinterObject on the system's default printer unless a test
 // or a host installed another. Installing nullptr restores it. Not owned.

@@ -74,22 +74,17 @@ void FakePopupMenu::popupMenu(MenuItem& menu, QWidget*, int xTwips, int yTwips) 
         popups.last().chosen = choice;
 }
 
-FakeForms::FakeForms() {
-    setMsgBoxService(&msgBox);
-    setInputBoxService(&inputBox);
-    setFolderPickerService(&folderPicker);
-    setFileDialogService(&fileDialog);
-    setColourDialogService(&colourDialog);
-    setDialogRunner(&dialogs);
-    setPopupMenuService(&popupMenu);
+FakeForms::FakeForms() : m_previous(&formsServices()) {
+    services.install<MsgBoxService>(&msgBox)
+        .install<InputBoxService>(&inputBox)
+        .install<FolderPickerService>(&folderPicker)
+        .install<FileDialogService>(&fileDialog)
+        .install<ColourDialogService>(&colourDialog)
+        .install<DialogRunner>(&dialogs)
+        .install<PopupMenuService>(&popupMenu);
+    useFormsServices(&services);
 }
 
 FakeForms::~FakeForms() {
-    setMsgBoxService(nullptr);
-    setInputBoxService(nullptr);
-    setFolderPickerService(nullptr);
-    setFileDialogService(nullptr);
-    setColourDialogService(nullptr);
-    setDialogRunner(nullptr);
-    setPopupMenuService(nullptr);
+    useFormsServices(m_previous);
 }

@@ -16,8 +16,9 @@
 class QWidget;
 
 // Recording fakes of the interactive services of platform/forms. Each records exactly what was
-// asked and answers from a script; none ever shows a window. FakeForms installs them all for
-// its lifetime.
+// asked and answers from a script; none ever shows a window. FakeForms holds them all in one
+// services set, in force for its lifetime (hand `services` to a library's entry to reach its
+// code too).
 
 class FakeMsgBox : public MsgBoxService {
 public:
@@ -112,4 +113,8 @@ public:
     FakeColourDialog colourDialog;
     FakeDialogRunner dialogs;
     FakePopupMenu popupMenu;
+    FormsServices services;
+
+private:
+    FormsServices* m_previous;
 };

@@ -7,11 +7,14 @@
 #include <optional>
 
 // A printer dialog that records each request and answers from a script: the next answer, or a
-// cancel when none is queued or the answer is nullopt. Installs itself for its lifetime.
+// cancel when none is queued or the answer is nullopt. Installs itself in the services set in
+// force for its lifetime.
 class ScriptedPrinterDialog : public PrinterDialogService {
 public:
-    ScriptedPrinterDialog() { setPrinterDialogService(this); }
-    ~ScriptedPrinterDialog() override { setPrinterDialogService(nullptr); }
+    ScriptedPrinterDialog() : m_services(formsServices()) {
+        m_services.install<PrinterDialogService>(this);
+    }
+    ~ScriptedPrinterDialog() override { m_services.install<PrinterDialogService>(nullptr); }
 
     QList<PrinterDialogRequest> requests;
     QList<std::optional<PrinterDialogAnswer>> answers;
@@ -31,4 +34,7 @@ public:
         answer = *next;
         return true;
     }
+
+private:
+    FormsServices& m_services;
 };

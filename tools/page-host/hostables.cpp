@@ -6,8 +6,8 @@
 #include "viewerhostable.h"
 
 #include "docmgmt/control/dossaroctrl.h"
-#include "docmgmt/control/dossarolib.h"
 #include "platform/forms/toolbar.h"
+#include "viewer/control/viewerctrl.h"
 
 namespace {
 
@@ -20,9 +20,14 @@ Hostable dossaroEntry() {
     h.name = QStringLiteral("dossaro");
     // A new instance: created, then initialised as a host does when it restores nothing.
     h.create = [](QWidget* parent) {
-        QWidget* w = createDossaroCtrl(parent);
-        dossaro(w)->InitProperties();
-        return w;
+        // Its viewer windows hold page-host's own viewer, whose classes the dumps reach into.
+        ControlServices services = defaultControlServices();
+        services.newViewerControl = [](QWidget* window) {
+            return std::shared_ptr<IViewerControl>(new ViewerCtrl(realEngine(), window));
+        };
+        auto* w = new DossaroCtrl(parent, std::move(services));
+        w->InitProperties();
+        return static_cast<QWidget*>(w);
     };
     h.attach = [](QWidget* w, PageHost& host) {
         QObject::connect(dossaro(w), &DossaroCtrl::SendDataToServer, &host,

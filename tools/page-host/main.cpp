@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
                 status = 1;
             }
         } else if (!runScript || wait) {
-            useDesktopServices();
+            host.useDesktopServices();
             status = app.exec();
         }
     }

@@ -120,17 +120,18 @@ const char* styleName(ToolButton::Style style) {
 
 PageHost::PageHost(const Hostable& hostable, QDir site, QTextStream& out)
     : m_hostable(hostable), m_site(std::move(site)), m_out(out) {
-    setMsgBoxService(this);
-    setFileDialogService(this);
-    setColourDialogService(this);
-    setInputBoxService(&g_input);
-    setFolderPickerService(&g_folders);
     g_popup.host = this;
-    setPopupMenuService(&g_popup);
     g_runner.host = this;
-    setDialogRunner(&g_runner);
     g_printers.host = this;
-    setPrinterDialogService(&g_printers);
+    m_forms.install<MsgBoxService>(this)
+        .install<FileDialogService>(this)
+        .install<ColourDialogService>(this)
+        .install<InputBoxService>(&g_input)
+        .install<FolderPickerService>(&g_folders)
+        .install<PopupMenuService>(&g_popup)
+        .install<DialogRunner>(&g_runner)
+        .install<PrinterDialogService>(&g_printers);
+    useFormsServices(&m_forms);
     g_shell.host = this;
     g_shell.answers.clear();
     setShellService(&g_shell);
@@ -149,18 +150,21 @@ PageHost::PageHost(const Hostable& hostable, QDir site, QTextStream& out)
 PageHost::~PageHost() {
     m_hostable.terminate(m_control);
     delete m_window;
-    setMsgBoxService(nullptr);
-    setFileDialogService(nullptr);
-    setColourDialogService(nullptr);
-    setInputBoxService(nullptr);
-    setFolderPickerService(nullptr);
+    useFormsServices(nullptr);
     g_popup.host = nullptr;
-    setPopupMenuService(nullptr);
     g_runner.host = nullptr;
-    setDialogRunner(nullptr);
     g_printers.host = nullptr;
-    setPrinterDialogService(nullptr);
     g_shell.host = nullptr;
+    setShellService(nullptr);
+}
+
+void PageHost::useDesktopServices() {
+    // The file, colour and printer dialogs stay the host's.
+    m_forms.install<MsgBoxService>(nullptr)
+        .install<InputBoxService>(nullptr)
+        .install<FolderPickerService>(nullptr)
+        .install<PopupMenuService>(nullptr)
+        .install<DialogRunner>(nullptr);
     setShellService(nullptr);
 }
 

@@ -83,6 +83,9 @@ public:
     const QDir& site() const { return m_site; }
     // Answers the requests that no script answer covers (error reports excepted); the demo
     // store's host installs one.
+    // Puts back the desktop's own message boxes, menus and folder picker in place of the
+    // scripted ones, for a window that a user drives.
+    void useDesktopServices();
     void setResponder(std::function<void(const QVariant& action, const QString& data)> responder) {
         m_responder = std::move(responder);
     }
@@ -106,6 +109,7 @@ private:
     QJsonObject treeDump() const;
 
     const Hostable& m_hostable;
+    FormsServices m_forms;
     QDir m_site;
     QTextStream& m_out;
     QWidget* m_window = nullptr;

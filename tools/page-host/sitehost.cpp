@@ -83,12 +83,3 @@ void SiteHost::deliver(const demosite::Reply& reply) {
     }
     m_delivering = false;
 }
-
-void useDesktopServices() {
-    setMsgBoxService(nullptr);
-    setInputBoxService(nullptr);
-    setFolderPickerService(nullptr);
-    setPopupMenuService(nullptr);
-    setDialogRunner(nullptr);
-    setShellService(nullptr);
-}

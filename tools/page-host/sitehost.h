@@ -37,7 +37,3 @@ private:
     QList<demosite::Reply> m_pending;
     bool m_delivering = false;
 };
-
-// Puts back the desktop's own message boxes, menus and dialogs in place of the scripted ones,
-// for a window that a user drives.
-void useDesktopServices();

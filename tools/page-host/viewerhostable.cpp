@@ -25,30 +25,12 @@
 #include <QJsonArray>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLibrary>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
 
 namespace {
-
-using CreateViewer = IViewerControl* (*)(QWidget*);
-
-// The Viewer library beside page-host, else the one of the build tree.
-CreateViewer viewerEntry() {
-    static QLibrary library;
-    if (!library.isLoaded()) {
-        for (const QString& path :
-             {QCoreApplication::applicationDirPath() + QStringLiteral("/libViewer.so"),
-              QStringLiteral(DOCSTORE_VIEWER_LIBRARY)}) {
-            library.setFileName(path);
-            if (QFileInfo::exists(path) && library.load())
-                break;
-        }
-    }
-    return reinterpret_cast<CreateViewer>(library.resolve("createViewerControl"));
-}
 
 const char* const kTextProperties[] = {
     "FileName", "Number",     "Title",      "Description",     "ParentFolder",     "Size",
@@ -63,8 +45,7 @@ class ViewerHost final : public QWidget {
 public:
     explicit ViewerHost(QWidget* parent) : QWidget(parent) {
         setObjectName(QStringLiteral("ViewerHost"));
-        if (CreateViewer create = viewerEntry())
-            m_viewer.reset(create(this));
+        m_viewer.reset(new ViewerCtrl(realEngine(), this));
         // As in the viewer window, the control is shown once the host has set it up: by Open,
         // or by {"call": "Show"}.
         if (m_viewer)

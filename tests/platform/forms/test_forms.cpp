@@ -1,9 +1,13 @@
 #include "platform/automation/vberror.h"
 #include "platform/forms/cursors.h"
+#include "platform/forms/dialogrunner.h"
 #include "platform/forms/formsregistry.h"
+#include "platform/forms/formsservices.h"
 #include "platform/forms/imagelist.h"
+#include "platform/forms/inputbox.h"
 #include "platform/forms/menus.h"
 #include "platform/forms/mouse.h"
+#include "platform/forms/msgbox.h"
 #include "platform/forms/progressbar.h"
 #include "platform/forms/themeicons.h"
 #include "platform/forms/toolbar.h"
@@ -33,6 +37,34 @@ protected:
     void SetUp() override { qtApp(); }
     FakeForms fakes;
 };
+
+// A host's set answers what it fills in and leaves the rest to Qt; a set put in force over
+// another gives the outer one back when it goes, and every call reaches the set in force.
+TEST(FormsServicesSet, AnswersWhatItHoldsAndNestsOverTheSetInForce) {
+    qtApp();
+    FormsServices& qtSet = formsServices();
+    EXPECT_EQ(&qtSet.get<InputBoxService>(), &qtService<InputBoxService>());
+    {
+        FakeForms outer;
+        EXPECT_EQ(&formsServices(), &outer.services);
+        {
+            FakeForms inner;
+            FormsServices partial;
+            partial.install<MsgBoxService>(&inner.msgBox);
+            EXPECT_EQ(&partial.get<InputBoxService>(), &qtService<InputBoxService>());
+            EXPECT_EQ(&partial.install<MsgBoxService>(nullptr).get<MsgBoxService>(),
+                      &qtService<MsgBoxService>());
+            inner.msgBox.answers << MsgBoxResult::vbNo;
+            EXPECT_EQ(MsgBox("Keep both?", MsgBoxStyle::vbYesNo), MsgBoxResult::vbNo);
+            EXPECT_EQ(&dialogRunner(), &inner.dialogs);
+        }
+        outer.inputBox.answers << "draft";
+        EXPECT_EQ(InputBox("Name"), "draft");
+        EXPECT_EQ(outer.inputBox.prompts, QStringList{"Name"});
+        EXPECT_TRUE(outer.msgBox.calls.isEmpty()) << "the inner set answered while in force";
+    }
+    EXPECT_EQ(&formsServices(), &qtSet);
+}
 
 TEST_F(Forms, ToolbarButtonsByKeyWidthAndCheckState) {
     Toolbar bar;

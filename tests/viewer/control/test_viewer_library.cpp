@@ -15,7 +15,7 @@
 
 namespace {
 
-using CreateViewer = IViewerControl* (*)(QWidget*);
+using CreateViewer = IViewerControl* (*)(QWidget*, FormsServices*);
 
 CreateViewer entry() {
     static QLibrary library(QStringLiteral(VIEWER_LIBRARY));
@@ -40,9 +40,9 @@ struct Host {
     QWidget window;
     std::unique_ptr<IViewerControl> viewer; // goes before its parent window
 
-    Host() {
+    explicit Host(FormsServices& services) {
         window.resize(600, 400);
-        viewer.reset(entry()(&window));
+        viewer.reset(entry()(&window, &services));
         viewer->SendRedlinesToServer = [this](const QString& x) { events << "1 " + x; };
         viewer->DeleteRedlines = [this](const QString& x) { events << "2 " + x; };
         viewer->RaiseError = [this](const QString&) { events << "3"; };
@@ -90,7 +90,7 @@ TEST(ViewerLibrary, PlaysTheWindowsOrderAndCloseProtocol) {
     const QString file = dir.filePath(QStringLiteral("plan.pdf"));
     ASSERT_TRUE(docfixtures::writePdf(file, {QSizeF(400, 300), QSizeF(400, 300)}));
 
-    Host host;
+    Host host(forms.services);
     ASSERT_EQ(host.open(file), 1);
     QWidget* w = host.widget();
     ASSERT_TRUE(w);
@@ -126,7 +126,7 @@ TEST(ViewerLibrary, CannotOpenReachesTheHostsMessageBoxes) {
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write("not a drawing");
     junk.close();
-    Host host;
+    Host host(forms.services);
     EXPECT_EQ(host.open(file), 0);
     ASSERT_EQ(forms.msgBox.calls.size(), 1);
     EXPECT_EQ(forms.msgBox.calls[0].title, "Cannot open");
