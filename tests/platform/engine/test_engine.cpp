@@ -527,8 +527,7 @@ TEST_F(EngineTest, DxfInsertionsAreBounded) {
 
 TEST_F(EngineTest, DxfArcAnglesOfManyTurns) {
     // Angles far beyond one turn (or where adding a turn changes nothing) open and draw at once.
-    for (const char* angles :
-         {"50\n1e18\n51\n90\n", "50\n0\n51\n-1e300\n", "50\n450\n51\n-90\n"}) {
+    for (const char* angles : {"50\n1e18\n51\n90\n", "50\n0\n51\n-1e300\n", "50\n450\n51\n-90\n"}) {
         QFile f(path("arc.dxf"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(QByteArray("0\nSECTION\n2\nENTITIES\n0\nARC\n8\n0\n10\n0\n20\n0\n40\n10\n") +
