@@ -315,8 +315,8 @@ TEST_F(DemoLoop, SamplePictureAndDrawingOpenWithTheirFirstPageDrawn) {
 // Version control and rights on the sample store, as a user drives them: a root file with a
 // history checked out without copies and checked in as a new version through the wizard, its
 // history listed in the history window, a deleted file of the root recovered, and a folder's
-// permissions shown in the permissions dialog.
-TEST_F(DemoLoop, ChecksOutChecksInListsTheHistoryRecoversAndShowsPermissions) {
+// permissions changed and saved through the permissions dialog.
+TEST_F(DemoLoop, ChecksOutChecksInListsTheHistoryRecoversAndSavesPermissions) {
     // A root file that keeps earlier versions, and a deleted root file no active file names.
     QSet<QString> withHistory;
     for (const Attributes& f : storeElements(store, "file", "history.xml"))
@@ -396,7 +396,17 @@ TEST_F(DemoLoop, ChecksOutChecksInListsTheHistoryRecoversAndShowsPermissions) {
                                       .arg(deletedIndex)),
         form("frmVCDeletedFiles", R"("control": "cmdRecover", "do": "click")"),
         R"({"wait": {"action": 30}, "timeout": 30})",
+        // The design team loses the redline right on this folder only (the propagation
+        // question answered No), and the dialog opened again shows what was saved.
         R"({"gesture": "click", "key": "ID2"})",
+        R"({"msgbox": 7})",
+        R"({"dialog": "frmPermissions", "steps": [{"dump": "form"},)"
+        R"( {"gesture": "form", "list": "lvUsers", "key": "group1", "do": "click"},)"
+        R"( {"gesture": "form", "list": "lvPermissions", "key": "16C", "do": "uncheck"},)"
+        R"( {"gesture": "form", "do": "tick", "count": 2},)"
+        R"( {"gesture": "form", "control": "cmdOK", "do": "click"}]})",
+        R"({"gesture": "menu", "item": "mnuTreePermissions"})",
+        R"({"wait": {"action": 8}, "timeout": 30})",
         R"({"dialog": "frmPermissions", "steps": [{"dump": "form"}]})",
         R"({"gesture": "menu", "item": "mnuTreePermissions"})",
     });
@@ -405,7 +415,7 @@ TEST_F(DemoLoop, ChecksOutChecksInListsTheHistoryRecoversAndShowsPermissions) {
     ASSERT_EQ(run.exitCode, 0);
     EXPECT_TRUE(run.events("Error").isEmpty());
     const QList<int> actions = actionsOf(run);
-    for (int action : {23, 5, 27, 24, 30, 4})
+    for (int action : {23, 5, 27, 24, 30, 4, 8})
         EXPECT_TRUE(actions.contains(action)) << action;
     EXPECT_FALSE(actions.contains(11)) << "an error was reported to the page";
 
@@ -435,12 +445,60 @@ TEST_F(DemoLoop, ChecksOutChecksInListsTheHistoryRecoversAndShowsPermissions) {
 
     // The folder's permissions reach the dialog, with the current user's group among them.
     const QList<QJsonObject> forms = run.dumps("form");
-    ASSERT_EQ(forms.size(), 2);
+    ASSERT_EQ(forms.size(), 3);
     EXPECT_EQ(forms[1].value("caption").toString(), "Permissions of 01 Architecture");
-    QStringList keys;
-    for (const QJsonValue& c : forms[1].value("controls").toArray())
-        if (c.toObject().value("name") == QLatin1String("lvUsers"))
-            for (const QJsonValue& r : c.toObject().value("rows").toArray())
-                keys << r.toObject().value("key").toString();
-    EXPECT_TRUE(keys.contains("all") && keys.contains("group1")) << keys.join(",").toStdString();
+    // Each entry's mask in a dump of the dialog, by row key.
+    auto masks = [](const QJsonObject& form) {
+        QMap<QString, int> result;
+        for (const QJsonValue& c : form.value("controls").toArray())
+            if (c.toObject().value("name") == QLatin1String("lvUsers"))
+                for (const QJsonValue& r : c.toObject().value("rows").toArray())
+                    result.insert(r.toObject().value("key").toString(), r.toObject()
+                                                                            .value("subItems")
+                                                                            .toObject()
+                                                                            .value("item")
+                                                                            .toObject()
+                                                                            .value("text")
+                                                                            .toString()
+                                                                            .toInt());
+        return result;
+    };
+    const QMap<QString, int> before = masks(forms[1]);
+    ASSERT_TRUE(before.contains("all") && before.contains("group1"))
+        << QStringList(before.keys()).join(",").toStdString();
+    ASSERT_TRUE(before.value("group1") & 16) << "the design team starts with the redline right";
+    const int saved = before.value("group1") & ~16;
+
+    // Action 8 named the changed entry only; the store holds it and the dialog shows it again.
+    QString sent;
+    for (const QJsonObject& e : run.events("SendDataToServer"))
+        if (e.value("action").toInt() == 8)
+            sent = e.value("data").toString();
+    EXPECT_TRUE(sent.contains(QStringLiteral(R"(<Group GroupID="1" Name="Design Team" )"
+                                             R"(AccessType="%1" ForDeletion="False"/>)")
+                                  .arg(saved)))
+        << sent.toStdString();
+    EXPECT_TRUE(sent.contains(R"(Propagate="False")")) << sent.toStdString();
+    EXPECT_FALSE(sent.contains(R"(GroupID="all")")) << "an unchanged entry went out";
+    QString stored;
+    {
+        QFile xml(QDir(store).filePath("permissions.xml"));
+        ASSERT_TRUE(xml.open(QIODevice::ReadOnly));
+        QXmlStreamReader reader(&xml);
+        bool inFolder = false;
+        while (!reader.atEnd()) {
+            if (reader.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (reader.name() == QLatin1String("folder") || reader.name() == QLatin1String("file"))
+                inFolder = reader.name() == QLatin1String("folder") &&
+                           reader.attributes().value("ID") == QLatin1String("2");
+            else if (inFolder && reader.name() == QLatin1String("Group") &&
+                     reader.attributes().value("GroupID") == QLatin1String("1"))
+                stored = reader.attributes().value("AccessType").toString();
+        }
+    }
+    EXPECT_EQ(stored, QString::number(saved));
+    QMap<QString, int> expected = before;
+    expected["group1"] = saved;
+    EXPECT_EQ(masks(forms[2]), expected) << "the dialog opened again";
 }

@@ -402,7 +402,8 @@ TEST_F(DemoSiteTest, VersionControlAndItemRequestsChangeTheStore) {
     EXPECT_EQ(storeXml().documentElement().attribute("ProxyUser"), "0812|0581|");
 }
 
-// A user checks a file of the top folder out without copies and undoes it, against the store.
+// A user checks a file of the top folder out without copies and undoes it, against the store,
+// then checks it out again from the version-control toolbar.
 TEST_F(DemoSiteTest, CheckOutAndUndoThroughTheControl) {
     QString key;
     for (const XmlNode& f : storeXml().documentElement().childElements())
@@ -416,16 +417,17 @@ TEST_F(DemoSiteTest, CheckOutAndUndoThroughTheControl) {
     const QString dump = QString(R"({"dump": "element", "key": "%1"})").arg(key);
     const HostRun run =
         host({click, R"({"msgbox": 7})", R"({"gesture": "menu", "item": "mnuVCCheckOut"})", dump,
-              click, R"({"msgbox": 6})", R"({"gesture": "menu", "item": "mnuVCUndo"})", dump});
+              click, R"({"msgbox": 6})", R"({"gesture": "menu", "item": "mnuVCUndo"})", dump, click,
+              R"({"msgbox": 7})", R"({"gesture": "toolbar", "button": "checkout"})", dump});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(run.events("Error").isEmpty());
     EXPECT_TRUE(run.events("NotAnswered").isEmpty());
     QList<int> actions;
     for (const QJsonObject& e : run.events("SendDataToServer"))
         actions << e.value("action").toInt();
-    EXPECT_EQ(actions, QList<int>({23, 26}));
+    EXPECT_EQ(actions, QList<int>({23, 26, 23}));
     const QList<QJsonObject> dumps = run.dumps("element");
-    ASSERT_EQ(dumps.size(), 2);
+    ASSERT_EQ(dumps.size(), 3);
     auto status = [](const QJsonObject& d) {
         for (const QJsonValue& a : d.value("element").toObject().value("attributes").toArray())
             if (a.toArray().at(0).toString() == "FileStatus")
@@ -434,6 +436,7 @@ TEST_F(DemoSiteTest, CheckOutAndUndoThroughTheControl) {
     };
     EXPECT_EQ(status(dumps[0]), "CHECKEDOUT");
     EXPECT_EQ(status(dumps[1]), "ACTIVE");
+    EXPECT_EQ(status(dumps[2]), "CHECKEDOUT") << "the version-control toolbar's button";
 }
 
 TEST_F(DemoSiteTest, AnUnansweredActionIsReportedAndShown) {

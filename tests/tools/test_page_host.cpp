@@ -61,7 +61,8 @@ TEST_F(PageHostTest, ShellPropertiesUserNameAndViews) {
             menus = o;
     }
     const QJsonArray bars = toolbars.value("toolbars").toArray();
-    ASSERT_EQ(bars.size(), 2);
+    ASSERT_EQ(bars.size(), 3);
+    EXPECT_EQ(bars[2].toObject().value("name").toString(), "VCTool");
     const QJsonArray buttons = bars[0].toObject().value("buttons").toArray();
     ASSERT_EQ(buttons.size(), 20);
     EXPECT_EQ(buttons[14].toObject().value("key").toString(), "Sep4");

@@ -41,7 +41,7 @@ Hostable dossaroEntry() {
     };
     h.toolbars = [](QWidget* w) {
         ControlViews& v = dossaro(w)->views();
-        return QList<Toolbar*>{v.FileTool, v.ViewTool};
+        return QList<Toolbar*>{v.FileTool, v.ViewTool, v.VCTool};
     };
     h.menus = [](QWidget* w) { return &dossaro(w)->views().menus; };
     h.folderTree = [](QWidget* w) { return dossaro(w)->views().FileTree; };

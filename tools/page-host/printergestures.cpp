@@ -68,7 +68,19 @@ bool ScriptedPrinterDialogs::showPrinter(const PrinterDialogRequest& request,
 }
 
 QJsonObject expandDialogStep(const QJsonObject& step, QWidget* window) {
-    const KeyedList* list = window ? window->findChild<KeyedList*>() : nullptr;
+    // The form's list that holds the key: a form with two lists (the permissions dialog's users
+    // and rights) keeps the rows' keys apart. Without one, the form's first list.
+    const QString key =
+        step.contains("check") ? step.value("check").toString() : step.value("dblclick").toString();
+    const QList<KeyedList*> lists =
+        window ? window->findChildren<KeyedList*>() : QList<KeyedList*>();
+    KeyedList* list = lists.isEmpty() ? nullptr : lists.first();
+    for (KeyedList* candidate : lists) {
+        if (!candidate->findItem(key).isNull()) {
+            list = candidate;
+            break;
+        }
+    }
     const QString listName = list ? list->objectName() : QString();
     if (step.contains("check"))
         return {{"gesture", "form"},

@@ -27,6 +27,6 @@ private:
 };
 
 // A step of a "dialog" line in its short forms, made a form gesture of that window:
-// {"check": KEY, "on": true|false} and {"dblclick": KEY} act on the form's list, {"press":
-// BUTTON} clicks a button. Other steps come back as they are.
+// {"check": KEY, "on": true|false} and {"dblclick": KEY} act on the form's list that holds KEY
+// (else its first list), {"press": BUTTON} clicks a button. Other steps come back as they are.
 QJsonObject expandDialogStep(const QJsonObject& step, QWidget* window);
