@@ -97,6 +97,29 @@ TEST(PageHostRights, ThePermissionsDialogIsEditedAndAppliedByGestures) {
     EXPECT_TRUE(forms[0].value("forms").toArray().isEmpty());
 }
 
+// A dialog line's short forms act on the list that holds the row: the permissions dialog's
+// rights are not rows of its first list, the users.
+TEST(PageHostRights, DialogShortFormsReachTheListThatHoldsTheRow) {
+    const QString item =
+        QStringLiteral(R"(<file ID="12" OwnerID="7" OwnerName="Ann" OwnerGroup="2">)"
+                       R"(<User UserID="8" Name="Bob" AccessType="5" UsersGroup="2"/></file>)");
+    const QList<QJsonObject> out = runDialogsHost({
+        R"({"call": "open", "args": ["frmPermissions"]})",
+        R"({"set": "frmPermissions.AllowChangePermission", "value": true})",
+        R"({"call": "frmPermissions.SetItemPermissions", "args": [)" + json(item) + "]}",
+        R"({"dialog": "frmPermissions", "steps": [{"dblclick": "user8"},)"
+        R"( {"check": "16C", "on": true}, {"dump": "form"}]})",
+        R"({"call": "frmPermissions.Show", "args": [true]})",
+    });
+    for (const QJsonObject& line : out)
+        EXPECT_FALSE(line.contains("error")) << line.value("error").toString().toStdString();
+    const QList<QJsonObject> dumps = linesWith(out, "dump", "form");
+    ASSERT_EQ(dumps.size(), 1);
+    const QJsonObject users = control(dumps[0], "lvUsers");
+    EXPECT_EQ(row(users, "user8").value("subItems")["item"]["text"].toString(), "29");
+    EXPECT_TRUE(row(control(dumps[0], "lvPermissions"), "16C").value("checked").toBool());
+}
+
 TEST(PageHostRights, TheHistoryAndDeletedFilesWindowsCallTheControlBack) {
     const QString history = QStringLiteral(
         R"(<VersionHistory FileName="plan.dwg" ID="17">)"
