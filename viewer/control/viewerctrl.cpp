@@ -190,6 +190,8 @@ void ViewerCtrl::Viewer_Paint() {
     });
 }
 
+// A markup that fails to draw has reported its fault through the collection's relay already;
+// the repaint of the markups ends there, with the page's ForeColor given back.
 void ViewerCtrl::DrawRedlines() {
     trap([&] {
         PictureBox& Viewer = m_views.Viewer->box();
@@ -197,10 +199,13 @@ void ViewerCtrl::DrawRedlines() {
             if (markup->Hidden())
                 continue;
             const uint32_t foreColor = Viewer.ForeColor();
-            markup->Draw(Viewer, m_clsViewer->CurrentPage());
+            const bool drawn = markup->Draw(Viewer, m_clsViewer->CurrentPage());
             Viewer.setForeColor(foreColor);
-            if (m_ToolState == ToolState::SelectRedlines)
-                markup->DrawCornerBoxes(Viewer, m_clsViewer->CurrentPage());
+            if (!drawn)
+                return;
+            if (m_ToolState == ToolState::SelectRedlines &&
+                !markup->DrawCornerBoxes(Viewer, m_clsViewer->CurrentPage()))
+                return;
         }
     });
 }

@@ -130,13 +130,15 @@ public:
     // or does not fit (6); an unreadable point string is this markup's own trapped failure.
     void readRedlineElement(const XmlNode& element);
 
-    // Handles: an 11 x 11 box on each handle point, filled then outlined.
-    void DrawCornerBoxes(Canvas& oContainer, int16_t iCurPage);
+    // Handles: an 11 x 11 box on each handle point, filled then outlined. False when a fault
+    // stopped the drawing (already reported as this markup's RaiseError).
+    bool DrawCornerBoxes(Canvas& oContainer, int16_t iCurPage);
     bool IsMarkupInRect(int16_t iTop, int16_t iLeft, int16_t iBottom, int16_t iRight,
                         int16_t iCurPage);
     bool IsPointInBox(float X, float Y);
-    // Paints the markup when iCurPage is its page.
-    void Draw(Canvas& oContainer, int16_t iCurPage);
+    // Paints the markup when iCurPage is its page. False when a fault stopped the drawing
+    // (already reported as this markup's RaiseError).
+    bool Draw(Canvas& oContainer, int16_t iCurPage);
 
     // Prints the markup on the printer with the page: each document point p at
     // p * dScalar + (lXShift, lYShift), rounded, in printer pixels; the view's rotation, zoom

@@ -4,18 +4,18 @@
 #include "platform/automation/vberror.h"
 #include "viewer/model/cls_markup.h"
 
+#include <algorithm>
+
 col_Markups::col_Markups(QObject* parent) : QObject(parent) {}
 
-col_Markups::~col_Markups() {
-    disconnect(m_relay);
-}
+// The relays end with the collection: Qt drops a connection when either end is destroyed.
+col_Markups::~col_Markups() = default;
 
 std::shared_ptr<cls_MarkUp> col_Markups::Add(std::shared_ptr<cls_MarkUp> objNewMember) {
-    disconnect(m_relay);
-    mMarkup = objNewMember;
-    if (mMarkup)
-        m_relay = connect(mMarkup.get(), &cls_MarkUp::RaiseError, this,
-                          [this](const QString& vXML) { emit RaiseError(vXML); });
+    // Signal to signal, unique: a markup added twice still reports once.
+    if (objNewMember)
+        connect(objNewMember.get(), &cls_MarkUp::RaiseError, this, &col_Markups::RaiseError,
+                Qt::UniqueConnection);
     m_list.push_back(objNewMember);
     return objNewMember;
 }
@@ -36,5 +36,9 @@ std::shared_ptr<cls_MarkUp> col_Markups::Item(const QVariant& vntIndexKey) const
 }
 
 void col_Markups::Remove(const QVariant& vntIndexKey) {
-    m_list.erase(m_list.begin() + qsizetype(position(vntIndexKey)));
+    const auto at = m_list.begin() + qsizetype(position(vntIndexKey));
+    const std::shared_ptr<cls_MarkUp> removed = *at;
+    m_list.erase(at);
+    if (removed && std::find(m_list.begin(), m_list.end(), removed) == m_list.end())
+        disconnect(removed.get(), &cls_MarkUp::RaiseError, this, &col_Markups::RaiseError);
 }

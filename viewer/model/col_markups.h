@@ -7,9 +7,10 @@
 
 class cls_MarkUp;
 
-// The markups of the open document in the order they were added, positions from 1. Only the
-// most recently added markup's RaiseError is relayed, unchanged, until the next Add (even after
-// that markup was removed). Traps nothing: a bad position raises error 5 in the caller.
+// The markups of the open document in the order they were added, positions from 1. The
+// RaiseError of every markup it holds is relayed, unchanged, once per report (a markup held
+// twice included); a removed markup is no longer heard once no position holds it. Traps
+// nothing: a bad position raises error 5 in the caller.
 class col_Markups : public QObject {
     Q_OBJECT
 public:
@@ -34,6 +35,4 @@ private:
     size_t position(const QVariant& vntIndexKey) const;
 
     List m_list;
-    std::shared_ptr<cls_MarkUp> mMarkup;
-    QMetaObject::Connection m_relay;
 };

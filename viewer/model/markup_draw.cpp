@@ -66,10 +66,10 @@ int16_t cls_MarkUp::ZoomedLineWidth() const {
     return w < 1 ? 1 : w;
 }
 
-void cls_MarkUp::Draw(Canvas& oContainer, int16_t iCurPage) {
+bool cls_MarkUp::Draw(Canvas& oContainer, int16_t iCurPage) {
     if (iCurPage != m_Page)
-        return;
-    trap([&] {
+        return true;
+    return trap([&] {
         switch (m_MarkUpType) {
         case MarkUpTypes::Line: {
             QPoint p1, p2;
@@ -182,10 +182,10 @@ void cls_MarkUp::DrawArrow(int16_t size, Canvas& oContainer) {
     });
 }
 
-void cls_MarkUp::DrawCornerBoxes(Canvas& oContainer, int16_t iCurPage) {
+bool cls_MarkUp::DrawCornerBoxes(Canvas& oContainer, int16_t iCurPage) {
     if (iCurPage != m_Page)
-        return;
-    trap([&] {
+        return true;
+    return trap([&] {
         oContainer.setDrawWidth(1);
         const uint32_t back = oContainer.BackColor();
         const uint32_t outline = back ^ 0xFFFFFFu;

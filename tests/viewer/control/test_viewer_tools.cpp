@@ -257,9 +257,9 @@ TEST_F(Tools, ClickMakesTheShownMarkupsFollowAndMovingOverThePageClosesTheDropDo
     EXPECT_TRUE(sub().isHidden());
 }
 
-// A markup that fails to draw reports through its own trap; the markups around it still draw
-// and the page's ForeColor comes back. Only the latest added markup's reports reach the host.
-TEST_F(Tools, AMarkupThatFailsToDrawLeavesTheRestOfTheRepaint) {
+// A markup that fails to draw, wherever it stands, is reported once and ends the repaint of the
+// markups: those before it are drawn, those after it are not, and the page's ForeColor comes back.
+TEST_F(Tools, AMarkupThatFailsToDrawIsReportedOnceAndEndsTheRepaint) {
     const auto line = [&](int y) {
         auto m = std::make_shared<cls_MarkUp>();
         m->setMarkUpType(MarkUpTypes::Line);
@@ -279,30 +279,27 @@ TEST_F(Tools, AMarkupThatFailsToDrawLeavesTheRestOfTheRepaint) {
         m->setPage(1);
         return m;
     };
-    for (bool brokenLast : {false, true}) {
-        SCOPED_TRACE(brokenLast);
+    const int rows[] = {10, 20, 30};
+    for (int failing : {0, 1, 2}) {
+        SCOPED_TRACE(failing);
         open();
         while (ctrl->markups().Count() > 0)
             ctrl->markups().Remove(1);
-        errors.clear();
-        if (brokenLast) {
-            ctrl->markups().Add(line(10));
-            ctrl->markups().Add(line(20));
-            ctrl->markups().Add(broken());
-        } else {
-            ctrl->markups().Add(line(10));
-            ctrl->markups().Add(broken());
-            ctrl->markups().Add(line(20));
-        }
         PictureBox& box = ctrl->views().Viewer->box();
+        ctrl->views().Viewer->Refresh();
+        const QImage bare = box.image().copy();
+        for (int i = 0; i < 3; ++i)
+            ctrl->markups().Add(i == failing ? broken() : line(rows[i]));
+        errors.clear();
         box.setForeColor(0x123456);
         ctrl->views().Viewer->Refresh();
-        EXPECT_EQ(box.image().pixelColor(50, 10), QColor(Qt::blue));
-        EXPECT_EQ(box.image().pixelColor(50, 20), QColor(Qt::blue));
+        for (int i = 0; i < 3; ++i) {
+            const QColor expected = i < failing ? QColor(Qt::blue) : bare.pixelColor(50, rows[i]);
+            EXPECT_EQ(box.image().pixelColor(50, rows[i]), expected) << "row " << i;
+        }
         EXPECT_EQ(box.ForeColor(), 0x123456u);
-        ASSERT_EQ(errors.size(), brokenLast ? 1 : 0);
-        if (brokenLast)
-            EXPECT_EQ(errorNumber(0), 91);
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_EQ(errorNumber(0), 91);
     }
 }
 

@@ -56,31 +56,34 @@ TEST(Markups, BadPositionsRaiseInTheCaller) {
     EXPECT_EQ(markups.Count(), 1);
 }
 
-TEST(Markups, RelaysOnlyTheLastAddedMarkup) {
+TEST(Markups, RelaysEveryMarkupItHoldsOncePerReport) {
     col_Markups markups;
     ErrorSpy relayed(markups);
-    auto a = named("A"), b = named("B");
+    auto a = named("A"), b = named("B"), c = named("C");
     markups.Add(a);
     markups.Add(b);
-    ErrorSpy own(*b);
+    markups.Add(c);
+    ErrorSpy own(*a);
     fail(*a);
-    EXPECT_TRUE(relayed.xml.isEmpty());
     fail(*b);
-    ASSERT_EQ(relayed.xml.size(), 1);
-    EXPECT_EQ(relayed.xml, own.xml);
+    fail(*c);
+    ASSERT_EQ(relayed.xml.size(), 3);
+    EXPECT_EQ(relayed.xml.first(), own.xml.first());
 
-    // Removed but still the last added: still relayed, until the next Add.
-    markups.Remove(2);
-    fail(*b);
-    EXPECT_EQ(relayed.xml.size(), 2);
+    // Held twice: still one relay per report, until no position holds it.
     markups.Add(a);
-    fail(*b);
-    EXPECT_EQ(relayed.xml.size(), 2);
-
-    // Added twice: relayed once per report.
-    markups.Add(a);
+    markups.Remove(1);
     fail(*a);
-    EXPECT_EQ(relayed.xml.size(), 3);
+    EXPECT_EQ(relayed.xml.size(), 4);
+    markups.Remove(3);
+    fail(*a);
+    EXPECT_EQ(relayed.xml.size(), 4);
+
+    // Removed: no longer heard; the others still are.
+    markups.Remove(1);
+    fail(*b);
+    fail(*c);
+    EXPECT_EQ(relayed.xml.size(), 5);
 }
 
 } // namespace
