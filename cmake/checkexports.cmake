@@ -9,11 +9,17 @@ string(REPLACE "\n" ";" lines "${listing}")
 set(found_entry FALSE)
 set(others "")
 foreach(line IN LISTS lines)
-  # "address type name"; the version nodes of a versioned library have no address.
-  if(NOT line MATCHES "^[0-9a-fA-F]* *[A-Za-z] (.+)$")
+  # "address type name"; the version nodes of a versioned library have no address. A lower-case
+  # type other than u, v, w and i is a local symbol (the sanitizers' builds leave some in the
+  # dynamic table), which nothing outside the library can bind to.
+  if(NOT line MATCHES "^[0-9a-fA-F]* *([A-Za-z]) (.+)$")
     continue()
   endif()
-  set(symbol ${CMAKE_MATCH_1})
+  set(type ${CMAKE_MATCH_1})
+  set(symbol ${CMAKE_MATCH_2})
+  if(type MATCHES "^[a-z]$" AND NOT type MATCHES "^[uvwi]$")
+    continue()
+  endif()
   if(symbol STREQUAL ENTRY)
     set(found_entry TRUE)
   elseif(NOT symbol MATCHES "^(_init|_fini|_edata|_end|__bss_start)$")
