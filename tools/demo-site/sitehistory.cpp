@@ -5,6 +5,7 @@
 // anything in it is used: ids are 32-bit integers naming items of the store, names plain, the
 // current user's rights read from the store; a refusal changes nothing.
 #include "tools/demo-site/demosite.h"
+#include "tools/demo-site/sitechecks.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -27,28 +28,6 @@ constexpr int32_t kCanCheckIn = 512;
 constexpr int32_t kCanSeeHistory = 1024;
 // Every bit a mask may hold, the folder-permissions-prevail flag included.
 constexpr int32_t kMaskBits = 0x3FFF;
-
-std::optional<qint32> int32Of(const QString& text) {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,10}$"));
-    if (!digits.match(text).hasMatch())
-        return std::nullopt;
-    const qint64 n = text.toLongLong();
-    if (n > std::numeric_limits<qint32>::max())
-        return std::nullopt;
-    return qint32(n);
-}
-
-bool isObjectName(const QString& text) {
-    static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]{32}$"));
-    return hex.match(text).hasMatch();
-}
-
-// A page request is one line: the text before the first line break.
-QString firstLine(const QString& text) {
-    static const QRegularExpression lineBreak(QStringLiteral("[\r\n]"));
-    const qsizetype end = text.indexOf(lineBreak);
-    return end < 0 ? text : text.left(end);
-}
 
 bool isTrue(const QString& text) {
     return text == QLatin1String("True") || text == QLatin1String("1");

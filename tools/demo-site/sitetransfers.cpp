@@ -4,6 +4,7 @@
 // integers naming items of the store, object names 32 hexadecimal digits, names plain; nothing
 // from a request becomes a path.
 #include "tools/demo-site/demosite.h"
+#include "tools/demo-site/sitechecks.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -24,21 +25,6 @@ constexpr int32_t kCanUpload = 32;
 // The series of numbers the page hands out (the sample's "RL-G-0001" numbering).
 constexpr const char* kNumberSeries = "RL-G-";
 
-std::optional<qint32> int32Of(const QString& text) {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,10}$"));
-    if (!digits.match(text).hasMatch())
-        return std::nullopt;
-    const qint64 n = text.toLongLong();
-    if (n > std::numeric_limits<qint32>::max())
-        return std::nullopt;
-    return qint32(n);
-}
-
-bool isObjectName(const QString& text) {
-    static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]{32}$"));
-    return hex.match(text).hasMatch();
-}
-
 bool plainName(const QString& name) {
     if (name.trimmed().isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return false;
@@ -47,18 +33,6 @@ bool plainName(const QString& name) {
             c == QLatin1Char(':'))
             return false;
     return true;
-}
-
-// A page reply is one line: the text before the first line break.
-QString firstLine(const QString& text) {
-    const qsizetype cut = text.indexOf(QLatin1Char('\r'));
-    const qsizetype lf = text.indexOf(QLatin1Char('\n'));
-    qsizetype end = text.size();
-    if (cut >= 0)
-        end = cut;
-    if (lf >= 0 && lf < end)
-        end = lf;
-    return text.left(end);
 }
 
 // The element of a "Param1=" request, or a null node.
