@@ -47,10 +47,10 @@ class frmXref;
 class MarkupTools {
 public:
     virtual ~MarkupTools() = default;
-    virtual void press(int16_t Button, int16_t Shift, float X, float Y) {}
-    virtual void move(int16_t Button, int16_t Shift, float X, float Y) {}
-    virtual void release(int16_t Button, int16_t Shift, float X, float Y) {}
-    virtual void hover(float X, float Y) {}
+    virtual void press(int16_t /*Button*/, int16_t /*Shift*/, float /*X*/, float /*Y*/) {}
+    virtual void move(int16_t /*Button*/, int16_t /*Shift*/, float /*X*/, float /*Y*/) {}
+    virtual void release(int16_t /*Button*/, int16_t /*Shift*/, float /*X*/, float /*Y*/) {}
+    virtual void hover(float /*X*/, float /*Y*/) {}
 };
 
 // The commands that the viewer's redline exchange, colour and width choice, printing and dialogs

@@ -53,12 +53,6 @@ void drawArrowShape(QPainter& p, QPointF from, QPointF to, const QColor& c) {
     p.drawLine(to, to - d * 4 - n * 3);
 }
 
-void drawPage(QPainter& p, const QRect& b) {
-    p.setPen(QPen(kInk, 1));
-    p.setBrush(Qt::white);
-    p.drawRect(QRectF(b).adjusted(2, 0, -2, 0));
-}
-
 void drawPrinter(QPainter& p, const QRect& b, bool redlines) {
     p.setPen(QPen(kInk, 1));
     p.setBrush(Qt::white);
