@@ -50,6 +50,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <malloc.h>
 
 namespace {
 
@@ -190,6 +191,10 @@ void printCutPasteDelete(const CutPasteFigures& figures, double a) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Keep freed memory in the process: otherwise whether a run gets its pages back from the
+    // heap or from the system is chance, and (a) alone varied by half between runs.
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // A system folder and a cache folder of the run's own, for the thumbnails.
