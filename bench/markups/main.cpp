@@ -12,9 +12,9 @@
 #include "viewer/model/cls_points.h"
 #include "viewer/model/redlinerequest.h"
 
-#include <QFontMetricsF>
+#include "../common/primitives.h"
+
 #include <QGuiApplication>
-#include <QPainterPath>
 #include <cstdio>
 #include <ctime>
 #include <libxml/parser.h>
@@ -22,7 +22,6 @@
 #include <malloc.h>
 #include <memory>
 #include <random>
-#include <variant>
 #include <vector>
 
 namespace {
@@ -74,106 +73,7 @@ std::vector<std::unique_ptr<cls_MarkUp>> makeMarkups() {
 }
 
 // Collects the primitives a drawing asks for, to draw them again straight with QPainter.
-struct Primitive {
-    enum Kind { Line, Circle, Polyline, Bezier, Text } kind;
-    int width = 1;
-    uint32_t colour = 0;
-    QPolygon points;
-    int radius = 0;
-    double aspect = 0;
-    LogFont font;
-    QString text;
-
-    Primitive(Kind k, int w, uint32_t c, QPolygon p, int r = 0, double a = 0)
-        : kind(k), width(w), colour(c), points(std::move(p)), radius(r), aspect(a) {}
-};
-
-class CapturingCanvas : public PictureBox {
-public:
-    CapturingCanvas() : PictureBox(kWidth, kHeight) {}
-    std::vector<Primitive> primitives;
-
-    void Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t bgr) override {
-        primitives.push_back({Primitive::Line, DrawWidth(), bgr, QPolygon({{x1, y1}, {x2, y2}})});
-    }
-    void Circle(int32_t cx, int32_t cy, int32_t radius, uint32_t bgr, double aspect) override {
-        primitives.push_back(
-            {Primitive::Circle, DrawWidth(), bgr, QPolygon({{cx, cy}}), radius, aspect});
-    }
-    void Polyline(const QPolygon& points, uint32_t bgr, int width) override {
-        primitives.push_back({Primitive::Polyline, width, bgr, points});
-    }
-    void PolyBezier(const std::array<QPoint, 4>& p, uint32_t bgr, int width) override {
-        primitives.push_back({Primitive::Bezier, width, bgr, QPolygon({p[0], p[1], p[2], p[3]})});
-    }
-    FontHandle CreateFontIndirect(const LogFont& font) override {
-        m_font = font;
-        return 1;
-    }
-    void TextOut(int32_t x, int32_t y, const QString& text) override {
-        Primitive p(Primitive::Text, 0, ForeColor(), QPolygon({{x, y}}));
-        p.font = m_font;
-        p.text = text;
-        primitives.push_back(p);
-    }
-
-private:
-    LogFont m_font;
-};
-
-QColor colour(uint32_t bgr) {
-    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
-}
-
-void drawDirect(QImage& image, const std::vector<Primitive>& primitives) {
-    QPainter p(&image);
-    QFont font;
-    LogFont current;
-    for (const Primitive& prim : primitives) {
-        switch (prim.kind) {
-        case Primitive::Line:
-            p.setPen(QPen(colour(prim.colour), prim.width, Qt::SolidLine,
-                          prim.width > 1 ? Qt::RoundCap : Qt::SquareCap, Qt::RoundJoin));
-            p.drawLine(prim.points[0], prim.points[1]);
-            break;
-        case Primitive::Circle: {
-            p.setPen(QPen(colour(prim.colour), prim.width));
-            const double rx = prim.aspect <= 1 ? prim.radius : prim.radius / prim.aspect;
-            const double ry = prim.aspect <= 1 ? prim.radius * prim.aspect : prim.radius;
-            p.drawEllipse(QPointF(prim.points[0]), rx, ry);
-            break;
-        }
-        case Primitive::Polyline:
-            p.setPen(
-                QPen(colour(prim.colour), prim.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            p.drawPolyline(prim.points);
-            break;
-        case Primitive::Bezier: {
-            p.setPen(
-                QPen(colour(prim.colour), prim.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            QPainterPath path(prim.points[0]);
-            path.cubicTo(prim.points[1], prim.points[2], prim.points[3]);
-            p.drawPath(path);
-            break;
-        }
-        case Primitive::Text:
-            if (prim.font.lfHeight != current.lfHeight || prim.font.lfWeight != current.lfWeight) {
-                current = prim.font;
-                font = QFont(prim.font.lfFaceName);
-                font.setPixelSize(prim.font.lfHeight);
-                font.setBold(prim.font.lfWeight >= 600);
-            }
-            p.setFont(font);
-            p.setPen(colour(prim.colour));
-            p.save();
-            p.translate(prim.points[0]);
-            p.rotate(-prim.font.lfEscapement / 10.0);
-            p.drawText(QPointF(0, QFontMetricsF(font).ascent()), prim.text);
-            p.restore();
-            break;
-        }
-    }
-}
+using CapturingCanvas = benchdraw::PrimitiveRecorder<PictureBox>;
 
 // Thread CPU time: the figures hold on a machine shared with other work.
 class CpuTimer {
@@ -272,12 +172,14 @@ double drawAll(const std::vector<std::unique_ptr<cls_MarkUp>>& markups) {
     return ms(t);
 }
 
-double drawAllDirect(const std::vector<Primitive>& primitives) {
+double drawAllDirect(const std::vector<benchdraw::Primitive>& primitives) {
     QImage direct(kWidth, kHeight, QImage::Format_RGB32);
     direct.fill(Qt::white);
     CpuTimer t;
     t.start();
-    drawDirect(direct, primitives);
+    QPainter p(&direct);
+    benchdraw::replay(p, primitives);
+    p.end();
     return ms(t);
 }
 
@@ -322,7 +224,7 @@ int main(int argc, char** argv) {
 
     double drawing = drawAll(best.markups);
     drawing = std::min(drawing, drawAll(best.markups));
-    CapturingCanvas capture;
+    CapturingCanvas capture(kWidth, kHeight);
     for (const auto& m : best.markups)
         m->Draw(capture, 1);
     double direct = drawAllDirect(capture.primitives);

@@ -26,9 +26,9 @@
 #include "viewer/model/cls_viewer.h"
 #include "viewer/model/col_markups.h"
 
+#include "../common/primitives.h"
+
 #include <QApplication>
-#include <QHash>
-#include <QPainterPath>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -57,9 +57,7 @@ double cpuMs() {
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
-QColor colour(uint32_t bgr) {
-    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
-}
+using benchdraw::colour;
 
 // The scripted page: its media box outlined and a grid of lines across it, through the view.
 void paintPage(QPainter& p, const QTransform& transform, const std::array<double, 4>& box) {
@@ -128,70 +126,15 @@ std::shared_ptr<cls_MarkUp> makeMarkup(int i, std::mt19937& rng) {
 
 // ---- the reference: one repaint's primitives, drawn again straight -------------------------
 
-struct Primitive {
-    enum Kind { Page, Line, Box, Circle, Polyline, Bezier, Font, Text } kind;
-    QPolygon points;
-    uint32_t bgr = 0;
-    int width = 1;
-    int radius = 0;
-    double aspect = 1;
-    LogFont font;
-    QString text;
-    QTransform transform; // the page's
+using benchdraw::Primitive;
 
-    Primitive(Kind k, QPolygon p = {}, uint32_t c = 0, int w = 1)
-        : kind(k), points(std::move(p)), bgr(c), width(w) {}
-};
-
-// A canvas that keeps what it is asked to draw: the recording canvas's log, plus the page's
-// transform when the engine borrows the painter.
-class PrimitiveRecorder : public RecordingCanvas {
+// The recording canvas keeping its primitives, with the page's transform when the engine
+// borrows the painter.
+class PrimitiveRecorder : public benchdraw::PrimitiveRecorder<RecordingCanvas> {
 public:
-    PrimitiveRecorder() : RecordingCanvas(kWidth, kHeight) {}
-    std::vector<Primitive> primitives;
+    PrimitiveRecorder() : benchdraw::PrimitiveRecorder<RecordingCanvas>(kWidth, kHeight) {}
     const EngineView* view = nullptr;
 
-    void Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t bgr) override {
-        RecordingCanvas::Line(x1, y1, x2, y2, bgr);
-        primitives.push_back({Primitive::Line, QPolygon({{x1, y1}, {x2, y2}}), bgr, DrawWidth()});
-    }
-    void Box(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t bgr) override {
-        RecordingCanvas::Box(x1, y1, x2, y2, bgr);
-        primitives.push_back({Primitive::Box, QPolygon({{x1, y1}, {x2, y2}}), bgr, DrawWidth()});
-    }
-    void Circle(int32_t cx, int32_t cy, int32_t radius, uint32_t bgr, double aspect) override {
-        RecordingCanvas::Circle(cx, cy, radius, bgr, aspect);
-        Primitive p{Primitive::Circle, QPolygon({{cx, cy}}), bgr, DrawWidth()};
-        p.radius = radius;
-        p.aspect = aspect;
-        primitives.push_back(p);
-    }
-    void Polyline(const QPolygon& points, uint32_t bgr, int width) override {
-        RecordingCanvas::Polyline(points, bgr, width);
-        primitives.push_back({Primitive::Polyline, points, bgr, width});
-    }
-    void PolyBezier(const std::array<QPoint, 4>& p, uint32_t bgr, int width) override {
-        RecordingCanvas::PolyBezier(p, bgr, width);
-        primitives.push_back({Primitive::Bezier, QPolygon({p[0], p[1], p[2], p[3]}), bgr, width});
-    }
-    FontHandle CreateFontIndirect(const LogFont& font) override {
-        m_fonts.insert(m_next, font);
-        RecordingCanvas::CreateFontIndirect(font);
-        return m_next++;
-    }
-    FontHandle SelectFont(FontHandle font) override {
-        RecordingCanvas::SelectFont(font);
-        Primitive p{Primitive::Font};
-        p.font = m_fonts.value(font);
-        primitives.push_back(p);
-        return 0;
-    }
-    void TextOut(int32_t x, int32_t y, const QString& text) override {
-        RecordingCanvas::TextOut(x, y, text);
-        Primitive p{Primitive::Text, QPolygon({{x, y}}), ForeColor()};
-        p.text = text;
-        primitives.push_back(p);
-    }
     void lendPainter(const QRect& output, uint32_t backColor, const DeviceDraw& draw) override {
         RecordingCanvas::lendPainter(output, backColor, draw);
         Primitive p{Primitive::Page, QPolygon(output), backColor};
@@ -199,71 +142,15 @@ public:
             p.transform = view->transform();
         primitives.push_back(p);
     }
-
-private:
-    QHash<FontHandle, LogFont> m_fonts;
-    FontHandle m_next = 1;
 };
 
 void replay(QImage& image, const std::vector<Primitive>& primitives,
             const std::array<double, 4>& box) {
     image.fill(Qt::white);
     QPainter p(&image);
-    QFont font;
-    for (const Primitive& prim : primitives) {
-        switch (prim.kind) {
-        case Primitive::Page: {
-            const QRect output = prim.points.boundingRect();
-            p.fillRect(output, colour(prim.bgr));
-            p.setClipRect(output);
-            paintPage(p, prim.transform, box);
-            p.setClipping(false);
-            break;
-        }
-        case Primitive::Line:
-            p.setPen(QPen(colour(prim.bgr), prim.width, Qt::SolidLine,
-                          prim.width > 1 ? Qt::RoundCap : Qt::SquareCap, Qt::RoundJoin));
-            p.drawLine(prim.points[0], prim.points[1]);
-            break;
-        case Primitive::Box:
-            p.setPen(QPen(colour(prim.bgr), prim.width));
-            p.setBrush(Qt::NoBrush);
-            p.drawRect(QRect(prim.points[0], prim.points[1]).normalized());
-            break;
-        case Primitive::Circle: {
-            p.setPen(QPen(colour(prim.bgr), prim.width));
-            p.setBrush(Qt::NoBrush);
-            const double rx = prim.aspect <= 1 ? prim.radius : prim.radius / prim.aspect;
-            const double ry = prim.aspect <= 1 ? prim.radius * prim.aspect : prim.radius;
-            p.drawEllipse(QPointF(prim.points[0]), rx, ry);
-            break;
-        }
-        case Primitive::Polyline:
-            p.setPen(
-                QPen(colour(prim.bgr), prim.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            p.drawPolyline(prim.points);
-            break;
-        case Primitive::Bezier: {
-            p.setPen(
-                QPen(colour(prim.bgr), prim.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            QPainterPath path(prim.points[0]);
-            path.cubicTo(prim.points[1], prim.points[2], prim.points[3]);
-            p.drawPath(path);
-            break;
-        }
-        case Primitive::Font:
-            font = PictureBox::qtFont(prim.font);
-            p.setFont(font);
-            break;
-        case Primitive::Text:
-            p.setPen(colour(prim.bgr));
-            p.save();
-            p.translate(prim.points[0]);
-            p.drawText(QPointF(0, p.fontMetrics().ascent()), prim.text);
-            p.restore();
-            break;
-        }
-    }
+    benchdraw::replay(p, primitives, [&box](QPainter& painter, const Primitive& page) {
+        paintPage(painter, page.transform, box);
+    });
 }
 
 // ---- the viewer ------------------------------------------------------------------------------
