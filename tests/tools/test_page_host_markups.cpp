@@ -3,28 +3,19 @@
 #include "platform/xml/xmldom.h"
 #include "support/docfixtures.h"
 #include "support/pagehostrun.h"
+#include "support/qtguiapp.h"
 #include "tools/demo-site/demosite.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
 
 namespace {
 
-QGuiApplication* guiApp() {
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app =
-        QGuiApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
-    return app;
-}
-
 class PageHostMarkups : public ::testing::Test {
 protected:
     void SetUp() override {
-        guiApp();
+        qtGuiApp();
         ASSERT_TRUE(site.isValid());
         QString error;
         ASSERT_TRUE(demosite::generate(site.path(), &error)) << error.toStdString();

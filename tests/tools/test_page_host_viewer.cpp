@@ -1,22 +1,13 @@
 // page-host --control viewer: the viewer opened through its library in the window's order.
 #include "support/docfixtures.h"
 #include "support/pagehostrun.h"
+#include "support/qtguiapp.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
 
 namespace {
-
-QGuiApplication* guiApp() {
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app =
-        QGuiApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
-    return app;
-}
 
 const char kLanguage[] =
     "<L><DM.of v=\"of\"/><DM.PanRT v=\"Pan\"/><DM.CantOpenFile v=\"Cannot open\"/>"
@@ -26,7 +17,7 @@ const char kLanguage[] =
 class PageHostViewer : public ::testing::Test {
 protected:
     void SetUp() override {
-        guiApp();
+        qtGuiApp();
         ASSERT_TRUE(site.isValid());
         QFile language(site.filePath("language.xml"));
         ASSERT_TRUE(language.open(QIODevice::WriteOnly));

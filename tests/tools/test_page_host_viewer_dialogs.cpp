@@ -2,22 +2,13 @@
 // dialogs played by "dialog" lines and dumped.
 #include "support/docfixtures.h"
 #include "support/pagehostrun.h"
+#include "support/qtguiapp.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QJsonArray>
 #include <poppler-qt6.h>
 
 namespace {
-
-QGuiApplication* guiApp() {
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app =
-        QGuiApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
-    return app;
-}
 
 const char kLanguage[] =
     "<L><DM.of v=\"of\"/><DM.PageOfTotal v=\"Page %1 of %2\"/><DM.LayerInfo v=\"Layers\"/>"
@@ -26,7 +17,7 @@ const char kLanguage[] =
 class PageHostViewerDialogs : public ::testing::Test {
 protected:
     void SetUp() override {
-        guiApp();
+        qtGuiApp();
         ASSERT_TRUE(site.isValid());
         QFile language(site.filePath("language.xml"));
         ASSERT_TRUE(language.open(QIODevice::WriteOnly));

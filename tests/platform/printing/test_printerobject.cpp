@@ -1,26 +1,15 @@
 // The printer object over QPrinter, writing PDF files that poppler reads back.
 #include "platform/automation/vberror.h"
 #include "platform/printing/qtprinterobject.h"
+#include "support/qtguiapp.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <poppler-qt6.h>
 
-namespace {
-void guiApp() {
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app =
-        QGuiApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
-    Q_UNUSED(app);
-}
-} // namespace
-
 TEST(PrinterObject, UnitsTextPicturesAndSheets) {
-    guiApp();
+    qtGuiApp();
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("job.pdf"));
     QtPrinterObject printer(out);

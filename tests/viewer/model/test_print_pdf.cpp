@@ -4,25 +4,16 @@
 #include "platform/gdi/picturebox.h"
 #include "platform/printing/qtprinterobject.h"
 #include "support/docfixtures.h"
+#include "support/qtguiapp.h"
 #include "viewer/model/cls_markup.h"
 #include "viewer/model/cls_viewer.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <poppler-qt6.h>
 
 namespace {
-
-QGuiApplication* guiApp() {
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app =
-        QGuiApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
-    return app;
-}
 
 bool isBlue(QColor c) {
     return c.blue() > 200 && c.red() < 60 && c.green() < 60;
@@ -44,7 +35,7 @@ QRect boxOf(const QImage& image, bool (*pass)(QColor)) {
 } // namespace
 
 TEST(PrintPdf, PagesCentredWithTheirMarkups) {
-    guiApp();
+    qtGuiApp();
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("two.pdf"));
     const QString output = dir.filePath(QStringLiteral("printed.pdf"));
@@ -115,7 +106,7 @@ TEST(PrintPdf, PagesCentredWithTheirMarkups) {
 }
 
 TEST(PrintPdf, AnAbortedJobLeavesNoFile) {
-    guiApp();
+    qtGuiApp();
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("two.pdf"));
     ASSERT_TRUE(docfixtures::writePdf(source, {QSizeF(400, 300), QSizeF(400, 300)}));
@@ -139,7 +130,7 @@ TEST(PrintPdf, AnAbortedJobLeavesNoFile) {
 }
 
 TEST(PrintPdf, DxfPrintsUpright) {
-    guiApp();
+    qtGuiApp();
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("plan.dxf"));
     const QString output = dir.filePath(QStringLiteral("plan.pdf"));

@@ -1,22 +1,13 @@
 // The engine wrapper over the real engine: documents drawn where the arithmetic puts them.
 #include "platform/gdi/picturebox.h"
 #include "support/docfixtures.h"
+#include "support/qtguiapp.h"
 #include "viewer/model/cls_viewer.h"
 
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-
-QGuiApplication* guiApp() {
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app =
-        QGuiApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
-    return app;
-}
 
 bool near(const QImage& image, int x, int y, QColor want) {
     const QColor c = image.pixelColor(x, y);
@@ -27,7 +18,7 @@ bool near(const QImage& image, int x, int y, QColor want) {
 } // namespace
 
 TEST(ViewerEngine, TwoPagePdfFittedCentredAndPaged) {
-    guiApp();
+    qtGuiApp();
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("two.pdf"));
     ASSERT_TRUE(docfixtures::writePdf(file, {QSizeF(400, 300), QSizeF(400, 300)}));
@@ -66,7 +57,7 @@ TEST(ViewerEngine, TwoPagePdfFittedCentredAndPaged) {
 }
 
 TEST(ViewerEngine, DxfDrawnUpright) {
-    guiApp();
+    qtGuiApp();
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("plan.dxf"));
     ASSERT_TRUE(docfixtures::writeDxf(file));
