@@ -11,7 +11,9 @@
 //  - Hold() ties the object's life to the caller's connection, and Advise(o) names an object of
 //    the caller's that implements org.docstore.ConnectorEvents: every event is then also called
 //    there, in order, and the Connector goes on only after that call returned; only
-//    KiloByteCompleted is called without waiting for its answer.
+//    KiloByteCompleted is called without waiting for its answer;
+//  - KiloByteCompleted carries how many pieces it stands for: the pieces moved within a few
+//    milliseconds share one signal and one call, sent before any later event.
 namespace ConnectorBus {
 inline const QString Service = QStringLiteral("org.docstore.Connector");
 inline const QString Interface = QStringLiteral("org.docstore.Connector");
@@ -21,7 +23,7 @@ inline const char* const EventsXml = R"(  <interface name="org.docstore.Connecto
     <method name="FileUploaded"><arg name="sFile" type="s"/><arg name="sGUID" type="s"/></method>
     <method name="FileDownloaded"><arg name="sFile" type="s"/><arg name="sGUID" type="s"/></method>
     <method name="FileDeleted"/>
-    <method name="KiloByteCompleted"/>
+    <method name="KiloByteCompleted"><arg name="pieces" type="u"/></method>
     <method name="Error"><arg name="lNumber" type="i"/><arg name="sDesc" type="s"/><arg name="sFile" type="s"/></method>
   </interface>
 )";
@@ -46,7 +48,7 @@ inline const char* const ObjectXml = R"(  <interface name="org.docstore.Connecto
     <signal name="FileUploaded"><arg name="sFile" type="s"/><arg name="sGUID" type="s"/></signal>
     <signal name="FileDownloaded"><arg name="sFile" type="s"/><arg name="sGUID" type="s"/></signal>
     <signal name="FileDeleted"/>
-    <signal name="KiloByteCompleted"/>
+    <signal name="KiloByteCompleted"><arg name="pieces" type="u"/></signal>
     <signal name="Error"><arg name="lNumber" type="i"/><arg name="sDesc" type="s"/><arg name="sFile" type="s"/></signal>
   </interface>
 )";

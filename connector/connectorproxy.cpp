@@ -46,9 +46,12 @@ void ConnectorProxy::onEvent(const QString& member, const QVariantList& args) {
         emit FileDownloaded(text(0), text(1));
     else if (member == QLatin1String("FileDeleted"))
         emit FileDeleted();
-    else if (member == QLatin1String("KiloByteCompleted"))
-        emit KiloByteCompleted();
-    else if (member == QLatin1String("Error") && !args.isEmpty())
+    else if (member == QLatin1String("KiloByteCompleted")) {
+        // One event per piece, as the object raised them.
+        const quint32 pieces = args.isEmpty() ? 1 : args[0].toUInt();
+        for (quint32 i = 0; i < pieces; ++i)
+            emit KiloByteCompleted();
+    } else if (member == QLatin1String("Error") && !args.isEmpty())
         emit Error(args[0].toInt(), text(1), text(2));
 }
 

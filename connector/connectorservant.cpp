@@ -14,6 +14,10 @@ Q_LOGGING_CATEGORY(lcConnector, "docstore.connector", QtInfoMsg)
 
 namespace {
 
+// How long the pieces of a transfer gather before their progress goes out to the client: one
+// call per piece would cost the client more than the download itself.
+constexpr int kProgressWindowMs = 10;
+
 // Files and SavedGUIDs arrive as "as" holding the entries from index 1 upward. Any other array
 // is handed on as an array of another element type (a run-time failure of the setter); a value
 // that is no array is handed on as it is and ignored.
@@ -52,8 +56,8 @@ ConnectorServant::ConnectorServant(ITransferFactory& transfers, int tickMs, int 
         &c, &IConnector::FileDeleted, this, [this] { relay(QStringLiteral("FileDeleted"), {}); },
         Qt::DirectConnection);
     connect(
-        &c, &IConnector::KiloByteCompleted, this,
-        [this] { relay(QStringLiteral("KiloByteCompleted"), {}); }, Qt::DirectConnection);
+        &c, &IConnector::KiloByteCompleted, this, [this] { m_progress->add(); },
+        Qt::DirectConnection);
     connect(
         &c, &IConnector::Error, this,
         [this](int32_t n, const QString& d, const QString& f) {
@@ -62,6 +66,16 @@ ConnectorServant::ConnectorServant(ITransferFactory& transfers, int tickMs, int 
         Qt::DirectConnection);
     connect(&m_host, &ConnectorHost::finished, this, &BusServedObject::finished,
             Qt::QueuedConnection);
+    // Made on the object's thread, where its window's timer runs, and ended with the object.
+    QMetaObject::invokeMethod(
+        &c,
+        [this, &c] {
+            m_progress = new ProgressBatcher(
+                kProgressWindowMs,
+                [this](quint32 pieces) { deliver(QStringLiteral("KiloByteCompleted"), {pieces}); },
+                &c);
+        },
+        Qt::BlockingQueuedConnection);
 }
 
 ConnectorServant::~ConnectorServant() = default;
@@ -146,8 +160,13 @@ void ConnectorServant::release() {
     m_host.release();
 }
 
-// On the object's thread.
+// On the object's thread. The progress counted so far goes out before any other event.
 void ConnectorServant::relay(const QString& member, const QVariantList& args) {
+    m_progress->flush();
+    deliver(member, args);
+}
+
+void ConnectorServant::deliver(const QString& member, const QVariantList& args) {
     sendSignal(ConnectorBus::Interface, member, args);
     QMutexLocker lock(&m_sinkMutex);
     const QString owner = m_sinkOwner;

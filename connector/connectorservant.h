@@ -24,10 +24,12 @@ public:
 private:
     void setProperty(const QDBusMessage& msg);
     void relay(const QString& member, const QVariantList& args);
+    void deliver(const QString& member, const QVariantList& args);
 
     ConnectorHost m_host;
     int m_eventTimeoutMs;
     QMutex m_sinkMutex;
     QString m_sinkOwner; // empty: no sink, or the client let go
     QString m_sinkPath;
+    ProgressBatcher* m_progress = nullptr; // KiloByteCompleted, counted; on the object's thread
 };

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#ifdef __linux__
+#include <fcntl.h>
+#endif
+
 PieceBody::PieceBody(QFile& file, int32_t chunkSize, std::function<void()> onPiece)
     : m_file(file), m_length(file.size()), m_chunk(chunkSize), m_onPiece(std::move(onPiece)) {}
 
@@ -36,6 +40,23 @@ bool PieceBody::rewind() {
     return m_file.seek(0);
 }
 
+namespace {
+// How much of a download may wait in memory before the disk is asked to write it.
+constexpr int64_t kWriteBehind = 4 * 1024 * 1024;
+} // namespace
+
+// The commit makes the file durable before it takes the name, and waits for every byte still in
+// memory: the disk starts on the body while it arrives, so little is left for that wait.
+void FileSink::writeBehind() {
+    if (!m_file.flush())
+        return; // the next write or the commit reports it
+#ifdef __linux__
+    ::sync_file_range(m_file.handle(), m_handedToDisk, m_written - m_handedToDisk,
+                      SYNC_FILE_RANGE_WRITE);
+#endif
+    m_handedToDisk = m_written;
+}
+
 FileSink::FileSink(const QString& fileName, int32_t chunkSize, std::function<void()> onPiece)
     : m_file(fileName), m_chunk(chunkSize), m_onPiece(std::move(onPiece)) {}
 
@@ -55,6 +76,9 @@ bool FileSink::write(const char* data, int64_t size) {
         m_localFailure = true;
         return false;
     }
+    m_written += size;
+    if (m_written - m_handedToDisk >= kWriteBehind)
+        writeBehind();
     m_inPiece += size;
     while (m_inPiece >= m_chunk) {
         m_inPiece -= m_chunk;

@@ -50,10 +50,14 @@ public:
     void discard();
 
 private:
+    void writeBehind();
+
     QSaveFile m_file;
     int64_t m_chunk;
     std::function<void()> m_onPiece;
     int64_t m_inPiece = 0;
+    int64_t m_written = 0;
+    int64_t m_handedToDisk = 0; // what the disk has been asked to write so far
     bool m_accepted = false;
     bool m_localFailure = false;
 };

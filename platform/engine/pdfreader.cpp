@@ -15,6 +15,7 @@ namespace {
 
 struct PdfState {
     std::unique_ptr<Poppler::Document> doc;
+    quint64 layersChanged = 0; // counts the changes of the layers' visibility
 };
 
 // The leaves of poppler's optional content model, depth first.
@@ -45,6 +46,7 @@ public:
         const QPersistentModelIndex& i = leaf(index);
         m_state->doc->optionalContentModel()->setData(i, visible ? Qt::Checked : Qt::Unchecked,
                                                       Qt::CheckStateRole);
+        ++m_state->layersChanged;
     }
 
 private:
@@ -69,6 +71,10 @@ private:
     QList<QPersistentModelIndex> m_leaves;
     QList<bool> m_defaults;
 };
+
+// The largest picture of a page kept for the next draw of the same view (a screenful is a few
+// megabytes; a printer's page at its resolution is not kept).
+constexpr qsizetype kLastPictureBytes = 64 * 1024 * 1024;
 
 // The page as displayed at 72 dpi is the page's own coordinate system (points, y down), so a
 // region of it rendered at 72 * s dpi is placed on the device by T after a scale of 1 / s.
@@ -118,18 +124,35 @@ private:
         const int y1 = std::clamp(int(std::ceil(region.bottom() * s)), 0, maxY);
         if (x1 <= x0 || y1 <= y0)
             return;
-        const QImage image = m_page->renderToImage(72 * s, 72 * s, x0, y0, x1 - x0, y1 - y0);
-        if (renderHook)
-            renderHook(image.size());
-        if (image.isNull())
-            return;
-        const QTransform place =
+        // A window draws the same view several times while it opens and on every repaint that
+        // moves nothing (a markup drawn over it, say): the last picture serves again.
+        const QRect area(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1));
+        if (m_last.image.isNull() || m_last.scale != s || m_last.area != area ||
+            m_last.layersChanged != m_state->layersChanged) {
+            m_last = {};
+            QImage rendered = m_page->renderToImage(72 * s, 72 * s, x0, y0, x1 - x0, y1 - y0);
+            if (renderHook)
+                renderHook(rendered.size());
+            if (rendered.isNull())
+                return;
+            if (rendered.sizeInBytes() <= kLastPictureBytes)
+                m_last = {s, area, m_state->layersChanged, rendered};
+            else
+                return place(p, t, x0, y0, s, rendered);
+        }
+        place(p, t, x0, y0, s, m_last.image);
+    }
+
+    static void place(QPainter& p, const QTransform& t, int x0, int y0, double s,
+                      const QImage& image) {
+        const QTransform toDevice =
             QTransform::fromTranslate(x0, y0) * QTransform::fromScale(1 / s, 1 / s) * t;
-        if (place.type() <= QTransform::TxTranslate) {
-            p.drawImage(QPoint(int(std::lround(place.dx())), int(std::lround(place.dy()))), image);
+        if (toDevice.type() <= QTransform::TxTranslate) {
+            p.drawImage(QPoint(int(std::lround(toDevice.dx())), int(std::lround(toDevice.dy()))),
+                        image);
         } else {
             p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-            p.setWorldTransform(place, true);
+            p.setWorldTransform(toDevice, true);
             p.drawImage(QPoint(0, 0), image);
         }
     }
@@ -139,6 +162,13 @@ private:
     int32_t m_number;
     std::unique_ptr<Poppler::Page> m_page;
     QSizeF m_size;
+    struct Picture {
+        double scale = 0;
+        QRect area; // in pixels of the page at that scale
+        quint64 layersChanged = 0;
+        QImage image;
+    };
+    Picture m_last;
 };
 
 class PdfDocument : public ReaderDocument {

@@ -6,8 +6,11 @@
 #include <QDBusObjectPath>
 #include <QDBusServiceWatcher>
 #include <QLoggingCategory>
+#include <QMutexLocker>
+#include <QThread>
 
 #include <algorithm>
+#include <limits>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -65,6 +68,39 @@ void BusServedObject::reply(const QDBusMessage& call, const QVariantList& args) 
 void BusServedObject::replyError(const QDBusMessage& call, const QString& name,
                                  const QString& text) {
     m_bus.send(call.createErrorReply(name, text));
+}
+
+ProgressBatcher::ProgressBatcher(int windowMs, std::function<void(quint32)> send, QObject* parent)
+    : QObject(parent), m_timer(new QTimer(this)), m_send(std::move(send)) {
+    m_timer->setSingleShot(true);
+    m_timer->setInterval(windowMs);
+    connect(m_timer, &QTimer::timeout, this, &ProgressBatcher::flush);
+}
+
+void ProgressBatcher::add() {
+    QMutexLocker lock(&m_mutex);
+    if (++m_pending == std::numeric_limits<quint32>::max()) {
+        m_send(m_pending);
+        m_pending = 0;
+    }
+    if (m_armed)
+        return;
+    m_armed = true;
+    if (QThread::currentThread() == thread())
+        m_timer->start();
+    else
+        QMetaObject::invokeMethod(m_timer, qOverload<>(&QTimer::start), Qt::QueuedConnection);
+}
+
+void ProgressBatcher::flush() {
+    // Sent under the lock: a flush on another thread cannot overtake it with later messages.
+    QMutexLocker lock(&m_mutex);
+    m_armed = false;
+    if (m_pending == 0)
+        return;
+    const quint32 steps = m_pending;
+    m_pending = 0;
+    m_send(steps);
 }
 
 void BusServedObject::setPropertyFrom(const QDBusMessage& call, const QString& interface,

@@ -4,6 +4,7 @@
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
 #include <QHash>
+#include <QMutex>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -58,6 +59,28 @@ signals:
 private:
     QDBusConnection m_bus{QString()};
     QString m_path;
+};
+
+// Gathers an object's progress steps into few bus messages. The first step of a run opens a
+// window of `windowMs`; the steps taken until it closes go out as one message carrying their
+// count. The object calls flush() before any other message it sends (an event, a reply), so
+// every step still arrives before what follows it. add() and flush() may be called from any
+// thread; the window's timer runs on the batcher's thread, which must run an event loop.
+class ProgressBatcher : public QObject {
+    Q_OBJECT
+public:
+    ProgressBatcher(int windowMs, std::function<void(quint32)> send, QObject* parent = nullptr);
+
+    void add();
+    // Sends the steps taken so far, if any, on the calling thread.
+    void flush();
+
+private:
+    QMutex m_mutex;
+    quint32 m_pending = 0;
+    bool m_armed = false;
+    QTimer* m_timer;
+    std::function<void(quint32)> m_send;
 };
 
 // Serves one class on the session bus as a local server did: the program owns `serviceName`,

@@ -90,11 +90,14 @@ TEST_F(StoreBusTest, UploadDownloadAndDeleteThreeFiles) {
     QStringList events;
     QStringList copies;
     int pieces = 0;
+    QList<int> piecesAtFile; // pieces counted when each file's event came
     QObject::connect(c.get(), &IConnector::FileUploaded, [&](const QString& f, const QString& g) {
         events << "FileUploaded " + f + ' ' + g;
+        piecesAtFile << pieces;
     });
     QObject::connect(c.get(), &IConnector::FileDownloaded, [&](const QString& f, const QString& g) {
         events << "FileDownloaded " + f + ' ' + g;
+        piecesAtFile << pieces;
         QFile::copy(f, f + ".copy");
         copies << f + ".copy";
     });
@@ -119,6 +122,8 @@ TEST_F(StoreBusTest, UploadDownloadAndDeleteThreeFiles) {
                   readFileOrMissing(files[i]));
     }
     EXPECT_EQ(pieces, 3 + 6 + 9); // full pieces of 10000 bytes
+    // Each file's progress, gathered on the way, is all in before its own event.
+    EXPECT_EQ(piecesAtFile, (QList<int>{3, 3 + 6, 3 + 6 + 9}));
 
     events.clear();
     const QStringList targets{local.filePath("d1"), local.filePath("d2"), local.filePath("d3")};
@@ -131,6 +136,7 @@ TEST_F(StoreBusTest, UploadDownloadAndDeleteThreeFiles) {
         EXPECT_EQ(events[i], "FileDownloaded " + targets[i] + ' ' + guids[i]);
         EXPECT_EQ(readFileOrMissing(copies.value(i)), readFileOrMissing(files[i]));
     }
+    EXPECT_EQ(piecesAtFile.mid(3), (QList<int>{18 + 3, 18 + 3 + 6, 18 + 3 + 6 + 9}));
 
     events.clear();
     c->setStartDelete(true);

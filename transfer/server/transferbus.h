@@ -6,7 +6,9 @@
 // org.docstore.Factory with Create() -> o; an object implements org.docstore.Transfer: the
 // set-only properties (org.freedesktop.DBus.Properties.Set), the methods, which reply when the
 // operation is over, the events as signals sent before that reply, Release(), which lets go of
-// the object, and Hold(), which ties its life to the caller's connection.
+// the object, and Hold(), which ties its life to the caller's connection. KiloByteCompleted
+// carries how many pieces it stands for: the pieces moved within a few milliseconds share one
+// signal (a client takes the signal without it as one piece).
 namespace TransferBus {
 inline const QString Service = QStringLiteral("org.docstore.Transfer");
 inline const QString Interface = QStringLiteral("org.docstore.Transfer");
@@ -36,7 +38,7 @@ inline const char* const ObjectXml = R"(  <interface name="org.docstore.Transfer
     <signal name="Uploaded"><arg name="sFile" type="s"/><arg name="sGUID" type="s"/></signal>
     <signal name="Downloaded"><arg name="sFile" type="s"/><arg name="sGUID" type="s"/></signal>
     <signal name="Deleted"><arg name="sGUID" type="s"/></signal>
-    <signal name="KiloByteCompleted"/>
+    <signal name="KiloByteCompleted"><arg name="pieces" type="u"/></signal>
     <signal name="Error"><arg name="lNumber" type="i"/><arg name="sDescription" type="s"/><arg name="sFile" type="s"/></signal>
   </interface>
 )";

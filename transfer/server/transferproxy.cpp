@@ -44,9 +44,13 @@ void TransferProxy::onEvent(const QDBusMessage& message) {
         emit Downloaded(text(0), text(1));
     else if (member == QLatin1String("Deleted") && signature == QLatin1String("s"))
         emit Deleted(text(0));
-    else if (member == QLatin1String("KiloByteCompleted") && signature.isEmpty())
-        emit KiloByteCompleted();
-    else if (member == QLatin1String("Error") && signature == QLatin1String("iss"))
+    else if (member == QLatin1String("KiloByteCompleted") &&
+             (signature.isEmpty() || signature == QLatin1String("u"))) {
+        // One event per piece, as the object raised them.
+        const quint32 pieces = signature.isEmpty() ? 1 : args[0].toUInt();
+        for (quint32 i = 0; i < pieces; ++i)
+            emit KiloByteCompleted();
+    } else if (member == QLatin1String("Error") && signature == QLatin1String("iss"))
         emit Error(args[0].toInt(), text(1), text(2));
 }
 

@@ -59,8 +59,21 @@ private:
 
 } // namespace
 
+namespace {
+// How long the pieces of a transfer gather before their progress goes out: the pieces of a fast
+// download come by the thousand in a fraction of a second, and a signal each would cost more
+// than moving them.
+constexpr int kProgressWindowMs = 10;
+} // namespace
+
 TransferServant::TransferServant(ITransferFactory& transfers, QObject* parent)
     : BusServedObject(parent) {
+    m_progress = new ProgressBatcher(
+        kProgressWindowMs,
+        [this](quint32 pieces) {
+            sendSignal(TransferBus::Interface, QStringLiteral("KiloByteCompleted"), {pieces});
+        },
+        this);
     m_context = new QObject;
     try {
         m_transfer = transfers.create().release();
@@ -72,26 +85,31 @@ TransferServant::TransferServant(ITransferFactory& transfers, QObject* parent)
         connect(
             m_transfer, &ITransfer::Uploaded, m_context,
             [this, iface](const QString& f, const QString& g) {
+                m_progress->flush();
                 sendSignal(iface, QStringLiteral("Uploaded"), {f, g});
             },
             Qt::DirectConnection);
         connect(
             m_transfer, &ITransfer::Downloaded, m_context,
             [this, iface](const QString& f, const QString& g) {
+                m_progress->flush();
                 sendSignal(iface, QStringLiteral("Downloaded"), {f, g});
             },
             Qt::DirectConnection);
         connect(
             m_transfer, &ITransfer::Deleted, m_context,
-            [this, iface](const QString& g) { sendSignal(iface, QStringLiteral("Deleted"), {g}); },
+            [this, iface](const QString& g) {
+                m_progress->flush();
+                sendSignal(iface, QStringLiteral("Deleted"), {g});
+            },
             Qt::DirectConnection);
         connect(
-            m_transfer, &ITransfer::KiloByteCompleted, m_context,
-            [this, iface] { sendSignal(iface, QStringLiteral("KiloByteCompleted"), {}); },
+            m_transfer, &ITransfer::KiloByteCompleted, m_context, [this] { m_progress->add(); },
             Qt::DirectConnection);
         connect(
             m_transfer, &ITransfer::Error, m_context,
             [this, iface](int32_t n, const QString& d, const QString& f) {
+                m_progress->flush();
                 sendSignal(iface, QStringLiteral("Error"), {QVariant(int(n)), d, f});
             },
             Qt::DirectConnection);
@@ -131,6 +149,11 @@ void TransferServant::release() {
 }
 
 void TransferServant::dispatch(const QDBusMessage& msg) {
+    // The progress of a call goes out before its answer.
+    const auto answer = [this](const QDBusMessage& call, const QVariantList& args = {}) {
+        m_progress->flush();
+        reply(call, args);
+    };
     if (!m_transfer) {
         replyError(msg, QDBusError::errorString(QDBusError::Failed),
                    QStringLiteral("The Transfer object could not be created"));
@@ -153,27 +176,27 @@ void TransferServant::dispatch(const QDBusMessage& msg) {
     ITransfer& t = *m_transfer;
     if (signature.isEmpty() && member == QLatin1String("DeleteFile")) {
         t.DeleteFile();
-        reply(msg);
+        answer(msg);
     } else if (signature.isEmpty() && member == QLatin1String("UploadFile")) {
         t.UploadFile();
-        reply(msg);
+        answer(msg);
     } else if (signature.isEmpty() && member == QLatin1String("DownloadFile")) {
         t.DownloadFile();
-        reply(msg);
+        answer(msg);
     } else if (signature == QLatin1String("s") && member == QLatin1String("InitSession")) {
         t.InitSession(args[0].toString());
-        reply(msg);
+        answer(msg);
     } else if (signature == QLatin1String("s") && member == QLatin1String("CancelDownload")) {
         t.CancelDownload(args[0].toString());
-        reply(msg);
+        answer(msg);
     } else if (signature.isEmpty() && member == QLatin1String("CreateGUID")) {
-        reply(msg, {t.CreateGUID()});
+        answer(msg, {t.CreateGUID()});
     } else if (signature == QLatin1String("sss") &&
                member == QLatin1String("CheckProxyConnection")) {
         const QVariant result =
             t.CheckProxyConnection(args[0].toString(), args[1].toString(), args[2].toString());
-        reply(msg,
-              {QVariant::fromValue(QDBusVariant(result.isValid() ? result : QVariant(false)))});
+        answer(msg,
+               {QVariant::fromValue(QDBusVariant(result.isValid() ? result : QVariant(false)))});
     } else {
         replyError(msg, QDBusError::errorString(QDBusError::UnknownMethod),
                    QStringLiteral("No method %1(%2)").arg(member, signature));

@@ -29,4 +29,5 @@ private:
     QThread* m_thread = nullptr;
     QObject* m_context = nullptr; // lives on m_thread
     ITransfer* m_transfer = nullptr;
+    ProgressBatcher* m_progress = nullptr; // the KiloByteCompleted signals, counted
 };

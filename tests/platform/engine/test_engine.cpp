@@ -295,11 +295,20 @@ TEST_F(EngineTest, PdfOptionalContentGroupsAreTheLayers) {
     EngineView view;
     view.Set(QStringLiteral("HDC"), QVariant::fromValue<Canvas*>(&box), 0);
     view.OutputRectangle(0, 0, 0, 200, 200);
+    int renders = 0;
+    engine::renderHook = [&](const QSize&) { ++renders; };
     page->Draw(view);
     EXPECT_TRUE(isColour(box.image(), 50, 50, Qt::red));
     EXPECT_TRUE(isColour(box.image(), 150, 150, Qt::white));
+    // The same view again is drawn from the last picture; a layer shown makes a new one.
+    box.Cls();
+    page->Draw(view);
+    EXPECT_TRUE(isColour(box.image(), 50, 50, Qt::red));
+    EXPECT_EQ(renders, 1);
     table->Show(1, true);
     page->Draw(view);
+    engine::renderHook = nullptr;
+    EXPECT_EQ(renders, 2);
     EXPECT_TRUE(isColour(box.image(), 150, 150, Qt::blue));
     EXPECT_TRUE(table->Layer(1).currentVisible);
     EXPECT_FALSE(table->Layer(1).defaultVisible);

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QThread>
 #include <atomic>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -264,6 +265,30 @@ TEST_F(IpcTest, HeldObjectEndsWhenItsHolderLeavesTheBus) {
     ASSERT_TRUE(waitUntil([&] { return !Counter::releasedPaths().isEmpty(); }));
     EXPECT_EQ(Counter::releasedPaths(), QStringList{heldPath});
     EXPECT_EQ(objectCount(), 1);
+}
+
+// Steps taken on a busy thread go out as one count when that thread flushes; a lone step goes
+// out by itself once its window closes. No step is lost or counted twice.
+TEST(ProgressBatcherTest, GathersStepsIntoCountsAndSendsEachOnce) {
+    QMutex mutex;
+    QList<quint32> sent;
+    ProgressBatcher batcher(20, [&](quint32 steps) {
+        QMutexLocker lock(&mutex);
+        sent << steps;
+    });
+    std::thread worker([&] {
+        for (int i = 0; i < 1000; ++i)
+            batcher.add();
+        batcher.flush();
+        batcher.flush(); // nothing left: sends nothing
+    });
+    worker.join();
+    EXPECT_EQ(sent, QList<quint32>{1000}); // this thread ran no timer meanwhile
+
+    batcher.add();
+    EXPECT_EQ(sent.size(), 1); // the window is still open
+    ASSERT_TRUE(waitUntil([&] { return sent.size() == 2; }, 2000));
+    EXPECT_EQ(sent.last(), 1u);
 }
 
 } // namespace
