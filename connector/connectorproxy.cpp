@@ -29,7 +29,7 @@ ConnectorProxy::~ConnectorProxy() {
 
 bool ConnectorProxy::advise() {
     m_sink = new BusEventSink(
-        m_handle->bus(), QString::fromLatin1(ConnectorBus::EventsXml),
+        m_handle->bus(), QString::fromLatin1(ConnectorBus::EventsXml), m_handle->owner(),
         [this](const QString& member, const QVariantList& args) { onEvent(member, args); });
     if (!m_sink->isRegistered() || !m_handle->hold())
         return false;

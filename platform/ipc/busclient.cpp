@@ -236,10 +236,10 @@ namespace {
 QAtomicInteger<quint64> nextSinkId{1};
 }
 
-BusEventSink::BusEventSink(const QDBusConnection& bus, QString interfaceXml, Handler handler,
-                           QObject* parent)
+BusEventSink::BusEventSink(const QDBusConnection& bus, QString interfaceXml, QString sender,
+                           Handler handler, QObject* parent)
     : QDBusVirtualObject(parent), m_bus(bus), m_interfaceXml(std::move(interfaceXml)),
-      m_handler(std::move(handler)) {
+      m_sender(std::move(sender)), m_handler(std::move(handler)) {
     m_path = QStringLiteral("/org/docstore/sink/%1").arg(nextSinkId.fetchAndAddRelaxed(1));
     m_registered = m_bus.registerVirtualObject(m_path, this);
 }
@@ -256,6 +256,12 @@ QString BusEventSink::introspect(const QString&) const {
 bool BusEventSink::handleMessage(const QDBusMessage& message, const QDBusConnection& connection) {
     if (message.type() != QDBusMessage::MethodCallMessage)
         return false;
+    if (message.service() != m_sender) {
+        if (message.isReplyRequired())
+            connection.send(message.createErrorReply(QDBusError::AccessDenied,
+                                                     QStringLiteral("Not the object's program")));
+        return true;
+    }
     // Copy: a handler may detach the sink or destroy its owner.
     if (Handler handler = m_handler)
         handler(message.member(), message.arguments());

@@ -99,13 +99,15 @@ private:
 
 // An object a client registers on its own connection to receive events as method calls: the
 // serving side calls one method per event and waits for its reply, so the client's handler
-// runs to its end before the object goes on. Calls run on the thread that made the sink.
+// runs to its end before the object goes on. Calls run on the thread that made the sink. Only
+// calls from `sender` (the unique bus name of the program serving the object) reach the handler;
+// any other caller gets an access-denied error.
 class BusEventSink : public QDBusVirtualObject {
     Q_OBJECT
 public:
     using Handler = std::function<void(const QString& member, const QVariantList& args)>;
 
-    BusEventSink(const QDBusConnection& bus, QString interfaceXml, Handler handler,
+    BusEventSink(const QDBusConnection& bus, QString interfaceXml, QString sender, Handler handler,
                  QObject* parent = nullptr);
     ~BusEventSink() override;
 
@@ -120,6 +122,7 @@ public:
 private:
     QDBusConnection m_bus;
     QString m_interfaceXml;
+    QString m_sender;
     Handler m_handler;
     QString m_path;
     bool m_registered = false;

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusError>
+#include <QDBusPendingCall>
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QProcess>
@@ -146,7 +147,7 @@ TEST_F(IpcTest, CallDeliversTheObjectsSignalsBeforeItReturns) {
 
     // An event sink is called, and the caller waits for it.
     QStringList pings;
-    BusEventSink sink(QDBusConnection::sessionBus(), QString(),
+    BusEventSink sink(QDBusConnection::sessionBus(), QString(), handle->owner(),
                       [&](const QString& member, const QVariantList& args) {
                           pings << member + ' ' + args.value(0).toString();
                       });
@@ -155,6 +156,19 @@ TEST_F(IpcTest, CallDeliversTheObjectsSignalsBeforeItReturns) {
         handle->call("Notify", {QVariant::fromValue(QDBusObjectPath(sink.path()))});
     EXPECT_TRUE(notified.arguments().value(0).toBool());
     EXPECT_EQ(pings, QStringList{"Ping hello"});
+
+    // Another program on the bus cannot raise the object's events.
+    QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "other");
+    ASSERT_TRUE(other.isConnected());
+    QDBusMessage forged = QDBusMessage::createMethodCall(
+        QDBusConnection::sessionBus().baseService(), sink.path(), QString(), "Ping");
+    forged << QStringLiteral("forged");
+    // The sink answers on this thread: wait for the answer with the event loop running.
+    QDBusPendingCall refused = other.asyncCall(forged);
+    ASSERT_TRUE(waitUntil([&] { return refused.isFinished(); }));
+    EXPECT_EQ(refused.error().type(), QDBusError::AccessDenied);
+    EXPECT_EQ(pings, QStringList{"Ping hello"});
+    QDBusConnection::disconnectFromBus("other");
 }
 
 TEST_F(IpcTest, PropertySetChecksInterfaceNameAndType) {
