@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QSet>
@@ -118,11 +119,13 @@ private:
     quint64 m_nextId = 1;
     QHash<QString, BusServedObject*> m_objects; // path -> object
     QHash<QString, QStringList> m_holders;      // holder's unique name -> paths it holds
+    QSet<QString> m_watched;                    // holders whose leaving is watched
     QSet<QString> m_released;                   // paths whose release() was called
     QHash<QString, QString> m_creators;         // path -> unique name of the client that made it
     int m_maxPerClient = 0;
     int m_maxTotal = 0;
     QTimer m_connectionTimer; // looks after the bus connection
     QTimer m_trimTimer;       // gives memory freed by ended objects back to the system
+    QElapsedTimer m_trimDue;  // since the first end the next trim is for
     bool m_busLost = false;
 };
