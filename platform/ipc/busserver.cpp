@@ -336,13 +336,9 @@ void BusServer::objectFinished(const QString& path) {
 }
 
 // The trim waits for a quiet moment: it walks every arena and hands pages back with calls that
-// stop every thread of the program, so a batch that ends an object per file would pay it
-// twice a second, on every core it runs on. Memory freed meanwhile is taken again by the
-// next objects; at the latest every few seconds it goes back all the same.
+// stop every thread of the program, so a batch that ends an object per file would pay it on
+// every core it runs on, again and again. Until the batch is over, the memory an ended object
+// freed is taken again by the next ones.
 void BusServer::scheduleTrim() {
-    constexpr qint64 LongestDelayMs = 5000;
-    if (!m_trimTimer.isActive())
-        m_trimDue.start();
-    if (m_trimDue.elapsed() < LongestDelayMs)
-        m_trimTimer.start();
+    m_trimTimer.start();
 }

@@ -3,7 +3,6 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QSet>
@@ -125,7 +124,6 @@ private:
     int m_maxPerClient = 0;
     int m_maxTotal = 0;
     QTimer m_connectionTimer; // looks after the bus connection
-    QTimer m_trimTimer;       // gives memory freed by ended objects back to the system
-    QElapsedTimer m_trimDue;  // since the first end the next trim is for
+    QTimer m_trimTimer;       // gives memory freed by ended objects back to the system once quiet
     bool m_busLost = false;
 };
