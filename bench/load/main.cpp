@@ -248,13 +248,19 @@ int main(int argc, char** argv) {
         return 2;
     const QString peerDir = work.filePath("nginx");
     const QString busDir = work.filePath("bus");
-    if (!run(Support + "/peers.sh", {"start-nginx", peerDir})) {
+    // The server runs as a site runs it: a worker process per core (the tests' single process
+    // would serve every client from one thread).
+    QProcessEnvironment peerEnv = QProcessEnvironment::systemEnvironment();
+    peerEnv.insert("NGINX_WORKERS", QString::number(QThread::idealThreadCount()));
+    if (!run(Support + "/peers.sh", {"start-nginx", peerDir}, peerEnv)) {
         std::fprintf(stderr, "cannot start the nginx peer\n");
         return 1;
     }
     const auto peer = readEnvFile(peerDir + "/peer.env");
     QProcessEnvironment busEnv = QProcessEnvironment::systemEnvironment();
-    busEnv.insert("DOCSTORE_CONNECTOR_TICK_MS", "1");
+    // A job starts at the object's next tick: 10 ms keeps that out of the figures without
+    // waking every object's thread a thousand times a second.
+    busEnv.insert("DOCSTORE_CONNECTOR_TICK_MS", "10");
     busEnv.insert("DOCSTORE_HTTP_PORT", peer.value("NGINX_HTTP_PORT"));
     busEnv.insert("no_proxy", "127.0.0.1,localhost");
     if (!run(Support + "/private-bus.sh", {"start", busDir, DOCSTORE_DBUS_SERVICE_DIR}, busEnv)) {

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Starts and stops the real peers the transfer tests talk to, on loopback only:
 #   peers.sh start-nginx DIR        nginx with its dav module over HTTP and four HTTPS servers
-#                                   (valid, wrong host, expired, unknown CA), certificates made here
+#                                   (valid, wrong host, expired, unknown CA), certificates made here;
+#                                   one process, or with NGINX_WORKERS=N a master and N workers
+#                                   as a site runs it
 #   peers.sh start-squid DIR NGINX_DIR
 #                                   squid with Basic authentication (puser / psecret), forwarding
 #                                   to the nginx peer (its TLS ports are allowed for CONNECT)
@@ -130,10 +132,15 @@ dav_access user:rw group:r all:r;
 client_max_body_size 0;
 client_body_temp_path $dir/tmp/body;
 CONF
+    local processes="master_process off;"
+    if [[ ${NGINX_WORKERS:-0} =~ ^[1-9][0-9]*$ ]]; then
+        processes="master_process on;
+worker_processes $NGINX_WORKERS;"
+    fi
     cat >"$dir/nginx.conf" <<CONF
 user root root;
 daemon on;
-master_process off;
+$processes
 pid $dir/nginx.pid;
 error_log $dir/logs/error.log warn;
 events { worker_connections 256; }
