@@ -219,11 +219,13 @@ BusSignalRouter::~BusSignalRouter() {
 // Each object's signals are taken from the connection by a receiver of their own path: with
 // one for all of them, every signal of the program would be posted to every thread that has a
 // router, which with a client per thread is most of the work at each piece of a file.
-void BusSignalRouter::add(const QString& path, Handler handler) {
-    if (!m_handlers.contains(path))
-        QDBusConnection(m_bus).connect(m_owner, path, m_interface, QString(), this,
-                                       SLOT(deliver(QDBusMessage)));
+bool BusSignalRouter::add(const QString& path, Handler handler) {
+    if (!m_handlers.contains(path) &&
+        !QDBusConnection(m_bus).connect(m_owner, path, m_interface, QString(), this,
+                                        SLOT(deliver(QDBusMessage))))
+        return false;
     m_handlers.insert(path, std::move(handler));
+    return true;
 }
 
 void BusSignalRouter::remove(const QString& path) {

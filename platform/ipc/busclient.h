@@ -84,7 +84,8 @@ public:
 
     ~BusSignalRouter() override;
 
-    void add(const QString& path, Handler handler);
+    // False when the object's signals cannot be received.
+    bool add(const QString& path, Handler handler);
     void remove(const QString& path);
 
 private slots:

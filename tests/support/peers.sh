@@ -294,19 +294,21 @@ ENV
 running() { [[ -r /proc/$1/stat ]] && [[ $(awk '{print $3}' "/proc/$1/stat") != Z ]]; }
 
 stop_dir() {
-    local dir=$1 f pid
+    local dir=$1 f pid pids=()
     [[ -d $dir ]] || return 0
     [[ -s $dir/watchdog.pid ]] && kill -- "-$(cat "$dir/watchdog.pid")" 2>/dev/null || true
     for f in nginx squid apache; do
         [[ -s $dir/$f.pid ]] || continue
         pid=$(cat "$dir/$f.pid")
+        pids+=("$pid")
         kill "$pid" 2>/dev/null || true
     done
-    # Wait a little for the servers to let go of their ports.
+    # Wait a little for the servers to let go of their ports (a server with a master process
+    # removes its pid file as it ends).
     for _ in $(seq 1 50); do
         local alive=0
-        for f in nginx squid apache; do
-            [[ -s $dir/$f.pid ]] && running "$(cat "$dir/$f.pid")" && alive=1
+        for pid in "${pids[@]}"; do
+            running "$pid" && alive=1
         done
         ((alive)) || break
         sleep 0.1
