@@ -2,8 +2,9 @@
 // private session bus against an nginx peer, both on loopback. One client alone, then CLIENTS
 // (8) at once, each runs a Connector batch of FILES (200) files of mixed sizes (1 KiB to 8 MiB,
 // spread evenly over the powers of two) up, down and deleted, and compares every byte it got
-// back. Prints the throughput of one client and of all of them together, their ratio, and the
-// peak resident size of each program; the best of ROUNDS (1) runs of each.
+// back. Prints the throughput of one client and of all of them together, their ratio, the
+// peak resident size of each program, and the processor time each peer (the programs, nginx,
+// the bus daemon, the clients) spent per GB moved; the best of ROUNDS (1) runs of each.
 //
 // Goal: CLIENTS at once reach at least 4x one client's throughput on 8 cores, each program
 // under 200 MiB. The run stops with status 1 when any byte differs, anything is left on the
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <unistd.h>
 
 #include "../common/benchpeers.h"
 
@@ -121,18 +123,79 @@ double peakMiB(const QString& service) {
     return 0;
 }
 
+// The processor time (user and system) of one process and its children that still run, in
+// clock ticks; 0 when it is gone.
+qint64 cpuTicks(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return 0;
+    // The fields after the command's closing parenthesis; utime and stime are the 14th and 15th.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    qint64 ticks = fields.value(11).toLongLong() + fields.value(12).toLongLong();
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(pid));
+    if (children.open(QIODevice::ReadOnly))
+        for (const QByteArray& child : children.readAll().split(' '))
+            if (!child.trimmed().isEmpty())
+                ticks += cpuTicks(child.trimmed().toLongLong());
+    return ticks;
+}
+
+// How much processor time each peer of the run used while it ran, in seconds: where the time
+// goes tells a busy machine (every peer slowed alike) from a peer that holds up the others.
+// A process that starts during the run counts from its start.
+class CpuUse {
+public:
+    enum Peer { Connector, Transfer, Server, Bus, Clients, Count };
+    static constexpr const char* Names[Count] = {"Connector", "Transfer", "nginx", "bus daemon",
+                                                 "clients"};
+
+    explicit CpuUse(qint64 serverPid) : m_serverPid(serverPid) { sample(true); }
+    void sample(bool start = false) {
+        const auto servicePid = [](const char* service) -> qint64 {
+            const QDBusReply<uint> pid =
+                QDBusConnection::sessionBus().interface()->servicePid(service);
+            return pid.isValid() ? pid.value() : 0;
+        };
+        const qint64 pids[Count] = {
+            servicePid("org.docstore.Connector"), servicePid("org.docstore.Transfer"), m_serverPid,
+            servicePid("org.freedesktop.DBus"), QCoreApplication::applicationPid()};
+        for (int peer = 0; peer < Count; ++peer) {
+            if (pids[peer] <= 0)
+                continue;
+            const qint64 ticks = cpuTicks(pids[peer]);
+            auto& [first, last] = m_ticks[peer][pids[peer]];
+            if (start && first == 0)
+                first = ticks;
+            last = std::max(last, ticks);
+        }
+    }
+    double seconds(int peer) const {
+        qint64 ticks = 0;
+        for (const auto& [pid, span] : m_ticks[peer])
+            ticks += span.second - span.first;
+        return double(ticks) / double(sysconf(_SC_CLK_TCK));
+    }
+
+private:
+    qint64 m_serverPid;
+    std::map<qint64, std::pair<qint64, qint64>> m_ticks[Count]; // pid -> ticks at start, last
+};
+
 struct Run {
     double seconds = 0;
     int errors = 0;
     int mismatches = 0;
     double connectorMiB = 0;
     double transferMiB = 0;
+    double cpu[CpuUse::Count] = {};
 };
 
-Run runClients(int count, const QStringList& sources, const QString& work) {
+Run runClients(int count, const QStringList& sources, const QString& work, qint64 serverPid) {
     std::vector<std::unique_ptr<Client>> clients;
     for (int i = 0; i < count; ++i)
         clients.push_back(std::make_unique<Client>(sources, work, i + 1));
+    CpuUse cpu(serverPid);
     QElapsedTimer clock;
     clock.start();
     for (auto& c : clients)
@@ -155,10 +218,14 @@ Run runClients(int count, const QStringList& sources, const QString& work) {
         if (sampled.elapsed() >= 250) {
             r.connectorMiB = std::max(r.connectorMiB, peakMiB("org.docstore.Connector"));
             r.transferMiB = std::max(r.transferMiB, peakMiB("org.docstore.Transfer"));
+            cpu.sample();
             sampled.restart();
         }
     }
     r.seconds = clock.nsecsElapsed() / 1e9;
+    cpu.sample();
+    for (int peer = 0; peer < CpuUse::Count; ++peer)
+        r.cpu[peer] = cpu.seconds(peer);
     r.connectorMiB = std::max(r.connectorMiB, peakMiB("org.docstore.Connector"));
     r.transferMiB = std::max(r.transferMiB, peakMiB("org.docstore.Transfer"));
     for (auto& c : clients) {
@@ -181,13 +248,19 @@ int main(int argc, char** argv) {
         return 2;
     const QString peerDir = work.filePath("nginx");
     const QString busDir = work.filePath("bus");
-    if (!run(Support + "/peers.sh", {"start-nginx", peerDir})) {
+    // The server runs as a site runs it: a worker process per core (the tests' single process
+    // would serve every client from one thread).
+    QProcessEnvironment peerEnv = QProcessEnvironment::systemEnvironment();
+    peerEnv.insert("NGINX_WORKERS", QString::number(QThread::idealThreadCount()));
+    if (!run(Support + "/peers.sh", {"start-nginx", peerDir}, peerEnv)) {
         std::fprintf(stderr, "cannot start the nginx peer\n");
         return 1;
     }
     const auto peer = readEnvFile(peerDir + "/peer.env");
     QProcessEnvironment busEnv = QProcessEnvironment::systemEnvironment();
-    busEnv.insert("DOCSTORE_CONNECTOR_TICK_MS", "1");
+    // A job starts at the object's next tick: 10 ms keeps that out of the figures without
+    // waking every object's thread a thousand times a second.
+    busEnv.insert("DOCSTORE_CONNECTOR_TICK_MS", "10");
     busEnv.insert("DOCSTORE_HTTP_PORT", peer.value("NGINX_HTTP_PORT"));
     busEnv.insert("no_proxy", "127.0.0.1,localhost");
     if (!run(Support + "/private-bus.sh", {"start", busDir, DOCSTORE_DBUS_SERVICE_DIR}, busEnv)) {
@@ -218,10 +291,11 @@ int main(int argc, char** argv) {
             batchBytes += size;
         }
         const QString nginxRoot = peer.value("NGINX_ROOT");
+        const qint64 serverPid = readAll(peerDir + "/nginx.pid").trimmed().toLongLong();
         Run one, many;
         for (int round = 0; round < rounds; ++round) {
-            const Run a = runClients(1, sources, work.path());
-            const Run b = runClients(clients, sources, work.path());
+            const Run a = runClients(1, sources, work.path(), serverPid);
+            const Run b = runClients(clients, sources, work.path(), serverPid);
             const auto keep = [round](Run& best, const Run& r) {
                 if (round == 0 || r.seconds < best.seconds) {
                     const int errors = best.errors + r.errors;
@@ -259,6 +333,17 @@ int main(int argc, char** argv) {
         std::printf("%d clients reach %.2fx one client's throughput (goal: at least 4x on 8 "
                     "cores; this machine has %d)\n",
                     clients, manyRate / oneRate, QThread::idealThreadCount());
+        // Processor time of the best runs, per peer and per GB moved.
+        std::printf("%-12s", "CPU s/GB");
+        for (const char* name : CpuUse::Names)
+            std::printf(" %11s", name);
+        std::printf("\n");
+        for (const auto& [count, r] : {std::pair{1, &one}, std::pair{clients, &many}}) {
+            std::printf("%-12d", count);
+            for (double seconds : r->cpu)
+                std::printf(" %11.2f", seconds / (count * moved / 1e3));
+            std::printf("\n");
+        }
         std::printf("errors: %d, files differing: %d, objects left on the server: %d\n",
                     one.errors + many.errors, one.mismatches + many.mismatches, left);
         status = (one.errors || many.errors || one.mismatches || many.mismatches || left) ? 1 : 0;

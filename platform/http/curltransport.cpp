@@ -1,7 +1,10 @@
 #include "platform/http/httptransport.h"
 #include "platform/http/interneterror.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QLoggingCategory>
 #include <curl/curl.h>
 
@@ -169,6 +172,7 @@ private:
     CURL* m_easy;
     CURLU* m_url;
     curl_slist* m_headers;
+    QByteArray m_caBundle; // shared with the transport, read by curl in place
     QByteArray m_proxyUser;
     QByteArray m_proxyPassword;
     int32_t m_status = 0;
@@ -288,23 +292,44 @@ public:
     explicit CurlTransport(const HttpSettings& settings) : m_settings(settings) {
         globalInit();
         if (!settings.extraCaFile.isEmpty())
-            loadBundle();
+            m_caBundle = caBundle(settings.extraCaFile);
     }
 
     std::unique_ptr<Request> openRequest(const RequestOptions& options, uint32_t* error) override;
 
 private:
-    void loadBundle();
+    static QByteArray caBundle(const QString& extraFile);
+    static QByteArray readBundle(const QString& extraFile);
 
     HttpSettings m_settings;
     QByteArray m_caBundle; // the system's authorities and the extra ones; empty: curl's own
 };
 
-void CurlTransport::loadBundle() {
-    QFile extra(m_settings.extraCaFile);
+// The bundle for `extraFile`, read once per version of the file: a program makes a transport
+// per object, one object per file moved, and the system's authorities alone are some 200 KB.
+QByteArray CurlTransport::caBundle(const QString& extraFile) {
+    struct Entry {
+        QDateTime modified;
+        qint64 size = -1;
+        QByteArray pem;
+    };
+    static std::mutex mutex;
+    static QHash<QString, Entry> bundles;
+    const QFileInfo info(extraFile);
+    const QDateTime modified = info.lastModified();
+    const qint64 size = info.size();
+    std::lock_guard lock(mutex);
+    Entry& entry = bundles[extraFile];
+    if (entry.pem.isEmpty() || entry.modified != modified || entry.size != size)
+        entry = {modified, size, readBundle(extraFile)};
+    return entry.pem;
+}
+
+QByteArray CurlTransport::readBundle(const QString& extraFile) {
+    QFile extra(extraFile);
     if (!extra.open(QIODevice::ReadOnly)) {
-        qCWarning(lcHttp) << "cannot read the certificate bundle" << m_settings.extraCaFile;
-        return;
+        qCWarning(lcHttp) << "cannot read the certificate bundle" << extraFile;
+        return {};
     }
     QByteArray pem;
     if (CURL* probe = curl_easy_init()) {
@@ -317,7 +342,7 @@ void CurlTransport::loadBundle() {
         }
         curl_easy_cleanup(probe);
     }
-    m_caBundle = pem + extra.readAll();
+    return pem + extra.readAll();
 }
 
 std::unique_ptr<Request> CurlTransport::openRequest(const RequestOptions& options,
@@ -367,7 +392,10 @@ std::unique_ptr<Request> CurlTransport::openRequest(const RequestOptions& option
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!m_caBundle.isEmpty()) {
-        curl_blob blob{m_caBundle.data(), static_cast<size_t>(m_caBundle.size()), CURL_BLOB_COPY};
+        // The request keeps its own reference on the bundle: curl reads it in place.
+        request->m_caBundle = m_caBundle;
+        curl_blob blob{const_cast<char*>(request->m_caBundle.constData()),
+                       static_cast<size_t>(request->m_caBundle.size()), CURL_BLOB_NOCOPY};
         curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
     }
     if (options.userAgent)

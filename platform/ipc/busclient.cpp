@@ -196,12 +196,10 @@ BusSignalRouter* BusSignalRouter::forThread(const QDBusConnection& bus, const QS
     const QString key = bus.name() + QLatin1Char('\n') + owner + QLatin1Char('\n') + interface;
     if (BusSignalRouter* router = routers.value(key))
         return router;
-    auto* router = new BusSignalRouter(bus);
+    auto* router = new BusSignalRouter(bus, owner, interface);
     for (const QString& member : members) {
         const QString rule = signalRule(owner, QString(), interface, member);
-        if (!QDBusConnection(bus).connect(owner, QString(), interface, member, router,
-                                          SLOT(deliver(QDBusMessage))) ||
-            !addMatch(bus, rule)) {
+        if (!addMatch(bus, rule)) {
             delete router;
             return nullptr;
         }
@@ -218,12 +216,22 @@ BusSignalRouter::~BusSignalRouter() {
         removeMatch(m_bus, rule);
 }
 
-void BusSignalRouter::add(const QString& path, Handler handler) {
+// Each object's signals are taken from the connection by a receiver of their own path: with
+// one for all of them, every signal of the program would be posted to every thread that has a
+// router, which with a client per thread is most of the work at each piece of a file.
+bool BusSignalRouter::add(const QString& path, Handler handler) {
+    if (!m_handlers.contains(path) &&
+        !QDBusConnection(m_bus).connect(m_owner, path, m_interface, QString(), this,
+                                        SLOT(deliver(QDBusMessage))))
+        return false;
     m_handlers.insert(path, std::move(handler));
+    return true;
 }
 
 void BusSignalRouter::remove(const QString& path) {
-    m_handlers.remove(path);
+    if (m_handlers.remove(path))
+        QDBusConnection(m_bus).disconnect(m_owner, path, m_interface, QString(), this,
+                                          SLOT(deliver(QDBusMessage)));
 }
 
 void BusSignalRouter::deliver(const QDBusMessage& message) {

@@ -69,8 +69,8 @@ private:
 
 // Delivers the signals of one interface, sent by the objects of one program, to handlers
 // registered per object path, on the thread that registered them. One match rule per signal name
-// serves every object of the thread, so objects made and dropped by the hundred (one per file)
-// add no rule each.
+// (waited for when the router is made) brings every object's signals to the connection; each
+// object's own receiver then hands them to its thread alone.
 class BusSignalRouter : public QObject {
     Q_OBJECT
 public:
@@ -84,15 +84,19 @@ public:
 
     ~BusSignalRouter() override;
 
-    void add(const QString& path, Handler handler);
+    // False when the object's signals cannot be received.
+    bool add(const QString& path, Handler handler);
     void remove(const QString& path);
 
 private slots:
     void deliver(const QDBusMessage& message);
 
 private:
-    explicit BusSignalRouter(const QDBusConnection& bus) : m_bus(bus) {}
+    BusSignalRouter(const QDBusConnection& bus, QString owner, QString interface)
+        : m_bus(bus), m_owner(std::move(owner)), m_interface(std::move(interface)) {}
     QDBusConnection m_bus;
+    QString m_owner;
+    QString m_interface;
     QStringList m_rules;
     QHash<QString, Handler> m_handlers;
 };

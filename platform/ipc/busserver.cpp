@@ -314,14 +314,11 @@ void BusServer::releaseObject(const QString& path) {
     if (!object || m_released.contains(path))
         return;
     m_released.insert(path);
+    // A holder stays watched while it is on the bus: a client that holds an object per file
+    // would otherwise add and remove the daemon's rule for every file.
     for (auto it = m_holders.begin(); it != m_holders.end();) {
         it->removeAll(path);
-        if (it->isEmpty()) {
-            m_watcher->removeWatchedService(it.key());
-            it = m_holders.erase(it);
-        } else {
-            ++it;
-        }
+        it = it->isEmpty() ? m_holders.erase(it) : std::next(it);
     }
     object->release();
 }
@@ -330,20 +327,21 @@ void BusServer::hold(const QString& path, const QString& holder) {
     if (holder.isEmpty())
         return;
     QStringList& paths = m_holders[holder];
-    if (paths.isEmpty())
-        m_watcher->addWatchedService(holder);
     if (!paths.contains(path))
         paths.append(path);
+    if (m_watched.contains(holder))
+        return;
+    m_watched.insert(holder);
+    m_watcher->addWatchedService(holder);
     // The holder may have left before the watch was in place.
     if (!m_bus.interface()->isServiceRegistered(holder).value())
         holderGone(holder);
 }
 
 void BusServer::holderGone(const QString& holder) {
+    if (m_watched.remove(holder))
+        m_watcher->removeWatchedService(holder);
     const QStringList paths = m_holders.take(holder);
-    if (paths.isEmpty())
-        return;
-    m_watcher->removeWatchedService(holder);
     for (const QString& path : paths) {
         // Another holder may still hold it.
         bool heldElsewhere = false;
@@ -373,7 +371,10 @@ void BusServer::objectFinished(const QString& path) {
         m_idleTimer.start();
 }
 
+// The trim waits for a quiet moment: it walks every arena and hands pages back with calls that
+// stop every thread of the program, so a batch that ends an object per file would pay it on
+// every core it runs on, again and again. Until the batch is over, the memory an ended object
+// freed is taken again by the next ones.
 void BusServer::scheduleTrim() {
-    if (!m_trimTimer.isActive())
-        m_trimTimer.start();
+    m_trimTimer.start();
 }

@@ -141,11 +141,12 @@ private:
     quint64 m_nextId = 1;
     QHash<QString, BusServedObject*> m_objects; // path -> object
     QHash<QString, QStringList> m_holders;      // holder's unique name -> paths it holds
+    QSet<QString> m_watched;                    // holders whose leaving is watched
     QSet<QString> m_released;                   // paths whose release() was called
     QHash<QString, QString> m_creators;         // path -> unique name of the client that made it
     int m_maxPerClient = 0;
     int m_maxTotal = 0;
     QTimer m_connectionTimer; // looks after the bus connection
-    QTimer m_trimTimer;       // gives memory freed by ended objects back to the system
+    QTimer m_trimTimer;       // gives memory freed by ended objects back to the system once quiet
     bool m_busLost = false;
 };

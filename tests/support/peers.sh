@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Starts and stops the real peers the transfer tests talk to, on loopback only:
 #   peers.sh start-nginx DIR        nginx with its dav module over HTTP and four HTTPS servers
-#                                   (valid, wrong host, expired, unknown CA), certificates made here
+#                                   (valid, wrong host, expired, unknown CA), certificates made here;
+#                                   one process, or with NGINX_WORKERS=N a master and N workers
+#                                   as a site runs it
 #   peers.sh start-squid DIR NGINX_DIR
 #                                   squid with Basic authentication (puser / psecret), forwarding
 #                                   to the nginx peer (its TLS ports are allowed for CONNECT)
@@ -130,10 +132,15 @@ dav_access user:rw group:r all:r;
 client_max_body_size 0;
 client_body_temp_path $dir/tmp/body;
 CONF
+    local processes="master_process off;"
+    if [[ ${NGINX_WORKERS:-0} =~ ^[1-9][0-9]*$ ]]; then
+        processes="master_process on;
+worker_processes $NGINX_WORKERS;"
+    fi
     cat >"$dir/nginx.conf" <<CONF
 user root root;
 daemon on;
-master_process off;
+$processes
 pid $dir/nginx.pid;
 error_log $dir/logs/error.log warn;
 events { worker_connections 256; }
@@ -287,19 +294,21 @@ ENV
 running() { [[ -r /proc/$1/stat ]] && [[ $(awk '{print $3}' "/proc/$1/stat") != Z ]]; }
 
 stop_dir() {
-    local dir=$1 f pid
+    local dir=$1 f pid pids=()
     [[ -d $dir ]] || return 0
     [[ -s $dir/watchdog.pid ]] && kill -- "-$(cat "$dir/watchdog.pid")" 2>/dev/null || true
     for f in nginx squid apache; do
         [[ -s $dir/$f.pid ]] || continue
         pid=$(cat "$dir/$f.pid")
+        pids+=("$pid")
         kill "$pid" 2>/dev/null || true
     done
-    # Wait a little for the servers to let go of their ports.
+    # Wait a little for the servers to let go of their ports (a server with a master process
+    # removes its pid file as it ends).
     for _ in $(seq 1 50); do
         local alive=0
-        for f in nginx squid apache; do
-            [[ -s $dir/$f.pid ]] && running "$(cat "$dir/$f.pid")" && alive=1
+        for pid in "${pids[@]}"; do
+            running "$pid" && alive=1
         done
         ((alive)) || break
         sleep 0.1

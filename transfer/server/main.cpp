@@ -6,9 +6,18 @@
 #include <QCoreApplication>
 
 namespace {
+// Every object of the program goes through one transport: its settings come from the program's
+// environment, which does not change while it runs, and an object per file moved need not
+// parse them (or read the certificate bundle) again on the thread that answers every client.
 class InProcessTransfers : public ITransferFactory {
 public:
-    std::unique_ptr<ITransfer> create() override { return std::make_unique<cls_Transfer>(); }
+    std::unique_ptr<ITransfer> create() override {
+        return std::make_unique<cls_Transfer>(m_transport);
+    }
+
+private:
+    const std::shared_ptr<http::Transport> m_transport =
+        http::makeCurlTransport(HttpSettings::fromEnvironment());
 };
 } // namespace
 

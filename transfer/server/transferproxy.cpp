@@ -29,8 +29,7 @@ bool TransferProxy::connectEvents() {
          QStringLiteral("KiloByteCompleted"), QStringLiteral("Error")});
     if (!m_router)
         return false;
-    m_router->add(m_handle->path(), [this](const QDBusMessage& m) { onEvent(m); });
-    return true;
+    return m_router->add(m_handle->path(), [this](const QDBusMessage& m) { onEvent(m); });
 }
 
 void TransferProxy::onEvent(const QDBusMessage& message) {

@@ -1,5 +1,6 @@
 // Creates an object of SERVICE (interface INTERFACE), holds it, prints its path and ends
-// without releasing it, as a client whose process dies does.
+// without releasing it, as a client whose process dies does. With --release-first it holds and
+// releases another object before, as a client that moves a file per object does.
 #include "platform/ipc/busclient.h"
 
 #include <QCoreApplication>
@@ -8,9 +9,16 @@
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (argc != 3)
+    if (argc != 3 && !(argc == 4 && QByteArray(argv[3]) == "--release-first"))
         return 2;
     QString error;
+    if (argc == 4) {
+        auto first =
+            BusObjectHandle::create(QDBusConnection::sessionBus(), argv[1], argv[2], &error);
+        if (!first || !first->hold())
+            return 1;
+        std::printf("%s\n", qPrintable(first->path()));
+    }
     auto handle = BusObjectHandle::create(QDBusConnection::sessionBus(), argv[1], argv[2], &error);
     if (!handle || !handle->hold())
         return 1;

@@ -265,20 +265,34 @@ TEST_F(IpcTest, ObjectsAreBoundedPerClientAndInAll) {
     QDBusConnection::disconnectFromBus(QStringLiteral("other"));
 }
 
-// A client that holds its object and dies without a release lets go of it all the same.
+// A client that holds its object and dies without a release lets go of it all the same, also
+// when it held and released another object before (its leaving is watched from its first hold).
 TEST_F(IpcTest, HeldObjectEndsWhenItsHolderLeavesTheBus) {
     QString error;
     auto unheld = BusObjectHandle::create(QDBusConnection::sessionBus(), Service, Iface, &error);
     ASSERT_TRUE(unheld);
-    QProcess holder;
-    holder.start(QStringLiteral(IPC_HOLDER), {Service, Iface});
-    ASSERT_TRUE(holder.waitForFinished(10000));
-    ASSERT_EQ(holder.exitCode(), 0);
-    const QString heldPath = QString::fromUtf8(holder.readAllStandardOutput()).trimmed();
-    ASSERT_TRUE(heldPath.startsWith("/objects/")) << heldPath.toStdString();
-    ASSERT_TRUE(waitUntil([&] { return !Counter::releasedPaths().isEmpty(); }));
-    EXPECT_EQ(Counter::releasedPaths(), QStringList{heldPath});
-    EXPECT_EQ(objectCount(), 1);
+    for (const bool releaseFirst : {false, true}) {
+        SCOPED_TRACE(releaseFirst ? "after an earlier object" : "first object");
+        Counter::released.clear();
+        QProcess holder;
+        QStringList args{Service, Iface};
+        if (releaseFirst)
+            args << QStringLiteral("--release-first");
+        holder.start(QStringLiteral(IPC_HOLDER), args);
+        ASSERT_TRUE(holder.waitForFinished(10000));
+        ASSERT_EQ(holder.exitCode(), 0);
+        const QStringList paths =
+            QString::fromUtf8(holder.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(paths.size(), releaseFirst ? 2 : 1);
+        ASSERT_TRUE(paths.last().startsWith("/objects/")) << paths.last().toStdString();
+        ASSERT_TRUE(waitUntil([&] { return Counter::releasedPaths().size() == paths.size(); }));
+        QStringList released = Counter::releasedPaths();
+        released.sort();
+        QStringList expected = paths;
+        expected.sort();
+        EXPECT_EQ(released, expected);
+        EXPECT_EQ(objectCount(), 1);
+    }
 }
 
 // Steps taken on a busy thread go out as one count when that thread flushes; a lone step goes
