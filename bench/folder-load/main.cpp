@@ -6,7 +6,8 @@
 //       opened from the top folder's list (its listing again in place is printed too),
 //   (e) sorting it by each of those columns: the folder's files with their keys read and
 //       quicksorted as the listing does; the worst column is e, and the whole column click (the
-//       sorted listing in place) is printed beside each column, the slowest of them as e',
+//       listed rows put in the sorted order) is printed beside each column, the slowest of them
+//       as e', with the sorted listing of the folder beside it,
 //   (k) a check-out reply naming 1,000 files, 500 of them rows of the listed folder in the Details
 //       view and 500 elsewhere in the store, applied to the document and the rows,
 //   (l) the matching undo reply,
@@ -309,7 +310,8 @@ int main(int argc, char** argv) {
     const double relist = bestOf(runs, listBig, listBig);
 
     // (e) the sort itself, as the listing runs it: the folder's files, their keys read and
-    // quicksorted ascending; beside it, the whole column click (the sorted listing in place).
+    // quicksorted ascending; beside it, the whole column click on the listed folder and the
+    // sorted listing.
     const QList<XmlNode> bigFiles = ctrl.folders().GetXMlNode(bigKey).childElements();
     const SortTrap keepGoing = [](const std::function<void()>& body) {
         try {
@@ -329,18 +331,23 @@ int main(int argc, char** argv) {
             bestOf(runs, listBig, [&] { ctrl.LoadListView(bigKey, column.key, 1); });
         if (list->count() != 5001)
             std::abort();
+        // The column click itself: the header's click on the listed folder.
+        const double click = bestOf(runs, listBig, [&] { emit list->ColumnClick(column.key); });
+        if (list->count() != 5001)
+            std::abort();
         const double t = bestOf(runs, [&] {
             NodeSortArray sorted(bigFiles, QLatin1String(column.key));
             quickSortNodes(sorted, 1, sorted.upper(), 1, keepGoing);
         });
-        perColumn << QStringLiteral("%1 %2 (click %3)%4")
+        perColumn << QStringLiteral("%1 %2 (click %3, sorted listing %4)%5")
                          .arg(QLatin1String(column.key))
                          .arg(t, 0, 'f', 1)
+                         .arg(click, 0, 'f', 1)
                          .arg(listing, 0, 'f', 1)
                          .arg(errors ? QStringLiteral(" (no such attribute: reported)")
                                      : QString());
-        if (listing > ePrime) {
-            ePrime = listing;
+        if (click > ePrime) {
+            ePrime = click;
             ePrimeColumn = QLatin1String(column.key);
         }
         if (t > e) {
