@@ -3,10 +3,12 @@
 //   (b) the control's `xml` let until the tree is filled and the list loaded,
 //   (c) a folder of 5,000 files expanded in the tree, the page answering inside the request,
 //   (d) that folder listed in the Details view with the columns shown without version control,
-//       opened from the top folder's list (its listing again in place is printed too),
+//       opened from the top folder's list (its listing again in place is printed too, and the
+//       search for the folder's files through the index beside a scan of the document),
 //   (e) sorting it by each of those columns: the folder's files with their keys read and
 //       quicksorted as the listing does; the worst column is e, and the whole column click (the
-//       sorted listing in place) is printed beside each column, the slowest of them as e',
+//       listed rows put in the sorted order) is printed beside each column, the slowest of them
+//       as e', with the sorted listing of the folder beside it,
 //   (k) a check-out reply naming 1,000 files, 500 of them rows of the listed folder in the Details
 //       view and 500 elsewhere in the store, applied to the document and the rows,
 //   (l) the matching undo reply,
@@ -30,6 +32,7 @@
 #include "docmgmt/control/filelist.h"
 #include "docmgmt/control/itemcommands.h"
 #include "docmgmt/control/listcolumns.h"
+#include "docmgmt/model/filerows.h"
 #include "docmgmt/model/folderdocument.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/keyedlist.h"
@@ -312,9 +315,29 @@ int main(int argc, char** argv) {
     if (list->count() != 5001 || errors != 0)
         std::abort();
     const double relist = bestOf(runs, listBig, listBig);
+    // The listing's search for the folder's files: through the document's index of files by
+    // folder, and by a scan of every file element of the document as it was found before.
+    const int32_t bigId = store.bigFolderId.toInt();
+    const double filesFound = bestOf(runs, [&] {
+        if (folderFiles(ctrl.folders(), bigId).size() != 5000)
+            std::abort();
+    });
+    const double filesScanned = bestOf(runs, [&] {
+        const XmlNode folder = ctrl.folders().folderByNumber(bigId);
+        const QList<XmlNode> found = ctrl.folders().root().elementsByTagName(
+            "file", "ParentID", folder, [bigId](std::optional<QByteArrayView> parentId, bool in) {
+                qint64 named = 0;
+                const FolderIndex::Parent parent = FolderIndex::parentOf(parentId, named);
+                return (parent == FolderIndex::Parent::Folder && named == bigId) ||
+                       (in && parent == FolderIndex::Parent::NoNumber);
+            });
+        if (found.size() != 5000)
+            std::abort();
+    });
 
     // (e) the sort itself, as the listing runs it: the folder's files, their keys read and
-    // quicksorted ascending; beside it, the whole column click (the sorted listing in place).
+    // quicksorted ascending; beside it, the whole column click on the listed folder and the
+    // sorted listing.
     const QList<XmlNode> bigFiles = ctrl.folders().GetXMlNode(bigKey).childElements();
     const SortTrap keepGoing = [](const std::function<void()>& body) {
         try {
@@ -334,18 +357,23 @@ int main(int argc, char** argv) {
             bestOf(runs, listBig, [&] { ctrl.LoadListView(bigKey, column.key, 1); });
         if (list->count() != 5001)
             std::abort();
+        // The column click itself: the header's click on the listed folder.
+        const double click = bestOf(runs, listBig, [&] { emit list->ColumnClick(column.key); });
+        if (list->count() != 5001)
+            std::abort();
         const double t = bestOf(runs, [&] {
             NodeSortArray sorted(bigFiles, QLatin1String(column.key));
             quickSortNodes(sorted, 1, sorted.upper(), 1, keepGoing);
         });
-        perColumn << QStringLiteral("%1 %2 (click %3)%4")
+        perColumn << QStringLiteral("%1 %2 (click %3, sorted listing %4)%5")
                          .arg(QLatin1String(column.key))
                          .arg(t, 0, 'f', 1)
+                         .arg(click, 0, 'f', 1)
                          .arg(listing, 0, 'f', 1)
                          .arg(errors ? QStringLiteral(" (no such attribute: reported)")
                                      : QString());
-        if (listing > ePrime) {
-            ePrime = listing;
+        if (click > ePrime) {
+            ePrime = click;
             ePrimeColumn = QLatin1String(column.key);
         }
         if (t > e) {
@@ -492,6 +520,9 @@ int main(int argc, char** argv) {
     std::printf("(d) listing the folder of 5,000 files:         %8.2f ms  (listed again in place "
                 "%.2f ms)\n",
                 d, relist);
+    std::printf("    the folder's files found through the index: %.2f ms (a scan of the document "
+                "%.2f ms)\n",
+                filesFound, filesScanned);
     std::printf(
         "(e) sorting it, worst column (%s):         %8.2f ms  (whole sorted listing %.2f ms)\n",
         qPrintable(worst), e, worstListing);

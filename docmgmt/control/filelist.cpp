@@ -10,6 +10,8 @@
 #include "platform/forms/keyedtree.h"
 
 #include <QAbstractItemView>
+#include <QItemSelectionModel>
+#include <algorithm>
 
 // ---- The list's rows for the node updates ----------------------------------------------------
 
@@ -109,7 +111,9 @@ void FileListPane::FileList_ItemClick(const ListItem& item) {
 void FileListPane::FileList_ColumnClick(const QString& columnKey) {
     m_ctx.page.trap(QStringLiteral(" Private Sub FileList_ColumnClick "), [&] {
         const qint16 order = m_sortMemory.flip();
-        LoadListView(m_ctx.views.FileList->tag(), columnKey, order);
+        const QString folderKey = m_ctx.views.FileList->tag();
+        if (!sortInPlace(folderKey, columnKey, order))
+            LoadListView(folderKey, columnKey, order);
     });
 }
 
@@ -117,6 +121,7 @@ void FileListPane::LoadListView(const QString& sNodeKey, const QString& sSortCol
                                 qint16 iSortOrder) {
     m_ctx.page.trap(QStringLiteral(" LoadListView "), [&] {
         KeyedList* list = m_ctx.views.FileList;
+        m_listing.reset();
         list->clearItems();
         thumbnailsBeforeListing();
         const int32_t folderId = CLng(KeyToNum(sNodeKey));
@@ -137,28 +142,119 @@ void FileListPane::LoadListView(const QString& sNodeKey, const QString& sSortCol
         list->setTag(sNodeKey);
 
         QList<XmlNode> files = folderFiles(m_ctx.folders, folderId);
+        const QList<XmlNode> inDocumentOrder = files;
+        QList<int> sortOrigins; // each sorted file's place in document order
         if (!sSortCol.isEmpty()) {
             NodeSortArray sorted(files, sortAttributeOf(sSortCol));
             if (sorted.upper() >= 1)
                 sortNodes(sorted, 1, sorted.upper(), iSortOrder);
             files = sorted.nodes();
+            sortOrigins.reserve(files.size());
+            for (qint32 k = 1; k <= sorted.upper(); ++k)
+                sortOrigins.append(sorted.at(k).origin);
         }
 
         const FileRowContext context = fileRowContext();
+        Listing listing;
+        listing.folderKey = sNodeKey;
+        listing.context = context;
+        listing.folderRows = int(rows.size());
+        listing.files = inDocumentOrder;
+        listing.rowOf.assign(size_t(inDocumentOrder.size()), -1);
         try {
-            for (const XmlNode& file : files) {
-                if (!listsInFolder(file, folderId))
+            for (qsizetype k = 0; k < files.size(); ++k) {
+                if (!listsInFolder(files[k], folderId))
                     continue;
-                rows.append(fileRowData(file, context, m_ctx.currentUserName));
+                rows.append(fileRowData(files[k], context, m_ctx.currentUserName));
+                const int origin = sortOrigins.isEmpty() ? int(k) : sortOrigins[k];
+                listing.rowOf[size_t(origin)] = int(rows.size()) - 1;
             }
         } catch (...) {
             list->addItems(rows); // the rows before the failing one stay
             throw;
         }
         list->addItems(rows);
+        listing.documentRevision = m_ctx.folders.revision();
+        listing.listRevision = list->revision();
+        m_listing = std::move(listing);
         thumbnailPass(rows);
         findNavigationStep();
     });
+}
+
+bool FileListPane::sortInPlace(const QString& sNodeKey, const QString& sSortCol,
+                               qint16 iSortOrder) {
+    KeyedList* list = m_ctx.views.FileList;
+    if (!m_listing || sSortCol.isEmpty() || m_listing->folderKey != sNodeKey ||
+        m_listing->documentRevision != m_ctx.folders.revision() ||
+        m_listing->listRevision != list->revision() || list->isEditingLabel() ||
+        m_ctx.currentView == ListView::Thumbnails)
+        return false;
+    Listing& listing = *m_listing;
+    // The sub-folder rows are the tree's children as the listing reads them.
+    const QTreeWidgetItem* node = m_ctx.views.FileTree->node(sNodeKey);
+    if (!node || node->childCount() != listing.folderRows)
+        return false;
+    for (int c = 0; c < listing.folderRows; ++c) {
+        const QTreeWidgetItem* child = node->child(c);
+        const ListItem row = list->itemAt(c);
+        if (row.key() != KeyedTree::key(child) || row.text() != child->text(0) ||
+            row.icon() != QLatin1String("largefolder") ||
+            row.smallIcon() != KeyedTree::imageKey(child) || row.tag() != KeyedTree::tag(child))
+            return false;
+    }
+    const FileRowContext context = fileRowContext();
+    if (!(context == listing.context))
+        return false;
+
+    // The listing's steps, with the rows it would build taken from the list.
+    m_ctx.page.trap(QStringLiteral(" LoadListView "), [&] {
+        thumbnailsBeforeListing();
+        list->setTag(sNodeKey);
+        NodeSortArray sorted(listing.files, sortAttributeOf(sSortCol));
+        if (sorted.upper() >= 1)
+            sortNodes(sorted, 1, sorted.upper(), iSortOrder);
+
+        std::vector<int> order;
+        order.reserve(size_t(list->count()));
+        for (int c = 0; c < listing.folderRows; ++c)
+            order.push_back(c);
+        for (qint32 k = 1; k <= sorted.upper(); ++k) {
+            const int row = listing.rowOf[size_t(sorted.at(k).origin)];
+            if (row < 0)
+                continue;
+            order.push_back(row);
+        }
+        list->reorderItems(order);
+        // A refill leaves no row selected or current, and the list at its top.
+        list->shownView()->selectionModel()->clear();
+        list->shownView()->scrollToTop();
+
+        // Building the rows in this order would have left the current user's name as the last
+        // row that sets it does (each row's "user" tag is its owner).
+        if (!context.currentUserEntries.isEmpty()) {
+            for (int r = list->count() - 1; r >= listing.folderRows; --r) {
+                const QString owner = list->itemAt(r).subItemTag(QStringLiteral("user"));
+                const auto& entries = context.currentUserEntries;
+                if (std::any_of(entries.begin(), entries.end(),
+                                [&](const auto& entry) { return entry.first != owner; })) {
+                    noteCurrentUser(context, owner, m_ctx.currentUserName);
+                    break;
+                }
+            }
+        }
+
+        std::vector<int> placeOf(order.size());
+        for (size_t k = 0; k < order.size(); ++k)
+            placeOf[size_t(order[k])] = int(k);
+        for (int& row : listing.rowOf)
+            if (row >= 0)
+                row = placeOf[size_t(row)];
+        listing.listRevision = list->revision();
+        thumbnailPass({});
+        findNavigationStep();
+    });
+    return true;
 }
 
 void FileListPane::sortNodes(NodeSortArray& array, qint32 l, qint32 r, qint16 order) {

@@ -6,6 +6,8 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
+#include <vector>
 
 // The file list's rows as the node updates see them, over the control's list. File rows are
 // built again through the same row builder the listing uses.
@@ -60,7 +62,9 @@ public:
                             qint16 iSortOrder);
     // A row of the list taken as the user's click on it (the selection's command states).
     void FileList_ItemClick(const ListItem& item);
-    // Flips the sort memory and lists the folder again sorted by the column's key.
+    // Flips the sort memory and shows the folder sorted by the column's key: the rows the list
+    // holds are put in the order the sorted listing would give them when nothing changed since
+    // the folder was listed, otherwise the folder is listed again.
     void FileList_ColumnClick(const QString& columnKey);
 
     // The step a find walk takes after each listing (the walk goes on while a path is pending).
@@ -71,6 +75,20 @@ public:
     void setRows(std::unique_ptr<FileListRows> rows) { m_rows = std::move(rows); }
 
 private:
+    // What the last listing that completed built its rows from, so that a later sort of the same
+    // rows can order them in place.
+    struct Listing {
+        QString folderKey;
+        quint64 documentRevision = 0;
+        quint64 listRevision = 0;
+        FileRowContext context;
+        int folderRows = 0;
+        QList<XmlNode> files;   // the folder's files in document order, listed or not
+        std::vector<int> rowOf; // each file's row in the list, -1 for a file without one
+    };
+    // The sorted listing done by ordering the rows the list holds; false (nothing done) when the
+    // list, the document, the folder's sub-folders or the row context changed since the listing.
+    bool sortInPlace(const QString& sNodeKey, const QString& sSortCol, qint16 iSortOrder);
     // The listing's sort over a 1-based array; errors end the range's sort and are reported.
     void sortNodes(NodeSortArray& array, qint32 l, qint32 r, qint16 order);
     FileRowContext fileRowContext() const;
@@ -85,4 +103,5 @@ private:
     ColumnSortMemory m_sortMemory;
     std::unique_ptr<FileListRows> m_rows = std::make_unique<NoFileListRows>();
     std::function<void()> m_findStep;
+    std::optional<Listing> m_listing;
 };

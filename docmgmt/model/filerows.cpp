@@ -85,6 +85,13 @@ void FileRowContext::readUserList(const QString& userListXml, int32_t currentUse
     }
 }
 
+void noteCurrentUser(const FileRowContext& context, const QString& userId,
+                     QString& currentUserName) {
+    for (const auto& [id, name] : context.currentUserEntries)
+        if (id != userId)
+            currentUserName = name;
+}
+
 bool isListedFile(const XmlNode& file) {
     const QString uploaded = attributeOf(file, QStringLiteral("IsUploaded"));
     if (uploaded == QLatin1String("True"))
@@ -149,9 +156,7 @@ ListRowData fileRowData(const XmlNode& file, const FileRowContext& context,
     // The owner's name; the current user's entries under another id name the current user.
     const QString userId = a.value("UserID");
     subs.append({QStringLiteral("user"), context.userNames.value(userId), userId});
-    for (const auto& [id, name] : context.currentUserEntries)
-        if (id != userId)
-            currentUserName = name;
+    noteCurrentUser(context, userId, currentUserName);
 
     subs.append(
         {QStringLiteral("VersionNumber"), versioned ? a.value("VersionNumber") : QString(), {}});
@@ -242,13 +247,18 @@ QList<XmlNode> folderFiles(const FolderDocument& folders, int32_t folderId) {
     if (root.isNull())
         return {};
     const XmlNode folder = folders.folderByNumber(folderId);
-    return root.elementsByTagName(
-        "file", "ParentID", folder,
-        [folderId](std::optional<QByteArrayView> parentId, bool inFolder) {
-            if (parentId && namesFolder(*parentId, folderId))
-                return true;
-            return inFolder && (!parentId || !IsNumeric(QString::fromUtf8(*parentId)));
-        });
+    // The files stand under one element as a rule: only its descendants are scanned then.
+    const std::optional<XmlNode> place = folders.placeOfFolderFiles(folderId, folder);
+    if (place && place->isNull())
+        return {};
+    return (place ? *place : root)
+        .elementsByTagName("file", "ParentID", folder,
+                           [folderId](std::optional<QByteArrayView> parentId, bool inFolder) {
+                               if (parentId && namesFolder(*parentId, folderId))
+                                   return true;
+                               return inFolder &&
+                                      (!parentId || !IsNumeric(QString::fromUtf8(*parentId)));
+                           });
 }
 
 bool listsInFolder(const XmlNode& file, int32_t folderId) {

@@ -31,7 +31,14 @@ struct FileRowContext {
     // Reads the user list text (a "UserList" of "User" elements); an empty or unreadable text
     // gives no entries.
     void readUserList(const QString& userListXml, int32_t currentUserId);
+
+    bool operator==(const FileRowContext&) const = default;
 };
+
+// What building the row of a file owned by userId does to currentUserName: the current user's
+// last entry under another id names the current user.
+void noteCurrentUser(const FileRowContext& context, const QString& userId,
+                     QString& currentUserName);
 
 // The row of a "file" element: key "FI" + ID, text Name, tag AccessType, icons, blue text for a
 // web link, the checked-out tool tip under version control, and the sub-items in their fixed
@@ -84,7 +91,8 @@ void quickSortNodes(NodeSortArray& array, qint32 l, qint32 r, qint16 order, cons
 // The listed folder's files in document order: every file element whose ParentID names the
 // folder, wherever it stands, and the files inside the folder's element whose ParentID is
 // missing or no number (listing them reports that). Files of other folders are left alone:
-// they are neither sorted nor read further.
+// they are neither sorted nor read further. The document's index of files by folder spares the
+// scan of every file element.
 QList<XmlNode> folderFiles(const FolderDocument& folders, int32_t folderId);
 
 // Whether a file of folderFiles gets a row: it is listed (isListedFile) and its ParentID reads

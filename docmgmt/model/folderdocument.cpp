@@ -10,6 +10,7 @@
 namespace {
 
 const QString kId = QStringLiteral("ID");
+const QString kParentId = QStringLiteral("ParentID");
 constexpr int32_t kInvalidUseOfNull = 94;
 
 const QString& kindName(FolderIndex::Kind kind) {
@@ -74,6 +75,7 @@ void FolderDocument::loadRoot(const XmlDocument& parsed) {
         fresh.setDocumentElement(fresh.importNode(parsedRoot, true));
         m_doc = fresh;
     }
+    ++m_revision;
     rebuildIndex();
 }
 
@@ -212,6 +214,7 @@ bool IsParentNode(const XmlNode& candidate, const XmlNode& node) {
 XmlNode FolderDocument::appendChild(const XmlNode& parent, const XmlNode& child) {
     // The index holds elements, not places: a move inside the document leaves it as it is.
     const bool wasLive = isLive(child);
+    ++m_revision;
     XmlNode target = parent;
     XmlNode appended = target.appendChild(child);
     if (appended.isNull())
@@ -245,6 +248,7 @@ void FolderDocument::removeElement(const XmlNode& element) {
         return;
     if (isLive(element))
         m_index.removeSubtree(element);
+    ++m_revision;
     parent.removeChild(element);
 }
 
@@ -253,6 +257,7 @@ XmlNode FolderDocument::replaceElement(const XmlNode& replacement, const XmlNode
     if (parent.isNull())
         return XmlNode();
     const bool live = isLive(oldElement);
+    ++m_revision;
     XmlNode copy = m_doc.importNode(replacement, true);
     if (live)
         m_index.removeSubtree(oldElement);
@@ -264,9 +269,16 @@ XmlNode FolderDocument::replaceElement(const XmlNode& replacement, const XmlNode
 
 void FolderDocument::setAttribute(const XmlNode& node, const QString& name, const QString& value) {
     XmlNode element = node;
+    ++m_revision;
     const auto kind = FolderIndex::kindOf(element);
-    if (name != kId || !kind || !isLive(element)) {
+    if (!kind || (name != kId && name != kParentId) || !isLive(element)) {
         element.setAttribute(name, value);
+        return;
+    }
+    if (name == kParentId) {
+        element.setAttribute(name, value);
+        if (kind == FolderIndex::File)
+            m_index.addToParent(element);
         return;
     }
     if (element.hasAttribute(kId))
@@ -277,10 +289,68 @@ void FolderDocument::setAttribute(const XmlNode& node, const QString& name, cons
 
 void FolderDocument::removeAttribute(const XmlNode& node, const QString& name) {
     XmlNode element = node;
+    ++m_revision;
     const auto kind = FolderIndex::kindOf(element);
     if (name == kId && kind && element.hasAttribute(kId) && isLive(element))
         m_index.remove(*kind, element, element.attribute(kId));
+    const bool reparent = name == kParentId && kind == FolderIndex::File &&
+                          element.hasAttribute(kParentId) && isLive(element);
     element.removeAttribute(name);
+    if (reparent)
+        m_index.addToParent(element);
+}
+
+std::optional<XmlNode> FolderDocument::placeOfFolderFiles(qint64 folder,
+                                                          const XmlNode& folderElement) const {
+    // Whether an indexed file still belongs to the folder, and where it stands.
+    const auto belongs = [&](const XmlNode& file, FolderIndex::Parent expected) {
+        qint64 named = 0;
+        const FolderIndex::Parent parent =
+            FolderIndex::parentOf(file.attributeView().find("ParentID"), named);
+        return parent == expected && (parent != FolderIndex::Parent::Folder || named == folder) &&
+               isLive(file);
+    };
+    XmlNode place;
+    bool several = false;
+    const auto standsUnder = [&](const XmlNode& parent) {
+        if (place.isNull())
+            place = parent;
+        else if (!(parent == place))
+            several = true;
+    };
+    // The folder's own list, with what left it dropped.
+    if (QList<XmlNode>* naming = m_index.filesNaming(folder)) {
+        QList<XmlNode> kept;
+        kept.reserve(naming->size());
+        for (const XmlNode& file : std::as_const(*naming)) {
+            const XmlNode parent = file.parentNode();
+            // A file beside the others is checked once its parent is; the first one always.
+            if (!place.isNull() && parent == place) {
+                kept.append(file);
+                continue;
+            }
+            if (!belongs(file, FolderIndex::Parent::Folder))
+                continue;
+            kept.append(file);
+            standsUnder(parent);
+        }
+        *naming = std::move(kept);
+    }
+    if (!folderElement.isNull()) {
+        QList<XmlNode>& loose = m_index.filesWithoutParentNumber();
+        QList<XmlNode> kept;
+        for (const XmlNode& file : std::as_const(loose)) {
+            if (!belongs(file, FolderIndex::Parent::NoNumber))
+                continue;
+            kept.append(file);
+            if (file.parentNode() == folderElement)
+                standsUnder(folderElement);
+        }
+        loose = std::move(kept);
+    }
+    if (several)
+        return std::nullopt;
+    return place;
 }
 
 bool FolderDocument::indexAgreesWithScan() const {
@@ -313,6 +383,41 @@ bool FolderDocument::indexAgreesWithScan() const {
             if (number && (!numbered || !numbered->contains(e)))
                 return false;
         }
+    }
+    return filesByFolderAgreeWithScan();
+}
+
+bool FolderDocument::filesByFolderAgreeWithScan() const {
+    const XmlNode top = m_doc.documentElement();
+    if (top.isNull())
+        return true;
+    // Every folder a file or a folder element names.
+    QList<qint64> folders;
+    for (const XmlNode& f : m_doc.getElementsByTagName(kindName(FolderIndex::File))) {
+        qint64 named = 0;
+        if (FolderIndex::parentOf(f.attributeView().find("ParentID"), named) ==
+            FolderIndex::Parent::Folder)
+            folders.append(named);
+    }
+    for (const XmlNode& f : m_doc.getElementsByTagName(kindName(FolderIndex::Folder)))
+        if (const auto number = FolderIndex::xpathInteger(f.attribute(kId)))
+            folders.append(*number);
+    for (const qint64 folder : std::as_const(folders)) {
+        const XmlNode element = folderByNumber(folder);
+        const auto keep = [folder](std::optional<QByteArrayView> parentId, bool inFolder) {
+            qint64 named = 0;
+            const FolderIndex::Parent parent = FolderIndex::parentOf(parentId, named);
+            return (parent == FolderIndex::Parent::Folder && named == folder) ||
+                   (inFolder && parent == FolderIndex::Parent::NoNumber);
+        };
+        const QList<XmlNode> scanned = top.elementsByTagName("file", "ParentID", element, keep);
+        const std::optional<XmlNode> place = placeOfFolderFiles(folder, element);
+        const QList<XmlNode> found =
+            !place            ? scanned
+            : place->isNull() ? QList<XmlNode>()
+                              : place->elementsByTagName("file", "ParentID", element, keep);
+        if (found != scanned)
+            return false;
     }
     return true;
 }

@@ -70,6 +70,12 @@ public:
     XmlNode folderByNumber(qint64 n) const;
     XmlNode fileInFolderByNumber(qint64 n) const;
 
+    // Where the files a folder lists stand (those whose "ParentID" names the folder's number, and
+    // the children of the folder's element whose "ParentID" is missing or no number): the one
+    // element they are all children of, a null node when there are none, nullopt when they stand
+    // under several elements. folderElement is the folder's element (null when it has none).
+    std::optional<XmlNode> placeOfFolderFiles(qint64 folder, const XmlNode& folderElement) const;
+
     // The text of the folder element (with its descendants) that holds a "file" element
     // (name compared without case); "" for any other element or when the folder is absent.
     QString GetParentXML(const XmlNode& element) const;
@@ -96,9 +102,16 @@ public:
     void setAttribute(const XmlNode& element, const QString& name, const QString& value);
     void removeAttribute(const XmlNode& element, const QString& name);
 
+    // Counts the changes made through the members above (a full load included): while it stays
+    // the same, the document is as it was.
+    quint64 revision() const { return m_revision; }
+
     // Whether every lookup by id answers what a scan of the document in order would, and the
     // index holds nothing else. For tests and diagnostics; costs a full scan.
     bool indexAgreesWithScan() const;
+    // The same for the files of each folder a "ParentID" or a folder names: what the index
+    // finds of them is what a scan of the document finds.
+    bool filesByFolderAgreeWithScan() const;
 
 private:
     XmlNode firstByText(FolderIndex::Kind kind, const QString& id) const;
@@ -110,6 +123,7 @@ private:
     XmlDocument m_doc;
     FolderSession m_session;
     mutable FolderIndex m_index;
+    quint64 m_revision = 0;
 };
 
 // True when the candidate is the node itself or one of its ancestors. Elements are compared as

@@ -1,5 +1,9 @@
 #include "docmgmt/model/folderindex.h"
 
+#include "platform/automation/vbconvert.h"
+
+#include <cmath>
+
 namespace {
 
 const QString kId = QStringLiteral("ID");
@@ -28,6 +32,58 @@ void FolderIndex::clear() {
         m_byText[kind].clear();
         m_byNumber[kind].clear();
     }
+    m_byParent.clear();
+    m_noParentNumber.clear();
+}
+
+FolderIndex::Parent FolderIndex::parentOf(std::optional<QByteArrayView> parentId, qint64& folder) {
+    if (!parentId)
+        return Parent::NoNumber;
+    // Plain decimal digits, the usual form, are read without the general conversion.
+    if (!parentId->isEmpty() && parentId->size() <= 9) {
+        qint64 n = 0;
+        bool plain = true;
+        for (char c : *parentId) {
+            if (c < '0' || c > '9') {
+                plain = false;
+                break;
+            }
+            n = n * 10 + (c - '0');
+        }
+        if (plain) {
+            folder = n;
+            return Parent::Folder;
+        }
+    }
+    const QString text = QString::fromUtf8(*parentId);
+    if (!IsNumeric(text))
+        return Parent::NoNumber;
+    const double value = CDbl(text);
+    if (value != std::floor(value) || value < double(std::numeric_limits<int32_t>::min()) ||
+        value > double(std::numeric_limits<int32_t>::max()))
+        return Parent::Other;
+    folder = qint64(value);
+    return Parent::Folder;
+}
+
+void FolderIndex::addToParent(const XmlNode& file) {
+    qint64 folder = 0;
+    const XmlAttributeView attributes = file.attributeView();
+    switch (parentOf(attributes.find("ParentID"), folder)) {
+    case Parent::Folder:
+        m_byParent[folder].append(file);
+        break;
+    case Parent::NoNumber:
+        m_noParentNumber.append(file);
+        break;
+    case Parent::Other:
+        break;
+    }
+}
+
+QList<XmlNode>* FolderIndex::filesNaming(qint64 folder) {
+    const auto it = m_byParent.find(folder);
+    return it == m_byParent.end() ? nullptr : &*it;
 }
 
 std::optional<FolderIndex::Kind> FolderIndex::kindOf(const XmlNode& element) {
@@ -85,6 +141,8 @@ void FolderIndex::addSubtree(const XmlNode& element) {
     const auto kind = kindOf(element);
     if (kind && element.hasAttribute(kId))
         add(*kind, element, element.attribute(kId));
+    if (kind == File)
+        addToParent(element);
     for (XmlNode child = element.firstChildElement(); !child.isNull();
          child = child.nextSiblingElement())
         addSubtree(child);

@@ -35,6 +35,19 @@ public:
 
     qsizetype size() const; // elements indexed, both kinds
 
+    // The "file" elements by the folder their "ParentID" names, read as the listing reads it,
+    // and those whose "ParentID" is missing or no number. These lists are loose: an element is
+    // added when it joins the document or its "ParentID" changes, and stays after it left or
+    // names another folder until its folder's files are looked up (FolderDocument drops it
+    // then), so a list may hold elements that no longer belong there, never lack one that does.
+    enum class Parent { Folder, NoNumber, Other };
+    // How a "ParentID" (nullopt: missing) reads: a folder's number (set in folder), no number,
+    // or a number that names no folder (not whole, or past 32 bits).
+    static Parent parentOf(std::optional<QByteArrayView> parentId, qint64& folder);
+    void addToParent(const XmlNode& file);
+    QList<XmlNode>* filesNaming(qint64 folder);
+    QList<XmlNode>& filesWithoutParentNumber() { return m_noParentNumber; }
+
     static std::optional<Kind> kindOf(const XmlNode& element);
     // The "ID" text read as an XPath 1.0 number, when that number is whole.
     static std::optional<qint64> xpathInteger(const QString& text);
@@ -43,6 +56,8 @@ private:
     using Bucket = QList<XmlNode>;
     QHash<QString, Bucket> m_byText[2];
     QHash<qint64, Bucket> m_byNumber[2];
+    QHash<qint64, Bucket> m_byParent;
+    Bucket m_noParentNumber;
 };
 
 // True when a comes before b in document order (both in one tree; a node precedes its

@@ -282,14 +282,24 @@ public:
         std::stable_sort(order.begin(), order.end(), [ascending](const auto& a, const auto& b) {
             return ascending ? a.first < b.first : b.first < a.first;
         });
+        std::vector<int> places;
+        places.reserve(order.size());
+        for (const auto& entry : order)
+            places.push_back(entry.second->index);
+        permute(places);
+    }
+
+    // Puts the rows in a new order with one layout change: order[k] is the present place of the
+    // row that goes to place k. Persistent indexes (selection, current item) move with their rows.
+    void permute(const std::vector<int>& order) {
         emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
         std::vector<int> newPlace(rows.size());
-        for (size_t r = 0; r < order.size(); ++r)
-            newPlace[size_t(order[r].second->index)] = int(r);
-        for (size_t r = 0; r < order.size(); ++r)
-            rows[size_t(order[r].second->index)].release();
-        for (size_t r = 0; r < order.size(); ++r)
-            rows[r].reset(order[r].second);
+        std::vector<std::unique_ptr<KeyedRow>> moved(rows.size());
+        for (size_t r = 0; r < order.size(); ++r) {
+            newPlace[size_t(order[r])] = int(r);
+            moved[r] = std::move(rows[size_t(order[r])]);
+        }
+        rows = std::move(moved);
         const QModelIndexList from = persistentIndexList();
         QModelIndexList to;
         to.reserve(from.size());
@@ -349,6 +359,7 @@ QString ListItem::tag() const {
 }
 void ListItem::setTag(const QString& tag) {
     m_row->tag = tag;
+    ++m_list->m_revision;
 }
 QString ListItem::toolTipText() const {
     return m_row->toolTip;
@@ -452,6 +463,7 @@ void ListItem::setSubItemText(const QString& key, const QString& text) {
 
 void ListItem::setSubItemTag(const QString& key, const QString& tag) {
     m_row->subItems[subIndex(key)].tag = tag;
+    ++m_list->m_revision;
 }
 
 QString ListItem::subItemToolTipText(const QString& key) const {
@@ -476,6 +488,14 @@ KeyedList::KeyedList(QWidget* parent)
         if (section >= 0 && section < int(m_model->columns.size()))
             emit ColumnClick(m_model->columns[size_t(section)].key);
     });
+    // Every change of the rows the views hear of counts; the tags, which no view shows, count
+    // where they are set.
+    const auto count = [this] { ++m_revision; };
+    connect(m_model, &QAbstractItemModel::dataChanged, this, count);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, count);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, count);
+    connect(m_model, &QAbstractItemModel::modelReset, this, count);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, count);
     auto* icons = new EventView<QListView>;
     icons->setResizeMode(QListView::Adjust);
     icons->setWrapping(true);
@@ -877,6 +897,22 @@ void KeyedList::setMultiSelect(bool on) {
 
 void KeyedList::sortItems(const QString& columnKey, bool ascending) {
     m_model->sortBy(columnIndex(columnKey), ascending);
+}
+
+void KeyedList::reorderItems(const std::vector<int>& order) {
+    const size_t n = m_model->rows.size();
+    std::vector<bool> seen(n, false);
+    bool permutation = order.size() == n;
+    for (size_t k = 0; permutation && k < n; ++k) {
+        const int from = order[k];
+        permutation = from >= 0 && size_t(from) < n && !seen[size_t(from)];
+        if (permutation)
+            seen[size_t(from)] = true;
+    }
+    if (!permutation)
+        raiseError(VbErr::InvalidCall);
+    if (n > 0)
+        m_model->permute(order);
 }
 
 bool KeyedList::startLabelEdit(const ListItem& item) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class ImageList;
 class QIcon;
@@ -147,6 +148,15 @@ public:
     // Sorts the rows by the texts of a column (case-insensitive); rows keep their keys, selection
     // and check state. Raises 35601 for an unknown column.
     void sortItems(const QString& columnKey, bool ascending);
+    // Puts the rows in a new order with one layout change: order[k] is the present place
+    // (0-based) of the row that goes to place k. Rows keep their keys, selection and check
+    // state. Raises 5 when the order is not a permutation of the rows.
+    void reorderItems(const std::vector<int>& order);
+    // Counts every change of the rows (added, removed, reordered, or any of a row's values):
+    // while it stays the same, the rows are as they were.
+    quint64 revision() const { return m_revision; }
+    // Whether a label edit is open.
+    bool isEditingLabel() const { return m_editing != nullptr; }
 
     // Rows may show an icon of their own in place of their image-list image (a file's type, say).
     // The namer gives a row's icon name from the row and its image key ("" keeps the image); it
@@ -211,4 +221,5 @@ private:
     IconPainter m_iconPainter;
     bool m_checkboxes = false;
     bool m_settingCheck = false; // a tick set by code is under way
+    quint64 m_revision = 0;
 };

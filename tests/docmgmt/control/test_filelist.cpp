@@ -198,6 +198,113 @@ TEST_F(FileListTest, ColumnClicksSortFilesAndAlternateTheOrder) {
     EXPECT_TRUE(page->errorDescriptions().isEmpty()) << "a file elsewhere is not sorted";
 }
 
+// A column click orders the rows the list holds when nothing changed since the listing: the
+// rows, their order, the selection, the current user's name and what the page hears are those of
+// the sorted listing, and the views see one layout change instead of a refill.
+TEST_F(FileListTest, AColumnClickInPlaceGivesWhatTheSortedListingGives) {
+    // Two entries of the current user under different ids: the name the rows leave depends on
+    // the owner of the last row.
+    ctrl->setXMLUserList(R"(<UserList><User UserID="5" UserName="Ann"/>)"
+                         R"(<User UserID="05" UserName="Anna"/><User UserID="7" UserName="Bob"/>)"
+                         R"(</UserList>)");
+    page->clear(); // no store yet: the user's own name is not known
+    // Ties in every column, a web link, a file the listing leaves out, a file lacking "OwnerID"
+    // (its sort reports), owners that name the current user differently.
+    load(store(file("80", R"(Title="same" Size="5" Name="m" OwnerID="1" UserID="5")") +
+                   file("81", R"(Title="same" Size="5" Name="M" OwnerID="1" UserID="05")") +
+                   file("82", R"(Type="URL" IsUploaded="False" Size="" Title="a" Name="z")"
+                              R"( OwnerID="2")") +
+                   file("83", R"(IsUploaded="False" Title="b" Size="1" OwnerID="3")") +
+                   file("84", R"(Title="Same" Size="40" Name="k" UserID="05")") +
+                   file("85", R"(Title="c" Size="5" Name="a" OwnerID="1" UserID="5")") +
+                   file("86", R"(Title="same" Size="0" Name="m" OwnerID="0")"),
+               file("89", R"(ParentID="2")")));
+    for (const char* key : {"Name", "Title", "Size", "OwnerID"})
+        list->addColumn(key, key, 1000);
+    show();
+    QAbstractItemModel* model = list->shownView()->model();
+    int resets = 0;
+    int layouts = 0;
+    QObject::connect(model, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    QObject::connect(model, &QAbstractItemModel::layoutChanged, [&] { ++layouts; });
+
+    struct Outcome {
+        QStringList keys;
+        int selected = 0;
+        QString current;
+        QString userName;
+        QStringList errors;
+        bool operator==(const Outcome&) const = default;
+    };
+    auto outcome = [&] {
+        const ListItem current = list->selectedItem();
+        return Outcome{keys(), int(list->selectedItems().size()),
+                       current.isNull() ? QString() : current.key(), ctrl->currentUserName(),
+                       page->errorDescriptions()};
+    };
+    auto selectSome = [&] {
+        list->setSelectedItem(list->item("FI85"));
+        list->setSelectedItem(list->item("ID3"), 2);
+        ctrl->setCurrentUserName("nobody");
+        page->clear();
+    };
+
+    // Each column clicked twice: the second click orders the rows the first ordered in place.
+    qint16 order = 0;
+    auto click = [&](const char* column) {
+        order = order == 1 ? 0 : 1;
+        selectSome();
+        resets = layouts = 0;
+        emit list->ColumnClick(column);
+        EXPECT_EQ(resets, 0) << "the rows were not built again";
+        EXPECT_EQ(layouts, 1);
+        return outcome();
+    };
+    auto listing = [&](const char* column, qint16 sortOrder) {
+        selectSome();
+        ctrl->LoadListView("ID1", column, sortOrder);
+        return outcome();
+    };
+    for (const char* column : {"Name", "Title", "Size", "OwnerID"}) {
+        SCOPED_TRACE(column);
+        const Outcome first = click(column);
+        const Outcome second = click(column);
+        EXPECT_EQ(second, listing(column, order));
+        EXPECT_EQ(first, listing(column, order == 1 ? 0 : 1));
+        EXPECT_EQ(first.keys.mid(0, 2), QStringList({"ID2", "ID3"}));
+        // The web link's empty size and the file without "OwnerID" end a range of the sort.
+        EXPECT_EQ(first.errors.isEmpty(), QString(column) == "Name" || QString(column) == "Title");
+        EXPECT_NE(first.keys, second.keys);
+    }
+
+    // What changed since the listing is listed again: a row the list changed, a document change,
+    // a sub-folder the tree gained.
+    const std::vector<std::function<void()>> changes{
+        [&] { list->item("FI80").setText("edited"); },
+        [&] { ctrl->folders().setAttribute(ctrl->folders().GetXMlNode("FI84"), "Name", "0first"); },
+        [&] {
+            ctrl->views().FileTree->addNode(ctrl->views().FileTree->node("ID1"), "ID7", "C",
+                                            "closed");
+        },
+    };
+    for (size_t c = 0; c < changes.size(); ++c) {
+        SCOPED_TRACE(c);
+        ctrl->LoadListView("ID1");
+        changes[c]();
+        order = order == 1 ? 0 : 1;
+        selectSome();
+        resets = 0;
+        emit list->ColumnClick("Name");
+        const Outcome clicked = outcome();
+        EXPECT_GE(resets, 1) << "listed again";
+        selectSome();
+        ctrl->LoadListView("ID1", "Name", order);
+        EXPECT_EQ(clicked, outcome());
+    }
+    EXPECT_EQ(list->item("FI80").text(), "m");
+    EXPECT_EQ(keys().mid(0, 3), QStringList({"ID2", "ID3", "ID7"}));
+}
+
 TEST_F(FileListTest, AFailingListingReportsAndKeepsTheRowsBeforeIt) {
     ctrl->setXml(
         store(file("40", "") + file("41", "").replace(R"( Title="t41")", "") + file("42", "")));

@@ -332,6 +332,98 @@ TEST_F(FolderDocumentTest, IndexFollowsEveryChange) {
     EXPECT_TRUE(folders.GetXMlNode("ID31").isNull());
 }
 
+// The files of each folder found through the index are those a scan finds, after every kind of
+// change that adds, removes or re-parents a file.
+TEST_F(FolderDocumentTest, FilesByFolderFollowEveryChange) {
+    const auto file = [&](const QString& id) { return folders.GetXMlNode("FI" + id); };
+    const auto folder = [&](const QString& id) { return folders.GetXMlNode("ID" + id); };
+    const auto reply = [](const QString& text) { return parse(text); };
+    const std::vector<std::pair<std::string, std::function<void()>>> steps = {
+        {"move file 10 into folder 2 (cut and paste)",
+         [&] {
+             const XmlNode moved = folders.appendChild(folder("2"), file("10"));
+             folders.setAttribute(moved, "ParentID", "2");
+         }},
+        {"move it back",
+         [&] {
+             const XmlNode moved = folders.appendChild(folders.root(), file("10"));
+             folders.setAttribute(moved, "ParentID", "1");
+         }},
+        {"new files from a reply (add files)",
+         [&] {
+             const XmlDocument r = reply(R"(<r><file ID="20" ParentID="2"/><file ID="21" )"
+                                         R"(ParentID="2"/></r>)");
+             for (const XmlNode& f : r.documentElement().childElements())
+                 folders.appendCopy(folder("2"), f);
+         }},
+        {"a file's ParentID in other forms",
+         [&] {
+             folders.setAttribute(file("20"), "ParentID", "002");
+             folders.setAttribute(file("21"), "ParentID", " 2.0");
+         }},
+        {"ParentIDs that are no number, missing, or name no folder",
+         [&] {
+             folders.setAttribute(file("20"), "ParentID", "two");
+             folders.removeAttribute(file("21"), "ParentID");
+             folders.setAttribute(file("11"), "ParentID", "2.5");
+         }},
+        {"and back",
+         [&] {
+             folders.setAttribute(file("20"), "ParentID", "2");
+             folders.setAttribute(file("21"), "ParentID", "2");
+             folders.setAttribute(file("11"), "ParentID", "2");
+         }},
+        {"a reference file nested in a file, naming folder 2",
+         [&] {
+             folders.appendCopy(file("11"),
+                                reply(R"(<file ID="22" ParentID="2"/>)").documentElement());
+         }},
+        {"it goes", [&] { folders.removeElement(file("22")); }},
+        {"a file of folder 2 standing in folder 3",
+         [&] {
+             folders.appendCopy(folder("3"),
+                                reply(R"(<file ID="23" ParentID="2"/>)").documentElement());
+         }},
+        {"replace it (check-in) in folder 2",
+         [&] {
+             folders.replaceElement(reply(R"(<file ID="24" ParentID="2"/>)").documentElement(),
+                                    file("23"));
+             folders.appendChild(folder("2"), file("24"));
+         }},
+        {"delete files",
+         [&] {
+             folders.removeElement(file("20"));
+             folders.removeElement(file("11"));
+         }},
+        {"a removal behind the document's back",
+         [&] {
+             XmlNode parent = folder("2");
+             parent.removeChild(file("21"));
+         }},
+        {"merge a subtree with a new folder and its files",
+         [&] {
+             folders.mergeChildren(folder("3"),
+                                   reply(R"(<folder ID="3"><folder ID="5" ParentID="3"/>)"
+                                         R"(<file ID="30" ParentID="3"/><file ID="31"/></folder>)")
+                                       .documentElement());
+         }},
+        {"delete folder 2 with its files", [&] { folders.removeElement(folder("2")); }},
+        {"a full load", [&] { load(folders, kF0); }},
+    };
+    EXPECT_TRUE(folders.filesByFolderAgreeWithScan());
+    for (const auto& [name, change] : steps) {
+        change();
+        EXPECT_TRUE(folders.filesByFolderAgreeWithScan()) << name;
+    }
+    // The root's files stand under the root alone; folder 4 has none.
+    EXPECT_EQ(folders.placeOfFolderFiles(1, folders.root()), std::optional(folders.root()));
+    EXPECT_EQ(folders.placeOfFolderFiles(4, folder("4")), std::optional(XmlNode()));
+    // A file of folder 2 standing elsewhere makes the files stand in several places.
+    folders.appendCopy(folder("3"), reply(R"(<file ID="25" ParentID="2"/>)").documentElement());
+    EXPECT_EQ(folders.placeOfFolderFiles(2, folder("2")), std::nullopt);
+    EXPECT_TRUE(folders.filesByFolderAgreeWithScan());
+}
+
 TEST_F(FolderDocumentTest, SharedIdsAnswerTheFirstInDocumentOrder) {
     // A second file 10 before the first one in document order, then one after it.
     XmlDocument reply = parse(R"(<file ID="10" Name="early.dwg"/>)");

@@ -110,6 +110,61 @@ TEST_F(KeyedListTest, ARowBuiltAnewKeepsItsPlaceAndSelection) {
     }
 }
 
+// Rows put in a new order keep their handles, selection, current item and check state; each
+// change of the rows counts, a selection does not.
+TEST_F(KeyedListTest, ReorderedRowsKeepTheirStateAndEveryRowChangeCounts) {
+    list.setCheckboxes(true);
+    list.addItems({row("FI1", "a"), row("FI2", "b"), row("FI3", "c"), row("FI4", "d")});
+    const ListItem b = list.item("FI2");
+    list.item("FI3").setChecked(true);
+    list.setSelectedItem(list.item("FI4"));
+    list.setSelectedItem(b, 2);
+    quint64 seen = list.revision();
+    list.reorderItems({3, 1, 0, 2});
+    EXPECT_EQ(keys(), QStringList({"FI4", "FI2", "FI1", "FI3"}));
+    EXPECT_NE(list.revision(), seen);
+    EXPECT_EQ(list.indexOf(b), 1);
+    EXPECT_EQ(list.itemAt(1), b);
+    EXPECT_EQ(selected(), QStringList({"FI4", "FI2"}));
+    EXPECT_EQ(list.selectedItem().key(), "FI2");
+    EXPECT_TRUE(list.item("FI3").checked());
+    EXPECT_EQ(cell(3, 1).toString(), "N-c");
+
+    for (const std::vector<int>& bad :
+         {std::vector<int>{0, 1, 2}, std::vector<int>{0, 1, 1, 2}, std::vector<int>{0, 1, 2, 4}}) {
+        try {
+            list.reorderItems(bad);
+            ADD_FAILURE() << "not a permutation was taken";
+        } catch (const VbError& e) {
+            EXPECT_EQ(e.number, 5);
+        }
+    }
+    EXPECT_EQ(keys(), QStringList({"FI4", "FI2", "FI1", "FI3"}));
+
+    const std::vector<std::function<void()>> changes{
+        [&] { list.item("FI1").setTag("t"); },
+        [&] { list.item("FI1").setSubItemTag("size", "9"); },
+        [&] { list.item("FI1").setText("x"); },
+        [&] { list.item("FI1").setGhosted(true); },
+        [&] { list.item("FI1").setChecked(true); },
+        [&] { list.replaceItem(0, row("FI5", "e")); },
+        [&] { list.addItem("FI6", "f"); },
+        [&] { list.removeItem("FI6"); },
+        [&] { list.sortItems("Name", true); },
+        [&] { list.clearItems(); },
+    };
+    for (size_t c = 0; c < changes.size(); ++c) {
+        seen = list.revision();
+        changes[c]();
+        EXPECT_NE(list.revision(), seen) << c;
+    }
+    list.addItems({row("FI1", "a"), row("FI2", "b")});
+    seen = list.revision();
+    list.setSelectedItem(list.item("FI1"));
+    list.clearSelection();
+    EXPECT_EQ(list.revision(), seen);
+}
+
 // The rows keep the images they were given: a list that outlives its image lists (a closing
 // dialog's list painting once more) still paints them.
 TEST_F(KeyedListTest, RowsKeepTheirImagesWhenTheImageListsGo) {
