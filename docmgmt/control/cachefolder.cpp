@@ -70,3 +70,15 @@ QString cacheFilePath(const QString& cacheFolder, const QString& name) {
         raiseError(VbErr::BadFileName);
     return shell::joinPath(cacheFolder, name);
 }
+
+void removeCachedFile(const QString& name) {
+    QString path;
+    try {
+        path = cacheFilePath(GetCachePath(), name);
+    } catch (const VbError&) {
+        qWarning("cache: refused to delete a file named outside the cache");
+        return;
+    }
+    if (QFileInfo::exists(path))
+        QFile::remove(path);
+}

@@ -22,4 +22,8 @@ void fixUpDataFile();
 // name (no separator, not "." or "..", no control character); anything else raises error 52.
 QString cacheFilePath(const QString& cacheFolder, const QString& name);
 
+// Removes the file of the cache folder with that name when it is there. A name that is no plain
+// file name cannot be in the cache: nothing is removed and a warning is logged.
+void removeCachedFile(const QString& name);
+
 using shell::isServerObjectName;

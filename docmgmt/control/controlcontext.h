@@ -19,6 +19,9 @@ struct ListView {
     enum State { LargeIcons = 1, SmallIcons = 2, List = 3, Report = 4, Thumbnails = 5 };
 };
 
+// The rights of an item, each through HasRight(IsAdmin, IsOwner, right).
+enum class FolderRight { CanListContents, HasPermission, CanCreateFolder };
+
 // What the control's parts share: the control owns one and passes it by reference to each part.
 // Each part keeps its own state; what more than one part reads or writes lives here.
 struct ControlContext {
@@ -50,4 +53,13 @@ struct ControlContext {
     // HasRight of IsAdmin, the permission object's owner flag and one of its rights; raises 91
     // while there is no permission object.
     bool hasItemRight(bool (cls_PermRequest::*right)() const) const;
+    // A right of the item last examined (the permission object SetUIState loaded); without a
+    // permission object only an administrator has it.
+    bool hasFolderRight(FolderRight right) const;
+    // A right on one folder, asked of a request of its own: a command that acts on the listed
+    // folder is judged on that folder, not on the item examined last.
+    bool hasRightOn(const QString& key, FolderRight right) const;
+    // Makes the permission object for the session's user and group when there is none (the
+    // first full load); errors reach the page under " InitPermClass ".
+    void ensurePermissionObject();
 };

@@ -57,7 +57,7 @@ void DossaroCtrl::setupDownloadCommands() {
     m_commandHooks.DownloadSelectedItems = [this](const QString& guid, double size, int16_t mode) {
         return DownloadSelectedItems(guid, size, mode);
     };
-    m_replies.setHandler(33, [this](const QString& data) { CompleteFileDownload(data); });
+    m_channel.replies().setHandler(33, [this](const QString& data) { CompleteFileDownload(data); });
 }
 
 bool DossaroCtrl::DownloadSelectedItems(const QString& sGUID, double dblSize, int16_t iMode) {
@@ -184,7 +184,7 @@ bool DossaroCtrl::DownloadSelectedItems(const QString& sGUID, double dblSize, in
             m_services.dialogs ? m_services.dialogs->createDownloadForm() : nullptr;
         if (!form)
             raiseError(VbErr::CantCreate);
-        holdDownloadForm(form);
+        m_channel.holdDownloadForm(form);
         form->ChunkCompleted = [this](int16_t total, int16_t number) {
             mDownloadForm_ChunkCompleted(total, number);
         };
@@ -241,7 +241,7 @@ bool DossaroCtrl::DownloadSelectedItems(const QString& sGUID, double dblSize, in
 void DossaroCtrl::CompleteFileDownload(const QVariant& vXML) {
     trap(QStringLiteral(" CompleteFileDownload"), [&] {
         // The page may start another use from inside a show: hold this dialog to the end.
-        const std::shared_ptr<IDownloadForm> form = mDownloadForm;
+        const std::shared_ptr<IDownloadForm> form = m_channel.downloadForm();
         if (!form)
             return;
         const QString text = vXML.toString();
@@ -255,7 +255,7 @@ void DossaroCtrl::CompleteFileDownload(const QVariant& vXML) {
 
 void DossaroCtrl::mDownloadForm_ChunkCompleted(int16_t iTotChunks, int16_t iChunkNum) {
     trap(QStringLiteral(" Private Sub mDownloadForm_ChunkCompleted "), [&] {
-        const std::shared_ptr<IDownloadForm> form = mDownloadForm;
+        const std::shared_ptr<IDownloadForm> form = m_channel.downloadForm();
         if (m_ctx.currentView != ListView::Thumbnails && form &&
             (form->bOpenFileNative || form->bOpenFileTessor)) {
             KeyedList& list = *m_views.FileList;
@@ -287,7 +287,7 @@ void DossaroCtrl::mDownloadForm_ChunkCompleted(int16_t iTotChunks, int16_t iChun
 
 void DossaroCtrl::mDownloadForm_DownloadComplete(const QString&) {
     trap(QStringLiteral(" Private Sub mDownloadForm_DownloadComplete "), [&] {
-        const std::shared_ptr<IDownloadForm> form = mDownloadForm;
+        const std::shared_ptr<IDownloadForm> form = m_channel.downloadForm();
         if (!form)
             return;
         if (m_ctx.currentView != ListView::Thumbnails) {

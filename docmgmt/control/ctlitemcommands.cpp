@@ -16,20 +16,6 @@
 
 namespace {
 
-// A cache file named by the page or the server; a name that is no plain file name cannot be in
-// the cache, so nothing is deleted.
-void deleteCacheFile(const QString& name) {
-    QString path;
-    try {
-        path = cacheFilePath(::GetCachePath(), name);
-    } catch (const VbError&) {
-        qCWarning(lcStore, "refused to delete a cache file named outside the cache");
-        return;
-    }
-    if (QFileInfo::exists(path))
-        QFile::remove(path);
-}
-
 QStringList stringsOf(const QVariant& value) {
     if (value.canConvert<VbStringArray>() && value.userType() == qMetaTypeId<VbStringArray>())
         return value.value<VbStringArray>().items;
@@ -45,7 +31,7 @@ void DossaroCtrl::setupItemCommands() {
         if (!item.isNull())
             m_fileList.FileList_ItemClick(item);
     };
-    hooks.deleteCacheFile = deleteCacheFile;
+    hooks.deleteCacheFile = removeCachedFile;
     hooks.DeleteFiles = [this](const QStringList& guids) {
         DeleteFiles(QVariant::fromValue(VbStringArray(guids, 1)));
     };
@@ -68,10 +54,11 @@ void DossaroCtrl::setupItemCommands() {
         std::make_unique<ItemCommands>(m_ctx, m_enabling, *m_nodeUpdates, std::move(hooks));
     m_itemCommands->setup();
 
-    m_replies.setHandler(1, [this](const QString& data) { DeleteNodesFromUI(data); });
-    m_replies.setHandler(25, [this](const QString& data) { DeleteNodesFromUI(data); });
-    m_replies.setHandler(10, [this](const QString& data) { CompletePaste(data); });
-    m_replies.setHandler(2, [this](const QString& data) { m_itemCommands->EditLabelError(data); });
+    m_channel.replies().setHandler(1, [this](const QString& data) { DeleteNodesFromUI(data); });
+    m_channel.replies().setHandler(25, [this](const QString& data) { DeleteNodesFromUI(data); });
+    m_channel.replies().setHandler(10, [this](const QString& data) { CompletePaste(data); });
+    m_channel.replies().setHandler(
+        2, [this](const QString& data) { m_itemCommands->EditLabelError(data); });
     m_fileToolCommands.insert(QStringLiteral("cut"),
                               [this] { m_itemCommands->CutSelectedItems(); });
     m_fileToolCommands.insert(QStringLiteral("paste"),
@@ -107,7 +94,7 @@ void DossaroCtrl::DeleteFiles(const QVariant& arrFiles) {
             m_services.dialogs ? m_services.dialogs->createDeleteForm() : nullptr;
         if (!form)
             raiseError(VbErr::CantCreate);
-        holdDeleteForm(form);
+        m_channel.holdDeleteForm(form);
         form->settings.IsUsingSSL = m_ctx.folders.session().IsUsingSSL;
         form->settings.LanguageObject = m_ctx.lang;
         form->GUIDs = guids;

@@ -9,8 +9,8 @@ LinkedFiles::Hooks DossaroCtrl::linkHooks() {
     hooks.newLinkForm = [this]() -> std::shared_ptr<ILinkForm> {
         if (!m_services.dialogs)
             return nullptr;
-        holdLinkForm(m_services.dialogs->createLinkForm());
-        return mLinkForm;
+        m_channel.holdLinkForm(m_services.dialogs->createLinkForm());
+        return m_channel.linkForm();
     };
     hooks.addFile = [this](const QString& xml) { return AddFile(xml); };
     hooks.deleteNodesFromUI = [this](const QString& xml) { DeleteNodesFromUI(xml); };
@@ -44,11 +44,12 @@ void DossaroCtrl::setupLinksAndFind() {
                               [this] { m_links.AddWebLinkCommand(); });
     m_fileToolCommands.insert(QStringLiteral("find"), [this] { m_find.DisplayFindUI(); });
     // The store reply's web-link path; the upload adds its own steps to the same handler.
-    if (!m_replies.hasHandler(5))
-        m_replies.setHandler(5, [this](const QString& data) { m_links.UpdateNewFile(data); });
+    if (!m_channel.replies().hasHandler(5))
+        m_channel.replies().setHandler(
+            5, [this](const QString& data) { m_links.UpdateNewFile(data); });
     for (int code : {35, 36})
-        m_replies.setHandler(code,
-                             [this](const QString& data) { m_find.DisplayFoundItems(data, 0); });
+        m_channel.replies().setHandler(
+            code, [this](const QString& data) { m_find.DisplayFoundItems(data, 0); });
 }
 
 QVariant DossaroCtrl::XMLLinkedFiles() const {

@@ -162,7 +162,7 @@ void DossaroCtrl::OpenWithNativeViewer() {
             m_services.dialogs ? m_services.dialogs->createDownloadForm() : nullptr;
         if (!form)
             raiseError(VbErr::CantCreate);
-        holdDownloadForm(form);
+        m_channel.holdDownloadForm(form);
         endHiddenDownloadOnError(form);
         form->lTotalSize = size;
         DownloadItem item;

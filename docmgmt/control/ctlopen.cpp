@@ -20,7 +20,8 @@
 #include <QFile>
 
 void DossaroCtrl::setupOpenCommands() {
-    m_replies.setHandler(13, [this](const QString& data) { OpenFileInTessorViewer(data); });
+    m_channel.replies().setHandler(13,
+                                   [this](const QString& data) { OpenFileInTessorViewer(data); });
     connect(&m_views.menus.item(QStringLiteral("mnuOpenWithTessor")), &MenuItem::Click, this,
             [this] { trap(QStringLiteral("  "), [&] { OpenWithTessorViewer(0, false); }); });
     m_fileToolCommands.insert(QStringLiteral("tessorviewer"),
@@ -47,7 +48,7 @@ void DossaroCtrl::OpenWithTessorViewer(const QVariant& vVersionID, const QVarian
         m_openAbandoned = false;
         std::shared_ptr<IDownloadForm> form =
             m_services.dialogs ? m_services.dialogs->createDownloadForm() : nullptr;
-        holdDownloadForm(form);
+        m_channel.holdDownloadForm(form);
         if (form) {
             std::weak_ptr<IDownloadForm> weak = form;
             form->RaiseError = [this, weak](const QString& vXML) {
@@ -151,9 +152,9 @@ bool DossaroCtrl::openStepWaits(const QString& received) {
         xrefs << Xref{x.name, x.guid, cacheFilePath(cache, x.name), cacheFilePath(cache, x.guid)};
     const QStringList& missingXrefs = reply.missingXrefs;
 
-    if (!mDownloadForm)
+    if (!m_channel.downloadForm())
         raiseError(VbErr::ObjectNotSet);
-    IDownloadForm& download = *mDownloadForm;
+    IDownloadForm& download = *m_channel.downloadForm();
     download.clearList();
     for (const Xref& ref : xrefs)
         if (!QFile::exists(ref.target))
@@ -273,8 +274,8 @@ bool DossaroCtrl::openStepWaits(const QString& received) {
 // a completion that still arrives opens nothing.
 void DossaroCtrl::openDownload_RaiseError(const std::shared_ptr<IDownloadForm>& form,
                                           const QString& vXML) {
-    downloadForm_RaiseError(vXML);
-    if (!form || form != mDownloadForm || !form->bOpenFileTessor || m_openAbandoned)
+    m_channel.showDownloadError(vXML);
+    if (!form || form != m_channel.downloadForm() || !form->bOpenFileTessor || m_openAbandoned)
         return;
     m_openAbandoned = true;
     m_layout.setState(eDefault);

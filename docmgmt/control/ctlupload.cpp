@@ -45,7 +45,7 @@ void DossaroCtrl::setupUploadCommands() {
             [this] { trap(QStringLiteral("  "), [&] { BeginUpload(QString()); }); });
     m_fileToolCommands.insert(QStringLiteral("upload"), [this] { BeginUpload(QString()); });
     m_commandHooks.BeginUpload = [this](const QString& list) { BeginUpload(list); };
-    m_replies.setHandler(16, [this](const QString& data) { SetNextNumber(data); });
+    m_channel.replies().setHandler(16, [this](const QString& data) { SetNextNumber(data); });
 }
 
 void DossaroCtrl::BeginUpload(const QString& sCheckInList) {
@@ -79,7 +79,7 @@ void DossaroCtrl::BeginUpload(const QString& sCheckInList) {
             m_services.dialogs ? m_services.dialogs->createUploadForm() : nullptr;
         if (!form)
             raiseError(VbErr::CantCreate);
-        holdUploadForm(form);
+        m_channel.holdUploadForm(form);
         form->GetNextNumber = [this] { mUploadForm_GetNextNumber(); };
         form->NewFile = [this](const QString& sXML) { mUploadForm_NewFile(sXML); };
         form->UpdateThumbnails = [this](const QString& vXML) {
@@ -108,8 +108,8 @@ void DossaroCtrl::BeginUpload(const QString& sCheckInList) {
         form->setCheckInList(sCheckInList);
         form->cmdAdd_Click();
         if (form->Cancel()) {
-            if (mUploadForm == form)
-                mUploadForm.reset();
+            if (m_channel.uploadForm() == form)
+                m_channel.releaseUploadForm();
         } else {
             form->setAddEnabled(false);
         }
@@ -135,17 +135,17 @@ void DossaroCtrl::mUploadForm_UpdateThumbnails(const QString& vXML) {
 
 void DossaroCtrl::SetNextNumber(const QVariant& vNextNumber) {
     trap(QStringLiteral(" SetNextNumber "), [&] {
-        if (!mUploadForm)
+        if (!m_channel.uploadForm())
             raiseError(VbErr::ObjectNotSet);
-        mUploadForm->SetNextNumber(vNextNumber.toString());
+        m_channel.uploadForm()->SetNextNumber(vNextNumber.toString());
     });
 }
 
 void DossaroCtrl::GetNextNewFile() {
     trap(QStringLiteral(" GetNextNewFile "), [&] {
-        if (!mUploadForm)
+        if (!m_channel.uploadForm())
             raiseError(VbErr::ObjectNotSet);
-        mUploadForm->GetNextNewFile();
+        m_channel.uploadForm()->GetNextNewFile();
     });
 }
 

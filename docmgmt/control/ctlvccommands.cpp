@@ -20,17 +20,20 @@ void DossaroCtrl::setupVersionCommands() {
                               [this] { m_rightsCommands.RequestProperties(); });
     m_rightsCommands.setup();
 
-    m_replies.setHandler(4, [this](const QString& d) { SetXMLPermissions(d); });
-    m_replies.setHandler(8, [this](const QString&) { m_rightsCommands.ChangesCompleted(); });
-    m_replies.setHandler(22, [this](const QString& d) { ShowProperties(d); });
-    m_replies.setHandler(23, [this](const QString& d) { UpdateOnCheckOut(d); });
-    m_replies.setHandler(24, [this](const QString& d) { DisplayDeletedFiles(d); });
-    m_replies.setHandler(26, [this](const QString& d) { m_checkInOut.UpdateInOut(d, 2); });
-    m_replies.setHandler(27, [this](const QString& d) { DisplayHistory(d); });
-    m_replies.setHandler(28, [this](const QString& d) { DisplayHistory(d); });
-    m_replies.setHandler(29, [this](const QString& d) { m_vcWindows.PurgeFiles(d); });
-    m_replies.setHandler(30, [this](const QString& d) { m_vcWindows.RecoverFiles(d); });
-    m_replies.setHandler(31, [this](const QString& d) { m_vcWindows.DisplayHistoryFile(d); });
+    m_channel.replies().setHandler(4, [this](const QString& d) { SetXMLPermissions(d); });
+    m_channel.replies().setHandler(8,
+                                   [this](const QString&) { m_rightsCommands.ChangesCompleted(); });
+    m_channel.replies().setHandler(22, [this](const QString& d) { ShowProperties(d); });
+    m_channel.replies().setHandler(23, [this](const QString& d) { UpdateOnCheckOut(d); });
+    m_channel.replies().setHandler(24, [this](const QString& d) { DisplayDeletedFiles(d); });
+    m_channel.replies().setHandler(26,
+                                   [this](const QString& d) { m_checkInOut.UpdateInOut(d, 2); });
+    m_channel.replies().setHandler(27, [this](const QString& d) { DisplayHistory(d); });
+    m_channel.replies().setHandler(28, [this](const QString& d) { DisplayHistory(d); });
+    m_channel.replies().setHandler(29, [this](const QString& d) { m_vcWindows.PurgeFiles(d); });
+    m_channel.replies().setHandler(30, [this](const QString& d) { m_vcWindows.RecoverFiles(d); });
+    m_channel.replies().setHandler(31,
+                                   [this](const QString& d) { m_vcWindows.DisplayHistoryFile(d); });
 
     // What the other parts offer today; each part installs its own entry when it lands.
     m_commandHooks.CollectSubtree = [this](const XmlNode& element) {

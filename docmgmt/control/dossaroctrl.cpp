@@ -55,14 +55,6 @@ DossaroCtrl::DossaroCtrl(QWidget* parent, ControlServices services)
     startUp();
 }
 
-void DossaroCtrl::Channel::raiseAction(int16_t action, const QString& data) {
-    m_ctrl.raiseAction(action, data);
-}
-
-bool DossaroCtrl::Channel::trap(const QString& location, const std::function<void()>& body) {
-    return m_ctrl.ErrorOwner::trap(location, body);
-}
-
 DossaroCtrl::~DossaroCtrl() {
     // Without Terminate the loaded forms are left to their owners: unloading them here could
     // ask the user inside a destructor.
@@ -169,18 +161,6 @@ void DossaroCtrl::showEvent(QShowEvent* event) {
     });
 }
 
-void DossaroCtrl::oErr_RaiseError(const QString& sXML) {
-    raiseAction(11, sXML);
-}
-
-void DossaroCtrl::raiseAction(int16_t action, const QString& data) {
-    emit SendDataToServer(QVariant::fromValue<qint16>(action), QVariant(data));
-}
-
-void DossaroCtrl::raiseActionText(const QString& action, const QString& data) {
-    emit SendDataToServer(QVariant(action), QVariant(data));
-}
-
 void DossaroCtrl::registerFileToolCommands() {
     m_fileToolCommands.insert(QStringLiteral("refresh"), [this] { raiseAction(17, QString()); });
     m_fileToolCommands.insert(QStringLiteral("about"), [this] { ShowAbout(); });
@@ -195,12 +175,14 @@ void DossaroCtrl::onFileToolClick(const QString& key) {
 
 int32_t DossaroCtrl::GetInterfaceSafetyOptions(const std::optional<QUuid>& riid,
                                                uint32_t& supported, uint32_t& enabled) {
-    return ::GetInterfaceSafetyOptions(DocumentControlSafety, riid, supported, enabled, this);
+    return ::GetInterfaceSafetyOptions(DocumentControlSafety, riid, supported, enabled,
+                                       &m_channel.errorOwner());
 }
 
 int32_t DossaroCtrl::SetInterfaceSafetyOptions(const std::optional<QUuid>& riid, uint32_t mask,
                                                uint32_t enabled) {
-    return ::SetInterfaceSafetyOptions(DocumentControlSafety, riid, mask, enabled, this);
+    return ::SetInterfaceSafetyOptions(DocumentControlSafety, riid, mask, enabled,
+                                       &m_channel.errorOwner());
 }
 
 void DossaroCtrl::ShowAbout() {

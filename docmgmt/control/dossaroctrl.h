@@ -3,6 +3,7 @@
 #include "docmgmt/control/checkinout.h"
 #include "docmgmt/control/commandenabling.h"
 #include "docmgmt/control/commandhooks.h"
+#include "docmgmt/control/controlchannel.h"
 #include "docmgmt/control/controlcontext.h"
 #include "docmgmt/control/controllayout.h"
 #include "docmgmt/control/ctllinks.h"
@@ -14,7 +15,6 @@
 #include "docmgmt/control/formsmessagebox.h"
 #include "docmgmt/control/listhandlers.h"
 #include "docmgmt/control/proxycheck.h"
-#include "docmgmt/control/replytable.h"
 #include "docmgmt/control/rightscommands.h"
 #include "docmgmt/control/thumbnailcells.h"
 #include "docmgmt/control/thumbpart.h"
@@ -58,7 +58,7 @@ class NodeSortArray;
 //
 // Lifetime: the host calls Terminate() when it drops the control, before destroying it, so that
 // the close handling of loaded forms (which may ask the user) never runs inside a destructor.
-class DossaroCtrl : public QWidget, public ErrorOwner, public IUploadHost {
+class DossaroCtrl : public QWidget, public IUploadHost, private NodeUpdateRules {
     Q_OBJECT
     Q_PROPERTY(QString ProxyUser READ letOnlyText WRITE setProxyUser)
     Q_PROPERTY(QString ProxyPassword READ letOnlyText WRITE setProxyPassword)
@@ -191,7 +191,13 @@ public:
     ControlLayout& layout() { return m_layout; }
     FileListPane& fileList() { return m_fileList; }
     ControlViews& views() { return m_views; }
-    ReplyTable& replies() { return m_replies; }
+    // The page channel: requests, replies, the trap and the forms whose errors it relays.
+    ControlChannel& channel() { return m_channel; }
+    ReplyTable& replies() { return m_channel.replies(); }
+    // Runs body under the control's trap (see ControlChannel); true when it ran to its end.
+    template <class Body> bool trap(const QString& location, Body&& body) {
+        return m_channel.trapBody(location, std::forward<Body>(body));
+    }
     ViewerWindows& viewerWindows() { return m_viewerWindows; }
     LinkedFiles& links() { return m_links; }
     FindPane& findPane() { return m_find; }
@@ -212,9 +218,6 @@ public:
     // Fixes up the data file of the cache folder, trapping as the control's members do.
     void DataFileFixUp();
 
-    // Holding a dialog wires its events to the control (errors to the page, download errors to a
-    // warning box); the previous one of the kind is let go.
-    void holdDownloadForm(std::shared_ptr<IDownloadForm> form);
     // Opens a local file, or with bIsURL a web address, with the desktop's program.
     void ExecuteFile(const QString& sPath, bool bIsURL);
     // Opens the selected file (or web link) with the desktop's program: from the cache folder
@@ -229,10 +232,6 @@ public:
                         const QString& folder = QString());
     // The file list's double click: opens the folder, file or web link under the double click.
     void FileList_DblClick();
-    void holdUploadForm(std::shared_ptr<IUploadForm> form);
-    void holdDeleteForm(std::shared_ptr<IDeleteForm> form);
-    void holdLinkForm(std::shared_ptr<ILinkForm> form);
-    void holdPermissionsForm(std::shared_ptr<IPermissionsForm> form);
     // The thumbnail Connector, made through the services when there is none (raises 429 when none
     // can be made, for the caller's trap); released when the control ends.
     std::shared_ptr<IConnector> thumbnailConnector();
@@ -262,7 +261,7 @@ public:
     // into a folder the user picks; tells whether the download was started.
     bool DownloadSelectedItems(const QString& sGUID, double dblSize, int16_t iMode);
     // The current download dialog, for tests and hosts that follow a transfer.
-    std::shared_ptr<IDownloadForm> downloadForm() const { return mDownloadForm; }
+    std::shared_ptr<IDownloadForm> downloadForm() const { return m_channel.downloadForm(); }
 
     // The version-control and rights commands, and what they call in the other parts.
     CommandHooks& commandHooks() { return m_commandHooks; }
@@ -286,7 +285,6 @@ signals:
     void PropertyChanged(const QString& propertyName);
 
 protected:
-    void oErr_RaiseError(const QString& sXML) override;
     void showEvent(QShowEvent* event) override;
     // The resize layout and the border drag on the control's own surface (ctllayout.cpp).
     void resizeEvent(QResizeEvent* event) override;
@@ -299,25 +297,27 @@ private:
     QVariant readDimension(int16_t& kept, int twipsValue);
     void letDimension(int16_t& kept, const QVariant& value, const QString& name,
                       void (*apply)(QWidget*, int));
-    template <class Form>
-    void holdRelayingErrors(std::shared_ptr<Form>& member, std::shared_ptr<Form> form);
     QString letOnlyText() const { return QString(); }
     QVariant letOnlyVariant() const { return QVariant(); }
 
-    void raiseAction(int16_t action, const QString& data);
-    // The one request raised with a text code: "1" after a store reply that replaced files.
-    void raiseActionText(const QString& action, const QString& data);
+    void raiseAction(int16_t action, const QString& data) { m_channel.raiseAction(action, data); }
+    void raiseActionText(const QString& action, const QString& data) {
+        m_channel.raiseActionText(action, data);
+    }
     void startUp();
     void registerReplies();
     void setupFolderTree();
     void setupNodeUpdates();
+    // The rules the node updates follow, from the context, command enabling and the cache.
+    bool versionControlOn() const override;
+    QString GetString(const QString& key, const QString& arg) const override;
+    bool canCreateFolderIn(const QString& folderKey) const override;
+    void SetUIState(const QString& kind, const QString& key) override;
+    void deleteCacheFile(const QString& name) override;
     void setupItemCommands();
     // The commands on cells and the thumbnail view's cells (ctlthumbwiring.cpp).
     void connectThumbnailCommands();
-    bool hasRightOn(const QString& key, FolderRight right) const;
-    void InitPermClass();
     void RefreshData();
-    bool hasFolderRight(FolderRight right) const;
     void registerFileToolCommands();
     // The version-control and rights commands: their table entries, replies and hooks
     // (ctlvccommands.cpp).
@@ -338,8 +338,6 @@ private:
     void mUploadForm_UpdateThumbnails(const QString& vXML);
     void mDownloadForm_ChunkCompleted(int16_t iTotChunks, int16_t iChunkNum);
     void mDownloadForm_DownloadComplete(const QString& sKey);
-
-    void downloadForm_RaiseError(const QString& vXML);
     // Opening with the desktop's program and the list's double click (ctlnative.cpp).
     void setupNativeOpen();
     void endHiddenDownloadOnError(const std::shared_ptr<IDownloadForm>& form);
@@ -352,27 +350,18 @@ private:
     void replyRedlinesSaved(const QString& data);
     void replyDownloadedFiles(const QString& data);
 
-    // The page channel the parts see: the control's raiseAction and trap.
-    class Channel final : public PageChannel {
-    public:
-        explicit Channel(DossaroCtrl& ctrl) : m_ctrl(ctrl) {}
-        void raiseAction(int16_t action, const QString& data) override;
-        bool trap(const QString& location, const std::function<void()>& body) override;
-
-    private:
-        DossaroCtrl& m_ctrl;
-    };
-
     ControlServices m_services;
     FormsMessageBox m_messageBox;
     ControlViews m_views;
-    Channel m_channel{*this};
+    // The context and the channel refer to each other; each constructor only stores the other.
     ControlContext m_ctx{m_views, m_channel};
+    ControlChannel m_channel{m_ctx, *this, [this](const QVariant& action, const QVariant& data) {
+                                 emit SendDataToServer(action, data);
+                             }};
     VersionControl m_versionControl;
     CommandEnabling m_enabling{m_ctx, m_versionControl};
     ControlLayout m_layout;
     FileListPane m_fileList;
-    ReplyTable m_replies;
     QHash<QString, std::function<void()>> m_fileToolCommands;
     CommandHooks m_commandHooks;
     CheckInOut m_checkInOut{*this};
@@ -404,15 +393,10 @@ private:
     bool m_terminated = false;
     MouseArgs m_listDblClick; // the button and place of the list's last double click
 
-    std::shared_ptr<IDownloadForm> mDownloadForm;
     // The open under way came from action 31; an open ended by a failed hidden download ignores
     // the open step until the next request.
     bool m_openFromHistory = false;
     bool m_openAbandoned = false;
-    std::shared_ptr<IUploadForm> mUploadForm;
-    std::shared_ptr<IDeleteForm> mDeleteForm;
-    std::shared_ptr<ILinkForm> mLinkForm;
-    std::shared_ptr<IPermissionsForm> mPermissionsForm;
     std::shared_ptr<IAboutForm> m_aboutForm;
 
     // The thumbnail view reads the proxy settings and makes the thumbnail Connectors.

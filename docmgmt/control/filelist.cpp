@@ -117,6 +117,18 @@ void FileListPane::FileList_ColumnClick(const QString& columnKey) {
     });
 }
 
+QString FileListPane::listTag() const {
+    return m_ctx.views.FileList->tag();
+}
+
+bool FileListPane::thumbnailView() const {
+    return m_ctx.currentView == ListView::Thumbnails;
+}
+
+void FileListPane::setActivePaneList() {
+    m_ctx.activePane = QStringLiteral("list");
+}
+
 void FileListPane::LoadListView(const QString& sNodeKey, const QString& sSortCol,
                                 qint16 iSortOrder) {
     m_ctx.page.trap(QStringLiteral(" LoadListView "), [&] {

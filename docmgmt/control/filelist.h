@@ -2,6 +2,7 @@
 
 #include "docmgmt/model/filelistrows.h"
 #include "docmgmt/model/filerows.h"
+#include "docmgmt/model/panes.h"
 #include "platform/forms/keyedlist.h"
 
 #include <QString>
@@ -44,7 +45,7 @@ class QTreeWidgetItem;
 
 // The file-list pane: a folder's listing with its sort, the list's clicks, and the rows the node
 // updates change. The control's LoadListView and QuickSortNodes forward here.
-class FileListPane {
+class FileListPane final : public ListPane {
 public:
     // userListXml gives the host's user list text.
     FileListPane(ControlContext& ctx, CommandEnabling& enabling,
@@ -70,8 +71,12 @@ public:
     // The step a find walk takes after each listing (the walk goes on while a path is pending).
     void setFindNavigationStep(std::function<void()> step) { m_findStep = std::move(step); }
 
-    // The list's rows as the node updates see them.
-    FileListRows& rows() { return *m_rows; }
+    // The list as the tree and the node updates see it.
+    QString listTag() const override;
+    FileListRows& rows() override { return *m_rows; }
+    void LoadListView(const QString& key) override { LoadListView(key, QString(), 0); }
+    bool thumbnailView() const override;
+    void setActivePaneList() override;
     void setRows(std::unique_ptr<FileListRows> rows) { m_rows = std::move(rows); }
 
 private:

@@ -1,5 +1,7 @@
 #include "docmgmt/control/foldertree.h"
 
+#include "docmgmt/control/commandenabling.h"
+#include "docmgmt/control/controllayout.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/automation/vberror.h"
 #include "platform/forms/keyedlist.h"
@@ -21,8 +23,10 @@ constexpr int kRight = 2;
 constexpr int kF2 = 113;
 } // namespace
 
-FolderTree::FolderTree(ControlContext& ctx, FolderTreeHooks hooks)
-    : m_ctx(ctx), m_folders(ctx.folders), m_tree(*ctx.views.FileTree), m_hooks(std::move(hooks)) {
+FolderTree::FolderTree(ControlContext& ctx, ListPane& list, CommandEnabling& enabling,
+                       ControlLayout& layout, QWidget& surface)
+    : m_ctx(ctx), m_folders(ctx.folders), m_tree(*ctx.views.FileTree), m_list(list),
+      m_enabling(enabling), m_layout(layout), m_surface(surface) {
     KeyedTree& tree = m_tree;
     QObject::connect(&tree, &KeyedTree::Expand, &tree, [this](auto* n) { FileTree_Expand(n); });
     QObject::connect(&tree, &KeyedTree::Collapse, &tree, [this](auto* n) { FileTree_Collapse(n); });
@@ -82,7 +86,7 @@ void FolderTree::RefreshData(const QString& folderXml) {
         if (root.isNull())
             raiseError(VbErr::ObjectNotSet);
         m_folders.readSessionAttributes(root);
-        m_hooks.ApplyDisplayMode();
+        m_layout.ApplyDisplayMode();
         m_folders.readTransportAttribute(root);
         if (!m_ctx.vcOn) {
             m_ctx.views.menus.item(QStringLiteral("mnuVCMain")).setVisible(false);
@@ -91,9 +95,9 @@ void FolderTree::RefreshData(const QString& folderXml) {
         m_folders.loadRoot(parsed);
         AddNode(m_folders.root());
         const QString rootKey = KeyedTree::key(m_tree.topLevelItem(0));
-        m_hooks.LoadListView(rootKey);
-        m_hooks.InitPermClassOnce();
-        m_hooks.SetUIState(kTreeRoot, rootKey);
+        m_list.LoadListView(rootKey);
+        m_ctx.ensurePermissionObject();
+        m_enabling.SetUIState(kTreeRoot, rootKey);
     });
 }
 
@@ -109,7 +113,7 @@ void FolderTree::xmlSubTree(const QString& text) {
         if (!m_tree.findNode(key))
             raiseError(VbErr::ObjectNotSet); // no such folder in the tree: nothing changes
         AddNode(root);
-        m_hooks.LoadListView(key);
+        m_list.LoadListView(key);
     });
 }
 
@@ -175,7 +179,7 @@ void FolderTree::ShowFolder(const QString& key) {
             }
             return;
         }
-        m_hooks.LoadListView(key);
+        m_list.LoadListView(key);
     });
 }
 
@@ -190,8 +194,8 @@ void FolderTree::refuseOpening(QTreeWidgetItem* node) {
 void FolderTree::FileTree_Expand(QTreeWidgetItem* node) {
     m_ctx.page.trap(QStringLiteral(" Private Sub FileTree_Expand "), [&] {
         const QString key = KeyedTree::key(node);
-        m_hooks.SetUIState(kFolder, key);
-        if (m_hooks.hasRight(FolderRight::CanListContents)) {
+        m_enabling.SetUIState(kFolder, key);
+        if (m_ctx.hasFolderRight(FolderRight::CanListContents)) {
             m_tree.viewport()->update();
             ShowFolder(key);
             return;
@@ -212,10 +216,10 @@ void FolderTree::FileTree_Collapse(QTreeWidgetItem* node) {
 void FolderTree::FileTree_NodeClick(QTreeWidgetItem* node) {
     m_ctx.page.trap(QStringLiteral(" Private Sub FileTree_NodeClick "), [&] {
         const QString key = KeyedTree::key(node);
-        m_hooks.SetUIState(kFolder, key);
+        m_enabling.SetUIState(kFolder, key);
         if (m_ctx.lastButton != kLeft || KeyedTree::tag(node).isEmpty())
             return;
-        if (m_hooks.hasRight(FolderRight::CanListContents)) {
+        if (m_ctx.hasFolderRight(FolderRight::CanListContents)) {
             for (QTreeWidgetItem* n : allNodes())
                 if (KeyedTree::imageKey(n) == kOpen)
                     m_tree.setImage(n, kClosed);
@@ -243,9 +247,9 @@ void FolderTree::FileTree_MouseDown(int button, int, float x, float y) {
         QTreeWidgetItem* item = under ? under : selected;
         if (item) {
             if (isTopNode(item))
-                m_hooks.SetUIState(kTreeRoot, KeyedTree::key(item));
+                m_enabling.SetUIState(kTreeRoot, KeyedTree::key(item));
             else if (!KeyedTree::tag(item).isEmpty())
-                m_hooks.SetUIState(kFolder, KeyedTree::key(item));
+                m_enabling.SetUIState(kFolder, KeyedTree::key(item));
         }
         m_lastPress = QPoint(int(std::lround(x)), int(std::lround(y)));
         m_ctx.activePane = QStringLiteral("tree");
@@ -265,25 +269,25 @@ void FolderTree::FileTree_MouseUp(int button, int, float x, float y) {
             if (isTopNode(node)) {
                 const QString rootKey = KeyedTree::key(m_tree.topLevelItem(0));
                 if (button == kRight) {
-                    m_hooks.SetUIState(kTreeRoot, rootKey);
-                    if (m_hooks.hasRight(FolderRight::HasPermission))
-                        m_hooks.popupMenu(QStringLiteral("mnuRootMenu"), int(x), menuY);
+                    m_enabling.SetUIState(kTreeRoot, rootKey);
+                    if (m_ctx.hasFolderRight(FolderRight::HasPermission))
+                        popupMenu(QStringLiteral("mnuRootMenu"), int(x), menuY);
                 }
-                m_hooks.SetUIState(kTreeRoot, rootKey);
+                m_enabling.SetUIState(kTreeRoot, rootKey);
             } else if (button == kRight && !KeyedTree::tag(node).isEmpty()) {
                 const QString key = KeyedTree::key(node);
                 QTreeWidgetItem* parent = node->parent();
                 const QString parentKey = KeyedTree::key(parent);
-                m_hooks.SetUIState(kFolder, key);
-                m_hooks.popupMenu(QStringLiteral("mnuRootTree"), int(x), menuY);
+                m_enabling.SetUIState(kFolder, key);
+                popupMenu(QStringLiteral("mnuRootTree"), int(x), menuY);
                 // The chosen command may have removed the node: errors are ignored from here.
                 try {
                     if (m_tree.findNode(key)) {
-                        m_hooks.SetUIState(kFolder, key);
+                        m_enabling.SetUIState(kFolder, key);
                     } else if (QTreeWidgetItem* former = m_tree.findNode(parentKey)) {
                         QTreeWidgetItem* next = former->childCount() ? former->child(0) : former;
                         selectNode(next);
-                        m_hooks.SetUIState(kFolder, KeyedTree::key(next));
+                        m_enabling.SetUIState(kFolder, KeyedTree::key(next));
                     }
                 } catch (...) {
                 }
@@ -297,7 +301,8 @@ void FolderTree::FileTree_MouseUp(int button, int, float x, float y) {
 
 void FolderTree::FileTree_MouseMove(int button, int, float x, float y) {
     m_ctx.page.trap(QStringLiteral(" Private Sub FileTree_MouseMove "), [&] {
-        m_hooks.mouseMoveFrame(button, x);
+        m_layout.followBorderDrag(button, float(twips::left(&m_tree)) + x);
+        m_layout.releaseViewToolButtons();
         if (button & kLeft)
             if (QTreeWidgetItem* node = m_tree.hitTest(x, y))
                 selectNode(node);
@@ -309,4 +314,19 @@ void FolderTree::FileTree_KeyDown(int keyCode, int) {
         if (keyCode == kF2)
             startLabelEdit();
     });
+}
+
+void FolderTree::popupMenu(const QString& menu, int xTwips, int yTwips) {
+    popupMenuService().popupMenu(m_ctx.views.menus.item(menu), &m_surface, xTwips, yTwips);
+}
+
+void FolderTree::addTreeFolder(const QString& parentKey, const QString& key, const QString& text,
+                               const QString& tag) {
+    QTreeWidgetItem* node = m_tree.addNode(m_tree.node(parentKey), key, text, kClosed);
+    KeyedTree::setTag(node, tag);
+}
+
+void FolderTree::setTreeText(const QString& key, const QString& text) {
+    if (QTreeWidgetItem* node = m_tree.findNode(key))
+        node->setText(0, text);
 }

@@ -2,40 +2,32 @@
 
 #include "docmgmt/control/controlcontext.h"
 #include "docmgmt/model/folderdocument.h"
+#include "docmgmt/model/panes.h"
 #include "platform/forms/keyedtree.h"
 
 #include <QSet>
 #include <QString>
 #include <cstdint>
-#include <functional>
 
-// The rights of the item last examined (the permission object that SetUIState loaded), each
-// through HasRight(IsAdmin, IsOwner, right).
-enum class FolderRight { CanListContents, HasPermission, CanCreateFolder };
-
-// What the folder tree asks of the other parts of the control.
-struct FolderTreeHooks {
-    // Lists a folder (empty sort column, order 0).
-    std::function<void(const QString& key)> LoadListView;
-    // Loads the item into the permission object and sets every command's state.
-    std::function<void(const QString& nodeName, const QString& key)> SetUIState;
-    std::function<bool(FolderRight right)> hasRight;
-    // The full load's steps that belong to other parts: the display mode and the permission
-    // object made at the first load.
-    std::function<void()> ApplyDisplayMode;
-    std::function<void()> InitPermClassOnce;
-    // Pops up a menu of the control at a position in twips relative to the control.
-    std::function<void(const QString& menu, int xTwips, int yTwips)> popupMenu;
-    // Splitter drag and toolbar release of the mouse-move handling.
-    std::function<void(int button, float x)> mouseMoveFrame;
-};
+class CommandEnabling;
+class ControlLayout;
+class QWidget;
 
 // The folder tree pane: the full load of the folder XML, one level of folders at a time with
 // placeholders, the request and merge of a folder's children, and the tree's event handling.
-class FolderTree {
+// It lists folders through the list, examines them through command enabling, and takes the
+// border drag and the display mode through the layout; its menus pop up over surface, the
+// control's own widget.
+class FolderTree final : public TreePane {
 public:
     // The tree is the context's FileTree; the constructor connects its events.
-    FolderTree(ControlContext& ctx, FolderTreeHooks hooks);
+    FolderTree(ControlContext& ctx, ListPane& list, CommandEnabling& enabling,
+               ControlLayout& layout, QWidget& surface);
+
+    // The tree as the node updates change it.
+    void addTreeFolder(const QString& parentKey, const QString& key, const QString& text,
+                       const QString& tag) override;
+    void setTreeText(const QString& key, const QString& text) override;
 
     // The full load from the folder XML text (apostrophes already restored).
     void RefreshData(const QString& folderXml);
@@ -71,11 +63,16 @@ private:
     void selectNode(QTreeWidgetItem* node);
     // The label edit of the selected node (F2), through the rename's before-edit handler.
     void startLabelEdit();
+    // Pops up a menu of the control at a position in twips relative to the control.
+    void popupMenu(const QString& menu, int xTwips, int yTwips);
 
     ControlContext& m_ctx;
     FolderDocument& m_folders;
     KeyedTree& m_tree;
-    FolderTreeHooks m_hooks;
+    ListPane& m_list;
+    CommandEnabling& m_enabling;
+    ControlLayout& m_layout;
+    QWidget& m_surface;
     QString m_currentKey; // the node of the folder last loaded or opened
     QSet<QString> m_outstanding;
     QPoint m_lastPress;

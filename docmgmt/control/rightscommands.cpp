@@ -118,7 +118,7 @@ void RightsCommands::SetXMLPermissions(const QString& vXML) {
         if (!form)
             raiseError(VbErr::CantCreate);
         m_permissionsForm = form;
-        m_ctrl.holdPermissionsForm(form);
+        m_ctrl.channel().holdPermissionsForm(form);
         const QString id = root.attribute(QStringLiteral("ID"));
         QString key;
         if (root.nodeName() != QLatin1String("file")) {

@@ -23,19 +23,19 @@ bool isWebLink(const XmlNode& f) {
 
 void NodeUpdates::RequestNewFolder() {
     m_page.trap(QStringLiteral("  "), [&] {
-        const QString listed = m_hooks.listTag();
-        if (m_hooks.canCreateFolderIn(listed)) {
-            m_hooks.setActivePaneList();
+        const QString listed = m_list.listTag();
+        if (m_rules.canCreateFolderIn(listed)) {
+            m_list.setActivePaneList();
             m_page.raiseAction(6, QStringLiteral("Param1=") + KeyToNum(listed));
             return;
         }
         const XmlNode folder = m_folders.GetXMlNode(listed, ItemType::Folder);
-        m_box.msgBox(m_hooks.GetString(QStringLiteral("DM.PermFldr"),
+        m_box.msgBox(m_rules.GetString(QStringLiteral("DM.PermFldr"),
                                        folder.attribute(QStringLiteral("Name"))) +
                          QStringLiteral(".") + vbCrLf + vbCrLf +
-                         m_hooks.GetString(QStringLiteral("DM.AccDeny"), QString()),
+                         m_rules.GetString(QStringLiteral("DM.AccDeny"), QString()),
                      MessageBoxNeed::kCritical,
-                     m_hooks.GetString(QStringLiteral("DM.PermDen"), QString()));
+                     m_rules.GetString(QStringLiteral("DM.PermDen"), QString()));
     });
 }
 
@@ -47,22 +47,22 @@ void NodeUpdates::AddNewFolder(const QString& vXML) {
         if (created.isNull())
             raiseError(VbErr::ObjectNotSet);
         QString name = required(created, QStringLiteral("Name"));
-        EnsureUnique(name, m_hooks.rows().shownNames());
-        const QString listed = m_hooks.listTag();
+        EnsureUnique(name, m_list.rows().shownNames());
+        const QString listed = m_list.listTag();
         const QString key = ItemKey::folder(required(created, QStringLiteral("ID")));
         const QString tag = created.attribute(QStringLiteral("AccessType"));
-        m_hooks.addTreeFolder(listed, key, name, tag);
+        m_tree.addTreeFolder(listed, key, name, tag);
         const XmlNode parent = m_folders.GetXMlNode(listed, ItemType::Folder);
         if (parent.isNull())
             raiseError(VbErr::ObjectNotSet);
         const XmlNode folder = m_folders.appendCopy(parent, created);
-        FileListRows& rows = m_hooks.rows();
+        FileListRows& rows = m_list.rows();
         rows.selectAndFocus(rows.addFolderRow(key, name, tag));
         m_folders.setAttribute(folder, QStringLiteral("Name"), name);
         // The new folder's own row and node, whatever the user selected in the meantime.
         applyName(key, name, 0, QString());
-        if (m_hooks.thumbnailView())
-            m_hooks.LoadListView(listed);
+        if (m_list.thumbnailView())
+            m_list.LoadListView(listed);
         else
             rows.startLabelEdit(rows.findKey(key));
     });
@@ -70,7 +70,7 @@ void NodeUpdates::AddNewFolder(const QString& vXML) {
 
 void NodeUpdates::applyName(const QString& key, const QString& newName, int listMode,
                             const QString& oldName) {
-    FileListRows& rows = m_hooks.rows();
+    FileListRows& rows = m_list.rows();
     const bool file = ItemKey::isFile(key);
     if (listMode == 0) {
         const int row = rows.findKey(key);
@@ -78,23 +78,23 @@ void NodeUpdates::applyName(const QString& key, const QString& newName, int list
             rows.setText(row, newName);
     }
     if (!file)
-        m_hooks.setTreeText(key, newName);
+        m_tree.setTreeText(key, newName);
     const XmlNode element = m_folders.GetXMlNode(key, file ? ItemType::File : ItemType::Folder);
     if (element.isNull())
         return;
     m_folders.setAttribute(element, QStringLiteral("Name"), newName);
     m_folders.setAttribute(element, QStringLiteral("OldName"), oldName);
     m_page.raiseAction(2, element.xml());
-    m_hooks.SetUIState(file ? QStringLiteral("File") : QStringLiteral("Folder"), key);
+    m_rules.SetUIState(file ? QStringLiteral("File") : QStringLiteral("Folder"), key);
 }
 
 void NodeUpdates::replaceRow(int row, XmlNode deletedRoot, bool firstReplaced) {
-    FileListRows& rows = m_hooks.rows();
+    FileListRows& rows = m_list.rows();
     const QString rowKey = rows.key(row);
     const QString guid = rows.subItemText(row, QStringLiteral("guid"));
-    m_hooks.deleteCacheFile(rows.text(row));
+    m_rules.deleteCacheFile(rows.text(row));
     if (!guid.isEmpty())
-        m_hooks.deleteCacheFile(guid);
+        m_rules.deleteCacheFile(guid);
     if (firstReplaced)
         PendingGUIDs.clear();
     if (!guid.isEmpty())
@@ -146,7 +146,7 @@ XmlNode NodeUpdates::newFileElement(const XmlNode& f, const XmlNode& folder, Cop
         copy("GUID");
         set("TNGUID", QString());
     }
-    if (m_hooks.versionControlOn() && !link) {
+    if (m_rules.versionControlOn() && !link) {
         copy("VersionNumber");
         copy("WF");
         copy("RevisionNumber");
@@ -170,14 +170,14 @@ XmlDocument NodeUpdates::deletedNodes() {
 }
 
 void NodeUpdates::insertFile(const XmlNode& f, Copy mode) {
-    const XmlNode folder = m_folders.GetXMlNode(m_hooks.listTag(), ItemType::Folder);
+    const XmlNode folder = m_folders.GetXMlNode(m_list.listTag(), ItemType::Folder);
     if (folder.isNull())
         raiseError(VbErr::ObjectNotSet);
     m_folders.appendChild(folder, newFileElement(f, folder, mode));
 }
 
 QString NodeUpdates::finish(const XmlDocument& deleted) {
-    m_hooks.LoadListView(m_hooks.listTag());
+    m_list.LoadListView(m_list.listTag());
     return deleted.documentElement().hasChildNodes() ? deleted.xml() : QString();
 }
 
@@ -194,7 +194,7 @@ QString NodeUpdates::AddFile(const QString& vXML) {
 
         bool insert = false;
         if (f.attribute(QStringLiteral("IsUploaded")) == QLatin1String("True")) {
-            FileListRows& rows = m_hooks.rows();
+            FileListRows& rows = m_list.rows();
             const int row = rows.findText(f.attribute(QStringLiteral("Name")));
             const QString replace = f.attribute(QStringLiteral("Replace"));
             if (row < 0) {
@@ -230,7 +230,7 @@ QString NodeUpdates::AddFiles(const QString& vXML) {
         for (XmlNode f = root.firstChildElement(); !f.isNull(); f = f.nextSiblingElement()) {
             if (f.attribute(QStringLiteral("IsUploaded")) != QLatin1String("True"))
                 continue;
-            const int row = m_hooks.rows().findText(f.attribute(QStringLiteral("Name")));
+            const int row = m_list.rows().findText(f.attribute(QStringLiteral("Name")));
             if (row >= 0) {
                 if (f.attribute(QStringLiteral("Replace")) != QLatin1String("True"))
                     continue;
@@ -304,7 +304,7 @@ void NodeUpdates::ReplaceNode(const QString& vItem) {
         // The rows showing the file are built again from the element now in the document.
         const XmlNode current =
             m_folders.GetXMlNode(ItemKey::file(item.attribute(QStringLiteral("ID"))));
-        FileListRows& rows = m_hooks.rows();
+        FileListRows& rows = m_list.rows();
         for (int row = 0; row < rows.count(); ++row)
             if (rows.hasSubItems(row) && rows.text(row) == root.attribute(QStringLiteral("Name")) &&
                 !current.isNull())

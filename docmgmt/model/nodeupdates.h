@@ -4,33 +4,30 @@
 #include "docmgmt/model/folderdocument.h"
 #include "docmgmt/model/messageboxneed.h"
 #include "docmgmt/model/pagechannel.h"
+#include "docmgmt/model/panes.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
-#include <functional>
 
-// What the node updates need of the control around them.
-struct NodeUpdateHooks {
-    std::function<void(const QString& key)> LoadListView; // empty sort column, order 0
-    std::function<QString()> listTag;                     // the listed folder's key
-    std::function<bool()> thumbnailView;
-    std::function<bool()> versionControlOn;
-    // Removes a file of the cache folder when it is there.
-    std::function<void(const QString& name)> deleteCacheFile;
-    std::function<QString(const QString& key, const QString& arg)> GetString;
-    // Whether the current user may create folders in the folder with that key.
-    std::function<bool(const QString& folderKey)> canCreateFolderIn;
-    // Command enabling for an item ("Folder" or "File" and its key).
-    std::function<void(const QString& kind, const QString& key)> SetUIState;
-    std::function<void()> setActivePaneList;
-    // The tree: a new last child folder (image "closed", no placeholder), and a node's text.
-    std::function<void(const QString& parentKey, const QString& key, const QString& text,
-                       const QString& tag)>
-        addTreeFolder;
-    std::function<void(const QString& key, const QString& text)> setTreeText;
-    std::function<FileListRows&()> rows;
+// What the node updates need of the control's rules beyond the panes.
+class NodeUpdateRules {
+public:
+    virtual ~NodeUpdateRules() = default;
+
+    // Whether version control is switched on (a stored file then records its check-in).
+    virtual bool versionControlOn() const = 0;
+    // The language's text of a key; with the argument unless that is null.
+    virtual QString GetString(const QString& key, const QString& arg) const = 0;
+    // Whether the current user may create folders in the folder with that key, judged on that
+    // folder's own rights.
+    virtual bool canCreateFolderIn(const QString& folderKey) const = 0;
+    // Examines an item ("Folder" or "File" and its key) and sets every command's state.
+    virtual void SetUIState(const QString& kind, const QString& key) = 0;
+    // Removes a file of the cache folder when it is there; a name that is no plain file name
+    // removes nothing.
+    virtual void deleteCacheFile(const QString& name) = 0;
 };
 
 // The control's changes from the page's replies: a new folder (reply 6), stored files (reply 5
@@ -38,9 +35,10 @@ struct NodeUpdateHooks {
 // document, the tree and the list change in place; nothing is reloaded from the page.
 class NodeUpdates {
 public:
-    NodeUpdates(FolderDocument& folders, PageChannel& page, NodeUpdateHooks hooks,
-                MessageBoxNeed& box)
-        : m_folders(folders), m_page(page), m_hooks(std::move(hooks)), m_box(box) {}
+    NodeUpdates(FolderDocument& folders, PageChannel& page, ListPane& list, TreePane& tree,
+                NodeUpdateRules& rules, MessageBoxNeed& box)
+        : m_folders(folders), m_page(page), m_list(list), m_tree(tree), m_rules(rules), m_box(box) {
+    }
 
     // Elements awaiting removal and server object names awaiting deletion once the page
     // confirms a delete; shared with the delete, paste and version-control commands.
@@ -73,6 +71,8 @@ private:
 
     FolderDocument& m_folders;
     PageChannel& m_page;
-    NodeUpdateHooks m_hooks;
+    ListPane& m_list;
+    TreePane& m_tree;
+    NodeUpdateRules& m_rules;
     MessageBoxNeed& m_box;
 };

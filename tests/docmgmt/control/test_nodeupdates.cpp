@@ -86,7 +86,7 @@ QString newFile(const QString& attributes) {
            attributes + "/></NewFile>";
 }
 
-// The node updates with every hook recorded.
+// The node updates with the list, the tree and the rules recorded.
 class NodeUpdatesTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -97,29 +97,7 @@ protected:
         parsed.loadXML(kF0);
         folders.readSessionAttributes(parsed.documentElement());
         folders.loadRoot(parsed);
-        NodeUpdateHooks h;
-        h.LoadListView = [this](const QString& key) { reloads << key; };
-        h.listTag = [this] { return listTag; };
-        h.thumbnailView = [this] { return thumbnails; };
-        h.versionControlOn = [this] { return vc; };
-        h.deleteCacheFile = [this](const QString& name) { cacheDeleted << name; };
-        h.GetString = [](const QString& key, const QString& arg) {
-            return arg.isNull() ? key : key + "(" + arg + ")";
-        };
-        h.canCreateFolderIn = [this](const QString& key) { return key == allowedFolder; };
-        h.SetUIState = [this](const QString& kind, const QString& key) {
-            examined << kind + " " + key;
-        };
-        h.setActivePaneList = [this] { pane = "list"; };
-        h.addTreeFolder = [this](const QString& parent, const QString& key, const QString& text,
-                                 const QString& tag) {
-            tree << parent + ">" + key + ":" + text + ":" + tag;
-        };
-        h.setTreeText = [this](const QString& key, const QString& text) {
-            tree << key + "=" + text;
-        };
-        h.rows = [this]() -> FileListRows& { return rows; };
-        updates = std::make_unique<NodeUpdates>(folders, page, h, box);
+        updates = std::make_unique<NodeUpdates>(folders, page, sides, sides, sides, box);
     }
     QStringList attributeNames(const XmlNode& e) const {
         QStringList names;
@@ -146,9 +124,37 @@ protected:
         NodeUpdatesTest& t;
     };
 
+    // The list, the tree and the rules, each call recorded.
+    struct Sides final : ListPane, TreePane, NodeUpdateRules {
+        explicit Sides(NodeUpdatesTest& test) : t(test) {}
+        QString listTag() const override { return t.listTag; }
+        FileListRows& rows() override { return t.rows; }
+        void LoadListView(const QString& key) override { t.reloads << key; }
+        bool thumbnailView() const override { return t.thumbnails; }
+        void setActivePaneList() override { t.pane = "list"; }
+        void addTreeFolder(const QString& parent, const QString& key, const QString& text,
+                           const QString& tag) override {
+            t.tree << parent + ">" + key + ":" + text + ":" + tag;
+        }
+        void setTreeText(const QString& key, const QString& text) override {
+            t.tree << key + "=" + text;
+        }
+        bool versionControlOn() const override { return t.vc; }
+        QString GetString(const QString& key, const QString& arg) const override {
+            return arg.isNull() ? key : key + "(" + arg + ")";
+        }
+        bool canCreateFolderIn(const QString& key) const override { return key == t.allowedFolder; }
+        void SetUIState(const QString& kind, const QString& key) override {
+            t.examined << kind + " " + key;
+        }
+        void deleteCacheFile(const QString& name) override { t.cacheDeleted << name; }
+        NodeUpdatesTest& t;
+    };
+
     FakeForms forms;
     FormsMessageBox box;
     Page page{*this};
+    Sides sides{*this};
     FolderDocument folders;
     FakeRows rows;
     std::unique_ptr<NodeUpdates> updates;

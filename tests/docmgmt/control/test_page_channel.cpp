@@ -157,7 +157,7 @@ TEST_F(ControlTest, ServerErrorShowsABoxOnlyForIdOne) {
 
 TEST_F(ControlTest, DownloadErrorsShowAWarningAndSendNothing) {
     ctrl->setXMLLanguage(kLanguage);
-    ctrl->holdDownloadForm(dialogs->createDownloadForm());
+    ctrl->channel().holdDownloadForm(dialogs->createDownloadForm());
     struct Case {
         const char* xml;
         QString text;
@@ -186,8 +186,8 @@ TEST_F(ControlTest, DialogAndViewerErrorsReachThePageUnchanged) {
     const QString error = "<Error><Number>5</Number><Description>d</Description></Error>";
     auto upload = dialogs->createUploadForm();
     auto link = dialogs->createLinkForm();
-    ctrl->holdUploadForm(upload);
-    ctrl->holdLinkForm(link);
+    ctrl->channel().holdUploadForm(upload);
+    ctrl->channel().holdLinkForm(link);
     upload->RaiseError(error);
     link->RaiseError(error);
     QMetaObject::invokeMethod(ctrl.get(), "mViewerForm_RaiseError", Q_ARG(QVariant, error));

@@ -1,0 +1,91 @@
+#include "docmgmt/control/controlchannel.h"
+
+#include "docmgmt/control/controlcontext.h"
+#include "docmgmt/dialogs/dialogfactory.h"
+#include "kit/cls_language.h"
+#include "platform/automation/vbconvert.h"
+#include "platform/forms/cursors.h"
+#include "platform/forms/msgbox.h"
+#include "platform/xml/xmldom.h"
+
+ControlChannel::ControlChannel(ControlContext& ctx, QWidget& surface, Send send)
+    : m_ctx(ctx), m_surface(surface), m_send(std::move(send)) {}
+
+void ControlChannel::raiseAction(int16_t action, const QString& data) {
+    m_send(QVariant::fromValue<qint16>(action), QVariant(data));
+}
+
+void ControlChannel::raiseActionText(const QString& action, const QString& data) {
+    m_send(QVariant(action), QVariant(data));
+}
+
+bool ControlChannel::trap(const QString& location, const std::function<void()>& body) {
+    return m_errors.trap(location, body);
+}
+
+void ControlChannel::ProcessDataFromServer(const QVariant& code, const QVariant& data) {
+    trapBody(QStringLiteral(" ProcessDataFromServer "), [&] { m_replies.dispatch(code, data); });
+}
+
+void ControlChannel::showServerError(const QString& errorXml) {
+    trapBody(QStringLiteral("  "), [&] {
+        XmlDocument doc;
+        doc.loadXML(errorXml);
+        const QList<XmlNode> errors = doc.getElementsByTagName(QStringLiteral("Error"));
+        if (errors.isEmpty())
+            raiseError(VbErr::ObjectNotSet);
+        if (!errors.front().hasAttribute(QStringLiteral("ID")))
+            raiseError(94, QStringLiteral("Invalid use of Null"));
+        if (errors.front().attribute(QStringLiteral("ID")) == QLatin1String("1"))
+            MsgBox(QStringLiteral("Error: ") + doc.text(), MsgBoxStyle::vbCritical,
+                   m_ctx.lang->GetString(QStringLiteral("DM.JqDocMgt")));
+    });
+}
+
+void ControlChannel::showDownloadError(const QString& errorXml) {
+    XmlDocument doc;
+    doc.loadXML(errorXml);
+    const XmlNode root = doc.documentElement();
+    const QString number = root ? root.firstChild().text() : QString();
+    QString message;
+    if (number == QLatin1String("404")) {
+        message = m_ctx.lang->GetString(QStringLiteral("DM.FileNotOnServer"), vbCrLf + vbCrLf);
+    } else if (number == QLatin1String("407")) {
+        const QList<XmlNode> descriptions = doc.getElementsByTagName(QStringLiteral("Description"));
+        message = descriptions.isEmpty() ? QString() : descriptions.front().text();
+    } else {
+        message = m_ctx.lang->GetString(QStringLiteral("DM.CantOpenFile"));
+    }
+    MsgBox(message, MsgBoxStyle::vbExclamation,
+           m_ctx.lang->GetString(QStringLiteral("DM.ErrOpenFile2")));
+    setMousePointer(&m_surface, MousePointer::Default);
+}
+
+void ControlChannel::holdDownloadForm(std::shared_ptr<IDownloadForm> form) {
+    m_downloadForm = std::move(form);
+    if (m_downloadForm)
+        m_downloadForm->RaiseError = [this](const QString& x) { showDownloadError(x); };
+}
+
+template <class Form>
+void ControlChannel::holdRelayingErrors(std::shared_ptr<Form>& member, std::shared_ptr<Form> form) {
+    member = std::move(form);
+    if (member)
+        member->RaiseError = [this](const QString& vXML) { raiseAction(11, vXML); };
+}
+
+void ControlChannel::holdUploadForm(std::shared_ptr<IUploadForm> form) {
+    holdRelayingErrors(m_uploadForm, std::move(form));
+}
+
+void ControlChannel::holdDeleteForm(std::shared_ptr<IDeleteForm> form) {
+    holdRelayingErrors(m_deleteForm, std::move(form));
+}
+
+void ControlChannel::holdLinkForm(std::shared_ptr<ILinkForm> form) {
+    holdRelayingErrors(m_linkForm, std::move(form));
+}
+
+void ControlChannel::holdPermissionsForm(std::shared_ptr<IPermissionsForm> form) {
+    holdRelayingErrors(m_permissionsForm, std::move(form));
+}

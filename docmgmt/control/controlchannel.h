@@ -1,0 +1,96 @@
+#pragma once
+
+#include "docmgmt/control/replytable.h"
+#include "docmgmt/model/pagechannel.h"
+#include "kit/trap.h"
+
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+struct ControlContext;
+class IDeleteForm;
+class IDownloadForm;
+class ILinkForm;
+class IPermissionsForm;
+class IUploadForm;
+class QWidget;
+
+// The control's page channel. Every request to the page leaves through raiseAction (the
+// control's SendDataToServer event); every reply arrives through ProcessDataFromServer and
+// reaches the handler its part registered in replies(); every trapped error reaches the page as
+// an error report (action 11). It also holds the transfer and dialog forms whose errors it
+// relays: the upload, delete, link and permissions forms' errors go to the page, a download's
+// error is shown to the user.
+class ControlChannel final : public PageChannel {
+public:
+    // Emits the control's SendDataToServer event; the page may answer from inside it.
+    using Send = std::function<void(const QVariant& action, const QVariant& data)>;
+
+    // surface is the control's widget (its pointer returns to the default after a download
+    // error). ctx is only stored: the channel may be made before the context it belongs to.
+    ControlChannel(ControlContext& ctx, QWidget& surface, Send send);
+
+    void raiseAction(int16_t action, const QString& data) override;
+    // The one request raised with a text code: "1" after a store reply that replaced files.
+    void raiseActionText(const QString& action, const QString& data);
+    bool trap(const QString& location, const std::function<void()>& body) override;
+    // The same trap for a body of any callable type, without wrapping it.
+    template <class Body> bool trapBody(const QString& location, Body&& body) {
+        return m_errors.trap(location, std::forward<Body>(body));
+    }
+    // The owner of the error object the trap fills, for code that reports through one.
+    ErrorOwner& errorOwner() { return m_errors; }
+
+    // The page's replies by action code; each part registers the handlers of its codes.
+    ReplyTable& replies() { return m_replies; }
+    // A reply of the page: trapped under " ProcessDataFromServer ", then dispatched.
+    void ProcessDataFromServer(const QVariant& code, const QVariant& data);
+    // The page's server-error report (an Error element; ID "1" is shown to the user). A text
+    // without an Error element or without an ID raises, and the trap reports it to the page.
+    void showServerError(const QString& errorXml);
+
+    // Holding a form wires its errors (see the class comment); the previous form of the kind is
+    // let go. A null form only lets the previous one go.
+    void holdUploadForm(std::shared_ptr<IUploadForm> form);
+    void holdDownloadForm(std::shared_ptr<IDownloadForm> form);
+    void holdDeleteForm(std::shared_ptr<IDeleteForm> form);
+    void holdLinkForm(std::shared_ptr<ILinkForm> form);
+    void holdPermissionsForm(std::shared_ptr<IPermissionsForm> form);
+    // The forms held; null when none is.
+    const std::shared_ptr<IUploadForm>& uploadForm() const { return m_uploadForm; }
+    const std::shared_ptr<IDownloadForm>& downloadForm() const { return m_downloadForm; }
+    const std::shared_ptr<ILinkForm>& linkForm() const { return m_linkForm; }
+    void releaseUploadForm() { m_uploadForm.reset(); }
+
+    // A download's error, shown and never sent: the number decides the message. A text that is
+    // not an Error XML reads as empty values and gets the general message.
+    void showDownloadError(const QString& errorXml);
+
+private:
+    // Reports trapped errors to the page.
+    class Errors final : public ErrorOwner {
+    public:
+        explicit Errors(ControlChannel& channel) : m_channel(channel) {}
+
+    protected:
+        void oErr_RaiseError(const QString& sXML) override { m_channel.raiseAction(11, sXML); }
+
+    private:
+        ControlChannel& m_channel;
+    };
+    template <class Form>
+    void holdRelayingErrors(std::shared_ptr<Form>& member, std::shared_ptr<Form> form);
+
+    ControlContext& m_ctx;
+    QWidget& m_surface;
+    Send m_send;
+    Errors m_errors{*this};
+    ReplyTable m_replies;
+    std::shared_ptr<IUploadForm> m_uploadForm;
+    std::shared_ptr<IDownloadForm> m_downloadForm;
+    std::shared_ptr<IDeleteForm> m_deleteForm;
+    std::shared_ptr<ILinkForm> m_linkForm;
+    std::shared_ptr<IPermissionsForm> m_permissionsForm;
+};
