@@ -155,7 +155,9 @@ void FileListPane::LoadListView(const QString& sNodeKey, const QString& sSortCol
             list->addItems(rows); // the rows before the failing one stay
             throw;
         }
-        list->addItems(rows);
+        // In the thumbnail view the cells alone show the folder: the rows go to the pass only.
+        if (m_ctx.currentView != ListView::Thumbnails || !m_ctx.thumbnails)
+            list->addItems(rows);
         thumbnailPass(rows);
         findNavigationStep();
     });

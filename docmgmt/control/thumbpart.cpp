@@ -69,9 +69,13 @@ ThumbnailPart::ThumbnailPart(DossaroCtrl& ctrl)
                      });
     m_ctrl.versionControl().setThumbnailCurrentKey([this] { return currentCellKey(); });
     v.icon = [this](const QString& key, const ThumbnailGrid::Cell& cell, QSize size) {
+        // A file's type icon is looked up once per name ending: the type database is far too
+        // slow to ask on every paint of every cell.
         QString name = key;
-        if (key == QLatin1String("file") || key == QLatin1String("largefileversion"))
-            name = fileTypeIconName(cell.mimeName) + QLatin1Char('|') + key;
+        if (key == QLatin1String("file") || key == QLatin1String("largefileversion")) {
+            const qsizetype dot = cell.mimeName.indexOf(QLatin1Char('.'));
+            name = (dot < 0 ? cell.mimeName : cell.mimeName.mid(dot)) + QLatin1Char('|') + key;
+        }
         const QString cacheKey =
             name + QStringLiteral("@%1x%2").arg(size.width()).arg(size.height());
         if (const auto it = m_icons.constFind(cacheKey); it != m_icons.constEnd())
