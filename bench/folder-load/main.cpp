@@ -51,6 +51,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <time.h>
 
 namespace {
 
@@ -197,6 +198,7 @@ public:
         if (!watching || depth > 0)
             return QApplication::notify(receiver, event);
         ++depth;
+        const double cpuBefore = threadCpuMs();
         QElapsedTimer t;
         t.start();
         const QEvent::Type type = event->type();
@@ -210,22 +212,32 @@ public:
         if (spent > longest) {
             longest = spent;
             longestWhat = what;
+            longestCpuMs = threadCpuMs() - cpuBefore;
         }
         return done;
     }
     bool watching = false;
     int depth = 0;
     qint64 longest = 0;
+    double longestCpuMs = 0; // of that event, on this thread's CPU clock
     QString longestWhat;
+
+private:
+    static double threadCpuMs() {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+    }
 };
 
 struct ThumbnailFigures {
     double i = 1e300;       // the switch until the visible cells show
     double j = 0;           // the longest stall
     double allPictures = 0; // until every cell has its picture
-    double switchCall = 0;  // the longest switch call itself (part of j)
+    double switchCall = 0;  // the longest switch call itself (i's listing, not in j)
     QString longestEvent;   // with FOLDER_LOAD_STALLS
     double longestEventMs = 0;
+    double longestEventCpuMs = 0;
 };
 
 // (i) and (j): every file of the big folder gets a cached thumbnail; the big folder is listed in
@@ -313,6 +325,7 @@ ThumbnailFigures measureThumbnails(DossaroCtrl& ctrl, const GeneratedStore& stor
             app->watching = false;
             if (app->longest / 1e6 > out.longestEventMs) {
                 out.longestEventMs = app->longest / 1e6;
+                out.longestEventCpuMs = app->longestCpuMs;
                 out.longestEvent = app->longestWhat;
             }
         }
@@ -329,8 +342,8 @@ void printThumbnails(const ThumbnailFigures& f, double a) {
                 "pictures in %.0f ms; the switch call itself at most %.2f ms)\n",
                 f.j, f.allPictures, f.switchCall);
     if (!f.longestEvent.isEmpty())
-        std::printf("    longest single event: %.2f ms, %s\n", f.longestEventMs,
-                    qPrintable(f.longestEvent));
+        std::printf("    longest single event: %.2f ms (%.2f ms of it on the CPU), %s\n",
+                    f.longestEventMs, f.longestEventCpuMs, qPrintable(f.longestEvent));
     std::printf("i/a = %.2f (goal <= 1)   j/a = %.2f (goal <= 0.1)\n", f.i / a, f.j / a);
 }
 
