@@ -166,7 +166,10 @@ void ThumbnailImages::run(const std::shared_ptr<Job>& job, int priority) {
             QImageReader reader(job->path);
             reader.setDecideFormatFromContent(true);
             reader.setScaledSize(job->size);
-            deliver({job, reader.read()});
+            QImage image = reader.read();
+            if (!image.isNull() && image.size() != job->size)
+                image = image.scaled(job->size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            deliver({job, std::move(image)});
         },
         priority);
 }
@@ -226,8 +229,6 @@ void ThumbnailImages::apply(Result& result) {
     QImage& image = result.image;
     const bool ok = !image.isNull();
     if (ok) {
-        if (image.size() != m_size)
-            image = image.scaled(m_size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         const int cost = std::max<qsizetype>(1, image.sizeInBytes() / 1024);
         m_cache.insert(job->path, new QImage(std::move(image)), cost);
     }
