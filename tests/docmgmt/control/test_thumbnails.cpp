@@ -144,6 +144,28 @@ TEST_F(ThumbnailTest, ListingBuildsCellsAndFetchesOnlyWhatIsMissing) {
     EXPECT_TRUE(page->errorDescriptions().isEmpty());
 }
 
+TEST_F(ThumbnailTest, ALargeFolderFindsItsCachedThumbnailsFromOneReadingOfTheCache) {
+    recordConnectors();
+    QString files;
+    QStringList guids;
+    for (int n = 1; n <= 300; ++n) {
+        guids << QStringLiteral("%1").arg(n, 32, 10, QLatin1Char('0'));
+        files += file(QString::number(100 + n), QStringLiteral("f%1.dwg").arg(n),
+                      "TNGUID=\"" + guids.back() + "\"");
+    }
+    load(store(files));
+    writeThumbnail(guids[0]);
+    writeThumbnail(guids[299]);
+    switchTo(ListView::Thumbnails);
+    ASSERT_EQ(grid().count(), 302);
+    EXPECT_EQ(grid().cell(3).picture, ThumbnailGrid::Picture::Thumbnail);
+    EXPECT_EQ(grid().cell(3).frameTag, cached(guids[0]));
+    EXPECT_EQ(grid().cell(4).picture, ThumbnailGrid::Picture::FileIcon);
+    EXPECT_EQ(grid().cell(302).picture, ThumbnailGrid::Picture::Thumbnail);
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_EQ(connector(0)->last("SavedGUIDs").toStringList(), guids.mid(1, 298));
+}
+
 TEST_F(ThumbnailTest, AnUnreadableThumbnailKeepsTheIconAndIsReportedOnce) {
     load(store(file("10", "plan.dwg", "TNGUID=\"" + kT1 + "\"")));
     QFile bad(cached(kT1));
