@@ -22,8 +22,9 @@
 //   (i) that folder, every file with a cached 100 x 100 JPEG thumbnail, switched to the thumbnail
 //       view until the visible cells show their pictures,
 //   (j) the longest time the UI thread stays away from its event loop while the picture loader
-//       fills all 5,000 cells and while the grid is scrolled through page by page (the time
-//       until every cell has its picture is printed beside it),
+//       fills all 5,000 cells and while the grid is scrolled through page by page, watched from
+//       the first turn after the switch (the switch's own listing is (i)'s; its time and the time
+//       until every cell has its picture are printed beside it),
 // each the best of several runs, with the ratios b/a, c/a, d/a, e/a, f/a, g/a, h/a, i/a, j/a, k/a
 // and l/a, and the folder model's share of (b) and (c) (parsing, session, key index, merge) on its
 // own.
@@ -54,6 +55,7 @@
 #include <cstdio>
 #include <functional>
 #include <malloc.h>
+#include <time.h>
 
 namespace {
 
@@ -101,8 +103,8 @@ void mergeSubtree(FolderDocument& folders, const QString& text) {
 }
 
 // A message box would wait for a user: the timed commands must raise none.
-// FOLDER_LOAD_ONLY=fg (any of the letters f and g) measures (a) and those stages alone, for a
-// profile of one stage.
+// FOLDER_LOAD_ONLY=fg (any of the letters f, g, i and j) measures (a) and those stages alone, for
+// a profile of one stage.
 bool wantedStage(char stage) {
     const QByteArray only = qgetenv("FOLDER_LOAD_ONLY");
     return only.isEmpty() || only.contains(stage);
@@ -191,6 +193,164 @@ void printCutPasteDelete(const CutPasteFigures& figures, double a) {
     std::printf("f/a = %.2f (goal <= 1)   g/a = %.2f (goal <= 1)\n", figures.f / a, figures.g / a);
 }
 
+// FOLDER_LOAD_STALLS=1 names the longest single event the UI thread delivered (its receiver and
+// type) beside (j), to show what a stall is made of.
+class TimedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (!watching || depth > 0)
+            return QApplication::notify(receiver, event);
+        ++depth;
+        const double cpuBefore = threadCpuMs();
+        QElapsedTimer t;
+        t.start();
+        const QEvent::Type type = event->type();
+        const QString what =
+            QStringLiteral("%1 \"%2\" event %3")
+                .arg(QLatin1String(receiver->metaObject()->className()), receiver->objectName())
+                .arg(int(type));
+        const bool done = QApplication::notify(receiver, event);
+        const qint64 spent = t.nsecsElapsed();
+        --depth;
+        if (spent > longest) {
+            longest = spent;
+            longestWhat = what;
+            longestCpuMs = threadCpuMs() - cpuBefore;
+        }
+        return done;
+    }
+    bool watching = false;
+    int depth = 0;
+    qint64 longest = 0;
+    double longestCpuMs = 0; // of that event, on this thread's CPU clock
+    QString longestWhat;
+
+private:
+    static double threadCpuMs() {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+    }
+};
+
+struct ThumbnailFigures {
+    double i = 1e300;       // the switch until the visible cells show
+    double j = 0;           // the longest stall
+    double allPictures = 0; // until every cell has its picture
+    double switchCall = 0;  // the longest switch call itself (i's listing, not in j)
+    QString longestEvent;   // with FOLDER_LOAD_STALLS
+    double longestEventMs = 0;
+    double longestEventCpuMs = 0;
+};
+
+// (i) and (j): every file of the big folder gets a cached thumbnail; the big folder is listed in
+// the Details view before each run.
+ThumbnailFigures measureThumbnails(DossaroCtrl& ctrl, const GeneratedStore& store,
+                                   const QString& cacheDir, int runs) {
+    const QString bigKey = ItemKey::folder(store.bigFolderId);
+    const QList<XmlNode> bigFiles = ctrl.folders().GetXMlNode(bigKey).childElements();
+    {
+        QImage thumb(100, 100, QImage::Format_RGB32);
+        int n = 0;
+        for (const XmlNode& f : bigFiles) {
+            thumb.fill(QColor::fromHsv((n++ * 7) % 360, 160, 220));
+            const QString guid = QStringLiteral("%1").arg(n, 32, 10, QLatin1Char('0'));
+            XmlNode element = f;
+            element.setAttribute(QStringLiteral("TNGUID"), guid);
+            if (!thumb.save(cacheDir + QLatin1Char('/') + guid, "JPG"))
+                std::abort();
+        }
+    }
+    ctrl.setIsAdmin(true);
+    int errors = 0;
+    const QMetaObject::Connection counting = QObject::connect(
+        &ctrl, &DossaroCtrl::SendDataToServer,
+        [&](const QVariant& action, const QVariant&) { errors += action.toInt() == 11; });
+    ctrl.resize(1200, 800);
+    ctrl.show();
+    ThumbnailView& thumbs = ctrl.thumbnails().view();
+    auto* app = dynamic_cast<TimedApplication*>(QCoreApplication::instance());
+    const bool stalls = app && !qEnvironmentVariableIsEmpty("FOLDER_LOAD_STALLS");
+    // The longest gap between two turns of the event loop, watched by a zero timer.
+    qint64 longestGap = 0;
+    QElapsedTimer sinceTurn;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, sinceTurn.nsecsElapsed());
+        sinceTurn.restart();
+    });
+    const auto visibleLoaded = [&] {
+        const auto [first, last] = thumbs.grid().cellsInBand(0, twips::height(thumbs.pane()));
+        for (int k = first; k <= last; ++k) {
+            const ThumbnailGrid::Cell& cell = thumbs.grid().cell(k);
+            if (cell.picture == ThumbnailGrid::Picture::Thumbnail &&
+                !thumbs.images().image(cell.frameTag))
+                return false;
+        }
+        return first <= last;
+    };
+    ThumbnailFigures out;
+    for (int run = 0; run < runs; ++run) {
+        ctrl.viewMenus().chooseView(ListView::Report, true);
+        ctrl.LoadListView(bigKey, QString(), 0);
+        QCoreApplication::processEvents();
+        if (stalls) {
+            app->watching = true;
+            app->longest = 0;
+        }
+        QElapsedTimer t;
+        t.start();
+        ctrl.viewMenus().chooseView(ListView::Thumbnails, true);
+        out.switchCall = std::max(out.switchCall, t.nsecsElapsed() / 1e6);
+        // The switch itself lists the folder (its time is (i)'s); the stalls are watched from
+        // the first turn of the event loop after it.
+        sinceTurn.start();
+        longestGap = 0;
+        watch.start();
+        while (!visibleLoaded())
+            QCoreApplication::processEvents();
+        thumbs.pane()->repaint();
+        out.i = std::min(out.i, t.nsecsElapsed() / 1e6);
+        while (!thumbs.updaterIdle())
+            QCoreApplication::processEvents();
+        out.allPictures = std::max(out.allPictures, t.nsecsElapsed() / 1e6);
+        // Page by page to the end of the grid.
+        QScrollBar* bar = thumbs.scrollBar();
+        for (int v = 0; v <= bar->maximum(); v += std::max(1, bar->pageStep())) {
+            bar->setValue(v);
+            thumbs.pane()->repaint();
+            QCoreApplication::processEvents();
+        }
+        watch.stop();
+        out.j = std::max(out.j, longestGap / 1e6);
+        if (stalls) {
+            app->watching = false;
+            if (app->longest / 1e6 > out.longestEventMs) {
+                out.longestEventMs = app->longest / 1e6;
+                out.longestEventCpuMs = app->longestCpuMs;
+                out.longestEvent = app->longestWhat;
+            }
+        }
+        if (thumbs.grid().count() != 5001 || errors != 0)
+            std::abort();
+    }
+    QObject::disconnect(counting);
+    return out;
+}
+
+void printThumbnails(const ThumbnailFigures& f, double a) {
+    std::printf("(i) thumbnail view until the visible cells show: %8.2f ms\n", f.i);
+    std::printf("(j) longest UI-thread stall while filling and scrolling: %8.2f ms  (all 5,000 "
+                "pictures in %.0f ms; the switch call itself at most %.2f ms)\n",
+                f.j, f.allPictures, f.switchCall);
+    if (!f.longestEvent.isEmpty())
+        std::printf("    longest single event: %.2f ms (%.2f ms of it on the CPU), %s\n",
+                    f.longestEventMs, f.longestEventCpuMs, qPrintable(f.longestEvent));
+    std::printf("i/a = %.2f (goal <= 1)   j/a = %.2f (goal <= 0.1)\n", f.i / a, f.j / a);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -211,7 +371,7 @@ int main(int argc, char** argv) {
         ini.write(cacheDir.toUtf8() + "\n");
     }
     qputenv("DOCSTORE_SYSTEM_DIR", scratch.path().toUtf8());
-    QApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     const int runs = 5;
     QElapsedTimer generation;
     generation.start();
@@ -253,7 +413,12 @@ int main(int argc, char** argv) {
         list->setView(KeyedList::View::Report);
         ctrl.resize(1200, 800);
         ctrl.show();
-        printCutPasteDelete(measureCutPasteDelete(ctrl, store, runs), a);
+        if (wantedStage('f') || wantedStage('g'))
+            printCutPasteDelete(measureCutPasteDelete(ctrl, store, runs), a);
+        if (wantedStage('i') || wantedStage('j')) {
+            ctrl.setXml(store.folderXml);
+            printThumbnails(measureThumbnails(ctrl, store, cacheDir, runs), a);
+        }
         return 0;
     }
     const double b = bestOf(runs, [&] { ctrl.setXml(store.folderXml); });
@@ -383,75 +548,7 @@ int main(int argc, char** argv) {
         }
     }
 
-    // (i) and (j): every file of the big folder gets a cached thumbnail.
-    {
-        QImage thumb(100, 100, QImage::Format_RGB32);
-        int n = 0;
-        for (const XmlNode& f : bigFiles) {
-            thumb.fill(QColor::fromHsv((n++ * 7) % 360, 160, 220));
-            const QString guid = QStringLiteral("%1").arg(n, 32, 10, QLatin1Char('0'));
-            XmlNode element = f;
-            element.setAttribute(QStringLiteral("TNGUID"), guid);
-            if (!thumb.save(cacheDir + QLatin1Char('/') + guid, "JPG"))
-                std::abort();
-        }
-    }
-    ctrl.setIsAdmin(true);
-    errors = 0;
-    ctrl.resize(1200, 800);
-    ctrl.show();
-    ThumbnailView& thumbs = ctrl.thumbnails().view();
-    // The longest gap between two turns of the event loop, watched by a zero timer.
-    qint64 longestGap = 0;
-    QElapsedTimer sinceTurn;
-    QTimer watch;
-    watch.setInterval(0);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        longestGap = std::max(longestGap, sinceTurn.nsecsElapsed());
-        sinceTurn.restart();
-    });
-    const auto visibleLoaded = [&] {
-        const auto [first, last] = thumbs.grid().cellsInBand(0, twips::height(thumbs.pane()));
-        for (int k = first; k <= last; ++k) {
-            const ThumbnailGrid::Cell& cell = thumbs.grid().cell(k);
-            if (cell.picture == ThumbnailGrid::Picture::Thumbnail &&
-                !thumbs.images().image(cell.frameTag))
-                return false;
-        }
-        return first <= last;
-    };
-    double i = 1e300;
-    double allPictures = 0;
-    double j = 0;
-    for (int run = 0; run < runs; ++run) {
-        ctrl.viewMenus().chooseView(ListView::Report, true);
-        ctrl.LoadListView(bigKey, QString(), 0);
-        QCoreApplication::processEvents();
-        QElapsedTimer t;
-        t.start();
-        sinceTurn.start();
-        longestGap = 0;
-        watch.start();
-        ctrl.viewMenus().chooseView(ListView::Thumbnails, true);
-        while (!visibleLoaded())
-            QCoreApplication::processEvents();
-        thumbs.pane()->repaint();
-        i = std::min(i, t.nsecsElapsed() / 1e6);
-        while (!thumbs.updaterIdle())
-            QCoreApplication::processEvents();
-        allPictures = std::max(allPictures, t.nsecsElapsed() / 1e6);
-        // Page by page to the end of the grid.
-        QScrollBar* bar = thumbs.scrollBar();
-        for (int v = 0; v <= bar->maximum(); v += std::max(1, bar->pageStep())) {
-            bar->setValue(v);
-            thumbs.pane()->repaint();
-            QCoreApplication::processEvents();
-        }
-        watch.stop();
-        j = std::max(j, longestGap / 1e6);
-        if (thumbs.grid().count() != 5001 || errors != 0)
-            std::abort();
-    }
+    const ThumbnailFigures ij = measureThumbnails(ctrl, store, cacheDir, runs);
     // The rest is measured in the Details view.
     ctrl.viewMenus().chooseView(ListView::Report, true);
     // (k) and (l): the reply files are found through the key index; the big folder is listed.
@@ -540,10 +637,6 @@ int main(int argc, char** argv) {
                 h, taken);
     std::printf("h/a = %.2f (goal <= 0.5)\n", h / a);
     printCutPasteDelete(fg, a);
-    std::printf("(i) thumbnail view until the visible cells show: %8.2f ms\n", i);
-    std::printf("(j) longest UI-thread stall while filling and scrolling: %8.2f ms  (all 5,000 "
-                "pictures in %.0f ms)\n",
-                j, allPictures);
-    std::printf("i/a = %.2f (goal <= 1)   j/a = %.2f (goal <= 0.1)\n", i / a, j / a);
+    printThumbnails(ij, a);
     return 0;
 }

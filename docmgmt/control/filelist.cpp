@@ -185,10 +185,14 @@ void FileListPane::LoadListView(const QString& sNodeKey, const QString& sSortCol
             list->addItems(rows); // the rows before the failing one stay
             throw;
         }
-        list->addItems(rows);
-        listing.documentRevision = m_ctx.folders.revision();
-        listing.listRevision = list->revision();
-        m_listing = std::move(listing);
+        // In the thumbnail view the cells alone show the folder: the rows go to the pass only,
+        // and a column click lists the folder again.
+        if (m_ctx.currentView != ListView::Thumbnails || !m_ctx.thumbnails) {
+            list->addItems(rows);
+            listing.documentRevision = m_ctx.folders.revision();
+            listing.listRevision = list->revision();
+            m_listing = std::move(listing);
+        }
         thumbnailPass(rows);
         findNavigationStep();
     });

@@ -14,13 +14,16 @@
 #include "platform/forms/twips.h"
 
 #include <QCursor>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QSet>
 #include <QTreeWidgetItem>
 
 namespace {
 const QString kThumbNail = QStringLiteral("ThumbNail");
+constexpr qsizetype kListCacheFolderAbove = 256; // rows
 
 QString kindOf(const QString& key) {
     return key.startsWith(QLatin1String("ID")) ? QStringLiteral("Folder") : QStringLiteral("File");
@@ -69,9 +72,13 @@ ThumbnailPart::ThumbnailPart(DossaroCtrl& ctrl)
                      });
     m_ctrl.versionControl().setThumbnailCurrentKey([this] { return currentCellKey(); });
     v.icon = [this](const QString& key, const ThumbnailGrid::Cell& cell, QSize size) {
+        // A file's type icon is looked up once per name ending: the type database is far too
+        // slow to ask on every paint of every cell.
         QString name = key;
-        if (key == QLatin1String("file") || key == QLatin1String("largefileversion"))
-            name = fileTypeIconName(cell.mimeName) + QLatin1Char('|') + key;
+        if (key == QLatin1String("file") || key == QLatin1String("largefileversion")) {
+            const qsizetype dot = cell.mimeName.indexOf(QLatin1Char('.'));
+            name = (dot < 0 ? cell.mimeName : cell.mimeName.mid(dot)) + QLatin1Char('|') + key;
+        }
         const QString cacheKey =
             name + QStringLiteral("@%1x%2").arg(size.width()).arg(size.height());
         if (const auto it = m_icons.constFind(cacheKey); it != m_icons.constEnd())
@@ -128,7 +135,20 @@ void ThumbnailPart::pass(const QList<ListRowData>& rows) {
     ThumbnailPassContext pc;
     pc.versionControl = ctx.vcOn;
     pc.cachePath = m_ctrl.GetCachePath();
-    pc.exists = [](const QString& path) { return QFileInfo::exists(path); };
+    // A large folder reads the cache folder's names once instead of asking for thousands of
+    // files one by one; a small one asks for its few files.
+    QSet<QString> cachedNames;
+    if (rows.size() > kListCacheFolderAbove) {
+        const QDir cacheFolder(pc.cachePath);
+        for (const QString& name : cacheFolder.entryList(QDir::Files | QDir::Hidden))
+            cachedNames.insert(name);
+        pc.exists = [&](const QString& path) {
+            return path.startsWith(pc.cachePath) &&
+                   cachedNames.contains(path.mid(pc.cachePath.size()));
+        };
+    } else {
+        pc.exists = [](const QString& path) { return QFileInfo::exists(path); };
+    }
     ThumbnailPass result = thumbnailPass(rows, pc);
     m_view->showCells(result.cells);
     // From here on the cells alone show the folder.

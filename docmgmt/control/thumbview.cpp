@@ -6,6 +6,7 @@
 #include "platform/forms/twips.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -15,6 +16,11 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QWheelEvent>
+
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -65,13 +71,36 @@ int keyCodeOf(const QKeyEvent* e) {
 }
 
 constexpr qsizetype kCacheKiB = 64 * 1024; // scaled pictures kept
+constexpr qint64 kSliceNs = 4'000'000;     // results applied per turn of the event loop
+
+// Decoding yields to the UI thread: the workers run at a lower scheduling priority (nice 10;
+// Linux has per-thread nice values). Done once per worker thread.
+void lowerThisThread() {
+#ifdef Q_OS_LINUX
+    thread_local bool lowered = false;
+    if (!std::exchange(lowered, true))
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+#endif
+}
 
 } // namespace
 
 // ---- the picture loader ----
 
+// One path to decode. The cells are the UI thread's; a worker reads only the rest, and the first
+// runnable to take the job decodes it (a preferred job has a second runnable ahead of the queue).
+struct ThumbnailImages::Job {
+    int generation = 0;
+    QString path;
+    QSize size;
+    QList<int> cells;
+    bool preferred = false;
+    std::atomic<bool> taken{false};
+};
+
 ThumbnailImages::ThumbnailImages(QObject* parent) : QObject(parent), m_cache(kCacheKiB) {
-    m_pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
+    // Half the cores: decoding a folder's pictures must not crowd out the rest of the desktop.
+    m_pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount() / 2));
 }
 
 ThumbnailImages::~ThumbnailImages() {
@@ -82,7 +111,10 @@ ThumbnailImages::~ThumbnailImages() {
 void ThumbnailImages::cancel() {
     ++m_generation;
     m_pool.clear();
-    m_pending = 0;
+    m_jobs.clear();
+    m_ready.clear();
+    QMutexLocker lock(&m_mutex);
+    m_results.clear();
 }
 
 void ThumbnailImages::start(const QList<std::pair<int, QString>>& jobs, QSize size) {
@@ -90,46 +122,118 @@ void ThumbnailImages::start(const QList<std::pair<int, QString>>& jobs, QSize si
     if (size != m_size)
         m_cache.clear();
     m_size = size;
-    schedule(jobs);
+    schedule(jobs, false);
 }
 
 void ThumbnailImages::add(const QList<std::pair<int, QString>>& jobs) {
-    schedule(jobs);
+    schedule(jobs, false);
 }
 
-void ThumbnailImages::schedule(const QList<std::pair<int, QString>>& jobs) {
-    const int generation = m_generation;
-    const QSize size = m_size;
+void ThumbnailImages::prefer(const QList<std::pair<int, QString>>& jobs) {
+    schedule(jobs, true);
+}
+
+void ThumbnailImages::schedule(const QList<std::pair<int, QString>>& jobs, bool first) {
     for (const auto& [index, path] : jobs) {
         if (m_cache.contains(path))
             continue;
-        ++m_pending;
-        m_pool.start([this, generation, index, path, size] {
-            if (generation != m_generation)
-                return;
-            QImageReader reader(path);
-            reader.setDecideFormatFromContent(true);
-            reader.setScaledSize(size);
-            QImage image = reader.read();
-            QMetaObject::invokeMethod(
-                this,
-                [this, generation, index, path, image = std::move(image)]() mutable {
-                    if (generation != m_generation)
-                        return;
-                    --m_pending;
-                    const bool ok = !image.isNull();
-                    if (ok) {
-                        if (image.size() != m_size)
-                            image = image.scaled(m_size, Qt::IgnoreAspectRatio,
-                                                 Qt::SmoothTransformation);
-                        const int cost = std::max<qsizetype>(1, image.sizeInBytes() / 1024);
-                        m_cache.insert(path, new QImage(std::move(image)), cost);
-                    }
-                    emit loaded(index, path, ok);
-                },
-                Qt::QueuedConnection);
-        });
+        std::shared_ptr<Job>& job = m_jobs[path];
+        if (!job) {
+            job = std::make_shared<Job>();
+            job->generation = m_generation;
+            job->path = path;
+            job->size = m_size;
+            job->preferred = first;
+            job->cells.append(index);
+            run(job, first ? 1 : 0);
+            continue;
+        }
+        if (!job->cells.contains(index))
+            job->cells.append(index);
+        if (first && !job->preferred) {
+            job->preferred = true;
+            run(job, 1);
+        }
     }
+}
+
+void ThumbnailImages::run(const std::shared_ptr<Job>& job, int priority) {
+    m_pool.start(
+        [this, job] {
+            if (job->taken.exchange(true) || job->generation != m_generation)
+                return;
+            lowerThisThread();
+            QImageReader reader(job->path);
+            reader.setDecideFormatFromContent(true);
+            reader.setScaledSize(job->size);
+            QImage image = reader.read();
+            if (!image.isNull() && image.size() != job->size)
+                image = image.scaled(job->size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            deliver({job, std::move(image)});
+        },
+        priority);
+}
+
+void ThumbnailImages::deliver(Result result) {
+    {
+        QMutexLocker lock(&m_mutex);
+        m_results.append(std::move(result));
+    }
+    wake();
+}
+
+void ThumbnailImages::wake() {
+    {
+        QMutexLocker lock(&m_mutex);
+        if (std::exchange(m_drainQueued, true))
+            return;
+    }
+    QMetaObject::invokeMethod(this, &ThumbnailImages::drain, Qt::QueuedConnection);
+}
+
+// Applies what the workers finished, for a few milliseconds; the rest waits for the next turn so
+// that painting, input and scrolling keep going while thousands of pictures come in.
+void ThumbnailImages::drain() {
+    {
+        QMutexLocker lock(&m_mutex);
+        m_drainQueued = false;
+        m_ready.append(std::move(m_results));
+        m_results.clear();
+    }
+    // A receiver of loaded may cancel or start again: the batch is taken out of the members.
+    QList<Result> batch = std::exchange(m_ready, {});
+    const int generation = m_generation;
+    QElapsedTimer slice;
+    slice.start();
+    qsizetype done = 0;
+    while (done < batch.size() && generation == m_generation) {
+        apply(batch[done++]);
+        if (slice.nsecsElapsed() > kSliceNs)
+            break;
+    }
+    if (generation != m_generation || done == batch.size())
+        return;
+    batch.remove(0, done);
+    batch.append(std::move(m_ready));
+    m_ready = std::move(batch);
+    wake();
+}
+
+void ThumbnailImages::apply(Result& result) {
+    const std::shared_ptr<Job> job = result.job;
+    if (job->generation != m_generation)
+        return;
+    if (const auto it = m_jobs.constFind(job->path);
+        it != m_jobs.constEnd() && it->get() == job.get())
+        m_jobs.erase(it);
+    QImage& image = result.image;
+    const bool ok = !image.isNull();
+    if (ok) {
+        const int cost = std::max<qsizetype>(1, image.sizeInBytes() / 1024);
+        m_cache.insert(job->path, new QImage(std::move(image)), cost);
+    }
+    for (const int index : std::as_const(job->cells))
+        emit loaded(index, job->path, ok);
 }
 
 // ---- the pane ----
@@ -151,6 +255,8 @@ void ThumbPane::paintEvent(QPaintEvent* event) {
     const QPalette& pal = palette();
     const QSize iconSize(twipsToPixels(ThumbnailGrid::IconSize),
                          twipsToPixels(ThumbnailGrid::IconSize));
+    // Pictures in view that are not decoded yet, or no longer in the cache, go first.
+    QList<std::pair<int, QString>> missing;
     for (int i = first; i <= last; ++i) {
         const ThumbnailGrid::Cell& c = grid.cell(i);
         const QRect frame = toPixels(grid.frameRect(i));
@@ -163,6 +269,8 @@ void ThumbPane::paintEvent(QPaintEvent* event) {
         const QImage* image = c.picture == ThumbnailGrid::Picture::Thumbnail
                                   ? m_view.images().image(c.frameTag)
                                   : nullptr;
+        if (c.picture == ThumbnailGrid::Picture::Thumbnail && !image)
+            missing.append({i, c.frameTag});
         if (image) {
             if (c.cut) {
                 QImage inverted = *image;
@@ -204,6 +312,8 @@ void ThumbPane::paintEvent(QPaintEvent* event) {
                        m_view.captionText(i));
         }
     }
+    if (!missing.isEmpty())
+        m_view.images().prefer(missing);
 }
 
 void ThumbPane::mousePressEvent(QMouseEvent* event) {

@@ -4,20 +4,25 @@
 #include "docmgmt/control/thumbnailgrid.h"
 
 #include <QCache>
+#include <QHash>
 #include <QImage>
+#include <QMutex>
 #include <QObject>
 #include <QPointer>
 #include <QThreadPool>
 #include <QWidget>
 #include <atomic>
 #include <functional>
+#include <memory>
 
 class QLineEdit;
 class QScrollBar;
 class ThumbnailView;
 
 // Decodes and scales thumbnail files on worker threads, the cells asked first first. Results
-// come back on the UI thread; a new start drops what an earlier one left pending.
+// come back to the UI thread in batches of a few milliseconds per turn of its event loop; a new
+// start drops what an earlier one left pending. A path is decoded once however many cells show
+// it or ask for it again while it is on its way.
 class ThumbnailImages : public QObject {
     Q_OBJECT
 public:
@@ -26,13 +31,17 @@ public:
 
     // Loads each (cell index, path) not yet in the cache, at size, in the order given.
     void start(const QList<std::pair<int, QString>>& jobs, QSize size);
-    // Adds jobs to the current start (an arrival); same size.
+    // Adds jobs to the current start (an arrival), after those queued; same size.
     void add(const QList<std::pair<int, QString>>& jobs);
+    // Adds jobs ahead of everything queued: cells in view whose pictures are not in the cache.
+    void prefer(const QList<std::pair<int, QString>>& jobs);
     // Drops pending work and forgets results still on their way.
     void cancel();
     // The scaled image of a path, or null.
     const QImage* image(const QString& path) const { return m_cache.object(path); }
-    bool idle() const { return m_pending == 0; }
+    bool idle() const { return m_jobs.isEmpty(); }
+    // The cache's bound, in KiB of scaled pictures (64 MiB unless set).
+    void setCacheLimit(qsizetype kib) { m_cache.setMaxCost(kib); }
     void waitForDone() { m_pool.waitForDone(); }
 
 signals:
@@ -40,12 +49,26 @@ signals:
     void loaded(int index, const QString& path, bool ok);
 
 private:
-    void schedule(const QList<std::pair<int, QString>>& jobs);
+    struct Job;
+    struct Result {
+        std::shared_ptr<Job> job;
+        QImage image;
+    };
+    void schedule(const QList<std::pair<int, QString>>& jobs, bool first);
+    void run(const std::shared_ptr<Job>& job, int priority);
+    void deliver(Result result); // on a worker thread
+    void wake();                 // a drain is queued once until it runs
+    void drain();
+    void apply(Result& result);
 
     QThreadPool m_pool;
     std::atomic<int> m_generation{0};
     QSize m_size;
-    int m_pending = 0;
+    QHash<QString, std::shared_ptr<Job>> m_jobs; // queued or decoding, by path
+    QList<Result> m_ready;                       // taken from the workers, not applied yet
+    QMutex m_mutex;                              // guards the two below
+    QList<Result> m_results;
+    bool m_drainQueued = false;
     QCache<QString, QImage> m_cache;
 };
 

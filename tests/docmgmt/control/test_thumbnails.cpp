@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -142,6 +144,28 @@ TEST_F(ThumbnailTest, ListingBuildsCellsAndFetchesOnlyWhatIsMissing) {
     EXPECT_TRUE(page->errorDescriptions().isEmpty());
 }
 
+TEST_F(ThumbnailTest, ALargeFolderFindsItsCachedThumbnailsFromOneReadingOfTheCache) {
+    recordConnectors();
+    QString files;
+    QStringList guids;
+    for (int n = 1; n <= 300; ++n) {
+        guids << QStringLiteral("%1").arg(n, 32, 10, QLatin1Char('0'));
+        files += file(QString::number(100 + n), QStringLiteral("f%1.dwg").arg(n),
+                      "TNGUID=\"" + guids.back() + "\"");
+    }
+    load(store(files));
+    writeThumbnail(guids[0]);
+    writeThumbnail(guids[299]);
+    switchTo(ListView::Thumbnails);
+    ASSERT_EQ(grid().count(), 302);
+    EXPECT_EQ(grid().cell(3).picture, ThumbnailGrid::Picture::Thumbnail);
+    EXPECT_EQ(grid().cell(3).frameTag, cached(guids[0]));
+    EXPECT_EQ(grid().cell(4).picture, ThumbnailGrid::Picture::FileIcon);
+    EXPECT_EQ(grid().cell(302).picture, ThumbnailGrid::Picture::Thumbnail);
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_EQ(connector(0)->last("SavedGUIDs").toStringList(), guids.mid(1, 298));
+}
+
 TEST_F(ThumbnailTest, AnUnreadableThumbnailKeepsTheIconAndIsReportedOnce) {
     load(store(file("10", "plan.dwg", "TNGUID=\"" + kT1 + "\"")));
     QFile bad(cached(kT1));
@@ -158,6 +182,53 @@ TEST_F(ThumbnailTest, AnUnreadableThumbnailKeepsTheIconAndIsReportedOnce) {
     const QStringList errors = page->errorDescriptions();
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].endsWith(" Private Sub LoadThumbNail ")) << errors[0].toStdString();
+}
+
+TEST_F(ThumbnailTest, TheLoaderGivesEachPathToEveryCellOnceAndDropsAStaleStart) {
+    writeThumbnail(kT1, Qt::red);
+    writeThumbnail(kT2, Qt::green);
+    writeThumbnail(kT3, Qt::blue);
+    ThumbnailImages images;
+    QList<std::tuple<int, QString, bool>> got;
+    QObject::connect(&images, &ThumbnailImages::loaded,
+                     [&](int index, const QString& path, bool ok) {
+                         got.append({index, path, ok});
+                     });
+    const QSize size(97, 89);
+    // Decoded but not yet applied (that waits for the event loop) when the next start comes.
+    images.start({{1, cached(kT1)}, {2, cached(kT2)}}, size);
+    images.waitForDone();
+    images.start({{5, cached(kT3)}, {6, cached(kT1)}, {7, cached(kT3)}, {8, cached("missing")}},
+                 size);
+    ASSERT_TRUE(waitUntil([&] { return images.idle(); }));
+    EXPECT_EQ(images.image(cached(kT2)), nullptr) << "the stale start's picture was applied";
+    ASSERT_NE(images.image(cached(kT3)), nullptr);
+    EXPECT_EQ(images.image(cached(kT3))->size(), size);
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (QList<std::tuple<int, QString, bool>>{{5, cached(kT3), true},
+                                                          {6, cached(kT1), true},
+                                                          {7, cached(kT3), true},
+                                                          {8, cached("missing"), false}}));
+}
+
+TEST_F(ThumbnailTest, APictureDroppedFromTheCacheComesBackWhenItsCellIsPainted) {
+    load(store(file("10", "a.dwg", "TNGUID=\"" + kT1 + "\"") +
+               file("11", "b.dwg", "TNGUID=\"" + kT2 + "\"") +
+               file("12", "c.dwg", "TNGUID=\"" + kT3 + "\"")));
+    writeThumbnail(kT1);
+    writeThumbnail(kT2);
+    writeThumbnail(kT3);
+    view().images().setCacheLimit(70); // two scaled pictures
+    switchTo(ListView::Thumbnails);
+    waitForPictures();
+    QStringList dropped;
+    for (const QString& guid : {kT1, kT2, kT3})
+        if (!view().images().image(cached(guid)))
+            dropped << cached(guid);
+    ASSERT_EQ(dropped.size(), 1);
+    view().pane()->repaint();
+    EXPECT_TRUE(waitUntil([&] { return view().images().image(dropped[0]) != nullptr; }));
+    EXPECT_EQ(grid().cell(grid().indexOf("FI10")).picture, ThumbnailGrid::Picture::Thumbnail);
 }
 
 TEST_F(ThumbnailTest, AddThumbnailRecordsTheGuidByName) {
