@@ -97,6 +97,40 @@ QString required(const XmlNode& e, const char* name) {
     return e.attribute(n);
 }
 
+QString required(const XmlAttributeView& attributes, const char* name) {
+    const std::optional<QByteArrayView> value = attributes.find(name);
+    if (!value)
+        raiseError(VbErr::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
+    return QString::fromUtf8(*value);
+}
+
+// A result's row: its name, the type's icons and the hidden cells, each cell with the tool tip.
+// A missing attribute raises "Invalid use of Null".
+ListRowData foundRow(const XmlNode& item, const QString& tip) {
+    const XmlAttributeView attributes = item.attributeView();
+    ListRowData row;
+    const QString type = required(attributes, "ItemType");
+    row.text = required(attributes, "ItemName");
+    const QString path = required(attributes, "StringPath");
+    const QString idPath = required(attributes, "IDPath");
+    const QString id = required(attributes, "ID");
+    const QString itemId = required(attributes, "ItemID");
+    if (type == QLatin1String("2")) {
+        row.smallIcon = row.largeIcon = QStringLiteral("file");
+    } else if (type == QLatin1String("3")) {
+        row.smallIcon = row.largeIcon = QStringLiteral("web");
+    } else {
+        row.smallIcon = QStringLiteral("closed");
+        row.largeIcon = QStringLiteral("file");
+    }
+    row.subItems = {{QStringLiteral("path"), path, {}, tip},
+                    {QStringLiteral("idpath"), idPath, {}, tip},
+                    {QStringLiteral("type"), type, {}, tip},
+                    {QStringLiteral("id"), id, {}, tip},
+                    {QStringLiteral("itemid"), itemId, {}, tip}};
+    return row;
+}
+
 QString escapeAttribute(const QString& text) {
     QString out;
     out.reserve(text.size());
@@ -331,8 +365,18 @@ void FindPane::txtFind_KeyDown(int keyCode, int) {
 }
 
 void FindPane::DisplayFoundItems(const QString& sXML, int16_t iPass) {
+    displayFoundItems(iPass, sXML == QLatin1String("0"), [&] {
+        XmlDocument doc;
+        if (!doc.loadXML(replaceChrStar(sXML)))
+            raiseError(VbErr::ObjectNotSet);
+        return doc;
+    });
+}
+
+void FindPane::displayFoundItems(int16_t iPass, bool nothingFound,
+                                 const std::function<XmlDocument()>& results) {
     const bool ranToEnd = m_ctx.page.trap(QStringLiteral(" DisplayFoundItems "), [&] {
-        if (sXML == QLatin1String("0")) {
+        if (nothingFound) {
             MsgBox(m_ctx.GetString(QStringLiteral("DM.NoDataFound"),
                                    u'"' + txtFind->text().trimmed() + u'"'),
                    vbOKOnly);
@@ -348,35 +392,12 @@ void FindPane::DisplayFoundItems(const QString& sXML, int16_t iPass) {
             lvFind->clearItems();
             lvFind->update();
         }
-        XmlDocument doc;
-        if (!doc.loadXML(replaceChrStar(sXML)))
-            raiseError(VbErr::ObjectNotSet);
+        const XmlDocument doc = results();
         const QString tip = m_ctx.GetString(QStringLiteral("DM.FindToolTip"));
         QList<ListRowData> rows;
         try {
-            for (const XmlNode& item : doc.getElementsByTagName(QStringLiteral("Item"))) {
-                ListRowData row;
-                const QString type = required(item, "ItemType");
-                row.text = required(item, "ItemName");
-                const QString path = required(item, "StringPath");
-                const QString idPath = required(item, "IDPath");
-                const QString id = required(item, "ID");
-                const QString itemId = required(item, "ItemID");
-                if (type == QLatin1String("2")) {
-                    row.smallIcon = row.largeIcon = QStringLiteral("file");
-                } else if (type == QLatin1String("3")) {
-                    row.smallIcon = row.largeIcon = QStringLiteral("web");
-                } else {
-                    row.smallIcon = QStringLiteral("closed");
-                    row.largeIcon = QStringLiteral("file");
-                }
-                row.subItems = {{QStringLiteral("path"), path, {}, tip},
-                                {QStringLiteral("idpath"), idPath, {}, tip},
-                                {QStringLiteral("type"), type, {}, tip},
-                                {QStringLiteral("id"), id, {}, tip},
-                                {QStringLiteral("itemid"), itemId, {}, tip}};
-                rows.append(std::move(row));
-            }
+            for (const XmlNode& item : doc.getElementsByTagName(QStringLiteral("Item")))
+                rows.append(foundRow(item, tip));
         } catch (...) {
             lvFind->addItems(rows); // the rows before the failing one stay
             throw;
@@ -414,33 +435,38 @@ XmlDocument FindPane::GetXSL(const QString& sAttribute, const QString& sKind) {
 
 void FindPane::SortFind(const QString& columnKey, const QString&) {
     m_ctx.page.trap(QStringLiteral(" SortFind "), [&] {
+        // The source: one Item per row, its attributes written in UTF-8 straight from the cells.
         XmlDocument source;
         XmlNode root = source.createElement(QStringLiteral("Sort"));
         source.appendChild(root);
+        const XmlNode prototype = source.createElement(QStringLiteral("Item"));
+        const auto cell = [](const ListItem& row, const QString& key) {
+            return row.subItemText(key).toUtf8();
+        };
         for (int i = 0; i < lvFind->count(); ++i) {
             const ListItem row = lvFind->itemAt(i);
-            XmlNode item = source.createElement(QStringLiteral("Item"));
-            item.setAttribute(QStringLiteral("ID"), row.subItemText(QStringLiteral("id")));
-            item.setAttribute(QStringLiteral("ItemType"), row.subItemText(QStringLiteral("type")));
-            item.setAttribute(QStringLiteral("ItemID"), row.subItemText(QStringLiteral("itemid")));
-            item.setAttribute(QStringLiteral("ItemName"), row.text());
-            item.setAttribute(QStringLiteral("StringPath"),
-                              row.subItemText(QStringLiteral("path")));
-            item.setAttribute(QStringLiteral("IDPath"), row.subItemText(QStringLiteral("idpath")));
+            XmlNode item = prototype.cloneNode(false);
+            item.setAttributeUtf8("ID", cell(row, QStringLiteral("id")));
+            item.setAttributeUtf8("ItemType", cell(row, QStringLiteral("type")));
+            item.setAttributeUtf8("ItemID", cell(row, QStringLiteral("itemid")));
+            item.setAttributeUtf8("ItemName", row.text().toUtf8());
+            item.setAttributeUtf8("StringPath", cell(row, QStringLiteral("path")));
+            item.setAttributeUtf8("IDPath", cell(row, QStringLiteral("idpath")));
             root.appendChild(item);
         }
         const QString attribute = columnKey == QLatin1String("item") ? QStringLiteral("ItemName")
                                                                      : QStringLiteral("StringPath");
-        // Folders first (pass 1 empties the list), then files, then every other type.
+        // Folders first (pass 1 empties the list), then files, then every other type. Each
+        // result is read as a document: its rows are the same as its text's would be.
         const std::pair<const char*, int16_t> passes[] = {{"folder", 1}, {"file", 2}, {"other", 2}};
         for (const auto& [kind, pass] : passes) {
             const XmlDocument sheet = GetXSL(attribute, QLatin1String(kind));
             if (sheet.isEmpty())
                 raiseError(VbErr::ObjectNotSet);
-            const auto result = XmlDocument::transformNode(root, sheet);
+            const auto result = XmlDocument::transformNodeToDocument(root, sheet);
             if (!result)
                 raiseError(VbErr::InvalidCall);
-            DisplayFoundItems(*result, pass);
+            displayFoundItems(pass, false, [&] { return *result; });
         }
     });
 }
