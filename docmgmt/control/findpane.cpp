@@ -190,22 +190,30 @@ QString findRequest(int32_t folderId, int16_t searchForType, const QString& text
 }
 
 QString findSortSheet(const QString& sAttribute, const QString& sKind) {
-    QString select;
+    const auto sorted = [&](const QString& select) {
+        QString each =
+            QStringLiteral("<xsl:for-each order-by=\"+ @%1\" select=\"%2\" "
+                           "xmlns:xsl=\"%3\"><Item>")
+                .arg(sAttribute, select, QLatin1String(xsltransform::kWorkingDraftNamespace));
+        for (const char* name : kSheetAttributes)
+            each += QStringLiteral("<xsl:attribute name=\"%1\"><xsl:value-of select=\"@%1\"/>"
+                                   "</xsl:attribute>")
+                        .arg(QLatin1String(name));
+        return each + QStringLiteral("</Item></xsl:for-each>");
+    };
+    const QString folders = QStringLiteral("Item[@ItemType=1]");
+    const QString files = QStringLiteral("Item[@ItemType=2]");
+    const QString others = QStringLiteral("Item[@ItemType!='1' and @ItemType!='2']");
+    QString body;
     if (sKind == QLatin1String("folder"))
-        select = QStringLiteral("Item[@ItemType=1]");
+        body = sorted(folders);
     else if (sKind == QLatin1String("other"))
-        select = QStringLiteral("Item[@ItemType!='1' and @ItemType!='2']");
+        body = sorted(others);
+    else if (sKind == QLatin1String("all"))
+        body = sorted(folders) + sorted(files) + sorted(others);
     else
-        select = QStringLiteral("Item[@ItemType=2]");
-    QString sheet =
-        QStringLiteral("<Sort><xsl:for-each order-by=\"+ @%1\" select=\"%2\" "
-                       "xmlns:xsl=\"%3\"><Item>")
-            .arg(sAttribute, select, QLatin1String(xsltransform::kWorkingDraftNamespace));
-    for (const char* name : kSheetAttributes)
-        sheet += QStringLiteral("<xsl:attribute name=\"%1\"><xsl:value-of select=\"@%1\"/>"
-                                "</xsl:attribute>")
-                     .arg(QLatin1String(name));
-    return sheet + QStringLiteral("</Item></xsl:for-each></Sort>");
+        body = sorted(files);
+    return QStringLiteral("<Sort>") + body + QStringLiteral("</Sort>");
 }
 
 // ---- The pane ------------------------------------------------------------------------------
@@ -456,18 +464,17 @@ void FindPane::SortFind(const QString& columnKey, const QString&) {
         }
         const QString attribute = columnKey == QLatin1String("item") ? QStringLiteral("ItemName")
                                                                      : QStringLiteral("StringPath");
-        // Folders first (pass 1 empties the list), then files, then every other type. Each
-        // result is read as a document: its rows are the same as its text's would be.
-        const std::pair<const char*, int16_t> passes[] = {{"folder", 1}, {"file", 2}, {"other", 2}};
-        for (const auto& [kind, pass] : passes) {
-            const XmlDocument sheet = GetXSL(attribute, QLatin1String(kind));
-            if (sheet.isEmpty())
-                raiseError(VbErr::ObjectNotSet);
-            const auto result = XmlDocument::transformNodeToDocument(root, sheet);
-            if (!result)
-                raiseError(VbErr::InvalidCall);
-            displayFoundItems(pass, false, [&] { return *result; });
-        }
+        // Folders first, then files, then every other type: one sheet holds the three sorts in
+        // that order, so one transformation gives what the three passes would append one after
+        // the other, and the list (emptied as by the first pass) is filled once. Its result is
+        // read as a document: the rows are the same as its text's would be.
+        const XmlDocument sheet = GetXSL(attribute, QStringLiteral("all"));
+        if (sheet.isEmpty())
+            raiseError(VbErr::ObjectNotSet);
+        const auto result = XmlDocument::transformNodeToDocument(root, sheet);
+        if (!result)
+            raiseError(VbErr::InvalidCall);
+        displayFoundItems(1, false, [&] { return *result; });
     });
 }
 

@@ -55,7 +55,7 @@ enum class SearchForType : int16_t {
 QString findRequest(int32_t folderId, int16_t searchForType, const QString& text);
 
 // The old working-draft sort sheet of the results: kind "folder" selects type 1, "file" type 2,
-// "other" every other type; ascending by the attribute.
+// "other" every other type, "all" the three in that order; ascending by the attribute.
 QString findSortSheet(const QString& sAttribute, const QString& sKind);
 
 // ---- The pane ------------------------------------------------------------------------------

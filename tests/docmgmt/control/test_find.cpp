@@ -320,14 +320,13 @@ QList<QStringList> rowsOf(KeyedList& list) {
 TEST_F(FindTest, SortGivesTheRowsOfTheResultTexts) {
     openPane();
     search("x");
-    const QString reply =
-        "<R Total=\"12\" Left=\"0\">" + item("2", "b", "1|11", "/z") +
-        item("3", "http://w", "1|12", "/a") + item("1", "Ãrger", "1|13", "/y") +
-        item("2", "B", "1|14", "/b") + item("1", "Ã¤rger", "1|15", "/Ã") +
-        item("2", "Zeta &amp; &quot;co&quot; &lt;", "1|16", "/c") +
-        item("1", "folder", "1|17", "/Y") + item("2", "b", "1|18", "/b") +
-        item("3", "web", "1|19", "/a") + item("2", "chr(*)o", "1|20", "/Ã©") +
-        item("4", "other", "1|21", "/d") + item("2", "æ¥", "1|22", "/b") + "</R>";
+    const QString reply = "<R Total=\"12\" Left=\"0\">" + item("2", "b", "1|11", "/z") +
+                          item("3", "http://w", "1|12", "/a") + item("1", "Ärger", "1|13", "/y") +
+                          item("2", "B", "1|14", "/b") + item("1", "ärger", "1|15", "/Ä") +
+                          item("2", "Zeta &amp; &quot;co&quot; &lt;", "1|16", "/c") +
+                          item("1", "folder", "1|17", "/Y") + item("2", "b", "1|18", "/b") +
+                          item("3", "web", "1|19", "/a") + item("2", "chr(*)o", "1|20", "/é") +
+                          item("4", "other", "1|21", "/d") + item("2", "日", "1|22", "/b") + "</R>";
     for (const QString column : {"item", "path"}) {
         SCOPED_TRACE(column.toStdString());
         pane->lvFind->clearItems();
