@@ -103,8 +103,8 @@ void mergeSubtree(FolderDocument& folders, const QString& text) {
 }
 
 // A message box would wait for a user: the timed commands must raise none.
-// FOLDER_LOAD_ONLY=fg (any of the letters f, g, i and j) measures (a) and those stages alone, for
-// a profile of one stage.
+// FOLDER_LOAD_ONLY=fg (any of the letters f, g, h, i and j) measures (a) and those stages alone,
+// for a profile of one stage.
 bool wantedStage(char stage) {
     const QByteArray only = qgetenv("FOLDER_LOAD_ONLY");
     return only.isEmpty() || only.contains(stage);
@@ -351,6 +351,61 @@ void printThumbnails(const ThumbnailFigures& f, double a) {
     std::printf("i/a = %.2f (goal <= 1)   j/a = %.2f (goal <= 0.1)\n", f.i / a, f.j / a);
 }
 
+struct FindSortFigures {
+    double h = 0;     // the sort by name
+    double taken = 0; // the page of results taken into the list
+};
+
+// (h) the find results' sort by name, from a page of 5,000 results in the open pane.
+FindSortFigures measureFindSort(DossaroCtrl& ctrl, int runs) {
+    FindSortFigures figures;
+    if (!wantedStage('h'))
+        return figures;
+    int errors = 0;
+    const QMetaObject::Connection counting = QObject::connect(
+        &ctrl, &DossaroCtrl::SendDataToServer,
+        [&](const QVariant& action, const QVariant&) { errors += action.toInt() == 11; });
+    ctrl.views().FileTool->button(QStringLiteral("find")).setValue(true);
+    FindPane& pane = ctrl.findPane();
+    pane.DisplayFindUI();
+    QString results = QStringLiteral("<R Total=\"5000\" Left=\"0\">");
+    const QString longPath = QStringLiteral("/Projects/Harbour extension/Phase two/Drawings/"
+                                            "Structural/Sheets issued for construction");
+    for (int i = 0; i < 5000; ++i) {
+        const int type = i % 3 == 0 ? 1 : (i % 97 == 1 ? 3 : 2);
+        const QString name = QStringLiteral("%1 item %2").arg(QChar(u'a' + (i * 7919) % 26)).arg(i);
+        results += QStringLiteral("<Item ItemType=\"%1\" ItemName=\"%2\" StringPath=\"%3/%4\" "
+                                  "IDPath=\"1|2|%5\" ID=\"%5\" ItemID=\"%5\"/>")
+                       .arg(type)
+                       .arg(name, longPath)
+                       .arg(i % 50)
+                       .arg(i + 10);
+    }
+    results += QStringLiteral("</R>");
+    figures.taken = bestOf(runs, [&] {
+        pane.lvFind->clearItems();
+        pane.DisplayFoundItems(results, 0);
+    });
+    if (pane.lvFind->count() != 5000 || errors != 0) {
+        std::fprintf(stderr, "find results: %d rows, %d errors\n", pane.lvFind->count(), errors);
+        std::abort();
+    }
+    figures.h = bestOf(runs, [&] { pane.SortFind(QStringLiteral("item"), QStringLiteral("ASC")); });
+    if (pane.lvFind->count() != 5000 || errors != 0) {
+        std::fprintf(stderr, "sorted: %d rows, %d errors\n", pane.lvFind->count(), errors);
+        std::abort();
+    }
+    QObject::disconnect(counting);
+    return figures;
+}
+
+void printFindSort(const FindSortFigures& figures, double a) {
+    std::printf("(h) sorting 5,000 find results by name:       %8.2f ms  (the page of results "
+                "taken into the list %.2f ms)\n",
+                figures.h, figures.taken);
+    std::printf("h/a = %.2f (goal <= 0.5)\n", figures.h / a);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -415,6 +470,8 @@ int main(int argc, char** argv) {
         ctrl.show();
         if (wantedStage('f') || wantedStage('g'))
             printCutPasteDelete(measureCutPasteDelete(ctrl, store, runs), a);
+        if (wantedStage('h'))
+            printFindSort(measureFindSort(ctrl, runs), a);
         if (wantedStage('i') || wantedStage('j')) {
             ctrl.setXml(store.folderXml);
             printThumbnails(measureThumbnails(ctrl, store, cacheDir, runs), a);
@@ -574,39 +631,7 @@ int main(int argc, char** argv) {
     const double l = bestOf(runs, [&] { ctrl.ProcessDataFromServer(26, reply); });
     if (errors != 0 || named != 1000)
         std::abort();
-    // (h) the find results' sort by name, from a page of 5,000 results in the pane.
-    ctrl.views().FileTool->button(QStringLiteral("find")).setValue(true);
-    FindPane& pane = ctrl.findPane();
-    errors = 0;
-    pane.DisplayFindUI();
-    QString results = QStringLiteral("<R Total=\"5000\" Left=\"0\">");
-    const QString longPath = QStringLiteral("/Projects/Harbour extension/Phase two/Drawings/"
-                                            "Structural/Sheets issued for construction");
-    for (int i = 0; i < 5000; ++i) {
-        const int type = i % 3 == 0 ? 1 : (i % 97 == 1 ? 3 : 2);
-        const QString name = QStringLiteral("%1 item %2").arg(QChar(u'a' + (i * 7919) % 26)).arg(i);
-        results += QStringLiteral("<Item ItemType=\"%1\" ItemName=\"%2\" StringPath=\"%3/%4\" "
-                                  "IDPath=\"1|2|%5\" ID=\"%5\" ItemID=\"%5\"/>")
-                       .arg(type)
-                       .arg(name, longPath)
-                       .arg(i % 50)
-                       .arg(i + 10);
-    }
-    results += QStringLiteral("</R>");
-    const double taken = bestOf(runs, [&] {
-        pane.lvFind->clearItems();
-        pane.DisplayFoundItems(results, 0);
-    });
-    if (pane.lvFind->count() != 5000 || errors != 0) {
-        std::fprintf(stderr, "find results: %d rows, %d errors\n", pane.lvFind->count(), errors);
-        std::abort();
-    }
-    const double h =
-        bestOf(runs, [&] { pane.SortFind(QStringLiteral("item"), QStringLiteral("ASC")); });
-    if (pane.lvFind->count() != 5000 || errors != 0) {
-        std::fprintf(stderr, "sorted: %d rows, %d errors\n", pane.lvFind->count(), errors);
-        std::abort();
-    }
+    const FindSortFigures hFigures = measureFindSort(ctrl, runs);
     const CutPasteFigures fg = measureCutPasteDelete(ctrl, store, runs);
 
     std::printf("(a) libxml2 parse of the folder XML:          %8.2f ms\n", a);
@@ -632,10 +657,7 @@ int main(int argc, char** argv) {
     std::printf("b/a = %.2f (goal <= 3)   c/a = %.2f (goal <= 1)   d/a = %.2f (goal <= 1)   "
                 "e/a = %.2f (goal <= 0.5)   k/a = %.2f (goal <= 0.1)   l/a = %.2f (goal <= 0.1)\n",
                 b / a, c / a, d / a, e / a, k / a, l / a);
-    std::printf("(h) sorting 5,000 find results by name:       %8.2f ms  (the page of results "
-                "taken into the list %.2f ms)\n",
-                h, taken);
-    std::printf("h/a = %.2f (goal <= 0.5)\n", h / a);
+    printFindSort(hFigures, a);
     printCutPasteDelete(fg, a);
     printThumbnails(ij, a);
     return 0;

@@ -97,6 +97,40 @@ QString required(const XmlNode& e, const char* name) {
     return e.attribute(n);
 }
 
+QString required(const XmlAttributeView& attributes, const char* name) {
+    const std::optional<QByteArrayView> value = attributes.find(name);
+    if (!value)
+        raiseError(VbErr::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
+    return QString::fromUtf8(*value);
+}
+
+// A result's row: its name, the type's icons and the hidden cells, each cell with the tool tip.
+// A missing attribute raises "Invalid use of Null".
+ListRowData foundRow(const XmlNode& item, const QString& tip) {
+    const XmlAttributeView attributes = item.attributeView();
+    ListRowData row;
+    const QString type = required(attributes, "ItemType");
+    row.text = required(attributes, "ItemName");
+    const QString path = required(attributes, "StringPath");
+    const QString idPath = required(attributes, "IDPath");
+    const QString id = required(attributes, "ID");
+    const QString itemId = required(attributes, "ItemID");
+    if (type == QLatin1String("2")) {
+        row.smallIcon = row.largeIcon = QStringLiteral("file");
+    } else if (type == QLatin1String("3")) {
+        row.smallIcon = row.largeIcon = QStringLiteral("web");
+    } else {
+        row.smallIcon = QStringLiteral("closed");
+        row.largeIcon = QStringLiteral("file");
+    }
+    row.subItems = {{QStringLiteral("path"), path, {}, tip},
+                    {QStringLiteral("idpath"), idPath, {}, tip},
+                    {QStringLiteral("type"), type, {}, tip},
+                    {QStringLiteral("id"), id, {}, tip},
+                    {QStringLiteral("itemid"), itemId, {}, tip}};
+    return row;
+}
+
 QString escapeAttribute(const QString& text) {
     QString out;
     out.reserve(text.size());
@@ -156,22 +190,30 @@ QString findRequest(int32_t folderId, int16_t searchForType, const QString& text
 }
 
 QString findSortSheet(const QString& sAttribute, const QString& sKind) {
-    QString select;
+    const auto sorted = [&](const QString& select) {
+        QString each =
+            QStringLiteral("<xsl:for-each order-by=\"+ @%1\" select=\"%2\" "
+                           "xmlns:xsl=\"%3\"><Item>")
+                .arg(sAttribute, select, QLatin1String(xsltransform::kWorkingDraftNamespace));
+        for (const char* name : kSheetAttributes)
+            each += QStringLiteral("<xsl:attribute name=\"%1\"><xsl:value-of select=\"@%1\"/>"
+                                   "</xsl:attribute>")
+                        .arg(QLatin1String(name));
+        return each + QStringLiteral("</Item></xsl:for-each>");
+    };
+    const QString folders = QStringLiteral("Item[@ItemType=1]");
+    const QString files = QStringLiteral("Item[@ItemType=2]");
+    const QString others = QStringLiteral("Item[@ItemType!='1' and @ItemType!='2']");
+    QString body;
     if (sKind == QLatin1String("folder"))
-        select = QStringLiteral("Item[@ItemType=1]");
+        body = sorted(folders);
     else if (sKind == QLatin1String("other"))
-        select = QStringLiteral("Item[@ItemType!='1' and @ItemType!='2']");
+        body = sorted(others);
+    else if (sKind == QLatin1String("all"))
+        body = sorted(folders) + sorted(files) + sorted(others);
     else
-        select = QStringLiteral("Item[@ItemType=2]");
-    QString sheet =
-        QStringLiteral("<Sort><xsl:for-each order-by=\"+ @%1\" select=\"%2\" "
-                       "xmlns:xsl=\"%3\"><Item>")
-            .arg(sAttribute, select, QLatin1String(xsltransform::kWorkingDraftNamespace));
-    for (const char* name : kSheetAttributes)
-        sheet += QStringLiteral("<xsl:attribute name=\"%1\"><xsl:value-of select=\"@%1\"/>"
-                                "</xsl:attribute>")
-                     .arg(QLatin1String(name));
-    return sheet + QStringLiteral("</Item></xsl:for-each></Sort>");
+        body = sorted(files);
+    return QStringLiteral("<Sort>") + body + QStringLiteral("</Sort>");
 }
 
 // ---- The pane ------------------------------------------------------------------------------
@@ -331,8 +373,18 @@ void FindPane::txtFind_KeyDown(int keyCode, int) {
 }
 
 void FindPane::DisplayFoundItems(const QString& sXML, int16_t iPass) {
+    displayFoundItems(iPass, sXML == QLatin1String("0"), [&] {
+        XmlDocument doc;
+        if (!doc.loadXML(replaceChrStar(sXML)))
+            raiseError(VbErr::ObjectNotSet);
+        return doc;
+    });
+}
+
+void FindPane::displayFoundItems(int16_t iPass, bool nothingFound,
+                                 const std::function<XmlDocument()>& results) {
     const bool ranToEnd = m_ctx.page.trap(QStringLiteral(" DisplayFoundItems "), [&] {
-        if (sXML == QLatin1String("0")) {
+        if (nothingFound) {
             MsgBox(m_ctx.GetString(QStringLiteral("DM.NoDataFound"),
                                    u'"' + txtFind->text().trimmed() + u'"'),
                    vbOKOnly);
@@ -348,35 +400,12 @@ void FindPane::DisplayFoundItems(const QString& sXML, int16_t iPass) {
             lvFind->clearItems();
             lvFind->update();
         }
-        XmlDocument doc;
-        if (!doc.loadXML(replaceChrStar(sXML)))
-            raiseError(VbErr::ObjectNotSet);
+        const XmlDocument doc = results();
         const QString tip = m_ctx.GetString(QStringLiteral("DM.FindToolTip"));
         QList<ListRowData> rows;
         try {
-            for (const XmlNode& item : doc.getElementsByTagName(QStringLiteral("Item"))) {
-                ListRowData row;
-                const QString type = required(item, "ItemType");
-                row.text = required(item, "ItemName");
-                const QString path = required(item, "StringPath");
-                const QString idPath = required(item, "IDPath");
-                const QString id = required(item, "ID");
-                const QString itemId = required(item, "ItemID");
-                if (type == QLatin1String("2")) {
-                    row.smallIcon = row.largeIcon = QStringLiteral("file");
-                } else if (type == QLatin1String("3")) {
-                    row.smallIcon = row.largeIcon = QStringLiteral("web");
-                } else {
-                    row.smallIcon = QStringLiteral("closed");
-                    row.largeIcon = QStringLiteral("file");
-                }
-                row.subItems = {{QStringLiteral("path"), path, {}, tip},
-                                {QStringLiteral("idpath"), idPath, {}, tip},
-                                {QStringLiteral("type"), type, {}, tip},
-                                {QStringLiteral("id"), id, {}, tip},
-                                {QStringLiteral("itemid"), itemId, {}, tip}};
-                rows.append(std::move(row));
-            }
+            for (const XmlNode& item : doc.getElementsByTagName(QStringLiteral("Item")))
+                rows.append(foundRow(item, tip));
         } catch (...) {
             lvFind->addItems(rows); // the rows before the failing one stay
             throw;
@@ -414,34 +443,38 @@ XmlDocument FindPane::GetXSL(const QString& sAttribute, const QString& sKind) {
 
 void FindPane::SortFind(const QString& columnKey, const QString&) {
     m_ctx.page.trap(QStringLiteral(" SortFind "), [&] {
+        // The source: one Item per row, its attributes written in UTF-8 straight from the cells.
         XmlDocument source;
         XmlNode root = source.createElement(QStringLiteral("Sort"));
         source.appendChild(root);
+        const XmlNode prototype = source.createElement(QStringLiteral("Item"));
+        const auto cell = [](const ListItem& row, const QString& key) {
+            return row.subItemText(key).toUtf8();
+        };
         for (int i = 0; i < lvFind->count(); ++i) {
             const ListItem row = lvFind->itemAt(i);
-            XmlNode item = source.createElement(QStringLiteral("Item"));
-            item.setAttribute(QStringLiteral("ID"), row.subItemText(QStringLiteral("id")));
-            item.setAttribute(QStringLiteral("ItemType"), row.subItemText(QStringLiteral("type")));
-            item.setAttribute(QStringLiteral("ItemID"), row.subItemText(QStringLiteral("itemid")));
-            item.setAttribute(QStringLiteral("ItemName"), row.text());
-            item.setAttribute(QStringLiteral("StringPath"),
-                              row.subItemText(QStringLiteral("path")));
-            item.setAttribute(QStringLiteral("IDPath"), row.subItemText(QStringLiteral("idpath")));
+            XmlNode item = prototype.cloneNode(false);
+            item.setAttributeUtf8("ID", cell(row, QStringLiteral("id")));
+            item.setAttributeUtf8("ItemType", cell(row, QStringLiteral("type")));
+            item.setAttributeUtf8("ItemID", cell(row, QStringLiteral("itemid")));
+            item.setAttributeUtf8("ItemName", row.text().toUtf8());
+            item.setAttributeUtf8("StringPath", cell(row, QStringLiteral("path")));
+            item.setAttributeUtf8("IDPath", cell(row, QStringLiteral("idpath")));
             root.appendChild(item);
         }
         const QString attribute = columnKey == QLatin1String("item") ? QStringLiteral("ItemName")
                                                                      : QStringLiteral("StringPath");
-        // Folders first (pass 1 empties the list), then files, then every other type.
-        const std::pair<const char*, int16_t> passes[] = {{"folder", 1}, {"file", 2}, {"other", 2}};
-        for (const auto& [kind, pass] : passes) {
-            const XmlDocument sheet = GetXSL(attribute, QLatin1String(kind));
-            if (sheet.isEmpty())
-                raiseError(VbErr::ObjectNotSet);
-            const auto result = XmlDocument::transformNode(root, sheet);
-            if (!result)
-                raiseError(VbErr::InvalidCall);
-            DisplayFoundItems(*result, pass);
-        }
+        // Folders first, then files, then every other type: one sheet holds the three sorts in
+        // that order, so one transformation gives what the three passes would append one after
+        // the other, and the list (emptied as by the first pass) is filled once. Its result is
+        // read as a document: the rows are the same as its text's would be.
+        const XmlDocument sheet = GetXSL(attribute, QStringLiteral("all"));
+        if (sheet.isEmpty())
+            raiseError(VbErr::ObjectNotSet);
+        const auto result = XmlDocument::transformNodeToDocument(root, sheet);
+        if (!result)
+            raiseError(VbErr::InvalidCall);
+        displayFoundItems(1, false, [&] { return *result; });
     });
 }
 

@@ -55,7 +55,7 @@ enum class SearchForType : int16_t {
 QString findRequest(int32_t folderId, int16_t searchForType, const QString& text);
 
 // The old working-draft sort sheet of the results: kind "folder" selects type 1, "file" type 2,
-// "other" every other type; ascending by the attribute.
+// "other" every other type, "all" the three in that order; ascending by the attribute.
 QString findSortSheet(const QString& sAttribute, const QString& sKind);
 
 // ---- The pane ------------------------------------------------------------------------------
@@ -107,6 +107,10 @@ public:
     QString PendingFindPath() const { return m_pendingFindPath; }
 
 private:
+    // DisplayFoundItems on the results' document, got through `results` (which may raise);
+    // nothingFound for the page's reply "0".
+    void displayFoundItems(int16_t iPass, bool nothingFound,
+                           const std::function<XmlDocument()>& results);
     void setIdle();
     QTreeWidgetItem* walkNode(const QString& id) const;
 

@@ -973,6 +973,13 @@ XmlDocument::XmlDocument() : m_doc(std::make_shared<DocHolder>()) {
     m_doc->content->owner = m_doc;
 }
 
+XmlDocument XmlDocument::adoptDocument(void* doc) {
+    XmlDocument out;
+    out.m_doc->content = std::make_shared<Content>(static_cast<xmlDocPtr>(doc));
+    out.m_doc->content->owner = out.m_doc;
+    return out;
+}
+
 bool XmlDocument::loadXML(const QString& text) {
     std::shared_ptr<Content> parsed = parse(text);
     const bool ok = parsed != nullptr;

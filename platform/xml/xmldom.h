@@ -210,9 +210,15 @@ public:
     // sheet runs as it is. Nothing is loaded from files or the network.
     static std::optional<QString> transformNode(const XmlNode& source,
                                                 const XmlDocument& styleSheet);
+    // The same transformation with its result as a document, for a caller that reads the
+    // result's nodes: nothing is written out and parsed again.
+    static std::optional<XmlDocument> transformNodeToDocument(const XmlNode& source,
+                                                              const XmlDocument& styleSheet);
 
 private:
     friend class XmlNode;
     explicit XmlDocument(std::shared_ptr<xmlimpl::DocHolder> doc) : m_doc(std::move(doc)) {}
+    // A document over a libxml2 document (xmlDocPtr) that it owns from now on.
+    static XmlDocument adoptDocument(void* doc);
     std::shared_ptr<xmlimpl::DocHolder> m_doc;
 };

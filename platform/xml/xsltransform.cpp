@@ -413,12 +413,16 @@ void clearOrderNumbers(xmlNodePtr node) {
     }
 }
 
-} // namespace
+// A transformation's result document, with the compiled sheet that made it (its output settings
+// write the text).
+struct Transformed {
+    SharedSheet sheet;
+    DocPtr result;
+};
 
-std::optional<QString> XmlDocument::transformNode(const XmlNode& source,
-                                                  const XmlDocument& styleSheet) {
+std::optional<Transformed> transform(void* sourceNode, const XmlDocument& styleSheet) {
     initialise();
-    if (source.isNull() || styleSheet.isEmpty())
+    if (!sourceNode || styleSheet.isEmpty())
         return std::nullopt;
     const SharedSheet sheet = cachedSheet(styleSheet.xml());
     if (!sheet)
@@ -427,7 +431,7 @@ std::optional<QString> XmlDocument::transformNode(const XmlNode& source,
     // The source is transformed where it stands when it already is a document of its own (a
     // document, or the only top-level node of one); anything else is copied into a new document,
     // node for node. Neither is written out and parsed again.
-    auto* node = static_cast<xmlNodePtr>(source.m_node);
+    auto* node = static_cast<xmlNodePtr>(sourceNode);
     xmlDocPtr inPlace = nullptr;
     if (node->type == XML_DOCUMENT_NODE)
         inPlace = reinterpret_cast<xmlDocPtr>(node);
@@ -463,7 +467,7 @@ std::optional<QString> XmlDocument::transformNode(const XmlNode& source,
             return std::nullopt;
     }
     xsltSetTransformErrorFunc(ctxt.get(), nullptr, silentError);
-    const DocPtr result(
+    DocPtr result(
         xsltApplyStylesheetUser(sheet.get(), input, nullptr, nullptr, nullptr, ctxt.get()));
     const bool ranWell = ctxt->state == XSLT_STATE_OK;
     ctxt.reset();
@@ -471,13 +475,31 @@ std::optional<QString> XmlDocument::transformNode(const XmlNode& source,
         clearOrderNumbers(inPlace->children);
     if (!result || !ranWell)
         return std::nullopt;
+    return Transformed{sheet, std::move(result)};
+}
+
+} // namespace
+
+std::optional<QString> XmlDocument::transformNode(const XmlNode& source,
+                                                  const XmlDocument& styleSheet) {
+    const std::optional<Transformed> done = transform(source.m_node, styleSheet);
+    if (!done)
+        return std::nullopt;
     xmlChar* text = nullptr;
     int size = 0;
-    if (xsltSaveResultToString(&text, &size, result.get(), sheet.get()) != 0)
+    if (xsltSaveResultToString(&text, &size, done->result.get(), done->sheet.get()) != 0)
         return std::nullopt;
     QString out = QString::fromUtf8(reinterpret_cast<const char*>(text), size);
     xmlFree(text);
     while (out.endsWith(u'\n') || out.endsWith(u'\r'))
         out.chop(1);
     return out;
+}
+
+std::optional<XmlDocument> XmlDocument::transformNodeToDocument(const XmlNode& source,
+                                                                const XmlDocument& styleSheet) {
+    std::optional<Transformed> done = transform(source.m_node, styleSheet);
+    if (!done)
+        return std::nullopt;
+    return adoptDocument(done->result.release());
 }

@@ -23,6 +23,17 @@ void run(const QString& sheetText, const QString& sourceText) {
         XmlDocument out;
         fuzzCheck(out.loadXML(*result), "a translated sheet's result parses");
     }
+    // The same transformation read as a document: it succeeds when the text does, and its
+    // elements are those of the text.
+    const auto asDocument = XmlDocument::transformNodeToDocument(source.documentElement(), sheet);
+    fuzzCheck(asDocument.has_value() == result.has_value(), "both forms of a result agree");
+    if (translated && asDocument) {
+        XmlDocument out;
+        out.loadXML(*result);
+        fuzzCheck(asDocument->getElementsByTagName(QStringLiteral("*")).size() ==
+                      out.getElementsByTagName(QStringLiteral("*")).size(),
+                  "a result read as a document holds the text's elements");
+    }
 }
 
 } // namespace

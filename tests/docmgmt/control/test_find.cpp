@@ -302,6 +302,74 @@ TEST_F(FindTest, SortingByNameOrPath) {
     EXPECT_TRUE(page->errorDescriptions().isEmpty());
 }
 
+// Every cell of every row, with its icons and tool tips, in the list's order.
+QList<QStringList> rowsOf(KeyedList& list) {
+    QList<QStringList> out;
+    for (int i = 0; i < list.count(); ++i) {
+        const ListItem row = list.itemAt(i);
+        QStringList cells = {row.text(), row.icon(), row.smallIcon(), row.key()};
+        for (const char* key : {"path", "idpath", "type", "id", "itemid"})
+            cells << row.subItemText(key) << row.subItemToolTipText(key);
+        out << cells;
+    }
+    return out;
+}
+
+// The sort reads each pass's result as a document; the rows and their order are those that the
+// results written out as text and taken back through the page's entry give, for both columns.
+TEST_F(FindTest, SortGivesTheRowsOfTheResultTexts) {
+    openPane();
+    search("x");
+    const QString reply = "<R Total=\"12\" Left=\"0\">" + item("2", "b", "1|11", "/z") +
+                          item("3", "http://w", "1|12", "/a") + item("1", "Ärger", "1|13", "/y") +
+                          item("2", "B", "1|14", "/b") + item("1", "ärger", "1|15", "/Ä") +
+                          item("2", "Zeta &amp; &quot;co&quot; &lt;", "1|16", "/c") +
+                          item("1", "folder", "1|17", "/Y") + item("2", "b", "1|18", "/b") +
+                          item("3", "web", "1|19", "/a") + item("2", "chr(*)o", "1|20", "/é") +
+                          item("4", "other", "1|21", "/d") + item("2", "日", "1|22", "/b") + "</R>";
+    for (const QString column : {"item", "path"}) {
+        SCOPED_TRACE(column.toStdString());
+        pane->lvFind->clearItems();
+        pane->DisplayFoundItems(reply, 0);
+        ASSERT_EQ(pane->lvFind->count(), 12);
+        pane->SortFind(column, "ASC");
+        const QList<QStringList> sorted = rowsOf(*pane->lvFind);
+
+        pane->lvFind->clearItems();
+        pane->DisplayFoundItems(reply, 0);
+        XmlDocument source;
+        XmlNode root = source.createElement("Sort");
+        source.appendChild(root);
+        for (int i = 0; i < pane->lvFind->count(); ++i) {
+            const ListItem row = pane->lvFind->itemAt(i);
+            XmlNode e = source.createElement("Item");
+            e.setAttribute("ID", row.subItemText("id"));
+            e.setAttribute("ItemType", row.subItemText("type"));
+            e.setAttribute("ItemID", row.subItemText("itemid"));
+            e.setAttribute("ItemName", row.text());
+            e.setAttribute("StringPath", row.subItemText("path"));
+            e.setAttribute("IDPath", row.subItemText("idpath"));
+            root.appendChild(e);
+        }
+        const QString attribute = column == "item" ? "ItemName" : "StringPath";
+        const std::pair<const char*, int16_t> passes[] = {{"folder", 1}, {"file", 2}, {"other", 2}};
+        for (const auto& [kind, pass] : passes) {
+            const auto text = XmlDocument::transformNode(root, pane->GetXSL(attribute, kind));
+            ASSERT_TRUE(text);
+            pane->DisplayFoundItems(*text, pass);
+        }
+        EXPECT_EQ(sorted, rowsOf(*pane->lvFind));
+        EXPECT_EQ(sorted.size(), 12);
+    }
+    // The apostrophe and the escaped characters came through the sort.
+    QStringList names;
+    for (int i = 0; i < pane->lvFind->count(); ++i)
+        names << pane->lvFind->itemAt(i).text();
+    EXPECT_TRUE(names.contains("'o"));
+    EXPECT_TRUE(names.contains("Zeta & \"co\" <"));
+    EXPECT_TRUE(page->errorDescriptions().isEmpty());
+}
+
 TEST_F(FindTest, DoubleClickWalksToAResult) {
     openPane();
     search("x");

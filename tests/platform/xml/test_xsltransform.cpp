@@ -109,6 +109,12 @@ TEST(XslTransform, DraftSheetSortsAsItsHandWrittenTranslation) {
                   transform(source, xsltSheet("ItemName", "1")).value_or("failed").toStdString());
         EXPECT_EQ(files->toStdString(),
                   transform(source, xsltSheet("ItemName", "2")).value_or("failed").toStdString());
+        // The result as a document is the document its text gives.
+        const XmlDocument src = document(source);
+        const auto asDocument = XmlDocument::transformNodeToDocument(
+            src.documentElement(), document(draftSheet("+ @ItemName", "Item[@ItemType=2]")));
+        ASSERT_TRUE(asDocument);
+        EXPECT_EQ(asDocument->xml().toStdString(), document(*files).xml().toStdString());
         // Every attribute comes through, in the literal's order.
         if (!c.fileIds.isEmpty())
             EXPECT_TRUE(files->contains(R"(<Item ID=")")) << files->toStdString();
@@ -184,6 +190,8 @@ TEST(XslTransform, RefusesWhatIsOutsideTheSubset) {
     EXPECT_FALSE(xsltransform::translateWorkingDraft("<Sort>"));
     EXPECT_FALSE(XmlDocument::transformNode(XmlNode(), document("<a/>")));
     EXPECT_FALSE(XmlDocument::transformNode(document("<a/>").documentElement(), XmlDocument()));
+    EXPECT_FALSE(XmlDocument::transformNodeToDocument(document("<a/>").documentElement(),
+                                                      document(draftSheet("+ @X", "f(Item)"))));
 }
 
 TEST(XslTransform, XsltSheetsRunAsTheyAreWithoutLoadingAnything) {
