@@ -3,13 +3,7 @@
 # their activation files (bin, share/dbus-1/services; the rules are in add_dbus_activation).
 # The programs find the libraries through their run path, relative to their own place.
 include(GNUInstallDirs)
-set(docstore_installed_libraries Dossaro zorJqLc7)
-foreach(library Viewer Scrivel)
-  if(TARGET ${library})
-    list(APPEND docstore_installed_libraries ${library})
-  endif()
-endforeach()
-install(TARGETS ${docstore_installed_libraries}
+install(TARGETS Dossaro Viewer Scrivel zorJqLc7
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(TARGETS page-host demo-site RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 set_target_properties(page-host demo-site PROPERTIES

@@ -80,28 +80,6 @@ public:
     }
 };
 
-// The system's printer object, made when first asked for.
-class DefaultPrinter {
-public:
-    PrinterObject& get() {
-        if (m_installed)
-            return *m_installed;
-        if (!m_printer)
-            m_printer = std::make_unique<QtPrinterObject>();
-        return *m_printer;
-    }
-    void set(PrinterObject* p) { m_installed = p; }
-
-private:
-    std::unique_ptr<QtPrinterObject> m_printer;
-    PrinterObject* m_installed = nullptr;
-};
-
-DefaultPrinter& printerSlot() {
-    static DefaultPrinter s;
-    return s;
-}
-
 } // namespace
 
 template <> PrinterDialogService& qtService<PrinterDialogService>() {
@@ -109,10 +87,7 @@ template <> PrinterDialogService& qtService<PrinterDialogService>() {
     return service;
 }
 
-PrinterObject& printer() {
-    return printerSlot().get();
-}
-
-void setPrinter(PrinterObject* p) {
-    printerSlot().set(p);
+template <> PrinterObject& qtService<PrinterObject>() {
+    static QtPrinterObject system;
+    return system;
 }

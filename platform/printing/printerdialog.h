@@ -63,7 +63,13 @@ inline PrinterDialogService& printerDialogService() {
     return formsService<PrinterDialogService>();
 }
 
-// The printer object in force: a QtPrinterObject on the system's default printer unless a test
-// or a host installed another. Installing nullptr restores it. Not owned.
-PrinterObject& printer();
-void setPrinter(PrinterObject* printer);
+// The printer object in force: the one in the services set in force (formsServices()), else a
+// QtPrinterObject on the system's default printer, made at first use. setPrinter installs into
+// that set; nullptr restores the system's. Not owned.
+template <> PrinterObject& qtService<PrinterObject>();
+inline PrinterObject& printer() {
+    return formsService<PrinterObject>();
+}
+inline void setPrinter(PrinterObject* printer) {
+    formsServices().install<PrinterObject>(printer);
+}

@@ -60,20 +60,11 @@ bool desktopFileInstalled(const QString& id) {
     return !QStandardPaths::locate(QStandardPaths::ApplicationsLocation, nested).isEmpty();
 }
 
-ShellService*& installed() {
-    static ShellService* s = nullptr;
-    return s;
-}
-
 } // namespace
 
-ShellService& shellService() {
+template <> ShellService& qtService<ShellService>() {
     static DesktopShell desktop;
-    return installed() ? *installed() : desktop;
-}
-
-void setShellService(ShellService* service) {
-    installed() = service;
+    return desktop;
 }
 
 namespace shell {

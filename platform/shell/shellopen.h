@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/forms/formsservices.h"
+
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -31,10 +33,15 @@ public:
     virtual ShellResult chooseProgram(const QString& path) = 0;
 };
 
-// The service in force (the desktop's unless a test or a host installed another). Installing
-// nullptr restores the desktop's. Not owned.
-ShellService& shellService();
-void setShellService(ShellService* service);
+// The service in force: the one in the services set in force (formsServices()), else the
+// desktop's. setShellService installs into that set; nullptr restores the desktop's. Not owned.
+template <> ShellService& qtService<ShellService>();
+inline ShellService& shellService() {
+    return formsService<ShellService>();
+}
+inline void setShellService(ShellService* service) {
+    formsServices().install<ShellService>(service);
+}
 
 namespace shell {
 

@@ -7,7 +7,8 @@
 #include <ostream>
 
 // The desktop's shell as a test plays it: records every call as (kind, target) and answers from
-// a script; nothing ever starts. Installed for its lifetime.
+// a script; nothing ever starts. Installed in the services set in force for its lifetime (hand
+// that set to a library's entry to reach the library's code).
 class FakeShell : public ShellService {
 public:
     struct Call {
@@ -21,8 +22,8 @@ public:
     QList<Call> calls;
     QList<ShellResult> answers; // taken in order; Ok when empty
 
-    FakeShell() { setShellService(this); }
-    ~FakeShell() override { setShellService(nullptr); }
+    FakeShell() : m_services(formsServices()) { m_services.install<ShellService>(this); }
+    ~FakeShell() override { m_services.install<ShellService>(nullptr); }
     FakeShell(const FakeShell&) = delete;
     FakeShell& operator=(const FakeShell&) = delete;
 
@@ -31,6 +32,8 @@ public:
     ShellResult chooseProgram(const QString& path) override { return answer("chooser", path); }
 
 private:
+    FormsServices& m_services;
+
     ShellResult answer(const char* kind, const QString& target) {
         calls.append({QString::fromLatin1(kind), target});
         return answers.isEmpty() ? ShellResult::Ok : answers.takeFirst();

@@ -130,11 +130,11 @@ PageHost::PageHost(const Hostable& hostable, QDir site, QTextStream& out)
         .install<FolderPickerService>(&g_folders)
         .install<PopupMenuService>(&g_popup)
         .install<DialogRunner>(&g_runner)
-        .install<PrinterDialogService>(&g_printers);
+        .install<PrinterDialogService>(&g_printers)
+        .install<ShellService>(&g_shell);
     useFormsServices(&m_forms);
     g_shell.host = this;
     g_shell.answers.clear();
-    setShellService(&g_shell);
 
     m_window = new QWidget;
     m_window->setWindowTitle(QStringLiteral("page-host"));
@@ -155,7 +155,6 @@ PageHost::~PageHost() {
     g_runner.host = nullptr;
     g_printers.host = nullptr;
     g_shell.host = nullptr;
-    setShellService(nullptr);
 }
 
 void PageHost::useDesktopServices() {
@@ -164,8 +163,8 @@ void PageHost::useDesktopServices() {
         .install<InputBoxService>(nullptr)
         .install<FolderPickerService>(nullptr)
         .install<PopupMenuService>(nullptr)
-        .install<DialogRunner>(nullptr);
-    setShellService(nullptr);
+        .install<DialogRunner>(nullptr)
+        .install<ShellService>(nullptr);
 }
 
 int PageHost::runModal(QWidget* window) {

@@ -83,7 +83,7 @@ public:
     const QDir& site() const { return m_site; }
     // Answers the requests that no script answer covers (error reports excepted); the demo
     // store's host installs one.
-    // Puts back the desktop's own message boxes, menus and folder picker in place of the
+    // Puts back the desktop's own message boxes, menus, folder picker and shell in place of the
     // scripted ones, for a window that a user drives.
     void useDesktopServices();
     void setResponder(std::function<void(const QVariant& action, const QString& data)> responder) {

@@ -4,12 +4,15 @@
 #include "support/docfixtures.h"
 #include "support/fakeforms.h"
 #include "support/qtapp.h"
+#include "support/recordingprinter.h"
+#include "support/scriptedprinterdialog.h"
 #include "viewer/control/iviewercontrol.h"
 
 #include <QFile>
 #include <QLibrary>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -132,6 +135,36 @@ TEST(ViewerLibrary, CannotOpenReachesTheHostsMessageBoxes) {
     EXPECT_EQ(forms.msgBox.calls[0].title, "Cannot open");
     host.close(); // the close step runs after a failed load too
     EXPECT_TRUE(host.events.isEmpty());
+}
+
+TEST(ViewerLibrary, PrintingReachesTheHostsPrinterDialogAndPrinter) {
+    qtApp();
+    FakeForms forms;
+    ScriptedPrinterDialog dialog; // both installed in the set the host hands over
+    RecordingPrinter printer;
+    setPrinter(&printer);
+    ASSERT_TRUE(entry());
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("plan.pdf"));
+    ASSERT_TRUE(docfixtures::writePdf(file, {QSizeF(400, 300)}));
+    {
+        Host host(forms.services);
+        ASSERT_EQ(host.open(file), 1);
+        PrinterDialogAnswer answer;
+        answer.deviceName = QStringLiteral("Recording Printer");
+        answer.copies = 2;
+        dialog.answers << answer;
+        auto* button = host.widget()->findChild<QToolButton*>(QStringLiteral("PrintVisible"));
+        ASSERT_TRUE(button);
+        button->click();
+
+        ASSERT_EQ(dialog.requests.size(), 1);
+        EXPECT_EQ(dialog.requests[0].deviceName, "Recording Printer");
+        EXPECT_EQ(printer.jobs, 2) << "one job per copy, on the host's printer";
+        host.close();
+        EXPECT_TRUE(host.events.isEmpty());
+    }
+    setPrinter(nullptr);
 }
 
 } // namespace
