@@ -8,8 +8,9 @@
 namespace {
 
 using Reader = void (*)(const QString& text);
-constexpr Reader kReaders[] = {readXml,     readLanguage,  readRedline, readViewerRedlines,
-                               readVCLists, readProxyUser, readReplies, readDemoSite};
+constexpr Reader kReaders[] = {readXml,       readLanguage,  readRedline, readViewerRedlines,
+                               readVCLists,   readProxyUser, readReplies, readDemoSite,
+                               readStyleSheet};
 
 } // namespace
 

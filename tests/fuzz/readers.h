@@ -27,6 +27,10 @@ void readProxyUser(const QString& text);
 // recover, OpenFile, the store reply of a new file) and the thumbnails request's cut.
 void readReplies(const QString& text);
 
+// A style sheet and a source (split at the first form feed) through the translation of the old
+// dialect and the transformation, as text and as a document.
+void readStyleSheet(const QString& text);
+
 // The demo site's answers to the upload, download and open requests, on a throw-away store.
 void readDemoSite(const QString& text);
 
