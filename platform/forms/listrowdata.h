@@ -10,7 +10,7 @@
 struct ListRowData {
     struct SubItem {
         QString key, text, tag;
-        QString toolTip; // the cell's own; the row's tool tip shows when empty
+        QString toolTip{}; // the cell's own; the row's tool tip shows when empty
     };
     QString key, text, tag, largeIcon, smallIcon, toolTip;
     std::optional<uint32_t> foreColor; // BGR; the view's own colour when none
