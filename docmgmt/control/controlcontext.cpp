@@ -19,16 +19,18 @@ bool ControlContext::hasItemRight(bool (cls_PermRequest::*right)() const) const 
 
 namespace {
 
-bool rightOf(const cls_PermRequest& request, FolderRight right) {
+using PermRight = bool (cls_PermRequest::*)() const;
+
+PermRight rightOf(FolderRight right) {
     switch (right) {
     case FolderRight::CanListContents:
-        return request.CanListContents();
+        return &cls_PermRequest::CanListContents;
     case FolderRight::CanCreateFolder:
-        return request.CanCreateFolder();
+        return &cls_PermRequest::CanCreateFolder;
     case FolderRight::HasPermission:
         break;
     }
-    return request.HasPermission();
+    return &cls_PermRequest::HasPermission;
 }
 
 } // namespace
@@ -36,17 +38,20 @@ bool rightOf(const cls_PermRequest& request, FolderRight right) {
 bool ControlContext::hasFolderRight(FolderRight right) const {
     if (!permissionObject)
         return basPermHelper::HasRight(isAdmin, false, false);
-    return basPermHelper::HasRight(isAdmin, permissionObject->IsOwner(),
-                                   rightOf(*permissionObject, right));
+    return hasItemRight(rightOf(right));
 }
 
 bool ControlContext::hasRightOn(const QString& key, FolderRight right) const {
+    return hasRightOn(folders.GetXMlNode(key), rightOf(right));
+}
+
+bool ControlContext::hasRightOn(const XmlNode& element, PermRight right) const {
     cls_PermRequest request;
     request.setCurrentUser(folders.session().CurrentUserID);
     request.setCurrentGroup(folders.session().CurrentGroupID);
-    if (const XmlNode item = folders.GetXMlNode(key); !item.isNull())
-        CommandEnabling::loadPermissions(folders, request, item);
-    return basPermHelper::HasRight(isAdmin, request.IsOwner(), rightOf(request, right));
+    if (!element.isNull())
+        CommandEnabling::loadPermissions(folders, request, element);
+    return basPermHelper::HasRight(isAdmin, request.IsOwner(), (request.*right)());
 }
 
 void ControlContext::ensurePermissionObject() {

@@ -271,11 +271,7 @@ void LinkedFiles::cmdRemoveLink_Click() {
 // ---- Web links ------------------------------------------------------------------------------
 
 bool LinkedFiles::rightOn(const XmlNode& element, bool (cls_PermRequest::*right)() const) const {
-    cls_PermRequest request;
-    request.setCurrentUser(m_ctx.folders.session().CurrentUserID);
-    request.setCurrentGroup(m_ctx.folders.session().CurrentGroupID);
-    CommandEnabling::loadPermissions(m_ctx.folders, request, element);
-    return basPermHelper::HasRight(m_ctx.isAdmin, request.IsOwner(), (request.*right)());
+    return m_ctx.hasRightOn(element, right);
 }
 
 // The rights, the existing-link search and the new link's parent are all those of the folder the

@@ -55,11 +55,7 @@ ItemCommands::ItemCommands(ControlContext& ctx, CommandEnabling& enabling, NodeU
 bool ItemCommands::deleteRightOn(const XmlNode& element) const {
     if (m_ctx.isAdmin)
         return true; // the administrator stands in for every right
-    cls_PermRequest request;
-    request.setCurrentUser(m_ctx.folders.session().CurrentUserID);
-    request.setCurrentGroup(m_ctx.folders.session().CurrentGroupID);
-    CommandEnabling::loadPermissions(m_ctx.folders, request, element);
-    return basPermHelper::HasRight(m_ctx.isAdmin, request.IsOwner(), request.CanDelete());
+    return m_ctx.hasRightOn(element, &cls_PermRequest::CanDelete);
 }
 
 void ItemCommands::refusePermission(const QString& specificKey, const QString& name) const {
