@@ -39,13 +39,15 @@ void CheckInOut::CheckOutNodes() {
         NodeUpdates& pending = m_ctrl.nodeUpdates();
         pending.PendingNodes.clear();
         pending.PendingGUIDs.clear();
-        const CommandHooks& hooks = m_ctrl.commandHooks();
         QList<XmlNode> collected;
+        // Each element goes to the pending nodes, its server objects to the pending names.
         auto collect = [&](const XmlNode& element) {
             if (element.isNull())
                 raiseError(VbErr::ObjectNotSet);
-            if (hooks.CollectSubtree)
-                hooks.CollectSubtree(element);
+            pending.PendingNodes.append(element);
+            for (const char* name : {"GUID", "TNGUID"})
+                if (const QString guid = element.attribute(QLatin1String(name)); !guid.isEmpty())
+                    pending.PendingGUIDs.append(guid);
             collected << element;
         };
         KeyedList& list = *ctx.views.FileList;
@@ -58,8 +60,8 @@ void CheckInOut::CheckOutNodes() {
             else
                 row.setSelected(false);
         }
-        if (ctx.currentView == ListView::Thumbnails && hooks.thumbnailCells)
-            for (const ThumbnailCell& cell : hooks.thumbnailCells())
+        if (ctx.currentView == ListView::Thumbnails)
+            for (const ThumbnailCell& cell : m_ports.cells->cells())
                 if (cell.selected)
                     collect(ctx.folders.GetXMlNode(cell.key));
 
@@ -103,8 +105,7 @@ void CheckInOut::CheckOutNodes() {
             // The request waits for the copies; a download that does not start keeps nothing.
             QString& kept = m_ctrl.versionControl().pendingCheckOut();
             kept = text;
-            const bool started =
-                hooks.DownloadSelectedItems && hooks.DownloadSelectedItems(QString(), -1, 1);
+            const bool started = m_ports.transfers->downloadSelectedItems(QString(), -1, 1);
             if (!started)
                 m_ctrl.versionControl().pendingCheckOut().clear();
         } else if (answer == MsgBoxResult::vbNo) {
@@ -125,11 +126,9 @@ void CheckInOut::UndoCheckOut() {
                 root.appendChild(request.createElement(QStringLiteral("file")))
                     .setAttribute(kID, id);
         };
-        const CommandHooks& hooks = m_ctrl.commandHooks();
         if (ctx.currentView == ListView::Thumbnails) {
-            const int current = hooks.CurrentCellIndex ? hooks.CurrentCellIndex() : 0;
-            const QList<ThumbnailCell> cells =
-                hooks.thumbnailCells ? hooks.thumbnailCells() : QList<ThumbnailCell>();
+            const int current = m_ports.cells->currentCellIndex();
+            const QList<ThumbnailCell> cells = m_ports.cells->cells();
             if (current < 1 || current > cells.size())
                 raiseError(VbErr::SubscriptRange);
             const QString key = cells[current - 1].key;
@@ -154,14 +153,12 @@ void CheckInOut::CheckIn() {
     ControlContext& ctx = m_ctrl.context();
     ctx.page.trap(QStringLiteral(" CheckIn "), [&] {
         QList<XmlNode> taken;
-        const CommandHooks& hooks = m_ctrl.commandHooks();
         if (ctx.currentView == ListView::Thumbnails) {
             m_ctrl.nodeUpdates().PendingNodes.clear();
             m_ctrl.nodeUpdates().PendingGUIDs.clear();
-            if (hooks.thumbnailCells)
-                for (const ThumbnailCell& cell : hooks.thumbnailCells())
-                    if (cell.selected)
-                        taken << ctx.folders.GetXMlNode(cell.key);
+            for (const ThumbnailCell& cell : m_ports.cells->cells())
+                if (cell.selected)
+                    taken << ctx.folders.GetXMlNode(cell.key);
         } else {
             for (const ListItem& row : ctx.views.FileList->selectedItems())
                 if (row.smallIcon() == QLatin1String("filecheckedout"))
@@ -180,8 +177,8 @@ void CheckInOut::CheckIn() {
             ++qualifying;
         }
         list += QStringLiteral("</CheckIn>");
-        if (qualifying > 0 && hooks.BeginUpload)
-            hooks.BeginUpload(list);
+        if (qualifying > 0)
+            m_ports.transfers->beginUpload(list);
     });
 }
 
@@ -230,7 +227,7 @@ void CheckInOut::UpdateInOut(const QString& vData, int iMode) {
         }
         // The cells show the listed folder: it is drawn again once, and only when it changed.
         if (thumbnails && reloadListed)
-            m_ctrl.commandHooks().LoadListView(listed);
+            m_ports.list->LoadListView(listed);
     });
 }
 

@@ -3,6 +3,7 @@
 #include <QString>
 
 class DossaroCtrl;
+struct CommandPorts;
 class XmlNode;
 
 // Check-out, undo and check-in: the three version-control commands, and the replies that
@@ -12,7 +13,8 @@ class XmlNode;
 // "CurrentUserID"; a check-out reply records that user. The server stays the authority.
 class CheckInOut {
 public:
-    explicit CheckInOut(DossaroCtrl& ctrl) : m_ctrl(ctrl) {}
+    // The ports are the control's: the list, the transfers, the history open and the cells.
+    CheckInOut(DossaroCtrl& ctrl, CommandPorts& ports) : m_ctrl(ctrl), m_ports(ports) {}
 
     void CheckOutNodes();
     void UndoCheckOut();
@@ -30,5 +32,6 @@ public:
 
 private:
     DossaroCtrl& m_ctrl;
+    CommandPorts& m_ports;
     bool m_checkOutStarted = false;
 };

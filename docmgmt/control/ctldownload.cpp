@@ -54,9 +54,6 @@ void DossaroCtrl::setupDownloadCommands() {
     });
     m_fileToolCommands.insert(QStringLiteral("download"),
                               [this] { DownloadSelectedItems(QString(), -1, 0); });
-    m_commandHooks.DownloadSelectedItems = [this](const QString& guid, double size, int16_t mode) {
-        return DownloadSelectedItems(guid, size, mode);
-    };
     m_channel.replies().setHandler(33, [this](const QString& data) { CompleteFileDownload(data); });
 }
 
@@ -112,10 +109,9 @@ bool DossaroCtrl::DownloadSelectedItems(const QString& sGUID, double dblSize, in
             if (queue && !queue->isEmpty())
                 queue->removeFirst();
         } else if (thumbnails) {
-            if (m_commandHooks.thumbnailCells)
-                for (const ThumbnailCell& cell : m_commandHooks.thumbnailCells())
-                    if (cell.selected && ItemKey::isFile(cell.key))
-                        batch << entryOf(cell.key, cell.fullName);
+            for (const ThumbnailCell& cell : thumbnailCells().cells())
+                if (cell.selected && ItemKey::isFile(cell.key))
+                    batch << entryOf(cell.key, cell.fullName);
         } else {
             // The list's current item must be downloadable too: the refusal then names the
             // listed folder.

@@ -25,33 +25,11 @@ QStringList stringsOf(const QVariant& value) {
 } // namespace
 
 void DossaroCtrl::setupItemCommands() {
-    ItemCommandHooks hooks;
-    hooks.LoadListView = [this](const QString& key) { LoadListView(key, QString(), 0); };
-    hooks.listClick = [this](const ListItem& item) {
-        if (!item.isNull())
-            m_fileList.FileList_ItemClick(item);
-    };
-    hooks.deleteCacheFile = removeCachedFile;
-    hooks.DeleteFiles = [this](const QStringList& guids) {
-        DeleteFiles(QVariant::fromValue(VbStringArray(guids, 1)));
-    };
-    hooks.linkedFilesHaveRows = [this] { return m_views.LinkedFileList->count() > 0; };
-    // The linked-file band removes the rows of deleted files once it is in place.
-    hooks.RemoveDeletedLinks = [](const QStringList&) {};
-    hooks.createVCPrompt2 = [this]() -> std::shared_ptr<IVCPrompt2> {
-        return m_services.dialogs ? m_services.dialogs->createVCPrompt2() : nullptr;
-    };
-    hooks.setCurrentNode = [this](QTreeWidgetItem* node) { m_folderTree->setCurrentNode(node); };
-    hooks.treeLastPress = [this] { return m_folderTree->lastPress(); };
-    hooks.childrenLoaded = [this](const QString& key) {
-        QTreeWidgetItem* node = m_views.FileTree->findNode(key);
-        if (!node || m_folderTree->outstanding().contains(key))
-            return false;
-        return !(node->childCount() > 0 && KeyedTree::imageKey(node->child(0)).isEmpty());
-    };
     // The thumbnail view's cells are connected once the view exists (connectThumbnailCommands).
-    m_itemCommands =
-        std::make_unique<ItemCommands>(m_ctx, m_enabling, *m_nodeUpdates, std::move(hooks));
+    CommandTransfers& transfers = *this;
+    LinkedRows& linkRows = *this;
+    m_itemCommands = std::make_unique<ItemCommands>(m_ctx, m_enabling, *m_nodeUpdates, m_fileList,
+                                                    *m_folderTree, transfers, linkRows, m_services);
     m_itemCommands->setup();
 
     m_channel.replies().setHandler(1, [this](const QString& data) { DeleteNodesFromUI(data); });
@@ -68,6 +46,13 @@ void DossaroCtrl::setupItemCommands() {
     m_fileToolCommands.insert(QStringLiteral("rename"),
                               [this] { m_itemCommands->RenameSelectedItem(); });
 }
+
+bool DossaroCtrl::linkedFilesHaveRows() const {
+    return m_views.LinkedFileList->count() > 0;
+}
+
+// The linked-file band removes the rows of deleted files once it is in place.
+void DossaroCtrl::RemoveDeletedLinks(const QStringList&) {}
 
 void DossaroCtrl::DeleteNodesFromUI(const QVariant& vXML) {
     m_itemCommands->DeleteNodesFromUI(vXML.toString());

@@ -26,18 +26,13 @@ void DossaroCtrl::setupOpenCommands() {
             [this] { trap(QStringLiteral("  "), [&] { OpenWithTessorViewer(0, false); }); });
     m_fileToolCommands.insert(QStringLiteral("tessorviewer"),
                               [this] { OpenWithTessorViewer(0, false); });
-    // A history version goes through the same request step, for the history's file.
-    m_commandHooks.requestHistoryVersion = [this](const QString& version, const QString& key) {
-        OpenWithTessorViewer(version, true, key);
-    };
 }
 
 void DossaroCtrl::historyOpenEnded() {
     if (!m_openFromHistory)
         return;
     m_openFromHistory = false;
-    if (const auto& hook = m_commandHooks.onHistoryOpenEnded)
-        hook();
+    m_ports.history->versionOpenEnded();
 }
 
 void DossaroCtrl::OpenWithTessorViewer(const QVariant& vVersionID, const QVariant& IsHistory,
@@ -71,9 +66,7 @@ void DossaroCtrl::OpenWithTessorViewer(const QVariant& vVersionID, const QVarian
             key = itemKey;
             name = m_ctx.folders.GetXMlNode(key).attribute(QStringLiteral("Name"));
         } else if (m_ctx.currentView == ListView::Thumbnails) {
-            const QList<ThumbnailCell> cells = m_commandHooks.thumbnailCells
-                                                   ? m_commandHooks.thumbnailCells()
-                                                   : thumbnailCells().cells();
+            const QList<ThumbnailCell> cells = thumbnailCells().cells();
             for (const ThumbnailCell& cell : cells) {
                 if (cell.selected) {
                     key = cell.key;

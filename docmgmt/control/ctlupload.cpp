@@ -44,7 +44,6 @@ void DossaroCtrl::setupUploadCommands() {
     connect(&m_views.menus.item(QStringLiteral("mnuUpload")), &MenuItem::Click, this,
             [this] { trap(QStringLiteral("  "), [&] { BeginUpload(QString()); }); });
     m_fileToolCommands.insert(QStringLiteral("upload"), [this] { BeginUpload(QString()); });
-    m_commandHooks.BeginUpload = [this](const QString& list) { BeginUpload(list); };
     m_channel.replies().setHandler(16, [this](const QString& data) { SetNextNumber(data); });
 }
 
@@ -155,10 +154,9 @@ QVariant DossaroCtrl::UploadedFiles() const {
     const_cast<DossaroCtrl*>(this)->trap(QStringLiteral(" UploadedFiles "), [&] {
         QStringList names;
         if (m_ctx.currentView == ListView::Thumbnails) {
-            if (m_commandHooks.thumbnailCells)
-                for (const ThumbnailCell& cell : m_commandHooks.thumbnailCells())
-                    if (isFileKey(cell.key))
-                        names << cell.fullName;
+            for (const ThumbnailCell& cell : m_ports.cells->cells())
+                if (isFileKey(cell.key))
+                    names << cell.fullName;
         } else {
             KeyedList& list = *m_views.FileList;
             for (int i = 0; i < list.count(); ++i) {

@@ -1,5 +1,6 @@
 // The version-control and rights commands as the control offers them: the command tables'
-// entries, the replies they own, the host members, and the hooks into the other parts.
+// entries, the replies they own, the host members, and the transfers and history open they reach
+// through the control.
 #include "docmgmt/control/dossaroctrl.h"
 
 #include "platform/automation/vbconvert.h"
@@ -34,19 +35,6 @@ void DossaroCtrl::setupVersionCommands() {
     m_channel.replies().setHandler(30, [this](const QString& d) { m_vcWindows.RecoverFiles(d); });
     m_channel.replies().setHandler(31,
                                    [this](const QString& d) { m_vcWindows.DisplayHistoryFile(d); });
-
-    // What the other parts offer today; each part installs its own entry when it lands.
-    m_commandHooks.CollectSubtree = [this](const XmlNode& element) {
-        m_nodeUpdates->PendingNodes.append(element);
-        for (const char* name : {"GUID", "TNGUID"})
-            if (const QString guid = element.attribute(QLatin1String(name)); !guid.isEmpty())
-                m_nodeUpdates->PendingGUIDs.append(guid);
-    };
-    m_commandHooks.LoadListView = [this](const QString& key) { LoadListView(key); };
-    m_commandHooks.DeleteFiles = [this](const QStringList& names) { DeleteFiles(names); };
-    m_commandHooks.OpenFileInTessorViewer = [this](const QString& x) { OpenFileInTessorViewer(x); };
-    // The next queued history version is requested once the open of the previous one ended.
-    m_commandHooks.onHistoryOpenEnded = [this] { m_vcWindows.historyOpenEnded(); };
 }
 
 void DossaroCtrl::UpdateOnCheckOut(const QVariant& vData) {
@@ -92,4 +80,29 @@ void DossaroCtrl::SetFilesToDisplay(const QString& sFileName, const QVariant& ar
 
 void DossaroCtrl::GetDataForHistoryFile() {
     m_vcWindows.GetDataForHistoryFile();
+}
+
+bool DossaroCtrl::downloadSelectedItems(const QString& objectName, double size, int16_t mode) {
+    return DownloadSelectedItems(objectName, size, mode);
+}
+
+void DossaroCtrl::beginUpload(const QString& checkInList) {
+    BeginUpload(checkInList);
+}
+
+void DossaroCtrl::deleteFiles(const QStringList& names) {
+    DeleteFiles(names);
+}
+
+// A history version goes through the same request step, for the history's file.
+void DossaroCtrl::requestVersion(const QString& versionId, const QString& itemKey) {
+    OpenWithTessorViewer(versionId, true, itemKey);
+}
+
+void DossaroCtrl::openVersion(const QString& vXML) {
+    OpenFileInTessorViewer(vXML);
+}
+
+void DossaroCtrl::versionOpenEnded() {
+    m_vcWindows.historyOpenEnded();
 }

@@ -4,6 +4,9 @@
 #include "docmgmt/control/commandenabling.h"
 #include "docmgmt/control/itemcommands.h"
 
+#include "docmgmt/control/filelist.h"
+#include "docmgmt/control/foldertree.h"
+
 #include "docmgmt/dialogs/permhelper.h"
 #include "docmgmt/dialogs/permrequest.h"
 #include "docmgmt/model/nodeupdates.h"
@@ -49,8 +52,10 @@ void releaseLater(XmlDocument document) {
 } // namespace
 
 ItemCommands::ItemCommands(ControlContext& ctx, CommandEnabling& enabling, NodeUpdates& updates,
-                           ItemCommandHooks hooks)
-    : m_ctx(ctx), m_enabling(enabling), m_updates(updates), m_hooks(std::move(hooks)) {}
+                           FileListPane& list, TreeQueries& tree, CommandTransfers& transfers,
+                           LinkedRows& links, const ControlServices& services)
+    : m_ctx(ctx), m_enabling(enabling), m_updates(updates), m_list(list), m_tree(tree),
+      m_transfers(transfers), m_links(links), m_services(services), m_cells(&noThumbnailCells()) {}
 
 bool ItemCommands::deleteRightOn(const XmlNode& element) const {
     if (m_ctx.isAdmin)
@@ -79,12 +84,10 @@ void ItemCommands::unmarkAllListItems() {
 
 void ItemCommands::unmarkAll() {
     unmarkAllListItems();
-    if (!m_hooks.cells)
-        return;
-    const QList<CommandCell> cells = m_hooks.cells();
+    const QList<ThumbnailCell> cells = m_cells->cells();
     for (int i = 0; i < cells.size(); ++i)
         if (cells[i].cutMarked)
-            m_hooks.setCellCutMarked(i, false);
+            m_cells->setCutMarked(i, false);
 }
 
 void ItemCommands::addClipboardItem(const QString& key, const QString& name, const XmlNode& element,
@@ -145,16 +148,15 @@ void ItemCommands::CutSelectedItems() {
                 return true;
             };
             if (thumbnails) {
-                const QList<CommandCell> cells =
-                    m_hooks.cells ? m_hooks.cells() : QList<CommandCell>();
+                const QList<ThumbnailCell> cells = m_cells->cells();
                 for (int i = 0; i < cells.size(); ++i) {
                     if (cells[i].cutMarked)
-                        m_hooks.setCellCutMarked(i, false);
+                        m_cells->setCutMarked(i, false);
                     if (!cells[i].selected)
                         continue;
-                    if (!take(cells[i].key, cells[i].name, nullptr))
+                    if (!take(cells[i].key, cells[i].fullName, nullptr))
                         return;
-                    m_hooks.setCellCutMarked(i, true);
+                    m_cells->setCutMarked(i, true);
                 }
             } else {
                 for (int i = 0; i < list->count(); ++i) {
@@ -309,7 +311,7 @@ void ItemCommands::moveLocally(PasteState& state, const XmlNode& target, XmlNode
     const QString targetKey = ItemKey::folder(targetId);
     // Until the target's children arrive the tree and the document hold none of them; the
     // reply that brings them also brings the moved items.
-    const bool loaded = !m_hooks.childrenLoaded || m_hooks.childrenLoaded(targetKey);
+    const bool loaded = m_tree.childrenLoaded(targetKey);
     const XmlDocument clip = takeClipDocument();
     const QList<XmlNode> copies = clip.documentElement().childElements();
     XmlDocument requestDoc = request.ownerDocument();
@@ -357,7 +359,7 @@ void ItemCommands::moveLocally(PasteState& state, const XmlNode& target, XmlNode
         }
     }
     releaseLater(clip);
-    m_hooks.LoadListView(m_ctx.views.FileList->tag());
+    m_list.LoadListView(m_ctx.views.FileList->tag());
     for (const auto& [id, guid] : state.toDelete) {
         XmlNode entry = requestDoc.createElement(QStringLiteral("FileToDelete"));
         entry.setAttribute(QStringLiteral("ID"), id);

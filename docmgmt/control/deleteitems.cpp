@@ -2,7 +2,12 @@
 // copies removed and the delete request raised (action 1); the page's reply (to action 1 or 25)
 // applied to the views.
 #include "docmgmt/control/commandenabling.h"
+#include "docmgmt/control/commandports.h"
+#include "docmgmt/control/ctlservices.h"
+#include "docmgmt/control/filelist.h"
+#include "docmgmt/control/foldertree.h"
 #include "docmgmt/control/itemcommands.h"
+#include "docmgmt/dialogs/dialogfactory.h"
 
 #include "docmgmt/control/cachefolder.h"
 #include "docmgmt/dialogs/rightsforms.h"
@@ -86,7 +91,7 @@ void ItemCommands::CollectSubtree(const XmlNode& element, QStringList& guids, QL
 int16_t ItemCommands::promptDelete(const QString& title, const QString& message) {
     // A prompt closed without an answer counts as Cancel, whatever an earlier prompt answered.
     DeletePromptResult = 7;
-    mVCPrompt2 = m_hooks.createVCPrompt2 ? m_hooks.createVCPrompt2() : nullptr;
+    mVCPrompt2 = m_services.dialogs ? m_services.dialogs->createVCPrompt2() : nullptr;
     if (!mVCPrompt2)
         raiseError(VbErr::CantCreate);
     const std::shared_ptr<IVCPrompt2> prompt = mVCPrompt2;
@@ -148,7 +153,7 @@ bool ItemCommands::confirmDelete(bool holdsFolder) {
 // The cache copies of a file: the one named by its name, and those named by its server object
 // names. Names that could reach outside the cache folder are skipped.
 void ItemCommands::deleteCacheCopies(const XmlNode& file) {
-    m_hooks.deleteCacheFile(file.attribute(QStringLiteral("Name")));
+    removeCachedFile(file.attribute(QStringLiteral("Name")));
     for (const char* attribute : {"GUID", "TNGUID"}) {
         const QString guid = file.attribute(QLatin1String(attribute));
         if (guid.isEmpty())
@@ -157,7 +162,7 @@ void ItemCommands::deleteCacheCopies(const XmlNode& file) {
             qCWarning(lcStore, "skipped a cache deletion: %s is no server object name", attribute);
             continue;
         }
-        m_hooks.deleteCacheFile(guid);
+        removeCachedFile(guid);
     }
 }
 
@@ -192,8 +197,8 @@ void ItemCommands::DeleteSelectedItems() {
                 holdsFolder = true;
             }
         }
-        if (m_ctx.currentView == ListView::Thumbnails && m_hooks.cells) {
-            for (const CommandCell& cell : m_hooks.cells()) {
+        if (m_ctx.currentView == ListView::Thumbnails) {
+            for (const ThumbnailCell& cell : m_cells->cells()) {
                 if (!cell.selected)
                     continue;
                 const XmlNode element = m_ctx.folders.GetXMlNode(cell.key);
@@ -328,13 +333,13 @@ void ItemCommands::DeleteNodesFromUI(const QString& vXML) {
         // The folder last opened becomes the parent of the node now selected.
         if (QTreeWidgetItem* selected = treeSelection();
             !pending.isEmpty() && selected && selected->parent())
-            m_hooks.setCurrentNode(selected->parent());
+            m_tree.setCurrentNode(selected->parent());
 
         QStringList& guids = m_updates.PendingGUIDs;
         guids.clear();
         QStringList linkCandidates;
         QSet<QString> seenIds; // the candidates, for the test of a repeated id
-        const bool linkRows = m_hooks.linkedFilesHaveRows && m_hooks.linkedFilesHaveRows();
+        const bool linkRows = m_links.linkedFilesHaveRows();
         for (const XmlNode& f : files) {
             if (!m_ctx.vcOn ||
                 (f.hasAttribute(QStringLiteral("DeletionMode")) &&
@@ -352,9 +357,9 @@ void ItemCommands::DeleteNodesFromUI(const QString& vXML) {
             }
         }
         if (!guids.isEmpty())
-            m_hooks.DeleteFiles(guids);
-        if (!linkCandidates.isEmpty() && m_hooks.RemoveDeletedLinks)
-            m_hooks.RemoveDeletedLinks(linkCandidates);
-        m_hooks.LoadListView(reloadKey);
+            m_transfers.deleteFiles(guids);
+        if (!linkCandidates.isEmpty())
+            m_links.RemoveDeletedLinks(linkCandidates);
+        m_list.LoadListView(reloadKey);
     });
 }

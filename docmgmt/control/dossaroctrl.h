@@ -2,7 +2,7 @@
 
 #include "docmgmt/control/checkinout.h"
 #include "docmgmt/control/commandenabling.h"
-#include "docmgmt/control/commandhooks.h"
+#include "docmgmt/control/commandports.h"
 #include "docmgmt/control/controlchannel.h"
 #include "docmgmt/control/controlcontext.h"
 #include "docmgmt/control/controllayout.h"
@@ -13,6 +13,7 @@
 #include "docmgmt/control/findpane.h"
 #include "docmgmt/control/foldertree.h"
 #include "docmgmt/control/formsmessagebox.h"
+#include "docmgmt/control/itemcommands.h"
 #include "docmgmt/control/listhandlers.h"
 #include "docmgmt/control/proxycheck.h"
 #include "docmgmt/control/rightscommands.h"
@@ -58,7 +59,13 @@ class NodeSortArray;
 //
 // Lifetime: the host calls Terminate() when it drops the control, before destroying it, so that
 // the close handling of loaded forms (which may ask the user) never runs inside a destructor.
-class DossaroCtrl : public QWidget, public IUploadHost, private NodeUpdateRules {
+class DossaroCtrl : public QWidget,
+                    public IUploadHost,
+                    private NodeUpdateRules,
+                    private CommandTransfers,
+                    private HistoryOpen,
+                    private ThumbnailCells,
+                    private LinkedRows {
     Q_OBJECT
     Q_PROPERTY(QString ProxyUser READ letOnlyText WRITE setProxyUser)
     Q_PROPERTY(QString ProxyPassword READ letOnlyText WRITE setProxyPassword)
@@ -235,8 +242,8 @@ public:
     // The thumbnail Connector, made through the services when there is none (raises 429 when none
     // can be made, for the caller's trap); released when the control ends.
     std::shared_ptr<IConnector> thumbnailConnector();
-    // The thumbnail view's cells, in order (none outside the thumbnail view).
-    ThumbnailCells& thumbnailCells();
+    // The thumbnail view's cells as the commands reach them (none outside the thumbnail view).
+    ThumbnailCells& thumbnailCells() { return *m_ports.cells; }
     ThumbnailPart& thumbnails() { return *m_thumbnails; }
     ViewMenus& viewMenus() { return *m_viewMenus; }
     ListHandlers& listHandlers() { return *m_listHandlers; }
@@ -263,8 +270,9 @@ public:
     // The current download dialog, for tests and hosts that follow a transfer.
     std::shared_ptr<IDownloadForm> downloadForm() const { return m_channel.downloadForm(); }
 
-    // The version-control and rights commands, and what they call in the other parts.
-    CommandHooks& commandHooks() { return m_commandHooks; }
+    // The version-control and rights commands, and the interfaces they reach the other parts
+    // through (a test installs its stand-ins there).
+    CommandPorts& commandPorts() { return m_ports; }
     const ControlServices& services() const { return m_services; }
     CheckInOut& checkInOut() { return m_checkInOut; }
     VCWindows& vcWindows() { return m_vcWindows; }
@@ -315,6 +323,22 @@ private:
     void SetUIState(const QString& kind, const QString& key) override;
     void deleteCacheFile(const QString& name) override;
     void setupItemCommands();
+    // The commands' transfers, history open and cells, each forwarded to its owner
+    // (ctlvccommands.cpp, ctlthumbwiring.cpp).
+    bool downloadSelectedItems(const QString& objectName, double size, int16_t mode) override;
+    void beginUpload(const QString& checkInList) override;
+    void deleteFiles(const QStringList& names) override;
+    void requestVersion(const QString& versionId, const QString& itemKey) override;
+    void openVersion(const QString& vXML) override;
+    void versionOpenEnded() override;
+    QList<ThumbnailCell> cells() const override;
+    int currentCellIndex() const override;
+    void setCellCaption(int index, const QString& caption, const QString& fullName) override;
+    void setCutMarked(int index, bool marked) override;
+    void beginCaptionEdit() override;
+    // The linked-file rows as the delete sees them (ctlitemcommands.cpp).
+    bool linkedFilesHaveRows() const override;
+    void RemoveDeletedLinks(const QStringList& fileIds) override;
     // The commands on cells and the thumbnail view's cells (ctlthumbwiring.cpp).
     void connectThumbnailCommands();
     void RefreshData();
@@ -363,10 +387,11 @@ private:
     ControlLayout m_layout;
     FileListPane m_fileList;
     QHash<QString, std::function<void()>> m_fileToolCommands;
-    CommandHooks m_commandHooks;
-    CheckInOut m_checkInOut{*this};
-    VCWindows m_vcWindows{*this};
-    RightsCommands m_rightsCommands{*this};
+    CommandPorts m_ports{Port<ListPane>(m_fileList), Port<CommandTransfers>(*this),
+                         Port<HistoryOpen>(*this), Port<ThumbnailCells>(noThumbnailCells())};
+    CheckInOut m_checkInOut{*this, m_ports};
+    VCWindows m_vcWindows{*this, m_ports};
+    RightsCommands m_rightsCommands{*this, m_ports};
     ProxyCheck m_proxyCheck{*this};
     LinkedFiles m_links;
     FindPane m_find;

@@ -51,6 +51,11 @@ bool FolderTree::holdsPlaceholder(QTreeWidgetItem* node) const {
     return node && node->childCount() > 0 && KeyedTree::imageKey(node->child(0)).isEmpty();
 }
 
+bool FolderTree::childrenLoaded(const QString& folderKey) const {
+    QTreeWidgetItem* node = m_tree.findNode(folderKey);
+    return node && !m_outstanding.contains(folderKey) && !holdsPlaceholder(node);
+}
+
 QList<QTreeWidgetItem*> FolderTree::allNodes() const {
     QList<QTreeWidgetItem*> nodes;
     for (QTreeWidgetItemIterator it(&m_tree); *it; ++it)

@@ -5,6 +5,7 @@
 #include "docmgmt/model/panes.h"
 #include "platform/forms/keyedtree.h"
 
+#include <QPoint>
 #include <QSet>
 #include <QString>
 #include <cstdint>
@@ -13,12 +14,25 @@ class CommandEnabling;
 class ControlLayout;
 class QWidget;
 
+// The folder tree as the item commands ask it.
+class TreeQueries {
+public:
+    virtual ~TreeQueries() = default;
+    // Makes node the node of the folder last loaded or opened.
+    virtual void setCurrentNode(QTreeWidgetItem* node) = 0;
+    // The position of the last press on the tree, in twips.
+    virtual QPoint lastPress() const = 0;
+    // Whether the children of the folder with that key have arrived: it has a node, nothing is
+    // outstanding for it and it holds no placeholder.
+    virtual bool childrenLoaded(const QString& folderKey) const = 0;
+};
+
 // The folder tree pane: the full load of the folder XML, one level of folders at a time with
 // placeholders, the request and merge of a folder's children, and the tree's event handling.
 // It lists folders through the list, examines them through command enabling, and takes the
 // border drag and the display mode through the layout; its menus pop up over surface, the
 // control's own widget.
-class FolderTree final : public TreePane {
+class FolderTree final : public TreePane, public TreeQueries {
 public:
     // The tree is the context's FileTree; the constructor connects its events.
     FolderTree(ControlContext& ctx, ListPane& list, CommandEnabling& enabling,
@@ -37,10 +51,11 @@ public:
     void ShowFolder(const QString& key);
 
     QTreeWidgetItem* CurrentNode() const { return m_tree.findNode(m_currentKey); }
-    void setCurrentNode(QTreeWidgetItem* node);
+    void setCurrentNode(QTreeWidgetItem* node) override;
     // Folders whose children were asked for and have not arrived.
     const QSet<QString>& outstanding() const { return m_outstanding; }
-    QPoint lastPress() const { return m_lastPress; }
+    QPoint lastPress() const override { return m_lastPress; }
+    bool childrenLoaded(const QString& folderKey) const override;
 
     // The tree's handlers; connected by the constructor.
     void FileTree_Expand(QTreeWidgetItem* node);

@@ -2,6 +2,7 @@
 
 #include "docmgmt/control/clipboard.h"
 #include "docmgmt/control/controlcontext.h"
+#include "docmgmt/control/thumbnailcells.h"
 #include "platform/xml/xmldom.h"
 
 #include <QList>
@@ -9,72 +10,47 @@
 #include <QPoint>
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <memory>
 #include <optional>
 
 Q_DECLARE_LOGGING_CATEGORY(lcStore)
 
 class CommandEnabling;
+class CommandTransfers;
+class FileListPane;
 class IVCPrompt2;
 class ListItem;
 class NodeUpdates;
 class QTreeWidgetItem;
+class TreeQueries;
+struct ControlServices;
 
-// A thumbnail cell as cut and delete see it. The view holds no cells until the thumbnail pane
-// is in place.
-struct CommandCell {
-    QString key;
-    QString name; // the full name the cell keeps
-    bool selected = false;
-    bool cutMarked = false;
-};
-
-// What the item commands need of the control around them.
-struct ItemCommandHooks {
-    // Lists a folder with the default sort.
-    std::function<void(const QString& key)> LoadListView;
-    // The list's click handling of a row.
-    std::function<void(const ListItem& item)> listClick;
-    // Removes a file of the cache folder named by a plain name, when it is there; a name that
-    // could leave the cache folder is refused and logged.
-    std::function<void(const QString& name)> deleteCacheFile;
-    // Deletes stored objects on the server through the delete dialog (the control's DeleteFiles).
-    std::function<void(const QStringList& guids)> DeleteFiles;
-    // Whether the linked-file list holds rows, and the removal of deleted files' link rows.
-    std::function<bool()> linkedFilesHaveRows;
-    std::function<void(const QStringList& fileIds)> RemoveDeletedLinks;
-    // A new version-control delete prompt; null when none can be made.
-    std::function<std::shared_ptr<IVCPrompt2>()> createVCPrompt2;
-    // The folder tree: the node last loaded or opened, the position of the last press (twips),
-    // and whether a folder's children have arrived (no placeholder, nothing outstanding).
-    std::function<void(QTreeWidgetItem* node)> setCurrentNode;
-    std::function<QPoint()> treeLastPress;
-    std::function<bool(const QString& folderKey)> childrenLoaded;
-    // The thumbnail cells in order, their cut marking, and the caption edit of the current cell.
-    std::function<QList<CommandCell>()> cells;
-    std::function<void(int index, bool marked)> setCellCutMarked;
-    std::function<void()> BeginCaptionEdit;
+// The linked-file band as the delete sees it.
+class LinkedRows {
+public:
+    virtual ~LinkedRows() = default;
+    // Whether the linked-file list holds rows.
+    virtual bool linkedFilesHaveRows() const = 0;
+    // Removes the link rows of the deleted files with those ids.
+    virtual void RemoveDeletedLinks(const QStringList& fileIds) = 0;
 };
 
 // Rename, delete, cut and paste of the control: the clipboard, the label edits of the tree and
 // the list, the delete request and its reply, the move request and its completion.
 // PendingNodes and PendingGUIDs are those of the node updates, shared with the other commands.
+// The list and the tree are asked and listed again directly; deleted objects go through the
+// transfers, and the delete prompt comes from the services' dialogs.
 class ItemCommands {
 public:
     ItemCommands(ControlContext& ctx, CommandEnabling& enabling, NodeUpdates& updates,
-                 ItemCommandHooks hooks);
+                 FileListPane& list, TreeQueries& tree, CommandTransfers& transfers,
+                 LinkedRows& links, const ControlServices& services);
 
     // Connects the label-edit events of the tree and the list and the menu items.
     void setup();
-    // The thumbnail view's cells, installed once the view exists.
-    void setCellHooks(std::function<QList<CommandCell>()> cells,
-                      std::function<void(int index, bool marked)> setCellCutMarked,
-                      std::function<void()> beginCaptionEdit) {
-        m_hooks.cells = std::move(cells);
-        m_hooks.setCellCutMarked = std::move(setCellCutMarked);
-        m_hooks.BeginCaptionEdit = std::move(beginCaptionEdit);
-    }
+    // The thumbnail view's cells, installed once the view exists; until then the commands see
+    // none (noThumbnailCells).
+    void setThumbnailCells(ThumbnailCells& cells) { m_cells = &cells; }
 
     // Cut and paste.
     void CutSelectedItems();
@@ -124,11 +100,18 @@ private:
     void deleteCacheCopies(const XmlNode& file);
     QTreeWidgetItem* treeSelection() const;
     bool isTreeRoot(QTreeWidgetItem* node) const;
+    // The list's click handling of a row; a null row is passed over.
+    void listClick(const ListItem& item);
 
     ControlContext& m_ctx;
     CommandEnabling& m_enabling;
     NodeUpdates& m_updates;
-    ItemCommandHooks m_hooks;
+    FileListPane& m_list;
+    TreeQueries& m_tree;
+    CommandTransfers& m_transfers;
+    LinkedRows& m_links;
+    const ControlServices& m_services;
+    ThumbnailCells* m_cells;
     std::shared_ptr<IVCPrompt2> mVCPrompt2;
     // The document the last cut wrote into the clipboard's XMLData, kept with that text: while
     // XMLData is unchanged the paste takes its copies from here instead of parsing the text.

@@ -3,6 +3,9 @@
 // commands to their menu items.
 #include "docmgmt/control/itemcommands.h"
 
+#include "docmgmt/control/filelist.h"
+#include "docmgmt/control/foldertree.h"
+
 #include "docmgmt/dialogs/permhelper.h"
 #include "docmgmt/dialogs/permrequest.h"
 #include "docmgmt/model/nodeupdates.h"
@@ -85,8 +88,8 @@ void ItemCommands::RenameSelectedItem() {
             KeyedList* list = m_ctx.views.FileList;
             list->startLabelEdit(list->selectedItem());
         }
-        if (m_ctx.currentView == ListView::Thumbnails && m_hooks.BeginCaptionEdit)
-            m_hooks.BeginCaptionEdit();
+        if (m_ctx.currentView == ListView::Thumbnails)
+            m_cells->beginCaptionEdit();
     });
 }
 
@@ -103,7 +106,7 @@ void ItemCommands::FileTree_BeforeLabelEdit(bool& cancel) {
             cancel = !m_ctx.hasItemRight(&cls_PermRequest::HasFullAccess);
             return;
         }
-        const QPoint press = m_hooks.treeLastPress ? m_hooks.treeLastPress() : QPoint();
+        const QPoint press = m_tree.lastPress();
         if (!m_ctx.views.FileTree->hitTest(float(press.x()), float(press.y())))
             return;
         cancel = !m_ctx.hasItemRight(&cls_PermRequest::CanDelete);
@@ -134,8 +137,7 @@ void ItemCommands::FileTree_AfterLabelEdit(bool& cancel, const QString& newStrin
             MsgBox(m_ctx.GetString(QStringLiteral("DM.NameExists")), MsgBoxStyle::vbCritical,
                    m_ctx.GetString(QStringLiteral("DM.NameExistsTitle")));
             cancel = true;
-            if (m_hooks.listClick)
-                m_hooks.listClick(m_ctx.views.FileList->selectedItem());
+            listClick(m_ctx.views.FileList->selectedItem());
             return;
         }
         EditLabel(newString, QString(), 0, QString());
@@ -187,8 +189,7 @@ void ItemCommands::FileList_AfterLabelEdit(bool& cancel, const QString& newStrin
             MsgBox(m_ctx.GetString(QStringLiteral("DM.NameExists")), MsgBoxStyle::vbCritical,
                    m_ctx.GetString(QStringLiteral("DM.NameExistsTitle")));
             cancel = true;
-            if (m_hooks.listClick)
-                m_hooks.listClick(edited);
+            listClick(edited);
             return;
         }
         EditLabel(newString, key, 0, LabelOldText);
@@ -241,9 +242,14 @@ void ItemCommands::EditLabelError(const QString& vXML) {
             if (QTreeWidgetItem* node = m_ctx.views.FileTree->findNode(ItemKey::folder(id)))
                 node->setText(0, oldName);
         }
-        m_hooks.LoadListView(ItemKey::folder(parentId));
+        m_list.LoadListView(ItemKey::folder(parentId));
         MsgBox(
             m_ctx.GetString(QStringLiteral("DM.ItemExists"), e.attribute(QStringLiteral("Name"))),
             MsgBoxStyle::vbOKOnly, QString());
     });
+}
+
+void ItemCommands::listClick(const ListItem& item) {
+    if (!item.isNull())
+        m_list.FileList_ItemClick(item);
 }

@@ -64,9 +64,7 @@ QString RightsCommands::permissionsItemKey() {
     };
     QStringList selected;
     if (ctx.currentView == ListView::Thumbnails) {
-        const CommandHooks& hooks = m_ctrl.commandHooks();
-        const QList<ThumbnailCell> cells =
-            hooks.thumbnailCells ? hooks.thumbnailCells() : QList<ThumbnailCell>();
+        const QList<ThumbnailCell> cells = m_ports.cells->cells();
         if (!listPane || (cells.size() == 1 && !cells[0].selected))
             return treeSelectedKey(ctx);
         for (const ThumbnailCell& cell : cells)
@@ -210,10 +208,8 @@ void RightsCommands::RequestProperties() {
     ctx.page.trap(QStringLiteral("  "), [&] {
         QString key;
         if (ctx.currentView == ListView::Thumbnails) {
-            const CommandHooks& hooks = m_ctrl.commandHooks();
-            const int current = hooks.CurrentCellIndex ? hooks.CurrentCellIndex() : 0;
-            const QList<ThumbnailCell> cells =
-                hooks.thumbnailCells ? hooks.thumbnailCells() : QList<ThumbnailCell>();
+            const int current = m_ports.cells->currentCellIndex();
+            const QList<ThumbnailCell> cells = m_ports.cells->cells();
             if (current < 1 || current > cells.size())
                 raiseError(VbErr::SubscriptRange);
             key = cells[current - 1].key;
@@ -258,10 +254,8 @@ void RightsCommands::ShowProperties(const QString& vXrefs) {
         p.VCState = ctx.vcOn;
         p.IsCheckedOut = false;
         if (ctx.currentView == ListView::Thumbnails) {
-            const CommandHooks& hooks = m_ctrl.commandHooks();
-            const int current = hooks.CurrentCellIndex ? hooks.CurrentCellIndex() : 0;
-            const QList<ThumbnailCell> cells =
-                hooks.thumbnailCells ? hooks.thumbnailCells() : QList<ThumbnailCell>();
+            const int current = m_ports.cells->currentCellIndex();
+            const QList<ThumbnailCell> cells = m_ports.cells->cells();
             if (current < 1 || current > cells.size())
                 raiseError(VbErr::SubscriptRange);
             const ThumbnailCell& cell = cells[current - 1];
@@ -342,8 +336,8 @@ void RightsCommands::SaveProperties() {
             if (ctx.vcOn && row.subItemTag(QStringLiteral("type")) != kURL &&
                 row.hasSubItem(QStringLiteral("RevisionNumber")))
                 row.setSubItemText(QStringLiteral("RevisionNumber"), p.RevNumber);
-        } else if (const auto& caption = m_ctrl.commandHooks().setCellCaption) {
-            caption(picIndex, fitText(p.FileName, 16), p.FileName);
+        } else {
+            m_ports.cells->setCellCaption(picIndex, fitText(p.FileName, 16), p.FileName);
         }
         ctx.folders.setAttribute(element, QStringLiteral("Name"), p.FileName);
         ctx.folders.setAttribute(element, QStringLiteral("Number"), p.Number);
@@ -388,10 +382,7 @@ void RightsCommands::Comments() {
     if (ctx.currentView != ListView::Thumbnails)
         return;
     // The first selected cell; none sends nothing.
-    const CommandHooks& hooks = m_ctrl.commandHooks();
-    if (!hooks.thumbnailCells)
-        return;
-    for (const ThumbnailCell& cell : hooks.thumbnailCells())
+    for (const ThumbnailCell& cell : m_ports.cells->cells())
         if (cell.selected) {
             const XmlNode element = ctx.folders.GetXMlNode(cell.key);
             if (element.isNull())

@@ -6,12 +6,14 @@
 #include <memory>
 
 class DossaroCtrl;
+struct CommandPorts;
 
 // The item commands that ask the page and answer in a dialog or the status line: permissions
 // (request, dialog, changes), properties (request, dialog, save), subscribe and comments.
 class RightsCommands {
 public:
-    explicit RightsCommands(DossaroCtrl& ctrl) : m_ctrl(ctrl) {}
+    // The ports are the control's: the list, the transfers, the history open and the cells.
+    RightsCommands(DossaroCtrl& ctrl, CommandPorts& ports) : m_ctrl(ctrl), m_ports(ports) {}
 
     // Connects the menu items that start these commands.
     void setup();
@@ -41,6 +43,7 @@ private:
     QString userNameOf(int32_t userId) const;
 
     DossaroCtrl& m_ctrl;
+    CommandPorts& m_ports;
     std::shared_ptr<IPermissionsForm> m_permissionsForm;
     std::shared_ptr<IPropertiesForm> m_propertiesForm;
 };

@@ -13,12 +13,25 @@ struct ThumbnailCell {
 };
 
 // The thumbnail view's cells for the commands that act on them (rename, delete, cut and paste,
-// links). Indices are positions in cells(), 0-based, in the view's order.
+// links, version control and rights). cells() and setCutMarked take positions in cells(),
+// 0-based; currentCellIndex and setCellCaption take cell indices, 1-based (cell i + 1 is
+// entry i of cells()).
 class ThumbnailCells {
 public:
     virtual ~ThumbnailCells() = default;
     // Every cell in order; empty outside the thumbnail view.
     virtual QList<ThumbnailCell> cells() const = 0;
+    // The index of the current cell; 0 for none.
+    virtual int currentCellIndex() const = 0;
+    // Sets the caption and the full name of cell `index` and repaints it; an index outside the
+    // cells does nothing.
+    virtual void setCellCaption(int index, const QString& caption, const QString& fullName) = 0;
     // Gives cell `index` the cut look or takes it away; an index past the cells does nothing.
     virtual void setCutMarked(int index, bool marked) = 0;
+    // Starts the caption edit of the current cell.
+    virtual void beginCaptionEdit() = 0;
 };
+
+// The cells of a control without a thumbnail view: none, no current cell, and every change does
+// nothing, so that a command goes on as when it found no cell to act on.
+ThumbnailCells& noThumbnailCells();

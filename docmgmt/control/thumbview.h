@@ -95,7 +95,7 @@ private:
 // The thumbnail view: the grid of cells over the file list with its pane, scroll bar, caption
 // editor and picture loading. Cells are addressed by index from 1, as the handlers and the
 // page-host read them. Geometry reaching the handlers is in twips, pane coordinates.
-class ThumbnailView : public QObject, public ThumbnailCells {
+class ThumbnailView : public QObject {
     Q_OBJECT
 public:
     // list is the file list the pane lies over; both share its parent.
@@ -150,9 +150,10 @@ public:
 
     void repaintCell(int index);
 
-    // ThumbnailCells
-    QList<ThumbnailCell> cells() const override;
-    void setCutMarked(int index, bool marked) override;
+    // Every cell in order, and the cut look of the cell at a position in cells() (0-based; a
+    // position past the cells does nothing).
+    QList<ThumbnailCell> cells() const;
+    void setCutMarked(int index, bool marked);
 
 signals:
     void cellMouseDown(int index, int button, int shift, int x, int y);

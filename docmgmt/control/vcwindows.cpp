@@ -25,12 +25,10 @@ bool isLoaded(const std::shared_ptr<IForm>& form) {
 }
 
 // The key of the thumbnail view's current cell, else of the list's selected item.
-QString currentItemKey(DossaroCtrl& ctrl) {
-    const CommandHooks& hooks = ctrl.commandHooks();
+QString currentItemKey(DossaroCtrl& ctrl, const CommandPorts& ports) {
     if (ctrl.currentView() == ListView::Thumbnails) {
-        const int current = hooks.CurrentCellIndex ? hooks.CurrentCellIndex() : 0;
-        const QList<ThumbnailCell> cells =
-            hooks.thumbnailCells ? hooks.thumbnailCells() : QList<ThumbnailCell>();
+        const int current = ports.cells->currentCellIndex();
+        const QList<ThumbnailCell> cells = ports.cells->cells();
         if (current < 1 || current > cells.size())
             raiseError(VbErr::SubscriptRange);
         return cells[current - 1].key;
@@ -52,7 +50,7 @@ void VCWindows::VCHistory() {
                 form->bringToFront();
                 return;
             }
-        const QString key = currentItemKey(m_ctrl);
+        const QString key = currentItemKey(m_ctrl, m_ports);
         auto form = dialogs(m_ctrl).createHistoryForm();
         if (!form)
             raiseError(VbErr::CantCreate);
@@ -61,8 +59,7 @@ void VCWindows::VCHistory() {
         form->Parent = this;
         form->ItemKey = key;
         form->GetVersion = [this](const QString& sItem, double dblSize) {
-            if (const auto& download = m_ctrl.commandHooks().DownloadSelectedItems)
-                download(sItem, dblSize, 0);
+            m_ports.transfers->downloadSelectedItems(sItem, dblSize, 0);
         };
         form->DeleteFromHistory = [this](const QString& sItem) {
             m_ctrl.context().page.raiseAction(28, sItem);
@@ -154,7 +151,7 @@ void VCWindows::RecoverFiles(const QString& vData) {
         for (const QString& item : reply.recovered)
             m_ctrl.ReplaceNode(item);
         for (const QString& key : reply.reloadKeys)
-            m_ctrl.commandHooks().LoadListView(key);
+            m_ports.list->LoadListView(key);
         if (reply.refusedFolder)
             raiseError(VbErr::InvalidCall);
         for (const QString& conflict : reply.conflicts)
@@ -196,8 +193,7 @@ void VCWindows::RefreshAfterRecover(const QString& vItems) {
             raiseError(VbErr::ObjectNotSet);
         const XmlNode element = item.documentElement();
         ctx.folders.appendCopy(ctx.folders.root(), element);
-        m_ctrl.commandHooks().LoadListView(
-            ItemKey::folder(element.attribute(QStringLiteral("ParentID"))));
+        m_ports.list->LoadListView(ItemKey::folder(element.attribute(QStringLiteral("ParentID"))));
     });
 }
 
@@ -225,19 +221,16 @@ void VCWindows::GetDataForHistoryFile() {
             return;
         const QString version = queue->takeFirst();
         // The version belongs to the file whose history is open, whatever is listed now.
-        if (const auto& request = m_ctrl.commandHooks().requestHistoryVersion)
-            request(version, m_historyItemKey);
+        m_ports.history->requestVersion(version, m_historyItemKey);
     });
 }
 
 void VCWindows::DisplayHistoryFile(const QString& vXML) {
     ControlContext& ctx = m_ctrl.context();
-    ctx.page.trap(QStringLiteral(" DisplayHistoryFile "), [&] {
-        if (const auto& open = m_ctrl.commandHooks().OpenFileInTessorViewer)
-            open(vXML);
-    });
-    // The queue moves on when the open step reports its end (onHistoryOpenEnded), which may come
-    // later than this return: after a hidden download, or after a modal viewer closed.
+    ctx.page.trap(QStringLiteral(" DisplayHistoryFile "),
+                  [&] { m_ports.history->openVersion(vXML); });
+    // The queue moves on when the open step reports its end (HistoryOpen::versionOpenEnded), which
+    // may come later than this return: after a hidden download, or after a modal viewer closed.
 }
 
 void VCWindows::historyOpenEnded() {
@@ -262,6 +255,5 @@ std::shared_ptr<cls_PermRequest> VCWindows::permissionsFor(const QString& itemKe
 }
 
 void VCWindows::deleteFiles(const QStringList& arrFiles) {
-    if (const auto& del = m_ctrl.commandHooks().DeleteFiles)
-        del(arrFiles);
+    m_ports.transfers->deleteFiles(arrFiles);
 }

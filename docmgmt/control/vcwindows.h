@@ -7,13 +7,15 @@
 #include <memory>
 
 class DossaroCtrl;
+struct CommandPorts;
 
 // The history and deleted-files windows as the control opens and feeds them, the history
 // version queue, and the recover and purge replies. The control is the windows' parent
 // (IVCWindowHost) through this part.
 class VCWindows final : public IVCWindowHost {
 public:
-    explicit VCWindows(DossaroCtrl& ctrl) : m_ctrl(ctrl) {}
+    // The ports are the control's: the list, the transfers, the history open and the cells.
+    VCWindows(DossaroCtrl& ctrl, CommandPorts& ports) : m_ctrl(ctrl), m_ports(ports) {}
 
     // The commands.
     void VCHistory();
@@ -57,6 +59,7 @@ private:
     void wireDeletedFiles();
 
     DossaroCtrl& m_ctrl;
+    CommandPorts& m_ports;
     std::shared_ptr<IVCHistoryForm> m_frmHistory;
     std::shared_ptr<IVCDeletedFilesForm> m_frmVCDeletedFiles;
     QString m_historyFileName;

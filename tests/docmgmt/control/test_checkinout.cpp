@@ -33,11 +33,8 @@ TEST_F(CheckInOutTest, CheckOutAsksOnceAndSendsWhatTheAnswerSays) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QStringList downloads;
-        ctrl->commandHooks().DownloadSelectedItems = [&](const QString& n, double s, int16_t m) {
-            downloads << QString("%1|%2|%3").arg(n).arg(s).arg(m);
-            return c.downloadStarts;
-        };
+        DownloadRecorder downloads(ctrl->commandPorts().transfers);
+        downloads.starts = c.downloadStarts;
         ctrl->versionControl().pendingCheckOut().clear();
         page->clear();
         forms.msgBox.calls.clear();
@@ -52,7 +49,7 @@ TEST_F(CheckInOutTest, CheckOutAsksOnceAndSendsWhatTheAnswerSays) {
         EXPECT_EQ(forms.msgBox.calls[0].buttons, MsgBoxStyle::vbYesNoCancel);
         EXPECT_EQ(forms.msgBox.calls[0].icon, MsgBoxStyle::vbQuestion);
         EXPECT_EQ(requestTexts(), c.now);
-        EXPECT_EQ(downloads, c.downloads);
+        EXPECT_EQ(downloads.calls, c.downloads);
         page->clear();
         ctrl->ProcessDataFromServer(34, "");
         EXPECT_EQ(requestTexts(), c.after34);
@@ -174,8 +171,8 @@ TEST_F(CheckInOutTest, AnUndoReplyRestoresTheIconsByVersion) {
 TEST_F(CheckInOutTest, ThumbnailRepliesReloadTheListedFolderOnceAndOnlyWhenItChanged) {
     loadStore();
     thumbnails({});
-    QStringList loads;
-    ctrl->commandHooks().LoadListView = [&](const QString& key) { loads << key; };
+    ListingRecorder listing(ctrl->commandPorts().list);
+    const QStringList& loads = listing.loads;
     ctrl->ProcessDataFromServer(23, R"(<x><file ID="20" WF="/a"/></x>)");
     EXPECT_TRUE(loads.isEmpty()) << "a file of another folder leaves the view alone";
     EXPECT_EQ(attr("FI20", "FileStatus"), "CHECKEDOUT");
@@ -186,8 +183,12 @@ TEST_F(CheckInOutTest, ThumbnailRepliesReloadTheListedFolderOnceAndOnlyWhenItCha
 
 TEST_F(CheckInOutTest, CheckInHandsTheSessionUsersCheckOutsToTheWizard) {
     loadStore();
-    QStringList uploads;
-    ctrl->commandHooks().BeginUpload = [&](const QString& l) { uploads << l; };
+    struct UploadRecorder : TransfersStandIn {
+        using TransfersStandIn::TransfersStandIn;
+        void beginUpload(const QString& l) override { uploads << l; }
+        QStringList uploads;
+    } recorder(ctrl->commandPorts().transfers);
+    QStringList& uploads = recorder.uploads;
     select({"FI11", "FI12", "FI10"});
     ctrl->versionControl().runVCCommand("CheckIn");
     ASSERT_EQ(uploads.size(), 1);

@@ -464,8 +464,8 @@ TEST_F(ThumbnailTest, TheControlsCommandsActOnTheCells) {
     switchTo(ListView::Thumbnails);
     ThumbnailPart& part = ctrl->thumbnails();
     part.cellMouseDown(3, 1, 0);
-    ASSERT_EQ(ctrl->commandHooks().CurrentCellIndex(), 3);
-    const QList<ThumbnailCell> cells = ctrl->commandHooks().thumbnailCells();
+    ASSERT_EQ(ctrl->thumbnailCells().currentCellIndex(), 3);
+    const QList<ThumbnailCell> cells = ctrl->thumbnailCells().cells();
     ASSERT_EQ(cells.size(), grid().count());
     EXPECT_EQ(cells[2].key, "FI10");
     EXPECT_TRUE(cells[2].selected);
@@ -485,10 +485,10 @@ TEST_F(ThumbnailTest, TheControlsCommandsActOnTheCells) {
         << page->requests.last().data.toStdString();
     EXPECT_EQ(grid().cell(4).fullName, "renamed.dwg");
 
-    ctrl->commandHooks().setCellCaption(4, "short", "a whole name");
+    ctrl->thumbnailCells().setCellCaption(4, "short", "a whole name");
     EXPECT_EQ(grid().cell(4).caption, "short");
     EXPECT_EQ(grid().cell(4).fullName, "a whole name");
-    ctrl->commandHooks().setCellCaption(99, "x", "x"); // past the cells: nothing
+    ctrl->thumbnailCells().setCellCaption(99, "x", "x"); // past the cells: nothing
     EXPECT_TRUE(page->errorDescriptions().isEmpty());
 }
 

@@ -92,7 +92,7 @@ TEST_F(UploadTest, CheckInAddsItsListAndASecondUploadOnlyRaisesTheFirst) {
         ctrl->setVCState(c.versionControl ? "Yes" : "No");
         loadUploadStore(c.versionControl);
         dialogs->cancelUploadOnAdd = c.cancel;
-        ctrl->commandHooks().BeginUpload(
+        ctrl->commandPorts().transfers->beginUpload(
             "<CheckIn KeepCheckedOut=\"0\"><file ID=\"11\"/></CheckIn>");
         ASSERT_NE(wizard(), nullptr);
         EXPECT_EQ(wizard()->UploadMode, c.mode);

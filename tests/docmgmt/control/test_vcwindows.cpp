@@ -41,13 +41,9 @@ TEST_F(VCWindowsTest, OneHistoryWindowForTheCurrentFile) {
     ctrl->ProcessDataFromServer(28, "<History2/>");
     EXPECT_EQ(history()->displayed, (QStringList{"<History/>", "<History2/>"}));
     // Its events: a version's download and a deletion passed on as written.
-    QStringList downloads;
-    ctrl->commandHooks().DownloadSelectedItems = [&](const QString& n, double s, int16_t m) {
-        downloads << QString("%1|%2|%3").arg(n).arg(s).arg(m);
-        return true;
-    };
+    DownloadRecorder downloads(ctrl->commandPorts().transfers);
     history()->GetVersion("G3", 1536);
-    EXPECT_EQ(downloads, QStringList{"G3|1536|0"});
+    EXPECT_EQ(downloads.calls, QStringList{"G3|1536|0"});
     const QString text = R"(<File Complete="0" ID="10"><Version Number="2"/></File>)";
     history()->DeleteFromHistory(text);
     EXPECT_EQ(page->requests.last().action.toInt(), 28);
@@ -97,13 +93,18 @@ TEST_F(VCWindowsTest, TheQueueOpensOneVersionAtATimeForTheHistorysFile) {
     // The list moves to folder A. The reply to 31 goes to the open step; the queue waits until
     // the open step reports that open's end, and version 1 is then for file 10 still.
     ctrl->LoadListView("ID2");
-    QStringList opened;
-    ctrl->commandHooks().OpenFileInTessorViewer = [&](const QString& x) { opened << x; };
+    struct OpenRecorder : HistoryOpenStandIn {
+        using HistoryOpenStandIn::HistoryOpenStandIn;
+        void openVersion(const QString& x) override { opened << x; }
+        QStringList opened;
+    } recorder(ctrl->commandPorts().history);
+    const QStringList& opened = recorder.opened;
     ctrl->ProcessDataFromServer(31, "<OpenFile v=\"3\"/>");
     EXPECT_EQ(opened, QStringList{"<OpenFile v=\"3\"/>"});
     EXPECT_EQ(page->count(31), 1) << "the open of version 3 has not ended";
-    const auto ended = ctrl->commandHooks().onHistoryOpenEnded;
-    ASSERT_TRUE(ended);
+    // The open step reports the end of an open through the port, as the viewer does.
+    HistoryOpen& opens = *ctrl->commandPorts().history;
+    auto ended = [&] { opens.versionOpenEnded(); };
     ended();
     EXPECT_EQ(requestTexts(), (QStringList{"31 Param1=10Param2=3", "31 Param1=10Param2=1"}));
     ctrl->ProcessDataFromServer(31, "<OpenFile v=\"1\"/>");
@@ -141,8 +142,12 @@ TEST_F(VCWindowsTest, OneDeletedFilesWindowFollowsTheFolderAskedFor) {
 
 TEST_F(VCWindowsTest, APurgeReplyDeletesTheBodiesThenAsksAgain) {
     loadStore();
-    QList<QStringList> batches;
-    ctrl->commandHooks().DeleteFiles = [&](const QStringList& names) { batches << names; };
+    struct DeleteRecorder : TransfersStandIn {
+        using TransfersStandIn::TransfersStandIn;
+        void deleteFiles(const QStringList& names) override { batches << names; }
+        QList<QStringList> batches;
+    } recorder(ctrl->commandPorts().transfers);
+    const QList<QStringList>& batches = recorder.batches;
     ctrl->ProcessDataFromServer(
         29,
         R"(<r FolderID="2"><File FileGUID="GA"/><File FileGUID="GB"/><File FileGUID="GC"/></r>)");
@@ -159,7 +164,11 @@ TEST_F(VCWindowsTest, APurgeReplyDeletesTheBodiesThenAsksAgain) {
 TEST_F(VCWindowsTest, ARecoverReplyPlacesReloadsAsksThenRequests) {
     loadStore();
     QStringList steps;
-    ctrl->commandHooks().LoadListView = [&](const QString& key) { steps << "load " + key; };
+    struct StepRecorder : ListStandIn {
+        StepRecorder(Port<ListPane>& port, QStringList& steps) : ListStandIn(port), steps(steps) {}
+        void LoadListView(const QString& key) override { steps << "load " + key; }
+        QStringList& steps;
+    } recorder(ctrl->commandPorts().list, steps);
     QObject::connect(ctrl.get(), &DossaroCtrl::SendDataToServer,
                      [&](const QVariant& a, const QVariant&) { steps << "send " + a.toString(); });
     forms.msgBox.answers = {vbYes, vbNo};

@@ -1,6 +1,7 @@
 // Opening a stored file in the built-in viewer: the request, the hidden download of what the
 // cache lacks, the viewer window's load, and the endings an open from the history reports.
 #include "openfixture.h"
+#include "portfixture.h"
 
 #include "kit/cls_language.h"
 #include "platform/forms/cursors.h"
@@ -45,13 +46,14 @@ TEST_F(OpenTest, TheRequestNamesTheFileAndItsVersion) {
         SCOPED_TRACE(c.name);
         loadStore(c.versionControl);
         const QString selected = QString::fromLatin1(c.selected);
+        QList<ThumbnailCell> cells;
+        int noCurrentCell = 0;
+        std::optional<ListedCells> listedCells;
         if (selected.startsWith("thumb:")) {
             const QString key = selected.mid(6);
             ctrl->context().currentView = ListView::Thumbnails;
-            ctrl->commandHooks().thumbnailCells = [key] {
-                return QList<ThumbnailCell>{{"FI10", "plan.dwg", "plan.dwg", false},
-                                            {key, "c.pdf", "c.pdf", true}};
-            };
+            cells = {{"FI10", "plan.dwg", "plan.dwg", false}, {key, "c.pdf", "c.pdf", true}};
+            listedCells.emplace(ctrl->commandPorts().cells, cells, noCurrentCell);
             ctrl->enabling().SetUIState("File", key);
         } else if (!selected.isEmpty()) {
             selectFile(selected);
@@ -62,7 +64,7 @@ TEST_F(OpenTest, TheRequestNamesTheFileAndItsVersion) {
         EXPECT_EQ(ctrl->layout().state(), DossaroCtrl::eOpeningFile);
         EXPECT_TRUE(forms.msgBox.calls.isEmpty());
         ctrl->context().currentView = ListView::Report;
-        ctrl->commandHooks().thumbnailCells = nullptr;
+        listedCells.reset();
     }
 }
 
@@ -334,7 +336,11 @@ TEST_F(OpenTest, AnOpenFromTheHistoryReportsItsEndOnce) {
     loadStore(true);
     int ended = 0;
     int endedDuringShow = -1;
-    ctrl->commandHooks().onHistoryOpenEnded = [&] { ++ended; };
+    struct EndCounter : HistoryOpenStandIn {
+        EndCounter(Port<HistoryOpen>& port, int& ended) : HistoryOpenStandIn(port), ended(ended) {}
+        void versionOpenEnded() override { ++ended; }
+        int& ended;
+    } counter(ctrl->commandPorts().history, ended);
     forms.dialogs.onModal = [&](QWidget* window) {
         endedDuringShow = ended;
         window->close();

@@ -4,6 +4,9 @@
 #include "docmgmt/dialogs/permrequest.h"
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/keyedtree.h"
+#include "portfixture.h"
+
+#include <optional>
 
 // A store under version control with the session's user 5 (group 2): folders A (ID2, full
 // rights) and B (ID3, none); in the root, plan.dwg (FI10, not checked out), mine.dwg (FI11,
@@ -49,6 +52,27 @@ inline const char kVCLanguage[] =
     "<DM.ConfirmSubscription v=\"Subscribe\"/><DM.InvalidProxy v=\"Invalid proxy\"/>"
     "<DM.Badlogon v=\"Bad logon\"/></Lang>";
 
+// Records the downloads the commands start as "name|size|mode" and answers `starts`; the upload
+// and the deletes go on to the control.
+class DownloadRecorder : public TransfersStandIn {
+public:
+    using TransfersStandIn::TransfersStandIn;
+    bool downloadSelectedItems(const QString& n, double s, int16_t m) override {
+        calls << QString("%1|%2|%3").arg(n).arg(s).arg(m);
+        return starts;
+    }
+    QStringList calls;
+    bool starts = true;
+};
+
+// Records the folders the commands list again, instead of listing them.
+class ListingRecorder : public ListStandIn {
+public:
+    using ListStandIn::ListStandIn;
+    void LoadListView(const QString& key) override { loads << key; }
+    QStringList loads;
+};
+
 // The control loaded with vcStore and version control on, the root listed, the user named "Me".
 class VCTest : public ControlTest {
 protected:
@@ -73,12 +97,8 @@ protected:
         cells = cellList;
         currentCell = current;
         ctrl->context().currentView = ListView::Thumbnails;
-        ctrl->commandHooks().thumbnailCells = [this] { return cells; };
-        ctrl->commandHooks().CurrentCellIndex = [this] { return currentCell; };
-        ctrl->commandHooks().setCellCaption = [this](int i, const QString& c, const QString& f) {
-            cells[i - 1].caption = c;
-            cells[i - 1].fullName = f;
-        };
+        if (!listedCells)
+            listedCells.emplace(ctrl->commandPorts().cells, cells, currentCell);
     }
     QStringList requestTexts() const {
         QStringList out;
@@ -89,4 +109,5 @@ protected:
 
     QList<ThumbnailCell> cells;
     int currentCell = 0;
+    std::optional<ListedCells> listedCells; // installed by thumbnails()
 };

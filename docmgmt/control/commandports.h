@@ -1,0 +1,71 @@
+#pragma once
+
+#include "docmgmt/control/thumbnailcells.h"
+#include "docmgmt/model/panes.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+// The transfers a command starts: downloads, the upload wizard and the deletion of stored
+// objects. The control implements them.
+class CommandTransfers {
+public:
+    virtual ~CommandTransfers() = default;
+
+    // Downloads the selected files into a folder the user picks: with an object name and size,
+    // the one history version (mode 0); with none and -1, the selection (the check-out asks with
+    // mode 1). Tells whether a download started; errors are reported to the page, not raised.
+    virtual bool downloadSelectedItems(const QString& objectName, double size, int16_t mode) = 0;
+    // Opens the upload wizard over the listed folder, in check-in mode when the list holds files;
+    // a wizard already open comes to the front instead.
+    virtual void beginUpload(const QString& checkInList) = 0;
+    // Deletes stored objects on the server through the delete dialog; a name that is no server
+    // object name is dropped, and nothing is done when none is left.
+    virtual void deleteFiles(const QStringList& names) = 0;
+};
+
+// The open of a history version in the built-in viewer, as the history window drives it: the
+// request, the open step of its reply, and the report that the open has ended.
+class HistoryOpen {
+public:
+    virtual ~HistoryOpen() = default;
+
+    // Requests the version of the file with that key for the built-in viewer (action 31).
+    virtual void requestVersion(const QString& versionId, const QString& itemKey) = 0;
+    // The open step for a reply to action 31.
+    virtual void openVersion(const QString& vXML) = 0;
+    // Called once when an open that came from action 31 has ended: its window shown (a modal one
+    // closed), the file not opened, the open refused or failed, or its download failed. The
+    // next queued version is then requested.
+    virtual void versionOpenEnded() = 0;
+};
+
+// One interface as the commands reach it: its owner's implementation, or a stand-in installed in
+// its place (a test's recorder, or a decorator over the owner's). Installing null puts the
+// owner's back.
+template <class Interface> class Port {
+public:
+    explicit Port(Interface& owner) : m_owner(&owner) {}
+
+    Interface& operator*() const { return m_standIn ? *m_standIn : *m_owner; }
+    Interface* operator->() const { return &**this; }
+    // The owner's implementation, whatever is installed.
+    Interface& owner() const { return *m_owner; }
+    void setOwner(Interface& owner) { m_owner = &owner; }
+    void install(Interface* standIn) { m_standIn = standIn; }
+
+private:
+    Interface* m_owner;
+    Interface* m_standIn = nullptr;
+};
+
+// What the version-control, rights and toolbar commands call in the other parts of the control.
+// The control fills each port with the part that owns the behaviour; the thumbnail cells answer
+// as an empty view (noThumbnailCells) until the thumbnail view is connected.
+struct CommandPorts {
+    Port<ListPane> list;
+    Port<CommandTransfers> transfers;
+    Port<HistoryOpen> history;
+    Port<ThumbnailCells> cells;
+};
