@@ -51,8 +51,9 @@ bool DossaroCtrl::linkedFilesHaveRows() const {
     return m_views.LinkedFileList->count() > 0;
 }
 
-// The linked-file band removes the rows of deleted files once it is in place.
-void DossaroCtrl::RemoveDeletedLinks(const QStringList&) {}
+void DossaroCtrl::RemoveDeletedLinks(const QStringList& fileIds) {
+    m_links.RemoveDeletedLinks(fileIds);
+}
 
 void DossaroCtrl::DeleteNodesFromUI(const QVariant& vXML) {
     m_itemCommands->DeleteNodesFromUI(vXML.toString());

@@ -202,6 +202,9 @@ TEST_F(DeleteTest, UnsafeNamesDeleteNothingOutsideTheCache) {
 TEST_F(DeleteTest, TheReplyRemovesTheItemsAndDeletesTheStoredObjects) {
     loadStore();
     ctrl->setServerPath("/store");
+    ctrl->setXMLLinkedFiles(
+        R"(<L><file Name="plan.dwg" ID="10" AccessType="1" Type="dwg" Size="1" TNGUID="" )"
+        R"(GUID="G"/><file Name="http://x" ID="99" AccessType="1" Type="URL"/></L>)");
     selectRows({"FI10"});
     forms.msgBox.answers = {MsgBoxResult::vbYes};
     commands().DeleteSelectedItems();
@@ -216,6 +219,13 @@ TEST_F(DeleteTest, TheReplyRemovesTheItemsAndDeletesTheStoredObjects) {
     EXPECT_EQ(dialogs->lastDelete->progressMax, 1);
     EXPECT_EQ(dialogs->lastDelete->settings.ServerPath, "/store");
     EXPECT_EQ(dialogs->lastDelete->started, 1);
+    // The deleted file leaves the linked-file band, and the page gets the band's new set.
+    ASSERT_EQ(ctrl->views().LinkedFileList->count(), 1);
+    EXPECT_EQ(ctrl->views().LinkedFileList->itemAt(0).key(), "FI99");
+    EXPECT_EQ(
+        sent(15),
+        QStringList{R"(<LinkedFiles LinkMode="1"><file ID="99" Name="http://x"/></LinkedFiles>)"
+                    "\r\n"});
     // Its errors reach the page.
     dialogs->lastDelete->RaiseError(
         "<Error><Number>5</Number><Description>x</Description></Error>");
