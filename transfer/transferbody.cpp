@@ -46,13 +46,20 @@ constexpr int64_t kWriteBehind = 4 * 1024 * 1024;
 } // namespace
 
 // The commit makes the file durable before it takes the name, and waits for every byte still in
-// memory: the disk starts on the body while it arrives, so little is left for that wait.
+// memory. The disk starts on each range of the body while the next one arrives, and a range is
+// waited for once the range after it is handed over: the commit then waits for the last range
+// only, not for the whole body.
 void FileSink::writeBehind() {
     if (!m_file.flush())
         return; // the next write or the commit reports it
 #ifdef __linux__
-    ::sync_file_range(m_file.handle(), m_handedToDisk, m_written - m_handedToDisk,
-                      SYNC_FILE_RANGE_WRITE);
+    const int fd = m_file.handle();
+    ::sync_file_range(fd, m_handedToDisk, m_written - m_handedToDisk, SYNC_FILE_RANGE_WRITE);
+    if (m_handedToDisk > m_onDisk &&
+        ::sync_file_range(fd, m_onDisk, m_handedToDisk - m_onDisk,
+                          SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                              SYNC_FILE_RANGE_WAIT_AFTER) == 0)
+        m_onDisk = m_handedToDisk;
 #endif
     m_handedToDisk = m_written;
 }

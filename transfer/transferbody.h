@@ -46,6 +46,8 @@ public:
 
     bool accepted() const { return m_accepted; }
     bool localFailure() const { return m_localFailure; }
+    // The bytes from the start the disk has written already; the commit waits for the rest.
+    int64_t writtenToDisk() const { return m_onDisk; }
     bool commit();
     void discard();
 
@@ -58,6 +60,7 @@ private:
     int64_t m_inPiece = 0;
     int64_t m_written = 0;
     int64_t m_handedToDisk = 0; // what the disk has been asked to write so far
+    int64_t m_onDisk = 0;       // what it has written, as far as the sink waited for it
     bool m_accepted = false;
     bool m_localFailure = false;
 };

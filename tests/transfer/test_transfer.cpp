@@ -5,6 +5,7 @@
 #include "support/peers.h"
 #include "support/scriptserver.h"
 #include "transfer/cls_transfer.h"
+#include "transfer/transferbody.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -636,6 +637,35 @@ TEST(TransferDownload, WritesTheBodyInPiecesFromEachStore) {
                                       << QStringLiteral("Downloaded(%1,%2)").arg(local, guid));
             EXPECT_EQ(readFile(local), data);
         }
+}
+
+// A large body: the disk is waited for one range behind what arrived, so that at the commit
+// little is left to wait for; the name holds nothing until the commit, then the whole body.
+TEST(TransferDownload, SinkWaitsForTheDiskOneRangeBehindAndNamesTheBodyAtCommit) {
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("body"));
+    const QByteArray data = randomBytes(18 * 1024 * 1024 + 12345);
+    int pieces = 0;
+    FileSink sink(name, 10000, [&pieces] { ++pieces; });
+    ASSERT_TRUE(sink.begin(200));
+    constexpr qsizetype kRange = 4 * 1024 * 1024; // the sink's write-behind range
+    constexpr qsizetype kWrite = 1000003;
+    qsizetype written = 0;
+    while (written < data.size()) {
+        const qsizetype n = std::min<qsizetype>(kWrite, data.size() - written);
+        ASSERT_TRUE(sink.write(data.constData() + written, n));
+        written += n;
+        EXPECT_FALSE(QFile::exists(name)) << written;
+        EXPECT_LE(sink.writtenToDisk(), written);
+    }
+    // At most the range in flight and the one still gathering (each up to one write over the
+    // range) wait for the commit.
+    EXPECT_GE(sink.writtenToDisk(), written - 2 * (kRange + kWrite));
+    EXPECT_GT(sink.writtenToDisk(), 0);
+    ASSERT_TRUE(sink.commit());
+    EXPECT_EQ(pieces, int(data.size() / 10000));
+    EXPECT_EQ(readFile(name), data);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"body"});
 }
 
 TEST(TransferDownload, FailuresLeaveTheLocalFileAsItWas) {
