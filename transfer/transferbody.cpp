@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <unistd.h>
+
 #ifdef __linux__
 #include <fcntl.h>
 #endif
@@ -45,27 +47,59 @@ namespace {
 constexpr int64_t kWriteBehind = 4 * 1024 * 1024;
 } // namespace
 
-// The commit makes the file durable before it takes the name, and waits for every byte still in
-// memory. The disk starts on each range of the body while the next one arrives, and a range is
-// waited for once the range after it is handed over: the commit then waits for the last range
-// only, not for the whole body.
+void BackgroundFlush::request(int fd) {
+    std::unique_lock lock(m_mutex);
+    if (m_running)
+        return;
+    if (m_thread.joinable())
+        m_thread.join(); // done already: it only says so under the lock, as its last step
+    m_running = true;
+    ++m_started;
+    m_thread = std::thread([this, fd] {
+        ::fdatasync(fd);
+        std::lock_guard done(m_mutex);
+        m_running = false;
+        ++m_finished;
+        m_idle.notify_all();
+    });
+}
+
+void BackgroundFlush::wait() {
+    std::unique_lock lock(m_mutex);
+    m_idle.wait(lock, [this] { return !m_running; });
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+int BackgroundFlush::started() const {
+    std::lock_guard lock(m_mutex);
+    return m_started;
+}
+
+int BackgroundFlush::finished() const {
+    std::lock_guard lock(m_mutex);
+    return m_finished;
+}
+
+// Hands what arrived since the last range to the disk, and has what the disk wrote so far made
+// durable in the background.
 void FileSink::writeBehind() {
     if (!m_file.flush())
         return; // the next write or the commit reports it
 #ifdef __linux__
-    const int fd = m_file.handle();
-    ::sync_file_range(fd, m_handedToDisk, m_written - m_handedToDisk, SYNC_FILE_RANGE_WRITE);
-    if (m_handedToDisk > m_onDisk &&
-        ::sync_file_range(fd, m_onDisk, m_handedToDisk - m_onDisk,
-                          SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
-                              SYNC_FILE_RANGE_WAIT_AFTER) == 0)
-        m_onDisk = m_handedToDisk;
+    ::sync_file_range(m_file.handle(), m_handedToDisk, m_written - m_handedToDisk,
+                      SYNC_FILE_RANGE_WRITE);
 #endif
     m_handedToDisk = m_written;
+    m_flush.request(m_file.handle());
 }
 
 FileSink::FileSink(const QString& fileName, int32_t chunkSize, std::function<void()> onPiece)
     : m_file(fileName), m_chunk(chunkSize), m_onPiece(std::move(onPiece)) {}
+
+FileSink::~FileSink() {
+    m_flush.wait();
+}
 
 bool FileSink::begin(int32_t status) {
     if (status != 200 && status != 201)
@@ -98,6 +132,7 @@ bool FileSink::commit() {
     if (!m_accepted)
         return false;
     m_accepted = false;
+    m_flush.wait();
     if (!m_file.commit()) {
         m_localFailure = true;
         return false;
@@ -106,6 +141,7 @@ bool FileSink::commit() {
 }
 
 void FileSink::discard() {
+    m_flush.wait();
     if (m_file.isOpen())
         m_file.cancelWriting();
     if (m_file.isOpen())

@@ -639,33 +639,39 @@ TEST(TransferDownload, WritesTheBodyInPiecesFromEachStore) {
         }
 }
 
-// A large body: the disk is waited for one range behind what arrived, so that at the commit
-// little is left to wait for; the name holds nothing until the commit, then the whole body.
-TEST(TransferDownload, SinkWaitsForTheDiskOneRangeBehindAndNamesTheBodyAtCommit) {
+// A large body: what arrived is made durable in the background while the rest arrives, and the
+// commit waits for that before the body takes its name; the name holds nothing until then.
+TEST(TransferDownload, SinkFlushesInTheBackgroundAndNamesTheBodyAtCommit) {
     QTemporaryDir dir;
     const QString name = dir.filePath(QStringLiteral("body"));
     const QByteArray data = randomBytes(18 * 1024 * 1024 + 12345);
-    int pieces = 0;
-    FileSink sink(name, 10000, [&pieces] { ++pieces; });
-    ASSERT_TRUE(sink.begin(200));
-    constexpr qsizetype kRange = 4 * 1024 * 1024; // the sink's write-behind range
-    constexpr qsizetype kWrite = 1000003;
-    qsizetype written = 0;
-    while (written < data.size()) {
-        const qsizetype n = std::min<qsizetype>(kWrite, data.size() - written);
-        ASSERT_TRUE(sink.write(data.constData() + written, n));
-        written += n;
-        EXPECT_FALSE(QFile::exists(name)) << written;
-        EXPECT_LE(sink.writtenToDisk(), written);
+    for (const bool completed : {true, false}) {
+        SCOPED_TRACE(completed);
+        int pieces = 0;
+        FileSink sink(name, 10000, [&pieces] { ++pieces; });
+        ASSERT_TRUE(sink.begin(200));
+        qsizetype written = 0;
+        while (written < data.size()) {
+            const qsizetype n = std::min<qsizetype>(1000003, data.size() - written);
+            ASSERT_TRUE(sink.write(data.constData() + written, n));
+            written += n;
+            EXPECT_FALSE(QFile::exists(name)) << written;
+        }
+        EXPECT_GE(sink.flushesStarted(), 1);
+        if (completed) {
+            ASSERT_TRUE(sink.commit());
+            EXPECT_EQ(pieces, int(data.size() / 10000));
+            EXPECT_EQ(readFile(name), data);
+        } else {
+            sink.discard();
+            EXPECT_FALSE(QFile::exists(name));
+        }
+        // No flush outlives the file it was started on.
+        EXPECT_EQ(sink.flushesFinished(), sink.flushesStarted());
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
+                  completed ? QStringList{"body"} : QStringList{});
+        QFile::remove(name);
     }
-    // At most the range in flight and the one still gathering (each up to one write over the
-    // range) wait for the commit.
-    EXPECT_GE(sink.writtenToDisk(), written - 2 * (kRange + kWrite));
-    EXPECT_GT(sink.writtenToDisk(), 0);
-    ASSERT_TRUE(sink.commit());
-    EXPECT_EQ(pieces, int(data.size() / 10000));
-    EXPECT_EQ(readFile(name), data);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"body"});
 }
 
 TEST(TransferDownload, FailuresLeaveTheLocalFileAsItWas) {
