@@ -49,23 +49,33 @@ constexpr int64_t kWriteBehind = 4 * 1024 * 1024;
 
 void BackgroundFlush::request(int fd) {
     std::unique_lock lock(m_mutex);
-    if (m_running)
+    if (m_running) {
+        m_again = true; // what arrived meanwhile is flushed when the running flush ends
         return;
+    }
     if (m_thread.joinable())
         m_thread.join(); // done already: it only says so under the lock, as its last step
     m_running = true;
     ++m_started;
     m_thread = std::thread([this, fd] {
-        ::fdatasync(fd);
-        std::lock_guard done(m_mutex);
-        m_running = false;
-        ++m_finished;
-        m_idle.notify_all();
+        for (;;) {
+            ::fdatasync(fd);
+            std::lock_guard done(m_mutex);
+            ++m_finished;
+            if (!m_again) {
+                m_running = false;
+                m_idle.notify_all();
+                return;
+            }
+            m_again = false;
+            ++m_started;
+        }
     });
 }
 
 void BackgroundFlush::wait() {
     std::unique_lock lock(m_mutex);
+    m_again = false; // the caller flushes the rest itself, or drops the file
     m_idle.wait(lock, [this] { return !m_running; });
     if (m_thread.joinable())
         m_thread.join();

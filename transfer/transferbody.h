@@ -37,8 +37,9 @@ private:
 };
 
 // Makes a file's written data durable on a thread of its own while the writer goes on: one
-// flush at a time, asked for again when the last one is done. wait() returns when no flush runs
-// any more; no flush starts after it, so that the descriptor may be closed.
+// flush at a time; a request while one runs has the next start as soon as it ends. wait()
+// returns when no flush runs any more; none starts after it, so that the descriptor may be
+// closed.
 class BackgroundFlush {
 public:
     BackgroundFlush() = default;
@@ -57,6 +58,7 @@ private:
     std::condition_variable m_idle;
     std::thread m_thread;
     bool m_running = false;
+    bool m_again = false;
     int m_started = 0;
     int m_finished = 0;
 };
