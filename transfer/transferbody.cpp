@@ -59,9 +59,12 @@ void BackgroundFlush::request(int fd) {
     ++m_started;
     m_thread = std::thread([this, fd] {
         for (;;) {
-            ::fdatasync(fd);
+            const bool flushed = ::fdatasync(fd) == 0;
             std::lock_guard done(m_mutex);
             ++m_finished;
+            // The system reports a failed write-back once per open file: the commit's own
+            // flush would not hear of it again.
+            m_failed = m_failed || !flushed;
             if (!m_again) {
                 m_running = false;
                 m_idle.notify_all();
@@ -84,6 +87,11 @@ void BackgroundFlush::wait() {
 int BackgroundFlush::started() const {
     std::lock_guard lock(m_mutex);
     return m_started;
+}
+
+bool BackgroundFlush::failed() const {
+    std::lock_guard lock(m_mutex);
+    return m_failed;
 }
 
 int BackgroundFlush::finished() const {
@@ -143,6 +151,13 @@ bool FileSink::commit() {
         return false;
     m_accepted = false;
     m_flush.wait();
+    if (m_flush.failed()) {
+        // The body may not be on the disk whole: it never takes the name.
+        m_localFailure = true;
+        m_file.cancelWriting();
+        m_file.commit(); // a cancelled save file only removes its temporary file here
+        return false;
+    }
     if (!m_file.commit()) {
         m_localFailure = true;
         return false;

@@ -52,6 +52,8 @@ public:
     void wait();
     int started() const;
     int finished() const;
+    // A flush failed: what was written may not be on the disk.
+    bool failed() const;
 
 private:
     mutable std::mutex m_mutex;
@@ -59,6 +61,7 @@ private:
     std::thread m_thread;
     bool m_running = false;
     bool m_again = false;
+    bool m_failed = false;
     int m_started = 0;
     int m_finished = 0;
 };
