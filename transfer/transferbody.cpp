@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <unistd.h>
+
 #ifdef __linux__
 #include <fcntl.h>
 #endif
@@ -45,8 +47,60 @@ namespace {
 constexpr int64_t kWriteBehind = 4 * 1024 * 1024;
 } // namespace
 
-// The commit makes the file durable before it takes the name, and waits for every byte still in
-// memory: the disk starts on the body while it arrives, so little is left for that wait.
+void BackgroundFlush::request(int fd) {
+    std::unique_lock lock(m_mutex);
+    if (m_running) {
+        m_again = true; // what arrived meanwhile is flushed when the running flush ends
+        return;
+    }
+    if (m_thread.joinable())
+        m_thread.join(); // done already: it only says so under the lock, as its last step
+    m_running = true;
+    ++m_started;
+    m_thread = std::thread([this, fd] {
+        for (;;) {
+            const bool flushed = ::fdatasync(fd) == 0;
+            std::lock_guard done(m_mutex);
+            ++m_finished;
+            // The system reports a failed write-back once per open file: the commit's own
+            // flush would not hear of it again.
+            m_failed = m_failed || !flushed;
+            if (!m_again) {
+                m_running = false;
+                m_idle.notify_all();
+                return;
+            }
+            m_again = false;
+            ++m_started;
+        }
+    });
+}
+
+void BackgroundFlush::wait() {
+    std::unique_lock lock(m_mutex);
+    m_again = false; // the caller flushes the rest itself, or drops the file
+    m_idle.wait(lock, [this] { return !m_running; });
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+int BackgroundFlush::started() const {
+    std::lock_guard lock(m_mutex);
+    return m_started;
+}
+
+bool BackgroundFlush::failed() const {
+    std::lock_guard lock(m_mutex);
+    return m_failed;
+}
+
+int BackgroundFlush::finished() const {
+    std::lock_guard lock(m_mutex);
+    return m_finished;
+}
+
+// Hands what arrived since the last range to the disk, and has what the disk wrote so far made
+// durable in the background.
 void FileSink::writeBehind() {
     if (!m_file.flush())
         return; // the next write or the commit reports it
@@ -55,10 +109,15 @@ void FileSink::writeBehind() {
                       SYNC_FILE_RANGE_WRITE);
 #endif
     m_handedToDisk = m_written;
+    m_flush.request(m_file.handle());
 }
 
 FileSink::FileSink(const QString& fileName, int32_t chunkSize, std::function<void()> onPiece)
     : m_file(fileName), m_chunk(chunkSize), m_onPiece(std::move(onPiece)) {}
+
+FileSink::~FileSink() {
+    m_flush.wait();
+}
 
 bool FileSink::begin(int32_t status) {
     if (status != 200 && status != 201)
@@ -91,6 +150,14 @@ bool FileSink::commit() {
     if (!m_accepted)
         return false;
     m_accepted = false;
+    m_flush.wait();
+    if (m_flush.failed()) {
+        // The body may not be on the disk whole: it never takes the name.
+        m_localFailure = true;
+        m_file.cancelWriting();
+        m_file.commit(); // a cancelled save file only removes its temporary file here
+        return false;
+    }
     if (!m_file.commit()) {
         m_localFailure = true;
         return false;
@@ -99,6 +166,7 @@ bool FileSink::commit() {
 }
 
 void FileSink::discard() {
+    m_flush.wait();
     if (m_file.isOpen())
         m_file.cancelWriting();
     if (m_file.isOpen())

@@ -5,7 +5,10 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QString>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 // The upload's body: the local file in pieces of ChunkSize bytes, the short piece (length modulo
 // ChunkSize) first, then the full pieces. onPiece runs each time a full piece has been handed
@@ -33,19 +36,57 @@ private:
     bool m_readFailed = false;
 };
 
+// Makes a file's written data durable on a thread of its own while the writer goes on: one
+// flush at a time; a request while one runs has the next start as soon as it ends. wait()
+// returns when no flush runs any more; none starts after it, so that the descriptor may be
+// closed.
+class BackgroundFlush {
+public:
+    BackgroundFlush() = default;
+    ~BackgroundFlush() { wait(); }
+    BackgroundFlush(const BackgroundFlush&) = delete;
+    BackgroundFlush& operator=(const BackgroundFlush&) = delete;
+
+    // Starts a flush of `fd` unless one runs already.
+    void request(int fd);
+    void wait();
+    int started() const;
+    int finished() const;
+    // A flush failed: what was written may not be on the disk.
+    bool failed() const;
+
+private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_idle;
+    std::thread m_thread;
+    bool m_running = false;
+    bool m_again = false;
+    bool m_failed = false;
+    int m_started = 0;
+    int m_finished = 0;
+};
+
 // The download's receiver. The status is looked at before the local path is touched: only a
 // 200 or 201 opens a temporary file beside fileName, which replaces fileName when commit() is
 // called after the whole body arrived. Anything else leaves fileName as it was, and no
 // temporary file survives the sink. onPiece runs per full piece of chunkSize bytes received.
+//
+// The commit makes the body durable before it takes the name, so a body is never found torn
+// under its name. The disk starts on each range while the next one arrives, and what it wrote is
+// flushed in the background meanwhile: the commit's own flush has the last part only.
 class FileSink final : public http::DownloadSink {
 public:
     FileSink(const QString& fileName, int32_t chunkSize, std::function<void()> onPiece);
+    ~FileSink() override;
 
     bool begin(int32_t status) override;
     bool write(const char* data, int64_t size) override;
 
     bool accepted() const { return m_accepted; }
     bool localFailure() const { return m_localFailure; }
+    // The background flushes started and finished so far.
+    int flushesStarted() const { return m_flush.started(); }
+    int flushesFinished() const { return m_flush.finished(); }
     bool commit();
     void discard();
 
@@ -53,6 +94,7 @@ private:
     void writeBehind();
 
     QSaveFile m_file;
+    BackgroundFlush m_flush; // declared after m_file: ends before the file closes
     int64_t m_chunk;
     std::function<void()> m_onPiece;
     int64_t m_inPiece = 0;

@@ -11,6 +11,9 @@
 // activation). The Connector ticks every 10 ms for those rounds; one round at its default tick
 // (one second) is printed beside them for information.
 //
+// With BENCH_VIEWER_OPEN_STEPS set, each round of (b) prints on stderr when each action was
+// raised, when the window was shown and when the grab ended.
+//
 // Every round runs in a child process of its own bus connection: the parent writes the store,
 // starts the services with the tick setting, runs the child and stops them again. Working files
 // go to the temporary folder (TMPDIR).
@@ -140,8 +143,9 @@ public:
         m_sawOpen = false;
         m_opening = true;
         m_sent.clear();
+        m_steps.clear();
         const int before = m_ctrl->viewerWindows().count();
-        QElapsedTimer clock;
+        QElapsedTimer& clock = m_clock;
         clock.start();
         m_ctrl->OpenWithTessorViewer();
         // Wakes the loop below, so that its time limit holds when no event comes.
@@ -160,8 +164,12 @@ public:
                     viewer = candidate;
             }
         }
+        step(QStringLiteral("shown"));
         const QPixmap first = viewer->window()->grab();
         const double ms = clock.nsecsElapsed() / 1e6;
+        step(QStringLiteral("grabbed"));
+        if (qEnvironmentVariableIsSet("BENCH_VIEWER_OPEN_STEPS"))
+            std::fprintf(stderr, "  steps (ms): %s\n", qPrintable(m_steps.join(QLatin1Char(' '))));
         m_opening = false;
         if (first.isNull())
             fail(QStringLiteral("the viewer window gave no picture"));
@@ -172,8 +180,14 @@ public:
     }
 
 private:
+    void step(const QString& what) {
+        m_steps << QStringLiteral("%1 %2").arg(what).arg(m_clock.nsecsElapsed() / 1e6, 0, 'f', 1);
+    }
+
     void respond(int action, const QString& data) {
         m_sent << QString::number(action);
+        if (m_opening)
+            step(QString::number(action));
         if (action == 20)
             m_sawOpen = true;
         // 21 also follows the close of the window a round has measured.
@@ -206,6 +220,8 @@ private:
     bool m_delivering = false;
     bool m_sawOpen = false;
     QStringList m_sent;
+    QElapsedTimer m_clock;
+    QStringList m_steps; // with BENCH_VIEWER_OPEN_STEPS: each action's time, on stderr
 };
 
 // (a): curl into the cache folder, poppler loads the body and renders page 1 to fit `client`.

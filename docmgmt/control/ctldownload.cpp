@@ -270,11 +270,13 @@ void DossaroCtrl::mDownloadForm_ChunkCompleted(int16_t iTotChunks, int16_t iChun
             const QString shown = QString::number(qint64(percent)) + QLatin1Char('%');
             if (!current.isNull()) {
                 const QString text = current.text();
-                if (text.endsWith(QLatin1Char('%')))
-                    current.setText(text.left(text.lastIndexOf(QLatin1Char('-')) + 1) +
-                                    QLatin1Char(' ') + shown);
-                else
-                    current.setText(text + QStringLiteral("  - ") + shown);
+                const QString next = text.endsWith(QLatin1Char('%'))
+                                         ? text.left(text.lastIndexOf(QLatin1Char('-')) + 1) +
+                                               QLatin1Char(' ') + shown
+                                         : text + QStringLiteral("  - ") + shown;
+                // Most pieces leave the percentage as it was: the row is not redrawn for them.
+                if (next != text)
+                    current.setText(next);
             }
         }
         setMousePointer(this, MousePointer::Hourglass);

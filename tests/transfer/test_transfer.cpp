@@ -5,6 +5,7 @@
 #include "support/peers.h"
 #include "support/scriptserver.h"
 #include "transfer/cls_transfer.h"
+#include "transfer/transferbody.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -636,6 +637,41 @@ TEST(TransferDownload, WritesTheBodyInPiecesFromEachStore) {
                                       << QStringLiteral("Downloaded(%1,%2)").arg(local, guid));
             EXPECT_EQ(readFile(local), data);
         }
+}
+
+// A large body: what arrived is made durable in the background while the rest arrives, and the
+// commit waits for that before the body takes its name; the name holds nothing until then.
+TEST(TransferDownload, SinkFlushesInTheBackgroundAndNamesTheBodyAtCommit) {
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("body"));
+    const QByteArray data = randomBytes(18 * 1024 * 1024 + 12345);
+    for (const bool completed : {true, false}) {
+        SCOPED_TRACE(completed);
+        int pieces = 0;
+        FileSink sink(name, 10000, [&pieces] { ++pieces; });
+        ASSERT_TRUE(sink.begin(200));
+        qsizetype written = 0;
+        while (written < data.size()) {
+            const qsizetype n = std::min<qsizetype>(1000003, data.size() - written);
+            ASSERT_TRUE(sink.write(data.constData() + written, n));
+            written += n;
+            EXPECT_FALSE(QFile::exists(name)) << written;
+        }
+        EXPECT_GE(sink.flushesStarted(), 1);
+        if (completed) {
+            ASSERT_TRUE(sink.commit());
+            EXPECT_EQ(pieces, int(data.size() / 10000));
+            EXPECT_EQ(readFile(name), data);
+        } else {
+            sink.discard();
+            EXPECT_FALSE(QFile::exists(name));
+        }
+        // No flush outlives the file it was started on.
+        EXPECT_EQ(sink.flushesFinished(), sink.flushesStarted());
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
+                  completed ? QStringList{"body"} : QStringList{});
+        QFile::remove(name);
+    }
 }
 
 TEST(TransferDownload, FailuresLeaveTheLocalFileAsItWas) {

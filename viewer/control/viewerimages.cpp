@@ -280,42 +280,71 @@ QStringList toolImageKeys() {
     return keys;
 }
 
+namespace {
+
+// The pictures of the windows' tools, read from the desktop theme (or drawn) once per process:
+// every viewer window after the first takes them from here instead of looking each name up in
+// the theme again. Kept for the life of the process, so that no picture outlives the
+// application object's end by being destroyed after it.
+QPixmap sharedPicture(const QString& key, const std::function<QPixmap()>& make) {
+    static auto* pictures = new QHash<QString, QPixmap>;
+    auto found = pictures->constFind(key);
+    if (found == pictures->cend())
+        found = pictures->insert(key, make());
+    return *found;
+}
+
+QString sizeKey(const char* what, QSize size) {
+    return QStringLiteral("%1/%2x%3").arg(QLatin1String(what)).arg(size.width()).arg(size.height());
+}
+
+} // namespace
+
 void fillToolImages(ImageList& images) {
+    const QSize size = images.imageSize();
     for (const ImageSpec& spec : imageSpecs())
-        images.add(QString::fromLatin1(spec.key),
-                   themePixmap(spec.names, images.imageSize(), spec.draw));
+        images.add(QString::fromLatin1(spec.key), sharedPicture(sizeKey(spec.key, size), [&] {
+                       return themePixmap(spec.names, size, spec.draw);
+                   }));
 }
 
 QPixmap cornerPicture(int size) {
-    return themePixmap({}, QSize(size, size), [](QPainter& p, const QRect& b) {
-        // The usual size grip: dots along the diagonal towards the corner.
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0x88, 0x8a, 0x85));
-        for (int row = 0; row < 3; ++row)
-            for (int col = 0; col <= row; ++col)
-                p.drawEllipse(QPointF(b.right() - 2 - col * 5, b.bottom() - 2 - (row - col) * 5),
-                              1.5, 1.5);
+    return sharedPicture(sizeKey("corner", QSize(size, size)), [size] {
+        return themePixmap({}, QSize(size, size), [](QPainter& p, const QRect& b) {
+            // The usual size grip: dots along the diagonal towards the corner.
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0x88, 0x8a, 0x85));
+            for (int row = 0; row < 3; ++row)
+                for (int col = 0; col <= row; ++col)
+                    p.drawEllipse(
+                        QPointF(b.right() - 2 - col * 5, b.bottom() - 2 - (row - col) * 5), 1.5,
+                        1.5);
+        });
     });
 }
 
 QPixmap colourButtonPicture() {
-    return themePixmap({"color-select", "preferences-color"}, QSize(12, 12),
-                       [](QPainter& p, const QRect& b) {
-                           p.setPen(Qt::NoPen);
-                           p.setBrush(kInk);
-                           p.drawPolygon(QPolygonF{QPointF(b.left(), b.center().y() - 2),
-                                                   QPointF(b.right(), b.center().y() - 2),
-                                                   QPointF(b.center().x(), b.center().y() + 3)});
-                       });
+    return sharedPicture(QStringLiteral("colour-button"), [] {
+        return themePixmap(
+            {"color-select", "preferences-color"}, QSize(12, 12), [](QPainter& p, const QRect& b) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(kInk);
+                p.drawPolygon(QPolygonF{QPointF(b.left(), b.center().y() - 2),
+                                        QPointF(b.right(), b.center().y() - 2),
+                                        QPointF(b.center().x(), b.center().y() + 3)});
+            });
+    });
 }
 
 QPixmap lineWidthButtonPicture() {
-    return themePixmap({"pan-down"}, QSize(12, 12), [](QPainter& p, const QRect& b) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(kInk);
-        p.drawPolygon(QPolygonF{QPointF(b.left(), b.center().y() - 2),
-                                QPointF(b.right(), b.center().y() - 2),
-                                QPointF(b.center().x(), b.center().y() + 3)});
+    return sharedPicture(QStringLiteral("line-width-button"), [] {
+        return themePixmap({"pan-down"}, QSize(12, 12), [](QPainter& p, const QRect& b) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(kInk);
+            p.drawPolygon(QPolygonF{QPointF(b.left(), b.center().y() - 2),
+                                    QPointF(b.right(), b.center().y() - 2),
+                                    QPointF(b.center().x(), b.center().y() + 3)});
+        });
     });
 }
 

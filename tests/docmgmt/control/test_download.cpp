@@ -7,6 +7,7 @@
 #include "platform/forms/msgbox.h"
 #include "support/fakeshell.h"
 
+#include <QAbstractItemView>
 #include <QDir>
 #include <QFile>
 
@@ -254,6 +255,18 @@ TEST_F(DownloadTest, ProgressShowsOnTheOpenedRowAndCompletionEndsEachUse) {
         form->ChunkCompleted(int16_t(chunks.first), int16_t(chunks.second));
         EXPECT_EQ(row("FI10").text(), text);
     }
+    // A piece that leaves the percentage as it was does not touch the row.
+    int changes = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(ctrl->views().FileList->shownView()->model(),
+                         &QAbstractItemModel::dataChanged, [&changes] { ++changes; });
+    form->ChunkCompleted(800, 300);
+    EXPECT_EQ(row("FI10").text(), "plan.dwg  - 38%");
+    EXPECT_EQ(changes, 0);
+    form->ChunkCompleted(8, 4);
+    EXPECT_EQ(row("FI10").text(), "plan.dwg  - 50%");
+    EXPECT_EQ(changes, 1);
+    QObject::disconnect(counting);
     page->clear();
     form->DownloadComplete("k");
     EXPECT_EQ(row("FI10").text(), "plan.dwg");

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -337,6 +338,20 @@ TEST_F(Viewer, CreationBuildsTheWindowOfTheDesign) {
     EXPECT_EQ(ctrl->views().imgLineWidthDrop->height(),
               7 * ctrl->views().lblLineWidth[0]->height());
     EXPECT_EQ(ctrl->views().lblLineWidth[6]->y(), 6 * ctrl->views().lblLineWidth[0]->height());
+}
+
+// A second window takes the tool pictures the first one read from the theme: the same pictures,
+// not looked up again.
+TEST_F(Viewer, LaterWindowsShareTheToolPictures) {
+    QWidget other;
+    auto* second = new ViewerCtrl(engine, &other);
+    ASSERT_EQ(second->ToolImages().keys(), ctrl->ToolImages().keys());
+    for (const QString& key : ctrl->ToolImages().keys())
+        EXPECT_EQ(second->ToolImages().image(key).cacheKey(),
+                  ctrl->ToolImages().image(key).cacheKey())
+            << qPrintable(key);
+    EXPECT_EQ(second->views().cmdColour->icon().pixmap(12, 12).toImage(),
+              ctrl->views().cmdColour->icon().pixmap(12, 12).toImage());
 }
 
 TEST_F(Viewer, ShowSetsCaptionsAndTipsFromTheLanguage) {
