@@ -1,6 +1,6 @@
 #pragma once
 
-#include "docmgmt/control/replytable.h"
+#include "docmgmt/model/replytable.h"
 #include "docmgmt/model/pagechannel.h"
 #include "kit/trap.h"
 

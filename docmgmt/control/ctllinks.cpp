@@ -1,7 +1,7 @@
 // The linked-file band and the web-link command.
 #include "docmgmt/control/ctllinks.h"
 #include "docmgmt/control/commandenabling.h"
-#include "docmgmt/control/replytable.h"
+#include "docmgmt/model/replytable.h"
 
 #include "docmgmt/dialogs/permhelper.h"
 #include "docmgmt/dialogs/permrequest.h"

@@ -2,7 +2,7 @@
 // them, walking the tree to a result, and the splitter above the pane.
 #include "docmgmt/control/findpane.h"
 
-#include "docmgmt/control/replytable.h"
+#include "docmgmt/model/replytable.h"
 #include "docmgmt/model/itemkeys.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/automation/vberror.h"

@@ -2,7 +2,7 @@
 // start the version-control commands.
 #include "docmgmt/control/versioncontrol.h"
 #include "docmgmt/control/listcolumns.h"
-#include "docmgmt/control/replytable.h"
+#include "docmgmt/model/replytable.h"
 
 #include "docmgmt/dialogs/permrequest.h"
 #include "platform/forms/keyedlist.h"

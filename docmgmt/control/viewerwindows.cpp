@@ -1,5 +1,5 @@
 #include "docmgmt/control/viewerwindows.h"
-#include "docmgmt/control/replytable.h"
+#include "docmgmt/model/replytable.h"
 #include "docmgmt/model/pagechannel.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/automation/vberror.h"
