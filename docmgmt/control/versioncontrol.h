@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+class ReplyTable;
+
 // The version-control update that command enabling and the display modes ask for.
 class VersionUpdates {
 public:
@@ -40,8 +42,6 @@ public:
     // Sets every caption again in the control's language (the columns' headers among them).
     virtual void applyCaptions() = 0;
 };
-
-class ReplyTable;
 
 // Version control: its toolbar, columns and menu states, the table of its commands, the history
 // queue and the check-out request kept while copies download.
