@@ -1,6 +1,5 @@
 #include "docmgmt/control/controlchannel.h"
 
-#include "docmgmt/control/controlcontext.h"
 #include "docmgmt/dialogs/dialogfactory.h"
 #include "kit/cls_language.h"
 #include "platform/automation/vbconvert.h"
@@ -8,8 +7,11 @@
 #include "platform/forms/msgbox.h"
 #include "platform/xml/xmldom.h"
 
-ControlChannel::ControlChannel(ControlContext& ctx, QWidget& surface, Send send)
-    : m_ctx(ctx), m_surface(surface), m_send(std::move(send)) {}
+ControlChannel::ControlChannel(const std::shared_ptr<cls_Language>& lang, QWidget& surface,
+                               Send send)
+    : m_lang(lang), m_surface(surface), m_send(std::move(send)) {
+    m_replies.setHandler(-1, [this](const QString& data) { showServerError(data); });
+}
 
 void ControlChannel::raiseAction(int16_t action, const QString& data) {
     m_send(QVariant::fromValue<qint16>(action), QVariant(data));
@@ -38,7 +40,7 @@ void ControlChannel::showServerError(const QString& errorXml) {
             raiseError(94, QStringLiteral("Invalid use of Null"));
         if (errors.front().attribute(QStringLiteral("ID")) == QLatin1String("1"))
             MsgBox(QStringLiteral("Error: ") + doc.text(), MsgBoxStyle::vbCritical,
-                   m_ctx.lang->GetString(QStringLiteral("DM.JqDocMgt")));
+                   m_lang->GetString(QStringLiteral("DM.JqDocMgt")));
     });
 }
 
@@ -49,15 +51,15 @@ void ControlChannel::showDownloadError(const QString& errorXml) {
     const QString number = root ? root.firstChild().text() : QString();
     QString message;
     if (number == QLatin1String("404")) {
-        message = m_ctx.lang->GetString(QStringLiteral("DM.FileNotOnServer"), vbCrLf + vbCrLf);
+        message = m_lang->GetString(QStringLiteral("DM.FileNotOnServer"), vbCrLf + vbCrLf);
     } else if (number == QLatin1String("407")) {
         const QList<XmlNode> descriptions = doc.getElementsByTagName(QStringLiteral("Description"));
         message = descriptions.isEmpty() ? QString() : descriptions.front().text();
     } else {
-        message = m_ctx.lang->GetString(QStringLiteral("DM.CantOpenFile"));
+        message = m_lang->GetString(QStringLiteral("DM.CantOpenFile"));
     }
     MsgBox(message, MsgBoxStyle::vbExclamation,
-           m_ctx.lang->GetString(QStringLiteral("DM.ErrOpenFile2")));
+           m_lang->GetString(QStringLiteral("DM.ErrOpenFile2")));
     setMousePointer(&m_surface, MousePointer::Default);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "docmgmt/control/replytable.h"
+#include "docmgmt/model/replytable.h"
 #include "docmgmt/model/pagechannel.h"
 #include "kit/trap.h"
 
@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-struct ControlContext;
+class cls_Language;
 class IDeleteForm;
 class IDownloadForm;
 class ILinkForm;
@@ -22,15 +22,16 @@ class QWidget;
 // reaches the handler its part registered in replies(); every trapped error reaches the page as
 // an error report (action 11). It also holds the transfer and dialog forms whose errors it
 // relays: the upload, delete, link and permissions forms' errors go to the page, a download's
-// error is shown to the user.
+// error is shown to the user. It handles the page's server-error reply (-1) itself.
 class ControlChannel final : public PageChannel {
 public:
     // Emits the control's SendDataToServer event; the page may answer from inside it.
     using Send = std::function<void(const QVariant& action, const QVariant& data)>;
 
-    // surface is the control's widget (its pointer returns to the default after a download
-    // error). ctx is only stored: the channel may be made before the context it belongs to.
-    ControlChannel(ControlContext& ctx, QWidget& surface, Send send);
+    // lang is the slot that holds the control's language object (read at each message, so a
+    // language set later is used); surface is the control's widget (its pointer returns to the
+    // default after a download error). Both are only stored.
+    ControlChannel(const std::shared_ptr<cls_Language>& lang, QWidget& surface, Send send);
 
     void raiseAction(int16_t action, const QString& data) override;
     // The one request raised with a text code: "1" after a store reply that replaced files.
@@ -83,7 +84,7 @@ private:
     template <class Form>
     void holdRelayingErrors(std::shared_ptr<Form>& member, std::shared_ptr<Form> form);
 
-    ControlContext& m_ctx;
+    const std::shared_ptr<cls_Language>& m_lang;
     QWidget& m_surface;
     Send m_send;
     Errors m_errors{*this};

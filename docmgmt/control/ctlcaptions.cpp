@@ -183,3 +183,7 @@ void DossaroCtrl::SetLanguage() {
         v.cmdRemoveLink->setText(text("DM.Remove"));
     });
 }
+
+void DossaroCtrl::applyCaptions() {
+    SetLanguage();
+}

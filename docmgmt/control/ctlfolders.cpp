@@ -23,7 +23,7 @@ void DossaroCtrl::setupNodeUpdates() {
     NodeUpdateRules& rules = *this;
     m_nodeUpdates = std::make_unique<NodeUpdates>(m_ctx.folders, m_channel, m_fileList,
                                                   *m_folderTree, rules, m_messageBox);
-    m_channel.replies().setHandler(6, [this](const QString& data) { AddNewFolder(data); });
+    m_nodeUpdates->registerReplies(m_channel.replies());
     m_fileToolCommands.insert(QStringLiteral("newfolder"),
                               [this] { m_nodeUpdates->RequestNewFolder(); });
     connect(&m_views.menus.item(QStringLiteral("mnuFolder")), &MenuItem::Click, this,

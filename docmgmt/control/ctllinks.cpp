@@ -1,6 +1,7 @@
 // The linked-file band and the web-link command.
 #include "docmgmt/control/ctllinks.h"
 #include "docmgmt/control/commandenabling.h"
+#include "docmgmt/model/replytable.h"
 
 #include "docmgmt/dialogs/permhelper.h"
 #include "docmgmt/dialogs/permrequest.h"
@@ -44,8 +45,12 @@ bool isImageName(const QString& name) {
 
 } // namespace
 
-LinkedFiles::LinkedFiles(ControlContext& ctx, Hooks hooks)
-    : m_ctx(ctx), m_hooks(std::move(hooks)) {}
+LinkedFiles::LinkedFiles(ControlContext& ctx, LinkedFilesHost& host) : m_ctx(ctx), m_host(host) {}
+
+void LinkedFiles::registerReplies(ReplyTable& replies) {
+    if (!replies.hasHandler(5))
+        replies.setHandler(5, [this](const QString& data) { UpdateNewFile(data); });
+}
 
 void LinkedFiles::setup() {
     QObject::connect(m_ctx.views.cmdAddLink, &QPushButton::clicked, m_ctx.views.cmdAddLink,
@@ -174,7 +179,7 @@ void LinkedFiles::LinkFiles() {
         };
         QList<Candidate> selection;
         if (m_ctx.currentView == ListView::Thumbnails) {
-            for (const ThumbnailCell& cell : m_hooks.thumbnailCells().cells())
+            for (const ThumbnailCell& cell : m_host.thumbnailCells().cells())
                 if (ItemKey::isFile(cell.key) && cell.selected)
                     selection.append({cell.key, cell.fullName, {}});
         } else {
@@ -291,8 +296,7 @@ void LinkedFiles::AddWebLinkCommand() {
                    vbCritical, denied);
             return;
         }
-        const std::shared_ptr<ILinkForm> form =
-            m_hooks.newLinkForm ? m_hooks.newLinkForm() : nullptr;
+        const std::shared_ptr<ILinkForm> form = m_host.newLinkForm();
         if (!form)
             raiseError(VbErr::CantCreate);
         form->LanguageObject = m_ctx.lang;
@@ -365,21 +369,21 @@ void LinkedFiles::AddWebLink(const QString& sURL) {
 void LinkedFiles::UpdateNewFile(const QString& vData) {
     m_ctx.page.trap(QStringLiteral(" UpdateNewFile "), [&] {
         const StoreReply reply = readStoreReply(vData);
-        const QString replaced = m_hooks.addFile(reply.storedText);
+        const QString replaced = m_host.addStoredItem(reply.storedText);
         if (!reply.replace)
             raiseError(VbErr::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
         if (m_ctx.vcOn && reply.replacedFiles) {
             if (!replaced.isEmpty())
-                m_hooks.deleteNodesFromUI(replaced);
+                m_host.deleteNodesFromUI(replaced);
             if (!reply.webLink)
-                m_hooks.getNextNewFile();
+                m_host.getNextNewFile();
             return;
         }
         if (!replaced.isEmpty())
-            m_hooks.raiseActionText(QStringLiteral("1"), QStringLiteral("Param1=") + replaced);
-        if (reply.checkedIn && m_hooks.updateCheckIn)
-            m_hooks.updateCheckIn(*reply.checkedIn);
+            m_host.raiseActionText(QStringLiteral("1"), QStringLiteral("Param1=") + replaced);
+        if (reply.checkedIn)
+            m_host.updateCheckIn(*reply.checkedIn);
         if (!reply.webLink)
-            m_hooks.getNextNewFile();
+            m_host.getNextNewFile();
     });
 }

@@ -11,29 +11,41 @@
 
 class ILinkForm;
 class ListItem;
+class ReplyTable;
+
+// What the linked-file band and the store reply ask of the control around them.
+class LinkedFilesHost {
+public:
+    virtual ~LinkedFilesHost() = default;
+
+    // The thumbnail view's cells, in order (none outside that view).
+    virtual ThumbnailCells& thumbnailCells() = 0;
+    // A new link dialog, held by the control so that its errors reach the page; null when none
+    // can be made.
+    virtual std::shared_ptr<ILinkForm> newLinkForm() = 0;
+    // Adds a stored item to the views (the control's AddFile); returns the DeletedNodes text of
+    // the records it replaced.
+    virtual QString addStoredItem(const QString& xml) = 0;
+    // Removes the items a reply names from the views (the control's DeleteNodesFromUI).
+    virtual void deleteNodesFromUI(const QString& xml) = 0;
+    // Asks the upload wizard for its next file (the control's GetNextNewFile).
+    virtual void getNextNewFile() = 0;
+    // Raises the request whose action is a text code (the one case is "1").
+    virtual void raiseActionText(const QString& action, const QString& data) = 0;
+    // The check-in part of a store reply (its "CheckedIn" element's text, or "").
+    virtual void updateCheckIn(const QString& checkedIn) = 0;
+};
 
 // The linked-file band (LinkedFileList with cmdAddLink and cmdRemoveLink) and the web-link
 // command. Every change of the band sends the page the whole new set as action 15; the page's
 // answers to 15 are not read.
 class LinkedFiles {
 public:
-    struct Hooks {
-        // The thumbnail view's cells (none outside that view).
-        std::function<ThumbnailCells&()> thumbnailCells;
-        // A new link dialog, held by the control (its errors reach the page); null when none can
-        // be made.
-        std::function<std::shared_ptr<ILinkForm>()> newLinkForm;
-        // What the store reply calls on: AddFile (returns the DeletedNodes text of replaced
-        // records), DeleteNodesFromUI, GetNextNewFile, and a request raised with a text code.
-        std::function<QString(const QString&)> addFile;
-        std::function<void(const QString&)> deleteNodesFromUI;
-        std::function<void()> getNextNewFile;
-        std::function<void(const QString& action, const QString& data)> raiseActionText;
-        // The check-in part of a store reply (its "CheckedIn" element's text, or "").
-        std::function<void(const QString& checkedIn)> updateCheckIn;
-    };
+    // ctx and host are only stored.
+    LinkedFiles(ControlContext& ctx, LinkedFilesHost& host);
 
-    LinkedFiles(ControlContext& ctx, Hooks hooks);
+    // Registers the store reply (5) unless a handler for it is there already.
+    void registerReplies(ReplyTable& replies);
 
     // Connects the band's buttons.
     void setup();
@@ -67,6 +79,6 @@ private:
     bool rightOn(const XmlNode& element, bool (cls_PermRequest::*right)() const) const;
 
     ControlContext& m_ctx;
-    Hooks m_hooks;
+    LinkedFilesHost& m_host;
     QVariant m_xmlLinkedFiles = QString();
 };

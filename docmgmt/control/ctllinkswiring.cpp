@@ -3,23 +3,27 @@
 #include "docmgmt/dialogs/dialogfactory.h"
 #include "platform/forms/toolbar.h"
 
-LinkedFiles::Hooks DossaroCtrl::linkHooks() {
-    LinkedFiles::Hooks hooks;
-    hooks.thumbnailCells = [this]() -> ThumbnailCells& { return thumbnailCells(); };
-    hooks.newLinkForm = [this]() -> std::shared_ptr<ILinkForm> {
-        if (!m_services.dialogs)
-            return nullptr;
-        m_channel.holdLinkForm(m_services.dialogs->createLinkForm());
-        return m_channel.linkForm();
-    };
-    hooks.addFile = [this](const QString& xml) { return AddFile(xml); };
-    hooks.deleteNodesFromUI = [this](const QString& xml) { DeleteNodesFromUI(xml); };
-    hooks.getNextNewFile = [this] { GetNextNewFile(); };
-    hooks.raiseActionText = [this](const QString& action, const QString& data) {
-        raiseActionText(action, data);
-    };
-    hooks.updateCheckIn = [this](const QString& checkedIn) { UpdateCheckIn(checkedIn); };
-    return hooks;
+std::shared_ptr<ILinkForm> DossaroCtrl::newLinkForm() {
+    if (!m_services.dialogs)
+        return nullptr;
+    m_channel.holdLinkForm(m_services.dialogs->createLinkForm());
+    return m_channel.linkForm();
+}
+
+QString DossaroCtrl::addStoredItem(const QString& xml) {
+    return AddFile(xml);
+}
+
+void DossaroCtrl::deleteNodesFromUI(const QString& xml) {
+    DeleteNodesFromUI(xml);
+}
+
+void DossaroCtrl::getNextNewFile() {
+    GetNextNewFile();
+}
+
+void DossaroCtrl::updateCheckIn(const QString& checkedIn) {
+    UpdateCheckIn(checkedIn);
 }
 
 FindPane::Hooks DossaroCtrl::findHooks() {
@@ -44,12 +48,8 @@ void DossaroCtrl::setupLinksAndFind() {
                               [this] { m_links.AddWebLinkCommand(); });
     m_fileToolCommands.insert(QStringLiteral("find"), [this] { m_find.DisplayFindUI(); });
     // The store reply's web-link path; the upload adds its own steps to the same handler.
-    if (!m_channel.replies().hasHandler(5))
-        m_channel.replies().setHandler(
-            5, [this](const QString& data) { m_links.UpdateNewFile(data); });
-    for (int code : {35, 36})
-        m_channel.replies().setHandler(
-            code, [this](const QString& data) { m_find.DisplayFoundItems(data, 0); });
+    m_links.registerReplies(m_channel.replies());
+    m_find.registerReplies(m_channel.replies());
 }
 
 QVariant DossaroCtrl::XMLLinkedFiles() const {

@@ -25,11 +25,10 @@ ControlServices& defaultControlServices() {
 
 DossaroCtrl::DossaroCtrl(QWidget* parent, ControlServices services)
     : QWidget(parent), m_services(std::move(services)), m_views(this),
-      m_versionControl(m_ctx, [this] { SetLanguage(); }),
-      m_layout(m_ctx, *this, m_versionControl,
+      m_layout(m_ctx, *this, m_versionUpdates,
                [this](int row) { m_fileList.FileList_ItemClick(m_views.FileList->itemAt(row)); }),
       m_fileList(m_ctx, m_enabling, [this] { return m_xmlUserList.toString(); }),
-      m_links(m_ctx, linkHooks()), m_find(m_ctx, *this, findHooks()) {
+      m_links(m_ctx, *this), m_find(m_ctx, *this, findHooks()) {
     setObjectName(QStringLiteral("DossaroCtrl"));
     resize(twipsToPixels(kDesignWidth), twipsToPixels(kDesignHeight));
     registerReplies();
@@ -133,7 +132,7 @@ void DossaroCtrl::ReadProperties(const QVariantMap& bag) {
 }
 
 void DossaroCtrl::InitProperties() {
-    m_versionControl.SetVCUI(2, QString());
+    m_versionUpdates.SetVCUI(2, QString());
 }
 
 void DossaroCtrl::Terminate() {

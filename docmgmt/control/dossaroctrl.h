@@ -65,7 +65,9 @@ class DossaroCtrl : public QWidget,
                     private CommandTransfers,
                     private HistoryOpen,
                     private ThumbnailCells,
-                    private LinkedRows {
+                    private LinkedRows,
+                    private LinkedFilesHost,
+                    private VersionControlHost {
     Q_OBJECT
     Q_PROPERTY(QString ProxyUser READ letOnlyText WRITE setProxyUser)
     Q_PROPERTY(QString ProxyPassword READ letOnlyText WRITE setProxyPassword)
@@ -194,6 +196,10 @@ public:
     // The parts: what they share, and each part with its own state.
     ControlContext& context() { return m_ctx; }
     VersionControl& versionControl() { return m_versionControl; }
+    // The version-control updates the parts send; version control gets them unless a host puts
+    // another target (a decorator of version control, say) in the slot.
+    VersionUpdates& versionUpdates() { return m_versionUpdates; }
+    void setVersionUpdates(VersionUpdates& target) { m_versionUpdates.setTarget(target); }
     CommandEnabling& enabling() { return m_enabling; }
     ControlLayout& layout() { return m_layout; }
     FileListPane& fileList() { return m_fileList; }
@@ -243,7 +249,7 @@ public:
     // can be made, for the caller's trap); released when the control ends.
     std::shared_ptr<IConnector> thumbnailConnector();
     // The thumbnail view's cells as the commands reach them (none outside the thumbnail view).
-    ThumbnailCells& thumbnailCells() { return *m_ports.cells; }
+    ThumbnailCells& thumbnailCells() override { return *m_ports.cells; }
     ThumbnailPart& thumbnails() { return *m_thumbnails; }
     ViewMenus& viewMenus() { return *m_viewMenus; }
     ListHandlers& listHandlers() { return *m_listHandlers; }
@@ -309,7 +315,7 @@ private:
     QVariant letOnlyVariant() const { return QVariant(); }
 
     void raiseAction(int16_t action, const QString& data) { m_channel.raiseAction(action, data); }
-    void raiseActionText(const QString& action, const QString& data) {
+    void raiseActionText(const QString& action, const QString& data) override {
         m_channel.raiseActionText(action, data);
     }
     void startUp();
@@ -348,7 +354,14 @@ private:
     void setupVersionCommands();
     // The band, web links and find (ctllinkswiring.cpp).
     void setupLinksAndFind();
-    LinkedFiles::Hooks linkHooks();
+    // What the band and the store reply ask of the control (ctllinkswiring.cpp).
+    std::shared_ptr<ILinkForm> newLinkForm() override;
+    QString addStoredItem(const QString& xml) override;
+    void deleteNodesFromUI(const QString& xml) override;
+    void getNextNewFile() override;
+    void updateCheckIn(const QString& checkedIn) override;
+    // What version control asks of the control (ctlcaptions.cpp).
+    void applyCaptions() override;
     FindPane::Hooks findHooks();
     void onFileToolClick(const QString& key);
     // Captions (ctlcaptions.cpp).
@@ -371,19 +384,20 @@ private:
     bool openStepWaits(const QString& vXML);
     void openDownload_RaiseError(const std::shared_ptr<IDownloadForm>& form, const QString& vXML);
     void historyOpenEnded();
-    void replyRedlinesSaved(const QString& data);
-    void replyDownloadedFiles(const QString& data);
 
     ControlServices m_services;
     FormsMessageBox m_messageBox;
     ControlViews m_views;
-    // The context and the channel refer to each other; each constructor only stores the other.
+    // The context refers to the channel, the channel to the context's language slot; each
+    // constructor only stores the reference.
     ControlContext m_ctx{m_views, m_channel};
-    ControlChannel m_channel{m_ctx, *this, [this](const QVariant& action, const QVariant& data) {
+    ControlChannel m_channel{m_ctx.lang, *this,
+                             [this](const QVariant& action, const QVariant& data) {
                                  emit SendDataToServer(action, data);
                              }};
-    VersionControl m_versionControl;
-    CommandEnabling m_enabling{m_ctx, m_versionControl};
+    VersionControl m_versionControl{m_ctx, *this};
+    VersionUpdatesSlot m_versionUpdates{m_versionControl};
+    CommandEnabling m_enabling{m_ctx, m_versionUpdates};
     ControlLayout m_layout;
     FileListPane m_fileList;
     QHash<QString, std::function<void()>> m_fileToolCommands;
@@ -414,7 +428,7 @@ private:
     std::unique_ptr<NodeUpdates> m_nodeUpdates;
     std::unique_ptr<ItemCommands> m_itemCommands;
     std::shared_ptr<IConnector> mConn;
-    ViewerWindows m_viewerWindows;
+    ViewerWindows m_viewerWindows{m_channel};
     bool m_terminated = false;
     MouseArgs m_listDblClick; // the button and place of the list's last double click
 

@@ -2,6 +2,7 @@
 // them, walking the tree to a result, and the splitter above the pane.
 #include "docmgmt/control/findpane.h"
 
+#include "docmgmt/model/replytable.h"
 #include "docmgmt/model/itemkeys.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/automation/vberror.h"
@@ -370,6 +371,11 @@ void FindPane::txtFind_Change() {
 void FindPane::txtFind_KeyDown(int keyCode, int) {
     if (keyCode == 13)
         cmdFind_Click();
+}
+
+void FindPane::registerReplies(ReplyTable& replies) {
+    for (int code : {35, 36})
+        replies.setHandler(code, [this](const QString& data) { DisplayFoundItems(data, 0); });
 }
 
 void FindPane::DisplayFoundItems(const QString& sXML, int16_t iPass) {

@@ -16,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTreeWidgetItem;
+class ReplyTable;
 
 // ---- The pane's layout: pure arithmetic in twips --------------------------------------------
 
@@ -75,6 +76,9 @@ public:
     };
 
     FindPane(ControlContext& ctx, QWidget& surface, Hooks hooks);
+
+    // Registers the found-items replies (35, 36), read as DisplayFoundItems of pass 0.
+    void registerReplies(ReplyTable& replies);
 
     // The pane's controls, on the control's surface, hidden until the pane opens.
     QWidget* FindSplitter;

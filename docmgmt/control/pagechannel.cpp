@@ -3,36 +3,16 @@
 #include "platform/automation/vbconvert.h"
 
 void DossaroCtrl::registerReplies() {
+    // A whole new folder document, read as the xml property reads one.
     auto reloadAll = [this](const QString& data) { setXml(data); };
     m_channel.replies().setHandler(7, reloadAll);
     m_channel.replies().setHandler(17, reloadAll);
-    m_channel.replies().setHandler(-1, [this](const QString& data) { setErrorOnServer(data); });
-    m_channel.replies().setHandler(12, [this](const QString& data) { replyRedlinesSaved(data); });
-    m_channel.replies().setHandler(14, [this](const QString& data) { UpdateClientRedlines(data); });
-    m_channel.replies().setHandler(34, [this](const QString& data) { replyDownloadedFiles(data); });
+    m_viewerWindows.registerReplies(m_channel.replies());
+    m_versionControl.registerReplies(m_channel.replies());
 }
 
 void DossaroCtrl::ProcessDataFromServer(const QVariant& vActionCode, const QVariant& vActionData) {
     m_channel.ProcessDataFromServer(vActionCode, vActionData);
-}
-
-void DossaroCtrl::replyRedlinesSaved(const QString& data) {
-    if (data.contains(QLatin1String("CloseViewer=\"1\""))) {
-        const QString handle = GetHwndFromXMLStr(data, QStringLiteral("frmViewerHnd=")).toString();
-        if (IsNumeric(handle))
-            m_viewerWindows.remove(handle);
-        raiseAction(21, QString());
-    } else if (data != QLatin1String("1")) {
-        UpdateClientRedlines(data);
-    }
-}
-
-void DossaroCtrl::replyDownloadedFiles(const QString&) {
-    if (m_versionControl.pendingCheckOut().isEmpty())
-        return;
-    const QString request = m_versionControl.pendingCheckOut();
-    m_versionControl.pendingCheckOut().clear();
-    raiseAction(23, request);
 }
 
 void DossaroCtrl::setErrorOnServer(const QVariant& value) {

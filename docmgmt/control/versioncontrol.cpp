@@ -2,12 +2,15 @@
 // start the version-control commands.
 #include "docmgmt/control/versioncontrol.h"
 #include "docmgmt/control/listcolumns.h"
+#include "docmgmt/model/replytable.h"
 
 #include "docmgmt/dialogs/permrequest.h"
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/menus.h"
 #include "platform/forms/toolbar.h"
 #include "platform/forms/twips.h"
+
+#include <utility>
 
 namespace {
 
@@ -49,8 +52,19 @@ const std::pair<const char*, const char*> kMenuCommands[] = {
 
 } // namespace
 
-VersionControl::VersionControl(ControlContext& ctx, std::function<void()> applyCaptions)
-    : m_ctx(ctx), m_applyCaptions(std::move(applyCaptions)) {}
+VersionControl::VersionControl(ControlContext& ctx, VersionControlHost& host)
+    : m_ctx(ctx), m_host(host) {}
+
+void VersionControl::registerReplies(ReplyTable& replies) {
+    replies.setHandler(34, [this](const QString&) { downloadedFiles(); });
+}
+
+void VersionControl::downloadedFiles() {
+    if (m_pendingCheckOut.isEmpty())
+        return;
+    const QString request = std::exchange(m_pendingCheckOut, QString());
+    m_ctx.page.raiseAction(23, request);
+}
 
 void VersionControl::setup() {
     ControlViews& views = m_ctx.views;
@@ -112,7 +126,7 @@ void VersionControl::InitVC() {
                 addColumnOnce(files, c, c.width);
             for (const ListColumn& c : kPlainColumns)
                 addColumnOnce(linked, c, c.width);
-            m_applyCaptions();
+            m_host.applyCaptions();
             return;
         }
         // The history version queue.
@@ -145,13 +159,11 @@ void VersionControl::InitVC() {
             addColumnOnce(linked, c,
                           QLatin1String(c.key) == QLatin1String("CheckedOutTo") ? 0 : c.width);
         // Captions.
-        m_applyCaptions();
+        m_host.applyCaptions();
     });
 }
 
 void VersionControl::SetVCUI(int16_t iMode, const QString& sType) {
-    if (m_updateListener)
-        m_updateListener(iMode, sType);
     ControlViews& views = m_ctx.views;
     m_ctx.page.trap(QStringLiteral(" SetVCUI "), [&] {
         MenuSet& menus = views.menus;

@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+class ReplyTable;
+
 // The version-control update that command enabling and the display modes ask for.
 class VersionUpdates {
 public:
@@ -19,13 +21,40 @@ public:
     virtual void SetVCUI(int16_t iMode, const QString& sType) = 0;
 };
 
+// The version-control updates as the parts send them: forwarded to a target that can be
+// replaced, so that a host can wrap the updates (to follow their order, say) without the parts
+// that send them knowing.
+class VersionUpdatesSlot final : public VersionUpdates {
+public:
+    explicit VersionUpdatesSlot(VersionUpdates& target) : m_target(&target) {}
+    void SetVCUI(int16_t iMode, const QString& sType) override { m_target->SetVCUI(iMode, sType); }
+    // Later updates go to target, which must outlive the slot or be replaced first.
+    void setTarget(VersionUpdates& target) { m_target = &target; }
+
+private:
+    VersionUpdates* m_target;
+};
+
+// What version control asks of the control around it.
+class VersionControlHost {
+public:
+    virtual ~VersionControlHost() = default;
+    // Sets every caption again in the control's language (the columns' headers among them).
+    virtual void applyCaptions() = 0;
+};
+
 // Version control: its toolbar, columns and menu states, the table of its commands, the history
 // queue and the check-out request kept while copies download.
 class VersionControl final : public VersionUpdates {
 public:
-    // applyCaptions sets every caption again (the columns' headers among them).
-    VersionControl(ControlContext& ctx, std::function<void()> applyCaptions);
+    // host is only stored.
+    VersionControl(ControlContext& ctx, VersionControlHost& host);
 
+    // Registers the downloaded-files reply (34): once the copies a check-out needed are there,
+    // the check-out request kept for them is sent (23) and let go; with none kept it does
+    // nothing.
+    void registerReplies(ReplyTable& replies);
+    void downloadedFiles();
     // Connects the version-control menu items and toolbar; hides the items version control
     // shows.
     void setup();
@@ -45,11 +74,6 @@ public:
     void setThumbnailCurrentKey(std::function<QString()> currentKey) {
         m_thumbnailCurrentKey = std::move(currentKey);
     }
-    // Sees each update (mode, type) before it runs, so the order of the updates a load or a
-    // selection makes can be followed.
-    void setUpdateListener(std::function<void(int16_t iMode, const QString& sType)> listener) {
-        m_updateListener = std::move(listener);
-    }
     // The check-out request kept while the copies it needs download; sent once they are there.
     QString& pendingCheckOut() { return m_pendingCheckOut; }
     // The history files waiting to be opened; exists once version control was switched on.
@@ -57,10 +81,9 @@ public:
 
 private:
     ControlContext& m_ctx;
-    std::function<void()> m_applyCaptions;
+    VersionControlHost& m_host;
     QHash<QString, std::function<void()>> m_commands;
     std::function<QString()> m_thumbnailCurrentKey;
-    std::function<void(int16_t, const QString&)> m_updateListener;
     QString m_pendingCheckOut;
     std::optional<QStringList> m_historyQueue;
 };

@@ -4,6 +4,9 @@
 #include <QString>
 #include <memory>
 
+class PageChannel;
+class ReplyTable;
+
 // A viewer window (frmViewer) as the control keeps it: its file and the markup answers routed to
 // it. The window is a loaded form of the component (forms registry, kind ViewerWindow).
 class IViewerWindow {
@@ -13,9 +16,26 @@ public:
     virtual void UpdateClientRedlines(const QString& vXML) = 0;
 };
 
-// The open viewer windows, keyed by the decimal text of each window's handle, in the order added.
+// The open viewer windows, keyed by the decimal text of each window's handle, in the order added,
+// and the page's markup replies routed to them.
 class ViewerWindows {
 public:
+    // page gets the request that follows a closing window (21) and traps the routing; only
+    // stored.
+    explicit ViewerWindows(PageChannel& page) : m_page(page) {}
+
+    // Registers the markup replies: 12 (redlinesSaved) and 14 (UpdateClientRedlines).
+    void registerReplies(ReplyTable& replies);
+    // The page's answer to a redline save: with CloseViewer="1" the window named by its
+    // frmViewerHnd is let go (a numeric handle that is not open raises 5, and nothing is sent;
+    // a handle that is not numeric lets none go) and 21 is sent; otherwise any answer but "1" is
+    // routed as UpdateClientRedlines.
+    void redlinesSaved(const QString& data);
+    // Routes a markup answer to every window showing the file its root's FileID names; an
+    // answer without FileID reaches none, one that is not XML raises 91. Trapped under
+    // " UpdateClientRedlines ".
+    void UpdateClientRedlines(const QString& xml);
+
     // Raises 457 ("This key is already associated with an element of this collection").
     void add(const QString& key, std::shared_ptr<IViewerWindow> window);
     // Raises 5 for a key that is not there, as a collection does.
@@ -31,8 +51,14 @@ private:
         QString key;
         std::shared_ptr<IViewerWindow> window;
     };
+    PageChannel& m_page;
     QList<Entry> m_entries;
 };
+
+// The text between the quotes that follow `name` in `text` (a window handle after
+// "frmViewerHnd="); "" when the name is absent, the closing quote is missing or lies beyond the
+// 16-bit positions a page's text is searched in.
+QString valueAfterName(const QString& text, const QString& name);
 
 // A new window handle: a per-process increasing positive number, never 0 or -1, which the
 // viewer's answers use for "Refresh" and "Save".

@@ -127,7 +127,7 @@ void ViewMenus::chooseView(int index, bool fromToolMenu) {
         if (index == ListView::Report)
             find.setEnabled(true);
         m_ctrl.LoadListView(v.FileList->tag(), QString(), 0);
-        m_ctrl.versionControl().SetVCUI(2, QString());
+        m_ctrl.versionUpdates().SetVCUI(2, QString());
     });
 }
 

@@ -1,6 +1,7 @@
 #include "docmgmt/model/nodeupdates.h"
 
 #include "docmgmt/model/ensureunique.h"
+#include "docmgmt/model/replytable.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/automation/vberror.h"
 
@@ -20,6 +21,10 @@ bool isWebLink(const XmlNode& f) {
 }
 
 } // namespace
+
+void NodeUpdates::registerReplies(ReplyTable& replies) {
+    replies.setHandler(6, [this](const QString& data) { AddNewFolder(data); });
+}
 
 void NodeUpdates::RequestNewFolder() {
     m_page.trap(QStringLiteral("  "), [&] {

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <cstdint>
 
+class ReplyTable;
+
 // What the node updates need of the control's rules beyond the panes.
 class NodeUpdateRules {
 public:
@@ -45,6 +47,8 @@ public:
     QList<XmlNode> PendingNodes;
     QStringList PendingGUIDs;
 
+    // Registers the new-folder reply (6), read by AddNewFolder.
+    void registerReplies(ReplyTable& replies);
     void RequestNewFolder();
     void AddNewFolder(const QString& vXML);
     // The texts of the DeletedNodes document of the files replaced, or "".

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace {
 
@@ -29,6 +30,20 @@ const QStringList kBareListMenus = {"mnuUpload",          "mnuLink",
                                     "mnuFileCut",         "mnuFileProperties",
                                     "mnuListPermissions", "mnuFileComments",
                                     "mnuLine7",           "mnuLine8"};
+
+// Records each version-control update (mode, type) before version control runs it.
+class RecordedUpdates final : public VersionUpdates {
+public:
+    explicit RecordedUpdates(VersionUpdates& inner) : m_inner(inner) {}
+    void SetVCUI(int16_t iMode, const QString& sType) override {
+        calls.append({iMode, sType});
+        m_inner.SetVCUI(iMode, sType);
+    }
+    QList<QPair<int, QString>> calls;
+
+private:
+    VersionUpdates& m_inner;
+};
 
 class DisplayModeTest : public ControlTest {
 protected:
@@ -184,10 +199,10 @@ TEST_F(DisplayModeTest, ModeTwoWithVersionControlHidesItAndClicksTheFirstRowOfAR
                  R"(FileStatus="" CheckedOutTo="" CheckedOutToUserID=""/></folder>)",
                  true);
     ctrl->setVCState("Yes");
-    QList<QPair<int, QString>> calls;
-    ctrl->versionControl().setUpdateListener([&](int16_t mode, const QString& type) {
-        calls.append({mode, type});
-    });
+    RecordedUpdates recorded(ctrl->versionControl());
+    ctrl->setVersionUpdates(recorded);
+    const auto restore = qScopeGuard([&] { ctrl->setVersionUpdates(ctrl->versionControl()); });
+    QList<QPair<int, QString>>& calls = recorded.calls;
     ctrl->setXml(store);
     EXPECT_TRUE(calls.contains(QPair<int, QString>(3, QString())));
     EXPECT_FALSE(calls.contains(QPair<int, QString>(1, "pdf"))) << "the list was empty";

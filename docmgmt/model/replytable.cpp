@@ -1,4 +1,4 @@
-#include "docmgmt/control/replytable.h"
+#include "docmgmt/model/replytable.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/automation/vberror.h"
 
