@@ -1,7 +1,7 @@
 #pragma once
 
-#include "docmgmt/model/replytable.h"
 #include "docmgmt/model/pagechannel.h"
+#include "docmgmt/model/replytable.h"
 #include "kit/trap.h"
 
 #include <QString>

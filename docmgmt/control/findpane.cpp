@@ -2,8 +2,8 @@
 // them, walking the tree to a result, and the splitter above the pane.
 #include "docmgmt/control/findpane.h"
 
-#include "docmgmt/model/replytable.h"
 #include "docmgmt/model/itemkeys.h"
+#include "docmgmt/model/replytable.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/automation/vberror.h"
 #include "platform/forms/imagelist.h"

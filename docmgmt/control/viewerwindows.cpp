@@ -1,6 +1,6 @@
 #include "docmgmt/control/viewerwindows.h"
-#include "docmgmt/model/replytable.h"
 #include "docmgmt/model/pagechannel.h"
+#include "docmgmt/model/replytable.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/automation/vberror.h"
 #include "platform/xml/xmldom.h"
