@@ -189,7 +189,7 @@ qint32 ThumbnailPart::AddThumbnail(const QString& sFileName, const QString& sGUI
             XmlNode element = ctx.folders.GetXMlNode(key);
             if (element.isNull() || !element.hasAttribute(QStringLiteral("TNGUID")))
                 raiseError(VbErr::ObjectNotSet);
-            element.setAttribute(QStringLiteral("TNGUID"), sGUID);
+            ctx.folders.setAttribute(element, QStringLiteral("TNGUID"), sGUID);
             id = CLng(KeyToNum(key));
         };
         if (ctx.currentView == ListView::Thumbnails) {

@@ -228,6 +228,10 @@ void ThumbnailImages::apply(Result& result) {
         m_jobs.erase(it);
     QImage& image = result.image;
     const bool ok = !image.isNull();
+    if (ok)
+        m_readable.insert(job->path);
+    else
+        m_readable.remove(job->path);
     if (ok) {
         const int cost = std::max<qsizetype>(1, image.sizeInBytes() / 1024);
         m_cache.insert(job->path, new QImage(std::move(image)), cost);

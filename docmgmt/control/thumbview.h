@@ -9,6 +9,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QThreadPool>
 #include <QWidget>
 #include <atomic>
@@ -39,6 +40,10 @@ public:
     void cancel();
     // The scaled image of a path, or null.
     const QImage* image(const QString& path) const { return m_cache.object(path); }
+    // Whether the path was read as a picture (its scaled image may have left the cache since).
+    bool hasPicture(const QString& path) const {
+        return m_cache.contains(path) || m_readable.contains(path);
+    }
     bool idle() const { return m_jobs.isEmpty(); }
     // The cache's bound, in KiB of scaled pictures (64 MiB unless set).
     void setCacheLimit(qsizetype kib) { m_cache.setMaxCost(kib); }
@@ -70,6 +75,7 @@ private:
     QList<Result> m_results;
     bool m_drainQueued = false;
     QCache<QString, QImage> m_cache;
+    QSet<QString> m_readable; // paths read fine, cached or not
 };
 
 // The pane (ThumbBack) that paints the cells in its visible band.
