@@ -70,6 +70,22 @@ int keyCodeOf(const QKeyEvent* e) {
     return e->key() < 256 ? e->key() : 0;
 }
 
+// The image-list key of the icon a cell shows while it has no picture.
+QString iconKeyOf(ThumbnailGrid::Picture picture) {
+    switch (picture) {
+    case ThumbnailGrid::Picture::FolderIcon:
+        return QStringLiteral("largefolder");
+    case ThumbnailGrid::Picture::VersionIcon:
+        return QStringLiteral("largefileversion");
+    default:
+        return QStringLiteral("file");
+    }
+}
+
+QSize iconPixels() {
+    return {twipsToPixels(ThumbnailGrid::IconSize), twipsToPixels(ThumbnailGrid::IconSize)};
+}
+
 constexpr qsizetype kCacheKiB = 64 * 1024; // scaled pictures kept
 constexpr qint64 kSliceNs = 4'000'000;     // results applied per turn of the event loop
 
@@ -257,8 +273,7 @@ void ThumbPane::paintEvent(QPaintEvent* event) {
     const auto [first, last] =
         grid.cellsInBand(pixelsToTwips(dirty.top()), pixelsToTwips(dirty.bottom() + 1));
     const QPalette& pal = palette();
-    const QSize iconSize(twipsToPixels(ThumbnailGrid::IconSize),
-                         twipsToPixels(ThumbnailGrid::IconSize));
+    const QSize iconSize = iconPixels();
     // Pictures in view that are not decoded yet, or no longer in the cache, go first.
     QList<std::pair<int, QString>> missing;
     for (int i = first; i <= last; ++i) {
@@ -284,19 +299,7 @@ void ThumbPane::paintEvent(QPaintEvent* event) {
                 p.drawImage(pic, *image);
             }
         } else if (m_view.icon) {
-            QString key;
-            switch (c.picture) {
-            case ThumbnailGrid::Picture::FolderIcon:
-                key = QStringLiteral("largefolder");
-                break;
-            case ThumbnailGrid::Picture::VersionIcon:
-                key = QStringLiteral("largefileversion");
-                break;
-            default:
-                key = QStringLiteral("file");
-                break;
-            }
-            QPixmap pm = m_view.icon(key, c, iconSize);
+            QPixmap pm = m_view.icon(iconKeyOf(c.picture), c, iconSize);
             if (c.cut) {
                 pm = QIcon(pm).pixmap(iconSize, QIcon::Disabled);
             }
@@ -450,6 +453,26 @@ void ThumbnailView::showCells(const QList<ThumbnailGrid::Cell>& cells) {
     m_active = true;
     tile();
     loadVisibleFirst();
+    prepareIcons();
+}
+
+// Every cell in view shows its icon until its picture is decoded: the icons (one per kind and
+// file type, kept by the icon function) are read from the theme here, with the cells, rather
+// than in the first paint, which must come quickly.
+void ThumbnailView::prepareIcons() {
+    if (!icon)
+        return;
+    const auto [first, last] = m_grid.cellsInBand(0, twips::height(m_pane));
+    const QSize size = iconPixels();
+    for (int i = first; i <= last; ++i) {
+        const ThumbnailGrid::Cell& c = m_grid.cell(i);
+        if (c.picture != ThumbnailGrid::Picture::Thumbnail || !m_images.image(c.frameTag))
+            icon(iconKeyOf(c.picture), c, size);
+        if (c.mark) {
+            const QRect mark = toPixels(m_grid.markRect(i));
+            icon(QStringLiteral("mark"), c, mark.size());
+        }
+    }
 }
 
 void ThumbnailView::loadVisibleFirst() {

@@ -116,7 +116,8 @@ public:
     ThumbnailImages& images() { return m_images; }
 
     // The icons of icon cells and the check-out mark (key: "file", "largefileversion",
-    // "largefolder", "mark"; the cell for a file's own type icon).
+    // "largefolder", "mark"; the cell for a file's own type icon). Asked on every paint: it keeps
+    // what it loads.
     std::function<QPixmap(const QString& key, const ThumbnailGrid::Cell& cell, QSize size)> icon;
 
     bool active() const { return m_active; }
@@ -178,6 +179,7 @@ private:
     void onScroll(int value);
     void placeEditor();
     void loadVisibleFirst();
+    void prepareIcons();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     QWidget* m_list;
