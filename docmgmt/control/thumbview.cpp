@@ -315,12 +315,37 @@ void ThumbPane::paintEvent(QPaintEvent* event) {
             const bool sel = c.selected;
             p.fillRect(cap, sel ? pal.color(QPalette::Highlight) : QColor(Qt::white));
             p.setPen(sel ? QColor(Qt::white) : QColor(Qt::black));
-            p.drawText(cap.adjusted(1, 0, -1, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                       m_view.captionText(i));
+            drawCaption(p, cap.adjusted(1, 0, -1, 0), m_view.captionText(i));
         }
     }
     if (!missing.isEmpty())
         m_view.images().prefer(missing);
+}
+
+// A caption on one line, left and vertically centred, clipped to its box. Its layout is made
+// once per text: a page of cells repaints dozens of captions on every scroll step.
+void ThumbPane::drawCaption(QPainter& p, const QRect& box, const QString& text) {
+    if (m_captions.size() > 8192)
+        m_captions.clear();
+    auto it = m_captions.find(text);
+    if (it == m_captions.end()) {
+        QStaticText laidOut(text);
+        laidOut.setTextFormat(Qt::PlainText);
+        laidOut.prepare(QTransform(), font());
+        it = m_captions.insert(text, laidOut);
+    }
+    const QFontMetricsF metrics(font());
+    const qreal top = box.top() + (box.height() - (metrics.ascent() + metrics.descent())) / 2;
+    p.save();
+    p.setClipRect(box, Qt::IntersectClip);
+    p.drawStaticText(QPointF(box.left(), top), *it);
+    p.restore();
+}
+
+void ThumbPane::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange)
+        m_captions.clear();
+    QWidget::changeEvent(event);
 }
 
 void ThumbPane::mousePressEvent(QMouseEvent* event) {
@@ -450,6 +475,7 @@ void ThumbnailView::showCells(const QList<ThumbnailGrid::Cell>& cells) {
     m_edit->hide();
     for (const ThumbnailGrid::Cell& c : cells)
         m_grid.addCell(c);
+    m_pane->forgetCaptions();
     m_active = true;
     tile();
     loadVisibleFirst();

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QStaticText>
 #include <QThreadPool>
 #include <QWidget>
 #include <atomic>
@@ -83,6 +84,8 @@ class ThumbPane : public QWidget {
     Q_OBJECT
 public:
     ThumbPane(ThumbnailView& view, QWidget* parent);
+    // Drops the laid-out captions (a new set of cells).
+    void forgetCaptions() { m_captions.clear(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -92,9 +95,13 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void drawCaption(QPainter& p, const QRect& box, const QString& text);
+
     ThumbnailView& m_view;
+    QHash<QString, QStaticText> m_captions; // laid out once per caption text and font
     int m_pressed = 0; // the cell a press began on (its release is the cell's Click)
 };
 
