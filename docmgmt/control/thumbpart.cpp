@@ -140,7 +140,7 @@ void ThumbnailPart::pass(const QList<ListRowData>& rows) {
     QSet<QString> cachedNames;
     if (rows.size() > kListCacheFolderAbove) {
         const QDir cacheFolder(pc.cachePath);
-        for (const QString& name : cacheFolder.entryList(QDir::Files | QDir::Hidden))
+        for (const QString& name : cacheFolder.entryList(QDir::Files | QDir::Hidden, QDir::NoSort))
             cachedNames.insert(name);
         pc.exists = [&](const QString& path) {
             return path.startsWith(pc.cachePath) &&
