@@ -140,7 +140,7 @@ void ThumbnailPart::pass(const QList<ListRowData>& rows) {
     QSet<QString> cachedNames;
     if (rows.size() > kListCacheFolderAbove) {
         const QDir cacheFolder(pc.cachePath);
-        for (const QString& name : cacheFolder.entryList(QDir::Files | QDir::Hidden))
+        for (const QString& name : cacheFolder.entryList(QDir::Files | QDir::Hidden, QDir::NoSort))
             cachedNames.insert(name);
         pc.exists = [&](const QString& path) {
             return path.startsWith(pc.cachePath) &&
@@ -189,7 +189,7 @@ qint32 ThumbnailPart::AddThumbnail(const QString& sFileName, const QString& sGUI
             XmlNode element = ctx.folders.GetXMlNode(key);
             if (element.isNull() || !element.hasAttribute(QStringLiteral("TNGUID")))
                 raiseError(VbErr::ObjectNotSet);
-            element.setAttribute(QStringLiteral("TNGUID"), sGUID);
+            ctx.folders.setAttribute(element, QStringLiteral("TNGUID"), sGUID);
             id = CLng(KeyToNum(key));
         };
         if (ctx.currentView == ListView::Thumbnails) {

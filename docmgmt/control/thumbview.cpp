@@ -70,6 +70,22 @@ int keyCodeOf(const QKeyEvent* e) {
     return e->key() < 256 ? e->key() : 0;
 }
 
+// The image-list key of the icon a cell shows while it has no picture.
+QString iconKeyOf(ThumbnailGrid::Picture picture) {
+    switch (picture) {
+    case ThumbnailGrid::Picture::FolderIcon:
+        return QStringLiteral("largefolder");
+    case ThumbnailGrid::Picture::VersionIcon:
+        return QStringLiteral("largefileversion");
+    default:
+        return QStringLiteral("file");
+    }
+}
+
+QSize iconPixels() {
+    return {twipsToPixels(ThumbnailGrid::IconSize), twipsToPixels(ThumbnailGrid::IconSize)};
+}
+
 constexpr qsizetype kCacheKiB = 64 * 1024; // scaled pictures kept
 constexpr qint64 kSliceNs = 4'000'000;     // results applied per turn of the event loop
 
@@ -228,6 +244,10 @@ void ThumbnailImages::apply(Result& result) {
         m_jobs.erase(it);
     QImage& image = result.image;
     const bool ok = !image.isNull();
+    if (ok)
+        m_readable.insert(job->path);
+    else
+        m_readable.remove(job->path);
     if (ok) {
         const int cost = std::max<qsizetype>(1, image.sizeInBytes() / 1024);
         m_cache.insert(job->path, new QImage(std::move(image)), cost);
@@ -253,8 +273,7 @@ void ThumbPane::paintEvent(QPaintEvent* event) {
     const auto [first, last] =
         grid.cellsInBand(pixelsToTwips(dirty.top()), pixelsToTwips(dirty.bottom() + 1));
     const QPalette& pal = palette();
-    const QSize iconSize(twipsToPixels(ThumbnailGrid::IconSize),
-                         twipsToPixels(ThumbnailGrid::IconSize));
+    const QSize iconSize = iconPixels();
     // Pictures in view that are not decoded yet, or no longer in the cache, go first.
     QList<std::pair<int, QString>> missing;
     for (int i = first; i <= last; ++i) {
@@ -280,19 +299,7 @@ void ThumbPane::paintEvent(QPaintEvent* event) {
                 p.drawImage(pic, *image);
             }
         } else if (m_view.icon) {
-            QString key;
-            switch (c.picture) {
-            case ThumbnailGrid::Picture::FolderIcon:
-                key = QStringLiteral("largefolder");
-                break;
-            case ThumbnailGrid::Picture::VersionIcon:
-                key = QStringLiteral("largefileversion");
-                break;
-            default:
-                key = QStringLiteral("file");
-                break;
-            }
-            QPixmap pm = m_view.icon(key, c, iconSize);
+            QPixmap pm = m_view.icon(iconKeyOf(c.picture), c, iconSize);
             if (c.cut) {
                 pm = QIcon(pm).pixmap(iconSize, QIcon::Disabled);
             }
@@ -308,12 +315,37 @@ void ThumbPane::paintEvent(QPaintEvent* event) {
             const bool sel = c.selected;
             p.fillRect(cap, sel ? pal.color(QPalette::Highlight) : QColor(Qt::white));
             p.setPen(sel ? QColor(Qt::white) : QColor(Qt::black));
-            p.drawText(cap.adjusted(1, 0, -1, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                       m_view.captionText(i));
+            drawCaption(p, cap.adjusted(1, 0, -1, 0), m_view.captionText(i));
         }
     }
     if (!missing.isEmpty())
         m_view.images().prefer(missing);
+}
+
+// A caption on one line, left and vertically centred, clipped to its box. Its layout is made
+// once per text: a page of cells repaints dozens of captions on every scroll step.
+void ThumbPane::drawCaption(QPainter& p, const QRect& box, const QString& text) {
+    if (m_captions.size() > 8192)
+        m_captions.clear();
+    auto it = m_captions.find(text);
+    if (it == m_captions.end()) {
+        QStaticText laidOut(text);
+        laidOut.setTextFormat(Qt::PlainText);
+        laidOut.prepare(QTransform(), font());
+        it = m_captions.insert(text, laidOut);
+    }
+    const QFontMetricsF metrics(font());
+    const qreal top = box.top() + (box.height() - (metrics.ascent() + metrics.descent())) / 2;
+    p.save();
+    p.setClipRect(box, Qt::IntersectClip);
+    p.drawStaticText(QPointF(box.left(), top), *it);
+    p.restore();
+}
+
+void ThumbPane::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange)
+        m_captions.clear();
+    QWidget::changeEvent(event);
 }
 
 void ThumbPane::mousePressEvent(QMouseEvent* event) {
@@ -443,9 +475,30 @@ void ThumbnailView::showCells(const QList<ThumbnailGrid::Cell>& cells) {
     m_edit->hide();
     for (const ThumbnailGrid::Cell& c : cells)
         m_grid.addCell(c);
+    m_pane->forgetCaptions();
     m_active = true;
     tile();
     loadVisibleFirst();
+    prepareIcons();
+}
+
+// Every cell in view shows its icon until its picture is decoded: the icons (one per kind and
+// file type, kept by the icon function) are read from the theme here, with the cells, rather
+// than in the first paint, which must come quickly.
+void ThumbnailView::prepareIcons() {
+    if (!icon)
+        return;
+    const auto [first, last] = m_grid.cellsInBand(0, twips::height(m_pane));
+    const QSize size = iconPixels();
+    for (int i = first; i <= last; ++i) {
+        const ThumbnailGrid::Cell& c = m_grid.cell(i);
+        if (c.picture != ThumbnailGrid::Picture::Thumbnail || !m_images.image(c.frameTag))
+            icon(iconKeyOf(c.picture), c, size);
+        if (c.mark) {
+            const QRect mark = toPixels(m_grid.markRect(i));
+            icon(QStringLiteral("mark"), c, mark.size());
+        }
+    }
 }
 
 void ThumbnailView::loadVisibleFirst() {

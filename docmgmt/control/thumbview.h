@@ -9,6 +9,8 @@
 #include <QMutex>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
+#include <QStaticText>
 #include <QThreadPool>
 #include <QWidget>
 #include <atomic>
@@ -39,6 +41,10 @@ public:
     void cancel();
     // The scaled image of a path, or null.
     const QImage* image(const QString& path) const { return m_cache.object(path); }
+    // Whether the path was read as a picture (its scaled image may have left the cache since).
+    bool hasPicture(const QString& path) const {
+        return m_cache.contains(path) || m_readable.contains(path);
+    }
     bool idle() const { return m_jobs.isEmpty(); }
     // The cache's bound, in KiB of scaled pictures (64 MiB unless set).
     void setCacheLimit(qsizetype kib) { m_cache.setMaxCost(kib); }
@@ -70,6 +76,7 @@ private:
     QList<Result> m_results;
     bool m_drainQueued = false;
     QCache<QString, QImage> m_cache;
+    QSet<QString> m_readable; // paths read fine, cached or not
 };
 
 // The pane (ThumbBack) that paints the cells in its visible band.
@@ -77,6 +84,8 @@ class ThumbPane : public QWidget {
     Q_OBJECT
 public:
     ThumbPane(ThumbnailView& view, QWidget* parent);
+    // Drops the laid-out captions (a new set of cells).
+    void forgetCaptions() { m_captions.clear(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -86,9 +95,13 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void drawCaption(QPainter& p, const QRect& box, const QString& text);
+
     ThumbnailView& m_view;
+    QHash<QString, QStaticText> m_captions; // laid out once per caption text and font
     int m_pressed = 0; // the cell a press began on (its release is the cell's Click)
 };
 
@@ -110,7 +123,8 @@ public:
     ThumbnailImages& images() { return m_images; }
 
     // The icons of icon cells and the check-out mark (key: "file", "largefileversion",
-    // "largefolder", "mark"; the cell for a file's own type icon).
+    // "largefolder", "mark"; the cell for a file's own type icon). Asked on every paint: it keeps
+    // what it loads.
     std::function<QPixmap(const QString& key, const ThumbnailGrid::Cell& cell, QSize size)> icon;
 
     bool active() const { return m_active; }
@@ -173,6 +187,7 @@ private:
     void onScroll(int value);
     void placeEditor();
     void loadVisibleFirst();
+    void prepareIcons();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     QWidget* m_list;

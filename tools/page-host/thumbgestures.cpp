@@ -180,7 +180,7 @@ std::optional<QJsonObject> thumbnailsDump(QWidget* w, const QString& what) {
             {"frame", c.selected},
             {"frameTag", c.frameTag},
             {"picture", path.isEmpty() ? QString::fromLatin1(pictureKind(c.picture)) : path},
-            {"pictureLoaded", !path.isEmpty() && view.images().image(path) != nullptr},
+            {"pictureLoaded", !path.isEmpty() && view.images().hasPicture(path)},
             {"cut", c.cut},
             {"mark", c.mark},
             {"rect", QJsonArray{r.left(), r.top(), r.width(), r.height()}},

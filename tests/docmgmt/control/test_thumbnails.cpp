@@ -226,6 +226,9 @@ TEST_F(ThumbnailTest, APictureDroppedFromTheCacheComesBackWhenItsCellIsPainted) 
         if (!view().images().image(cached(guid)))
             dropped << cached(guid);
     ASSERT_EQ(dropped.size(), 1);
+    // Out of the cache, the picture is still there to show (what the page-host reports).
+    EXPECT_TRUE(view().images().hasPicture(dropped[0]));
+    EXPECT_FALSE(view().images().hasPicture(cached("missing")));
     view().pane()->repaint();
     EXPECT_TRUE(waitUntil([&] { return view().images().image(dropped[0]) != nullptr; }));
     EXPECT_EQ(grid().cell(grid().indexOf("FI10")).picture, ThumbnailGrid::Picture::Thumbnail);
@@ -238,8 +241,11 @@ TEST_F(ThumbnailTest, AddThumbnailRecordsTheGuidByName) {
         return ctrl->folders().GetXMlNode(key).attribute("TNGUID");
     };
     Q_UNUSED(doc);
-    // Details: names compared in upper case; both match, the second's id returned.
+    // Details: names compared in upper case; both match, the second's id returned. The writes
+    // go through the folder document, which counts them.
+    const quint64 revision = ctrl->folders().revision();
     EXPECT_EQ(ctrl->AddThumbnail("PLAN.dwg", "GT"), 11);
+    EXPECT_EQ(ctrl->folders().revision(), revision + 2);
     EXPECT_EQ(tnguid("FI10"), "GT");
     EXPECT_EQ(tnguid("FI11"), "GT");
     EXPECT_EQ(ctrl->views().FileList->item("FI10").subItemTag("guid"), "GT");
