@@ -315,12 +315,25 @@ void frmDownload::progressStep() {
             return;
     }
     const LanguagePtr& l = settings.LanguageObject;
-    m_c.DownloadStatus->setPanelText(1, GetString(l, QStringLiteral("DM.Downloading")) +
-                                            QString::number(CInt(bar->Value() / bar->Max() * 100)) +
-                                            QStringLiteral("%"));
-    m_c.DownloadStatus->setPanelText(2, GetString(l, QStringLiteral("DM.FileTotal"),
-                                                  QString::number(m_c.DownloadList->count()),
-                                                  FormatFileSize(lTotalSize)));
+    const int percent = CInt(bar->Value() / bar->Max() * 100);
+    const int rows = m_c.DownloadList->count();
+    ShownProgress& shown = m_shownProgress;
+    // Most pieces leave both texts as they were: they are made again only when what they show
+    // changed or something else wrote over them.
+    if (percent == shown.percent && rows == shown.rows && lTotalSize == shown.totalSize &&
+        l.get() == shown.language && m_c.DownloadStatus->panelText(1) == shown.downloading &&
+        m_c.DownloadStatus->panelText(2) == shown.fileTotal)
+        return;
+    shown = {percent,
+             rows,
+             lTotalSize,
+             l.get(),
+             GetString(l, QStringLiteral("DM.Downloading")) + QString::number(percent) +
+                 QStringLiteral("%"),
+             GetString(l, QStringLiteral("DM.FileTotal"), QString::number(rows),
+                       FormatFileSize(lTotalSize))};
+    m_c.DownloadStatus->setPanelText(1, shown.downloading);
+    m_c.DownloadStatus->setPanelText(2, shown.fileTotal);
 }
 
 void frmDownload::mConnector_KiloByteCompleted() {

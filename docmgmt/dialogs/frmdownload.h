@@ -101,4 +101,13 @@ private:
     ImageList ImgLstDownload;
     bool bTransferFailed = false;
     QStringList m_rowPaths; // each row's local path as given to the Connector; "" when refused
+    // What the progress step last showed in the status bar, and from what.
+    struct ShownProgress {
+        int percent = -1;
+        int rows = -1;
+        double totalSize = -1;
+        const cls_Language* language = nullptr;
+        QString downloading;
+        QString fileTotal;
+    } m_shownProgress;
 };

@@ -40,6 +40,13 @@ QCursor cursorFor(MousePointer pointer, const QPixmap& customImage, QPoint hotSp
 
 void setMousePointer(QWidget* widget, MousePointer pointer, const QPixmap& customImage,
                      QPoint hotSpot) {
+    // A pointer set again, as a long task does at each step, changes nothing.
+    if (pointer != MousePointer::Custom && mousePointer(widget) == pointer &&
+        (pointer == MousePointer::Default
+             ? !widget->testAttribute(Qt::WA_SetCursor)
+             : widget->testAttribute(Qt::WA_SetCursor) &&
+                   widget->cursor().shape() == cursorFor(pointer, {}).shape()))
+        return;
     widget->setProperty(kPointerProperty, int(pointer));
     if (pointer == MousePointer::Default)
         widget->unsetCursor();

@@ -551,6 +551,26 @@ TEST(ViewerBasics, PointersSetAndReadBack) {
     EXPECT_EQ(errorNumber([&] { images.image("NoSuchCursor"); }), 35601);
     setMousePointer(&w, MousePointer::Default);
     EXPECT_EQ(mousePointer(&w), MousePointer::Default);
+
+    // The same pointer set again changes nothing; a cursor set around it is replaced.
+    struct CursorChanges : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            count += e->type() == QEvent::CursorChange;
+            return false;
+        }
+    } changes;
+    w.installEventFilter(&changes);
+    setMousePointer(&w, MousePointer::Hourglass);
+    setMousePointer(&w, MousePointer::Hourglass);
+    EXPECT_EQ(changes.count, 1);
+    w.setCursor(Qt::IBeamCursor);
+    setMousePointer(&w, MousePointer::Hourglass);
+    EXPECT_EQ(w.cursor().shape(), Qt::WaitCursor);
+    setMousePointer(&w, MousePointer::Default);
+    w.setCursor(Qt::IBeamCursor);
+    setMousePointer(&w, MousePointer::Default);
+    EXPECT_EQ(w.cursor().shape(), Qt::ArrowCursor);
 }
 
 } // namespace
