@@ -4,6 +4,7 @@
 
 #include "docmgmt/dialogs/permrequest.h"
 #include "docmgmt/model/replyreaders.h"
+#include "docmgmt/model/replytable.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/msgbox.h"
@@ -147,6 +148,11 @@ void CheckInOut::UndoCheckOut() {
         ctx.page.raiseAction(26, request.xml());
         m_ctrl.versionControl().pendingCheckOut().clear();
     });
+}
+
+void CheckInOut::registerReplies(ReplyTable& replies) {
+    replies.setHandler(23, [this](const QString& data) { UpdateInOut(data, 1); });
+    replies.setHandler(26, [this](const QString& data) { UpdateInOut(data, 2); });
 }
 
 void CheckInOut::CheckIn() {

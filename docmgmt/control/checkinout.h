@@ -3,6 +3,7 @@
 #include <QString>
 
 class DossaroCtrl;
+class ReplyTable;
 struct CommandPorts;
 class XmlNode;
 
@@ -19,6 +20,8 @@ public:
     void CheckOutNodes();
     void UndoCheckOut();
     void CheckIn();
+    // Registers replies 23 and 26.
+    void registerReplies(ReplyTable& replies);
     // Reply 23 (iMode 1, checked out) and reply 26 (iMode 2, undone).
     void UpdateInOut(const QString& vData, int iMode);
     // The "CheckedIn" element of an upload reply.

@@ -1,6 +1,6 @@
 // The version-control and rights commands as the control offers them: the command tables'
-// entries, the replies they own, the host members, and the transfers and history open they reach
-// through the control.
+// entries, the parts' page replies, the host members, and the transfers and history open they
+// reach through the control.
 #include "docmgmt/control/dossaroctrl.h"
 
 #include "platform/automation/vbconvert.h"
@@ -21,20 +21,9 @@ void DossaroCtrl::setupVersionCommands() {
                               [this] { m_rightsCommands.RequestProperties(); });
     m_rightsCommands.setup();
 
-    m_channel.replies().setHandler(4, [this](const QString& d) { SetXMLPermissions(d); });
-    m_channel.replies().setHandler(8,
-                                   [this](const QString&) { m_rightsCommands.ChangesCompleted(); });
-    m_channel.replies().setHandler(22, [this](const QString& d) { ShowProperties(d); });
-    m_channel.replies().setHandler(23, [this](const QString& d) { UpdateOnCheckOut(d); });
-    m_channel.replies().setHandler(24, [this](const QString& d) { DisplayDeletedFiles(d); });
-    m_channel.replies().setHandler(26,
-                                   [this](const QString& d) { m_checkInOut.UpdateInOut(d, 2); });
-    m_channel.replies().setHandler(27, [this](const QString& d) { DisplayHistory(d); });
-    m_channel.replies().setHandler(28, [this](const QString& d) { DisplayHistory(d); });
-    m_channel.replies().setHandler(29, [this](const QString& d) { m_vcWindows.PurgeFiles(d); });
-    m_channel.replies().setHandler(30, [this](const QString& d) { m_vcWindows.RecoverFiles(d); });
-    m_channel.replies().setHandler(31,
-                                   [this](const QString& d) { m_vcWindows.DisplayHistoryFile(d); });
+    m_rightsCommands.registerReplies(m_channel.replies());
+    m_checkInOut.registerReplies(m_channel.replies());
+    m_vcWindows.registerReplies(m_channel.replies());
 }
 
 void DossaroCtrl::UpdateOnCheckOut(const QVariant& vData) {

@@ -6,6 +6,7 @@
 #include "docmgmt/dialogs/permhelper.h"
 #include "docmgmt/dialogs/permrequest.h"
 #include "docmgmt/model/replyreaders.h"
+#include "docmgmt/model/replytable.h"
 #include "docmgmt/model/texthelpers.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/keyedlist.h"
@@ -33,6 +34,12 @@ QString treeSelectedKey(ControlContext& ctx) {
 }
 
 } // namespace
+
+void RightsCommands::registerReplies(ReplyTable& replies) {
+    replies.setHandler(4, [this](const QString& data) { SetXMLPermissions(data); });
+    replies.setHandler(8, [this](const QString&) { ChangesCompleted(); });
+    replies.setHandler(22, [this](const QString& data) { ShowProperties(data); });
+}
 
 void RightsCommands::setup() {
     MenuSet& menus = m_ctrl.views().menus;

@@ -7,6 +7,7 @@
 
 class DossaroCtrl;
 struct CommandPorts;
+class ReplyTable;
 
 // The item commands that ask the page and answer in a dialog or the status line: permissions
 // (request, dialog, changes), properties (request, dialog, save), subscribe and comments.
@@ -17,6 +18,8 @@ public:
 
     // Connects the menu items that start these commands.
     void setup();
+    // Registers replies 4 (permissions), 8 (changes saved) and 22 (properties).
+    void registerReplies(ReplyTable& replies);
 
     void ShowPermissions();
     // The file toolbar's root-folder permissions.

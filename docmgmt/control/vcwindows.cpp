@@ -5,6 +5,7 @@
 #include "docmgmt/dialogs/dialogfactory.h"
 #include "docmgmt/dialogs/permrequest.h"
 #include "docmgmt/model/replyreaders.h"
+#include "docmgmt/model/replytable.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/formsregistry.h"
 #include "platform/forms/keyedlist.h"
@@ -40,6 +41,15 @@ QString currentItemKey(DossaroCtrl& ctrl, const CommandPorts& ports) {
 }
 
 } // namespace
+
+void VCWindows::registerReplies(ReplyTable& replies) {
+    replies.setHandler(24, [this](const QString& data) { DisplayDeletedFiles(data); });
+    replies.setHandler(27, [this](const QString& data) { DisplayHistory(data); });
+    replies.setHandler(28, [this](const QString& data) { DisplayHistory(data); });
+    replies.setHandler(29, [this](const QString& data) { PurgeFiles(data); });
+    replies.setHandler(30, [this](const QString& data) { RecoverFiles(data); });
+    replies.setHandler(31, [this](const QString& data) { DisplayHistoryFile(data); });
+}
 
 void VCWindows::VCHistory() {
     ControlContext& ctx = m_ctrl.context();

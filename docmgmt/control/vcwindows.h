@@ -8,6 +8,7 @@
 
 class DossaroCtrl;
 struct CommandPorts;
+class ReplyTable;
 
 // The history and deleted-files windows as the control opens and feeds them, the history
 // version queue, and the recover and purge replies. The control is the windows' parent
@@ -21,6 +22,8 @@ public:
     void VCHistory();
     void ViewDeletedItems();
 
+    // Registers replies 24, 27 to 31.
+    void registerReplies(ReplyTable& replies);
     // Replies 27 and 28, 24, 29, 30 and 31.
     void DisplayHistory(const QString& vHistory);
     void DisplayDeletedFiles(const QString& vFiles);
