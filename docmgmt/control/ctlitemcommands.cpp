@@ -32,11 +32,7 @@ void DossaroCtrl::setupItemCommands() {
                                                     *m_folderTree, transfers, linkRows, m_services);
     m_itemCommands->setup();
 
-    m_channel.replies().setHandler(1, [this](const QString& data) { DeleteNodesFromUI(data); });
-    m_channel.replies().setHandler(25, [this](const QString& data) { DeleteNodesFromUI(data); });
-    m_channel.replies().setHandler(10, [this](const QString& data) { CompletePaste(data); });
-    m_channel.replies().setHandler(
-        2, [this](const QString& data) { m_itemCommands->EditLabelError(data); });
+    m_itemCommands->registerReplies(m_channel.replies());
     m_fileToolCommands.insert(QStringLiteral("cut"),
                               [this] { m_itemCommands->CutSelectedItems(); });
     m_fileToolCommands.insert(QStringLiteral("paste"),

@@ -10,6 +10,7 @@
 #include "docmgmt/dialogs/permhelper.h"
 #include "docmgmt/dialogs/permrequest.h"
 #include "docmgmt/model/nodeupdates.h"
+#include "docmgmt/model/replytable.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/automation/vberror.h"
 #include "platform/forms/keyedlist.h"
@@ -56,6 +57,13 @@ ItemCommands::ItemCommands(ControlContext& ctx, CommandEnabling& enabling, NodeU
                            LinkedRows& links, const ControlServices& services)
     : m_ctx(ctx), m_enabling(enabling), m_updates(updates), m_list(list), m_tree(tree),
       m_transfers(transfers), m_links(links), m_services(services), m_cells(&noThumbnailCells()) {}
+
+void ItemCommands::registerReplies(ReplyTable& replies) {
+    replies.setHandler(1, [this](const QString& data) { DeleteNodesFromUI(data); });
+    replies.setHandler(25, [this](const QString& data) { DeleteNodesFromUI(data); });
+    replies.setHandler(10, [this](const QString& data) { CompletePaste(data); });
+    replies.setHandler(2, [this](const QString& data) { EditLabelError(data); });
+}
 
 bool ItemCommands::deleteRightOn(const XmlNode& element) const {
     if (m_ctx.isAdmin)

@@ -22,6 +22,7 @@ class IVCPrompt2;
 class ListItem;
 class NodeUpdates;
 class QTreeWidgetItem;
+class ReplyTable;
 class TreeQueries;
 struct ControlServices;
 
@@ -48,6 +49,8 @@ public:
 
     // Connects the label-edit events of the tree and the list and the menu items.
     void setup();
+    // Registers replies 1 and 25 (deleted), 10 (moved) and 2 (rename refused).
+    void registerReplies(ReplyTable& replies);
     // The thumbnail view's cells, installed once the view exists; until then the commands see
     // none (noThumbnailCells).
     void setThumbnailCells(ThumbnailCells& cells) { m_cells = &cells; }
