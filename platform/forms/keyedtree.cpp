@@ -4,6 +4,7 @@
 #include "platform/forms/imagelist.h"
 #include "platform/forms/mouse.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -38,6 +39,17 @@ KeyedTree::KeyedTree(QWidget* parent) : QTreeWidget(parent) {
     });
     connect(itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
             [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) { endLabelEdit(hint); });
+}
+
+void KeyedTree::showEvent(QShowEvent* event) {
+    QTreeWidget::showEvent(event);
+    // The scroll range is known by now (nodes added while hidden, the size given before the
+    // show), but the scroll area shows a needed scroll bar only from a queued call. A bar shown
+    // there, inside a later turn of the event loop, is painted with the window and then again,
+    // with the strip of the tree beneath it, one turn after that. Laying the bars out here puts
+    // them in the window's first paint.
+    QEvent layout(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(this, &layout);
 }
 
 bool KeyedTree::startLabelEdit(QTreeWidgetItem* node) {

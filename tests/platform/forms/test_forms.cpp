@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -353,6 +354,25 @@ TEST_F(Forms, KeyedTreeNodesByKeyWithPlaceholdersSubtreesAndPaths) {
     EXPECT_EQ(tree.findNode("ID2"), nullptr);
     tree.addNode(b, "ID2", "A again"); // the key is free once its node is gone
     EXPECT_EQ(tree.nodeCount(), 3);
+}
+
+// A tree filled while hidden has its scroll bars laid out by the time show() returns, so they
+// are painted with the window's first paint; the bar comes only when the nodes overflow.
+TEST_F(Forms, KeyedTreeScrollBarsAreLaidOutWhenShown) {
+    for (const int nodes : {3, 200}) {
+        QWidget window;
+        window.resize(200, 150);
+        KeyedTree tree(&window);
+        tree.setGeometry(0, 0, 200, 150);
+        for (int n = 0; n < nodes; ++n)
+            tree.addNode(nullptr, QStringLiteral("ID%1").arg(n),
+                         QStringLiteral("Folder %1").arg(n));
+        window.show();
+        SCOPED_TRACE(nodes);
+        EXPECT_EQ(tree.verticalScrollBar()->isVisible(), nodes > 3);
+        // the bar's room is taken from the view
+        EXPECT_EQ(tree.viewport()->width() < tree.contentsRect().width(), nodes > 3);
+    }
 }
 
 TEST_F(Forms, KeyedTreeEventsInTheCommonControlsOrder) {
