@@ -27,9 +27,8 @@ QStringList stringsOf(const QVariant& value) {
 void DossaroCtrl::setupItemCommands() {
     // The thumbnail view's cells are connected once the view exists (connectThumbnailCommands).
     CommandTransfers& transfers = *this;
-    LinkedRows& linkRows = *this;
     m_itemCommands = std::make_unique<ItemCommands>(m_ctx, m_enabling, *m_nodeUpdates, m_fileList,
-                                                    *m_folderTree, transfers, linkRows, m_services);
+                                                    *m_folderTree, transfers, m_links, m_services);
     m_itemCommands->setup();
 
     m_itemCommands->registerReplies(m_channel.replies());
@@ -41,14 +40,6 @@ void DossaroCtrl::setupItemCommands() {
                               [this] { m_itemCommands->DeleteSelectedItems(); });
     m_fileToolCommands.insert(QStringLiteral("rename"),
                               [this] { m_itemCommands->RenameSelectedItem(); });
-}
-
-bool DossaroCtrl::linkedFilesHaveRows() const {
-    return m_views.LinkedFileList->count() > 0;
-}
-
-void DossaroCtrl::RemoveDeletedLinks(const QStringList& fileIds) {
-    m_links.RemoveDeletedLinks(fileIds);
 }
 
 void DossaroCtrl::DeleteNodesFromUI(const QVariant& vXML) {

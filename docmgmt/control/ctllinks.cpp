@@ -247,6 +247,10 @@ void LinkedFiles::RemoveLinkedFiles() {
     });
 }
 
+bool LinkedFiles::hasRows() const {
+    return m_ctx.views.LinkedFileList->count() > 0;
+}
+
 void LinkedFiles::RemoveDeletedLinks(const QStringList& ids) {
     KeyedList& band = *m_ctx.views.LinkedFileList;
     if (band.count() == 0)

@@ -59,6 +59,8 @@ public:
     // Drops the rows of deleted files (ids without the "FI" prefix); errors reach the caller's
     // trap.
     void RemoveDeletedLinks(const QStringList& ids);
+    // Whether the band holds rows.
+    bool hasRows() const;
     void cmdAddLink_Click();
     void cmdRemoveLink_Click();
 

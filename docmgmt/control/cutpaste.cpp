@@ -54,7 +54,7 @@ void releaseLater(XmlDocument document) {
 
 ItemCommands::ItemCommands(ControlContext& ctx, CommandEnabling& enabling, NodeUpdates& updates,
                            FileListPane& list, TreeQueries& tree, CommandTransfers& transfers,
-                           LinkedRows& links, const ControlServices& services)
+                           LinkedFiles& links, const ControlServices& services)
     : m_ctx(ctx), m_enabling(enabling), m_updates(updates), m_list(list), m_tree(tree),
       m_transfers(transfers), m_links(links), m_services(services), m_cells(&noThumbnailCells()) {}
 

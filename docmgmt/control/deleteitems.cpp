@@ -3,6 +3,7 @@
 // applied to the views.
 #include "docmgmt/control/commandenabling.h"
 #include "docmgmt/control/commandports.h"
+#include "docmgmt/control/ctllinks.h"
 #include "docmgmt/control/ctlservices.h"
 #include "docmgmt/control/filelist.h"
 #include "docmgmt/control/foldertree.h"
@@ -339,7 +340,7 @@ void ItemCommands::DeleteNodesFromUI(const QString& vXML) {
         guids.clear();
         QStringList linkCandidates;
         QSet<QString> seenIds; // the candidates, for the test of a repeated id
-        const bool linkRows = m_links.linkedFilesHaveRows();
+        const bool linkRows = m_links.hasRows();
         for (const XmlNode& f : files) {
             if (!m_ctx.vcOn ||
                 (f.hasAttribute(QStringLiteral("DeletionMode")) &&

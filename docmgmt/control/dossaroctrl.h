@@ -65,7 +65,6 @@ class DossaroCtrl : public QWidget,
                     private CommandTransfers,
                     private HistoryOpen,
                     private ThumbnailCells,
-                    private LinkedRows,
                     private LinkedFilesHost,
                     private VersionControlHost {
     Q_OBJECT
@@ -343,8 +342,6 @@ private:
     void setCutMarked(int index, bool marked) override;
     void beginCaptionEdit() override;
     // The linked-file rows as the delete sees them (ctlitemcommands.cpp).
-    bool linkedFilesHaveRows() const override;
-    void RemoveDeletedLinks(const QStringList& fileIds) override;
     // The commands on cells and the thumbnail view's cells (ctlthumbwiring.cpp).
     void connectThumbnailCommands();
     void RefreshData();

@@ -19,22 +19,13 @@ class CommandEnabling;
 class CommandTransfers;
 class FileListPane;
 class IVCPrompt2;
+class LinkedFiles;
 class ListItem;
 class NodeUpdates;
 class QTreeWidgetItem;
 class ReplyTable;
 class TreeQueries;
 struct ControlServices;
-
-// The linked-file band as the delete sees it.
-class LinkedRows {
-public:
-    virtual ~LinkedRows() = default;
-    // Whether the linked-file list holds rows.
-    virtual bool linkedFilesHaveRows() const = 0;
-    // Removes the link rows of the deleted files with those ids.
-    virtual void RemoveDeletedLinks(const QStringList& fileIds) = 0;
-};
 
 // Rename, delete, cut and paste of the control: the clipboard, the label edits of the tree and
 // the list, the delete request and its reply, the move request and its completion.
@@ -45,7 +36,7 @@ class ItemCommands {
 public:
     ItemCommands(ControlContext& ctx, CommandEnabling& enabling, NodeUpdates& updates,
                  FileListPane& list, TreeQueries& tree, CommandTransfers& transfers,
-                 LinkedRows& links, const ControlServices& services);
+                 LinkedFiles& links, const ControlServices& services);
 
     // Connects the label-edit events of the tree and the list and the menu items.
     void setup();
@@ -112,7 +103,7 @@ private:
     FileListPane& m_list;
     TreeQueries& m_tree;
     CommandTransfers& m_transfers;
-    LinkedRows& m_links;
+    LinkedFiles& m_links;
     const ControlServices& m_services;
     ThumbnailCells* m_cells;
     std::shared_ptr<IVCPrompt2> mVCPrompt2;
