@@ -1,6 +1,7 @@
 #pragma once
 
 #include "docmgmt/control/clipboard.h"
+#include "docmgmt/control/ctlservices.h"
 #include "docmgmt/control/ctlviews.h"
 #include "docmgmt/model/folderdocument.h"
 #include "docmgmt/model/pagechannel.h"
@@ -25,12 +26,15 @@ enum class FolderRight { CanListContents, HasPermission, CanCreateFolder };
 // What the control's parts share: the control owns one and passes it by reference to each part.
 // Each part keeps its own state; what more than one part reads or writes lives here.
 struct ControlContext {
-    ControlContext(ControlViews& views, PageChannel& page) : views(views), page(page) {}
+    ControlContext(ControlViews& views, PageChannel& page, const ControlServices& services)
+        : views(views), page(page), services(services) {}
     ControlContext(const ControlContext&) = delete;
     ControlContext& operator=(const ControlContext&) = delete;
 
     ControlViews& views;
     PageChannel& page;
+    // The outside objects the parts create (dialogs, Connectors, transfers, viewers).
+    const ControlServices& services;
 
     FolderDocument folders;
     std::shared_ptr<cls_Language> lang;
@@ -45,6 +49,12 @@ struct ControlContext {
     std::shared_ptr<col_ClipBoard> ClipBoard;
     // The current user's name as the user list gives it (USERNAME and the listings set it).
     QString currentUserName;
+    // The store's address and the proxy credentials every transfer gets (the host's ServerPath,
+    // ProxyUser and ProxyPassword); the credentials are kept in memory only, never logged or
+    // shown.
+    QString serverPath;
+    QString proxyUser;
+    QString proxyPassword;
     // The thumbnail view (none in a context without one).
     ThumbnailPart* thumbnails = nullptr;
 

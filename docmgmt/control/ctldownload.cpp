@@ -221,13 +221,13 @@ bool DossaroCtrl::DownloadSelectedItems(const QString& sGUID, double dblSize, in
         form->settings.IsUsingSSL = m_ctx.folders.session().IsUsingSSL;
         form->settings.LanguageObject = m_ctx.lang;
         form->sDownloadPath = path;
-        form->sServerPath = m_serverPath;
-        form->settings.ServerPath = m_serverPath;
+        form->sServerPath = m_ctx.serverPath;
+        form->settings.ServerPath = m_ctx.serverPath;
         form->bOpenFileNative = false;
         form->bOpenFileTessor = false;
         form->IsVNQZ = m_ctx.folders.session().VNQZ;
-        form->settings.ProxyPassword = m_proxyPassword;
-        form->settings.ProxyUser = m_proxyUser;
+        form->settings.ProxyPassword = m_ctx.proxyPassword;
+        form->settings.ProxyUser = m_ctx.proxyUser;
         started = true;
         raiseAction(33, recordText(downloaded));
     });

@@ -72,9 +72,9 @@ void DossaroCtrl::DeleteFiles(const QVariant& arrFiles) {
         form->settings.LanguageObject = m_ctx.lang;
         form->GUIDs = guids;
         form->progressMax = int32_t(guids.size());
-        form->settings.ServerPath = m_serverPath;
-        form->settings.ProxyPassword = m_proxyPassword;
-        form->settings.ProxyUser = m_proxyUser;
+        form->settings.ServerPath = m_ctx.serverPath;
+        form->settings.ProxyPassword = m_ctx.proxyPassword;
+        form->settings.ProxyUser = m_ctx.proxyUser;
         form->DeleteFiles();
     });
 }

@@ -178,10 +178,10 @@ void DossaroCtrl::OpenWithNativeViewer() {
         form->settings.IsUsingSSL = m_ctx.folders.session().IsUsingSSL;
         form->settings.LanguageObject = m_ctx.lang;
         form->sDownloadPath = cacheFolder;
-        form->sServerPath = m_serverPath;
-        form->settings.ServerPath = m_serverPath;
-        form->settings.ProxyPassword = m_proxyPassword;
-        form->settings.ProxyUser = m_proxyUser;
+        form->sServerPath = m_ctx.serverPath;
+        form->settings.ServerPath = m_ctx.serverPath;
+        form->settings.ProxyPassword = m_ctx.proxyPassword;
+        form->settings.ProxyUser = m_ctx.proxyUser;
         form->bOpenFileNative = true;
         form->StartDownload();
     });

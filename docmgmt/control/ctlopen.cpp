@@ -160,13 +160,13 @@ bool DossaroCtrl::openStepWaits(const QString& received) {
             download.lTotalSize += CDbl(size);
     }
     if (!download.items().isEmpty()) {
-        download.settings.ProxyPassword = m_proxyPassword;
-        download.settings.ProxyUser = m_proxyUser;
+        download.settings.ProxyPassword = m_ctx.proxyPassword;
+        download.settings.ProxyUser = m_ctx.proxyUser;
         download.settings.ChunkSize = 10000;
         download.settings.IsUsingSSL = m_ctx.folders.session().IsUsingSSL;
         download.settings.LanguageObject = m_ctx.lang;
         download.sDownloadPath = cache;
-        download.sServerPath = m_serverPath;
+        download.sServerPath = m_ctx.serverPath;
         download.bOpenFileTessor = true;
         download.XMLOpenFile = received;
         raiseAction(33, received);

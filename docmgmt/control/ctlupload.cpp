@@ -90,13 +90,13 @@ void DossaroCtrl::BeginUpload(const QString& sCheckInList) {
         form->settings.IsUsingSSL = m_ctx.folders.session().IsUsingSSL;
         form->settings.LanguageObject = m_ctx.lang;
         form->centreWindow();
-        form->settings.ServerPath = m_serverPath;
+        form->settings.ServerPath = m_ctx.serverPath;
         form->ParentFolderID = KeyToNum(listedKey);
         form->IsOwner = rights->IsOwner();
         form->IsAdmin = m_ctx.isAdmin;
         form->DocMgtPermLevel = listed.xml();
-        form->settings.ProxyPassword = m_proxyPassword;
-        form->settings.ProxyUser = m_proxyUser;
+        form->settings.ProxyPassword = m_ctx.proxyPassword;
+        form->settings.ProxyUser = m_ctx.proxyUser;
         form->Show(false);
 
         if (!checkIn) {

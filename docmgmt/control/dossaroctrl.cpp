@@ -128,7 +128,7 @@ void DossaroCtrl::ReadProperties(const QVariantMap& bag) {
     m_xmlSubTree = read("xmlSubTree").toString();
     m_xmlUserList = read("xmlUserList");
     m_xmlLanguage = read("XMLLanguage");
-    m_serverPath = read("ServerPath").toString();
+    m_ctx.serverPath = read("ServerPath").toString();
 }
 
 void DossaroCtrl::InitProperties() {

@@ -113,8 +113,8 @@ public:
     void Terminate();
 
     // ---- host interface: properties ----
-    void setProxyUser(const QString& value) { m_proxyUser = value; }
-    void setProxyPassword(const QString& value) { m_proxyPassword = value; }
+    void setProxyUser(const QString& value) { m_ctx.proxyUser = value; }
+    void setProxyPassword(const QString& value) { m_ctx.proxyPassword = value; }
     std::shared_ptr<cls_PermRequest> PermissionObject() const { return m_ctx.permissionObject; }
     bool IsAdmin() const { return m_ctx.isAdmin; }
     void setIsAdmin(bool value) { m_ctx.isAdmin = value; }
@@ -130,7 +130,7 @@ public:
     void setXMLUserList(const QVariant& value);
     QVariant XMLLanguage() const { return m_xmlLanguage; }
     void setXMLLanguage(const QVariant& value);
-    QString ServerPath() const { return m_serverPath; }
+    QString ServerPath() const { return m_ctx.serverPath; }
     void setServerPath(const QString& value);
     QVariant Width();
     void setWidth(const QVariant& value);
@@ -285,10 +285,10 @@ public:
     // The check-in part of an upload reply (its "CheckedIn" element).
     void UpdateCheckIn(const QString& sXML) { m_checkInOut.UpdateCheckIn(sXML); }
     // The proxy credentials the transfers get; memory only, never logged or shown.
-    QString proxyUser() const { return m_proxyUser; }
-    QString proxyPassword() const { return m_proxyPassword; }
+    QString proxyUser() const { return m_ctx.proxyUser; }
+    QString proxyPassword() const { return m_ctx.proxyPassword; }
     // The proxy check, run each time the host shows the control, once the show has returned.
-    void CheckProxy() { m_proxyCheck.CheckProxy(m_serverPath); }
+    void CheckProxy() { m_proxyCheck.CheckProxy(m_ctx.serverPath); }
 
 signals:
     // The one event: an action code (a 16-bit integer, or the text "1" in the one case) and the
@@ -387,7 +387,7 @@ private:
     ControlViews m_views;
     // The context refers to the channel, the channel to the context's language slot; each
     // constructor only stores the reference.
-    ControlContext m_ctx{m_views, m_channel};
+    ControlContext m_ctx{m_views, m_channel, m_services};
     ControlChannel m_channel{m_ctx.lang, *this,
                              [this](const QVariant& action, const QVariant& data) {
                                  emit SendDataToServer(action, data);
@@ -412,9 +412,6 @@ private:
     QString m_xmlSubTree;
     QVariant m_xmlUserList = QString();
     QVariant m_xmlLanguage = QString();
-    QString m_serverPath;
-    QString m_proxyUser;
-    QString m_proxyPassword; // memory only
     bool m_modalViewer = false;
     QVariant m_canSubscribe;
     int16_t m_width = 0;

@@ -62,7 +62,7 @@ void DossaroCtrl::setXMLLanguage(const QVariant& value) {
 }
 
 void DossaroCtrl::setServerPath(const QString& value) {
-    m_serverPath = value;
+    m_ctx.serverPath = value;
     emit PropertyChanged(QStringLiteral("ServerPath"));
 }
 

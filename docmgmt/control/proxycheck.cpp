@@ -28,7 +28,7 @@ void ProxyCheck::CheckProxy(const QString& serverPath) {
     ControlContext& ctx = m_ctrl.context();
     std::shared_ptr<ITransfer> transfer;
     ctx.page.trap(QStringLiteral(" CheckProxy "), [&] {
-        const ControlServices& services = m_ctrl.services();
+        const ControlServices& services = m_ctrl.context().services;
         const bool proxied =
             services.connectedThroughProxy
                 ? services.connectedThroughProxy()

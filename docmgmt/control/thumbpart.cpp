@@ -165,8 +165,8 @@ void ThumbnailPart::pass(const QList<ListRowData>& rows) {
     ThumbnailFetcher::Settings s;
     s.useSsl = ctx.folders.session().IsUsingSSL;
     s.serverPath = m_ctrl.ServerPath();
-    s.proxyUser = m_ctrl.m_proxyUser;
-    s.proxyPassword = m_ctrl.m_proxyPassword;
+    s.proxyUser = m_ctrl.context().proxyUser;
+    s.proxyPassword = m_ctrl.context().proxyPassword;
     m_fetcher.fetch(missing, s);
 }
 
