@@ -41,6 +41,18 @@ public:
     virtual void versionOpenEnded() = 0;
 };
 
+// Opening files as the list, the thumbnail view and the menus ask for it: in the built-in viewer
+// or with the desktop's program. Errors are reported to the page, not raised.
+class FileOpen {
+public:
+    virtual ~FileOpen() = default;
+
+    // Opens the selected file in the built-in viewer (its latest version).
+    virtual void openSelectedInViewer() = 0;
+    // Opens the selected file (or web link) with the desktop's program.
+    virtual void openWithNativeViewer() = 0;
+};
+
 // One interface as the commands reach it: its owner's implementation, or a stand-in installed in
 // its place (a test's recorder, or a decorator over the owner's). Installing null puts the
 // owner's back.
@@ -68,4 +80,5 @@ struct CommandPorts {
     Port<CommandTransfers> transfers;
     Port<HistoryOpen> history;
     Port<ThumbnailCells> cells;
+    Port<FileOpen> open;
 };

@@ -64,6 +64,7 @@ class DossaroCtrl : public QWidget,
                     private NodeUpdateRules,
                     private CommandTransfers,
                     private HistoryOpen,
+                    private FileOpen,
                     private ThumbnailCells,
                     private LinkedFilesHost,
                     private VersionControlHost {
@@ -336,6 +337,8 @@ private:
     void requestVersion(const QString& versionId, const QString& itemKey) override;
     void openVersion(const QString& vXML) override;
     void versionOpenEnded() override;
+    void openSelectedInViewer() override { OpenWithTessorViewer(0, false); }
+    void openWithNativeViewer() override { OpenWithNativeViewer(); }
     QList<ThumbnailCell> cells() const override;
     int currentCellIndex() const override;
     void setCellCaption(int index, const QString& caption, const QString& fullName) override;
@@ -399,7 +402,8 @@ private:
     FileListPane m_fileList;
     QHash<QString, std::function<void()>> m_fileToolCommands;
     CommandPorts m_ports{Port<ListPane>(m_fileList), Port<CommandTransfers>(*this),
-                         Port<HistoryOpen>(*this), Port<ThumbnailCells>(noThumbnailCells())};
+                         Port<HistoryOpen>(*this), Port<ThumbnailCells>(noThumbnailCells()),
+                         Port<FileOpen>(*this)};
     CheckInOut m_checkInOut{*this, m_ports};
     VCWindows m_vcWindows{*this, m_ports};
     RightsCommands m_rightsCommands{*this, m_ports};

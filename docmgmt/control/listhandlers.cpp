@@ -217,7 +217,7 @@ void ListHandlers::FileList_KeyDown(int keyCode, int shift) {
                     if (commands.openWithNativeViewer)
                         commands.openWithNativeViewer();
                 } else {
-                    m_ctrl.OpenWithTessorViewer(0, false);
+                    m_ctrl.commandPorts().open->openSelectedInViewer();
                 }
             }
             break;

@@ -267,7 +267,7 @@ void ThumbnailPart::cellDblClick(int index) {
                 if (commands.openWithNativeViewer)
                     commands.openWithNativeViewer();
             } else {
-                m_ctrl.OpenWithTessorViewer(0, false);
+                m_ctrl.commandPorts().open->openSelectedInViewer();
             }
             return;
         }
@@ -319,7 +319,7 @@ void ThumbnailPart::cellKeyDown(int index, int keyCode, int shift) {
                 if (commands.openWithNativeViewer)
                     commands.openWithNativeViewer();
             } else {
-                m_ctrl.OpenWithTessorViewer(0, false);
+                m_ctrl.commandPorts().open->openSelectedInViewer();
             }
             break;
         default:
