@@ -1,6 +1,5 @@
 // The control's side of rename, delete, cut and paste: the item commands wired to the tree,
-// the list, the toolbar and the page's replies, and the deletion of stored objects through the
-// delete dialog.
+// the list, the toolbar and the page's replies.
 #include "docmgmt/control/dossaroctrl.h"
 
 #include "docmgmt/control/cachefolder.h"
@@ -14,21 +13,11 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace {
-
-QStringList stringsOf(const QVariant& value) {
-    if (value.canConvert<VbStringArray>() && value.userType() == qMetaTypeId<VbStringArray>())
-        return value.value<VbStringArray>().items;
-    return value.toStringList();
-}
-
-} // namespace
-
 void DossaroCtrl::setupItemCommands() {
     // The thumbnail view's cells are connected once the view exists (connectThumbnailCommands).
-    CommandTransfers& transfers = *this;
-    m_itemCommands = std::make_unique<ItemCommands>(m_ctx, m_enabling, *m_nodeUpdates, m_fileList,
-                                                    *m_folderTree, transfers, m_links, m_services);
+    m_itemCommands =
+        std::make_unique<ItemCommands>(m_ctx, m_enabling, *m_nodeUpdates, m_fileList, *m_folderTree,
+                                       m_transfers, m_links, m_services);
     m_itemCommands->setup();
 
     m_itemCommands->registerReplies(m_channel.replies());
@@ -48,33 +37,4 @@ void DossaroCtrl::DeleteNodesFromUI(const QVariant& vXML) {
 
 void DossaroCtrl::CompletePaste(const QVariant& vXML) {
     m_itemCommands->CompletePaste(vXML.toString());
-}
-
-// The delete dialog deletes the objects on the server and unloads itself; only server object
-// names go to it.
-void DossaroCtrl::DeleteFiles(const QVariant& arrFiles) {
-    trap(QStringLiteral("  "), [&] {
-        QStringList guids;
-        for (const QString& name : stringsOf(arrFiles)) {
-            if (isServerObjectName(name))
-                guids.append(name);
-            else
-                qCWarning(lcStore, "dropped a name that is no server object name");
-        }
-        if (guids.isEmpty())
-            return;
-        std::shared_ptr<IDeleteForm> form =
-            m_services.dialogs ? m_services.dialogs->createDeleteForm() : nullptr;
-        if (!form)
-            raiseError(VbErr::CantCreate);
-        m_channel.holdDeleteForm(form);
-        form->settings.IsUsingSSL = m_ctx.folders.session().IsUsingSSL;
-        form->settings.LanguageObject = m_ctx.lang;
-        form->GUIDs = guids;
-        form->progressMax = int32_t(guids.size());
-        form->settings.ServerPath = m_ctx.serverPath;
-        form->settings.ProxyPassword = m_ctx.proxyPassword;
-        form->settings.ProxyUser = m_ctx.proxyUser;
-        form->DeleteFiles();
-    });
 }

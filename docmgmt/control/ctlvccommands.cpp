@@ -70,28 +70,3 @@ void DossaroCtrl::SetFilesToDisplay(const QString& sFileName, const QVariant& ar
 void DossaroCtrl::GetDataForHistoryFile() {
     m_vcWindows.GetDataForHistoryFile();
 }
-
-bool DossaroCtrl::downloadSelectedItems(const QString& objectName, double size, int16_t mode) {
-    return DownloadSelectedItems(objectName, size, mode);
-}
-
-void DossaroCtrl::beginUpload(const QString& checkInList) {
-    BeginUpload(checkInList);
-}
-
-void DossaroCtrl::deleteFiles(const QStringList& names) {
-    DeleteFiles(names);
-}
-
-// A history version goes through the same request step, for the history's file.
-void DossaroCtrl::requestVersion(const QString& versionId, const QString& itemKey) {
-    OpenWithTessorViewer(versionId, true, itemKey);
-}
-
-void DossaroCtrl::openVersion(const QString& vXML) {
-    OpenFileInTessorViewer(vXML);
-}
-
-void DossaroCtrl::versionOpenEnded() {
-    m_vcWindows.historyOpenEnded();
-}

@@ -37,18 +37,17 @@ DossaroCtrl::DossaroCtrl(QWidget* parent, ControlServices services)
     m_layout.setup();
     setupLinksAndFind();
     registerFileToolCommands();
-    setupUploadCommands();
-    setupDownloadCommands();
+    m_transfers.setup(m_fileToolCommands);
     m_versionControl.setup();
     setupVersionCommands();
     setupItemCommands();
-    setupOpenCommands();
     m_thumbnails = std::make_unique<ThumbnailPart>(*this);
     m_ctx.thumbnails = m_thumbnails.get();
     m_viewMenus = std::make_unique<ViewMenus>(*this);
     m_listHandlers = std::make_unique<ListHandlers>(*this);
     connectThumbnailCommands();
-    setupNativeOpen();
+    m_thumbnails->commands.openWithNativeViewer = [this] { m_transfers.OpenWithNativeViewer(); };
+    m_transfers.connectListDoubleClick(*m_folderTree);
     connect(m_views.FileTool, &Toolbar::ButtonClick, this,
             [this](ToolButton* button) { onFileToolClick(button->key()); });
     startUp();

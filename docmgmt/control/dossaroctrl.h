@@ -13,12 +13,14 @@
 #include "docmgmt/control/findpane.h"
 #include "docmgmt/control/foldertree.h"
 #include "docmgmt/control/formsmessagebox.h"
+#include "docmgmt/control/frmviewer.h"
 #include "docmgmt/control/itemcommands.h"
 #include "docmgmt/control/listhandlers.h"
 #include "docmgmt/control/proxycheck.h"
 #include "docmgmt/control/rightscommands.h"
 #include "docmgmt/control/thumbnailcells.h"
 #include "docmgmt/control/thumbpart.h"
+#include "docmgmt/control/transfercommands.h"
 #include "docmgmt/control/vcwindows.h"
 #include "docmgmt/control/versioncontrol.h"
 #include "docmgmt/control/viewerwindows.h"
@@ -62,9 +64,7 @@ class NodeSortArray;
 class DossaroCtrl : public QWidget,
                     public IUploadHost,
                     private NodeUpdateRules,
-                    private CommandTransfers,
-                    private HistoryOpen,
-                    private FileOpen,
+                    private ViewerWindowHost,
                     private ThumbnailCells,
                     private LinkedFilesHost,
                     private VersionControlHost {
@@ -147,11 +147,11 @@ public:
     Q_INVOKABLE QString USERNAME(const QString& sUsers = QString());
     Q_INVOKABLE void RecoverFileError(const QVariant& vFileList);
     Q_INVOKABLE void SetNextNumber(const QVariant& vNextNumber);
-    Q_INVOKABLE void CloseTessorViewer(const QString& sIndex = QString());
+    Q_INVOKABLE void CloseTessorViewer(const QString& sIndex = QString()) override;
     Q_INVOKABLE void OpenTessorViewer();
-    Q_INVOKABLE void mViewerForm_DeleteRedlines(const QVariant& vXML);
-    Q_INVOKABLE void mViewerForm_RaiseError(const QVariant& vXML);
-    Q_INVOKABLE void mViewerForm_SendRedlinesToServer(const QVariant& vXML);
+    Q_INVOKABLE void mViewerForm_DeleteRedlines(const QVariant& vXML) override;
+    Q_INVOKABLE void mViewerForm_RaiseError(const QVariant& vXML) override;
+    Q_INVOKABLE void mViewerForm_SendRedlinesToServer(const QVariant& vXML) override;
     Q_INVOKABLE void SetLanguageStrings();
     // A non-empty itemKey names the file to request instead of the selection (a history's file).
     Q_INVOKABLE void OpenWithTessorViewer(const QVariant& vVersionID = 0,
@@ -231,20 +231,9 @@ public:
     // Fixes up the data file of the cache folder, trapping as the control's members do.
     void DataFileFixUp();
 
-    // Opens a local file, or with bIsURL a web address, with the desktop's program.
-    void ExecuteFile(const QString& sPath, bool bIsURL);
-    // Opens the selected file (or web link) with the desktop's program: from the cache folder
-    // when its body lies there, else after a hidden download (ctlnative.cpp).
-    void OpenWithNativeViewer();
-    // Copies the cached body sGUID to the copy named sName in the cache folder, replacing an
-    // older one, and opens that copy with ExecuteFile; a failed copy opens nothing and shows the
-    // file-not-found box. Raises 52 for a GUID that is no object name or a name that is no plain
-    // file name or has an object name's form.
-    // The copy is made in `folder`, the cache folder when empty.
-    void OpenCachedCopy(const QString& sGUID, const QString& sName,
-                        const QString& folder = QString());
-    // The file list's double click: opens the folder, file or web link under the double click.
-    void FileList_DblClick();
+    // The upload, the download and the opens (in the built-in viewer, with the desktop's
+    // program), with the state of an open under way.
+    TransferCommands& transfers() { return m_transfers; }
     // The thumbnail Connector, made through the services when there is none (raises 429 when none
     // can be made, for the caller's trap); released when the control ends.
     std::shared_ptr<IConnector> thumbnailConnector();
@@ -267,12 +256,6 @@ public:
     QString FitText(const QString& text, int16_t width);
     int32_t NullToZero(const QVariant& value);
 
-    // The upload wizard over the listed folder: a check-in when the list is given and version
-    // control is on; a wizard already open comes to the front instead.
-    void BeginUpload(const QString& sCheckInList);
-    // Downloads the selected files (sGUID given: the one history file under that object name)
-    // into a folder the user picks; tells whether the download was started.
-    bool DownloadSelectedItems(const QString& sGUID, double dblSize, int16_t iMode);
     // The current download dialog, for tests and hosts that follow a transfer.
     std::shared_ptr<IDownloadForm> downloadForm() const { return m_channel.downloadForm(); }
 
@@ -329,16 +312,7 @@ private:
     void SetUIState(const QString& kind, const QString& key) override;
     void deleteCacheFile(const QString& name) override;
     void setupItemCommands();
-    // The commands' transfers, history open and cells, each forwarded to its owner
-    // (ctlvccommands.cpp, ctlthumbwiring.cpp).
-    bool downloadSelectedItems(const QString& objectName, double size, int16_t mode) override;
-    void beginUpload(const QString& checkInList) override;
-    void deleteFiles(const QStringList& names) override;
-    void requestVersion(const QString& versionId, const QString& itemKey) override;
-    void openVersion(const QString& vXML) override;
-    void versionOpenEnded() override;
-    void openSelectedInViewer() override { OpenWithTessorViewer(0, false); }
-    void openWithNativeViewer() override { OpenWithNativeViewer(); }
+    // The commands' cells, forwarded to the thumbnail view (ctlthumbwiring.cpp).
     QList<ThumbnailCell> cells() const override;
     int currentCellIndex() const override;
     void setCellCaption(int index, const QString& caption, const QString& fullName) override;
@@ -367,24 +341,6 @@ private:
     // Captions (ctlcaptions.cpp).
     void SetLanguage();
 
-    // The upload and download commands (ctlupload.cpp, ctldownload.cpp).
-    void setupUploadCommands();
-    void setupDownloadCommands();
-    void mUploadForm_NewFile(const QString& sXML);
-    void mUploadForm_GetNextNumber();
-    void mUploadForm_UpdateThumbnails(const QString& vXML);
-    void mDownloadForm_ChunkCompleted(int16_t iTotChunks, int16_t iChunkNum);
-    void mDownloadForm_DownloadComplete(const QString& sKey);
-    // Opening with the desktop's program and the list's double click (ctlnative.cpp).
-    void setupNativeOpen();
-    void endHiddenDownloadOnError(const std::shared_ptr<IDownloadForm>& form);
-    // Opening in the built-in viewer (ctlopen.cpp).
-    void setupOpenCommands();
-    // The open step's work; true when it ended waiting for the hidden download.
-    bool openStepWaits(const QString& vXML);
-    void openDownload_RaiseError(const std::shared_ptr<IDownloadForm>& form, const QString& vXML);
-    void historyOpenEnded();
-
     ControlServices m_services;
     FormsMessageBox m_messageBox;
     ControlViews m_views;
@@ -401,9 +357,14 @@ private:
     ControlLayout m_layout;
     FileListPane m_fileList;
     QHash<QString, std::function<void()>> m_fileToolCommands;
-    CommandPorts m_ports{Port<ListPane>(m_fileList), Port<CommandTransfers>(*this),
-                         Port<HistoryOpen>(*this), Port<ThumbnailCells>(noThumbnailCells()),
-                         Port<FileOpen>(*this)};
+    // Declared before the ports that point at it; it only stores the parts it is given.
+    TransferCommands m_transfers{m_ctx,
+                                 {m_channel, m_ports, m_layout, m_enabling, m_versionControl,
+                                  m_checkInOut, m_vcWindows, m_viewerWindows},
+                                 {*this, *this, *this, m_xmlUserList, m_modalViewer}};
+    CommandPorts m_ports{Port<ListPane>(m_fileList), Port<CommandTransfers>(m_transfers),
+                         Port<HistoryOpen>(m_transfers), Port<ThumbnailCells>(noThumbnailCells()),
+                         Port<FileOpen>(m_transfers)};
     CheckInOut m_checkInOut{*this, m_ports};
     VCWindows m_vcWindows{*this, m_ports};
     RightsCommands m_rightsCommands{*this, m_ports};
@@ -428,12 +389,6 @@ private:
     std::shared_ptr<IConnector> mConn;
     ViewerWindows m_viewerWindows{m_channel};
     bool m_terminated = false;
-    MouseArgs m_listDblClick; // the button and place of the list's last double click
-
-    // The open under way came from action 31; an open ended by a failed hidden download ignores
-    // the open step until the next request.
-    bool m_openFromHistory = false;
-    bool m_openAbandoned = false;
     std::shared_ptr<IAboutForm> m_aboutForm;
 
     // The thumbnail view reads the proxy settings and makes the thumbnail Connectors.

@@ -96,7 +96,7 @@ void FileListPane::setup() {
     QObject::connect(list, &KeyedList::ColumnClick, list,
                      [this](const QString& key) { FileList_ColumnClick(key); });
     // The pointer and keys are the list handlers' (listhandlers.cpp), the double click the
-    // control's open (ctlnative.cpp).
+    // transfers' open (transfernative.cpp).
 }
 
 void FileListPane::FileList_ItemClick(const ListItem& item) {

@@ -1,5 +1,4 @@
 #include "docmgmt/control/frmviewer.h"
-#include "docmgmt/control/dossaroctrl.h"
 #include "kit/cls_language.h"
 #include "platform/automation/vberror.h"
 #include "platform/forms/dialogrunner.h"
@@ -12,6 +11,7 @@
 #include <QCloseEvent>
 #include <QResizeEvent>
 #include <QShowEvent>
+#include <QVariant>
 #include <QWidget>
 
 namespace {

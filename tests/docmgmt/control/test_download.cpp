@@ -81,7 +81,7 @@ TEST_F(DownloadTest, TheBatchGoesToThePageAndTheDialog) {
         forms.folderPicker.titles.clear();
         forms.msgBox.calls.clear();
         forms.msgBox.answers = {c.answer};
-        EXPECT_TRUE(ctrl->DownloadSelectedItems(QString(), -1, c.mode));
+        EXPECT_TRUE(ctrl->transfers().DownloadSelectedItems(QString(), -1, c.mode));
         EXPECT_EQ(requestTexts(), c.requests);
         EXPECT_EQ(forms.folderPicker.titles, QStringList{"Folder for 2 files"});
         EXPECT_EQ(forms.msgBox.calls.size(), c.questions);
@@ -107,15 +107,15 @@ TEST_F(DownloadTest, NothingStartsWithoutFilesFolderOrRight) {
     loadDownloadStore(false, xml);
 
     select({});
-    EXPECT_FALSE(ctrl->DownloadSelectedItems(QString(), -1, 0));
+    EXPECT_FALSE(ctrl->transfers().DownloadSelectedItems(QString(), -1, 0));
     EXPECT_TRUE(forms.folderPicker.titles.isEmpty());
 
     select({"FI10"});
-    EXPECT_FALSE(ctrl->DownloadSelectedItems(QString(), -1, 0)) << "the picker cancels";
+    EXPECT_FALSE(ctrl->transfers().DownloadSelectedItems(QString(), -1, 0)) << "the picker cancels";
     EXPECT_EQ(forms.folderPicker.titles, QStringList{"Folder for the file"});
 
     select({"FI10", "FI11"});
-    EXPECT_FALSE(ctrl->DownloadSelectedItems(QString(), -1, 0));
+    EXPECT_FALSE(ctrl->transfers().DownloadSelectedItems(QString(), -1, 0));
     ASSERT_EQ(forms.msgBox.calls.size(), 1);
     EXPECT_EQ(forms.msgBox.calls[0].text, "You may not download mine.dwg.\r\n\r\nAsk the owner");
     EXPECT_EQ(forms.msgBox.calls[0].title, "Denied");
@@ -125,7 +125,7 @@ TEST_F(DownloadTest, NothingStartsWithoutFilesFolderOrRight) {
     // The list's current row is examined too: its refusal names the listed folder.
     ctrl->views().FileList->setSelectedItem(row("FI11"));
     select({"FI10"});
-    EXPECT_FALSE(ctrl->DownloadSelectedItems(QString(), -1, 0));
+    EXPECT_FALSE(ctrl->transfers().DownloadSelectedItems(QString(), -1, 0));
     ASSERT_EQ(forms.msgBox.calls.size(), 2);
     EXPECT_EQ(forms.msgBox.calls[1].text, "You may not download from Root.\r\n\r\nAsk the owner");
     EXPECT_EQ(forms.folderPicker.titles.size(), 1);
@@ -139,7 +139,7 @@ TEST_F(DownloadTest, TheThumbnailViewIsReadThroughItsCells) {
                 {"FI10", "plan...", "plan.dwg", true},
                 {"FI11", "mine.dwg", "mine.dwg", false}});
     forms.folderPicker.answers = {"/work/here"};
-    EXPECT_TRUE(ctrl->DownloadSelectedItems(QString(), -1, 0));
+    EXPECT_TRUE(ctrl->transfers().DownloadSelectedItems(QString(), -1, 0));
     EXPECT_EQ(forms.folderPicker.titles, QStringList{"Folder for the file"});
     EXPECT_EQ(requestTexts(),
               QStringList{R"(33 <DownloadedFiles><File GUID="G10"/></DownloadedFiles>)"});
@@ -157,7 +157,7 @@ TEST_F(DownloadTest, ANameThatIsNoPlainFileNameIsLeftOutAndReported) {
     loadDownloadStore(false, xml);
     select({"FI10", "FI12"});
     forms.folderPicker.answers = {"/work/here"};
-    EXPECT_TRUE(ctrl->DownloadSelectedItems(QString(), -1, 0));
+    EXPECT_TRUE(ctrl->transfers().DownloadSelectedItems(QString(), -1, 0));
     ASSERT_EQ(page->errorDescriptions().size(), 1);
     EXPECT_TRUE(page->errorDescriptions()[0].endsWith(" Private Sub DownloadSelectedItems "));
     EXPECT_EQ(forms.folderPicker.titles, QStringList{"Folder for the file"});
@@ -171,7 +171,7 @@ TEST_F(DownloadTest, AHistoryVersionFetchesExactlyTheHistoryFile) {
     ctrl->SetFilesToDisplay("plan.dwg", QStringList{"2", "3"});
     select({"FI11", "FI12"});
     forms.folderPicker.answers = {"/work/here"};
-    EXPECT_TRUE(ctrl->DownloadSelectedItems("GH", 99, 0));
+    EXPECT_TRUE(ctrl->transfers().DownloadSelectedItems("GH", 99, 0));
     ASSERT_NE(dialog(), nullptr);
     ASSERT_EQ(dialog()->list.size(), 1);
     EXPECT_EQ(dialog()->list[0].text, "plan.dwg");
@@ -186,7 +186,7 @@ TEST_F(DownloadTest, AHistoryVersionFetchesExactlyTheHistoryFile) {
     // A user download neither selects by name nor takes from the queue.
     select({"FI11"});
     forms.folderPicker.answers = {"/work/here"};
-    EXPECT_TRUE(ctrl->DownloadSelectedItems(QString(), -1, 0));
+    EXPECT_TRUE(ctrl->transfers().DownloadSelectedItems(QString(), -1, 0));
     EXPECT_EQ(*ctrl->versionControl().historyQueue(), QStringList{"3"});
     EXPECT_FALSE(row("FI10").selected());
 }
@@ -215,7 +215,7 @@ TEST_F(DownloadTest, ThePageAnswerStartsTheDialogShownOnlyForAUserDownload) {
         select({"FI10"});
         forms.folderPicker.answers = {"/work/here"};
         dialogs->log.shown.clear();
-        ASSERT_TRUE(ctrl->DownloadSelectedItems(QString(), -1, 0));
+        ASSERT_TRUE(ctrl->transfers().DownloadSelectedItems(QString(), -1, 0));
         dialog()->startResult = c.starts;
         ctrl->ProcessDataFromServer(33, c.answer);
         EXPECT_EQ(dialogs->log.shown, c.shown);
@@ -228,7 +228,7 @@ TEST_F(DownloadTest, ProgressShowsOnTheOpenedRowAndCompletionEndsEachUse) {
     loadDownloadStore(false);
     select({"FI10", "FI11"});
     forms.folderPicker.answers = {"/work/here"};
-    ASSERT_TRUE(ctrl->DownloadSelectedItems(QString(), -1, 0));
+    ASSERT_TRUE(ctrl->transfers().DownloadSelectedItems(QString(), -1, 0));
     auto form = dialog();
 
     // A user download changes no row text; its completion names every fetched object.
@@ -302,7 +302,7 @@ TEST_F(DownloadTest, ADownloadForTheProgramIsCopiedUnderItsPlainNameWithoutReque
         body.close();
         select({"FI10"});
         forms.folderPicker.answers = {"/work/here"};
-        ASSERT_TRUE(ctrl->DownloadSelectedItems(QString(), -1, 0));
+        ASSERT_TRUE(ctrl->transfers().DownloadSelectedItems(QString(), -1, 0));
         auto form = dialog();
         form->bOpenFileNative = true;
         form->sDownloadPath = cache.path() + "/";

@@ -72,7 +72,7 @@ protected:
     // Selects a row as a click on it does, then opens it with the desktop's program.
     void openRow(const QString& key) {
         select(key);
-        ctrl->OpenWithNativeViewer();
+        ctrl->transfers().OpenWithNativeViewer();
     }
     void select(const QString& key) {
         list()->setSelectedItem(list()->item(key));
@@ -271,7 +271,7 @@ TEST_F(NativeOpenTest, MenuToolbarAndThumbnailCellReachTheCommand) {
     ASSERT_EQ(cells.value(plan + 1).key, "FI12"); // cell plan + 2, 1-based
     ctrl->thumbnails().cellMouseDown(plan, 1, 0);
     ctrl->thumbnails().cellClick(plan);
-    ctrl->OpenWithNativeViewer();
+    ctrl->transfers().OpenWithNativeViewer();
     // A double click on a web link's cell (its press selects it alone) opens the link.
     ctrl->thumbnails().cellMouseDown(plan + 2, 1, 0);
     ctrl->thumbnails().cellDblClick(plan + 2);

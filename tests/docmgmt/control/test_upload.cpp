@@ -40,7 +40,7 @@ TEST_F(UploadTest, TheListedFolderDecidesTheRightAndIsNamedInTheRefusal) {
     // The item examined last (a file of the root) may be uploaded to; the listed folder not.
     ctrl->enabling().SetUIState("File", "FI10");
     ASSERT_TRUE(ctrl->PermissionObject()->CanUpload());
-    ctrl->BeginUpload(QString());
+    ctrl->transfers().BeginUpload(QString());
     ASSERT_EQ(forms.msgBox.calls.size(), 1);
     EXPECT_EQ(forms.msgBox.calls[0].text, "You may not upload to B\r\n\r\nAsk the owner");
     EXPECT_EQ(forms.msgBox.calls[0].title, "Denied");
@@ -109,14 +109,14 @@ TEST_F(UploadTest, CheckInAddsItsListAndASecondUploadOnlyRaisesTheFirst) {
     }
     // The check-in wizard is still loaded: a second upload brings it forward and makes none.
     const auto first = wizard();
-    ctrl->BeginUpload(QString());
+    ctrl->transfers().BeginUpload(QString());
     EXPECT_EQ(wizard(), first);
     EXPECT_EQ(first->broughtToFront, 1);
 }
 
 TEST_F(UploadTest, WizardEventsBecomeRequestsAndThumbnailsReloadTheList) {
     loadUploadStore(false);
-    ctrl->BeginUpload(QString());
+    ctrl->transfers().BeginUpload(QString());
     auto form = wizard();
     ASSERT_NE(form, nullptr);
     form->GetNextNumber();
@@ -195,7 +195,7 @@ TEST_F(UploadTest, StoreRepliesSettleReplacedFilesAndAskForTheNextFile) {
         page->clear();
         ctrl->setVCState(c.versionControl ? "Yes" : "No");
         loadUploadStore(c.versionControl);
-        ctrl->BeginUpload(QString());
+        ctrl->transfers().BeginUpload(QString());
         ASSERT_NE(wizard(), nullptr);
         page->clear();
         ctrl->ProcessDataFromServer(5, c.reply);

@@ -2,8 +2,13 @@
 // that makes sure the body and its references are in the cache (the hidden download, action 33)
 // and then opens a viewer window (action 20).
 #include "docmgmt/control/cachefolder.h"
-#include "docmgmt/control/dossaroctrl.h"
 #include "docmgmt/control/frmviewer.h"
+#include "docmgmt/control/transfercommands.h"
+
+#include "docmgmt/control/controlcontext.h"
+#include "docmgmt/control/controllayout.h"
+#include "docmgmt/control/vcwindows.h"
+#include "docmgmt/control/viewerwindows.h"
 #include "docmgmt/dialogs/dialogfactory.h"
 #include "docmgmt/dialogs/permhelper.h"
 #include "docmgmt/dialogs/permrequest.h"
@@ -19,30 +24,21 @@
 
 #include <QFile>
 
-void DossaroCtrl::setupOpenCommands() {
-    m_channel.replies().setHandler(13,
-                                   [this](const QString& data) { OpenFileInTessorViewer(data); });
-    connect(&m_views.menus.item(QStringLiteral("mnuOpenWithTessor")), &MenuItem::Click, this,
-            [this] { trap(QStringLiteral("  "), [&] { OpenWithTessorViewer(0, false); }); });
-    m_fileToolCommands.insert(QStringLiteral("tessorviewer"),
-                              [this] { OpenWithTessorViewer(0, false); });
-}
-
-void DossaroCtrl::historyOpenEnded() {
+void TransferCommands::historyOpenEnded() {
     if (!m_openFromHistory)
         return;
     m_openFromHistory = false;
     m_ports.history->versionOpenEnded();
 }
 
-void DossaroCtrl::OpenWithTessorViewer(const QVariant& vVersionID, const QVariant& IsHistory,
-                                       const QString& itemKey) {
+void TransferCommands::OpenWithTessorViewer(const QVariant& vVersionID, const QVariant& IsHistory,
+                                            const QString& itemKey) {
     bool ended = true;
     trap(QStringLiteral(" Public Sub OpenWithTessorViewer "), [&] {
         m_openFromHistory = IsHistory.toBool();
         m_openAbandoned = false;
         std::shared_ptr<IDownloadForm> form =
-            m_services.dialogs ? m_services.dialogs->createDownloadForm() : nullptr;
+            m_ctx.services.dialogs ? m_ctx.services.dialogs->createDownloadForm() : nullptr;
         m_channel.holdDownloadForm(form);
         if (form) {
             std::weak_ptr<IDownloadForm> weak = form;
@@ -57,8 +53,8 @@ void DossaroCtrl::OpenWithTessorViewer(const QVariant& vVersionID, const QVarian
                 mDownloadForm_DownloadComplete(key);
             };
         }
-        m_layout.setState(eOpeningFile);
-        setMousePointer(this, MousePointer::ArrowHourglass);
+        m_layout.setState(ControlLayout::eOpeningFile);
+        setMousePointer(&m_surface, MousePointer::ArrowHourglass);
 
         QString key;
         QString name;
@@ -66,7 +62,7 @@ void DossaroCtrl::OpenWithTessorViewer(const QVariant& vVersionID, const QVarian
             key = itemKey;
             name = m_ctx.folders.GetXMlNode(key).attribute(QStringLiteral("Name"));
         } else if (m_ctx.currentView == ListView::Thumbnails) {
-            const QList<ThumbnailCell> cells = thumbnailCells().cells();
+            const QList<ThumbnailCell> cells = m_ports.cells->cells();
             for (const ThumbnailCell& cell : cells) {
                 if (cell.selected) {
                     key = cell.key;
@@ -74,12 +70,12 @@ void DossaroCtrl::OpenWithTessorViewer(const QVariant& vVersionID, const QVarian
                     break;
                 }
             }
-        } else if (const ListItem row = m_views.FileList->selectedItem(); !row.isNull()) {
+        } else if (const ListItem row = m_ctx.views.FileList->selectedItem(); !row.isNull()) {
             key = row.key();
             name = row.text();
         }
         if (key.isEmpty()) {
-            setMousePointer(this, MousePointer::Default);
+            setMousePointer(&m_surface, MousePointer::Default);
             return;
         }
 
@@ -108,7 +104,7 @@ void DossaroCtrl::OpenWithTessorViewer(const QVariant& vVersionID, const QVarian
             MsgBox(m_ctx.GetString(QStringLiteral("DM.NotAcc"), name) + vbCrLf + vbCrLf +
                        m_ctx.GetString(QStringLiteral("DM.AccDeny")),
                    MsgBoxStyle::vbCritical, m_ctx.GetString(QStringLiteral("DM.CantOpenFile")));
-            setMousePointer(this, MousePointer::Default);
+            setMousePointer(&m_surface, MousePointer::Default);
         }
     });
     setScreenMousePointer(MousePointer::Default);
@@ -116,7 +112,7 @@ void DossaroCtrl::OpenWithTessorViewer(const QVariant& vVersionID, const QVarian
         historyOpenEnded();
 }
 
-void DossaroCtrl::OpenFileInTessorViewer(const QVariant& vXML) {
+void TransferCommands::OpenFileInTessorViewer(const QVariant& vXML) {
     if (m_openAbandoned)
         return;
     bool waits = false;
@@ -126,7 +122,7 @@ void DossaroCtrl::OpenFileInTessorViewer(const QVariant& vXML) {
         historyOpenEnded();
 }
 
-bool DossaroCtrl::openStepWaits(const QString& received) {
+bool TransferCommands::openStepWaits(const QString& received) {
     // Everything from the reply that becomes a path is checked before anything is fetched or
     // copied.
     const OpenFileReply reply = readOpenFileReply(received);
@@ -174,7 +170,7 @@ bool DossaroCtrl::openStepWaits(const QString& received) {
     }
 
     download.Unload();
-    m_layout.setState(eDefault);
+    m_layout.setState(ControlLayout::eDefault);
     const QString& fileName = reply.fileName;
     QString uploaderName = reply.userName;
     const QString& contactId = reply.contactId;
@@ -210,7 +206,7 @@ bool DossaroCtrl::openStepWaits(const QString& received) {
 
     QString currentName;
     XmlDocument users;
-    if (users.loadXML(m_xmlUserList.toString())) {
+    if (users.loadXML(m_userList.toString())) {
         const QString uploaderId = element.attribute(QStringLiteral("UserID"));
         const int32_t currentId = m_ctx.folders.session().CurrentUserID;
         for (const XmlNode& user : users.getElementsByTagName(QStringLiteral("User"))) {
@@ -238,7 +234,7 @@ bool DossaroCtrl::openStepWaits(const QString& received) {
     form->FileType = element.attribute(QStringLiteral("Type"));
     form->UploadDate = element.attribute(QStringLiteral("UploadDate"));
     form->UploadUser = uploaderName;
-    form->Parent = this;
+    form->Parent = &m_viewerHost;
 
     QString caption =
         m_ctx.GetString(QStringLiteral("DM.TessorVwr")) + QStringLiteral(" - ") + fileName;
@@ -248,7 +244,7 @@ bool DossaroCtrl::openStepWaits(const QString& received) {
         caption += QStringLiteral("   ") + m_ctx.GetString(QStringLiteral("DM.VC.Version")) +
                    QStringLiteral("  ") + reply.versionNumber;
     }
-    form->Load(caption, m_services.newViewerControl);
+    form->Load(caption, m_ctx.services.newViewerControl);
     QWidget* window = form->window();
     const QSize screen = twips::screenSize();
     twips::setTop(window, (screen.height() - twips::height(window)) / 2);
@@ -265,14 +261,14 @@ bool DossaroCtrl::openStepWaits(const QString& received) {
 
 // A failed hidden download for the viewer is reported once (the warning box) and ends the open;
 // a completion that still arrives opens nothing.
-void DossaroCtrl::openDownload_RaiseError(const std::shared_ptr<IDownloadForm>& form,
-                                          const QString& vXML) {
+void TransferCommands::openDownload_RaiseError(const std::shared_ptr<IDownloadForm>& form,
+                                               const QString& vXML) {
     m_channel.showDownloadError(vXML);
     if (!form || form != m_channel.downloadForm() || !form->bOpenFileTessor || m_openAbandoned)
         return;
     m_openAbandoned = true;
-    m_layout.setState(eDefault);
-    setMousePointer(this, MousePointer::Default);
+    m_layout.setState(ControlLayout::eDefault);
+    setMousePointer(&m_surface, MousePointer::Default);
     setScreenMousePointer(MousePointer::Default);
     form->Unload();
     historyOpenEnded();

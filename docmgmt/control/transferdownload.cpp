@@ -1,7 +1,13 @@
 // The download command: the selected files (or one history version) fetched through the download
 // dialog into a folder the user picks, and the dialog's progress and completion for every use of
 // it (the user's downloads, and the hidden ones that open a file).
-#include "docmgmt/control/dossaroctrl.h"
+#include "docmgmt/control/transfercommands.h"
+
+#include "docmgmt/control/checkinout.h"
+#include "docmgmt/control/commandenabling.h"
+#include "docmgmt/control/controlcontext.h"
+#include "docmgmt/control/vcwindows.h"
+#include "docmgmt/control/versioncontrol.h"
 
 #include "docmgmt/control/cachefolder.h"
 
@@ -48,20 +54,11 @@ QString recordText(const XmlDocument& doc) {
 
 } // namespace
 
-void DossaroCtrl::setupDownloadCommands() {
-    connect(&m_views.menus.item(QStringLiteral("mnuFileDownload")), &MenuItem::Click, this, [this] {
-        trap(QStringLiteral("  "), [&] { DownloadSelectedItems(QString(), -1, 0); });
-    });
-    m_fileToolCommands.insert(QStringLiteral("download"),
-                              [this] { DownloadSelectedItems(QString(), -1, 0); });
-    m_channel.replies().setHandler(33, [this](const QString& data) { CompleteFileDownload(data); });
-}
-
-bool DossaroCtrl::DownloadSelectedItems(const QString& sGUID, double dblSize, int16_t iMode) {
+bool TransferCommands::DownloadSelectedItems(const QString& sGUID, double dblSize, int16_t iMode) {
     bool started = false;
     trap(kDownloadLocation, [&] {
         const bool thumbnails = m_ctx.currentView == ListView::Thumbnails;
-        KeyedList& list = *m_views.FileList;
+        KeyedList& list = *m_ctx.views.FileList;
 
         // The batch, in view order: the selected files, or the one history file.
         QList<BatchEntry> batch;
@@ -109,7 +106,7 @@ bool DossaroCtrl::DownloadSelectedItems(const QString& sGUID, double dblSize, in
             if (queue && !queue->isEmpty())
                 queue->removeFirst();
         } else if (thumbnails) {
-            for (const ThumbnailCell& cell : thumbnailCells().cells())
+            for (const ThumbnailCell& cell : m_ports.cells->cells())
                 if (cell.selected && ItemKey::isFile(cell.key))
                     batch << entryOf(cell.key, cell.fullName);
         } else {
@@ -122,7 +119,7 @@ bool DossaroCtrl::DownloadSelectedItems(const QString& sGUID, double dblSize, in
                 CommandEnabling::loadPermissions(m_ctx.folders, *m_ctx.permissionObject,
                                                  m_ctx.folders.GetXMlNode(current.key()));
                 if (!m_ctx.hasItemRight(&cls_PermRequest::CanDownload)) {
-                    const QTreeWidgetItem* node = m_views.FileTree->findNode(list.tag());
+                    const QTreeWidgetItem* node = m_ctx.views.FileTree->findNode(list.tag());
                     const QString folder = node ? node->text(0) : QString();
                     MsgBox(m_ctx.GetString(QStringLiteral("DM.PermDown"),
                                            m_ctx.GetString(QStringLiteral("DM.From"), folder)) +
@@ -177,7 +174,7 @@ bool DossaroCtrl::DownloadSelectedItems(const QString& sGUID, double dblSize, in
             path += QLatin1Char('/');
 
         std::shared_ptr<IDownloadForm> form =
-            m_services.dialogs ? m_services.dialogs->createDownloadForm() : nullptr;
+            m_ctx.services.dialogs ? m_ctx.services.dialogs->createDownloadForm() : nullptr;
         if (!form)
             raiseError(VbErr::CantCreate);
         m_channel.holdDownloadForm(form);
@@ -234,7 +231,7 @@ bool DossaroCtrl::DownloadSelectedItems(const QString& sGUID, double dblSize, in
     return started;
 }
 
-void DossaroCtrl::CompleteFileDownload(const QVariant& vXML) {
+void TransferCommands::CompleteFileDownload(const QVariant& vXML) {
     trap(QStringLiteral(" CompleteFileDownload"), [&] {
         // The page may start another use from inside a show: hold this dialog to the end.
         const std::shared_ptr<IDownloadForm> form = m_channel.downloadForm();
@@ -249,12 +246,12 @@ void DossaroCtrl::CompleteFileDownload(const QVariant& vXML) {
     });
 }
 
-void DossaroCtrl::mDownloadForm_ChunkCompleted(int16_t iTotChunks, int16_t iChunkNum) {
+void TransferCommands::mDownloadForm_ChunkCompleted(int16_t iTotChunks, int16_t iChunkNum) {
     trap(QStringLiteral(" Private Sub mDownloadForm_ChunkCompleted "), [&] {
         const std::shared_ptr<IDownloadForm> form = m_channel.downloadForm();
         if (m_ctx.currentView != ListView::Thumbnails && form &&
             (form->bOpenFileNative || form->bOpenFileTessor)) {
-            KeyedList& list = *m_views.FileList;
+            KeyedList& list = *m_ctx.views.FileList;
             ListItem current = list.selectedItem();
             if (current.isNull()) {
                 const QList<ListItem> selected = list.selectedItems();
@@ -279,17 +276,17 @@ void DossaroCtrl::mDownloadForm_ChunkCompleted(int16_t iTotChunks, int16_t iChun
                     current.setText(next);
             }
         }
-        setMousePointer(this, MousePointer::Hourglass);
+        setMousePointer(&m_surface, MousePointer::Hourglass);
     });
 }
 
-void DossaroCtrl::mDownloadForm_DownloadComplete(const QString&) {
+void TransferCommands::mDownloadForm_DownloadComplete(const QString&) {
     trap(QStringLiteral(" Private Sub mDownloadForm_DownloadComplete "), [&] {
         const std::shared_ptr<IDownloadForm> form = m_channel.downloadForm();
         if (!form)
             return;
         if (m_ctx.currentView != ListView::Thumbnails) {
-            ListItem current = m_views.FileList->selectedItem();
+            ListItem current = m_ctx.views.FileList->selectedItem();
             if (!current.isNull() && current.text().endsWith(QLatin1Char('%'))) {
                 const XmlNode element = m_ctx.folders.GetXMlNode(current.key());
                 const QString name =
@@ -315,7 +312,7 @@ void DossaroCtrl::mDownloadForm_DownloadComplete(const QString&) {
                 !isServerObjectName(name)) {
                 OpenCachedCopy(objectName, name, form->sDownloadPath);
             } else {
-                setMousePointer(this, MousePointer::Default);
+                setMousePointer(&m_surface, MousePointer::Default);
                 MsgBox(m_ctx.GetString(QStringLiteral("DM.FileNotFound")), MsgBoxStyle::vbCritical,
                        m_ctx.GetString(QStringLiteral("DM.ErrOpenFile2")));
             }

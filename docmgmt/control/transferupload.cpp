@@ -1,7 +1,10 @@
 // The upload commands: the wizard opened over the listed folder (a plain upload or a check-in),
 // its events relayed to the page, the page's number and store replies handed back to it, and the
 // names the listed folder already shows.
-#include "docmgmt/control/dossaroctrl.h"
+#include "docmgmt/control/transfercommands.h"
+
+#include "docmgmt/control/controlcontext.h"
+#include "docmgmt/control/vcwindows.h"
 
 #include "docmgmt/dialogs/dialogfactory.h"
 #include "docmgmt/dialogs/permhelper.h"
@@ -23,31 +26,7 @@ bool isFileKey(const QString& key) {
 
 } // namespace
 
-bool DossaroCtrl::vcStateOn() const {
-    return m_ctx.vcOn;
-}
-
-QString DossaroCtrl::currentXml() const {
-    return m_ctx.folders.CurrentXML();
-}
-
-QStringList DossaroCtrl::uploadedFiles() const {
-    const QVariant names = UploadedFiles();
-    return names.canConvert<VbStringArray>() ? names.value<VbStringArray>().items : QStringList();
-}
-
-int32_t DossaroCtrl::addThumbnail(const QString& sFileName, const QString& sGUID) {
-    return AddThumbnail(sFileName, sGUID);
-}
-
-void DossaroCtrl::setupUploadCommands() {
-    connect(&m_views.menus.item(QStringLiteral("mnuUpload")), &MenuItem::Click, this,
-            [this] { trap(QStringLiteral("  "), [&] { BeginUpload(QString()); }); });
-    m_fileToolCommands.insert(QStringLiteral("upload"), [this] { BeginUpload(QString()); });
-    m_channel.replies().setHandler(16, [this](const QString& data) { SetNextNumber(data); });
-}
-
-void DossaroCtrl::BeginUpload(const QString& sCheckInList) {
+void TransferCommands::BeginUpload(const QString& sCheckInList) {
     trap(QStringLiteral(" Private Sub BeginUpload "), [&] {
         // One wizard at a time: a second one would take the events of the first, whose files
         // would then never be recorded.
@@ -60,7 +39,7 @@ void DossaroCtrl::BeginUpload(const QString& sCheckInList) {
         const bool checkIn = !sCheckInList.isEmpty() && m_ctx.vcOn;
         // The right is the listed folder's, read into a request of its own: the target of the
         // upload, whatever item the command enabling examined last.
-        const QString listedKey = m_views.FileList->tag();
+        const QString listedKey = m_ctx.views.FileList->tag();
         const XmlNode listed = m_ctx.folders.GetXMlNode(listedKey);
         if (listed.isNull())
             raiseError(VbErr::ObjectNotSet);
@@ -75,7 +54,7 @@ void DossaroCtrl::BeginUpload(const QString& sCheckInList) {
         }
 
         std::shared_ptr<IUploadForm> form =
-            m_services.dialogs ? m_services.dialogs->createUploadForm() : nullptr;
+            m_ctx.services.dialogs ? m_ctx.services.dialogs->createUploadForm() : nullptr;
         if (!form)
             raiseError(VbErr::CantCreate);
         m_channel.holdUploadForm(form);
@@ -85,7 +64,7 @@ void DossaroCtrl::BeginUpload(const QString& sCheckInList) {
             mUploadForm_UpdateThumbnails(vXML);
         };
 
-        form->Parent = this;
+        form->Parent = &m_uploadHost;
         form->settings.ChunkSize = kChunkSize;
         form->settings.IsUsingSSL = m_ctx.folders.session().IsUsingSSL;
         form->settings.LanguageObject = m_ctx.lang;
@@ -115,24 +94,24 @@ void DossaroCtrl::BeginUpload(const QString& sCheckInList) {
     });
 }
 
-void DossaroCtrl::mUploadForm_NewFile(const QString& sXML) {
+void TransferCommands::mUploadForm_NewFile(const QString& sXML) {
     trap(QStringLiteral(" mUploadForm_NewFile "),
          [&] { raiseAction(5, QStringLiteral("Param1=") + sXML); });
 }
 
-void DossaroCtrl::mUploadForm_GetNextNumber() {
+void TransferCommands::mUploadForm_GetNextNumber() {
     trap(QStringLiteral(" Private Sub mUploadForm_GetNextNumber() "),
          [&] { raiseAction(16, QString()); });
 }
 
-void DossaroCtrl::mUploadForm_UpdateThumbnails(const QString& vXML) {
+void TransferCommands::mUploadForm_UpdateThumbnails(const QString& vXML) {
     trap(QStringLiteral("mUploadForm_UpdateThumbnails  "), [&] {
         raiseAction(9, cutThumbnailsRequest(vXML));
-        LoadListView(m_views.FileList->tag(), QString(), 0);
+        m_ports.list->LoadListView(m_ctx.views.FileList->tag());
     });
 }
 
-void DossaroCtrl::SetNextNumber(const QVariant& vNextNumber) {
+void TransferCommands::SetNextNumber(const QVariant& vNextNumber) {
     trap(QStringLiteral(" SetNextNumber "), [&] {
         if (!m_channel.uploadForm())
             raiseError(VbErr::ObjectNotSet);
@@ -140,7 +119,7 @@ void DossaroCtrl::SetNextNumber(const QVariant& vNextNumber) {
     });
 }
 
-void DossaroCtrl::GetNextNewFile() {
+void TransferCommands::GetNextNewFile() {
     trap(QStringLiteral(" GetNextNewFile "), [&] {
         if (!m_channel.uploadForm())
             raiseError(VbErr::ObjectNotSet);
@@ -148,17 +127,16 @@ void DossaroCtrl::GetNextNewFile() {
     });
 }
 
-QVariant DossaroCtrl::UploadedFiles() const {
+QVariant TransferCommands::UploadedFiles() const {
     QVariant result;
-    // A const member that reports: the error owner's trap is the control's, not the value's.
-    const_cast<DossaroCtrl*>(this)->trap(QStringLiteral(" UploadedFiles "), [&] {
+    trap(QStringLiteral(" UploadedFiles "), [&] {
         QStringList names;
         if (m_ctx.currentView == ListView::Thumbnails) {
             for (const ThumbnailCell& cell : m_ports.cells->cells())
                 if (isFileKey(cell.key))
                     names << cell.fullName;
         } else {
-            KeyedList& list = *m_views.FileList;
+            KeyedList& list = *m_ctx.views.FileList;
             for (int i = 0; i < list.count(); ++i) {
                 const ListItem row = list.itemAt(i);
                 if (isFileKey(row.key()))

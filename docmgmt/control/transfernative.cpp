@@ -1,6 +1,10 @@
 // Opening a stored file or a web link with the desktop's program, and the file list's double
 // click, which opens a folder, a file in the built-in viewer or a web link.
-#include "docmgmt/control/dossaroctrl.h"
+#include "docmgmt/control/transfercommands.h"
+
+#include "docmgmt/control/commandenabling.h"
+#include "docmgmt/control/controlcontext.h"
+#include "docmgmt/control/foldertree.h"
 
 #include "docmgmt/control/cachefolder.h"
 #include "docmgmt/dialogs/dialogfactory.h"
@@ -30,24 +34,6 @@
 namespace {
 
 const QString kUrl = QStringLiteral("URL");
-
-// Tells the control the button and place of each double click on the list's views, before the
-// view handles it: the view reports the double click without a press of its own.
-class DblClickRecorder final : public QObject {
-public:
-    DblClickRecorder(QObject* parent, std::function<void(const MouseArgs&)> record)
-        : QObject(parent), m_record(std::move(record)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonDblClick)
-            m_record(mouseArgs(static_cast<QMouseEvent*>(event)));
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void(const MouseArgs&)> m_record;
-};
 
 // The message of a failed open, by the shell's result; none for success and for a missing
 // association, whose answer is the program chooser.
@@ -90,35 +76,21 @@ bool copyToNamedFile(const QString& from, const QString& to) {
 
 } // namespace
 
-void DossaroCtrl::setupNativeOpen() {
-    connect(&m_views.menus.item(QStringLiteral("mnuOpenWithNative")), &MenuItem::Click, this,
-            [this] { trap(QStringLiteral("  "), [&] { OpenWithNativeViewer(); }); });
-    m_fileToolCommands.insert(QStringLiteral("nativeviewer"), [this] { OpenWithNativeViewer(); });
-    m_thumbnails->commands.openWithNativeViewer = [this] { OpenWithNativeViewer(); };
-
-    KeyedList* list = m_views.FileList;
-    auto* recorder =
-        new DblClickRecorder(list, [this](const MouseArgs& args) { m_listDblClick = args; });
-    for (QAbstractItemView* view : list->findChildren<QAbstractItemView*>())
-        view->viewport()->installEventFilter(recorder);
-    connect(list, &KeyedList::DblClick, this, [this] { FileList_DblClick(); });
-}
-
-void DossaroCtrl::OpenWithNativeViewer() {
+void TransferCommands::OpenWithNativeViewer() {
     setScreenMousePointer(MousePointer::Hourglass);
     trap(QStringLiteral(" Private Sub OpenWithNativeViewer() "), [&] {
-        const bool thumbnailView = m_ctx.currentView == Thumbnails;
+        const bool thumbnailView = m_ctx.currentView == ListView::Thumbnails;
         XmlNode element;
         QString sizeText, typeText;
         double size = 0;
         if (thumbnailView) {
-            for (const ThumbnailCell& cell : thumbnailCells().cells()) {
+            for (const ThumbnailCell& cell : m_ports.cells->cells()) {
                 if (cell.selected) {
                     element = m_ctx.folders.GetXMlNode(cell.key);
                     break;
                 }
             }
-        } else if (const ListItem item = m_views.FileList->selectedItem(); !item.isNull()) {
+        } else if (const ListItem item = m_ctx.views.FileList->selectedItem(); !item.isNull()) {
             element = m_ctx.folders.GetXMlNode(item.key());
             if (item.hasSubItem(QStringLiteral("size")))
                 sizeText = item.subItemText(QStringLiteral("size"));
@@ -159,7 +131,7 @@ void DossaroCtrl::OpenWithNativeViewer() {
         // Not cached: the download dialog fetches it hidden, without a request to the page; its
         // completion makes the named copy and opens it.
         std::shared_ptr<IDownloadForm> form =
-            m_services.dialogs ? m_services.dialogs->createDownloadForm() : nullptr;
+            m_ctx.services.dialogs ? m_ctx.services.dialogs->createDownloadForm() : nullptr;
         if (!form)
             raiseError(VbErr::CantCreate);
         m_channel.holdDownloadForm(form);
@@ -190,7 +162,7 @@ void DossaroCtrl::OpenWithNativeViewer() {
 
 // A hidden download that fails ends there: its error shows once, and a completion that still
 // arrives opens nothing. The dialog is unloaded once its own event has returned.
-void DossaroCtrl::endHiddenDownloadOnError(const std::shared_ptr<IDownloadForm>& form) {
+void TransferCommands::endHiddenDownloadOnError(const std::shared_ptr<IDownloadForm>& form) {
     auto relay = form->RaiseError;
     auto ended = std::make_shared<bool>(false);
     std::weak_ptr<IDownloadForm> weak = form;
@@ -211,8 +183,8 @@ void DossaroCtrl::endHiddenDownloadOnError(const std::shared_ptr<IDownloadForm>&
     };
 }
 
-void DossaroCtrl::OpenCachedCopy(const QString& sGUID, const QString& sName,
-                                 const QString& folder) {
+void TransferCommands::OpenCachedCopy(const QString& sGUID, const QString& sName,
+                                      const QString& folder) {
     if (!isServerObjectName(sGUID) || isServerObjectName(sName))
         raiseError(VbErr::BadFileName);
     const QString cacheFolder = folder.isEmpty() ? ::GetCachePath() : folder;
@@ -226,7 +198,7 @@ void DossaroCtrl::OpenCachedCopy(const QString& sGUID, const QString& sName,
     ExecuteFile(copy, false);
 }
 
-void DossaroCtrl::ExecuteFile(const QString& sPath, bool bIsURL) {
+void TransferCommands::ExecuteFile(const QString& sPath, bool bIsURL) {
     trap(QStringLiteral(" Private Sub ExecuteFile "), [&] {
         ShellService& desktop = shellService();
         ShellResult result = ShellResult::Other;
@@ -256,11 +228,11 @@ void DossaroCtrl::ExecuteFile(const QString& sPath, bool bIsURL) {
     });
 }
 
-void DossaroCtrl::FileList_DblClick() {
+void TransferCommands::FileList_DblClick() {
     trap(QStringLiteral(" Private Sub FileList_DblClick() "), [&] {
         if (m_listDblClick.button != 1)
             return;
-        KeyedList* list = m_views.FileList;
+        KeyedList* list = m_ctx.views.FileList;
         const ListItem item = list->hitTest(m_listDblClick.x, m_listDblClick.y);
         if (item.isNull())
             return;
@@ -268,7 +240,7 @@ void DossaroCtrl::FileList_DblClick() {
         m_enabling.SetUIState(KeyToType(key), key);
 
         if (ItemKey::isFolder(key)) {
-            KeyedTree* tree = m_views.FileTree;
+            KeyedTree* tree = m_ctx.views.FileTree;
             QTreeWidgetItem* node = tree->node(key);
             if (!m_ctx.hasItemRight(&cls_PermRequest::CanListContents)) {
                 MsgBox(m_ctx.GetString(QStringLiteral("DM.NotAcc"), item.text()) + vbCrLf + vbCrLf +

@@ -1,0 +1,61 @@
+// The control's host members for the transfers, each forwarded to the transfers part, and the
+// control as the upload wizard calls it back.
+#include "docmgmt/control/dossaroctrl.h"
+
+#include "platform/automation/vbarray.h"
+
+namespace {
+
+QStringList stringsOf(const QVariant& value) {
+    if (value.canConvert<VbStringArray>() && value.userType() == qMetaTypeId<VbStringArray>())
+        return value.value<VbStringArray>().items;
+    return value.toStringList();
+}
+
+} // namespace
+
+void DossaroCtrl::SetNextNumber(const QVariant& vNextNumber) {
+    m_transfers.SetNextNumber(vNextNumber);
+}
+
+void DossaroCtrl::GetNextNewFile() {
+    m_transfers.GetNextNewFile();
+}
+
+QVariant DossaroCtrl::UploadedFiles() const {
+    return m_transfers.UploadedFiles();
+}
+
+void DossaroCtrl::CompleteFileDownload(const QVariant& vXML) {
+    m_transfers.CompleteFileDownload(vXML);
+}
+
+void DossaroCtrl::OpenWithTessorViewer(const QVariant& vVersionID, const QVariant& IsHistory,
+                                       const QString& itemKey) {
+    m_transfers.OpenWithTessorViewer(vVersionID, IsHistory, itemKey);
+}
+
+void DossaroCtrl::OpenFileInTessorViewer(const QVariant& vXML) {
+    m_transfers.OpenFileInTessorViewer(vXML);
+}
+
+void DossaroCtrl::DeleteFiles(const QVariant& arrFiles) {
+    m_transfers.deleteFiles(stringsOf(arrFiles));
+}
+
+bool DossaroCtrl::vcStateOn() const {
+    return m_ctx.vcOn;
+}
+
+QString DossaroCtrl::currentXml() const {
+    return m_ctx.folders.CurrentXML();
+}
+
+QStringList DossaroCtrl::uploadedFiles() const {
+    const QVariant names = UploadedFiles();
+    return names.canConvert<VbStringArray>() ? names.value<VbStringArray>().items : QStringList();
+}
+
+int32_t DossaroCtrl::addThumbnail(const QString& sFileName, const QString& sGUID) {
+    return AddThumbnail(sFileName, sGUID);
+}

@@ -1,0 +1,126 @@
+// The transfers as one part of the control: its wiring (replies, menus, toolbar buttons, the
+// list's double click), the interfaces the other parts reach it through, and the deletion of
+// stored objects through the delete dialog.
+#include "docmgmt/control/transfercommands.h"
+
+#include "docmgmt/control/cachefolder.h"
+#include "docmgmt/control/controlcontext.h"
+#include "docmgmt/control/itemcommands.h"
+#include "docmgmt/control/vcwindows.h"
+#include "docmgmt/dialogs/dialogfactory.h"
+#include "platform/automation/vberror.h"
+#include "platform/forms/keyedlist.h"
+#include "platform/forms/menus.h"
+
+#include <QAbstractItemView>
+#include <QMouseEvent>
+
+namespace {
+
+// Tells the part the button and place of each double click on the list's views, before the view
+// handles it: the view reports the double click without a press of its own.
+class DblClickRecorder final : public QObject {
+public:
+    DblClickRecorder(QObject* parent, std::function<void(const MouseArgs&)> record)
+        : QObject(parent), m_record(std::move(record)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonDblClick)
+            m_record(mouseArgs(static_cast<QMouseEvent*>(event)));
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(const MouseArgs&)> m_record;
+};
+
+} // namespace
+
+TransferCommands::TransferCommands(ControlContext& ctx, Parts parts, Host host)
+    : m_ctx(ctx), m_channel(parts.channel), m_ports(parts.ports), m_layout(parts.layout),
+      m_enabling(parts.enabling), m_versionControl(parts.versionControl),
+      m_checkInOut(parts.checkInOut), m_vcWindows(parts.vcWindows),
+      m_viewerWindows(parts.viewerWindows), m_surface(host.surface), m_uploadHost(host.uploadHost),
+      m_viewerHost(host.viewerHost), m_userList(host.userList), m_modalViewer(host.modalViewer) {}
+
+void TransferCommands::setup(QHash<QString, std::function<void()>>& toolCommands) {
+    ReplyTable& replies = m_channel.replies();
+    replies.setHandler(16, [this](const QString& data) { SetNextNumber(data); });
+    replies.setHandler(33, [this](const QString& data) { CompleteFileDownload(data); });
+    replies.setHandler(13, [this](const QString& data) { OpenFileInTessorViewer(data); });
+
+    // A menu command runs under the control's trap, as the toolbar's dispatch runs a button's.
+    auto menuCommand = [this](const char* name, std::function<void()> command) {
+        connect(&m_ctx.views.menus.item(QLatin1String(name)), &MenuItem::Click, this,
+                [this, command] { trap(QStringLiteral("  "), command); });
+    };
+    menuCommand("mnuUpload", [this] { BeginUpload(QString()); });
+    menuCommand("mnuFileDownload", [this] { DownloadSelectedItems(QString(), -1, 0); });
+    menuCommand("mnuOpenWithTessor", [this] { OpenWithTessorViewer(0, false); });
+    menuCommand("mnuOpenWithNative", [this] { OpenWithNativeViewer(); });
+    toolCommands.insert(QStringLiteral("upload"), [this] { BeginUpload(QString()); });
+    toolCommands.insert(QStringLiteral("download"),
+                        [this] { DownloadSelectedItems(QString(), -1, 0); });
+    toolCommands.insert(QStringLiteral("tessorviewer"), [this] { OpenWithTessorViewer(0, false); });
+    toolCommands.insert(QStringLiteral("nativeviewer"), [this] { OpenWithNativeViewer(); });
+}
+
+void TransferCommands::connectListDoubleClick(FolderTree& tree) {
+    m_folderTree = &tree;
+    KeyedList* list = m_ctx.views.FileList;
+    auto* recorder =
+        new DblClickRecorder(this, [this](const MouseArgs& args) { m_listDblClick = args; });
+    for (QAbstractItemView* view : list->findChildren<QAbstractItemView*>())
+        view->viewport()->installEventFilter(recorder);
+    connect(list, &KeyedList::DblClick, this, [this] { FileList_DblClick(); });
+}
+
+bool TransferCommands::downloadSelectedItems(const QString& objectName, double size, int16_t mode) {
+    return DownloadSelectedItems(objectName, size, mode);
+}
+
+void TransferCommands::beginUpload(const QString& checkInList) {
+    BeginUpload(checkInList);
+}
+
+// The delete dialog deletes the objects on the server and unloads itself; only server object
+// names go to it.
+void TransferCommands::deleteFiles(const QStringList& names) {
+    trap(QStringLiteral("  "), [&] {
+        QStringList guids;
+        for (const QString& name : names) {
+            if (isServerObjectName(name))
+                guids.append(name);
+            else
+                qCWarning(lcStore, "dropped a name that is no server object name");
+        }
+        if (guids.isEmpty())
+            return;
+        std::shared_ptr<IDeleteForm> form =
+            m_ctx.services.dialogs ? m_ctx.services.dialogs->createDeleteForm() : nullptr;
+        if (!form)
+            raiseError(VbErr::CantCreate);
+        m_channel.holdDeleteForm(form);
+        form->settings.IsUsingSSL = m_ctx.folders.session().IsUsingSSL;
+        form->settings.LanguageObject = m_ctx.lang;
+        form->GUIDs = guids;
+        form->progressMax = int32_t(guids.size());
+        form->settings.ServerPath = m_ctx.serverPath;
+        form->settings.ProxyPassword = m_ctx.proxyPassword;
+        form->settings.ProxyUser = m_ctx.proxyUser;
+        form->DeleteFiles();
+    });
+}
+
+void TransferCommands::requestVersion(const QString& versionId, const QString& itemKey) {
+    OpenWithTessorViewer(versionId, true, itemKey);
+}
+
+void TransferCommands::openVersion(const QString& vXML) {
+    OpenFileInTessorViewer(vXML);
+}
+
+void TransferCommands::versionOpenEnded() {
+    m_vcWindows.historyOpenEnded();
+}

@@ -1,0 +1,165 @@
+#pragma once
+
+#include "docmgmt/control/commandports.h"
+#include "docmgmt/control/controlchannel.h"
+#include "platform/forms/mouse.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class CheckInOut;
+class CommandEnabling;
+class ControlLayout;
+class FolderTree;
+class IDownloadForm;
+class IUploadHost;
+class QWidget;
+class VCWindows;
+class VersionControl;
+class ViewerWindowHost;
+class ViewerWindows;
+struct ControlContext;
+
+// The control's transfers: the upload wizard, the download dialog (the user's downloads and the
+// hidden ones an open starts), the open in the built-in viewer (actions 13 and 31, the open step,
+// action 20) and the open with the desktop's program, with the file list's double click that
+// leads to them. It registers its page replies (13, 16, 33), its menu commands and toolbar
+// buttons, and owns the state of an open under way. Errors are reported to the page through the
+// channel's trap, never raised to the caller.
+class TransferCommands final : public QObject,
+                               public CommandTransfers,
+                               public HistoryOpen,
+                               public FileOpen {
+public:
+    // The other parts the transfers reach, each only stored.
+    struct Parts {
+        ControlChannel& channel;
+        // The list pane, the thumbnail cells and the history open as the commands reach them.
+        CommandPorts& ports;
+        ControlLayout& layout;
+        CommandEnabling& enabling;
+        VersionControl& versionControl;
+        CheckInOut& checkInOut;
+        VCWindows& vcWindows;
+        ViewerWindows& viewerWindows;
+    };
+    // The control's side: its widget (the pointer shapes), what the upload wizard and a viewer
+    // window call back, and the host's user list and modal-viewer setting (read at each use).
+    struct Host {
+        QWidget& surface;
+        IUploadHost& uploadHost;
+        ViewerWindowHost& viewerHost;
+        const QVariant& userList;
+        const bool& modalViewer;
+    };
+
+    TransferCommands(ControlContext& ctx, Parts parts, Host host);
+
+    // Registers the replies 13, 16 and 33, the menu commands and the toolbar buttons (upload,
+    // download, tessorviewer, nativeviewer) in toolCommands.
+    void setup(QHash<QString, std::function<void()>>& toolCommands);
+    // Follows the file list's double clicks; a folder opens in tree.
+    void connectListDoubleClick(FolderTree& tree);
+
+    // ---- upload ----
+    // The upload wizard over the listed folder: a check-in when the list is given and version
+    // control is on; a wizard already open comes to the front instead.
+    void BeginUpload(const QString& sCheckInList);
+    // The page's next sequential number and its request for the wizard's next file; without a
+    // wizard they report 91.
+    void SetNextNumber(const QVariant& vNextNumber);
+    void GetNextNewFile();
+    // The names of the listed files (the cells' in the thumbnail view); Null when there are none.
+    QVariant UploadedFiles() const;
+
+    // ---- download ----
+    // Downloads the selected files (sGUID given: the one history file under that object name)
+    // into a folder the user picks; tells whether the download was started.
+    bool DownloadSelectedItems(const QString& sGUID, double dblSize, int16_t iMode);
+    // The page's answer to action 33: starts the held download dialog's transfer.
+    void CompleteFileDownload(const QVariant& vXML);
+
+    // ---- open in the built-in viewer ----
+    // A non-empty itemKey names the file to request instead of the selection (a history's file).
+    void OpenWithTessorViewer(const QVariant& vVersionID = 0, const QVariant& IsHistory = false,
+                              const QString& itemKey = QString());
+    // The open step: fetches what the cache lacks (hidden download), then opens a viewer window.
+    void OpenFileInTessorViewer(const QVariant& vXML);
+
+    // ---- open with the desktop's program ----
+    // Opens the selected file (or web link) with the desktop's program: from the cache folder
+    // when its body lies there, else after a hidden download.
+    void OpenWithNativeViewer();
+    // Copies the cached body sGUID to the copy named sName in the cache folder, replacing an
+    // older one, and opens that copy with ExecuteFile; a failed copy opens nothing and shows the
+    // file-not-found box. Raises 52 for a GUID that is no object name or a name that is no plain
+    // file name or has an object name's form.
+    // The copy is made in `folder`, the cache folder when empty.
+    void OpenCachedCopy(const QString& sGUID, const QString& sName,
+                        const QString& folder = QString());
+    // Opens a local file, or with bIsURL a web address, with the desktop's program.
+    void ExecuteFile(const QString& sPath, bool bIsURL);
+    // The file list's double click: opens the folder, file or web link under the double click.
+    void FileList_DblClick();
+
+    // CommandTransfers
+    bool downloadSelectedItems(const QString& objectName, double size, int16_t mode) override;
+    void beginUpload(const QString& checkInList) override;
+    void deleteFiles(const QStringList& names) override;
+    // HistoryOpen: a history version goes through the same request step, for the history's file.
+    void requestVersion(const QString& versionId, const QString& itemKey) override;
+    void openVersion(const QString& vXML) override;
+    void versionOpenEnded() override;
+    // FileOpen
+    void openSelectedInViewer() override { OpenWithTessorViewer(0, false); }
+    void openWithNativeViewer() override { OpenWithNativeViewer(); }
+
+private:
+    // The control's trap: errors reach the page; true when body ran to its end.
+    template <class Body> bool trap(const QString& location, Body&& body) const {
+        return m_channel.trapBody(location, std::forward<Body>(body));
+    }
+    void raiseAction(int16_t action, const QString& data) const {
+        m_channel.raiseAction(action, data);
+    }
+
+    void mUploadForm_NewFile(const QString& sXML);
+    void mUploadForm_GetNextNumber();
+    void mUploadForm_UpdateThumbnails(const QString& vXML);
+    // The download dialog's progress and completion, for every use of it.
+    void mDownloadForm_ChunkCompleted(int16_t iTotChunks, int16_t iChunkNum);
+    void mDownloadForm_DownloadComplete(const QString& sKey);
+    void endHiddenDownloadOnError(const std::shared_ptr<IDownloadForm>& form);
+    // The open step's work; true when it ended waiting for the hidden download.
+    bool openStepWaits(const QString& vXML);
+    void openDownload_RaiseError(const std::shared_ptr<IDownloadForm>& form, const QString& vXML);
+    void historyOpenEnded();
+
+    ControlContext& m_ctx;
+    ControlChannel& m_channel;
+    CommandPorts& m_ports;
+    ControlLayout& m_layout;
+    CommandEnabling& m_enabling;
+    VersionControl& m_versionControl;
+    CheckInOut& m_checkInOut;
+    VCWindows& m_vcWindows;
+    ViewerWindows& m_viewerWindows;
+    QWidget& m_surface;
+    IUploadHost& m_uploadHost;
+    ViewerWindowHost& m_viewerHost;
+    const QVariant& m_userList;
+    const bool& m_modalViewer;
+    FolderTree* m_folderTree = nullptr;
+
+    MouseArgs m_listDblClick; // the button and place of the list's last double click
+    // The open under way came from action 31; an open ended by a failed hidden download ignores
+    // the open step until the next request.
+    bool m_openFromHistory = false;
+    bool m_openAbandoned = false;
+};
