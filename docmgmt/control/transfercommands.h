@@ -30,8 +30,8 @@ struct ControlContext;
 // hidden ones an open starts), the open in the built-in viewer (actions 13 and 31, the open step,
 // action 20) and the open with the desktop's program, with the file list's double click that
 // leads to them. It registers its page replies (13, 16, 33), its menu commands and toolbar
-// buttons, and owns the state of an open under way. Errors are reported to the page through the
-// channel's trap, never raised to the caller.
+// buttons, and owns the state of an open under way. The commands report their errors through the
+// control's trap (to the page; a download's error to the user) unless a member says it raises.
 class TransferCommands final : public QObject,
                                public CommandTransfers,
                                public HistoryOpen,

@@ -3,14 +3,12 @@
 // it (the user's downloads, and the hidden ones that open a file).
 #include "docmgmt/control/transfercommands.h"
 
+#include "docmgmt/control/cachefolder.h"
 #include "docmgmt/control/checkinout.h"
 #include "docmgmt/control/commandenabling.h"
 #include "docmgmt/control/controlcontext.h"
 #include "docmgmt/control/vcwindows.h"
 #include "docmgmt/control/versioncontrol.h"
-
-#include "docmgmt/control/cachefolder.h"
-
 #include "docmgmt/dialogs/dialogfactory.h"
 #include "docmgmt/dialogs/permrequest.h"
 #include "platform/automation/filesize.h"

@@ -2,11 +2,10 @@
 // click, which opens a folder, a file in the built-in viewer or a web link.
 #include "docmgmt/control/transfercommands.h"
 
+#include "docmgmt/control/cachefolder.h"
 #include "docmgmt/control/commandenabling.h"
 #include "docmgmt/control/controlcontext.h"
 #include "docmgmt/control/foldertree.h"
-
-#include "docmgmt/control/cachefolder.h"
 #include "docmgmt/dialogs/dialogfactory.h"
 #include "docmgmt/dialogs/permrequest.h"
 #include "docmgmt/model/itemkeys.h"
@@ -17,17 +16,11 @@
 #include "platform/forms/filedialog.h"
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/keyedtree.h"
-#include "platform/forms/menus.h"
-#include "platform/forms/mouse.h"
 #include "platform/forms/msgbox.h"
-#include "platform/forms/toolbar.h"
 #include "platform/shell/shellopen.h"
 
-#include <QAbstractItemView>
 #include <QFile>
 #include <QFileInfo>
-#include <QMouseEvent>
-#include <QPointer>
 #include <QTimer>
 #include <filesystem>
 

@@ -1,12 +1,12 @@
 // Opening a stored file in the built-in viewer: the request (actions 13 and 31), the open step
 // that makes sure the body and its references are in the cache (the hidden download, action 33)
 // and then opens a viewer window (action 20).
-#include "docmgmt/control/cachefolder.h"
-#include "docmgmt/control/frmviewer.h"
 #include "docmgmt/control/transfercommands.h"
 
+#include "docmgmt/control/cachefolder.h"
 #include "docmgmt/control/controlcontext.h"
 #include "docmgmt/control/controllayout.h"
+#include "docmgmt/control/frmviewer.h"
 #include "docmgmt/control/vcwindows.h"
 #include "docmgmt/control/viewerwindows.h"
 #include "docmgmt/dialogs/dialogfactory.h"

@@ -5,7 +5,6 @@
 
 #include "docmgmt/control/controlcontext.h"
 #include "docmgmt/control/vcwindows.h"
-
 #include "docmgmt/dialogs/dialogfactory.h"
 #include "docmgmt/dialogs/permhelper.h"
 #include "docmgmt/dialogs/permrequest.h"
