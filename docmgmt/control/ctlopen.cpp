@@ -210,7 +210,7 @@ bool DossaroCtrl::openStepWaits(const QString& received) {
 
     QString currentName;
     XmlDocument users;
-    if (users.loadXML(m_xmlUserList.toString())) {
+    if (users.loadXML(m_ctx.xmlUserList.toString())) {
         const QString uploaderId = element.attribute(QStringLiteral("UserID"));
         const int32_t currentId = m_ctx.folders.session().CurrentUserID;
         for (const XmlNode& user : users.getElementsByTagName(QStringLiteral("User"))) {

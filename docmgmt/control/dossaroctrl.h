@@ -127,7 +127,7 @@ public:
     QString xml() const { return m_xml; }
     void setXml(const QString& value);
     void setXmlSubTree(const QString& value);
-    QVariant XMLUserList() const { return m_xmlUserList; }
+    QVariant XMLUserList() const { return m_ctx.xmlUserList; }
     void setXMLUserList(const QVariant& value);
     QVariant XMLLanguage() const { return m_xmlLanguage; }
     void setXMLLanguage(const QVariant& value);
@@ -404,17 +404,22 @@ private:
     CommandPorts m_ports{Port<ListPane>(m_fileList), Port<CommandTransfers>(*this),
                          Port<HistoryOpen>(*this), Port<ThumbnailCells>(noThumbnailCells()),
                          Port<FileOpen>(*this)};
-    CheckInOut m_checkInOut{*this, m_ports};
-    VCWindows m_vcWindows{*this, m_ports};
-    RightsCommands m_rightsCommands{*this, m_ports};
-    ProxyCheck m_proxyCheck{*this};
+    // The tree and the node updates are made here, before the parts that take them.
+    std::unique_ptr<FolderTree> m_folderTree =
+        std::make_unique<FolderTree>(m_ctx, m_fileList, m_enabling, m_layout, *this);
+    std::unique_ptr<NodeUpdates> m_nodeUpdates =
+        std::make_unique<NodeUpdates>(m_ctx.folders, m_channel, m_fileList, *m_folderTree,
+                                      static_cast<NodeUpdateRules&>(*this), m_messageBox);
+    CheckInOut m_checkInOut{m_ctx, m_versionControl, *m_nodeUpdates, m_ports};
+    VCWindows m_vcWindows{m_ctx, m_versionControl, *m_nodeUpdates, m_ports};
+    RightsCommands m_rightsCommands{m_ctx, m_channel, m_ports};
+    ProxyCheck m_proxyCheck{m_ctx};
     LinkedFiles m_links;
     FindPane m_find;
 
     // Host-set fields.
     QString m_xml;
     QString m_xmlSubTree;
-    QVariant m_xmlUserList = QString();
     QVariant m_xmlLanguage = QString();
     bool m_modalViewer = false;
     QVariant m_canSubscribe;
@@ -422,8 +427,6 @@ private:
     int16_t m_height = 0;
 
     // Live state.
-    std::unique_ptr<FolderTree> m_folderTree;
-    std::unique_ptr<NodeUpdates> m_nodeUpdates;
     std::unique_ptr<ItemCommands> m_itemCommands;
     std::shared_ptr<IConnector> mConn;
     ViewerWindows m_viewerWindows{m_channel};
