@@ -3,6 +3,7 @@
 #include "docmgmt/control/checkinout.h"
 #include "docmgmt/control/commandenabling.h"
 #include "docmgmt/control/commandports.h"
+#include "docmgmt/control/controlcaptions.h"
 #include "docmgmt/control/controlchannel.h"
 #include "docmgmt/control/controlcontext.h"
 #include "docmgmt/control/controllayout.h"
@@ -66,8 +67,7 @@ class DossaroCtrl : public QWidget,
                     private HistoryOpen,
                     private FileOpen,
                     private ThumbnailCells,
-                    private LinkedFilesHost,
-                    private VersionControlHost {
+                    private LinkedFilesHost {
     Q_OBJECT
     Q_PROPERTY(QString ProxyUser READ letOnlyText WRITE setProxyUser)
     Q_PROPERTY(QString ProxyPassword READ letOnlyText WRITE setProxyPassword)
@@ -152,7 +152,7 @@ public:
     Q_INVOKABLE void mViewerForm_DeleteRedlines(const QVariant& vXML);
     Q_INVOKABLE void mViewerForm_RaiseError(const QVariant& vXML);
     Q_INVOKABLE void mViewerForm_SendRedlinesToServer(const QVariant& vXML);
-    Q_INVOKABLE void SetLanguageStrings();
+    Q_INVOKABLE void SetLanguageStrings() { m_captions.SetLanguage(); }
     // A non-empty itemKey names the file to request instead of the selection (a history's file).
     Q_INVOKABLE void OpenWithTessorViewer(const QVariant& vVersionID = 0,
                                           const QVariant& IsHistory = false,
@@ -360,12 +360,8 @@ private:
     void deleteNodesFromUI(const QString& xml) override;
     void getNextNewFile() override;
     void updateCheckIn(const QString& checkedIn) override;
-    // What version control asks of the control (ctlcaptions.cpp).
-    void applyCaptions() override;
     FindPane::Hooks findHooks();
     void onFileToolClick(const QString& key);
-    // Captions (ctlcaptions.cpp).
-    void SetLanguage();
 
     // The upload and download commands (ctlupload.cpp, ctldownload.cpp).
     void setupUploadCommands();
@@ -395,7 +391,8 @@ private:
                              [this](const QVariant& action, const QVariant& data) {
                                  emit SendDataToServer(action, data);
                              }};
-    VersionControl m_versionControl{m_ctx, *this};
+    ControlCaptions m_captions{m_ctx};
+    VersionControl m_versionControl{m_ctx, m_captions};
     VersionUpdatesSlot m_versionUpdates{m_versionControl};
     CommandEnabling m_enabling{m_ctx, m_versionUpdates};
     ControlLayout m_layout;
