@@ -1,8 +1,11 @@
 // Check-out, undo and check-in, and the replies that apply them.
 #include "docmgmt/control/checkinout.h"
-#include "docmgmt/control/dossaroctrl.h"
+#include "docmgmt/control/commandenabling.h"
+#include "docmgmt/control/commandports.h"
+#include "docmgmt/control/versioncontrol.h"
 
 #include "docmgmt/dialogs/permrequest.h"
+#include "docmgmt/model/nodeupdates.h"
 #include "docmgmt/model/replyreaders.h"
 #include "docmgmt/model/replytable.h"
 #include "platform/automation/vbconvert.h"
@@ -31,13 +34,13 @@ void setSubItem(ListItem& row, const QString& key, const QString& text) {
 
 bool CheckInOut::checkedOutToSessionUser(const XmlNode& element) const {
     const QString holder = element.attribute(kCheckedOutToUserID);
-    return !holder.isEmpty() && holder == QString::number(m_ctrl.folders().session().CurrentUserID);
+    return !holder.isEmpty() && holder == QString::number(m_ctx.folders.session().CurrentUserID);
 }
 
 void CheckInOut::CheckOutNodes() {
-    ControlContext& ctx = m_ctrl.context();
+    ControlContext& ctx = m_ctx;
     ctx.page.trap(QStringLiteral(" CheckOutNodes "), [&] {
-        NodeUpdates& pending = m_ctrl.nodeUpdates();
+        NodeUpdates& pending = m_nodeUpdates;
         pending.PendingNodes.clear();
         pending.PendingGUIDs.clear();
         QList<XmlNode> collected;
@@ -104,11 +107,11 @@ void CheckInOut::CheckOutNodes() {
 
         if (answer == MsgBoxResult::vbYes) {
             // The request waits for the copies; a download that does not start keeps nothing.
-            QString& kept = m_ctrl.versionControl().pendingCheckOut();
+            QString& kept = m_versionControl.pendingCheckOut();
             kept = text;
             const bool started = m_ports.transfers->downloadSelectedItems(QString(), -1, 1);
             if (!started)
-                m_ctrl.versionControl().pendingCheckOut().clear();
+                m_versionControl.pendingCheckOut().clear();
         } else if (answer == MsgBoxResult::vbNo) {
             ctx.page.raiseAction(23, text);
         }
@@ -116,7 +119,7 @@ void CheckInOut::CheckOutNodes() {
 }
 
 void CheckInOut::UndoCheckOut() {
-    ControlContext& ctx = m_ctrl.context();
+    ControlContext& ctx = m_ctx;
     ctx.page.trap(QStringLiteral(" UndoCheckOut() "), [&] {
         XmlDocument request;
         XmlNode root = request.appendChild(request.createElement(QStringLiteral("Undo")));
@@ -146,7 +149,7 @@ void CheckInOut::UndoCheckOut() {
                    ctx.GetString(QStringLiteral("DM.VC.ConfUndoTitle"))) != MsgBoxResult::vbYes)
             return;
         ctx.page.raiseAction(26, request.xml());
-        m_ctrl.versionControl().pendingCheckOut().clear();
+        m_versionControl.pendingCheckOut().clear();
     });
 }
 
@@ -156,12 +159,12 @@ void CheckInOut::registerReplies(ReplyTable& replies) {
 }
 
 void CheckInOut::CheckIn() {
-    ControlContext& ctx = m_ctrl.context();
+    ControlContext& ctx = m_ctx;
     ctx.page.trap(QStringLiteral(" CheckIn "), [&] {
         QList<XmlNode> taken;
         if (ctx.currentView == ListView::Thumbnails) {
-            m_ctrl.nodeUpdates().PendingNodes.clear();
-            m_ctrl.nodeUpdates().PendingGUIDs.clear();
+            m_nodeUpdates.PendingNodes.clear();
+            m_nodeUpdates.PendingGUIDs.clear();
             for (const ThumbnailCell& cell : m_ports.cells->cells())
                 if (cell.selected)
                     taken << ctx.folders.GetXMlNode(cell.key);
@@ -189,7 +192,7 @@ void CheckInOut::CheckIn() {
 }
 
 void CheckInOut::UpdateInOut(const QString& vData, int iMode) {
-    ControlContext& ctx = m_ctrl.context();
+    ControlContext& ctx = m_ctx;
     ctx.page.trap(QStringLiteral(" UpdateInOut "), [&] {
         FolderDocument& folders = ctx.folders;
         const bool thumbnails = ctx.currentView == ListView::Thumbnails;
@@ -238,7 +241,7 @@ void CheckInOut::UpdateInOut(const QString& vData, int iMode) {
 }
 
 void CheckInOut::UpdateCheckIn(const QString& sXML) {
-    ControlContext& ctx = m_ctrl.context();
+    ControlContext& ctx = m_ctx;
     ctx.page.trap(QStringLiteral(" Private Sub UpdateCheckIn "), [&] {
         const CheckedIn f = readCheckedIn(sXML);
         const QString& id = f.id;
@@ -256,7 +259,7 @@ void CheckInOut::UpdateCheckIn(const QString& sXML) {
             for (const XmlNode& element : elements)
                 folders.setAttribute(element, QStringLiteral("VersionNumber"), nextVersion);
         } else {
-            m_ctrl.versionControl().pendingCheckOut().clear();
+            m_versionControl.pendingCheckOut().clear();
             if (!row.isNull()) {
                 setSubItem(row, kCheckedOutTo, QString());
                 setSubItem(row, QStringLiteral("VersionNumber"), nextVersion);

@@ -2,9 +2,11 @@
 
 #include <QString>
 
-class DossaroCtrl;
+class NodeUpdates;
 class ReplyTable;
+class VersionControl;
 struct CommandPorts;
+struct ControlContext;
 class XmlNode;
 
 // Check-out, undo and check-in: the three version-control commands, and the replies that
@@ -14,8 +16,13 @@ class XmlNode;
 // "CurrentUserID"; a check-out reply records that user. The server stays the authority.
 class CheckInOut {
 public:
-    // The ports are the control's: the list, the transfers, the history open and the cells.
-    CheckInOut(DossaroCtrl& ctrl, CommandPorts& ports) : m_ctrl(ctrl), m_ports(ports) {}
+    // Version control keeps the check-out request while its copies download; the node updates
+    // hold the pending elements and server object names a check-out collects; the ports are the
+    // control's: the list, the transfers, the history open and the cells. All are only stored.
+    CheckInOut(ControlContext& ctx, VersionControl& versionControl, NodeUpdates& nodeUpdates,
+               CommandPorts& ports)
+        : m_ctx(ctx), m_versionControl(versionControl), m_nodeUpdates(nodeUpdates), m_ports(ports) {
+    }
 
     void CheckOutNodes();
     void UndoCheckOut();
@@ -34,7 +41,9 @@ public:
     bool checkedOutToSessionUser(const XmlNode& element) const;
 
 private:
-    DossaroCtrl& m_ctrl;
+    ControlContext& m_ctx;
+    VersionControl& m_versionControl;
+    NodeUpdates& m_nodeUpdates;
     CommandPorts& m_ports;
     bool m_checkOutStarted = false;
 };

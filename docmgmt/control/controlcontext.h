@@ -7,6 +7,7 @@
 #include "docmgmt/model/pagechannel.h"
 
 #include <QString>
+#include <QVariant>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -47,6 +48,9 @@ struct ControlContext {
     int lastButton = 0; // the last mouse button pressed on the tree or the list
     // The items of the last cut; null when there is nothing to paste.
     std::shared_ptr<col_ClipBoard> ClipBoard;
+    // The user list the host set (XMLUserList, or the saved properties' "xmlUserList"): the
+    // users the rights dialogs, the subscription and the listings name.
+    QVariant xmlUserList = QString();
     // The current user's name as the user list gives it (USERNAME and the listings set it).
     QString currentUserName;
     // The store's address and the proxy credentials every transfer gets (the host's ServerPath,

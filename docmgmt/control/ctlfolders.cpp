@@ -14,15 +14,11 @@
 #include "platform/forms/twips.h"
 
 void DossaroCtrl::setupFolderTree() {
-    m_folderTree = std::make_unique<FolderTree>(m_ctx, m_fileList, m_enabling, m_layout, *this);
     m_channel.replies().setHandler(3, [this](const QString& data) { setXmlSubTree(data); });
     setupNodeUpdates();
 }
 
 void DossaroCtrl::setupNodeUpdates() {
-    NodeUpdateRules& rules = *this;
-    m_nodeUpdates = std::make_unique<NodeUpdates>(m_ctx.folders, m_channel, m_fileList,
-                                                  *m_folderTree, rules, m_messageBox);
     m_nodeUpdates->registerReplies(m_channel.replies());
     m_fileToolCommands.insert(QStringLiteral("newfolder"),
                               [this] { m_nodeUpdates->RequestNewFolder(); });

@@ -27,7 +27,7 @@ DossaroCtrl::DossaroCtrl(QWidget* parent, ControlServices services)
     : QWidget(parent), m_services(std::move(services)), m_views(this),
       m_layout(m_ctx, *this, m_versionUpdates,
                [this](int row) { m_fileList.FileList_ItemClick(m_views.FileList->itemAt(row)); }),
-      m_fileList(m_ctx, m_enabling, [this] { return m_xmlUserList.toString(); }),
+      m_fileList(m_ctx, m_enabling, [this] { return m_ctx.xmlUserList.toString(); }),
       m_links(m_ctx, *this), m_find(m_ctx, *this, findHooks()) {
     setObjectName(QStringLiteral("DossaroCtrl"));
     resize(twipsToPixels(kDesignWidth), twipsToPixels(kDesignHeight));
@@ -125,7 +125,7 @@ void DossaroCtrl::ReadProperties(const QVariantMap& bag) {
     auto read = [&](const char* name) { return bag.value(QLatin1String(name), QString()); };
     m_xml = read("xml").toString();
     m_xmlSubTree = read("xmlSubTree").toString();
-    m_xmlUserList = read("xmlUserList");
+    m_ctx.xmlUserList = read("xmlUserList");
     m_xmlLanguage = read("XMLLanguage");
     m_ctx.serverPath = read("ServerPath").toString();
 }

@@ -3,6 +3,7 @@
 #include "docmgmt/control/checkinout.h"
 #include "docmgmt/control/commandenabling.h"
 #include "docmgmt/control/commandports.h"
+#include "docmgmt/control/controlcaptions.h"
 #include "docmgmt/control/controlchannel.h"
 #include "docmgmt/control/controlcontext.h"
 #include "docmgmt/control/controllayout.h"
@@ -66,8 +67,7 @@ class DossaroCtrl : public QWidget,
                     private NodeUpdateRules,
                     private ViewerWindowHost,
                     private ThumbnailCells,
-                    private LinkedFilesHost,
-                    private VersionControlHost {
+                    private LinkedFilesHost {
     Q_OBJECT
     Q_PROPERTY(QString ProxyUser READ letOnlyText WRITE setProxyUser)
     Q_PROPERTY(QString ProxyPassword READ letOnlyText WRITE setProxyPassword)
@@ -127,7 +127,7 @@ public:
     QString xml() const { return m_xml; }
     void setXml(const QString& value);
     void setXmlSubTree(const QString& value);
-    QVariant XMLUserList() const { return m_xmlUserList; }
+    QVariant XMLUserList() const { return m_ctx.xmlUserList; }
     void setXMLUserList(const QVariant& value);
     QVariant XMLLanguage() const { return m_xmlLanguage; }
     void setXMLLanguage(const QVariant& value);
@@ -152,7 +152,7 @@ public:
     Q_INVOKABLE void mViewerForm_DeleteRedlines(const QVariant& vXML) override;
     Q_INVOKABLE void mViewerForm_RaiseError(const QVariant& vXML) override;
     Q_INVOKABLE void mViewerForm_SendRedlinesToServer(const QVariant& vXML) override;
-    Q_INVOKABLE void SetLanguageStrings();
+    Q_INVOKABLE void SetLanguageStrings() { m_captions.SetLanguage(); }
     // A non-empty itemKey names the file to request instead of the selection (a history's file).
     Q_INVOKABLE void OpenWithTessorViewer(const QVariant& vVersionID = 0,
                                           const QVariant& IsHistory = false,
@@ -334,12 +334,8 @@ private:
     void deleteNodesFromUI(const QString& xml) override;
     void getNextNewFile() override;
     void updateCheckIn(const QString& checkedIn) override;
-    // What version control asks of the control (ctlcaptions.cpp).
-    void applyCaptions() override;
     FindPane::Hooks findHooks();
     void onFileToolClick(const QString& key);
-    // Captions (ctlcaptions.cpp).
-    void SetLanguage();
 
     ControlServices m_services;
     FormsMessageBox m_messageBox;
@@ -351,7 +347,8 @@ private:
                              [this](const QVariant& action, const QVariant& data) {
                                  emit SendDataToServer(action, data);
                              }};
-    VersionControl m_versionControl{m_ctx, *this};
+    ControlCaptions m_captions{m_ctx};
+    VersionControl m_versionControl{m_ctx, m_captions};
     VersionUpdatesSlot m_versionUpdates{m_versionControl};
     CommandEnabling m_enabling{m_ctx, m_versionUpdates};
     ControlLayout m_layout;
@@ -361,21 +358,26 @@ private:
     TransferCommands m_transfers{m_ctx,
                                  {m_channel, m_ports, m_layout, m_enabling, m_versionControl,
                                   m_checkInOut, m_vcWindows, m_viewerWindows},
-                                 {*this, *this, *this, m_xmlUserList, m_modalViewer}};
+                                 {*this, *this, *this, m_modalViewer}};
     CommandPorts m_ports{Port<ListPane>(m_fileList), Port<CommandTransfers>(m_transfers),
                          Port<HistoryOpen>(m_transfers), Port<ThumbnailCells>(noThumbnailCells()),
                          Port<FileOpen>(m_transfers)};
-    CheckInOut m_checkInOut{*this, m_ports};
-    VCWindows m_vcWindows{*this, m_ports};
-    RightsCommands m_rightsCommands{*this, m_ports};
-    ProxyCheck m_proxyCheck{*this};
+    // The tree and the node updates are made here, before the parts that take them.
+    std::unique_ptr<FolderTree> m_folderTree =
+        std::make_unique<FolderTree>(m_ctx, m_fileList, m_enabling, m_layout, *this);
+    std::unique_ptr<NodeUpdates> m_nodeUpdates =
+        std::make_unique<NodeUpdates>(m_ctx.folders, m_channel, m_fileList, *m_folderTree,
+                                      static_cast<NodeUpdateRules&>(*this), m_messageBox);
+    CheckInOut m_checkInOut{m_ctx, m_versionControl, *m_nodeUpdates, m_ports};
+    VCWindows m_vcWindows{m_ctx, m_versionControl, *m_nodeUpdates, m_ports};
+    RightsCommands m_rightsCommands{m_ctx, m_channel, m_ports};
+    ProxyCheck m_proxyCheck{m_ctx};
     LinkedFiles m_links;
     FindPane m_find;
 
     // Host-set fields.
     QString m_xml;
     QString m_xmlSubTree;
-    QVariant m_xmlUserList = QString();
     QVariant m_xmlLanguage = QString();
     bool m_modalViewer = false;
     QVariant m_canSubscribe;
@@ -383,8 +385,6 @@ private:
     int16_t m_height = 0;
 
     // Live state.
-    std::unique_ptr<FolderTree> m_folderTree;
-    std::unique_ptr<NodeUpdates> m_nodeUpdates;
     std::unique_ptr<ItemCommands> m_itemCommands;
     std::shared_ptr<IConnector> mConn;
     ViewerWindows m_viewerWindows{m_channel};

@@ -47,9 +47,9 @@ void DossaroCtrl::setXml(const QString& value) {
 
 void DossaroCtrl::setXMLUserList(const QVariant& value) {
     trap(kAccessor, [&] {
-        m_xmlUserList = replaceChrStar(value.toString());
+        m_ctx.xmlUserList = replaceChrStar(value.toString());
         emit PropertyChanged(QStringLiteral("XMLUserList"));
-        m_ctx.currentUserName = USERNAME(m_xmlUserList.toString());
+        m_ctx.currentUserName = USERNAME(m_ctx.xmlUserList.toString());
     });
 }
 
@@ -110,7 +110,7 @@ QString DossaroCtrl::USERNAME(const QString& sUsers) {
     QString result;
     const bool ok = trap(QStringLiteral(" USERNAME"), [&] {
         XmlDocument users;
-        users.loadXML(sUsers.isEmpty() ? m_xmlUserList.toString() : sUsers);
+        users.loadXML(sUsers.isEmpty() ? m_ctx.xmlUserList.toString() : sUsers);
         const XmlNode root = m_ctx.folders.root();
         const int32_t userId = root ? CLng(root.attribute(QStringLiteral("CurrentUserID"))) : 0;
         // The id is an integer here, so the expression holds no outside text.

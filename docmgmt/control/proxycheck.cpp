@@ -1,10 +1,11 @@
 // The proxy check on show.
 #include "docmgmt/control/proxycheck.h"
-#include "docmgmt/control/dossaroctrl.h"
+#include "docmgmt/control/controlcontext.h"
 
 #include "docmgmt/dialogs/dialogfactory.h"
 #include "kit/credentialscheme.h"
 #include "platform/automation/vbconvert.h"
+#include "platform/automation/vberror.h"
 #include "platform/forms/msgbox.h"
 #include "platform/http/httpsettings.h"
 #include "transfer/itransfer.h"
@@ -25,10 +26,10 @@ bool proxyAppliesToServer(const QString& serverPath, bool secure) {
 }
 
 void ProxyCheck::CheckProxy(const QString& serverPath) {
-    ControlContext& ctx = m_ctrl.context();
+    ControlContext& ctx = m_ctx;
     std::shared_ptr<ITransfer> transfer;
     ctx.page.trap(QStringLiteral(" CheckProxy "), [&] {
-        const ControlServices& services = m_ctrl.context().services;
+        const ControlServices& services = ctx.services;
         const bool proxied =
             services.connectedThroughProxy
                 ? services.connectedThroughProxy()
@@ -46,8 +47,8 @@ void ProxyCheck::CheckProxy(const QString& serverPath) {
             UnscrambleCredentials(user, password, stored,
                                   root.attribute(QStringLiteral("SessionID")).trimmed(), scheme);
         auto keep = [&] {
-            m_ctrl.setProxyUser(user);
-            m_ctrl.setProxyPassword(password);
+            ctx.proxyUser = user;
+            ctx.proxyPassword = password;
         };
         keep();
         bool passed = false;

@@ -1,6 +1,8 @@
 // Permissions, properties, subscribe and comments.
 #include "docmgmt/control/rightscommands.h"
-#include "docmgmt/control/dossaroctrl.h"
+#include "docmgmt/control/commandports.h"
+#include "docmgmt/control/controlchannel.h"
+#include "docmgmt/control/controlcontext.h"
 
 #include "docmgmt/dialogs/dialogfactory.h"
 #include "docmgmt/dialogs/permhelper.h"
@@ -20,10 +22,10 @@ namespace {
 
 const QString kURL = QStringLiteral("URL");
 
-IDialogFactory& dialogs(DossaroCtrl& ctrl) {
-    if (!ctrl.services().dialogs)
+IDialogFactory& dialogs(const ControlContext& ctx) {
+    if (!ctx.services.dialogs)
         raiseError(VbErr::CantCreate);
-    return *ctrl.services().dialogs;
+    return *ctx.services.dialogs;
 }
 
 QString treeSelectedKey(ControlContext& ctx) {
@@ -42,12 +44,12 @@ void RightsCommands::registerReplies(ReplyTable& replies) {
 }
 
 void RightsCommands::setup() {
-    MenuSet& menus = m_ctrl.views().menus;
+    MenuSet& menus = m_ctx.views.menus;
     auto connect = [&](const char* name, const char* location, void (RightsCommands::*command)()) {
         MenuItem& item = menus.item(QLatin1String(name));
         const QString where = QLatin1String(location);
         QObject::connect(&item, &MenuItem::Click, &item, [this, where, command] {
-            m_ctrl.context().page.trap(where, [&] { (this->*command)(); });
+            m_ctx.page.trap(where, [&] { (this->*command)(); });
         });
     };
     connect("mnuRootPermissions", " Private Sub mnuRootPermissions_Click() ",
@@ -62,7 +64,7 @@ void RightsCommands::setup() {
 }
 
 QString RightsCommands::permissionsItemKey() {
-    ControlContext& ctx = m_ctrl.context();
+    ControlContext& ctx = m_ctx;
     const bool listPane = ctx.activePane == QLatin1String("list");
     auto oneOnly = [&] {
         MsgBox(ctx.GetString(QStringLiteral("DM.PermOneOnly")), MsgBoxStyle::vbExclamation,
@@ -91,7 +93,7 @@ QString RightsCommands::permissionsItemKey() {
 }
 
 void RightsCommands::ShowPermissions() {
-    ControlContext& ctx = m_ctrl.context();
+    ControlContext& ctx = m_ctx;
     ctx.page.trap(QStringLiteral(" Private Sub ShowPermissions() "), [&] {
         const QString key = permissionsItemKey();
         if (key.isEmpty())
@@ -104,7 +106,7 @@ void RightsCommands::ShowPermissions() {
 }
 
 void RightsCommands::featurePermissions() {
-    ControlContext& ctx = m_ctrl.context();
+    ControlContext& ctx = m_ctx;
     const XmlNode root = ctx.folders.root();
     if (root.isNull())
         raiseError(VbErr::ObjectNotSet);
@@ -113,17 +115,17 @@ void RightsCommands::featurePermissions() {
 }
 
 void RightsCommands::SetXMLPermissions(const QString& vXML) {
-    ControlContext& ctx = m_ctrl.context();
+    ControlContext& ctx = m_ctx;
     ctx.page.trap(QStringLiteral(" Public Sub SetXMLPermissions "), [&] {
         XmlDocument reply;
         if (!reply.loadXML(vXML))
             raiseError(VbErr::ObjectNotSet);
         const XmlNode root = reply.documentElement();
-        auto form = dialogs(m_ctrl).createPermissionsForm();
+        auto form = dialogs(ctx).createPermissionsForm();
         if (!form)
             raiseError(VbErr::CantCreate);
         m_permissionsForm = form;
-        m_ctrl.channel().holdPermissionsForm(form);
+        m_channel.holdPermissionsForm(form);
         const QString id = root.attribute(QStringLiteral("ID"));
         QString key;
         if (root.nodeName() != QLatin1String("file")) {
@@ -150,7 +152,7 @@ void RightsCommands::SetXMLPermissions(const QString& vXML) {
             basPermHelper::HasRight(ctx.isAdmin, ctx.permissionObject->IsOwner(),
                                     ctx.permissionObject->CanChangePermissions());
         form->LanguageObject = ctx.lang;
-        form->XMLUserList = m_ctrl.XMLUserList().toString();
+        form->XMLUserList = m_ctx.xmlUserList.toString();
         form->CurrentUserID = ctx.folders.session().CurrentUserID;
         form->CurrentGroupID = ctx.folders.session().CurrentGroupID;
         form->SetItemPermissions(vXML);
@@ -163,7 +165,7 @@ void RightsCommands::SetXMLPermissions(const QString& vXML) {
 }
 
 void RightsCommands::UpdateSecurity(const QString& vXMLChanges, const QString& vXMLEntire) {
-    ControlContext& ctx = m_ctrl.context();
+    ControlContext& ctx = m_ctx;
     ctx.page.trap(QStringLiteral(" Private Sub mPermissionsForm_UpdateSecurity "), [&] {
         XmlDocument entire;
         if (!entire.loadXML(vXMLEntire))
@@ -211,7 +213,7 @@ void RightsCommands::ChangesCompleted() {
 }
 
 void RightsCommands::RequestProperties() {
-    ControlContext& ctx = m_ctrl.context();
+    ControlContext& ctx = m_ctx;
     ctx.page.trap(QStringLiteral("  "), [&] {
         QString key;
         if (ctx.currentView == ListView::Thumbnails) {
@@ -232,7 +234,7 @@ void RightsCommands::RequestProperties() {
 
 QString RightsCommands::userNameOf(int32_t userId) const {
     XmlDocument users;
-    users.loadXML(m_ctrl.XMLUserList().toString());
+    users.loadXML(m_ctx.xmlUserList.toString());
     for (const XmlNode& user : users.getElementsByTagName(QStringLiteral("User"))) {
         const std::optional<int32_t> id = strictInt32(user.attribute(QStringLiteral("UserID")));
         if (id && *id == userId)
@@ -242,9 +244,9 @@ QString RightsCommands::userNameOf(int32_t userId) const {
 }
 
 void RightsCommands::ShowProperties(const QString& vXrefs) {
-    ControlContext& ctx = m_ctrl.context();
+    ControlContext& ctx = m_ctx;
     ctx.page.trap(QStringLiteral(" Public Sub ShowProperties "), [&] {
-        auto form = dialogs(m_ctrl).createPropertiesForm();
+        auto form = dialogs(ctx).createPropertiesForm();
         if (!form)
             raiseError(VbErr::CantCreate);
         m_propertiesForm = form;
@@ -321,7 +323,7 @@ void RightsCommands::ShowProperties(const QString& vXrefs) {
 }
 
 void RightsCommands::SaveProperties() {
-    ControlContext& ctx = m_ctrl.context();
+    ControlContext& ctx = m_ctx;
     ctx.page.trap(QStringLiteral(" Private Sub mPropertiesForm_SaveProperties() "), [&] {
         if (!m_propertiesForm)
             raiseError(VbErr::ObjectNotSet);
@@ -359,7 +361,7 @@ void RightsCommands::SaveProperties() {
 }
 
 void RightsCommands::Subscribe() {
-    ControlContext& ctx = m_ctrl.context();
+    ControlContext& ctx = m_ctx;
     QString key;
     QString name;
     if (ctx.activePane != QLatin1String("list")) {
@@ -382,7 +384,7 @@ void RightsCommands::Subscribe() {
 }
 
 void RightsCommands::Comments() {
-    ControlContext& ctx = m_ctrl.context();
+    ControlContext& ctx = m_ctx;
     const ListItem selected = ctx.views.FileList->selectedItem();
     if (!selected.isNull() && ItemKey::isFile(selected.key()))
         ctx.page.raiseAction(19, QStringLiteral("Param1=") + KeyToNum(selected.key()));

@@ -5,16 +5,19 @@
 #include <QString>
 #include <memory>
 
-class DossaroCtrl;
+class ControlChannel;
 struct CommandPorts;
+struct ControlContext;
 class ReplyTable;
 
 // The item commands that ask the page and answer in a dialog or the status line: permissions
 // (request, dialog, changes), properties (request, dialog, save), subscribe and comments.
 class RightsCommands {
 public:
-    // The ports are the control's: the list, the transfers, the history open and the cells.
-    RightsCommands(DossaroCtrl& ctrl, CommandPorts& ports) : m_ctrl(ctrl), m_ports(ports) {}
+    // The channel holds the permissions dialog (its errors go to the page); the ports are the
+    // control's: the list, the transfers, the history open and the cells. All are only stored.
+    RightsCommands(ControlContext& ctx, ControlChannel& channel, CommandPorts& ports)
+        : m_ctx(ctx), m_channel(channel), m_ports(ports) {}
 
     // Connects the menu items that start these commands.
     void setup();
@@ -45,7 +48,8 @@ private:
     // The "UserName" of the user-list entry whose "UserID" is that number; "" when none.
     QString userNameOf(int32_t userId) const;
 
-    DossaroCtrl& m_ctrl;
+    ControlContext& m_ctx;
+    ControlChannel& m_channel;
     CommandPorts& m_ports;
     std::shared_ptr<IPermissionsForm> m_permissionsForm;
     std::shared_ptr<IPropertiesForm> m_propertiesForm;

@@ -42,7 +42,7 @@ TransferCommands::TransferCommands(ControlContext& ctx, Parts parts, Host host)
       m_enabling(parts.enabling), m_versionControl(parts.versionControl),
       m_checkInOut(parts.checkInOut), m_vcWindows(parts.vcWindows),
       m_viewerWindows(parts.viewerWindows), m_surface(host.surface), m_uploadHost(host.uploadHost),
-      m_viewerHost(host.viewerHost), m_userList(host.userList), m_modalViewer(host.modalViewer) {}
+      m_viewerHost(host.viewerHost), m_modalViewer(host.modalViewer) {}
 
 void TransferCommands::setup(QHash<QString, std::function<void()>>& toolCommands) {
     ReplyTable& replies = m_channel.replies();

@@ -50,12 +50,11 @@ public:
         ViewerWindows& viewerWindows;
     };
     // The control's side: its widget (the pointer shapes), what the upload wizard and a viewer
-    // window call back, and the host's user list and modal-viewer setting (read at each use).
+    // window call back, and the host's modal-viewer setting (read at each use).
     struct Host {
         QWidget& surface;
         IUploadHost& uploadHost;
         ViewerWindowHost& viewerHost;
-        const QVariant& userList;
         const bool& modalViewer;
     };
 
@@ -153,7 +152,6 @@ private:
     QWidget& m_surface;
     IUploadHost& m_uploadHost;
     ViewerWindowHost& m_viewerHost;
-    const QVariant& m_userList;
     const bool& m_modalViewer;
     FolderTree* m_folderTree = nullptr;
 

@@ -206,7 +206,7 @@ bool TransferCommands::openStepWaits(const QString& received) {
 
     QString currentName;
     XmlDocument users;
-    if (users.loadXML(m_userList.toString())) {
+    if (users.loadXML(m_ctx.xmlUserList.toString())) {
         const QString uploaderId = element.attribute(QStringLiteral("UserID"));
         const int32_t currentId = m_ctx.folders.session().CurrentUserID;
         for (const XmlNode& user : users.getElementsByTagName(QStringLiteral("User"))) {

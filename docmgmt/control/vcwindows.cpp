@@ -1,9 +1,12 @@
 // The history and deleted-files windows, the history version queue, recover and purge.
 #include "docmgmt/control/vcwindows.h"
-#include "docmgmt/control/dossaroctrl.h"
+#include "docmgmt/control/commandenabling.h"
+#include "docmgmt/control/commandports.h"
+#include "docmgmt/control/versioncontrol.h"
 
 #include "docmgmt/dialogs/dialogfactory.h"
 #include "docmgmt/dialogs/permrequest.h"
+#include "docmgmt/model/nodeupdates.h"
 #include "docmgmt/model/replyreaders.h"
 #include "docmgmt/model/replytable.h"
 #include "platform/automation/vbconvert.h"
@@ -14,10 +17,10 @@
 
 namespace {
 
-IDialogFactory& dialogs(DossaroCtrl& ctrl) {
-    if (!ctrl.services().dialogs)
+IDialogFactory& dialogs(const ControlContext& ctx) {
+    if (!ctx.services.dialogs)
         raiseError(VbErr::CantCreate);
-    return *ctrl.services().dialogs;
+    return *ctx.services.dialogs;
 }
 
 bool isLoaded(const std::shared_ptr<IForm>& form) {
@@ -26,15 +29,15 @@ bool isLoaded(const std::shared_ptr<IForm>& form) {
 }
 
 // The key of the thumbnail view's current cell, else of the list's selected item.
-QString currentItemKey(DossaroCtrl& ctrl, const CommandPorts& ports) {
-    if (ctrl.currentView() == ListView::Thumbnails) {
+QString currentItemKey(const ControlContext& ctx, const CommandPorts& ports) {
+    if (ctx.currentView == ListView::Thumbnails) {
         const int current = ports.cells->currentCellIndex();
         const QList<ThumbnailCell> cells = ports.cells->cells();
         if (current < 1 || current > cells.size())
             raiseError(VbErr::SubscriptRange);
         return cells[current - 1].key;
     }
-    const ListItem selected = ctrl.views().FileList->selectedItem();
+    const ListItem selected = ctx.views.FileList->selectedItem();
     if (selected.isNull())
         raiseError(VbErr::ObjectNotSet);
     return selected.key();
@@ -52,7 +55,7 @@ void VCWindows::registerReplies(ReplyTable& replies) {
 }
 
 void VCWindows::VCHistory() {
-    ControlContext& ctx = m_ctrl.context();
+    ControlContext& ctx = m_ctx;
     ctx.page.trap(QStringLiteral(" VCHistory "), [&] {
         // One history window: an open one comes to the front and nothing is asked.
         for (LoadedForm* form : formsRegistry().forms())
@@ -60,8 +63,8 @@ void VCWindows::VCHistory() {
                 form->bringToFront();
                 return;
             }
-        const QString key = currentItemKey(m_ctrl, m_ports);
-        auto form = dialogs(m_ctrl).createHistoryForm();
+        const QString key = currentItemKey(ctx, m_ports);
+        auto form = dialogs(ctx).createHistoryForm();
         if (!form)
             raiseError(VbErr::CantCreate);
         m_frmHistory = form;
@@ -72,7 +75,7 @@ void VCWindows::VCHistory() {
             m_ports.transfers->downloadSelectedItems(sItem, dblSize, 0);
         };
         form->DeleteFromHistory = [this](const QString& sItem) {
-            m_ctrl.context().page.raiseAction(28, sItem);
+            m_ctx.page.raiseAction(28, sItem);
         };
         m_historyItemKey = key;
         form->Show(false);
@@ -88,17 +91,17 @@ void VCWindows::DisplayHistory(const QString& vHistory) {
 
 void VCWindows::wireDeletedFiles() {
     m_frmVCDeletedFiles->RecoverFiles = [this](const QString& vFileList) {
-        m_ctrl.context().page.raiseAction(30, vFileList);
+        m_ctx.page.raiseAction(30, vFileList);
     };
     m_frmVCDeletedFiles->PurgeFiles = [this](const QString& vFileList) {
-        m_ctrl.context().page.raiseAction(29, vFileList);
+        m_ctx.page.raiseAction(29, vFileList);
     };
 }
 
 // One deleted-files window: a second command while it is loaded gives it the new folder, so it
 // takes that folder's rights, and its events keep reaching the control.
 void VCWindows::ViewDeletedItems() {
-    ControlContext& ctx = m_ctrl.context();
+    ControlContext& ctx = m_ctx;
     ctx.page.trap(QStringLiteral(" Private Sub ViewDeletedItems() "), [&] {
         QTreeWidgetItem* node = ctx.views.FileTree->currentItem();
         if (!node)
@@ -109,7 +112,7 @@ void VCWindows::ViewDeletedItems() {
             if (auto* loaded = dynamic_cast<LoadedForm*>(m_frmVCDeletedFiles.get()))
                 loaded->bringToFront();
         } else {
-            auto form = dialogs(m_ctrl).createDeletedFilesForm();
+            auto form = dialogs(ctx).createDeletedFilesForm();
             if (!form)
                 raiseError(VbErr::CantCreate);
             m_frmVCDeletedFiles = form;
@@ -130,7 +133,7 @@ void VCWindows::DisplayDeletedFiles(const QString& vFiles) {
 }
 
 void VCWindows::ShowDeletedItems(const QString& vItems, int16_t vMode) {
-    ControlContext& ctx = m_ctrl.context();
+    ControlContext& ctx = m_ctx;
     ctx.page.trap(QStringLiteral(" ShowDeletedItems "), [&] {
         if (!m_frmVCDeletedFiles)
             raiseError(VbErr::ObjectNotSet);
@@ -144,7 +147,7 @@ void VCWindows::ShowDeletedItems(const QString& vItems, int16_t vMode) {
 }
 
 void VCWindows::PurgeFiles(const QString& vData) {
-    ControlContext& ctx = m_ctrl.context();
+    ControlContext& ctx = m_ctx;
     ctx.page.trap(QStringLiteral(" PurgeFiles "), [&] {
         const PurgeReply reply = readPurgeReply(vData);
         deleteFiles(reply.fileGuids);
@@ -153,13 +156,13 @@ void VCWindows::PurgeFiles(const QString& vData) {
 }
 
 void VCWindows::RecoverFiles(const QString& vData) {
-    ControlContext& ctx = m_ctrl.context();
+    ControlContext& ctx = m_ctx;
     ctx.page.trap(QStringLiteral(" RecoverFiles "), [&] {
         const RecoverReply reply = readRecoverReply(vData);
         // Recovered items, then the folders to list again, then the conflicts, then the folder
         // whose deleted files are asked for again.
         for (const QString& item : reply.recovered)
-            m_ctrl.ReplaceNode(item);
+            m_nodeUpdates.ReplaceNode(item);
         for (const QString& key : reply.reloadKeys)
             m_ports.list->LoadListView(key);
         if (reply.refusedFolder)
@@ -172,7 +175,7 @@ void VCWindows::RecoverFiles(const QString& vData) {
 }
 
 void VCWindows::RecoverFileError(const QString& vFileList) {
-    ControlContext& ctx = m_ctrl.context();
+    ControlContext& ctx = m_ctx;
     ctx.page.trap(QStringLiteral(" Public Sub RecoverFileError "), [&] {
         XmlDocument list;
         if (!list.loadXML(vFileList))
@@ -196,7 +199,7 @@ void VCWindows::RecoverFileError(const QString& vFileList) {
 }
 
 void VCWindows::RefreshAfterRecover(const QString& vItems) {
-    ControlContext& ctx = m_ctrl.context();
+    ControlContext& ctx = m_ctx;
     ctx.page.trap(QStringLiteral(" RefreshAfterRecover "), [&] {
         XmlDocument item;
         if (!item.loadXML(vItems) || ctx.folders.root().isNull())
@@ -208,7 +211,7 @@ void VCWindows::RefreshAfterRecover(const QString& vItems) {
 }
 
 void VCWindows::SetFilesToDisplay(const QString& sFileName, const QStringList& arrVersionID) {
-    std::optional<QStringList>& queue = m_ctrl.versionControl().historyQueue();
+    std::optional<QStringList>& queue = m_versionControl.historyQueue();
     if (!queue)
         raiseError(VbErr::ObjectNotSet);
     m_historyFileName = sFileName;
@@ -218,7 +221,7 @@ void VCWindows::SetFilesToDisplay(const QString& sFileName, const QStringList& a
 }
 
 void VCWindows::GetDataForHistoryFile() {
-    ControlContext& ctx = m_ctrl.context();
+    ControlContext& ctx = m_ctx;
     ctx.page.trap(QStringLiteral("  GetDateForHistoryFile "), [&] {
         KeyedList& list = *ctx.views.FileList;
         for (int i = 0; i < list.count(); ++i) {
@@ -226,7 +229,7 @@ void VCWindows::GetDataForHistoryFile() {
             if (row.text().trimmed() == m_historyFileName)
                 row.setSelected(true);
         }
-        std::optional<QStringList>& queue = m_ctrl.versionControl().historyQueue();
+        std::optional<QStringList>& queue = m_versionControl.historyQueue();
         if (!queue || queue->isEmpty())
             return;
         const QString version = queue->takeFirst();
@@ -236,7 +239,7 @@ void VCWindows::GetDataForHistoryFile() {
 }
 
 void VCWindows::DisplayHistoryFile(const QString& vXML) {
-    ControlContext& ctx = m_ctrl.context();
+    ControlContext& ctx = m_ctx;
     ctx.page.trap(QStringLiteral(" DisplayHistoryFile "),
                   [&] { m_ports.history->openVersion(vXML); });
     // The queue moves on when the open step reports its end (HistoryOpen::versionOpenEnded), which
@@ -244,13 +247,13 @@ void VCWindows::DisplayHistoryFile(const QString& vXML) {
 }
 
 void VCWindows::historyOpenEnded() {
-    const std::optional<QStringList>& queue = m_ctrl.versionControl().historyQueue();
+    const std::optional<QStringList>& queue = m_versionControl.historyQueue();
     if (queue && !queue->isEmpty())
         GetDataForHistoryFile();
 }
 
 std::shared_ptr<cls_PermRequest> VCWindows::permissionsFor(const QString& itemKey) const {
-    const FolderDocument& folders = m_ctrl.folders();
+    const FolderDocument& folders = m_ctx.folders;
     auto request = std::make_shared<cls_PermRequest>();
     request->setCurrentUser(folders.session().CurrentUserID);
     request->setCurrentGroup(folders.session().CurrentGroupID);

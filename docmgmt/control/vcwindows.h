@@ -6,17 +6,24 @@
 #include <QStringList>
 #include <memory>
 
-class DossaroCtrl;
-struct CommandPorts;
+class NodeUpdates;
 class ReplyTable;
+class VersionControl;
+struct CommandPorts;
+struct ControlContext;
 
 // The history and deleted-files windows as the control opens and feeds them, the history
 // version queue, and the recover and purge replies. The control is the windows' parent
 // (IVCWindowHost) through this part.
 class VCWindows final : public IVCWindowHost {
 public:
-    // The ports are the control's: the list, the transfers, the history open and the cells.
-    VCWindows(DossaroCtrl& ctrl, CommandPorts& ports) : m_ctrl(ctrl), m_ports(ports) {}
+    // Version control holds the history queue; the node updates put recovered files back; the
+    // ports are the control's: the list, the transfers, the history open and the cells. All are
+    // only stored.
+    VCWindows(ControlContext& ctx, VersionControl& versionControl, NodeUpdates& nodeUpdates,
+              CommandPorts& ports)
+        : m_ctx(ctx), m_versionControl(versionControl), m_nodeUpdates(nodeUpdates), m_ports(ports) {
+    }
 
     // The commands.
     void VCHistory();
@@ -61,7 +68,9 @@ public:
 private:
     void wireDeletedFiles();
 
-    DossaroCtrl& m_ctrl;
+    ControlContext& m_ctx;
+    VersionControl& m_versionControl;
+    NodeUpdates& m_nodeUpdates;
     CommandPorts& m_ports;
     std::shared_ptr<IVCHistoryForm> m_frmHistory;
     std::shared_ptr<IVCDeletedFilesForm> m_frmVCDeletedFiles;

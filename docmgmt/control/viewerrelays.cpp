@@ -3,24 +3,19 @@
 #include "platform/automation/vbconvert.h"
 
 void DossaroCtrl::mViewerForm_SendRedlinesToServer(const QVariant& vXML) {
-    trap(QStringLiteral(" mViewerForm_SendRedlinesToServer "),
-         [&] { raiseAction(12, QStringLiteral("Param1=") + vXML.toString()); });
+    m_viewerWindows.sendRedlines(vXML.toString());
 }
 
 void DossaroCtrl::mViewerForm_DeleteRedlines(const QVariant& vXML) {
-    trap(QStringLiteral(" mViewerForm_DeleteRedlines "), [&] { raiseAction(14, vXML.toString()); });
+    m_viewerWindows.deleteRedlines(vXML.toString());
 }
 
 void DossaroCtrl::OpenTessorViewer() {
-    trap(QStringLiteral(" OpenTessorViewer "), [&] { raiseAction(20, QString()); });
+    m_viewerWindows.viewerOpened();
 }
 
 void DossaroCtrl::CloseTessorViewer(const QString& sIndex) {
-    trap(QStringLiteral(" CloseTessorViewer "), [&] {
-        if (!sIndex.isEmpty())
-            m_viewerWindows.remove(sIndex);
-        raiseAction(21, QString());
-    });
+    m_viewerWindows.closeWindow(sIndex);
 }
 
 void DossaroCtrl::UpdateClientRedlines(const QVariant& vXML) {

@@ -42,6 +42,28 @@ void ViewerWindows::add(const QString& key, std::shared_ptr<IViewerWindow> windo
     m_entries.append({key, std::move(window)});
 }
 
+void ViewerWindows::sendRedlines(const QString& xml) {
+    m_page.trap(QStringLiteral(" mViewerForm_SendRedlinesToServer "),
+                [&] { m_page.raiseAction(12, QStringLiteral("Param1=") + xml); });
+}
+
+void ViewerWindows::deleteRedlines(const QString& xml) {
+    m_page.trap(QStringLiteral(" mViewerForm_DeleteRedlines "),
+                [&] { m_page.raiseAction(14, xml); });
+}
+
+void ViewerWindows::viewerOpened() {
+    m_page.trap(QStringLiteral(" OpenTessorViewer "), [&] { m_page.raiseAction(20, QString()); });
+}
+
+void ViewerWindows::closeWindow(const QString& key) {
+    m_page.trap(QStringLiteral(" CloseTessorViewer "), [&] {
+        if (!key.isEmpty())
+            remove(key);
+        m_page.raiseAction(21, QString());
+    });
+}
+
 void ViewerWindows::remove(const QString& key) {
     for (qsizetype i = 0; i < m_entries.size(); ++i) {
         if (m_entries[i].key == key) {

@@ -36,6 +36,17 @@ public:
     // " UpdateClientRedlines ".
     void UpdateClientRedlines(const QString& xml);
 
+    // The viewer windows' requests to the page, each trapped under its own location: the
+    // markups to save (12, "Param1=" and the markup XML) and to delete (14), and a viewer opened
+    // (20).
+    void sendRedlines(const QString& xml);
+    void deleteRedlines(const QString& xml);
+    void viewerOpened();
+    // A viewer window closes: the window with that key is let go (a key that is not open raises
+    // 5, and nothing is sent; an empty key lets none go) and 21 is sent. Trapped under
+    // " CloseTessorViewer ".
+    void closeWindow(const QString& key);
+
     // Raises 457 ("This key is already associated with an element of this collection").
     void add(const QString& key, std::shared_ptr<IViewerWindow> window);
     // Raises 5 for a key that is not there, as a collection does.

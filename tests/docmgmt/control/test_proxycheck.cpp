@@ -187,6 +187,47 @@ TEST_F(ProxyCheckTest, RunsOnEveryShowByTheHostAndFailsCleanlyBeforeAnyXml) {
     EXPECT_EQ(page->count(37), 2) << "shown again, checked again";
 }
 
+// The page as the check sees it when it runs without a control: requests and trapped places.
+class RecordingPage final : public PageChannel {
+public:
+    QStringList sent;
+    QStringList trapped;
+    void raiseAction(int16_t action, const QString& data) override {
+        sent << QString::number(action) + " " + data;
+    }
+    bool trap(const QString& location, const std::function<void()>& body) override {
+        try {
+            body();
+            return true;
+        } catch (const VbError&) {
+            trapped << location;
+            return false;
+        }
+    }
+};
+
+TEST_F(ProxyCheckTest, RunsOnAContextAloneAndKeepsTheCredentialsThereForTheTransfers) {
+    QWidget surface;
+    ControlViews views(&surface);
+    RecordingPage channel;
+    ControlContext ctx(views, channel, services);
+    ProxyCheck check(ctx);
+
+    check.CheckProxy("http://store.example");
+    EXPECT_EQ(channel.trapped, QStringList{" CheckProxy "}) << "no folder document yet";
+    EXPECT_EQ(transfersMade, 0);
+
+    XmlDocument store;
+    ASSERT_TRUE(store.loadXML(storeWith(scrambled("proxyuser", "secret"))));
+    ctx.folders.loadRoot(store);
+    answers = {true};
+    check.CheckProxy("http://store.example");
+    EXPECT_EQ(channel.sent, QStringList{"37 " + scrambled("proxyuser", "secret")});
+    EXPECT_EQ(ctx.proxyUser, "proxyuser");
+    EXPECT_EQ(ctx.proxyPassword, "secret");
+    EXPECT_TRUE(page->requests.isEmpty()) << "the control's page hears nothing of it";
+}
+
 TEST(ProxySourceTest, TheTransportsProxyDecides) {
     qputenv("http_proxy", "http://127.0.0.1:3128");
     qputenv("no_proxy", "local.example");

@@ -1,5 +1,5 @@
 // Captions: every text the control shows on its own surface, from the page's language.
-#include "docmgmt/control/dossaroctrl.h"
+#include "docmgmt/control/controlcaptions.h"
 #include "docmgmt/control/listcolumns.h"
 #include "kit/cls_language.h"
 #include "platform/forms/keyedlist.h"
@@ -101,12 +101,7 @@ bool hasColumn(const KeyedList& list, const QString& key) {
 
 } // namespace
 
-void DossaroCtrl::SetLanguageStrings() {
-    SetLanguage();
-}
-
-// The error report names the step (1 to 6) that failed after " SetLanguage ".
-void DossaroCtrl::SetLanguage() {
+void ControlCaptions::SetLanguage() {
     QString location;
     int step = 0;
     auto at = [&](int n) {
@@ -114,8 +109,8 @@ void DossaroCtrl::SetLanguage() {
         location = QStringLiteral(" SetLanguage ") + QString::number(step);
     };
     at(0);
-    trap(location, [&] {
-        ControlViews& v = m_views;
+    m_ctx.page.trap(location, [&] {
+        ControlViews& v = m_ctx.views;
         MenuSet& menus = v.menus;
         cls_Language& lang = *m_ctx.lang;
         auto text = [&](const char* key) { return lang.GetString(QLatin1String(key)); };
@@ -182,8 +177,4 @@ void DossaroCtrl::SetLanguage() {
         v.cmdAddLink->setText(text("DM.Add"));
         v.cmdRemoveLink->setText(text("DM.Remove"));
     });
-}
-
-void DossaroCtrl::applyCaptions() {
-    SetLanguage();
 }
