@@ -94,7 +94,6 @@ void DossaroCtrl::setupNativeOpen() {
     connect(&m_views.menus.item(QStringLiteral("mnuOpenWithNative")), &MenuItem::Click, this,
             [this] { trap(QStringLiteral("  "), [&] { OpenWithNativeViewer(); }); });
     m_fileToolCommands.insert(QStringLiteral("nativeviewer"), [this] { OpenWithNativeViewer(); });
-    m_thumbnails->commands.openWithNativeViewer = [this] { OpenWithNativeViewer(); };
 
     KeyedList* list = m_views.FileList;
     auto* recorder =

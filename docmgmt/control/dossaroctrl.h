@@ -65,7 +65,6 @@ class DossaroCtrl : public QWidget,
                     private CommandTransfers,
                     private HistoryOpen,
                     private FileOpen,
-                    private ThumbnailCells,
                     private LinkedFilesHost,
                     private VersionControlHost {
     Q_OBJECT
@@ -339,13 +338,8 @@ private:
     void versionOpenEnded() override;
     void openSelectedInViewer() override { OpenWithTessorViewer(0, false); }
     void openWithNativeViewer() override { OpenWithNativeViewer(); }
-    QList<ThumbnailCell> cells() const override;
-    int currentCellIndex() const override;
-    void setCellCaption(int index, const QString& caption, const QString& fullName) override;
-    void setCutMarked(int index, bool marked) override;
-    void beginCaptionEdit() override;
     // The linked-file rows as the delete sees them (ctlitemcommands.cpp).
-    // The commands on cells and the thumbnail view's cells (ctlthumbwiring.cpp).
+    // The thumbnail view's cells as the commands reach them (ctlthumbwiring.cpp).
     void connectThumbnailCommands();
     void RefreshData();
     void registerFileToolCommands();
@@ -362,7 +356,6 @@ private:
     void updateCheckIn(const QString& checkedIn) override;
     // What version control asks of the control (ctlcaptions.cpp).
     void applyCaptions() override;
-    FindPane::Hooks findHooks();
     void onFileToolClick(const QString& key);
     // Captions (ctlcaptions.cpp).
     void SetLanguage();
@@ -395,15 +388,18 @@ private:
                              [this](const QVariant& action, const QVariant& data) {
                                  emit SendDataToServer(action, data);
                              }};
-    VersionControl m_versionControl{m_ctx, *this};
+    VersionControl m_versionControl{m_ctx, *this, m_ports.cells};
     VersionUpdatesSlot m_versionUpdates{m_versionControl};
     CommandEnabling m_enabling{m_ctx, m_versionUpdates};
     ControlLayout m_layout;
     FileListPane m_fileList;
     QHash<QString, std::function<void()>> m_fileToolCommands;
-    CommandPorts m_ports{Port<ListPane>(m_fileList), Port<CommandTransfers>(*this),
-                         Port<HistoryOpen>(*this), Port<ThumbnailCells>(noThumbnailCells()),
-                         Port<FileOpen>(*this)};
+    CommandPorts m_ports{.list = Port<ListPane>(m_fileList),
+                         .transfers = Port<CommandTransfers>(*this),
+                         .history = Port<HistoryOpen>(*this),
+                         .cells = Port<ThumbnailCells>(noThumbnailCells()),
+                         .open = Port<FileOpen>(*this),
+                         .edits = Port<ItemEdits>(noItemEdits())};
     CheckInOut m_checkInOut{*this, m_ports};
     VCWindows m_vcWindows{*this, m_ports};
     RightsCommands m_rightsCommands{*this, m_ports};
@@ -436,8 +432,6 @@ private:
     bool m_openAbandoned = false;
     std::shared_ptr<IAboutForm> m_aboutForm;
 
-    // The thumbnail view reads the proxy settings and makes the thumbnail Connectors.
-    friend class ThumbnailPart;
     std::unique_ptr<ThumbnailPart> m_thumbnails;
     std::unique_ptr<ViewMenus> m_viewMenus;
     std::unique_ptr<ListHandlers> m_listHandlers;

@@ -1,6 +1,7 @@
 // The thumbnail view in the control: the cells of a listing, their pictures and fetches,
 // AddThumbnail, the presses, keys and caption edits on cells, and the view and column menus.
 #include "controlfixture.h"
+#include "portfixture.h"
 
 #include "docmgmt/control/itemcommands.h"
 #include "docmgmt/control/thumbpart.h"
@@ -434,9 +435,14 @@ TEST_F(ThumbnailTest, CaptionEditRenamesWithTheWholeName) {
         QString oldName;
     };
     QList<Rename> renames;
-    part.commands.editLabel = [&](const QString& n, const QString& k, int m, const QString& o) {
-        renames.append({n, k, m, o});
-    };
+    struct RecordedRenames final : ItemEditsStandIn {
+        RecordedRenames(Port<ItemEdits>& port, QList<Rename>& list)
+            : ItemEditsStandIn(port), list(list) {}
+        void EditLabel(const QString& n, const QString& k, int m, const QString& o) override {
+            list.append({n, k, m, o});
+        }
+        QList<Rename>& list;
+    } recorder(ctrl->commandPorts().edits, renames);
     QLineEdit* edit = view().captionEditor();
 
     // Unchanged: the fitted name again, no request.
