@@ -504,6 +504,28 @@ TEST_F(ThumbnailTest, TheControlsCommandsActOnTheCells) {
     EXPECT_TRUE(page->errorDescriptions().isEmpty());
 }
 
+// Version control's update for a cell reads the view's own current cell through the cells the
+// commands reach: a cell checked out to another user cannot be checked out, a free one can.
+TEST_F(ThumbnailTest, VersionControlReadsTheCurrentCell) {
+    ctrl->setVCState("Yes");
+    load(store(file("10", "out.dwg", R"(CheckedOutTo="Bob" CheckedOutToUserID="9")") +
+                   file("11", "free.dwg", R"(CheckedOutTo="")"),
+               true));
+    switchTo(ListView::Thumbnails);
+    MenuItem& checkOut = ctrl->views().menus.item("mnuVCCheckOut");
+    for (const auto& [cell, enabled] : {std::pair{3, false}, {4, true}}) {
+        SCOPED_TRACE(cell);
+        view().grid().setCurrentCellIndex(cell);
+        ASSERT_EQ(ctrl->thumbnailCells().currentCellIndex(), cell);
+        checkOut.setEnabled(!enabled);
+        ctrl->versionControl().SetVCUI(4, QString());
+        EXPECT_EQ(checkOut.enabled(), enabled);
+    }
+    switchTo(ListView::Report);
+    EXPECT_EQ(ctrl->thumbnailCells().currentCellIndex(), 0);
+    EXPECT_TRUE(page->errorDescriptions().isEmpty());
+}
+
 TEST_F(ThumbnailTest, CaptionStaysReadOnlyWithoutTheDeleteRight) {
     load(store(file("10", "plan.dwg", R"(AccessType="1")")));
     switchTo(ListView::Thumbnails);
