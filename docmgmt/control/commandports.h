@@ -53,6 +53,30 @@ public:
     virtual void openWithNativeViewer() = 0;
 };
 
+// The delete and the rename of items as the list's keys and the thumbnail view's captions start
+// them; the item commands implement it. Errors are reported to the page, not raised.
+class ItemEdits {
+public:
+    virtual ~ItemEdits() = default;
+
+    // Deletes the selection of the pane the user works in, after the user confirms.
+    virtual void DeleteSelectedItems() = 0;
+    // An edited label: the item with that key (in the list, its selected item) is renamed to
+    // newName. listMode tells where the edit was made (1 the list or a thumbnail caption);
+    // oldName is the name before the edit, "" when the edit does not know it.
+    virtual void EditLabel(const QString& newName, const QString& key, int listMode,
+                           const QString& oldName) = 0;
+};
+
+// The item edits of a control whose item commands are not made yet: each does nothing.
+inline ItemEdits& noItemEdits() {
+    static struct None final : ItemEdits {
+        void DeleteSelectedItems() override {}
+        void EditLabel(const QString&, const QString&, int, const QString&) override {}
+    } none;
+    return none;
+}
+
 // One interface as the commands reach it: its owner's implementation, or a stand-in installed in
 // its place (a test's recorder, or a decorator over the owner's). Installing null puts the
 // owner's back.
@@ -74,11 +98,13 @@ private:
 
 // What the version-control, rights and toolbar commands call in the other parts of the control.
 // The control fills each port with the part that owns the behaviour; the thumbnail cells answer
-// as an empty view (noThumbnailCells) until the thumbnail view is connected.
+// as an empty view (noThumbnailCells) until the thumbnail view is connected, and the item edits
+// do nothing (noItemEdits) until the item commands are made.
 struct CommandPorts {
     Port<ListPane> list;
     Port<CommandTransfers> transfers;
     Port<HistoryOpen> history;
     Port<ThumbnailCells> cells;
     Port<FileOpen> open;
+    Port<ItemEdits> edits;
 };

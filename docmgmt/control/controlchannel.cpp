@@ -17,6 +17,10 @@ void ControlChannel::raiseAction(int16_t action, const QString& data) {
     m_send(QVariant::fromValue<qint16>(action), QVariant(data));
 }
 
+void ControlChannel::raiseActionValue(int16_t action, const QVariant& data) {
+    m_send(QVariant::fromValue<qint16>(action), data);
+}
+
 void ControlChannel::raiseActionText(const QString& action, const QString& data) {
     m_send(QVariant(action), QVariant(data));
 }

@@ -34,6 +34,7 @@ public:
     ControlChannel(const std::shared_ptr<cls_Language>& lang, QWidget& surface, Send send);
 
     void raiseAction(int16_t action, const QString& data) override;
+    void raiseActionValue(int16_t action, const QVariant& data) override;
     // The one request raised with a text code: "1" after a store reply that replaced files.
     void raiseActionText(const QString& action, const QString& data);
     bool trap(const QString& location, const std::function<void()>& body) override;

@@ -26,21 +26,9 @@ void DossaroCtrl::updateCheckIn(const QString& checkedIn) {
     UpdateCheckIn(checkedIn);
 }
 
-FindPane::Hooks DossaroCtrl::findHooks() {
-    FindPane::Hooks hooks;
-    hooks.findPressed = [this] {
-        const ToolButton* find = m_views.FileTool->findButton(QStringLiteral("find"));
-        return find && find->value();
-    };
-    hooks.nodeClick = [this](QTreeWidgetItem* node) { m_folderTree->FileTree_NodeClick(node); };
-    hooks.raiseVariant = [this](int16_t action, const QVariant& data) {
-        emit SendDataToServer(QVariant::fromValue<qint16>(action), data);
-    };
-    return hooks;
-}
-
 void DossaroCtrl::setupLinksAndFind() {
     m_links.setup();
+    m_find.setTree(*m_folderTree);
     m_fileList.setFindNavigationStep([this] { m_find.resumeWalk(); });
     connect(&m_views.menus.item(QStringLiteral("mnuLink")), &MenuItem::Click, this,
             [this] { trap(QStringLiteral("  "), [&] { m_links.AddWebLinkCommand(); }); });

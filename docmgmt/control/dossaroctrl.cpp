@@ -28,7 +28,7 @@ DossaroCtrl::DossaroCtrl(QWidget* parent, ControlServices services)
       m_layout(m_ctx, *this, m_versionUpdates,
                [this](int row) { m_fileList.FileList_ItemClick(m_views.FileList->itemAt(row)); }),
       m_fileList(m_ctx, m_enabling, [this] { return m_ctx.xmlUserList.toString(); }),
-      m_links(m_ctx, *this), m_find(m_ctx, *this, findHooks()) {
+      m_links(m_ctx, *this), m_find(m_ctx, *this) {
     setObjectName(QStringLiteral("DossaroCtrl"));
     resize(twipsToPixels(kDesignWidth), twipsToPixels(kDesignHeight));
     registerReplies();
@@ -41,12 +41,17 @@ DossaroCtrl::DossaroCtrl(QWidget* parent, ControlServices services)
     m_versionControl.setup();
     setupVersionCommands();
     setupItemCommands();
-    m_thumbnails = std::make_unique<ThumbnailPart>(*this);
+    m_thumbnails =
+        std::make_unique<ThumbnailPart>(m_ctx, *this, m_enabling, m_layout, m_ports, [this] {
+            // Each batch gets a Connector of its own; the member holds the latest.
+            mConn.reset();
+            return thumbnailConnector();
+        });
     m_ctx.thumbnails = m_thumbnails.get();
-    m_viewMenus = std::make_unique<ViewMenus>(*this);
-    m_listHandlers = std::make_unique<ListHandlers>(*this);
+    m_viewMenus = std::make_unique<ViewMenus>(m_ctx, *this, m_layout, m_fileList, m_versionUpdates);
+    m_listHandlers =
+        std::make_unique<ListHandlers>(m_ctx, *this, m_enabling, m_layout, *m_thumbnails, m_ports);
     connectThumbnailCommands();
-    m_thumbnails->commands.openWithNativeViewer = [this] { m_transfers.OpenWithNativeViewer(); };
     m_transfers.connectListDoubleClick(*m_folderTree);
     connect(m_views.FileTool, &Toolbar::ButtonClick, this,
             [this](ToolButton* button) { onFileToolClick(button->key()); });

@@ -66,7 +66,6 @@ class DossaroCtrl : public QWidget,
                     public IUploadHost,
                     private NodeUpdateRules,
                     private ViewerWindowHost,
-                    private ThumbnailCells,
                     private LinkedFilesHost {
     Q_OBJECT
     Q_PROPERTY(QString ProxyUser READ letOnlyText WRITE setProxyUser)
@@ -312,14 +311,7 @@ private:
     void SetUIState(const QString& kind, const QString& key) override;
     void deleteCacheFile(const QString& name) override;
     void setupItemCommands();
-    // The commands' cells, forwarded to the thumbnail view (ctlthumbwiring.cpp).
-    QList<ThumbnailCell> cells() const override;
-    int currentCellIndex() const override;
-    void setCellCaption(int index, const QString& caption, const QString& fullName) override;
-    void setCutMarked(int index, bool marked) override;
-    void beginCaptionEdit() override;
-    // The linked-file rows as the delete sees them (ctlitemcommands.cpp).
-    // The commands on cells and the thumbnail view's cells (ctlthumbwiring.cpp).
+    // The thumbnail view's cells as the commands reach them (ctlthumbwiring.cpp).
     void connectThumbnailCommands();
     void RefreshData();
     void registerFileToolCommands();
@@ -334,7 +326,6 @@ private:
     void deleteNodesFromUI(const QString& xml) override;
     void getNextNewFile() override;
     void updateCheckIn(const QString& checkedIn) override;
-    FindPane::Hooks findHooks();
     void onFileToolClick(const QString& key);
 
     ControlServices m_services;
@@ -348,7 +339,7 @@ private:
                                  emit SendDataToServer(action, data);
                              }};
     ControlCaptions m_captions{m_ctx};
-    VersionControl m_versionControl{m_ctx, m_captions};
+    VersionControl m_versionControl{m_ctx, m_captions, m_ports.cells};
     VersionUpdatesSlot m_versionUpdates{m_versionControl};
     CommandEnabling m_enabling{m_ctx, m_versionUpdates};
     ControlLayout m_layout;
@@ -359,9 +350,12 @@ private:
                                  {m_channel, m_ports, m_layout, m_enabling, m_versionControl,
                                   m_checkInOut, m_vcWindows, m_viewerWindows},
                                  {*this, *this, *this, m_modalViewer}};
-    CommandPorts m_ports{Port<ListPane>(m_fileList), Port<CommandTransfers>(m_transfers),
-                         Port<HistoryOpen>(m_transfers), Port<ThumbnailCells>(noThumbnailCells()),
-                         Port<FileOpen>(m_transfers)};
+    CommandPorts m_ports{.list = Port<ListPane>(m_fileList),
+                         .transfers = Port<CommandTransfers>(m_transfers),
+                         .history = Port<HistoryOpen>(m_transfers),
+                         .cells = Port<ThumbnailCells>(noThumbnailCells()),
+                         .open = Port<FileOpen>(m_transfers),
+                         .edits = Port<ItemEdits>(noItemEdits())};
     // The tree and the node updates are made here, before the parts that take them.
     std::unique_ptr<FolderTree> m_folderTree =
         std::make_unique<FolderTree>(m_ctx, m_fileList, m_enabling, m_layout, *this);
@@ -391,8 +385,6 @@ private:
     bool m_terminated = false;
     std::shared_ptr<IAboutForm> m_aboutForm;
 
-    // The thumbnail view reads the proxy settings and makes the thumbnail Connectors.
-    friend class ThumbnailPart;
     std::unique_ptr<ThumbnailPart> m_thumbnails;
     std::unique_ptr<ViewMenus> m_viewMenus;
     std::unique_ptr<ListHandlers> m_listHandlers;

@@ -2,6 +2,7 @@
 // them, walking the tree to a result, and the splitter above the pane.
 #include "docmgmt/control/findpane.h"
 
+#include "docmgmt/control/foldertree.h"
 #include "docmgmt/model/itemkeys.h"
 #include "docmgmt/model/replytable.h"
 #include "platform/automation/vbconvert.h"
@@ -11,6 +12,7 @@
 #include "platform/forms/keyedtree.h"
 #include "platform/forms/mouse.h"
 #include "platform/forms/msgbox.h"
+#include "platform/forms/toolbar.h"
 #include "platform/forms/twips.h"
 #include "platform/xml/xsltransform.h"
 
@@ -219,7 +221,7 @@ QString findSortSheet(const QString& sAttribute, const QString& sKind) {
 
 // ---- The pane ------------------------------------------------------------------------------
 
-FindPane::FindPane(ControlContext& ctx, QWidget& surface, Hooks hooks)
+FindPane::FindPane(ControlContext& ctx, QWidget& surface)
     : FindSplitter(named(new SplitterBar(&surface), "FindSplitter")),
       lblFind(named(new QLabel(&surface), "lblFind")),
       txtFind(named(new FindBox(&surface), "txtFind")),
@@ -228,8 +230,7 @@ FindPane::FindPane(ControlContext& ctx, QWidget& surface, Hooks hooks)
       lblFindHelp(named(new QLabel(&surface), "lblFindHelp")),
       lblSearchFor(named(new QLabel(&surface), "lblSearchFor")),
       comboSearchFor(named(new QComboBox(&surface), "comboSearchFor")),
-      lvFind(named(new KeyedList(&surface), "lvFind")), m_ctx(ctx), m_surface(surface),
-      m_hooks(std::move(hooks)) {
+      lvFind(named(new KeyedList(&surface), "lvFind")), m_ctx(ctx), m_surface(surface) {
     twips::move(lblFind, 0, 0, 800, kLabelHeight);
     twips::move(lblSearchFor, 0, 0, 800, kLabelHeight);
     twips::move(txtFind, 0, 0, kTextWidth, kButtonHeight);
@@ -263,7 +264,7 @@ void FindPane::DisplayFindUI() {
     const bool ranToEnd = m_ctx.page.trap(QStringLiteral(" DisplayFindUI() "), [&] {
         const int h = twips::height(&m_surface);
         const int w = twips::width(&m_surface);
-        if (!m_hooks.findPressed()) {
+        if (!findPressed()) {
             for (QWidget* widget : pane)
                 widget->hide();
             twips::setHeight(v.FileList, h - 320);
@@ -306,7 +307,7 @@ void FindPane::DisplayFindUI() {
             widget->raise();
         }
     });
-    if (!ranToEnd || !m_hooks.findPressed())
+    if (!ranToEnd || !findPressed())
         return;
     // From here each step goes on whatever the one before did.
     m_ctx.page.trap(QString(), [&] {
@@ -424,7 +425,7 @@ void FindPane::displayFoundItems(int16_t iPass, bool nothingFound,
         const double left = CDbl(required(root, "Left"));
         const double d = roundHalfEven(double(total) - left);
         if (d > 0 && d < total)
-            m_hooks.raiseVariant(36, QVariant(double(total) - d));
+            m_ctx.page.raiseActionValue(36, QVariant(double(total) - d));
         else
             setIdle();
     });
@@ -484,6 +485,11 @@ void FindPane::SortFind(const QString& columnKey, const QString&) {
     });
 }
 
+bool FindPane::findPressed() const {
+    const ToolButton* find = m_ctx.views.FileTool->findButton(QStringLiteral("find"));
+    return find && find->value();
+}
+
 QTreeWidgetItem* FindPane::walkNode(const QString& id) const {
     // Only a number becomes a tree key.
     bool ok = false;
@@ -512,7 +518,7 @@ void FindPane::lvFind_DblClick() {
             m_pendingFindPath = path.mid(bar + 1);
             QTreeWidgetItem* node = walkNode(id);
             tree.setCurrentItem(node);
-            m_hooks.nodeClick(node);
+            m_tree->FileTree_NodeClick(node);
             return;
         }
         m_pendingFindPath.clear();
@@ -526,7 +532,7 @@ void FindPane::lvFind_DblClick() {
         }
         QTreeWidgetItem* node = walkNode(path);
         tree.setCurrentItem(node);
-        m_hooks.nodeClick(node);
+        m_tree->FileTree_NodeClick(node);
         tree.viewport()->update();
     });
 }

@@ -17,6 +17,7 @@ class QLineEdit;
 class QPushButton;
 class QTreeWidgetItem;
 class ReplyTable;
+class TreeQueries;
 
 // ---- The pane's layout: pure arithmetic in twips --------------------------------------------
 
@@ -65,17 +66,13 @@ QString findSortSheet(const QString& sAttribute, const QString& sKind);
 // paging of the page's replies, the sort of the results, the walk to a result and the splitter.
 class FindPane {
 public:
-    struct Hooks {
-        // Whether the file toolbar's "find" button is pressed.
-        std::function<bool()> findPressed;
-        // The tree's node-click handling on a node (lists the folder, asking for its children
-        // when they are not loaded).
-        std::function<void(QTreeWidgetItem* node)> nodeClick;
-        // Raises SendDataToServer with a data value of any type (action 36 carries a double).
-        std::function<void(int16_t action, const QVariant& data)> raiseVariant;
-    };
+    // The pane's controls are made on surface, the control's widget; the search requests and
+    // the paging go through the context's page channel. Both are only stored.
+    FindPane(ControlContext& ctx, QWidget& surface);
 
-    FindPane(ControlContext& ctx, QWidget& surface, Hooks hooks);
+    // The tree a walk to a result clicks through, node by node; set once, before the first
+    // result is opened. Only stored.
+    void setTree(TreeQueries& tree) { m_tree = &tree; }
 
     // Registers the found-items replies (35, 36), read as DisplayFoundItems of pass 0.
     void registerReplies(ReplyTable& replies);
@@ -117,10 +114,12 @@ private:
                            const std::function<XmlDocument()>& results);
     void setIdle();
     QTreeWidgetItem* walkNode(const QString& id) const;
+    // Whether the file toolbar's "find" button is pressed.
+    bool findPressed() const;
 
     ControlContext& m_ctx;
     QWidget& m_surface;
-    Hooks m_hooks;
+    TreeQueries* m_tree = nullptr;
     bool m_findCancelled = false;
     QString m_pendingFindPath;
 };

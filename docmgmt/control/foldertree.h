@@ -25,6 +25,10 @@ public:
     // Whether the children of the folder with that key have arrived: it has a node, nothing is
     // outstanding for it and it holds no placeholder.
     virtual bool childrenLoaded(const QString& folderKey) const = 0;
+    // The tree's click on node: examines its folder and, with the left button last pressed
+    // and the right to list it, opens and lists it (asking for its children when they are not
+    // loaded); without the right the user is told and the current node is selected again.
+    virtual void FileTree_NodeClick(QTreeWidgetItem* node) = 0;
 };
 
 // The folder tree pane: the full load of the folder XML, one level of folders at a time with
@@ -60,7 +64,7 @@ public:
     // The tree's handlers; connected by the constructor.
     void FileTree_Expand(QTreeWidgetItem* node);
     void FileTree_Collapse(QTreeWidgetItem* node);
-    void FileTree_NodeClick(QTreeWidgetItem* node);
+    void FileTree_NodeClick(QTreeWidgetItem* node) override;
     void FileTree_MouseDown(int button, int shift, float x, float y);
     void FileTree_MouseUp(int button, int shift, float x, float y);
     void FileTree_MouseMove(int button, int shift, float x, float y);

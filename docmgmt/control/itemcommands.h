@@ -1,6 +1,7 @@
 #pragma once
 
 #include "docmgmt/control/clipboard.h"
+#include "docmgmt/control/commandports.h"
 #include "docmgmt/control/controlcontext.h"
 #include "docmgmt/control/thumbnailcells.h"
 #include "platform/xml/xmldom.h"
@@ -16,7 +17,6 @@
 Q_DECLARE_LOGGING_CATEGORY(lcStore)
 
 class CommandEnabling;
-class CommandTransfers;
 class FileListPane;
 class IVCPrompt2;
 class LinkedFiles;
@@ -32,7 +32,7 @@ struct ControlServices;
 // PendingNodes and PendingGUIDs are those of the node updates, shared with the other commands.
 // The list and the tree are asked and listed again directly; deleted objects go through the
 // transfers, and the delete prompt comes from the services' dialogs.
-class ItemCommands {
+class ItemCommands final : public ItemEdits {
 public:
     ItemCommands(ControlContext& ctx, CommandEnabling& enabling, NodeUpdates& updates,
                  FileListPane& list, TreeQueries& tree, CommandTransfers& transfers,
@@ -54,7 +54,7 @@ public:
     // Delete. CollectSubtree adds the element and its descendants (descendants first) to the
     // node list and the GUIDs of its files to the GUID list; with version control on and a mode
     // other than -1 the nodes are childless copies made in doc with "DeletionMode" = mode.
-    void DeleteSelectedItems();
+    void DeleteSelectedItems() override;
     void CollectSubtree(const XmlNode& element, QStringList& guids, QList<XmlNode>& nodes, int mode,
                         XmlDocument* doc);
     void DeleteNodesFromUI(const QString& vXML);
@@ -62,7 +62,7 @@ public:
     // Rename.
     void RenameSelectedItem();
     void EditLabel(const QString& newName, const QString& key, int listMode,
-                   const QString& oldName);
+                   const QString& oldName) override;
     void EditLabelError(const QString& vXML);
     void FileTree_BeforeLabelEdit(bool& cancel);
     void FileTree_AfterLabelEdit(bool& cancel, const QString& newString);

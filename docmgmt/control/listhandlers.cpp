@@ -1,6 +1,10 @@
 #include "docmgmt/control/listhandlers.h"
 
-#include "docmgmt/control/dossaroctrl.h"
+#include "docmgmt/control/commandenabling.h"
+#include "docmgmt/control/commandports.h"
+#include "docmgmt/control/controlcontext.h"
+#include "docmgmt/control/controllayout.h"
+#include "docmgmt/control/thumbpart.h"
 #include "docmgmt/dialogs/permrequest.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/cursors.h"
@@ -33,8 +37,11 @@ void ignoringErrors(const std::function<void()>& body) {
 
 } // namespace
 
-ListHandlers::ListHandlers(DossaroCtrl& ctrl) : m_ctrl(ctrl) {
-    KeyedList* list = ctrl.views().FileList;
+ListHandlers::ListHandlers(ControlContext& ctx, QWidget& surface, CommandEnabling& enabling,
+                           ControlLayout& layout, ThumbnailPart& thumbnails, CommandPorts& ports)
+    : m_ctx(ctx), m_surface(surface), m_enabling(enabling), m_layout(layout),
+      m_thumbnails(thumbnails), m_ports(ports) {
+    KeyedList* list = ctx.views.FileList;
     QObject::connect(list, &KeyedList::MouseDown, list,
                      [this](int b, int s, float x, float y) { FileList_MouseDown(b, s, x, y); });
     QObject::connect(list, &KeyedList::MouseUp, list,
@@ -49,21 +56,20 @@ ListHandlers::ListHandlers(DossaroCtrl& ctrl) : m_ctrl(ctrl) {
 }
 
 void ListHandlers::popup(const char* menu) {
-    QWidget* owner = &m_ctrl;
-    const QPoint at = owner->mapFromGlobal(QCursor::pos());
-    popupMenuService().popupMenu(m_ctrl.views().menus.item(QLatin1String(menu)), owner,
+    const QPoint at = m_surface.mapFromGlobal(QCursor::pos());
+    popupMenuService().popupMenu(m_ctx.views.menus.item(QLatin1String(menu)), &m_surface,
                                  pixelsToTwips(at.x()), pixelsToTwips(at.y()));
 }
 
 void ListHandlers::FileList_MouseDown(int button, int, float x, float y) {
-    ControlContext& ctx = m_ctrl.context();
-    m_ctrl.trap(QStringLiteral(" FileList_MouseDown "), [&] {
+    ControlContext& ctx = m_ctx;
+    m_ctx.page.trap(QStringLiteral(" FileList_MouseDown "), [&] {
         KeyedList* list = ctx.views.FileList;
         const ListItem item = list->hitTest(x, y);
         if (item.isNull()) {
             m_emptySpace = true;
             const QString folder = list->tag();
-            m_ctrl.enabling().SetUIState(QStringLiteral("Folder"), folder);
+            m_enabling.SetUIState(QStringLiteral("Folder"), folder);
             KeyedTree* tree = ctx.views.FileTree;
             if (QTreeWidgetItem* node = tree->findNode(folder)) {
                 tree->setCurrentItem(node);
@@ -71,13 +77,13 @@ void ListHandlers::FileList_MouseDown(int button, int, float x, float y) {
             }
         } else {
             m_emptySpace = false;
-            m_ctrl.enabling().SetUIState(item.smallIcon() == QLatin1String("closed")
-                                             ? QStringLiteral("Folder")
-                                             : QStringLiteral("File"),
-                                         item.key());
+            m_enabling.SetUIState(item.smallIcon() == QLatin1String("closed")
+                                      ? QStringLiteral("Folder")
+                                      : QStringLiteral("File"),
+                                  item.key());
         }
         if (ctx.currentView == ListView::Thumbnails)
-            m_ctrl.thumbnails().view().deselectAll();
+            m_thumbnails.view().deselectAll();
         ctx.activePane = QStringLiteral("list");
         m_pressPending = true;
         m_releasePending = true;
@@ -87,8 +93,8 @@ void ListHandlers::FileList_MouseDown(int button, int, float x, float y) {
 }
 
 void ListHandlers::FileList_MouseUp(int button, int, float x, float y) {
-    ControlContext& ctx = m_ctrl.context();
-    m_ctrl.trap(QStringLiteral(" Private Sub FileList_MouseUp "), [&] {
+    ControlContext& ctx = m_ctx;
+    m_ctx.page.trap(QStringLiteral(" Private Sub FileList_MouseUp "), [&] {
         if (button == 2 && m_emptySpace)
             popup("mnuRootList");
         m_pressPending = false;
@@ -99,16 +105,16 @@ void ListHandlers::FileList_MouseUp(int button, int, float x, float y) {
 }
 
 void ListHandlers::FileList_Click() {
-    m_ctrl.trap(QStringLiteral(" FileList_Click() 0"), [&] {
-        KeyedList* list = m_ctrl.views().FileList;
+    m_ctx.page.trap(QStringLiteral(" FileList_Click() 0"), [&] {
+        KeyedList* list = m_ctx.views.FileList;
         if (list->hitTest(float(m_last.x()), float(m_last.y())).isNull())
             list->clearSelection();
     });
 }
 
 void ListHandlers::FileList_ItemClick(const ListItem& clicked) {
-    ControlContext& ctx = m_ctrl.context();
-    m_ctrl.trap(QStringLiteral(" Private Sub FileList_ItemClick "), [&] {
+    ControlContext& ctx = m_ctx;
+    m_ctx.page.trap(QStringLiteral(" Private Sub FileList_ItemClick "), [&] {
         if (clicked.isNull() || !clicked.selected())
             return;
         KeyedList* list = ctx.views.FileList;
@@ -118,7 +124,7 @@ void ListHandlers::FileList_ItemClick(const ListItem& clicked) {
             list->setSelectedItem(item);
         const QString key = item.key();
         const int position = list->indexOf(item);
-        m_ctrl.enabling().SetUIState(kindOf(key), key);
+        m_enabling.SetUIState(kindOf(key), key);
         ctx.activePane = QStringLiteral("list");
         if (key.startsWith(QLatin1String("ID"))) {
             KeyedTree* tree = ctx.views.FileTree;
@@ -137,23 +143,22 @@ void ListHandlers::FileList_ItemClick(const ListItem& clicked) {
             if (list->count() > 0) {
                 ListItem now = list->itemAt(std::min(position, list->count() - 1));
                 now.setSelected(true);
-                m_ctrl.enabling().SetUIState(kindOf(now.key()), now.key());
+                m_enabling.SetUIState(kindOf(now.key()), now.key());
             } else if (ctx.permissionObject) {
-                m_ctrl.enabling().SetUIState(QStringLiteral("Folder"),
-                                             QStringLiteral("ID") +
-                                                 ctx.permissionObject->ParentID());
+                m_enabling.SetUIState(QStringLiteral("Folder"),
+                                      QStringLiteral("ID") + ctx.permissionObject->ParentID());
             }
         });
     });
 }
 
 void ListHandlers::FileList_MouseMove(int button, int shift, float x, float y) {
-    ControlContext& ctx = m_ctrl.context();
-    m_ctrl.trap(QStringLiteral(" FileList_MouseMove "), [&] {
-        if (m_ctrl.layout().state() == ControlLayout::eOpeningFile)
+    ControlContext& ctx = m_ctx;
+    m_ctx.page.trap(QStringLiteral(" FileList_MouseMove "), [&] {
+        if (m_layout.state() == ControlLayout::eOpeningFile)
             return;
         KeyedList* list = ctx.views.FileList;
-        m_ctrl.layout().followBorderDrag(button, float(twips::left(list)) + x);
+        m_layout.followBorderDrag(button, float(twips::left(list)) + x);
         if (m_pressPending) {
             list->setSelectedItem(ListItem());
             m_pressPending = false;
@@ -171,12 +176,12 @@ void ListHandlers::FileList_MouseMove(int button, int shift, float x, float y) {
             setMouseIcon(list, QCursor(Qt::PointingHandCursor));
         else
             setMousePointer(list, MousePointer::Default);
-        m_ctrl.layout().releaseViewToolButtons();
+        m_layout.releaseViewToolButtons();
     });
 }
 
 bool ListHandlers::selectionHasCheckedOut() const {
-    ControlContext& ctx = m_ctrl.context();
+    ControlContext& ctx = m_ctx;
     for (const ListItem& item : ctx.views.FileList->selectedItems()) {
         const XmlNode element = ctx.folders.GetXMlNode(item.key());
         if (!element.isNull() &&
@@ -187,14 +192,13 @@ bool ListHandlers::selectionHasCheckedOut() const {
 }
 
 void ListHandlers::FileList_KeyDown(int keyCode, int shift) {
-    ControlContext& ctx = m_ctrl.context();
-    m_ctrl.trap(QStringLiteral(" Private Sub FileList_KeyDown "), [&] {
+    ControlContext& ctx = m_ctx;
+    m_ctx.page.trap(QStringLiteral(" Private Sub FileList_KeyDown "), [&] {
         KeyedList* list = ctx.views.FileList;
         const bool locked =
             ctx.vcOn && (keyCode == 113 || keyCode == 46) && selectionHasCheckedOut();
         if (locked)
             return;
-        ThumbnailPart::Commands& commands = m_ctrl.thumbnails().commands;
         switch (keyCode) {
         case 113: {
             const ListItem current = list->selectedItem();
@@ -203,8 +207,7 @@ void ListHandlers::FileList_KeyDown(int keyCode, int shift) {
             break;
         }
         case 46:
-            if (commands.deleteSelectedItems)
-                commands.deleteSelectedItems();
+            m_ports.edits->DeleteSelectedItems();
             break;
         case 65:
             if (shift & 2)
@@ -214,10 +217,9 @@ void ListHandlers::FileList_KeyDown(int keyCode, int shift) {
             if (ctx.hasItemRight(&cls_PermRequest::CanOpenFiles)) {
                 const ListItem current = list->selectedItem();
                 if (!current.isNull() && isWebLinkRow(current)) {
-                    if (commands.openWithNativeViewer)
-                        commands.openWithNativeViewer();
+                    m_ports.open->openWithNativeViewer();
                 } else {
-                    m_ctrl.commandPorts().open->openSelectedInViewer();
+                    m_ports.open->openSelectedInViewer();
                 }
             }
             break;
@@ -228,19 +230,19 @@ void ListHandlers::FileList_KeyDown(int keyCode, int shift) {
 }
 
 void ListHandlers::SelectAll() {
-    ControlContext& ctx = m_ctrl.context();
+    ControlContext& ctx = m_ctx;
     if (ctx.currentView == ListView::Thumbnails) {
-        m_ctrl.thumbnails().selectAll();
+        m_thumbnails.selectAll();
         return;
     }
-    m_ctrl.trap(QStringLiteral(" Private Sub SelectAll() "), [&] {
+    m_ctx.page.trap(QStringLiteral(" Private Sub SelectAll() "), [&] {
         KeyedList* list = ctx.views.FileList;
         for (int r = 0; r < list->count(); ++r)
             list->itemAt(r).setSelected(true);
         if (list->count() > 0) {
             ctx.lastButton = 0;
             const QString key = list->itemAt(0).key();
-            m_ctrl.enabling().SetUIState(kindOf(key), key);
+            m_enabling.SetUIState(kindOf(key), key);
         }
     });
 }

@@ -2,14 +2,25 @@
 
 #include <QPoint>
 
-class DossaroCtrl;
+class CommandEnabling;
+class ControlLayout;
 class ListItem;
+class QWidget;
+class ThumbnailPart;
+struct CommandPorts;
+struct ControlContext;
 
 // The file list's pointer and key handling: presses and releases with the pop-ups, the pointer
 // shapes, the keys (F2, Del, Ctrl+A, Enter) and select-all.
 class ListHandlers {
 public:
-    explicit ListHandlers(DossaroCtrl& ctrl);
+    // The list is the context's FileList; the constructor connects its events. A press examines
+    // through enabling, a move follows the border drag of layout, the thumbnail view's cells
+    // are deselected or selected in thumbnails, the keys open through ports.open and delete
+    // through ports.edits, and menus pop up over surface, the control's widget. Every reference
+    // is only stored.
+    ListHandlers(ControlContext& ctx, QWidget& surface, CommandEnabling& enabling,
+                 ControlLayout& layout, ThumbnailPart& thumbnails, CommandPorts& ports);
 
     void FileList_MouseDown(int button, int shift, float x, float y);
     void FileList_MouseUp(int button, int shift, float x, float y);
@@ -28,7 +39,12 @@ private:
     void popup(const char* menu);
     bool selectionHasCheckedOut() const;
 
-    DossaroCtrl& m_ctrl;
+    ControlContext& m_ctx;
+    QWidget& m_surface;
+    CommandEnabling& m_enabling;
+    ControlLayout& m_layout;
+    ThumbnailPart& m_thumbnails;
+    CommandPorts& m_ports;
     bool m_pressPending = false;
     bool m_emptySpace = false;
     bool m_releasePending = false; // a press whose release has not been handled

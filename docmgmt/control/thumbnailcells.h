@@ -21,7 +21,7 @@ public:
     virtual ~ThumbnailCells() = default;
     // Every cell in order; empty outside the thumbnail view.
     virtual QList<ThumbnailCell> cells() const = 0;
-    // The index of the current cell; 0 for none.
+    // The index of the current cell; 0 for none and outside the thumbnail view.
     virtual int currentCellIndex() const = 0;
     // Sets the caption and the full name of cell `index` and repaints it; an index outside the
     // cells does nothing.

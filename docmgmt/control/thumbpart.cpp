@@ -1,8 +1,11 @@
 #include "docmgmt/control/thumbpart.h"
 
 #include "docmgmt/control/cachefolder.h"
+#include "docmgmt/control/commandenabling.h"
+#include "docmgmt/control/commandports.h"
+#include "docmgmt/control/controlcontext.h"
 #include "docmgmt/control/controlicons.h"
-#include "docmgmt/control/dossaroctrl.h"
+#include "docmgmt/control/controllayout.h"
 #include "docmgmt/dialogs/permrequest.h"
 #include "docmgmt/model/itemkeys.h"
 #include "platform/automation/vbconvert.h"
@@ -38,13 +41,12 @@ void ignoringErrors(const std::function<void()>& body) {
 }
 } // namespace
 
-ThumbnailPart::ThumbnailPart(DossaroCtrl& ctrl)
-    : m_ctrl(ctrl), m_view(std::make_unique<ThumbnailView>(ctrl.views().FileList)),
-      m_fetcher([&ctrl] {
-          // Each batch gets a Connector of its own; the member holds the latest.
-          ctrl.mConn.reset();
-          return ctrl.thumbnailConnector();
-      }) {
+ThumbnailPart::ThumbnailPart(ControlContext& ctx, QWidget& surface, CommandEnabling& enabling,
+                             ControlLayout& layout, CommandPorts& ports,
+                             ConnectorFactory connectors)
+    : m_ctx(ctx), m_surface(surface), m_enabling(enabling), m_layout(layout), m_ports(ports),
+      m_view(std::make_unique<ThumbnailView>(ctx.views.FileList)),
+      m_fetcher(std::move(connectors)) {
     ThumbnailView& v = *m_view;
     QObject::connect(
         &v, &ThumbnailView::cellMouseDown, &v,
@@ -67,10 +69,9 @@ ThumbnailPart::ThumbnailPart(DossaroCtrl& ctrl)
                      [this](const QString& path) { reportPictureFailure(path); });
     QObject::connect(&m_fetcher, &ThumbnailFetcher::arrived, &v,
                      [this](const QString& guid, const QString& path) {
-                         m_ctrl.trap(QStringLiteral(" Private Sub mConn_FileDownloaded "),
-                                     [&] { m_view->thumbnailArrived(guid, path); });
+                         m_ctx.page.trap(QStringLiteral(" Private Sub mConn_FileDownloaded "),
+                                         [&] { m_view->thumbnailArrived(guid, path); });
                      });
-    m_ctrl.versionControl().setThumbnailCurrentKey([this] { return currentCellKey(); });
     v.icon = [this](const QString& key, const ThumbnailGrid::Cell& cell, QSize size) {
         // A file's type icon is looked up once per name ending: the type database is far too
         // slow to ask on every paint of every cell.
@@ -107,19 +108,19 @@ QString ThumbnailPart::keyOf(int index) const {
 }
 
 QString ThumbnailPart::currentCellKey() const {
-    if (m_ctrl.context().currentView != ListView::Thumbnails)
+    if (m_ctx.currentView != ListView::Thumbnails)
         return {};
     const int current = m_view->grid().currentCellIndex();
     return current == 0 ? QString() : m_view->grid().cell(current).key;
 }
 
 bool ThumbnailPart::isWebLink(const QString& key) const {
-    const XmlNode element = m_ctrl.context().folders.GetXMlNode(key);
+    const XmlNode element = m_ctx.folders.GetXMlNode(key);
     return !element.isNull() && element.attribute(QStringLiteral("Type")) == QLatin1String("URL");
 }
 
 void ThumbnailPart::beforeListing() {
-    ControlContext& ctx = m_ctrl.context();
+    ControlContext& ctx = m_ctx;
     if (ctx.vcOn)
         m_view->removeMarks();
     if (ctx.currentView != ListView::Thumbnails)
@@ -127,14 +128,15 @@ void ThumbnailPart::beforeListing() {
 }
 
 void ThumbnailPart::pass(const QList<ListRowData>& rows) {
-    ControlContext& ctx = m_ctrl.context();
+    ControlContext& ctx = m_ctx;
     if (ctx.currentView != ListView::Thumbnails) {
         m_view->scrollBar()->hide();
         return;
     }
     ThumbnailPassContext pc;
     pc.versionControl = ctx.vcOn;
-    pc.cachePath = m_ctrl.GetCachePath();
+    m_ctx.page.trap(QStringLiteral(" Private Function GetCachePath() "),
+                    [&] { pc.cachePath = ::GetCachePath(); });
     // A large folder reads the cache folder's names once instead of asking for thousands of
     // files one by one; a small one asks for its few files.
     QSet<QString> cachedNames;
@@ -164,27 +166,27 @@ void ThumbnailPart::pass(const QList<ListRowData>& rows) {
         return;
     ThumbnailFetcher::Settings s;
     s.useSsl = ctx.folders.session().IsUsingSSL;
-    s.serverPath = m_ctrl.ServerPath();
-    s.proxyUser = m_ctrl.context().proxyUser;
-    s.proxyPassword = m_ctrl.context().proxyPassword;
+    s.serverPath = ctx.serverPath;
+    s.proxyUser = m_ctx.proxyUser;
+    s.proxyPassword = m_ctx.proxyPassword;
     m_fetcher.fetch(missing, s);
 }
 
 void ThumbnailPart::tile() {
-    if (m_ctrl.context().currentView == ListView::Thumbnails)
+    if (m_ctx.currentView == ListView::Thumbnails)
         m_view->tile();
 }
 
 void ThumbnailPart::reportPictureFailure(const QString& path) {
-    m_ctrl.trap(QStringLiteral(" Private Sub LoadThumbNail "), [&] {
+    m_ctx.page.trap(QStringLiteral(" Private Sub LoadThumbNail "), [&] {
         raiseError(481, QStringLiteral("Invalid picture: ") + QFileInfo(path).fileName());
     });
 }
 
 qint32 ThumbnailPart::AddThumbnail(const QString& sFileName, const QString& sGUID) {
     qint32 id = 0;
-    ControlContext& ctx = m_ctrl.context();
-    m_ctrl.trap(QStringLiteral("  "), [&] {
+    ControlContext& ctx = m_ctx;
+    m_ctx.page.trap(QStringLiteral("  "), [&] {
         auto setElement = [&](const QString& key) {
             XmlNode element = ctx.folders.GetXMlNode(key);
             if (element.isNull() || !element.hasAttribute(QStringLiteral("TNGUID")))
@@ -212,19 +214,18 @@ qint32 ThumbnailPart::AddThumbnail(const QString& sFileName, const QString& sGUI
 }
 
 void ThumbnailPart::popup(const QString& menu) {
-    QWidget* owner = &m_ctrl;
-    const QPoint at = owner->mapFromGlobal(QCursor::pos());
-    popupMenuService().popupMenu(m_ctrl.views().menus.item(menu), owner, pixelsToTwips(at.x()),
+    const QPoint at = m_surface.mapFromGlobal(QCursor::pos());
+    popupMenuService().popupMenu(m_ctx.views.menus.item(menu), &m_surface, pixelsToTwips(at.x()),
                                  pixelsToTwips(at.y()));
 }
 
 void ThumbnailPart::selectAll() {
-    m_ctrl.trap(QStringLiteral(" Private Sub SelectAll() "), [&] { m_view->selectAll(); });
+    m_ctx.page.trap(QStringLiteral(" Private Sub SelectAll() "), [&] { m_view->selectAll(); });
 }
 
 void ThumbnailPart::cellMouseDown(int index, int button, int shift) {
-    ControlContext& ctx = m_ctrl.context();
-    m_ctrl.trap(QStringLiteral(" Private Sub ThumbPic_MouseDown "), [&] {
+    ControlContext& ctx = m_ctx;
+    m_ctx.page.trap(QStringLiteral(" Private Sub ThumbPic_MouseDown "), [&] {
         m_view->grid().setCurrentCellIndex(index);
         m_view->showFrame(index, shift);
         ctx.activePane = QStringLiteral("list");
@@ -236,38 +237,37 @@ void ThumbnailPart::cellMouseDown(int index, int button, int shift) {
                 node->setSelected(true);
             }
             if (button == 2) {
-                m_ctrl.enabling().SetUIState(kThumbNail, key);
+                m_enabling.SetUIState(kThumbNail, key);
                 popup(QStringLiteral("mnuRootTree"));
             }
         } else if (button == 2) {
-            m_ctrl.enabling().SetUIState(kThumbNail, key);
+            m_enabling.SetUIState(kThumbNail, key);
             popup(QStringLiteral("mnuRootFile"));
         }
         // The pop-up's command may have changed the cells.
         ignoringErrors(
-            [&] { m_ctrl.enabling().SetUIState(kThumbNail, keyOf(index == 1 ? 1 : index - 1)); });
+            [&] { m_enabling.SetUIState(kThumbNail, keyOf(index == 1 ? 1 : index - 1)); });
     });
 }
 
 void ThumbnailPart::cellClick(int index) {
-    ControlContext& ctx = m_ctrl.context();
-    m_ctrl.trap(QStringLiteral("  "), [&] {
+    ControlContext& ctx = m_ctx;
+    m_ctx.page.trap(QStringLiteral("  "), [&] {
         ctx.activePane = QStringLiteral("list");
-        m_ctrl.enabling().SetUIState(kThumbNail, keyOf(index));
+        m_enabling.SetUIState(kThumbNail, keyOf(index));
         m_view->setCaptionEditable(index, ctx.hasItemRight(&cls_PermRequest::CanDelete));
     });
 }
 
 void ThumbnailPart::cellDblClick(int index) {
-    m_ctrl.trap(QStringLiteral(" Private Sub ThumbPic_DblClick "), [&] {
+    m_ctx.page.trap(QStringLiteral(" Private Sub ThumbPic_DblClick "), [&] {
         const QString key = keyOf(index);
-        m_ctrl.enabling().SetUIState(kindOf(key), key);
+        m_enabling.SetUIState(kindOf(key), key);
         if (!key.startsWith(QLatin1String("ID"))) {
             if (isWebLink(key)) {
-                if (commands.openWithNativeViewer)
-                    commands.openWithNativeViewer();
+                m_ports.open->openWithNativeViewer();
             } else {
-                m_ctrl.commandPorts().open->openSelectedInViewer();
+                m_ports.open->openSelectedInViewer();
             }
             return;
         }
@@ -276,7 +276,7 @@ void ThumbnailPart::cellDblClick(int index) {
 }
 
 void ThumbnailPart::openFolderCell(int index) {
-    ControlContext& ctx = m_ctrl.context();
+    ControlContext& ctx = m_ctx;
     KeyedTree* tree = ctx.views.FileTree;
     const QString key = keyOf(index);
     QTreeWidgetItem* node = tree->node(key);
@@ -295,20 +295,19 @@ void ThumbnailPart::openFolderCell(int index) {
         parent->setExpanded(true);
     tree->setCurrentItem(node);
     node->setSelected(true);
-    m_ctrl.LoadListView(key, QString(), 0);
+    m_ports.list->LoadListView(key);
 }
 
 void ThumbnailPart::cellKeyDown(int index, int keyCode, int shift) {
-    ControlContext& ctx = m_ctrl.context();
-    m_ctrl.trap(QStringLiteral("  "), [&] {
+    ControlContext& ctx = m_ctx;
+    m_ctx.page.trap(QStringLiteral("  "), [&] {
         switch (keyCode) {
         case 113:
             BeginCaptionEdit(index, shift);
             break;
         case 46:
             ctx.activePane = QStringLiteral("list");
-            if (commands.deleteSelectedItems)
-                commands.deleteSelectedItems();
+            m_ports.edits->DeleteSelectedItems();
             break;
         case 65:
             if (shift & 2)
@@ -316,10 +315,9 @@ void ThumbnailPart::cellKeyDown(int index, int keyCode, int shift) {
             break;
         case 13:
             if (isWebLink(keyOf(index))) {
-                if (commands.openWithNativeViewer)
-                    commands.openWithNativeViewer();
+                m_ports.open->openWithNativeViewer();
             } else {
-                m_ctrl.commandPorts().open->openSelectedInViewer();
+                m_ports.open->openSelectedInViewer();
             }
             break;
         default:
@@ -334,11 +332,11 @@ void ThumbnailPart::startEditing(int index) {
 }
 
 void ThumbnailPart::captionMouseDown(int index, int, int shift) {
-    ControlContext& ctx = m_ctrl.context();
-    m_ctrl.trap(QStringLiteral("  "), [&] {
+    ControlContext& ctx = m_ctx;
+    m_ctx.page.trap(QStringLiteral("  "), [&] {
         m_view->setCaptionEditable(index, true);
         m_view->showFrame(index, shift);
-        m_ctrl.enabling().SetUIState(kThumbNail, keyOf(index));
+        m_enabling.SetUIState(kThumbNail, keyOf(index));
         if (!ctx.hasItemRight(&cls_PermRequest::CanDelete)) {
             m_view->setCaptionEditable(index, false);
             return;
@@ -348,8 +346,8 @@ void ThumbnailPart::captionMouseDown(int index, int, int shift) {
 }
 
 void ThumbnailPart::BeginCaptionEdit(int index, int shift) {
-    ControlContext& ctx = m_ctrl.context();
-    m_ctrl.trap(QStringLiteral("  "), [&] {
+    ControlContext& ctx = m_ctx;
+    m_ctx.page.trap(QStringLiteral("  "), [&] {
         m_view->showFrame(index, shift);
         if (m_view->editingIndex() == index)
             return; // an edit is under way
@@ -362,7 +360,7 @@ void ThumbnailPart::BeginCaptionEdit(int index, int shift) {
 }
 
 void ThumbnailPart::captionLostFocus(int index) {
-    m_ctrl.trap(QStringLiteral("  "), [&] {
+    m_ctx.page.trap(QStringLiteral("  "), [&] {
         if (index < 1 || index > m_view->grid().count())
             return;
         const QString text = m_view->captionText(index).trimmed();
@@ -373,13 +371,12 @@ void ThumbnailPart::captionLostFocus(int index) {
             return;
         }
         m_view->finishCaptionEdit(index, text);
-        if (commands.editLabel)
-            commands.editLabel(text, key, 1, QString());
+        m_ports.edits->EditLabel(text, key, 1, QString());
     });
 }
 
 void ThumbnailPart::paneMouseUp(int button) {
-    m_ctrl.trap(QStringLiteral(" Private Sub ThumbBack_MouseUp "), [&] {
+    m_ctx.page.trap(QStringLiteral(" Private Sub ThumbBack_MouseUp "), [&] {
         m_view->deselectAll();
         if (button == 2)
             popup(QStringLiteral("mnuRootList"));
@@ -387,20 +384,39 @@ void ThumbnailPart::paneMouseUp(int button) {
 }
 
 void ThumbnailPart::paneMouseMove(int button) {
-    m_ctrl.trap(QStringLiteral("  "), [&] {
-        const bool dragging =
-            m_ctrl.layout().state() == ControlLayout::eChangeBorderWidth && (button & 1);
-        setMousePointer(&m_ctrl, dragging ? MousePointer::SizeWE : MousePointer::Default);
+    m_ctx.page.trap(QStringLiteral("  "), [&] {
+        const bool dragging = m_layout.state() == ControlLayout::eChangeBorderWidth && (button & 1);
+        setMousePointer(&m_surface, dragging ? MousePointer::SizeWE : MousePointer::Default);
     });
 }
 
 void ThumbnailPart::paneKeyDown(int keyCode, int shift) {
-    m_ctrl.trap(QStringLiteral(" ThumbBack_KeyDown "), [&] {
+    m_ctx.page.trap(QStringLiteral(" ThumbBack_KeyDown "), [&] {
         if (keyCode == 65 && (shift & 2))
             selectAll();
     });
 }
 
-qint32 DossaroCtrl::AddThumbnail(const QString& sFileName, const QString& sGUID) {
-    return m_thumbnails->AddThumbnail(sFileName, sGUID);
+QList<ThumbnailCell> ThumbnailPart::cells() const {
+    return m_view->cells();
+}
+
+int ThumbnailPart::currentCellIndex() const {
+    return m_ctx.currentView == ListView::Thumbnails ? m_view->grid().currentCellIndex() : 0;
+}
+
+void ThumbnailPart::setCellCaption(int index, const QString& caption, const QString& fullName) {
+    if (index < 1 || index > m_view->grid().count())
+        return;
+    m_view->grid().cell(index).caption = caption;
+    m_view->grid().cell(index).fullName = fullName;
+    m_view->repaintCell(index);
+}
+
+void ThumbnailPart::setCutMarked(int index, bool marked) {
+    m_view->setCutMarked(index, marked);
+}
+
+void ThumbnailPart::beginCaptionEdit() {
+    BeginCaptionEdit(m_view->grid().currentCellIndex(), 0);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "docmgmt/control/thumbfetcher.h"
+#include "docmgmt/control/thumbnailcells.h"
 #include "docmgmt/control/thumbview.h"
 #include "platform/forms/listrowdata.h"
 
@@ -10,25 +11,38 @@
 #include <functional>
 #include <memory>
 
-class DossaroCtrl;
+class CommandEnabling;
+class ControlLayout;
+class IConnector;
+struct CommandPorts;
+struct ControlContext;
 
 // The control's thumbnail view: the cells a listing shows, their pictures and fetches, the
-// selection and caption editing on them, and AddThumbnail.
-class ThumbnailPart {
+// selection and caption editing on them, and AddThumbnail. It is the cells the commands reach
+// (ThumbnailCells): outside the thumbnail view there are none and no current cell.
+class ThumbnailPart final : public ThumbnailCells {
 public:
-    explicit ThumbnailPart(DossaroCtrl& ctrl);
-    ~ThumbnailPart();
+    // Makes a Connector for a batch of fetches; raises when none can be made.
+    using ConnectorFactory = std::function<std::shared_ptr<IConnector>()>;
+
+    // The cells lie over the context's FileList; menus pop up and the pointer shape is set over
+    // surface, the control's widget. A cell examines its item through enabling, takes the
+    // border drag state from layout, lists a folder through ports.list, opens files through
+    // ports.open and deletes and renames through ports.edits. Each fetch batch gets a Connector
+    // from connectors. Every reference is only stored.
+    ThumbnailPart(ControlContext& ctx, QWidget& surface, CommandEnabling& enabling,
+                  ControlLayout& layout, CommandPorts& ports, ConnectorFactory connectors);
+    ~ThumbnailPart() override;
 
     ThumbnailView& view() { return *m_view; }
     ThumbnailFetcher& fetcher() { return m_fetcher; }
 
-    // Commands on cells that other parts of the control carry out; empty ones do nothing.
-    struct Commands {
-        std::function<void()> deleteSelectedItems;
-        // A caption edited to a new name: (new name, key, list mode, old name).
-        std::function<void(const QString&, const QString&, int, const QString&)> editLabel;
-        std::function<void()> openWithNativeViewer;
-    } commands;
+    // The cells as the commands see them.
+    QList<ThumbnailCell> cells() const override;
+    int currentCellIndex() const override;
+    void setCellCaption(int index, const QString& caption, const QString& fullName) override;
+    void setCutMarked(int index, bool marked) override;
+    void beginCaptionEdit() override;
 
     // Before a listing: the marks go under version control, the cells outside the view.
     void beforeListing();
@@ -64,7 +78,11 @@ private:
     void openFolderCell(int index);
     void reportPictureFailure(const QString& path);
 
-    DossaroCtrl& m_ctrl;
+    ControlContext& m_ctx;
+    QWidget& m_surface;
+    CommandEnabling& m_enabling;
+    ControlLayout& m_layout;
+    CommandPorts& m_ports;
     std::unique_ptr<ThumbnailView> m_view;
     ThumbnailFetcher m_fetcher;
     QHash<QString, QPixmap> m_icons; // the cells' icons by name and size

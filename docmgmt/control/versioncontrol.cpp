@@ -52,8 +52,9 @@ const std::pair<const char*, const char*> kMenuCommands[] = {
 
 } // namespace
 
-VersionControl::VersionControl(ControlContext& ctx, VersionControlHost& host)
-    : m_ctx(ctx), m_host(host) {}
+VersionControl::VersionControl(ControlContext& ctx, VersionControlHost& host,
+                               const Port<ThumbnailCells>& cells)
+    : m_ctx(ctx), m_host(host), m_cells(cells) {}
 
 void VersionControl::registerReplies(ReplyTable& replies) {
     replies.setHandler(34, [this](const QString&) { downloadedFiles(); });
@@ -263,7 +264,13 @@ void VersionControl::SetVCUI(int16_t iMode, const QString& sType) {
             set(main, false);
             break;
         case 4: {
-            QString key = m_thumbnailCurrentKey ? m_thumbnailCurrentKey() : QString();
+            // The thumbnail view's current cell, else the list's selected item.
+            QString key;
+            if (const int current = m_cells->currentCellIndex(); current > 0) {
+                const QList<ThumbnailCell> cells = m_cells->cells();
+                if (current <= cells.size())
+                    key = cells[current - 1].key;
+            }
             if (const ListItem current = views.FileList->selectedItem();
                 key.isEmpty() && !current.isNull())
                 key = current.key();

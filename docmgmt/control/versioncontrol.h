@@ -1,5 +1,6 @@
 #pragma once
 
+#include "docmgmt/control/commandports.h"
 #include "docmgmt/control/controlcontext.h"
 
 #include <QHash>
@@ -47,8 +48,10 @@ public:
 // queue and the check-out request kept while copies download.
 class VersionControl final : public VersionUpdates {
 public:
-    // host is only stored.
-    VersionControl(ControlContext& ctx, VersionControlHost& host);
+    // Mode 4 reads the thumbnail view's current cell through cells. host and cells are only
+    // stored.
+    VersionControl(ControlContext& ctx, VersionControlHost& host,
+                   const Port<ThumbnailCells>& cells);
 
     // Registers the downloaded-files reply (34): once the copies a check-out needed are there,
     // the check-out request kept for them is sent (23) and let go; with none kept it does
@@ -69,11 +72,6 @@ public:
 
     // The commands by name; each command's part registers its own.
     QHash<QString, std::function<void()>>& commands() { return m_commands; }
-    // The key of the thumbnail view's current cell while that view shows, else empty; installed
-    // by the thumbnail view.
-    void setThumbnailCurrentKey(std::function<QString()> currentKey) {
-        m_thumbnailCurrentKey = std::move(currentKey);
-    }
     // The check-out request kept while the copies it needs download; sent once they are there.
     QString& pendingCheckOut() { return m_pendingCheckOut; }
     // The history files waiting to be opened; exists once version control was switched on.
@@ -83,7 +81,7 @@ private:
     ControlContext& m_ctx;
     VersionControlHost& m_host;
     QHash<QString, std::function<void()>> m_commands;
-    std::function<QString()> m_thumbnailCurrentKey;
+    const Port<ThumbnailCells>& m_cells;
     QString m_pendingCheckOut;
     std::optional<QStringList> m_historyQueue;
 };

@@ -1,8 +1,12 @@
 #include "docmgmt/control/viewmenus.h"
 
-#include "docmgmt/control/dossaroctrl.h"
+#include "docmgmt/control/controlcontext.h"
+#include "docmgmt/control/controllayout.h"
+#include "docmgmt/control/thumbpart.h"
+#include "docmgmt/control/versioncontrol.h"
 #include "docmgmt/dialogs/permhelper.h"
 #include "docmgmt/dialogs/permrequest.h"
+#include "docmgmt/model/panes.h"
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/menus.h"
 #include "platform/forms/msgbox.h"
@@ -42,29 +46,31 @@ constexpr KeyedList::View kListStyles[] = {KeyedList::View::Icon, KeyedList::Vie
 
 } // namespace
 
-ViewMenus::ViewMenus(DossaroCtrl& ctrl) : m_ctrl(ctrl) {
-    ControlViews& v = ctrl.views();
-    QObject::connect(v.ViewTool, &Toolbar::ButtonClick, &ctrl,
+ViewMenus::ViewMenus(ControlContext& ctx, QWidget& surface, ControlLayout& layout, ListPane& list,
+                     VersionUpdates& updates)
+    : m_ctx(ctx), m_surface(surface), m_layout(layout), m_list(list), m_updates(updates) {
+    ControlViews& v = ctx.views;
+    QObject::connect(v.ViewTool, &Toolbar::ButtonClick, &surface,
                      [this](ToolButton* button) { ViewTool_ButtonClick(button->key()); });
     for (int i = 1; i <= 5; ++i) {
         QObject::connect(&v.menus.item(QStringLiteral("mnuViewItem(%1)").arg(i)), &MenuItem::Click,
-                         &ctrl, [this, i] { chooseView(i, false); });
+                         &surface, [this, i] { chooseView(i, false); });
         QObject::connect(&v.menus.item(QStringLiteral("mnuToolViewItem(%1)").arg(i)),
-                         &MenuItem::Click, &ctrl, [this, i] { chooseView(i, true); });
+                         &MenuItem::Click, &surface, [this, i] { chooseView(i, true); });
     }
     for (const ColumnItem& c : kColumnItems) {
         const QString name = QLatin1String(c.item);
         v.menus.item(name).setChecked(true); // every column shows at start
-        QObject::connect(&v.menus.item(name), &MenuItem::Click, &ctrl,
+        QObject::connect(&v.menus.item(name), &MenuItem::Click, &surface,
                          [this, name] { chooseColumn(name); });
     }
     // Pointer moves over either toolbar release the buttons whose menus are closed.
-    QObject::connect(v.FileTool, &Toolbar::MouseMove, &ctrl, [this](int, int, float, float) {
-        m_ctrl.trap(QStringLiteral(" Private Sub FileTool_MouseMove "),
-                    [&] { m_ctrl.layout().releaseViewToolButtons(); });
+    QObject::connect(v.FileTool, &Toolbar::MouseMove, &surface, [this](int, int, float, float) {
+        m_ctx.page.trap(QStringLiteral(" Private Sub FileTool_MouseMove "),
+                        [&] { m_layout.releaseViewToolButtons(); });
     });
-    QObject::connect(v.ViewTool, &Toolbar::MouseMove, &ctrl, [this](int, int, float, float) {
-        m_ctrl.trap(QStringLiteral("  "), [&] { m_ctrl.layout().releaseViewToolButtons(); });
+    QObject::connect(v.ViewTool, &Toolbar::MouseMove, &surface, [this](int, int, float, float) {
+        m_ctx.page.trap(QStringLiteral("  "), [&] { m_layout.releaseViewToolButtons(); });
     });
 }
 
@@ -74,21 +80,21 @@ int ViewMenus::shownWidth(const QString& itemName) {
 }
 
 void ViewMenus::ViewTool_ButtonClick(const QString& key) {
-    m_ctrl.trap(QStringLiteral("  "), [&] {
-        ControlViews& v = m_ctrl.views();
+    m_ctx.page.trap(QStringLiteral("  "), [&] {
+        ControlViews& v = m_ctx.views;
         ToolButton& button = v.ViewTool->button(key);
         if (!button.value())
             return; // a click that releases drops nothing
         if (key == QLatin1String("view")) {
-            popupMenuService().popupMenu(v.menus.item(QStringLiteral("mnuToolView")), &m_ctrl,
+            popupMenuService().popupMenu(v.menus.item(QStringLiteral("mnuToolView")), &m_surface,
                                          twips::left(v.ViewTool) + button.left(),
                                          twips::top(v.ViewTool) + twips::height(v.ViewTool));
         } else if (key == QLatin1String("selectcolumns") &&
                    v.FileList->view() == KeyedList::View::Report) {
-            popupMenuService().popupMenu(v.menus.item(QStringLiteral("mnuSelectColumns")), &m_ctrl,
-                                         twips::left(v.FileTool) + twips::width(v.FileTool) +
-                                             button.left(),
-                                         button.top() + button.height());
+            popupMenuService().popupMenu(
+                v.menus.item(QStringLiteral("mnuSelectColumns")), &m_surface,
+                twips::left(v.FileTool) + twips::width(v.FileTool) + button.left(),
+                button.top() + button.height());
         }
     });
 }
@@ -96,8 +102,8 @@ void ViewMenus::ViewTool_ButtonClick(const QString& key) {
 void ViewMenus::chooseView(int index, bool fromToolMenu) {
     const QString location =
         fromToolMenu ? QStringLiteral("  ") : QStringLiteral(" Private Sub mnuViewItem_Click ");
-    m_ctrl.trap(location, [&] {
-        ControlContext& ctx = m_ctrl.context();
+    m_ctx.page.trap(location, [&] {
+        ControlContext& ctx = m_ctx;
         ControlViews& v = ctx.views;
         ToolButton& viewButton = v.ViewTool->button(QStringLiteral("view"));
         if (index == ListView::Thumbnails) {
@@ -126,8 +132,8 @@ void ViewMenus::chooseView(int index, bool fromToolMenu) {
             v.FileList->setView(kListStyles[index - 1]);
         if (index == ListView::Report)
             find.setEnabled(true);
-        m_ctrl.LoadListView(v.FileList->tag(), QString(), 0);
-        m_ctrl.versionUpdates().SetVCUI(2, QString());
+        m_list.LoadListView(v.FileList->tag());
+        m_updates.SetVCUI(2, QString());
     });
 }
 
@@ -135,8 +141,8 @@ void ViewMenus::chooseColumn(const QString& itemName) {
     const ColumnItem* c = columnItem(itemName);
     if (!c)
         return;
-    m_ctrl.trap(QLatin1String(c->location), [&] {
-        ControlViews& v = m_ctrl.views();
+    m_ctx.page.trap(QLatin1String(c->location), [&] {
+        ControlViews& v = m_ctx.views;
         MenuItem& item = v.menus.item(itemName);
         item.setChecked(!item.checked());
         v.FileList->setColumnWidth(QLatin1String(c->column), item.checked() ? c->width : 0);

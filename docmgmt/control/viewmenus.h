@@ -2,13 +2,22 @@
 
 #include <QString>
 
-class DossaroCtrl;
+class ControlLayout;
+class ListPane;
+class QWidget;
+class VersionUpdates;
+struct ControlContext;
 
 // The view toolbar's drop-downs, the switch of the view mode from either view menu, and the
 // column menu's items.
 class ViewMenus {
 public:
-    explicit ViewMenus(DossaroCtrl& ctrl);
+    // The menus and toolbars are the context's; the constructor connects them. Menus pop up over
+    // surface, the control's widget; a pointer move releases layout's view buttons; a new view
+    // mode lists the folder again through list and updates version control through updates.
+    // Every reference is only stored.
+    ViewMenus(ControlContext& ctx, QWidget& surface, ControlLayout& layout, ListPane& list,
+              VersionUpdates& updates);
 
     // A click of a view toolbar button (now pressed or released).
     void ViewTool_ButtonClick(const QString& key);
@@ -20,5 +29,9 @@ public:
     static int shownWidth(const QString& itemName);
 
 private:
-    DossaroCtrl& m_ctrl;
+    ControlContext& m_ctx;
+    QWidget& m_surface;
+    ControlLayout& m_layout;
+    ListPane& m_list;
+    VersionUpdates& m_updates;
 };

@@ -54,6 +54,16 @@ public:
     void setActivePaneList() override { owner.setActivePaneList(); }
 };
 
+class ItemEditsStandIn : public StandIn<ItemEdits> {
+public:
+    using StandIn::StandIn;
+    void DeleteSelectedItems() override { owner.DeleteSelectedItems(); }
+    void EditLabel(const QString& newName, const QString& key, int listMode,
+                   const QString& oldName) override {
+        owner.EditLabel(newName, key, listMode, oldName);
+    }
+};
+
 // The thumbnail view as a list of cells the test keeps; the current cell is 1-based, 0 for
 // none.
 class ListedCells : public StandIn<ThumbnailCells> {

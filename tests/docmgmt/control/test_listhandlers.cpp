@@ -1,6 +1,7 @@
 // The file list's pointer and key handling: the event order of a press, the pop-ups and the
 // state after them, the keys under version control, the pointer shapes and select-all.
 #include "controlfixture.h"
+#include "portfixture.h"
 
 #include "docmgmt/control/listhandlers.h"
 #include "docmgmt/dialogs/permrequest.h"
@@ -127,12 +128,15 @@ TEST_F(ListHandlersTest, KeysUnderVersionControl) {
     ctrl->setVCState("Yes");
     load(store(file("10", "plan.dwg", R"(FileStatus="CHECKEDOUT" CheckedOutTo="Bob")") +
                file("11", "site.dwg")));
-    int deletes = 0;
-    ctrl->thumbnails().commands.deleteSelectedItems = [&] { ++deletes; };
+    struct CountedDeletes final : ItemEditsStandIn {
+        using ItemEditsStandIn::ItemEditsStandIn;
+        void DeleteSelectedItems() override { ++count; }
+        int count = 0;
+    } deletes(ctrl->commandPorts().edits);
     list->setSelectedItem(list->item("FI10"));
     handlers().FileList_KeyDown(46, 0);
     handlers().FileList_KeyDown(113, 0);
-    EXPECT_EQ(deletes, 0);
+    EXPECT_EQ(deletes.count, 0);
     auto editing = [&] {
         auto* editor = list->shownView()->findChild<QLineEdit*>();
         return editor && editor->isVisible();
@@ -143,7 +147,7 @@ TEST_F(ListHandlersTest, KeysUnderVersionControl) {
     EXPECT_EQ(ctrl->context().lastButton, 0);
     list->setSelectedItem(list->item("FI11"));
     handlers().FileList_KeyDown(46, 0);
-    EXPECT_EQ(deletes, 1);
+    EXPECT_EQ(deletes.count, 1);
     handlers().FileList_KeyDown(113, 0);
     EXPECT_TRUE(editing());
     EXPECT_TRUE(page->errorDescriptions().isEmpty());

@@ -112,6 +112,9 @@ protected:
         void raiseAction(int16_t a, const QString& d) override {
             t.sent << QString::number(a) + ":" + d;
         }
+        void raiseActionValue(int16_t a, const QVariant& d) override {
+            raiseAction(a, d.toString());
+        }
         bool trap(const QString& location, const std::function<void()>& body) override {
             try {
                 body();

@@ -195,6 +195,9 @@ public:
     void raiseAction(int16_t action, const QString& data) override {
         sent << QString::number(action) + " " + data;
     }
+    void raiseActionValue(int16_t action, const QVariant& data) override {
+        raiseAction(action, data.toString());
+    }
     bool trap(const QString& location, const std::function<void()>& body) override {
         try {
             body();

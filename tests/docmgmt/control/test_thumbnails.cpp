@@ -1,6 +1,7 @@
 // The thumbnail view in the control: the cells of a listing, their pictures and fetches,
 // AddThumbnail, the presses, keys and caption edits on cells, and the view and column menus.
 #include "controlfixture.h"
+#include "portfixture.h"
 
 #include "docmgmt/control/itemcommands.h"
 #include "docmgmt/control/thumbpart.h"
@@ -434,9 +435,14 @@ TEST_F(ThumbnailTest, CaptionEditRenamesWithTheWholeName) {
         QString oldName;
     };
     QList<Rename> renames;
-    part.commands.editLabel = [&](const QString& n, const QString& k, int m, const QString& o) {
-        renames.append({n, k, m, o});
-    };
+    struct RecordedRenames final : ItemEditsStandIn {
+        RecordedRenames(Port<ItemEdits>& port, QList<Rename>& list)
+            : ItemEditsStandIn(port), list(list) {}
+        void EditLabel(const QString& n, const QString& k, int m, const QString& o) override {
+            list.append({n, k, m, o});
+        }
+        QList<Rename>& list;
+    } recorder(ctrl->commandPorts().edits, renames);
     QLineEdit* edit = view().captionEditor();
 
     // Unchanged: the fitted name again, no request.
@@ -495,6 +501,28 @@ TEST_F(ThumbnailTest, TheControlsCommandsActOnTheCells) {
     EXPECT_EQ(grid().cell(4).caption, "short");
     EXPECT_EQ(grid().cell(4).fullName, "a whole name");
     ctrl->thumbnailCells().setCellCaption(99, "x", "x"); // past the cells: nothing
+    EXPECT_TRUE(page->errorDescriptions().isEmpty());
+}
+
+// Version control's update for a cell reads the view's own current cell through the cells the
+// commands reach: a cell checked out to another user cannot be checked out, a free one can.
+TEST_F(ThumbnailTest, VersionControlReadsTheCurrentCell) {
+    ctrl->setVCState("Yes");
+    load(store(file("10", "out.dwg", R"(CheckedOutTo="Bob" CheckedOutToUserID="9")") +
+                   file("11", "free.dwg", R"(CheckedOutTo="")"),
+               true));
+    switchTo(ListView::Thumbnails);
+    MenuItem& checkOut = ctrl->views().menus.item("mnuVCCheckOut");
+    for (const auto& [cell, enabled] : {std::pair{3, false}, {4, true}}) {
+        SCOPED_TRACE(cell);
+        view().grid().setCurrentCellIndex(cell);
+        ASSERT_EQ(ctrl->thumbnailCells().currentCellIndex(), cell);
+        checkOut.setEnabled(!enabled);
+        ctrl->versionControl().SetVCUI(4, QString());
+        EXPECT_EQ(checkOut.enabled(), enabled);
+    }
+    switchTo(ListView::Report);
+    EXPECT_EQ(ctrl->thumbnailCells().currentCellIndex(), 0);
     EXPECT_TRUE(page->errorDescriptions().isEmpty());
 }
 

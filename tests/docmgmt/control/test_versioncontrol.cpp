@@ -6,6 +6,7 @@
 #include "platform/forms/menus.h"
 #include "platform/forms/toolbar.h"
 #include "platform/forms/twips.h"
+#include "portfixture.h"
 
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
@@ -290,14 +291,17 @@ TEST_F(VersionControlTest, AThumbnailCellEnablesByWhoHasItCheckedOut) {
     };
     ctrl->setVCState("Yes");
     load(store());
-    QString currentCell;
-    ctrl->versionControl().setThumbnailCurrentKey([&] { return currentCell; });
+    // The thumbnail view's current cell, one cell holding the case's key.
+    QList<ThumbnailCell> cells;
+    int current = 0;
+    ListedCells thumbnails(ctrl->commandPorts().cells, cells, current);
     rows({});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ctrl->setIsAdmin(c.admin);
         setVCItems(c.before);
-        currentCell = c.key;
+        cells = {ThumbnailCell{c.key}};
+        current = 1;
         ctrl->enabling().SetUIState("ThumbNail", c.key);
         EXPECT_EQ(vcItems(), c.expected);
         for (const char* name : {"mnuFileComments", "mnuFileCut", "mnuFileRename"})
@@ -307,7 +311,8 @@ TEST_F(VersionControlTest, AThumbnailCellEnablesByWhoHasItCheckedOut) {
     }
 
     // Without a current cell the list's selected item counts.
-    currentCell.clear();
+    cells.clear();
+    current = 0;
     ctrl->setIsAdmin(false);
     rows({"FI12"});
     QAbstractItemView* view = list().shownView();

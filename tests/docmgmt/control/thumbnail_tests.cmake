@@ -19,3 +19,7 @@ add_docstore_test(test_thumbnails_pagehost LABEL control
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_thumbnails_pagehost.cpp
   LIBS Qt6::Core)
 add_dependencies(test_thumbnails_pagehost page-host)
+# The view menus on a context of their own.
+add_docstore_test(test_viewmenus LABEL control
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_viewmenus.cpp
+  LIBS ds_testsupport_control)
