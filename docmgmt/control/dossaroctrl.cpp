@@ -28,7 +28,7 @@ DossaroCtrl::DossaroCtrl(QWidget* parent, ControlServices services)
       m_layout(m_ctx, *this, m_versionUpdates,
                [this](int row) { m_fileList.FileList_ItemClick(m_views.FileList->itemAt(row)); }),
       m_fileList(m_ctx, m_enabling, [this] { return m_ctx.xmlUserList.toString(); }),
-      m_links(m_ctx, *this), m_find(m_ctx, *this) {
+      m_links(m_ctx, *this), m_find(m_ctx, *this, *m_folderTree) {
     setObjectName(QStringLiteral("DossaroCtrl"));
     resize(twipsToPixels(kDesignWidth), twipsToPixels(kDesignHeight));
     registerReplies();

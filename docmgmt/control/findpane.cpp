@@ -221,7 +221,7 @@ QString findSortSheet(const QString& sAttribute, const QString& sKind) {
 
 // ---- The pane ------------------------------------------------------------------------------
 
-FindPane::FindPane(ControlContext& ctx, QWidget& surface)
+FindPane::FindPane(ControlContext& ctx, QWidget& surface, TreeQueries& tree)
     : FindSplitter(named(new SplitterBar(&surface), "FindSplitter")),
       lblFind(named(new QLabel(&surface), "lblFind")),
       txtFind(named(new FindBox(&surface), "txtFind")),
@@ -230,7 +230,8 @@ FindPane::FindPane(ControlContext& ctx, QWidget& surface)
       lblFindHelp(named(new QLabel(&surface), "lblFindHelp")),
       lblSearchFor(named(new QLabel(&surface), "lblSearchFor")),
       comboSearchFor(named(new QComboBox(&surface), "comboSearchFor")),
-      lvFind(named(new KeyedList(&surface), "lvFind")), m_ctx(ctx), m_surface(surface) {
+      lvFind(named(new KeyedList(&surface), "lvFind")), m_ctx(ctx), m_surface(surface),
+      m_tree(tree) {
     twips::move(lblFind, 0, 0, 800, kLabelHeight);
     twips::move(lblSearchFor, 0, 0, 800, kLabelHeight);
     twips::move(txtFind, 0, 0, kTextWidth, kButtonHeight);
@@ -518,7 +519,7 @@ void FindPane::lvFind_DblClick() {
             m_pendingFindPath = path.mid(bar + 1);
             QTreeWidgetItem* node = walkNode(id);
             tree.setCurrentItem(node);
-            m_tree->FileTree_NodeClick(node);
+            m_tree.FileTree_NodeClick(node);
             return;
         }
         m_pendingFindPath.clear();
@@ -532,7 +533,7 @@ void FindPane::lvFind_DblClick() {
         }
         QTreeWidgetItem* node = walkNode(path);
         tree.setCurrentItem(node);
-        m_tree->FileTree_NodeClick(node);
+        m_tree.FileTree_NodeClick(node);
         tree.viewport()->update();
     });
 }

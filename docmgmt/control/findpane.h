@@ -67,12 +67,9 @@ QString findSortSheet(const QString& sAttribute, const QString& sKind);
 class FindPane {
 public:
     // The pane's controls are made on surface, the control's widget; the search requests and
-    // the paging go through the context's page channel. Both are only stored.
-    FindPane(ControlContext& ctx, QWidget& surface);
-
-    // The tree a walk to a result clicks through, node by node; set once, before the first
-    // result is opened. Only stored.
-    void setTree(TreeQueries& tree) { m_tree = &tree; }
+    // the paging go through the context's page channel; a walk to a result clicks through tree,
+    // node by node. All are only stored.
+    FindPane(ControlContext& ctx, QWidget& surface, TreeQueries& tree);
 
     // Registers the found-items replies (35, 36), read as DisplayFoundItems of pass 0.
     void registerReplies(ReplyTable& replies);
@@ -119,7 +116,7 @@ private:
 
     ControlContext& m_ctx;
     QWidget& m_surface;
-    TreeQueries* m_tree = nullptr;
+    TreeQueries& m_tree;
     bool m_findCancelled = false;
     QString m_pendingFindPath;
 };
