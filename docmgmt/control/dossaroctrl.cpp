@@ -41,12 +41,7 @@ DossaroCtrl::DossaroCtrl(QWidget* parent, ControlServices services)
     m_versionControl.setup();
     setupVersionCommands();
     setupItemCommands();
-    m_thumbnails =
-        std::make_unique<ThumbnailPart>(m_ctx, *this, m_enabling, m_layout, m_ports, [this] {
-            // Each batch gets a Connector of its own; the member holds the latest.
-            mConn.reset();
-            return thumbnailConnector();
-        });
+    m_thumbnails = std::make_unique<ThumbnailPart>(m_ctx, *this, m_enabling, m_layout, m_ports);
     m_ctx.thumbnails = m_thumbnails.get();
     m_viewMenus = std::make_unique<ViewMenus>(m_ctx, *this, m_layout, m_fileList, m_versionUpdates);
     m_listHandlers =
@@ -61,7 +56,6 @@ DossaroCtrl::DossaroCtrl(QWidget* parent, ControlServices services)
 DossaroCtrl::~DossaroCtrl() {
     // Without Terminate the loaded forms are left to their owners: unloading them here could
     // ask the user inside a destructor.
-    mConn.reset();
 }
 
 void DossaroCtrl::startUp() {
@@ -144,8 +138,7 @@ void DossaroCtrl::Terminate() {
         return;
     m_terminated = true;
     trap(QStringLiteral(" Private Sub UserControl_Terminate() "), [&] {
-        m_thumbnails->fetcher().stop();
-        mConn.reset();
+        m_thumbnails->stop();
         formsRegistry().unloadAll();
         m_viewerWindows.clear();
     });
@@ -199,14 +192,6 @@ void DossaroCtrl::ShowAbout() {
         m_aboutForm->Show(true);
     } catch (const std::exception&) {
     }
-}
-
-std::shared_ptr<IConnector> DossaroCtrl::thumbnailConnector() {
-    if (!mConn && m_services.newConnector)
-        mConn = m_services.newConnector();
-    if (!mConn)
-        raiseError(VbErr::CantCreate);
-    return mConn;
 }
 
 QString DossaroCtrl::GetCachePath() {

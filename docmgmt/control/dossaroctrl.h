@@ -42,7 +42,6 @@
 
 class cls_Language;
 class cls_PermRequest;
-class IConnector;
 class IDownloadForm;
 class IUploadForm;
 class IDeleteForm;
@@ -233,9 +232,6 @@ public:
     // The upload, the download and the opens (in the built-in viewer, with the desktop's
     // program), with the state of an open under way.
     TransferCommands& transfers() { return m_transfers; }
-    // The thumbnail Connector, made through the services when there is none (raises 429 when none
-    // can be made, for the caller's trap); released when the control ends.
-    std::shared_ptr<IConnector> thumbnailConnector();
     // The thumbnail view's cells as the commands reach them (none outside the thumbnail view).
     ThumbnailCells& thumbnailCells() override { return *m_ports.cells; }
     ThumbnailPart& thumbnails() { return *m_thumbnails; }
@@ -380,7 +376,6 @@ private:
 
     // Live state.
     std::unique_ptr<ItemCommands> m_itemCommands;
-    std::shared_ptr<IConnector> mConn;
     ViewerWindows m_viewerWindows{m_channel};
     bool m_terminated = false;
     std::shared_ptr<IAboutForm> m_aboutForm;

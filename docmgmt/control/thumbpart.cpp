@@ -42,11 +42,13 @@ void ignoringErrors(const std::function<void()>& body) {
 } // namespace
 
 ThumbnailPart::ThumbnailPart(ControlContext& ctx, QWidget& surface, CommandEnabling& enabling,
-                             ControlLayout& layout, CommandPorts& ports,
-                             ConnectorFactory connectors)
+                             ControlLayout& layout, CommandPorts& ports)
     : m_ctx(ctx), m_surface(surface), m_enabling(enabling), m_layout(layout), m_ports(ports),
-      m_view(std::make_unique<ThumbnailView>(ctx.views.FileList)),
-      m_fetcher(std::move(connectors)) {
+      m_view(std::make_unique<ThumbnailView>(ctx.views.FileList)), m_fetcher([this] {
+          // Each batch gets a Connector of its own; the part holds the latest.
+          m_connector.reset();
+          return connector();
+      }) {
     ThumbnailView& v = *m_view;
     QObject::connect(
         &v, &ThumbnailView::cellMouseDown, &v,
@@ -99,6 +101,19 @@ ThumbnailPart::ThumbnailPart(ControlContext& ctx, QWidget& surface, CommandEnabl
 
 ThumbnailPart::~ThumbnailPart() {
     m_fetcher.stop();
+}
+
+std::shared_ptr<IConnector> ThumbnailPart::connector() {
+    if (!m_connector && m_ctx.services.newConnector)
+        m_connector = m_ctx.services.newConnector();
+    if (!m_connector)
+        raiseError(VbErr::CantCreate);
+    return m_connector;
+}
+
+void ThumbnailPart::stop() {
+    m_fetcher.stop();
+    m_connector.reset();
 }
 
 QString ThumbnailPart::keyOf(int index) const {

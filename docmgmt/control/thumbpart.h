@@ -22,20 +22,22 @@ struct ControlContext;
 // (ThumbnailCells): outside the thumbnail view there are none and no current cell.
 class ThumbnailPart final : public ThumbnailCells {
 public:
-    // Makes a Connector for a batch of fetches; raises when none can be made.
-    using ConnectorFactory = std::function<std::shared_ptr<IConnector>()>;
-
     // The cells lie over the context's FileList; menus pop up and the pointer shape is set over
     // surface, the control's widget. A cell examines its item through enabling, takes the
     // border drag state from layout, lists a folder through ports.list, opens files through
     // ports.open and deletes and renames through ports.edits. Each fetch batch gets a Connector
-    // from connectors. Every reference is only stored.
+    // of its own from the context's services. Every reference is only stored.
     ThumbnailPart(ControlContext& ctx, QWidget& surface, CommandEnabling& enabling,
-                  ControlLayout& layout, CommandPorts& ports, ConnectorFactory connectors);
+                  ControlLayout& layout, CommandPorts& ports);
     ~ThumbnailPart() override;
 
     ThumbnailView& view() { return *m_view; }
     ThumbnailFetcher& fetcher() { return m_fetcher; }
+    // The latest batch's Connector, made when there is none; raises CantCreate when the
+    // services make none.
+    std::shared_ptr<IConnector> connector();
+    // Stops the fetches and lets the latest Connector go (the control's Terminate).
+    void stop();
 
     // The cells as the commands see them.
     QList<ThumbnailCell> cells() const override;
@@ -84,6 +86,7 @@ private:
     ControlLayout& m_layout;
     CommandPorts& m_ports;
     std::unique_ptr<ThumbnailView> m_view;
+    std::shared_ptr<IConnector> m_connector;
     ThumbnailFetcher m_fetcher;
     QHash<QString, QPixmap> m_icons; // the cells' icons by name and size
 };

@@ -164,9 +164,9 @@ TEST_F(ControlTest, TerminateUnloadsEveryFormAndReleasesTheThumbnailConnector) {
     ctrl->viewerWindows().add("1", viewer);
     ctrl->channel().holdDownloadForm(dialogs->createDownloadForm());
     ctrl->ShowAbout();
-    ASSERT_TRUE(ctrl->thumbnailConnector());
+    ASSERT_TRUE(ctrl->thumbnails().connector());
     EXPECT_EQ(connectorsMade, 1);
-    ctrl->thumbnailConnector();
+    ctrl->thumbnails().connector();
     EXPECT_EQ(connectorsMade, 1) << "one thumbnail Connector at a time";
     EXPECT_EQ(dialogs->log.shown, QStringList{"frmAbout (modal)"});
     EXPECT_EQ(dialogs->lastAbout->LanguageObject, ctrl->languageObject());
