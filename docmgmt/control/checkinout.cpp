@@ -131,11 +131,7 @@ void CheckInOut::UndoCheckOut() {
                     .setAttribute(kID, id);
         };
         if (ctx.currentView == ListView::Thumbnails) {
-            const int current = m_ports.cells->currentCellIndex();
-            const QList<ThumbnailCell> cells = m_ports.cells->cells();
-            if (current < 1 || current > cells.size())
-                raiseError(VbErr::SubscriptRange);
-            const QString key = cells[current - 1].key;
+            const QString key = currentCell(*m_ports.cells).key;
             add(key.mid(2), ctx.folders.GetXMlNode(key));
         } else {
             for (const ListItem& row : ctx.views.FileList->selectedItems())

@@ -62,6 +62,8 @@ struct ControlContext {
     // The thumbnail view (none in a context without one).
     ThumbnailPart* thumbnails = nullptr;
 
+    // The services' dialog factory; raises 429 when there is none.
+    IDialogFactory& dialogs() const;
     // The language's text of a key; with an argument unless that is null.
     QString GetString(const QString& key, const QString& arg = QString()) const;
     // HasRight of IsAdmin, the permission object's owner flag and one of its rights; raises 91

@@ -48,8 +48,7 @@ bool isImageName(const QString& name) {
 LinkedFiles::LinkedFiles(ControlContext& ctx, LinkedFilesHost& host) : m_ctx(ctx), m_host(host) {}
 
 void LinkedFiles::registerReplies(ReplyTable& replies) {
-    if (!replies.hasHandler(5))
-        replies.setHandler(5, [this](const QString& data) { UpdateNewFile(data); });
+    replies.setHandler(5, [this](const QString& data) { UpdateNewFile(data); });
 }
 
 void LinkedFiles::setup() {

@@ -44,7 +44,7 @@ public:
     // ctx and host are only stored.
     LinkedFiles(ControlContext& ctx, LinkedFilesHost& host);
 
-    // Registers the store reply (5) unless a handler for it is there already.
+    // Registers the store reply (5), read by UpdateNewFile.
     void registerReplies(ReplyTable& replies);
 
     // Connects the band's buttons.

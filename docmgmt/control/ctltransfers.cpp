@@ -52,8 +52,7 @@ QString DossaroCtrl::currentXml() const {
 }
 
 QStringList DossaroCtrl::uploadedFiles() const {
-    const QVariant names = UploadedFiles();
-    return names.canConvert<VbStringArray>() ? names.value<VbStringArray>().items : QStringList();
+    return stringsOf(UploadedFiles());
 }
 
 int32_t DossaroCtrl::addThumbnail(const QString& sFileName, const QString& sGUID) {

@@ -54,9 +54,7 @@ void ProxyCheck::CheckProxy(const QString& serverPath) {
         bool passed = false;
         for (int attempt = 0; attempt < 3 && !passed; ++attempt) {
             if (user.isEmpty()) {
-                if (!services.dialogs)
-                    raiseError(VbErr::CantCreate);
-                std::shared_ptr<IProxyForm> frmProxyLocal = services.dialogs->createProxyForm();
+                std::shared_ptr<IProxyForm> frmProxyLocal = ctx.dialogs().createProxyForm();
                 if (!frmProxyLocal)
                     raiseError(VbErr::CantCreate);
                 frmProxyLocal->LanguageObject = ctx.lang;

@@ -22,12 +22,6 @@ namespace {
 
 const QString kURL = QStringLiteral("URL");
 
-IDialogFactory& dialogs(const ControlContext& ctx) {
-    if (!ctx.services.dialogs)
-        raiseError(VbErr::CantCreate);
-    return *ctx.services.dialogs;
-}
-
 QString treeSelectedKey(ControlContext& ctx) {
     QTreeWidgetItem* node = ctx.views.FileTree->currentItem();
     if (!node)
@@ -121,7 +115,7 @@ void RightsCommands::SetXMLPermissions(const QString& vXML) {
         if (!reply.loadXML(vXML))
             raiseError(VbErr::ObjectNotSet);
         const XmlNode root = reply.documentElement();
-        auto form = dialogs(ctx).createPermissionsForm();
+        auto form = ctx.dialogs().createPermissionsForm();
         if (!form)
             raiseError(VbErr::CantCreate);
         m_permissionsForm = form;
@@ -217,11 +211,7 @@ void RightsCommands::RequestProperties() {
     ctx.page.trap(QStringLiteral("  "), [&] {
         QString key;
         if (ctx.currentView == ListView::Thumbnails) {
-            const int current = m_ports.cells->currentCellIndex();
-            const QList<ThumbnailCell> cells = m_ports.cells->cells();
-            if (current < 1 || current > cells.size())
-                raiseError(VbErr::SubscriptRange);
-            key = cells[current - 1].key;
+            key = currentCell(*m_ports.cells).key;
         } else {
             const ListItem selected = ctx.views.FileList->selectedItem();
             if (selected.isNull())
@@ -246,7 +236,7 @@ QString RightsCommands::userNameOf(int32_t userId) const {
 void RightsCommands::ShowProperties(const QString& vXrefs) {
     ControlContext& ctx = m_ctx;
     ctx.page.trap(QStringLiteral(" Public Sub ShowProperties "), [&] {
-        auto form = dialogs(ctx).createPropertiesForm();
+        auto form = ctx.dialogs().createPropertiesForm();
         if (!form)
             raiseError(VbErr::CantCreate);
         m_propertiesForm = form;
@@ -263,11 +253,7 @@ void RightsCommands::ShowProperties(const QString& vXrefs) {
         p.VCState = ctx.vcOn;
         p.IsCheckedOut = false;
         if (ctx.currentView == ListView::Thumbnails) {
-            const int current = m_ports.cells->currentCellIndex();
-            const QList<ThumbnailCell> cells = m_ports.cells->cells();
-            if (current < 1 || current > cells.size())
-                raiseError(VbErr::SubscriptRange);
-            const ThumbnailCell& cell = cells[current - 1];
+            const ThumbnailCell cell = currentCell(*m_ports.cells);
             const XmlNode element = ctx.folders.GetXMlNode(cell.key);
             if (element.isNull())
                 raiseError(VbErr::ObjectNotSet);
@@ -281,7 +267,7 @@ void RightsCommands::ShowProperties(const QString& vXrefs) {
                 strictInt32(element.attribute(QStringLiteral("UserID")));
             p.UploadUser = uploader ? userNameOf(*uploader) : QString();
             p.Key = cell.key;
-            p.PicIndex = QString::number(current);
+            p.PicIndex = QString::number(m_ports.cells->currentCellIndex());
             readVersion(element);
             if (p.FileType != kURL)
                 p.Size = element.attribute(QStringLiteral("Size"));

@@ -1,5 +1,7 @@
 #include "docmgmt/control/thumbnailcells.h"
 
+#include "platform/automation/vberror.h"
+
 namespace {
 
 class NoCells final : public ThumbnailCells {
@@ -12,6 +14,14 @@ public:
 };
 
 } // namespace
+
+ThumbnailCell currentCell(const ThumbnailCells& cells) {
+    const int current = cells.currentCellIndex();
+    const QList<ThumbnailCell> all = cells.cells();
+    if (current < 1 || current > all.size())
+        raiseError(VbErr::SubscriptRange);
+    return all[current - 1];
+}
 
 ThumbnailCells& noThumbnailCells() {
     static NoCells none;

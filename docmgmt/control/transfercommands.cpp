@@ -97,20 +97,26 @@ void TransferCommands::deleteFiles(const QStringList& names) {
         }
         if (guids.isEmpty())
             return;
-        std::shared_ptr<IDeleteForm> form =
-            m_ctx.services.dialogs ? m_ctx.services.dialogs->createDeleteForm() : nullptr;
+        std::shared_ptr<IDeleteForm> form = m_ctx.dialogs().createDeleteForm();
         if (!form)
             raiseError(VbErr::CantCreate);
         m_channel.holdDeleteForm(form);
-        form->settings.IsUsingSSL = m_ctx.folders.session().IsUsingSSL;
-        form->settings.LanguageObject = m_ctx.lang;
+        form->settings = transferSettings();
         form->GUIDs = guids;
         form->progressMax = int32_t(guids.size());
-        form->settings.ServerPath = m_ctx.serverPath;
-        form->settings.ProxyPassword = m_ctx.proxyPassword;
-        form->settings.ProxyUser = m_ctx.proxyUser;
         form->DeleteFiles();
     });
+}
+
+TransferSettings TransferCommands::transferSettings(int32_t chunkSize) const {
+    TransferSettings settings;
+    settings.ProxyUser = m_ctx.proxyUser;
+    settings.ProxyPassword = m_ctx.proxyPassword;
+    settings.ServerPath = m_ctx.serverPath;
+    settings.IsUsingSSL = m_ctx.folders.session().IsUsingSSL;
+    settings.ChunkSize = chunkSize;
+    settings.LanguageObject = m_ctx.lang;
+    return settings;
 }
 
 void TransferCommands::requestVersion(const QString& versionId, const QString& itemKey) {

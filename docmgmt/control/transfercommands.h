@@ -2,6 +2,7 @@
 
 #include "docmgmt/control/commandports.h"
 #include "docmgmt/control/controlchannel.h"
+#include "docmgmt/dialogs/transferforms.h"
 #include "platform/forms/mouse.h"
 
 #include <QHash>
@@ -127,6 +128,11 @@ private:
     void raiseAction(int16_t action, const QString& data) const {
         m_channel.raiseAction(action, data);
     }
+    // What every transfer dialog gets: the store's address, the proxy credentials, the
+    // connection kind and the language, with chunkSize.
+    TransferSettings transferSettings(int32_t chunkSize = 0) const;
+    // The size of the pieces the dialogs move the bodies in.
+    static constexpr int32_t kChunkSize = 10000;
 
     void mUploadForm_NewFile(const QString& sXML);
     void mUploadForm_GetNextNumber();

@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr int32_t kChunkSize = 10000;
 const QString kDownloadLocation = QStringLiteral(" Private Sub DownloadSelectedItems ");
 
 // One file of a download batch.
@@ -171,8 +170,7 @@ bool TransferCommands::DownloadSelectedItems(const QString& sGUID, double dblSiz
         if (!path.endsWith(QLatin1Char('/')))
             path += QLatin1Char('/');
 
-        std::shared_ptr<IDownloadForm> form =
-            m_ctx.services.dialogs ? m_ctx.services.dialogs->createDownloadForm() : nullptr;
+        std::shared_ptr<IDownloadForm> form = m_ctx.dialogs().createDownloadForm();
         if (!form)
             raiseError(VbErr::CantCreate);
         m_channel.holdDownloadForm(form);
@@ -212,17 +210,12 @@ bool TransferCommands::DownloadSelectedItems(const QString& sGUID, double dblSiz
         if (m_ctx.vcOn)
             raiseAction(32, QStringLiteral("Param1=") + recordText(folders));
 
-        form->settings.ChunkSize = kChunkSize;
-        form->settings.IsUsingSSL = m_ctx.folders.session().IsUsingSSL;
-        form->settings.LanguageObject = m_ctx.lang;
+        form->settings = transferSettings(kChunkSize);
         form->sDownloadPath = path;
         form->sServerPath = m_ctx.serverPath;
-        form->settings.ServerPath = m_ctx.serverPath;
         form->bOpenFileNative = false;
         form->bOpenFileTessor = false;
         form->IsVNQZ = m_ctx.folders.session().VNQZ;
-        form->settings.ProxyPassword = m_ctx.proxyPassword;
-        form->settings.ProxyUser = m_ctx.proxyUser;
         started = true;
         raiseAction(33, recordText(downloaded));
     });

@@ -123,8 +123,7 @@ void TransferCommands::OpenWithNativeViewer() {
 
         // Not cached: the download dialog fetches it hidden, without a request to the page; its
         // completion makes the named copy and opens it.
-        std::shared_ptr<IDownloadForm> form =
-            m_ctx.services.dialogs ? m_ctx.services.dialogs->createDownloadForm() : nullptr;
+        std::shared_ptr<IDownloadForm> form = m_ctx.dialogs().createDownloadForm();
         if (!form)
             raiseError(VbErr::CantCreate);
         m_channel.holdDownloadForm(form);
@@ -139,14 +138,9 @@ void TransferCommands::OpenWithNativeViewer() {
         }
         item.name = name;
         form->addItem(item);
-        form->settings.ChunkSize = 10000;
-        form->settings.IsUsingSSL = m_ctx.folders.session().IsUsingSSL;
-        form->settings.LanguageObject = m_ctx.lang;
+        form->settings = transferSettings(kChunkSize);
         form->sDownloadPath = cacheFolder;
         form->sServerPath = m_ctx.serverPath;
-        form->settings.ServerPath = m_ctx.serverPath;
-        form->settings.ProxyPassword = m_ctx.proxyPassword;
-        form->settings.ProxyUser = m_ctx.proxyUser;
         form->bOpenFileNative = true;
         form->StartDownload();
     });

@@ -156,11 +156,7 @@ bool TransferCommands::openStepWaits(const QString& received) {
             download.lTotalSize += CDbl(size);
     }
     if (!download.items().isEmpty()) {
-        download.settings.ProxyPassword = m_ctx.proxyPassword;
-        download.settings.ProxyUser = m_ctx.proxyUser;
-        download.settings.ChunkSize = 10000;
-        download.settings.IsUsingSSL = m_ctx.folders.session().IsUsingSSL;
-        download.settings.LanguageObject = m_ctx.lang;
+        download.settings = transferSettings(kChunkSize);
         download.sDownloadPath = cache;
         download.sServerPath = m_ctx.serverPath;
         download.bOpenFileTessor = true;

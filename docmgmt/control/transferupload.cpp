@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int32_t kChunkSize = 10000;
-
 bool isFileKey(const QString& key) {
     return key.startsWith(QLatin1String("FI"));
 }
@@ -52,8 +50,7 @@ void TransferCommands::BeginUpload(const QString& sCheckInList) {
             return;
         }
 
-        std::shared_ptr<IUploadForm> form =
-            m_ctx.services.dialogs ? m_ctx.services.dialogs->createUploadForm() : nullptr;
+        std::shared_ptr<IUploadForm> form = m_ctx.dialogs().createUploadForm();
         if (!form)
             raiseError(VbErr::CantCreate);
         m_channel.holdUploadForm(form);
@@ -64,6 +61,8 @@ void TransferCommands::BeginUpload(const QString& sCheckInList) {
         };
 
         form->Parent = &m_uploadHost;
+        // The wizard is centred before it is given the store and the proxy; the members are set
+        // in this order.
         form->settings.ChunkSize = kChunkSize;
         form->settings.IsUsingSSL = m_ctx.folders.session().IsUsingSSL;
         form->settings.LanguageObject = m_ctx.lang;

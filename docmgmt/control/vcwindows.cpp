@@ -17,12 +17,6 @@
 
 namespace {
 
-IDialogFactory& dialogs(const ControlContext& ctx) {
-    if (!ctx.services.dialogs)
-        raiseError(VbErr::CantCreate);
-    return *ctx.services.dialogs;
-}
-
 bool isLoaded(const std::shared_ptr<IForm>& form) {
     const auto* loaded = dynamic_cast<const LoadedForm*>(form.get());
     return loaded && formsRegistry().contains(loaded);
@@ -30,13 +24,8 @@ bool isLoaded(const std::shared_ptr<IForm>& form) {
 
 // The key of the thumbnail view's current cell, else of the list's selected item.
 QString currentItemKey(const ControlContext& ctx, const CommandPorts& ports) {
-    if (ctx.currentView == ListView::Thumbnails) {
-        const int current = ports.cells->currentCellIndex();
-        const QList<ThumbnailCell> cells = ports.cells->cells();
-        if (current < 1 || current > cells.size())
-            raiseError(VbErr::SubscriptRange);
-        return cells[current - 1].key;
-    }
+    if (ctx.currentView == ListView::Thumbnails)
+        return currentCell(*ports.cells).key;
     const ListItem selected = ctx.views.FileList->selectedItem();
     if (selected.isNull())
         raiseError(VbErr::ObjectNotSet);
@@ -64,7 +53,7 @@ void VCWindows::VCHistory() {
                 return;
             }
         const QString key = currentItemKey(ctx, m_ports);
-        auto form = dialogs(ctx).createHistoryForm();
+        auto form = ctx.dialogs().createHistoryForm();
         if (!form)
             raiseError(VbErr::CantCreate);
         m_frmHistory = form;
@@ -112,7 +101,7 @@ void VCWindows::ViewDeletedItems() {
             if (auto* loaded = dynamic_cast<LoadedForm*>(m_frmVCDeletedFiles.get()))
                 loaded->bringToFront();
         } else {
-            auto form = dialogs(ctx).createDeletedFilesForm();
+            auto form = ctx.dialogs().createDeletedFilesForm();
             if (!form)
                 raiseError(VbErr::CantCreate);
             m_frmVCDeletedFiles = form;
