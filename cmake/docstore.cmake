@@ -1,8 +1,84 @@
 # Helpers every folder uses: one static library per folder, one test executable per unit.
 
+# Two precompiled headers for the whole build, one per kind of target: the core one (Qt Core and
+# the standard library) and the widgets one. Each is compiled once, in a target of its own, and
+# every library, program and test of that kind reuses it: compile flags are the same everywhere in
+# a build (the sanitizer options included), so the header stays valid, which -Winvalid-pch checks.
 set(DOCSTORE_PCH_CORE <QtCore/QString> <QtCore/QList> <QtCore/QVariant> <QtCore/QObject>
   <QtCore/QByteArray> <QtCore/QHash> <cstdint> <memory> <optional> <functional> <vector>)
 set(DOCSTORE_PCH_WIDGETS ${DOCSTORE_PCH_CORE} <QtWidgets/QWidget> <QtGui/QPainter> <QtGui/QImage>)
+set(DOCSTORE_WARNINGS -Wall -Wextra)
+
+# docstore_use_pch(TARGET WIDGETS|CORE): TARGET compiles against the build's shared header.
+function(docstore_use_pch target kind)
+  if(kind STREQUAL "WIDGETS")
+    target_precompile_headers(${target} REUSE_FROM ds_pch_widgets)
+  else()
+    target_precompile_headers(${target} REUSE_FROM ds_pch_core)
+  endif()
+endfunction()
+
+# Debug information: split into .dwo files beside the objects, so that static libraries and the
+# many test executables carry only a skeleton that points at them (back traces and debuggers read
+# them from the build tree), and links stay small and fast.
+if(CMAKE_BUILD_TYPE MATCHES "RelWithDebInfo|Debug")
+  add_compile_options(-gsplit-dwarf)
+endif()
+
+# Links with mold when the set-up installed it: many test executables link the same static
+# libraries, and mold does each in a fraction of the default linker's time.
+find_program(DOCSTORE_MOLD mold)
+if(DOCSTORE_MOLD)
+  add_link_options(-fuse-ld=mold)
+endif()
+
+add_library(ds_pch_core STATIC ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
+target_link_libraries(ds_pch_core PRIVATE Qt6::Core)
+target_compile_options(ds_pch_core PRIVATE ${DOCSTORE_WARNINGS})
+target_precompile_headers(ds_pch_core PRIVATE ${DOCSTORE_PCH_CORE})
+add_library(ds_pch_widgets STATIC ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
+target_link_libraries(ds_pch_widgets PRIVATE Qt6::Widgets)
+target_compile_options(ds_pch_widgets PRIVATE ${DOCSTORE_WARNINGS})
+target_precompile_headers(ds_pch_widgets PRIVATE ${DOCSTORE_PCH_WIDGETS})
+
+# docstore_links_widgets(OUT LIBS...): whether linking LIBS brings Qt Widgets in.
+function(docstore_links_widgets out)
+  set(pending ${ARGN})
+  set(seen)
+  while(pending)
+    list(POP_FRONT pending lib)
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" lib "${lib}")
+    if(lib IN_LIST seen OR NOT TARGET ${lib})
+      continue()
+    endif()
+    list(APPEND seen ${lib})
+    if(lib STREQUAL "Qt6::Widgets")
+      set(${out} TRUE PARENT_SCOPE)
+      return()
+    endif()
+    get_target_property(type ${lib} TYPE)
+    if(type STREQUAL "STATIC_LIBRARY" OR type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(deps ${lib} INTERFACE_LINK_LIBRARIES)
+      if(deps)
+        list(APPEND pending ${deps})
+      endif()
+    endif()
+  endwhile()
+  set(${out} FALSE PARENT_SCOPE)
+endfunction()
+
+# Where this build's sources and build tree are, for the tests and benchmarks that read files of
+# either: a header of the build tree ("docstore_paths.h"), so that no compiler command line names
+# an absolute path and another clone's build finds the same entries in the compiler cache.
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/generated/docstore_paths.h CONTENT
+"// Where this build's sources and build tree are (written by the configuration).
+#pragma once
+#define DOCSTORE_SOURCE_DIR \"@PROJECT_SOURCE_DIR@\"
+#define DOCSTORE_BINARY_DIR \"@PROJECT_BINARY_DIR@\"
+" @ONLY)
+function(docstore_use_paths target)
+  target_include_directories(${target} PRIVATE ${PROJECT_BINARY_DIR}/generated)
+endfunction()
 
 # docstore_add_folder(FOLDER): add_subdirectory of a listed folder, which must have a
 # CMakeLists.txt (a mistyped or missing folder stops the configuration).
@@ -21,11 +97,11 @@ function(add_docstore_library name)
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
-  target_compile_options(${name} PRIVATE -Wall -Wextra)
+  target_compile_options(${name} PRIVATE ${DOCSTORE_WARNINGS})
   if(ARG_WIDGETS)
-    target_precompile_headers(${name} PRIVATE ${DOCSTORE_PCH_WIDGETS})
+    docstore_use_pch(${name} WIDGETS)
   else()
-    target_precompile_headers(${name} PRIVATE ${DOCSTORE_PCH_CORE})
+    docstore_use_pch(${name} CORE)
   endif()
 endfunction()
 
@@ -64,22 +140,27 @@ endfunction()
 # FIXTURES names CTest fixtures (real peers started by setup tests) the test requires.
 function(add_docstore_test name)
   cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;LIBS;FIXTURES;ENVIRONMENT" ${ARGN})
+  # The sanitizer pass runs the unit tests only: one that needs real peers is built on request
+  # there, not run.
+  set(skip FALSE)
   if(DOCSTORE_SANITIZE AND ARG_FIXTURES)
-    # The sanitizer pass runs the unit tests only: this one is built on request, not run.
+    set(skip TRUE)
     add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
-    target_compile_definitions(${name} PRIVATE
-      DOCSTORE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-      DOCSTORE_BINARY_DIR="${PROJECT_BINARY_DIR}")
-    return()
+  else()
+    add_executable(${name} ${ARG_SOURCES})
   endif()
-  add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
-  target_compile_definitions(${name} PRIVATE
-    DOCSTORE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    DOCSTORE_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  docstore_use_paths(${name})
+  docstore_links_widgets(widgets ${ARG_LIBS})
+  if(widgets)
+    docstore_use_pch(${name} WIDGETS)
+  else()
+    docstore_use_pch(${name} CORE)
+  endif()
+  if(skip)
+    return()
+  endif()
   add_test(NAME ${name} COMMAND ${name})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)

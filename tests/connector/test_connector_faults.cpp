@@ -3,6 +3,7 @@
 // disturbs no other test): the Transfer program killed during an upload batch, the Connector
 // program killed during a download batch, nginx stopped during an upload.
 #include "connector/connectorproxy.h"
+#include "docstore_paths.h"
 #include "platform/automation/vbarray.h"
 #include "platform/automation/vberror.h"
 

@@ -1,3 +1,4 @@
+#include "docstore_paths.h"
 #include "kit/objectsafety.h"
 #include "login/loginclass.h"
 #include "login/logintoken.h"

@@ -1,6 +1,8 @@
 #pragma once
 
 // Runs page-host on a script, as a page drives the control, and collects its output lines.
+#include "docstore_paths.h"
+
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "docstore_paths.h"
+
 #include <fstream>
 #include <map>
 #include <string>
@@ -9,7 +11,9 @@
 // an empty map means the peer is not installed, and the test should skip saying so.
 inline std::map<std::string, std::string> peerInfo(const std::string& fixture) {
     std::map<std::string, std::string> info;
-    std::ifstream in(std::string(DOCSTORE_BINARY_DIR) + "/peers/" + fixture + "/peer.env");
+    std::string path = DOCSTORE_BINARY_DIR "/peers/";
+    path.append(fixture).append("/peer.env");
+    std::ifstream in(path);
     std::string line;
     while (std::getline(in, line)) {
         const auto eq = line.find('=');

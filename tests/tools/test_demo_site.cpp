@@ -1,8 +1,10 @@
 // The demo site: its sample store, and page-host answering the control from it.
 #include "docmgmt/model/folderdocument.h"
+#include "docstore_paths.h"
 #include "kit/cls_language.h"
 #include "tools/demo-site/demosite.h"
 
+#include "support/demostore.h"
 #include "support/pagehostrun.h"
 
 #include <QDirIterator>
@@ -40,7 +42,7 @@ QStringList folderNodes(const QJsonObject& dump) {
 
 class DemoSiteTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(demosite::generate(store.path())); }
+    void SetUp() override { ASSERT_TRUE(demostore::copySample(store.path())); }
 
     HostRun host(const QStringList& script, const QStringList& extraArgs = {"-"}) {
         return runPageHost(script, systemDir.path(), store.path(), extraArgs);

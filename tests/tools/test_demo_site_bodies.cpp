@@ -1,7 +1,10 @@
 // The sample store's bodies: one per stored file, each a document its reader opens, each "Size"
 // its body's size, and two runs writing the same bytes.
+#include "docstore_paths.h"
 #include "tools/demo-site/demosite.h"
 #include "tools/demo-site/sitebodies.h"
+
+#include "support/demostore.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -37,7 +40,7 @@ class DemoSiteBodiesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         QString error;
-        ASSERT_TRUE(demosite::generate(store.path(), &error)) << error.toStdString();
+        ASSERT_TRUE(demostore::copySample(store.path(), &error)) << error.toStdString();
         QFile f(QDir(store.path()).filePath("folders.xml"));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         ASSERT_TRUE(folders.loadXML(QString::fromUtf8(f.readAll())));

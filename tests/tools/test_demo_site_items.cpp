@@ -2,6 +2,7 @@
 // whole loop through page-host: rename, cut and paste, delete, then a restart.
 #include "tools/demo-site/demosite.h"
 
+#include "support/demostore.h"
 #include "support/pagehostrun.h"
 
 #include <QFile>
@@ -13,7 +14,7 @@ namespace {
 class DemoSiteItemsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(demosite::generate(store.path()));
+        ASSERT_TRUE(demostore::copySample(store.path()));
         ASSERT_TRUE(site.load(store.path()));
     }
     XmlDocument stored() const {

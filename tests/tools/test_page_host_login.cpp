@@ -1,4 +1,5 @@
 // The site login control driven through page-host, as a log-on page drives it.
+#include "docstore_paths.h"
 #include "login/logintoken.h"
 
 #include <QDir>

@@ -1,6 +1,7 @@
 // page-host --control viewer: drawing markups with the tools, the pen and the text dialog, and
 // keeping them in a demo store across a save, a close and a second viewer.
 #include "platform/xml/xmldom.h"
+#include "support/demostore.h"
 #include "support/docfixtures.h"
 #include "support/pagehostrun.h"
 #include "support/qtguiapp.h"
@@ -18,7 +19,7 @@ protected:
         qtGuiApp();
         ASSERT_TRUE(site.isValid());
         QString error;
-        ASSERT_TRUE(demosite::generate(site.path(), &error)) << error.toStdString();
+        ASSERT_TRUE(demostore::copySample(site.path(), &error)) << error.toStdString();
         ASSERT_TRUE(docfixtures::writePdf(site.filePath("plan.pdf"), {QSizeF(400, 300)}));
         QFile folders(site.filePath(demosite::kFoldersFile));
         ASSERT_TRUE(folders.open(QIODevice::ReadOnly));

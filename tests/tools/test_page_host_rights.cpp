@@ -1,6 +1,8 @@
 // The rights windows as a script reaches them through page-host's dialogs host: the form
 // gestures with row keys, check boxes, the timer's tick and header clicks, the dumps, and the
 // recording control that the history and deleted-files windows call back.
+#include "docstore_paths.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>

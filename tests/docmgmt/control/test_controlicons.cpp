@@ -2,6 +2,7 @@
 // no theme is installed (the second run of this test empties the theme search path); file
 // pictures follow the file's type.
 #include "controlfixture.h"
+#include "docstore_paths.h"
 
 #include "docmgmt/control/controlicons.h"
 #include "docmgmt/control/dossaroctrl.h"

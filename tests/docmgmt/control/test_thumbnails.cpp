@@ -1,6 +1,7 @@
 // The thumbnail view in the control: the cells of a listing, their pictures and fetches,
 // AddThumbnail, the presses, keys and caption edits on cells, and the view and column menus.
 #include "controlfixture.h"
+#include "docstore_paths.h"
 #include "portfixture.h"
 
 #include "docmgmt/control/itemcommands.h"

@@ -2,6 +2,7 @@
 // output, and the checks of what its layout fixes: the size from its twips, every control inside
 // the window, no two controls of one parent overlapping, no label cut short, row icons present.
 #include "dialogfixture.h"
+#include "docstore_paths.h"
 
 #include "docmgmt/dialogs/frmabout.h"
 #include "docmgmt/dialogs/frmdownload.h"

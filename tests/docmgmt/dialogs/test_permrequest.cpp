@@ -1,5 +1,6 @@
 #include "docmgmt/dialogs/permhelper.h"
 #include "docmgmt/dialogs/permrequest.h"
+#include "docstore_paths.h"
 #include "platform/automation/vberror.h"
 #include "platform/xml/xmldom.h"
 

@@ -4,6 +4,7 @@
 #include "docmgmt/dialogs/frmpermissions.h"
 #include "docmgmt/dialogs/frmvcdeletedfiles.h"
 #include "docmgmt/dialogs/frmvchistory.h"
+#include "docstore_paths.h"
 
 #include "kit/cls_language.h"
 #include "platform/forms/keyedlist.h"

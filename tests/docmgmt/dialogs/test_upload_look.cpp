@@ -1,6 +1,7 @@
 // The upload wizard's look: page 1 with rows and the check-in frame, each saved as an offscreen
 // screenshot and checked for what the layout fixes: the window's size from its twips, every
 // control of the page inside the window, none overlapping another, texts not cut.
+#include "docstore_paths.h"
 #include "uploadfixture.h"
 
 #include "platform/forms/statuspanels.h"

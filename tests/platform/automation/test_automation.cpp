@@ -1,3 +1,4 @@
+#include "docstore_paths.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/automation/vberror.h"
 

@@ -1,3 +1,4 @@
+#include "docstore_paths.h"
 #include "enginetestsupport.h"
 
 #include "platform/engine/enginereaders.h"

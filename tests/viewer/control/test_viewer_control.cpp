@@ -1,3 +1,4 @@
+#include "docstore_paths.h"
 #include "layer/iredlinelayer.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/cursors.h"

@@ -1,5 +1,6 @@
 // The viewer's users, layers, file information, cross-reference and About dialogs, played
 // through the scripted dialog runner.
+#include "docstore_paths.h"
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/toolbar.h"
 #include "platform/xml/xmldom.h"
