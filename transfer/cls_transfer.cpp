@@ -134,8 +134,15 @@ bool cls_Transfer::sendAnsweringProxy(Request& request) {
     }
 }
 
+// Makes sure the folder can take the upload: a probe object named "test" is stored and removed
+// again, and a folder that refuses it is made with MKCOL. An object of that name that is there
+// already (the proxy test reads it, for one) is never written over nor deleted: the probe is
+// stored only where the store says, first, that no such object exists, and otherwise the folder
+// is only made (MKCOL), which a folder that exists refuses harmlessly. A store may well ignore
+// a conditional PUT (nginx replaces the object all the same), so the store is asked first.
 bool cls_Transfer::EnsureServerFolder(const RequestOptions& connection, const QString& folder) {
     const uint32_t flags = NoCacheWrite | (m_IsUsingSSL ? Secure | KeepConnection : 0u);
+    const QString probeName = folder + QStringLiteral("test");
     auto fail = [this](uint32_t code, const QString& text) {
         m_probeError = code;
         m_probeText = text;
@@ -143,9 +150,18 @@ bool cls_Transfer::EnsureServerFolder(const RequestOptions& connection, const QS
         return false;
     };
     uint32_t error = 0;
-    int32_t status = 0;
+    bool absent = false;
     {
-        auto probe = open(connection, "PUT", folder + QStringLiteral("test"), flags, &error);
+        auto look = open(connection, "HEAD", probeName, flags, &error);
+        if (!look)
+            return fail(error, GetInternetErrorText(error));
+        if (!sendAnsweringProxy(*look))
+            return fail(look->lastError(), GetInternetErrorText(look->lastError()));
+        absent = look->status() == 404 || look->status() == 410;
+    }
+    int32_t status = 0;
+    if (absent) {
+        auto probe = open(connection, "PUT", probeName, flags, &error);
         if (!probe)
             return fail(error, GetInternetErrorText(error));
         if (!sendAnsweringProxy(*probe))
@@ -153,8 +169,8 @@ bool cls_Transfer::EnsureServerFolder(const RequestOptions& connection, const QS
         status = probe->status();
     }
     std::unique_ptr<Request> second;
-    if (isSuccess(status))
-        second = open(connection, "DELETE", folder + QStringLiteral("test"),
+    if (absent && isSuccess(status))
+        second = open(connection, "DELETE", probeName,
                       NoCacheWrite | KeepConnection | (m_IsUsingSSL ? Secure : 0u), &error);
     else
         second = open(connection, "MKCOL", folder, flags, &error);
@@ -165,7 +181,7 @@ bool cls_Transfer::EnsureServerFolder(const RequestOptions& connection, const QS
     // Any answer but 501 will do: a folder that exists refuses MKCOL, and a proxy that still
     // refuses leaves the upload's own request to report it.
     if (second->status() == 501)
-        return fail(501, QString());
+        return fail(501, httpStatusText(501));
     return true;
 }
 
@@ -223,7 +239,7 @@ void cls_Transfer::UploadFile() {
                 }
                 file.close();
                 if (!isSuccess(status)) {
-                    emit Error(status, QString(), m_FileName);
+                    emit Error(status, httpStatusText(status), m_FileName);
                     return;
                 }
                 emit Uploaded(m_FileName, GUID);
@@ -288,7 +304,7 @@ void cls_Transfer::DownloadFile() {
                 return;
             }
             if (!isSuccess(status)) {
-                emit Error(status, QString(), m_FileName);
+                emit Error(status, httpStatusText(status), m_FileName);
                 return;
             }
             if (!sink.commit())
@@ -335,7 +351,7 @@ void cls_Transfer::DeleteFile() {
                 return;
             }
             if (status != 407) {
-                emit Error(status, QString(), m_SavedGUID);
+                emit Error(status, httpStatusText(status), m_SavedGUID);
                 return;
             }
             // Refused by the proxy, or the send after such a refusal failed: try again with the

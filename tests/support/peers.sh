@@ -314,7 +314,8 @@ server.max-request-size = 0
 server.follow-symlink = "disable"
 webdav.activate = "enable"
 webdav.is-readonly = "disable"
-accesslog.filename = "$dir/logs/access.log"
+# A piped log is written line by line; a log file would be written in batches.
+accesslog.filename = "|exec cat >>'$dir/logs/access.log'"
 accesslog.format = "%m %U %>s %I \"%{User-Agent}i\""
 CONF
     lighttpd -tt -f "$dir/lighttpd.conf" >"$dir/logs/start.log" 2>&1 ||
