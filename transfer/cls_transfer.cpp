@@ -38,6 +38,14 @@ bool isObjectName(const QString& name) {
     return true;
 }
 
+// A local file that could not be written: run-time error 75, with the system's reason when it
+// gave one, so that a full disk says so.
+[[noreturn]] void raiseWriteFailure(const QString& reason) {
+    if (reason.isEmpty())
+        raiseError(VbErr::FileAccess);
+    raiseError(VbErr::FileAccess, vbErrorText(VbErr::FileAccess) + QStringLiteral(": ") + reason);
+}
+
 // Runs body; a run-time error inside it (any exception, mapped by vbErrorOf) becomes one Error
 // event with sFile. Returns false when body was ended by an error.
 template <typename Body> bool trap(cls_Transfer* self, const QString& sFile, Body&& body) {
@@ -282,7 +290,7 @@ void cls_Transfer::DownloadFile() {
             const bool answered = request->send(nullptr, &sink);
             if (sink.localFailure()) {
                 sink.discard();
-                raiseError(VbErr::FileAccess);
+                raiseWriteFailure(sink.failureReason());
             }
             // The status is looked at after every send, answered or not: a send that failed
             // after a 407 still counts as refused by the proxy.
@@ -308,7 +316,7 @@ void cls_Transfer::DownloadFile() {
                 return;
             }
             if (!sink.commit())
-                raiseError(VbErr::FileAccess);
+                raiseWriteFailure(sink.failureReason());
             m_downloaded = QFileInfo(m_FileName).absoluteFilePath();
             emit Downloaded(m_FileName, m_SavedGUID);
             return;

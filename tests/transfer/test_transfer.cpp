@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
@@ -18,6 +19,9 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <ostream>
+
+#include <climits>
+#include <unistd.h>
 
 void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
@@ -831,6 +835,71 @@ TEST(TransferDownload, FailuresLeaveTheLocalFileAsItWas) {
         EXPECT_EQ(readFile(existing), QByteArray("kept"));
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"existing.bin"});
     }
+}
+
+// A download onto a full disk ends with run-time error 75 that names the cause, and leaves the
+// local file as it was, without a temporary file. The disk is a tmpfs of 256 KiB, mounted in a
+// mount namespace of its own for a second run of this test (unshare); where no such namespace
+// may be made, the test skips saying so.
+TEST(TransferDownload, FullDiskSaysSoAndLeavesTheFile) {
+    const QString insideOn = qEnvironmentVariable("DOCSTORE_TEST_FULL_DISK");
+    if (!insideOn.isEmpty()) {
+        const QString existing = insideOn + QStringLiteral("/existing.bin");
+        writeFile(existing, "kept");
+        for (const QString& local : {existing, insideOn + QStringLiteral("/fresh.bin")}) {
+            SCOPED_TRACE(local.toStdString());
+            auto t = transferTo(settingsFor(
+                uint16_t(qEnvironmentVariableIntValue("DOCSTORE_TEST_FULL_DISK_PORT"))));
+            Events events(*t);
+            t->setServerPath(QStringLiteral("127.0.0.1/f/"));
+            t->setSavedGUID(QStringLiteral("ABC123"));
+            t->setFileName(local);
+            t->DownloadFile();
+            EXPECT_EQ(events.without(QStringLiteral("KB")),
+                      QStringList{error(VbErr::FileAccess,
+                                        vbErrorText(VbErr::FileAccess) +
+                                            QStringLiteral(": No space left on device"),
+                                        local)});
+        }
+        EXPECT_EQ(readFile(existing), QByteArray("kept"));
+        EXPECT_EQ(QDir(insideOn).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{"existing.bin"});
+        return;
+    }
+
+    ScriptServer server(
+        [](const RecordedRequest&, int) { return Reply::answer(200, std::string(2 << 20, 'x')); });
+    QTemporaryDir dir;
+    const QString disk = dir.filePath(QStringLiteral("disk"));
+    ASSERT_TRUE(QDir().mkpath(disk));
+    char self[PATH_MAX] = {};
+    ASSERT_GT(::readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DOCSTORE_TEST_FULL_DISK"), disk);
+    env.insert(QStringLiteral("DOCSTORE_TEST_FULL_DISK_PORT"), QString::number(server.port()));
+    QStringList args{QStringLiteral("--mount")};
+    if (::getuid() != 0)
+        args << QStringLiteral("--map-root-user");
+    args << QStringLiteral("--") << QStringLiteral("sh") << QStringLiteral("-c")
+         << QStringLiteral("mount -t tmpfs -o size=256k docstore-full \"$1\" || exit 77; shift; "
+                           "exec \"$@\"")
+         << QStringLiteral("sh") << disk << QString::fromLocal8Bit(self)
+         << QStringLiteral("--gtest_filter=TransferDownload.FullDiskSaysSoAndLeavesTheFile");
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QStringLiteral("unshare"), args);
+    if (!child.waitForStarted(10000))
+        GTEST_SKIP() << "unshare (util-linux) is not installed";
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    if (!output.contains(QStringLiteral("[  PASSED  ]")) &&
+        !output.contains(QStringLiteral("[  FAILED  ]")))
+        GTEST_SKIP() << "no mount namespace with a small tmpfs can be made here: "
+                     << output.trimmed().toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    EXPECT_EQ(QDir(disk).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
 // A server that trickles its body, or goes silent after an upload's body, holds no call: below

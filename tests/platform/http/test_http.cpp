@@ -215,6 +215,27 @@ TEST(HttpFrame, RefusedConnectionAndErrorTexts) {
     EXPECT_EQ(internetErrorText(404), QString());
 }
 
+// The reason text of a status is the same whatever the server wrote on its status line; a
+// status without one of its own gets its class's text.
+TEST(HttpFrame, StatusReasonTexts) {
+    const std::pair<int32_t, const char*> cases[] = {
+        {204, "No Content"},
+        {404, "Not Found"},
+        {405, "Method Not Allowed"},
+        {409, "Conflict"},
+        {412, "Precondition Failed"},
+        {501, "Not Implemented"},
+        {507, "Insufficient Storage"},
+        {299, "Success"},
+        {499, "Client Error"},
+        {599, "Server Error"},
+        {0, ""},
+        {600, ""},
+    };
+    for (const auto& [status, text] : cases)
+        EXPECT_EQ(httpStatusText(status), QString::fromLatin1(text)) << status;
+}
+
 TEST(HttpFrame, SilentServerTimesOut) {
     ScriptServer server([](const RecordedRequest&, int) { return Reply::stall(); });
     HttpSettings settings = local(server.port());
