@@ -38,6 +38,14 @@ bool isObjectName(const QString& name) {
     return true;
 }
 
+// A local file that could not be written: run-time error 75, with the system's reason when it
+// gave one, so that a full disk says so.
+[[noreturn]] void raiseWriteFailure(const QString& reason) {
+    if (reason.isEmpty())
+        raiseError(VbErr::FileAccess);
+    raiseError(VbErr::FileAccess, vbErrorText(VbErr::FileAccess) + QStringLiteral(": ") + reason);
+}
+
 // Runs body; a run-time error inside it (any exception, mapped by vbErrorOf) becomes one Error
 // event with sFile. Returns false when body was ended by an error.
 template <typename Body> bool trap(cls_Transfer* self, const QString& sFile, Body&& body) {
@@ -134,8 +142,15 @@ bool cls_Transfer::sendAnsweringProxy(Request& request) {
     }
 }
 
+// Makes sure the folder can take the upload: a probe object named "test" is stored and removed
+// again, and a folder that refuses it is made with MKCOL. An object of that name that is there
+// already (the proxy test reads it, for one) is never written over nor deleted: the probe is
+// stored only where the store says, first, that no such object exists, and otherwise the folder
+// is only made (MKCOL), which a folder that exists refuses harmlessly. A store may well ignore
+// a conditional PUT (nginx replaces the object all the same), so the store is asked first.
 bool cls_Transfer::EnsureServerFolder(const RequestOptions& connection, const QString& folder) {
     const uint32_t flags = NoCacheWrite | (m_IsUsingSSL ? Secure | KeepConnection : 0u);
+    const QString probeName = folder + QStringLiteral("test");
     auto fail = [this](uint32_t code, const QString& text) {
         m_probeError = code;
         m_probeText = text;
@@ -143,9 +158,18 @@ bool cls_Transfer::EnsureServerFolder(const RequestOptions& connection, const QS
         return false;
     };
     uint32_t error = 0;
-    int32_t status = 0;
+    bool absent = false;
     {
-        auto probe = open(connection, "PUT", folder + QStringLiteral("test"), flags, &error);
+        auto look = open(connection, "HEAD", probeName, flags, &error);
+        if (!look)
+            return fail(error, GetInternetErrorText(error));
+        if (!sendAnsweringProxy(*look))
+            return fail(look->lastError(), GetInternetErrorText(look->lastError()));
+        absent = look->status() == 404 || look->status() == 410;
+    }
+    int32_t status = 0;
+    if (absent) {
+        auto probe = open(connection, "PUT", probeName, flags, &error);
         if (!probe)
             return fail(error, GetInternetErrorText(error));
         if (!sendAnsweringProxy(*probe))
@@ -153,8 +177,8 @@ bool cls_Transfer::EnsureServerFolder(const RequestOptions& connection, const QS
         status = probe->status();
     }
     std::unique_ptr<Request> second;
-    if (isSuccess(status))
-        second = open(connection, "DELETE", folder + QStringLiteral("test"),
+    if (absent && isSuccess(status))
+        second = open(connection, "DELETE", probeName,
                       NoCacheWrite | KeepConnection | (m_IsUsingSSL ? Secure : 0u), &error);
     else
         second = open(connection, "MKCOL", folder, flags, &error);
@@ -165,7 +189,7 @@ bool cls_Transfer::EnsureServerFolder(const RequestOptions& connection, const QS
     // Any answer but 501 will do: a folder that exists refuses MKCOL, and a proxy that still
     // refuses leaves the upload's own request to report it.
     if (second->status() == 501)
-        return fail(501, QString());
+        return fail(501, httpStatusText(501));
     return true;
 }
 
@@ -223,7 +247,7 @@ void cls_Transfer::UploadFile() {
                 }
                 file.close();
                 if (!isSuccess(status)) {
-                    emit Error(status, QString(), m_FileName);
+                    emit Error(status, httpStatusText(status), m_FileName);
                     return;
                 }
                 emit Uploaded(m_FileName, GUID);
@@ -266,7 +290,7 @@ void cls_Transfer::DownloadFile() {
             const bool answered = request->send(nullptr, &sink);
             if (sink.localFailure()) {
                 sink.discard();
-                raiseError(VbErr::FileAccess);
+                raiseWriteFailure(sink.failureReason());
             }
             // The status is looked at after every send, answered or not: a send that failed
             // after a 407 still counts as refused by the proxy.
@@ -288,11 +312,11 @@ void cls_Transfer::DownloadFile() {
                 return;
             }
             if (!isSuccess(status)) {
-                emit Error(status, QString(), m_FileName);
+                emit Error(status, httpStatusText(status), m_FileName);
                 return;
             }
             if (!sink.commit())
-                raiseError(VbErr::FileAccess);
+                raiseWriteFailure(sink.failureReason());
             m_downloaded = QFileInfo(m_FileName).absoluteFilePath();
             emit Downloaded(m_FileName, m_SavedGUID);
             return;
@@ -335,7 +359,7 @@ void cls_Transfer::DeleteFile() {
                 return;
             }
             if (status != 407) {
-                emit Error(status, QString(), m_SavedGUID);
+                emit Error(status, httpStatusText(status), m_SavedGUID);
                 return;
             }
             // Refused by the proxy, or the send after such a refusal failed: try again with the

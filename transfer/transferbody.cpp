@@ -1,6 +1,7 @@
 #include "transfer/transferbody.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include <unistd.h>
 
@@ -60,10 +61,13 @@ void BackgroundFlush::request(int fd) {
     m_thread = std::thread([this, fd] {
         for (;;) {
             const bool flushed = ::fdatasync(fd) == 0;
+            const int error = flushed ? 0 : errno;
             std::lock_guard done(m_mutex);
             ++m_finished;
             // The system reports a failed write-back once per open file: the commit's own
             // flush would not hear of it again.
+            if (!flushed && !m_failed)
+                m_errno = error;
             m_failed = m_failed || !flushed;
             if (!m_again) {
                 m_running = false;
@@ -94,6 +98,11 @@ bool BackgroundFlush::failed() const {
     return m_failed;
 }
 
+int BackgroundFlush::failedWith() const {
+    std::lock_guard lock(m_mutex);
+    return m_errno;
+}
+
 int BackgroundFlush::finished() const {
     std::lock_guard lock(m_mutex);
     return m_finished;
@@ -102,14 +111,27 @@ int BackgroundFlush::finished() const {
 // Hands what arrived since the last range to the disk, and has what the disk wrote so far made
 // durable in the background.
 void FileSink::writeBehind() {
-    if (!m_file.flush())
-        return; // the next write or the commit reports it
+    errno = 0;
+    if (!m_file.flush()) {
+        fail(errno); // the next write or the commit ends the download
+        return;
+    }
 #ifdef __linux__
     ::sync_file_range(m_file.handle(), m_handedToDisk, m_written - m_handedToDisk,
                       SYNC_FILE_RANGE_WRITE);
 #endif
     m_handedToDisk = m_written;
     m_flush.request(m_file.handle());
+}
+
+// Notes the first reason the local file could not be written (a later failure is most often
+// only a consequence of it): the system's error number of the call that failed, taken right
+// after it with errno cleared before it, since the file device does not always keep the
+// reason (a failed write of a save file says "Unknown error"); else what the device says.
+void FileSink::fail(int systemError) {
+    m_localFailure = true;
+    if (m_failureReason.isEmpty())
+        m_failureReason = systemError ? qt_error_string(systemError) : m_file.errorString();
 }
 
 FileSink::FileSink(const QString& fileName, int32_t chunkSize, std::function<void()> onPiece)
@@ -122,8 +144,9 @@ FileSink::~FileSink() {
 bool FileSink::begin(int32_t status) {
     if (status != 200 && status != 201)
         return false;
+    errno = 0;
     if (!m_file.open(QIODevice::WriteOnly)) {
-        m_localFailure = true;
+        fail(errno);
         return false;
     }
     m_accepted = true;
@@ -131,8 +154,9 @@ bool FileSink::begin(int32_t status) {
 }
 
 bool FileSink::write(const char* data, int64_t size) {
+    errno = 0;
     if (m_file.write(data, size) != size) {
-        m_localFailure = true;
+        fail(errno);
         return false;
     }
     m_written += size;
@@ -153,13 +177,14 @@ bool FileSink::commit() {
     m_flush.wait();
     if (m_flush.failed()) {
         // The body may not be on the disk whole: it never takes the name.
-        m_localFailure = true;
+        fail(m_flush.failedWith());
         m_file.cancelWriting();
         m_file.commit(); // a cancelled save file only removes its temporary file here
         return false;
     }
+    errno = 0;
     if (!m_file.commit()) {
-        m_localFailure = true;
+        fail(errno);
         return false;
     }
     return true;

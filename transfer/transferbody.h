@@ -54,6 +54,8 @@ public:
     int finished() const;
     // A flush failed: what was written may not be on the disk.
     bool failed() const;
+    // The system's error number of the first flush that failed; 0 when none failed.
+    int failedWith() const;
 
 private:
     mutable std::mutex m_mutex;
@@ -62,6 +64,7 @@ private:
     bool m_running = false;
     bool m_again = false;
     bool m_failed = false;
+    int m_errno = 0;
     int m_started = 0;
     int m_finished = 0;
 };
@@ -84,6 +87,9 @@ public:
 
     bool accepted() const { return m_accepted; }
     bool localFailure() const { return m_localFailure; }
+    // Why the local file could not be opened or written, in the system's words ("No space left
+    // on device"); empty while nothing failed or when the system gave no reason.
+    QString failureReason() const { return m_failureReason; }
     // The background flushes started and finished so far.
     int flushesStarted() const { return m_flush.started(); }
     int flushesFinished() const { return m_flush.finished(); }
@@ -92,6 +98,7 @@ public:
 
 private:
     void writeBehind();
+    void fail(int systemError);
 
     QSaveFile m_file;
     BackgroundFlush m_flush; // declared after m_file: ends before the file closes
@@ -102,4 +109,5 @@ private:
     int64_t m_handedToDisk = 0; // what the disk has been asked to write so far
     bool m_accepted = false;
     bool m_localFailure = false;
+    QString m_failureReason;
 };

@@ -252,6 +252,9 @@ bool CurlRequest::send(UploadBody* body, DownloadSink* sink) {
                          static_cast<curl_off_t>(body ? body->length() : 0));
     } else if (verb == "GET") {
         curl_easy_setopt(m_easy, CURLOPT_HTTPGET, 1L);
+    } else if (verb == "HEAD") {
+        // The answer announces the length of a body that never comes.
+        curl_easy_setopt(m_easy, CURLOPT_NOBODY, 1L);
     } else {
         curl_easy_setopt(m_easy, CURLOPT_CUSTOMREQUEST, verb.constData());
     }

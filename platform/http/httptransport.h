@@ -26,7 +26,7 @@ struct RequestOptions {
     std::optional<QByteArray> userAgent; // none: no User-Agent header at all
     QString host;
     bool secure = false; // HTTPS to the settings' HTTPS port, else HTTP to the HTTP port
-    QByteArray verb;     // "GET", "PUT", "DELETE", "MKCOL"
+    QByteArray verb;     // "GET", "HEAD", "PUT", "DELETE", "MKCOL"
     QString target;      // the path, sent as given (bytes outside a path are escaped)
     uint32_t flags = 0;
 };

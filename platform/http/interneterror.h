@@ -24,3 +24,8 @@ constexpr uint32_t SecureChannelError = 12157;
 // The message text of a transport failure number, without a line end; "" for a number that is
 // not one of ours.
 QString internetErrorText(uint32_t code);
+
+// The reason text of an HTTP status ("Not Found" for 404), the same whatever the server wrote
+// on its status line; a status without a text of its own gets its class's ("Server Error" for
+// 599), and a number outside 100-599 the empty text.
+QString httpStatusText(int32_t status);

@@ -9,6 +9,8 @@
 #                                   to the nginx peer (its TLS ports are allowed for CONNECT)
 #   peers.sh start-apache DIR       Apache httpd with mod_dav over HTTP (a second object store,
 #                                   which answers a PUT into a missing folder with 409)
+#   peers.sh start-lighttpd DIR     lighttpd with its WebDAV module over HTTP (a third object
+#                                   store, with its own answers to the same requests)
 #   peers.sh stop DIR               stops whatever was started in DIR
 # Each start writes DIR/peer.env (KEY=VALUE lines) with the ports and paths a test needs. Every
 # peer also stops by itself after PEER_LIFETIME seconds (default 1800) should nobody stop it.
@@ -290,6 +292,46 @@ APACHE_ACCESS_LOG=$dir/logs/access.log
 ENV
 }
 
+start_lighttpd() {
+    local dir=$1
+    stop_dir "$dir"
+    rm -rf "$dir" && mkdir -p "$dir"/{root,tmp,logs}
+    dir=$(cd "$dir" && pwd)
+    chmod 755 "$dir" "$dir/root"
+    local port
+    port=$(free_port)
+    # No user switch: it serves as the user who starts it, as the nginx peer does, so that a
+    # test may fill or inspect the served folder directly.
+    cat >"$dir/lighttpd.conf" <<CONF
+server.modules = ( "mod_webdav", "mod_accesslog" )
+server.document-root = "$dir/root"
+server.bind = "127.0.0.1"
+server.port = $port
+server.pid-file = "$dir/lighttpd.pid"
+server.errorlog = "$dir/logs/error.log"
+server.upload-dirs = ( "$dir/tmp" )
+server.max-request-size = 0
+server.follow-symlink = "disable"
+webdav.activate = "enable"
+webdav.is-readonly = "disable"
+# A piped log is written line by line; a log file would be written in batches.
+accesslog.filename = "|exec cat >>'$dir/logs/access.log'"
+accesslog.format = "%m %U %>s %I \"%{User-Agent}i\""
+CONF
+    lighttpd -tt -f "$dir/lighttpd.conf" >"$dir/logs/start.log" 2>&1 ||
+        die "lighttpd refused its configuration: $(tail -n 5 "$dir/logs/start.log")"
+    lighttpd -f "$dir/lighttpd.conf" </dev/null >>"$dir/logs/start.log" 2>&1 ||
+        die "lighttpd did not start: $(tail -n 5 "$dir/logs/start.log" "$dir/logs/error.log" 2>/dev/null)"
+    wait_port "$port" lighttpd
+    for _ in $(seq 1 50); do [[ -s $dir/lighttpd.pid ]] && break; sleep 0.1; done
+    start_watchdog "$dir" "$(cat "$dir/lighttpd.pid")"
+    cat >"$dir/peer.env" <<ENV
+LIGHTTPD_HTTP_PORT=$port
+LIGHTTPD_ROOT=$dir/root
+LIGHTTPD_ACCESS_LOG=$dir/logs/access.log
+ENV
+}
+
 # True while the process exists and is not a zombie waiting to be reaped.
 running() { [[ -r /proc/$1/stat ]] && [[ $(awk '{print $3}' "/proc/$1/stat") != Z ]]; }
 
@@ -297,7 +339,7 @@ stop_dir() {
     local dir=$1 f pid pids=()
     [[ -d $dir ]] || return 0
     [[ -s $dir/watchdog.pid ]] && kill -- "-$(cat "$dir/watchdog.pid")" 2>/dev/null || true
-    for f in nginx squid apache; do
+    for f in nginx squid apache lighttpd; do
         [[ -s $dir/$f.pid ]] || continue
         pid=$(cat "$dir/$f.pid")
         pids+=("$pid")
@@ -331,7 +373,13 @@ start-squid) [[ $# -eq 3 ]] || die "usage: peers.sh start-squid DIR NGINX_DIR"
 start-apache) [[ $# -eq 2 ]] || die "usage: peers.sh start-apache DIR"
     if ! PATH="/usr/sbin:$PATH" command -v apache2 >/dev/null; then rm -f "$2/peer.env"; echo "peers.sh: apache2 is not installed"; exit 0; fi
     start_apache "$2" ;;
+start-lighttpd) [[ $# -eq 2 ]] || die "usage: peers.sh start-lighttpd DIR"
+    if ! PATH="/usr/sbin:$PATH" command -v lighttpd >/dev/null ||
+        [[ ! -e /usr/lib/lighttpd/mod_webdav.so ]]; then
+        rm -f "$2/peer.env"; echo "peers.sh: lighttpd or its WebDAV module is not installed"; exit 0
+    fi
+    start_lighttpd "$2" ;;
 stop) [[ $# -eq 2 ]] || die "usage: peers.sh stop DIR"
     stop_dir "$2" ;;
-*) die "usage: peers.sh start-nginx DIR | start-squid DIR NGINX_DIR | start-apache DIR | stop DIR" ;;
+*) die "usage: peers.sh start-nginx DIR | start-squid DIR NGINX_DIR | start-apache DIR | start-lighttpd DIR | stop DIR" ;;
 esac

@@ -299,7 +299,8 @@ void ScriptServer::run() {
                     }
                     continue;
                 }
-                sendAll(c.fd, head + reply.body);
+                // A HEAD is answered with the length of the body it would have had, and no body.
+                sendAll(c.fd, request.method == "HEAD" ? head : head + reply.body);
                 if (reply.kind == Reply::Kind::TruncatedBody) {
                     const int fd = c.fd;
                     open.erase(it);

@@ -14,7 +14,8 @@
 // A loopback HTTP server that answers from a script, for the cases a real server will not
 // produce on demand (a chosen status to any verb, a connection closed after the body, a reset in
 // the middle of a body), and that records every request it reads. It also serves as a stand-in
-// proxy: absolute-form targets are recorded as they come. Runs on its own thread until it is
+// proxy: absolute-form targets are recorded as they come. A HEAD gets its reply's status and
+// headers, the body's length included, without the body. Runs on its own thread until it is
 // destroyed.
 struct RecordedRequest {
     std::string method;

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
@@ -18,6 +19,9 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <ostream>
+
+#include <climits>
+#include <unistd.h>
 
 void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
@@ -46,9 +50,9 @@ uint16_t portOf(const std::map<std::string, std::string>& info, const char* key)
     if (nginx().empty() || squid().empty())                                                        \
     GTEST_SKIP() << "nginx or squid is not installed, so its peer fixture did not start"
 
-// The real object stores: nginx and Apache httpd, each with its dav module. They differ where
-// it matters to the upload: a PUT into a missing folder is refused with 500 by nginx and with
-// 409 by httpd.
+// The real object stores: nginx, Apache httpd and lighttpd, each with its dav module. They
+// differ where it matters to the upload: a PUT into a missing folder is refused with 500 by
+// nginx and lighttpd and with 409 by httpd.
 struct Store {
     const char* name;
     uint16_t port;
@@ -56,22 +60,36 @@ struct Store {
     QString accessLog;
     int missingFolderStatus;
 };
+struct StorePeer {
+    const char* name;
+    const char* fixture;
+    const char* prefix; // of its keys in peer.env
+    int missingFolderStatus;
+};
+const StorePeer kStorePeers[] = {{"nginx", "nginx_dav", "NGINX_", 500},
+                                 {"apache", "apache_dav", "APACHE_", 409},
+                                 {"lighttpd", "lighttpd_dav", "LIGHTTPD_", 500}};
+
+// Every store, or none when one of them is not installed.
 std::vector<Store> stores() {
-    const auto nginxPeer = nginx();
-    const auto apachePeer = peerInfo("apache_dav");
-    if (nginxPeer.empty() || apachePeer.empty())
-        return {};
-    return {Store{"nginx", portOf(nginxPeer, "NGINX_HTTP_PORT"),
-                  QString::fromStdString(nginxPeer.at("NGINX_ROOT")),
-                  QString::fromStdString(nginxPeer.at("NGINX_ACCESS_LOG")), 500},
-            Store{"apache", portOf(apachePeer, "APACHE_HTTP_PORT"),
-                  QString::fromStdString(apachePeer.at("APACHE_ROOT")),
-                  QString::fromStdString(apachePeer.at("APACHE_ACCESS_LOG")), 409}};
+    std::vector<Store> all;
+    for (const StorePeer& peer : kStorePeers) {
+        const auto info = peerInfo(peer.fixture);
+        if (info.empty())
+            return {};
+        const std::string prefix = peer.prefix;
+        all.push_back(Store{peer.name, portOf(info, (prefix + "HTTP_PORT").c_str()),
+                            QString::fromStdString(info.at(prefix + "ROOT")),
+                            QString::fromStdString(info.at(prefix + "ACCESS_LOG")),
+                            peer.missingFolderStatus});
+    }
+    return all;
 }
 
 #define REQUIRE_STORES()                                                                           \
     if (stores().empty())                                                                          \
-    GTEST_SKIP() << "nginx or apache2 is not installed, so its peer fixture did not start"
+    GTEST_SKIP() << "nginx, apache2 or lighttpd (with its WebDAV module) is not installed, so "    \
+                    "its peer fixture did not start"
 
 // Every event of one object, in order; KiloByteCompleted as "KB".
 struct Events {
@@ -206,7 +224,8 @@ private:
     qint64 m_start;
 };
 
-// Records what would have been sent and answers every request with one status. An upload body
+// Records what would have been sent and answers every request with one status (a HEAD with
+// headStatus: the folder holds no object "test" unless a test says so). An upload body
 // is pulled `pull` bytes at a time; after each pull the fake notes how many bytes it holds and
 // how many KiloByteCompleted the test has counted so far (kiloBytes), which shows where each
 // piece ended.
@@ -219,6 +238,7 @@ public:
     };
     std::vector<Sent> sent;
     int32_t status = 201;
+    int32_t headStatus = 404;
     int64_t pull = 1000;
     int kiloBytes = 0;
 
@@ -241,7 +261,7 @@ private:
                     s.progressAt.push_back(s.body.size());
             }
             m_owner.sent.push_back(s);
-            m_status = m_owner.status;
+            m_status = m_options.verb == "HEAD" ? m_owner.headStatus : m_owner.status;
             if (sink)
                 sink->begin(m_status);
             return true;
@@ -310,12 +330,15 @@ TEST(TransferUpload, PiecesShortFirstThenFullWithProgressPerFullPiece) {
         t.setChunkSize(10000);
         t.UploadFile();
 
-        // Over HTTPS: no session request; the probe stores and removes "test", then the body.
-        ASSERT_EQ(transport->sent.size(), 3u);
-        EXPECT_EQ(transport->sent[0].options.verb, "PUT");
+        // Over HTTPS: no session request; the probe finds no "test", stores and removes it,
+        // then the body.
+        ASSERT_EQ(transport->sent.size(), 4u);
+        EXPECT_EQ(transport->sent[0].options.verb, "HEAD");
         EXPECT_EQ(transport->sent[0].options.target, QStringLiteral("/f1/f2/test"));
-        EXPECT_EQ(transport->sent[1].options.verb, "DELETE");
-        const auto& put = transport->sent[2];
+        EXPECT_EQ(transport->sent[1].options.verb, "PUT");
+        EXPECT_EQ(transport->sent[1].options.target, QStringLiteral("/f1/f2/test"));
+        EXPECT_EQ(transport->sent[2].options.verb, "DELETE");
+        const auto& put = transport->sent[3];
         EXPECT_EQ(put.options.host, QStringLiteral("store.example"));
         EXPECT_TRUE(put.options.secure);
         EXPECT_EQ(put.options.userAgent.value_or("none"), QByteArray("Tessor WebSite"));
@@ -357,8 +380,11 @@ TEST(TransferUpload, RefusedBeforeAnythingIsSent) {
 }
 
 TEST(TransferUpload, RequestsInOrderWithTheirExactHeaders) {
+    // The folder holds no object "test": the probe stores one and removes it again.
     ScriptServer server([](const RecordedRequest& r, int) {
-        return Reply::answer(r.method == "GET" ? 404 : r.method == "DELETE" ? 200 : 201);
+        return Reply::answer(r.method == "GET" || r.method == "HEAD" ? 404
+                             : r.method == "DELETE"                  ? 200
+                                                                     : 201);
     });
     QTemporaryDir dir;
     const QByteArray data = randomBytes(25000);
@@ -375,14 +401,15 @@ TEST(TransferUpload, RequestsInOrderWithTheirExactHeaders) {
     t->UploadFile();
 
     const auto seen = server.requests();
-    ASSERT_EQ(seen.size(), 6u);
-    const std::string guid = seen[3].target.substr(3);
-    const std::string thumbGuid = seen[5].target.substr(3);
-    EXPECT_EQ(lines(seen), (std::vector<std::string>{
-                               "GET /vnwebsite6/default.asp", "PUT /f/test", "DELETE /f/test",
-                               "PUT /f/" + guid, "GET /vnwebsite6/default.asp", // "~TN": no probe
-                               "PUT /f/" + thumbGuid}));
-    const RecordedRequest& put = seen[3];
+    ASSERT_EQ(seen.size(), 7u);
+    const std::string guid = seen[4].target.substr(3);
+    const std::string thumbGuid = seen[6].target.substr(3);
+    EXPECT_EQ(lines(seen),
+              (std::vector<std::string>{"GET /vnwebsite6/default.asp", "HEAD /f/test",
+                                        "PUT /f/test", "DELETE /f/test", "PUT /f/" + guid,
+                                        "GET /vnwebsite6/default.asp", // "~TN": no probe
+                                        "PUT /f/" + thumbGuid}));
+    const RecordedRequest& put = seen[4];
     EXPECT_EQ(put.header("Content-Length").value_or(""), "25000");
     EXPECT_FALSE(put.header("Expect"));
     EXPECT_FALSE(put.header("Accept"));
@@ -390,7 +417,9 @@ TEST(TransferUpload, RequestsInOrderWithTheirExactHeaders) {
     EXPECT_EQ(put.header("User-Agent").value_or(""), "Tessor WebSite");
     EXPECT_EQ(QByteArray::fromStdString(put.body), data);
     EXPECT_EQ(seen[0].header("User-Agent").value_or(""), "Tessor Website");
-    EXPECT_EQ(seen[1].header("Content-Length").value_or(""), "0");
+    EXPECT_EQ(seen[1].header("User-Agent").value_or(""), "Tessor WebSite");
+    EXPECT_EQ(seen[2].header("Content-Length").value_or(""), "0");
+    EXPECT_FALSE(seen[2].header("If-None-Match"));
     for (const auto& r : seen) {
         EXPECT_FALSE(r.header("Authorization"));
         EXPECT_FALSE(r.header("Proxy-Authorization"));
@@ -421,18 +450,20 @@ TEST(TransferUpload, MissingFolderIsMadeAndItsRefusalEndsTheUpload) {
         t->setFileName(path);
         t->UploadFile();
         auto seen = lines(server.requests());
-        ASSERT_GE(seen.size(), 3u);
-        EXPECT_EQ(seen[1], "PUT /f/test");
-        EXPECT_EQ(seen[2], "MKCOL /f/");
+        ASSERT_GE(seen.size(), 4u);
+        EXPECT_EQ(seen[1], "HEAD /f/test");
+        EXPECT_EQ(seen[2], "PUT /f/test");
+        EXPECT_EQ(seen[3], "MKCOL /f/");
         if (c.uploaded) {
-            ASSERT_EQ(seen.size(), 4u); // "test" was not stored, so it is not deleted
+            ASSERT_EQ(seen.size(), 5u); // "test" was not stored, so it is not deleted
             EXPECT_EQ(
                 events.log,
                 QStringList{
-                    QStringLiteral("Uploaded(%1,%2)").arg(path).arg(seen[3].substr(7).c_str())});
+                    QStringLiteral("Uploaded(%1,%2)").arg(path).arg(seen[4].substr(7).c_str())});
         } else {
-            EXPECT_EQ(seen.size(), 3u);
-            EXPECT_EQ(events.log, (QStringList{error(501, "", ""), error(501, "", path)}));
+            EXPECT_EQ(seen.size(), 4u);
+            EXPECT_EQ(events.log, (QStringList{error(501, "Not Implemented", ""),
+                                               error(501, "Not Implemented", path)}));
         }
     }
 }
@@ -449,7 +480,7 @@ TEST(TransferUpload, RefusedFinalStatusIsAnErrorOnly) {
     t->setServerPath(QStringLiteral("127.0.0.1/f/"));
     t->setFileName(path);
     t->UploadFile();
-    EXPECT_EQ(events.log, kb(2) << error(204, "", path));
+    EXPECT_EQ(events.log, kb(2) << error(204, "No Content", path));
 }
 
 TEST(TransferUpload, EndFailuresSendTheWholeBodyAgainUpToSixTimes) {
@@ -507,10 +538,12 @@ TEST(TransferUpload, ProxyRefusalIsBoundedToTwoCredentialRetries) {
     t->setFileName(path);
     t->UploadFile();
     const auto seen = lines(proxy.requests());
-    // The session request does not answer 407; the probe's PUT and MKCOL and the body PUT each
-    // do, twice, the first of each without credentials.
+    // The session request does not answer 407; the probe's HEAD and MKCOL and the body PUT each
+    // do, twice, the first of each without credentials. The store never said that "test" was
+    // absent, so the probe stores nothing.
     ASSERT_EQ(seen.size(), 10u);
-    EXPECT_EQ(std::count(seen.begin(), seen.end(), "PUT http://store.example/f/test"), 3);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "HEAD http://store.example/f/test"), 3);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "PUT http://store.example/f/test"), 0);
     EXPECT_EQ(std::count(seen.begin(), seen.end(), "MKCOL http://store.example/f/"), 3);
     EXPECT_EQ(std::count(seen.begin(), seen.end(), seen[7]), 3);
     EXPECT_EQ(seen[7].rfind("PUT http://store.example/f/", 0), 0u);
@@ -557,10 +590,12 @@ TEST(TransferUpload, StoresTheFileOnNginxDirectAndThroughSquid) {
         t->UploadFile();
         ASSERT_TRUE(kGuidForm.match(guid).hasMatch()) << events.log.join(' ').toStdString();
         EXPECT_EQ(readFile(root + folder + guid), data);
-        // The folder was missing: nginx refuses "test" with 500, MKCOL makes it. Through squid
-        // only the requests with credentials reach nginx. Other tests share the log, so only
-        // this folder's lines count (the session request's place is proved elsewhere).
-        const QStringList expected{QStringLiteral("PUT %1test 500 ").arg(folder),
+        // The folder was missing: "test" is not there, nginx refuses it with 500, MKCOL makes
+        // the folder. Through squid only the requests with credentials reach nginx. Other tests
+        // share the log, so only this folder's lines count (the session request's place is
+        // proved elsewhere).
+        const QStringList expected{QStringLiteral("HEAD %1test 404 ").arg(folder),
+                                   QStringLiteral("PUT %1test 500 ").arg(folder),
                                    QStringLiteral("MKCOL %1 201 ").arg(folder),
                                    QStringLiteral("PUT %1%2 201 ").arg(folder, guid)};
         QStringList logged;
@@ -571,8 +606,8 @@ TEST(TransferUpload, StoresTheFileOnNginxDirectAndThroughSquid) {
 }
 
 // An upload into a folder that does not exist yet: each store refuses the probe in its own way
-// (nginx 500, httpd 409), MKCOL makes the folder and the body is stored; a second upload into
-// the folder that now exists stores the probe and deletes it again.
+// (nginx and lighttpd 500, httpd 409), MKCOL makes the folder and the body is stored; a second
+// upload into the folder that now exists stores the probe and deletes it again.
 TEST(TransferUpload, StoresTheFileInAMissingFolderOnEachStore) {
     REQUIRE_STORES();
     QTemporaryDir dir;
@@ -597,12 +632,14 @@ TEST(TransferUpload, StoresTheFileInAMissingFolderOnEachStore) {
                       QStringList{QStringLiteral("Uploaded(%1,%2)").arg(path, guid)});
             EXPECT_EQ(readFile(store.root + folder + guid), data);
             const QStringList expected =
-                round == 0 ? QStringList{QStringLiteral("PUT %1test %2")
+                round == 0 ? QStringList{QStringLiteral("HEAD %1test 404").arg(folder),
+                                         QStringLiteral("PUT %1test %2")
                                              .arg(folder)
                                              .arg(store.missingFolderStatus),
                                          QStringLiteral("MKCOL %1 201").arg(folder),
                                          QStringLiteral("PUT %1%2 201").arg(folder, guid)}
-                           : QStringList{QStringLiteral("PUT %1test 201").arg(folder),
+                           : QStringList{QStringLiteral("HEAD %1test 404").arg(folder),
+                                         QStringLiteral("PUT %1test 201").arg(folder),
                                          QStringLiteral("DELETE %1test 204").arg(folder),
                                          QStringLiteral("PUT %1%2 201").arg(folder, guid)};
             QStringList logged;
@@ -611,6 +648,94 @@ TEST(TransferUpload, StoresTheFileInAMissingFolderOnEachStore) {
             EXPECT_EQ(logged, expected);
         }
         EXPECT_FALSE(QFile::exists(store.root + folder + QStringLiteral("test")));
+    }
+}
+
+// The probe's object "test" is stored and removed only where the store said there was none;
+// whatever else it answers, the folder is only made (MKCOL), so an object of that name is never
+// written over nor deleted, even by a store that refuses the DELETE.
+TEST(TransferUpload, ProbeStoresItsObjectOnlyWhereNoneIsThere) {
+    struct Case {
+        int head;
+        std::vector<std::string> probe; // the requests between the session and the body
+    };
+    const Case cases[] = {
+        {404, {"HEAD /f/test", "PUT /f/test", "DELETE /f/test"}},
+        {410, {"HEAD /f/test", "PUT /f/test", "DELETE /f/test"}},
+        {200, {"HEAD /f/test", "MKCOL /f/"}},
+        {403, {"HEAD /f/test", "MKCOL /f/"}},
+        {301, {"HEAD /f/test", "MKCOL /f/"}},
+        {500, {"HEAD /f/test", "MKCOL /f/"}},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.bin"));
+    writeFile(path, randomBytes(5000));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.head);
+        ScriptServer server([&](const RecordedRequest& r, int) {
+            if (r.method == "HEAD")
+                return Reply::answer(c.head, "kept");
+            if (r.method == "DELETE" || r.method == "MKCOL")
+                return Reply::answer(405); // refused: a folder that exists, a store without DELETE
+            return Reply::answer(r.method == "GET" ? 404 : 201);
+        });
+        auto t = transferTo(settingsFor(server.port()));
+        Events events(*t);
+        t->setServerPath(QStringLiteral("127.0.0.1/f/"));
+        t->setFileName(path);
+        t->UploadFile();
+        auto seen = lines(server.requests());
+        ASSERT_EQ(seen.size(), c.probe.size() + 2);
+        EXPECT_EQ(std::vector<std::string>(seen.begin() + 1, seen.end() - 1), c.probe);
+        EXPECT_EQ(seen.back().rfind("PUT /f/", 0), 0u);
+        EXPECT_EQ(
+            events.log,
+            QStringList{
+                QStringLiteral("Uploaded(%1,%2)").arg(path).arg(seen.back().substr(7).c_str())});
+    }
+}
+
+// On each real store: a folder that holds an object "test" (the proxy test reads that name)
+// keeps it byte for byte through an upload, and the upload is stored beside it.
+TEST(TransferUpload, ExistingTestObjectKeepsItsBytesOnEachStore) {
+    REQUIRE_STORES();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.bin"));
+    const QByteArray data = randomBytes(25000);
+    writeFile(path, data);
+    const QByteArray kept = "kept for the proxy test " + randomBytes(100);
+    for (const Store& store : stores()) {
+        SCOPED_TRACE(store.name);
+        const QString folder = QStringLiteral("/%1/").arg(uniqueName());
+        ASSERT_TRUE(QDir(store.root).mkdir(folder.mid(1)));
+        // Writable by the store's own user (httpd serves as www-data).
+        QFile::setPermissions(
+            store.root + folder,
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther |
+                QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup);
+        writeFile(store.root + folder + QStringLiteral("test"), kept);
+        AccessLog log(store.accessLog);
+        auto t = transferTo(settingsFor(store.port));
+        Events events(*t);
+        QString guid;
+        QObject::connect(t.get(), &ITransfer::Uploaded,
+                         [&](const QString&, const QString& g) { guid = g; });
+        t->setServerPath(QStringLiteral("127.0.0.1") + folder);
+        t->setFileName(path);
+        t->UploadFile();
+        ASSERT_TRUE(kGuidForm.match(guid).hasMatch()) << events.log.join(' ').toStdString();
+        EXPECT_EQ(events.without(QStringLiteral("KB")),
+                  QStringList{QStringLiteral("Uploaded(%1,%2)").arg(path, guid)});
+        EXPECT_EQ(readFile(store.root + folder + guid), data);
+        EXPECT_EQ(readFile(store.root + folder + QStringLiteral("test")), kept);
+        const QStringList expected{QStringLiteral("HEAD %1test 200").arg(folder),
+                                   QStringLiteral("MKCOL %1 405").arg(folder),
+                                   QStringLiteral("PUT %1%2 201").arg(folder, guid)};
+        QStringList logged;
+        for (const QString& line : log.since(folder, expected.size()))
+            logged << line.section(QLatin1Char(' '), 0, 2);
+        EXPECT_EQ(logged, expected);
     }
 }
 
@@ -706,10 +831,75 @@ TEST(TransferDownload, FailuresLeaveTheLocalFileAsItWas) {
                         errors[0] == transportError(InternetError::ConnectionAborted, c.file))
                 << errors[0].toStdString();
         else
-            EXPECT_EQ(errors[0], error(404, "", c.file));
+            EXPECT_EQ(errors[0], error(404, "Not Found", c.file));
         EXPECT_EQ(readFile(existing), QByteArray("kept"));
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"existing.bin"});
     }
+}
+
+// A download onto a full disk ends with run-time error 75 that names the cause, and leaves the
+// local file as it was, without a temporary file. The disk is a tmpfs of 256 KiB, mounted in a
+// mount namespace of its own for a second run of this test (unshare); where no such namespace
+// may be made, the test skips saying so.
+TEST(TransferDownload, FullDiskSaysSoAndLeavesTheFile) {
+    const QString insideOn = qEnvironmentVariable("DOCSTORE_TEST_FULL_DISK");
+    if (!insideOn.isEmpty()) {
+        const QString existing = insideOn + QStringLiteral("/existing.bin");
+        writeFile(existing, "kept");
+        for (const QString& local : {existing, insideOn + QStringLiteral("/fresh.bin")}) {
+            SCOPED_TRACE(local.toStdString());
+            auto t = transferTo(settingsFor(
+                uint16_t(qEnvironmentVariableIntValue("DOCSTORE_TEST_FULL_DISK_PORT"))));
+            Events events(*t);
+            t->setServerPath(QStringLiteral("127.0.0.1/f/"));
+            t->setSavedGUID(QStringLiteral("ABC123"));
+            t->setFileName(local);
+            t->DownloadFile();
+            EXPECT_EQ(events.without(QStringLiteral("KB")),
+                      QStringList{error(VbErr::FileAccess,
+                                        vbErrorText(VbErr::FileAccess) +
+                                            QStringLiteral(": No space left on device"),
+                                        local)});
+        }
+        EXPECT_EQ(readFile(existing), QByteArray("kept"));
+        EXPECT_EQ(QDir(insideOn).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{"existing.bin"});
+        return;
+    }
+
+    ScriptServer server(
+        [](const RecordedRequest&, int) { return Reply::answer(200, std::string(2 << 20, 'x')); });
+    QTemporaryDir dir;
+    const QString disk = dir.filePath(QStringLiteral("disk"));
+    ASSERT_TRUE(QDir().mkpath(disk));
+    char self[PATH_MAX] = {};
+    ASSERT_GT(::readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DOCSTORE_TEST_FULL_DISK"), disk);
+    env.insert(QStringLiteral("DOCSTORE_TEST_FULL_DISK_PORT"), QString::number(server.port()));
+    QStringList args{QStringLiteral("--mount")};
+    if (::getuid() != 0)
+        args << QStringLiteral("--map-root-user");
+    args << QStringLiteral("--") << QStringLiteral("sh") << QStringLiteral("-c")
+         << QStringLiteral("mount -t tmpfs -o size=256k docstore-full \"$1\" || exit 77; shift; "
+                           "exec \"$@\"")
+         << QStringLiteral("sh") << disk << QString::fromLocal8Bit(self)
+         << QStringLiteral("--gtest_filter=TransferDownload.FullDiskSaysSoAndLeavesTheFile");
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QStringLiteral("unshare"), args);
+    if (!child.waitForStarted(10000))
+        GTEST_SKIP() << "unshare (util-linux) is not installed";
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    if (!output.contains(QStringLiteral("[  PASSED  ]")) &&
+        !output.contains(QStringLiteral("[  FAILED  ]")))
+        GTEST_SKIP() << "no mount namespace with a small tmpfs can be made here: "
+                     << output.trimmed().toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    EXPECT_EQ(QDir(disk).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
 // A server that trickles its body, or goes silent after an upload's body, holds no call: below
@@ -850,7 +1040,7 @@ TEST(TransferDelete, StatusesAndProxyRetries) {
     };
     const Case cases[] = {
         {"200", {200}, QStringLiteral("Deleted(ABC)"), 1},
-        {"404", {404}, error(404, "", "ABC"), 1},
+        {"404", {404}, error(404, "Not Found", "ABC"), 1},
         {"407 then 200", {407, 200}, QStringLiteral("Deleted(ABC)"), 2},
         {"endless 407", {407}, error(407, kRefused, "ABC"), 3},
         // libcurl sends once more on a fresh connection when a kept-alive one dies unanswered,
@@ -874,7 +1064,7 @@ TEST(TransferDelete, StatusesAndProxyRetries) {
     }
 }
 
-// Both stores answer 204 for a deleted object and 404 for one that is gone.
+// Every store answers 204 for a deleted object and 404 for one that is gone.
 TEST(TransferDelete, StoresAnswer204ForADeletedObject) {
     REQUIRE_STORES();
     for (const Store& store : stores()) {
@@ -882,7 +1072,7 @@ TEST(TransferDelete, StoresAnswer204ForADeletedObject) {
         const QString guid = cls_Transfer().CreateGUID();
         writeFile(store.root + QLatin1Char('/') + guid, "x");
         for (const QString& expected :
-             {QStringLiteral("Deleted(%1)").arg(guid), error(404, "", guid)}) {
+             {QStringLiteral("Deleted(%1)").arg(guid), error(404, "Not Found", guid)}) {
             auto t = transferTo(settingsFor(store.port));
             Events events(*t);
             t->setServerPath(QStringLiteral("127.0.0.1/"));

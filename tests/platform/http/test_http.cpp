@@ -215,6 +215,27 @@ TEST(HttpFrame, RefusedConnectionAndErrorTexts) {
     EXPECT_EQ(internetErrorText(404), QString());
 }
 
+// The reason text of a status is the same whatever the server wrote on its status line; a
+// status without one of its own gets its class's text.
+TEST(HttpFrame, StatusReasonTexts) {
+    const std::pair<int32_t, const char*> cases[] = {
+        {204, "No Content"},
+        {404, "Not Found"},
+        {405, "Method Not Allowed"},
+        {409, "Conflict"},
+        {412, "Precondition Failed"},
+        {501, "Not Implemented"},
+        {507, "Insufficient Storage"},
+        {299, "Success"},
+        {499, "Client Error"},
+        {599, "Server Error"},
+        {0, ""},
+        {600, ""},
+    };
+    for (const auto& [status, text] : cases)
+        EXPECT_EQ(httpStatusText(status), QString::fromLatin1(text)) << status;
+}
+
 TEST(HttpFrame, SilentServerTimesOut) {
     ScriptServer server([](const RecordedRequest&, int) { return Reply::stall(); });
     HttpSettings settings = local(server.port());
@@ -236,6 +257,41 @@ TEST(HttpFrame, TargetGoesOutAsGivenAndRedirectsAreNotFollowed) {
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(QString::fromStdString(seen[0].target).toLower(),
               QStringLiteral("/a%20b/../c%3fd%23e"));
+}
+
+// A HEAD is answered with a body's length and no body: the send ends with the status instead
+// of waiting for bytes that never come.
+TEST(HttpFrame, HeadEndsWithTheStatusAndNoBody) {
+    ScriptServer server([](const RecordedRequest& r, int) {
+        return Reply::answer(r.target == "/f/there" ? 200 : 404, std::string(5000, 'x'));
+    });
+    HttpSettings settings = local(server.port());
+    settings.lowSpeedTimeSeconds = 2;
+    for (const auto& [target, status] : {std::pair{"/f/there", 200}, std::pair{"/f/absent", 404}}) {
+        SCOPED_TRACE(target);
+        RequestOptions options = get(QString::fromLatin1(target));
+        options.verb = "HEAD";
+        auto request = open(settings, options);
+        struct Sink final : DownloadSink {
+            QByteArray body;
+            int32_t begun = 0;
+            bool begin(int32_t s) override { return (begun = s), true; }
+            bool write(const char* data, int64_t size) override {
+                body.append(data, size);
+                return true;
+            }
+        } sink;
+        ASSERT_TRUE(request->send(nullptr, &sink)) << request->lastError();
+        EXPECT_EQ(request->status(), status);
+        EXPECT_EQ(sink.begun, status);
+        EXPECT_TRUE(sink.body.isEmpty());
+    }
+    const auto seen = server.requests();
+    ASSERT_EQ(seen.size(), 2u);
+    for (const auto& r : seen) {
+        EXPECT_EQ(r.method, "HEAD");
+        EXPECT_TRUE(r.body.empty());
+    }
 }
 
 TEST(HttpFrame, CookiesAreSharedInMemoryAcrossRequests) {
