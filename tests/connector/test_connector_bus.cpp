@@ -414,49 +414,82 @@ TEST_F(BusTest, ProgramsEndWhenTheirBusIsGone) {
     QDBusConnection::disconnectFromBus(QStringLiteral("doomed"));
 }
 
-// A client outside the project drives the program with gdbus alone.
+// A client outside the project drives the program by the contract alone. Each gdbus call is a
+// connection of its own: the object one makes is its own and ends as soon as that gdbus has
+// left, and no later gdbus may touch it. A client that keeps its connection (raw messages here,
+// none of the project's client classes) drives the whole batch.
 TEST_F(BusTest, GdbusDrivesTheConnectorByTheContract) {
-    const auto gdbus = [](const QStringList& args) {
+    const auto gdbus = [](const QStringList& args, bool succeeds = true) {
         QProcess p;
         p.start(QStringLiteral("gdbus"), QStringList{"call", "--session"} + args);
         EXPECT_TRUE(p.waitForFinished(10000));
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+        EXPECT_EQ(p.exitCode() == 0, succeeds) << p.readAllStandardError().toStdString();
+        return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()).trimmed();
     };
-    const QString created = gdbus({"--dest", "org.docstore.Connector", "--object-path", "/",
-                                   "--method", "org.docstore.Factory.Create"});
+    const QStringList create = {"--dest",   "org.docstore.Connector",     "--object-path", "/",
+                                "--method", "org.docstore.Factory.Create"};
+    const QString created = gdbus(create);
     const QRegularExpression pathForm(QStringLiteral("^\\(objectpath '(/[^']+)',\\)$"));
     const auto match = pathForm.match(created);
     ASSERT_TRUE(match.hasMatch()) << created.toStdString();
-    const QString path = match.captured(1);
-    const auto set = [&](const QString& property, const QString& value) {
-        gdbus({"--dest", "org.docstore.Connector", "--object-path", path, "--method",
-               "org.freedesktop.DBus.Properties.Set", "org.docstore.Connector", property, value});
+    const QString refused =
+        gdbus({"--dest", "org.docstore.Connector", "--object-path", match.captured(1), "--method",
+               "org.freedesktop.DBus.Properties.Set", "org.docstore.Connector", "Files",
+               "<['/tmp/a.txt']>"},
+              false);
+    EXPECT_TRUE(refused.contains("AccessDenied") || refused.contains("UnknownObject"))
+        << refused.toStdString();
+
+    QDBusConnection client = QDBusConnection::connectToBus(
+        qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("outside"));
+    ASSERT_TRUE(client.isConnected());
+    const QDBusMessage made = client.call(QDBusMessage::createMethodCall(
+        "org.docstore.Connector", "/", "org.docstore.Factory", "Create"));
+    ASSERT_EQ(made.type(), QDBusMessage::ReplyMessage) << made.errorMessage().toStdString();
+    const QString path = made.arguments().value(0).value<QDBusObjectPath>().path();
+    ASSERT_TRUE(path.startsWith("/objects/")) << path.toStdString();
+    const auto set = [&](const QString& property, const QVariant& value) {
+        QDBusMessage m = QDBusMessage::createMethodCall("org.docstore.Connector", path,
+                                                        "org.freedesktop.DBus.Properties", "Set");
+        m << QStringLiteral("org.docstore.Connector") << property
+          << QVariant::fromValue(QDBusVariant(value));
+        const QDBusMessage answer = client.call(m);
+        EXPECT_EQ(answer.type(), QDBusMessage::ReplyMessage) << answer.errorMessage().toStdString();
     };
     markLog();
-    set("ServerPath", "<'host/f1/'>");
-    set("ChunkSize", "<int32 10000>");
-    set("Files", QStringLiteral("<['%1']>").arg(files[2]));
-    set("StartUpload", "<true>");
+    set("ServerPath", QStringLiteral("host/f1/"));
+    set("ChunkSize", 10000);
+    set("Files", QStringList{files[2]});
+    set("StartUpload", true);
     ASSERT_TRUE(waitUntil([&] {
         return !transferLog().filter(QRegularExpression("^UploadFile")).isEmpty() &&
                QDir(store).entryList(QDir::Files).size() > 0;
     }));
     EXPECT_EQ(transferLog().filter(QRegularExpression("^UploadFile")),
               QStringList{"UploadFile " + files[2]});
-    set("CancelUpload", "<true>");
-    gdbus({"--dest", "org.docstore.Connector", "--object-path", path, "--method",
-           "org.docstore.Connector.Release"});
+    set("CancelUpload", true);
+    EXPECT_EQ(client
+                  .call(QDBusMessage::createMethodCall("org.docstore.Connector", path,
+                                                       "org.docstore.Connector", "Release"))
+                  .type(),
+              QDBusMessage::ReplyMessage);
     ASSERT_TRUE(waitUntil(
         [&] { return transferLog().filter(QRegularExpression("^DeleteFile")).size() == 1; }));
 
     // The object is gone after its release.
-    QProcess p;
-    p.start(QStringLiteral("gdbus"),
-            {"call", "--session", "--dest", "org.docstore.Connector", "--object-path", path,
-             "--method", "org.docstore.Connector.CleanUpAll"});
-    ASSERT_TRUE(p.waitForFinished(10000));
-    EXPECT_NE(p.exitCode(), 0);
+    EXPECT_EQ(client
+                  .call(QDBusMessage::createMethodCall("org.docstore.Connector", path,
+                                                       "org.docstore.Connector", "CleanUpAll"))
+                  .type(),
+              QDBusMessage::ErrorMessage);
+    QDBusConnection::disconnectFromBus(QStringLiteral("outside"));
+    // Nothing is left behind: with every object gone, the program ends by itself.
+    EXPECT_TRUE(waitUntil(
+        [] {
+            return !QDBusConnection::sessionBus().interface()->isServiceRegistered(
+                "org.docstore.Connector");
+        },
+        15000));
 }
 
 } // namespace
