@@ -22,8 +22,10 @@ int main(int argc, char** argv) {
     // How long an event waits for the client's handler (a message box the user reads included)
     // before the object goes on without its answer.
     const int eventTimeoutMs = setting("DOCSTORE_CONNECTOR_EVENT_TIMEOUT_MS", 300000);
-    return runBusProgram(app, ConnectorBus::Service, ConnectorBus::Interface,
-                         [&]() -> BusServedObject* {
-                             return new ConnectorServant(transfers, tickMs, eventTimeoutMs);
-                         });
+    // The most entries a Files or SavedGUIDs array may hold: an object's memory stays bounded.
+    const int maxListEntries = setting("DOCSTORE_CONNECTOR_MAX_LIST_ENTRIES", 100000);
+    return runBusProgram(
+        app, ConnectorBus::Service, ConnectorBus::Interface, [&]() -> BusServedObject* {
+            return new ConnectorServant(transfers, tickMs, eventTimeoutMs, maxListEntries);
+        });
 }

@@ -263,6 +263,44 @@ TEST_F(BusTest, ClientDropsTheConnectorInsideItsHandler) {
     EXPECT_FALSE(c);
 }
 
+// Files and SavedGUIDs take at most 100,000 entries (the programs' default): a longer array is
+// refused with a clear error and leaves the list as it was; the batch then runs on what it had.
+TEST_F(BusTest, OverLongListsAreRefused) {
+    ConnectorBusFactory factory;
+    std::unique_ptr<IConnector> c = factory.create();
+    QStringList events;
+    QObject::connect(c.get(), &IConnector::FileUploaded,
+                     [&](const QString& f, const QString&) { events << f; });
+    QObject::connect(c.get(), &IConnector::Error, [&](int32_t n, const QString& d, const QString&) {
+        events << QStringLiteral("Error %1 %2").arg(n).arg(d);
+    });
+    configure(*c);
+    c->setFiles(QVariant::fromValue(VbStringArray({files[0]}, 1)));
+    QStringList many(100000, QStringLiteral("x"));
+    many.prepend(QString());                                       // index 0
+    c->setSavedGUIDs(QVariant::fromValue(VbStringArray(many, 0))); // exactly the bound: taken
+    for (const QString& list : {QStringLiteral("Files"), QStringLiteral("SavedGUIDs")}) {
+        SCOPED_TRACE(list.toStdString());
+        many.append(QStringLiteral("x"));
+        try {
+            if (list == QLatin1String("Files"))
+                c->setFiles(QVariant::fromValue(VbStringArray(many, 0)));
+            else
+                c->setSavedGUIDs(QVariant::fromValue(VbStringArray(many, 0)));
+            ADD_FAILURE() << "an array of 100,001 entries was taken";
+        } catch (const VbError& e) {
+            EXPECT_EQ(e.number, VbErr::AutomationError);
+            EXPECT_TRUE(e.description.contains(list + " holds 100001 entries; a Connector object "
+                                                      "takes at most 100000"))
+                << e.description.toStdString();
+        }
+        many.removeLast();
+    }
+    c->setStartUpload(true);
+    ASSERT_TRUE(waitUntil([&] { return !events.isEmpty(); }));
+    EXPECT_EQ(events, QStringList{files[0]});
+}
+
 // An object that advised a sink which never answers goes on after each event's wait, so the
 // batch still ends.
 TEST_F(BusTest, SinkThatNeverAnswersDoesNotHoldTheBatch) {
