@@ -11,12 +11,16 @@
 // flag set before its release is carried out.
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    TransferBusFactory transfers;
     const auto setting = [](const char* name, int fallback) {
         bool ok = false;
         const int value = qEnvironmentVariableIntValue(name, &ok);
         return ok && value > 0 ? value : fallback;
     };
+    // The Transfer objects all Connector objects hold at once; a job beyond waits for one. The
+    // Transfer program counts this program as one client, and the bus bounds the calls one
+    // connection has in flight: each object has at most its seven writes and one call out.
+    TransferBusFactory transfers(QDBusConnection::sessionBus(),
+                                 setting("DOCSTORE_CONNECTOR_MAX_TRANSFERS", 12));
     // The timer's period; tests shorten it.
     const int tickMs = setting("DOCSTORE_CONNECTOR_TICK_MS", 1000);
     // How long an event waits for the client's handler (a message box the user reads included)
