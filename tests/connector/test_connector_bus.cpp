@@ -408,6 +408,95 @@ TEST_F(BusTest, ObjectsAreBoundedAndLeaveNothingBehind) {
         QDBusConnection::disconnectFromBus(QStringLiteral("client%1").arg(i));
 }
 
+// 200 clients at once, each with a Connector object of its own (ten client connections), move a
+// file up, down and delete it through one Connector program, which counts as a single client
+// of the Transfer program: on a bus with dbus-daemon's built-in limits (512 match rules and 128
+// replies awaited per connection) and on one with the desktop's. Every client succeeds, gets
+// its bytes back and leaves nothing in the store.
+TEST_F(BusTest, ManyClientsShareOneConnectorOnBothBuses) {
+    constexpr int kClients = 200;
+    constexpr int kConnections = 10;
+    for (const QString limits : {"", "desktop"}) {
+        SCOPED_TRACE(limits.isEmpty() ? "built-in limits" : "desktop limits");
+        QTemporaryDir dir;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DOCSTORE_CONNECTOR_TICK_MS"), QStringLiteral("20"));
+        env.insert(QStringLiteral("PRIVATE_BUS_LIMITS"), limits);
+        const auto privateBus = [&](const QStringList& args) {
+            QProcess p;
+            p.setProcessEnvironment(env);
+            p.start(QStringLiteral(PRIVATE_BUS_SCRIPT), args);
+            EXPECT_TRUE(p.waitForFinished(20000));
+            return p.exitCode();
+        };
+        ASSERT_EQ(privateBus({"start", dir.path(), QStringLiteral(FAKE_SERVICES_DIR)}), 0);
+        QList<QDBusConnection> connections;
+        for (int i = 0; i < kConnections; ++i)
+            connections << QDBusConnection::connectToBus(QStringLiteral("unix:path=") +
+                                                             dir.filePath("socket"),
+                                                         QStringLiteral("many%1").arg(i));
+        struct Client {
+            std::unique_ptr<IConnector> connector;
+            QString source, target, guid;
+            int downloaded = 0, deleted = 0;
+            QStringList errors;
+        };
+        std::vector<Client> clients(kClients);
+        for (int i = 0; i < kClients; ++i) {
+            Client& c = clients[i];
+            c.source = local.filePath(QStringLiteral("many%1.bin").arg(i));
+            c.target = local.filePath(QStringLiteral("back%1.bin").arg(i));
+            QFile f(c.source);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(3000 + i * 97, char('a' + i % 26)));
+            f.close();
+            ConnectorBusFactory factory(connections[i % kConnections]);
+            c.connector = factory.create();
+            IConnector& connector = *c.connector;
+            QObject::connect(
+                &connector, &IConnector::FileUploaded, [&c](const QString&, const QString& g) {
+                    c.guid = g;
+                    c.connector->setFiles(QVariant::fromValue(VbStringArray({c.target}, 1)));
+                    c.connector->setStartDownload(true);
+                });
+            QObject::connect(&connector, &IConnector::FileDownloaded, [&c] {
+                ++c.downloaded;
+                c.connector->setStartDelete(true);
+            });
+            QObject::connect(&connector, &IConnector::FileDeleted, [&c] { ++c.deleted; });
+            QObject::connect(&connector, &IConnector::Error,
+                             [&c](int32_t n, const QString& d, const QString& f) {
+                                 c.errors << QStringLiteral("%1 %2 %3").arg(n).arg(d, f);
+                             });
+            configure(connector);
+            connector.setFiles(QVariant::fromValue(VbStringArray({c.source}, 1)));
+            connector.setStartUpload(true);
+        }
+        const auto finished = [&] {
+            return std::all_of(clients.begin(), clients.end(), [](const Client& c) {
+                return c.deleted == 1 || !c.errors.isEmpty();
+            });
+        };
+        EXPECT_TRUE(waitUntil(finished, 25000));
+        int failed = 0;
+        for (const Client& c : clients) {
+            if (c.deleted != 1 || !c.errors.isEmpty()) {
+                if (++failed <= 3)
+                    ADD_FAILURE() << c.source.toStdString() << ": "
+                                  << c.errors.join("; ").toStdString();
+                continue;
+            }
+            EXPECT_EQ(readFileOrMissing(c.target), readFileOrMissing(c.source));
+        }
+        EXPECT_EQ(failed, 0);
+        EXPECT_TRUE(QDir(dir.filePath("store")).entryList(QDir::Files).isEmpty());
+        clients.clear();
+        for (int i = 0; i < kConnections; ++i)
+            QDBusConnection::disconnectFromBus(QStringLiteral("many%1").arg(i));
+        privateBus({"stop", dir.path()});
+    }
+}
+
 // When the bus itself goes away, a program holding objects nobody released (and a Connector
 // with a flag still set) finishes what it must and ends: no client could ever reach it again.
 TEST_F(BusTest, ProgramsEndWhenTheirBusIsGone) {
