@@ -4,6 +4,7 @@
 #include "platform/automation/vbarray.h"
 #include "platform/automation/vberror.h"
 #include "platform/ipc/busclient.h"
+#include "platform/ipc/busserver.h"
 #include "transfer/server/transferproxy.h"
 
 #include "support/eventloop.h"
@@ -495,6 +496,90 @@ TEST_F(BusTest, ManyClientsShareOneConnectorOnBothBuses) {
             QDBusConnection::disconnectFromBus(QStringLiteral("many%1").arg(i));
         privateBus({"stop", dir.path()});
     }
+}
+
+// A property write the bus or the object refuses fails the next call before it is made: the
+// operation never runs on what the object held before. The Transfer program here is one of the
+// test's own, whose objects refuse ChunkSize as a bus at its bound refuses a call.
+TEST_F(BusTest, RefusedWriteFailsTheCallBeforeItRuns) {
+    class Refusing : public BusServedObject {
+    public:
+        QStringList* calls;
+        explicit Refusing(QStringList* c) : calls(c) {}
+        QString introspectionXml() const override { return {}; }
+        void handleCall(const QDBusMessage& msg) override {
+            const QString name =
+                msg.member() == "Set" ? msg.arguments().value(1).toString() : msg.member();
+            *calls << name;
+            if (name == "ChunkSize")
+                replyError(msg, QDBusError::errorString(QDBusError::LimitsExceeded),
+                           QStringLiteral("The maximum number of pending replies is reached"));
+            else
+                reply(msg);
+        }
+        void release() override { emit finished(); }
+    };
+    QTemporaryDir dir, noServices;
+    const auto privateBus = [&](const QStringList& args) {
+        QProcess p;
+        p.start(QStringLiteral(PRIVATE_BUS_SCRIPT), args);
+        EXPECT_TRUE(p.waitForFinished(20000));
+        return p.exitCode();
+    };
+    ASSERT_EQ(privateBus({"start", dir.path(), noServices.path()}), 0);
+    const QString address = QStringLiteral("unix:path=") + dir.filePath("socket");
+    // The server answers on a thread of its own, as in its own program: the client's calls
+    // block this one.
+    QStringList calls; // written on the server's thread, read once its objects are gone
+    QDBusConnection serving = QDBusConnection::connectToBus(address, "refusing");
+    QThread thread;
+    QObject context;
+    context.moveToThread(&thread);
+    thread.start();
+    BusServer* server = nullptr;
+    bool started = false;
+    QMetaObject::invokeMethod(
+        &context,
+        [&] {
+            server = new BusServer(
+                serving, QStringLiteral("org.docstore.Transfer"),
+                QStringLiteral("org.docstore.Transfer"), [&] { return new Refusing(&calls); },
+                60000);
+            QString error;
+            started = server->start(&error);
+        },
+        Qt::BlockingQueuedConnection);
+    ASSERT_TRUE(started);
+    {
+        QDBusConnection client = QDBusConnection::connectToBus(address, "refused");
+        TransferBusFactory factory(client);
+        std::unique_ptr<ITransfer> t = factory.create();
+        t->setChunkSize(10000);
+        t->setFileName(files[0]);
+        try {
+            t->UploadFile();
+            ADD_FAILURE() << "the call went on without its ChunkSize";
+        } catch (const VbError& e) {
+            EXPECT_EQ(e.number, VbErr::AutomationError);
+            EXPECT_TRUE(e.description.contains("pending replies")) << e.description.toStdString();
+        }
+        t.reset();
+        QDBusConnection::disconnectFromBus("refused");
+    }
+    int left = -1;
+    EXPECT_TRUE(waitUntil([&] {
+        QMetaObject::invokeMethod(
+            &context, [&] { left = server->objectCount(); }, Qt::BlockingQueuedConnection);
+        return left == 0;
+    }));
+    QMetaObject::invokeMethod(
+        &context, [&] { delete server; }, Qt::BlockingQueuedConnection);
+    thread.quit();
+    thread.wait();
+    EXPECT_TRUE(calls.contains("FileName")) << calls.join(' ').toStdString();
+    EXPECT_FALSE(calls.contains("UploadFile")) << calls.join(' ').toStdString();
+    QDBusConnection::disconnectFromBus("refusing");
+    privateBus({"stop", dir.path()});
 }
 
 // When the bus itself goes away, a program holding objects nobody released (and a Connector
