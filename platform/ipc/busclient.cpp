@@ -220,8 +220,12 @@ std::shared_ptr<BusSignalRouter> BusSignalRouter::forOwner(const QDBusConnection
                                                            const QString& interface) {
     RouterTable& table = routerTable();
     QMutexLocker lock(&table.mutex);
-    const QString key = bus.name() + QLatin1Char('\n') + owner + QLatin1Char('\n') + interface;
-    if (std::shared_ptr<BusSignalRouter> router = table.routers.value(key).lock())
+    // A connection made again under the same name, to another daemon, may meet the same unique
+    // names: a router of a connection that has ended is never taken.
+    const QString key = bus.name() + QLatin1Char('\n') + bus.baseService() + QLatin1Char('\n') +
+                        owner + QLatin1Char('\n') + interface;
+    if (std::shared_ptr<BusSignalRouter> router = table.routers.value(key).lock();
+        router && router->m_bus.isConnected())
         return router;
     std::shared_ptr<BusSignalRouter> router(new BusSignalRouter(bus, owner, interface),
                                             [](BusSignalRouter* r) { r->deleteLater(); });
