@@ -37,8 +37,8 @@ QVariant listValue(const QVariant& value) {
 } // namespace
 
 ConnectorServant::ConnectorServant(ITransferFactory& transfers, int tickMs, int eventTimeoutMs,
-                                   int maxListEntries, QObject* parent)
-    : BusServedObject(parent), m_host(transfers, tickMs), m_eventTimeoutMs(eventTimeoutMs),
+                                   int maxListEntries, ITransferFactory* cleanup, QObject* parent)
+    : BusServedObject(parent), m_host(transfers, tickMs, cleanup), m_eventTimeoutMs(eventTimeoutMs),
       m_maxListEntries(maxListEntries) {
     cls_Connector& c = m_host.connector();
     connect(
@@ -187,6 +187,11 @@ void ConnectorServant::relay(const QString& member, const QVariantList& args) {
 }
 
 void ConnectorServant::deliver(const QString& member, const QVariantList& args) {
+    if (!bus().isConnected() && member != QLatin1String("KiloByteCompleted")) {
+        // Nobody can hear it any more; what happens to a batch is still worth a line.
+        qCInfo(lcConnector) << "bus lost; event not delivered:" << member << args;
+        return;
+    }
     sendSignal(ConnectorBus::Interface, member, args);
     QMutexLocker lock(&m_sinkMutex);
     const QString owner = m_sinkOwner;

@@ -16,7 +16,8 @@ class ConnectorServant : public BusServedObject {
     Q_OBJECT
 public:
     ConnectorServant(ITransferFactory& transfers, int tickMs, int eventTimeoutMs,
-                     int maxListEntries = 100000, QObject* parent = nullptr);
+                     int maxListEntries = 100000, ITransferFactory* cleanup = nullptr,
+                     QObject* parent = nullptr);
     ~ConnectorServant() override;
 
     QString introspectionXml() const override;

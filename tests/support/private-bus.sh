@@ -1,7 +1,8 @@
 #!/bin/sh
 # A private session bus for the tests: "private-bus.sh start DIR SERVICEDIR" starts dbus-daemon
 # listening on DIR/socket, its activation files taken from SERVICEDIR only, and returns once the
-# bus answers; "private-bus.sh stop DIR" ends it. The programs the bus starts inherit this
+# bus answers; "private-bus.sh stop DIR" ends it (and the programs it started, which share its
+# process group); "private-bus.sh lose DIR" ends the daemon alone. The programs the bus starts inherit this
 # script's environment. The bus ends by itself after 15 minutes at the latest.
 # PRIVATE_BUS_LIMITS sets the daemon's limits: "desktop" takes those of the desktop's session bus
 # (/usr/share/dbus-1/session.conf), a list of NAME=VALUE sets those named; unset, dbus-daemon's
@@ -59,6 +60,15 @@ CONF
     echo "the private bus did not start" >&2
     cat "$dir/bus.log" >&2
     exit 1
+    ;;
+lose)
+    # The daemon alone ends, as when a session's bus goes away: the programs it started run on
+    # (stop takes its whole process group down with it).
+    if [ -f "$dir/pid" ]; then
+        for daemon in $(ps -o pid= --ppid "$(cat "$dir/pid")"); do
+            kill -9 "$daemon" 2>/dev/null || true
+        done
+    fi
     ;;
 stop)
     [ -f "$dir/pid" ] && kill "$(cat "$dir/pid")" 2>/dev/null || true
