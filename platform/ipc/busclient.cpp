@@ -92,7 +92,8 @@ BusObjectHandle::BusObjectHandle(const QDBusConnection& bus, QString owner, QStr
 
 std::unique_ptr<BusObjectHandle> BusObjectHandle::create(const QDBusConnection& bus,
                                                          const QString& service,
-                                                         const QString& interface, QString* error) {
+                                                         const QString& interface, QString* error,
+                                                         QString* errorName) {
     if (!bus.isConnected()) {
         *error = QStringLiteral("no session bus");
         return nullptr;
@@ -101,6 +102,8 @@ std::unique_ptr<BusObjectHandle> BusObjectHandle::create(const QDBusConnection& 
         service, QStringLiteral("/"), QLatin1String(FactoryInterface), QStringLiteral("Create")));
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1 ||
         !reply.arguments().first().canConvert<QDBusObjectPath>()) {
+        if (errorName)
+            *errorName = reply.errorName();
         *error = reply.type() == QDBusMessage::ErrorMessage
                      ? reply.errorMessage()
                      : QStringLiteral("unexpected answer to Create");

@@ -21,10 +21,11 @@ class BusObjectHandle {
 public:
     // Calls org.docstore.Factory.Create on "/" of `service` (the bus starts the program when
     // needed) and returns a handle on the new object whose interface is `interface`; null,
-    // with the reason in `error`, when no object could be made.
+    // with the reason in `error` (and the bus error's name in `errorName`, when given), when no
+    // object could be made.
     static std::unique_ptr<BusObjectHandle> create(const QDBusConnection& bus,
                                                    const QString& service, const QString& interface,
-                                                   QString* error);
+                                                   QString* error, QString* errorName = nullptr);
     ~BusObjectHandle();
     BusObjectHandle(const BusObjectHandle&) = delete;
     BusObjectHandle& operator=(const BusObjectHandle&) = delete;

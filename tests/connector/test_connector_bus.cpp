@@ -498,6 +498,56 @@ TEST_F(BusTest, ManyClientsShareOneConnectorOnBothBuses) {
     }
 }
 
+// The Transfer program has no room (other clients hold all the objects it serves at once): the
+// Connector's job waits for room instead of failing, and goes on once there is.
+TEST_F(BusTest, ConnectorJobWaitsForRoomInTheTransferProgram) {
+    QTemporaryDir dir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DOCSTORE_CONNECTOR_TICK_MS"), QStringLiteral("20"));
+    env.insert(QStringLiteral("DOCSTORE_BUS_MAX_OBJECTS"), QStringLiteral("3"));
+    const auto privateBus = [&](const QStringList& args) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(PRIVATE_BUS_SCRIPT), args);
+        EXPECT_TRUE(p.waitForFinished(20000));
+        return p.exitCode();
+    };
+    ASSERT_EQ(privateBus({"start", dir.path(), QStringLiteral(FAKE_SERVICES_DIR)}), 0);
+    const QString address = QStringLiteral("unix:path=") + dir.filePath("socket");
+    {
+        QDBusConnection others = QDBusConnection::connectToBus(address, "others");
+        QDBusConnection user = QDBusConnection::connectToBus(address, "user");
+        std::vector<std::unique_ptr<BusObjectHandle>> held;
+        QString error;
+        for (int i = 0; i < 3; ++i) {
+            held.push_back(BusObjectHandle::create(others, "org.docstore.Transfer",
+                                                   "org.docstore.Transfer", &error));
+            ASSERT_TRUE(held.back()) << error.toStdString();
+            ASSERT_EQ(held.back()->call("CreateGUID").type(), QDBusMessage::ReplyMessage);
+        }
+        std::unique_ptr<IConnector> c = ConnectorBusFactory(user).create();
+        QStringList events;
+        QObject::connect(c.get(), &IConnector::FileUploaded,
+                         [&](const QString& f, const QString&) { events << f; });
+        QObject::connect(c.get(), &IConnector::Error,
+                         [&](int32_t n, const QString& d, const QString& f) {
+                             events << QStringLiteral("Error %1 %2 %3").arg(n).arg(d, f);
+                         });
+        configure(*c);
+        c->setFiles(QVariant::fromValue(VbStringArray(files.mid(0, 2), 1)));
+        c->setStartUpload(true);
+        waitUntil([] { return false; }, 1000);
+        EXPECT_TRUE(events.isEmpty()) << events.join('\n').toStdString();
+        held.clear();
+        ASSERT_TRUE(waitUntil([&] { return events.size() >= 2; }, 10000));
+        EXPECT_EQ(events, files.mid(0, 2));
+        c.reset();
+    }
+    QDBusConnection::disconnectFromBus("others");
+    QDBusConnection::disconnectFromBus("user");
+    privateBus({"stop", dir.path()});
+}
+
 // A property write the bus or the object refuses fails the next call before it is made: the
 // operation never runs on what the object held before. The Transfer program here is one of the
 // test's own, whose objects refuse ChunkSize as a bus at its bound refuses a call.

@@ -4,11 +4,21 @@
 #include "platform/ipc/busclient.h"
 #include "transfer/server/transferbus.h"
 
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QElapsedTimer>
+#include <QLoggingCategory>
 #include <QSemaphore>
+#include <QThread>
+#include <algorithm>
+
+Q_LOGGING_CATEGORY(lcTransferProxy, "docstore.transfer.proxy", QtInfoMsg)
 
 namespace {
+// How long a bounded factory waits for the Transfer program to have room for an object.
+constexpr qint64 kRoomWaitMs = 10 * 60 * 1000;
+
 [[noreturn]] void raiseBusError(const QString& text) {
     raiseError(VbErr::AutomationError,
                QStringLiteral("%1: %2").arg(vbErrorText(VbErr::AutomationError), text));
@@ -140,9 +150,23 @@ TransferBusFactory::TransferBusFactory(const QDBusConnection& bus, int maxLive) 
 std::unique_ptr<ITransfer> TransferBusFactory::create() {
     if (m_slots)
         m_slots->acquire();
-    QString error;
-    auto handle =
-        BusObjectHandle::create(m_bus, TransferBus::Service, TransferBus::Interface, &error);
+    QString error, errorName;
+    auto handle = BusObjectHandle::create(m_bus, TransferBus::Service, TransferBus::Interface,
+                                          &error, &errorName);
+    // A program serving many (a bounded factory) waits for the Transfer program to have room,
+    // as its jobs wait for one another: objects end as their clients let go, leave the bus or
+    // leave them unused.
+    QElapsedTimer waited;
+    waited.start();
+    for (int pause = 50; !handle && m_slots && waited.elapsed() < kRoomWaitMs &&
+                         errorName == QDBusError::errorString(QDBusError::LimitsExceeded);
+         pause = std::min(2 * pause, 1000)) {
+        if (pause == 50)
+            qCInfo(lcTransferProxy) << "waiting for room in the Transfer program:" << error;
+        QThread::msleep(pause);
+        handle = BusObjectHandle::create(m_bus, TransferBus::Service, TransferBus::Interface,
+                                         &error, &errorName);
+    }
     if (!handle) {
         if (m_slots)
             m_slots->release();
