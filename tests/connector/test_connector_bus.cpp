@@ -1,11 +1,13 @@
 // The Transfer and Connector programs on a private session bus, started by activation. The
 // bus's Transfer is the folder-backed stand-in, whose store and log the tests read.
 #include "connector/connectorproxy.h"
+#include "fake_transfer.h"
 #include "platform/automation/vbarray.h"
 #include "platform/automation/vberror.h"
 #include "platform/ipc/busclient.h"
 #include "platform/ipc/busserver.h"
 #include "transfer/server/transferproxy.h"
+#include "transfer/server/transferservant.h"
 
 #include "support/eventloop.h"
 #include <QCoreApplication>
@@ -496,6 +498,73 @@ TEST_F(BusTest, ManyClientsShareOneConnectorOnBothBuses) {
             QDBusConnection::disconnectFromBus(QStringLiteral("many%1").arg(i));
         privateBus({"stop", dir.path()});
     }
+}
+
+// The Transfer program's bus is lost while an upload runs, and the upload still stores its file:
+// nobody can learn the GUID any more, so the object deletes the file again. (The program here is
+// the test's own over the folder-backed stand-in; the loss is told to the object as the program
+// tells it, from inside the upload.)
+TEST_F(BusTest, UploadWhoseAnswerCannotBeDeliveredIsDeletedAgain) {
+    QTemporaryDir dir, noServices, storeDir;
+    const auto privateBus = [&](const QStringList& args) {
+        QProcess p;
+        p.start(QStringLiteral(PRIVATE_BUS_SCRIPT), args);
+        EXPECT_TRUE(p.waitForFinished(20000));
+        return p.exitCode();
+    };
+    ASSERT_EQ(privateBus({"start", dir.path(), noServices.path()}), 0);
+    const QString address = QStringLiteral("unix:path=") + dir.filePath("socket");
+    FakeTransferFactory fakes(storeDir.path());
+    std::atomic<TransferServant*> servant{nullptr};
+    fakes.hook = [&](const QString& call, const QString&) {
+        if (call == QLatin1String("UploadFile"))
+            servant.load()->busLost();
+    };
+    QDBusConnection serving = QDBusConnection::connectToBus(address, "losing");
+    QThread thread;
+    QObject context;
+    context.moveToThread(&thread);
+    thread.start();
+    BusServer* server = nullptr;
+    QMetaObject::invokeMethod(
+        &context,
+        [&] {
+            server = new BusServer(
+                serving, QStringLiteral("org.docstore.Transfer"),
+                QStringLiteral("org.docstore.Transfer"),
+                [&] {
+                    auto* made = new TransferServant(fakes);
+                    servant = made;
+                    return made;
+                },
+                60000);
+            QString error;
+            EXPECT_TRUE(server->start(&error)) << error.toStdString();
+        },
+        Qt::BlockingQueuedConnection);
+    {
+        QDBusConnection client = QDBusConnection::connectToBus(address, "lost-answer");
+        TransferBusFactory factory(client);
+        std::unique_ptr<ITransfer> t = factory.create();
+        t->setServerPath("host/f1/");
+        t->setChunkSize(10000);
+        t->setFileName(files[0]);
+        t->UploadFile();
+        t.reset();
+        QDBusConnection::disconnectFromBus("lost-answer");
+    }
+    ASSERT_TRUE(waitUntil([&] { return fakes.calls().size() >= 2; }));
+    const QStringList calls = fakes.calls();
+    ASSERT_EQ(calls.size(), 2) << calls.join('\n').toStdString();
+    EXPECT_EQ(calls[0], "UploadFile " + files[0]);
+    EXPECT_TRUE(calls[1].startsWith("DeleteFile ")) << calls[1].toStdString();
+    EXPECT_TRUE(QDir(storeDir.path()).entryList(QDir::Files).isEmpty());
+    QMetaObject::invokeMethod(
+        &context, [&] { delete server; }, Qt::BlockingQueuedConnection);
+    thread.quit();
+    thread.wait();
+    QDBusConnection::disconnectFromBus("losing");
+    privateBus({"stop", dir.path()});
 }
 
 // The Transfer program has no room (other clients hold all the objects it serves at once): the
