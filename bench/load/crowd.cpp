@@ -277,8 +277,9 @@ int main(int argc, char** argv) {
         run(Support + "/private-bus.sh", {"stop", busDir});
         status |= connector.failures || direct.failures ? 1 : 0;
     }
-    const int left = int(QDir(nginxRoot + "/crowd").entryList(QDir::Files).size());
-    std::printf("objects left on the server: %d\n", left);
+    const QStringList leftNames = QDir(nginxRoot + "/crowd").entryList(QDir::Files);
+    const int left = int(leftNames.size());
+    std::printf("objects left on the server: %d %s\n", left, qPrintable(leftNames.join(' ')));
     status |= left ? 1 : 0;
     run(Support + "/peers.sh", {"stop", peerDir});
     return status;
