@@ -734,13 +734,15 @@ TEST_F(BusTest, ProgramsEndWhenTheirBusIsGone) {
         pids << pid.value();
         held.push_back(std::move(handle));
     }
-    ASSERT_EQ(privateBus({"stop", dir.path()}), 0);
+    // The daemon alone goes (stop would take the programs down with it).
+    ASSERT_EQ(privateBus({"lose", dir.path()}), 0);
     const auto ended = [](qint64 pid) {
         QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
         return !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z ");
     };
     for (qint64 pid : pids)
         EXPECT_TRUE(waitUntil([&] { return ended(pid); }, 15000)) << "pid " << pid;
+    privateBus({"stop", dir.path()});
     held.clear();
     QDBusConnection::disconnectFromBus(QStringLiteral("doomed"));
 }
