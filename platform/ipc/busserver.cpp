@@ -260,8 +260,8 @@ bool BusServer::handleMessage(const QDBusMessage& message, const QDBusConnection
         return true;
     }
     if (m_creators.value(path) != caller) {
-        qCWarning(lcIpc) << m_serviceName << "refused" << member << "on" << path << "to" << caller
-                         << "(not its creator)";
+        qCInfo(lcIpc) << m_serviceName << "refused" << member << "on" << path << "to" << caller
+                      << "(not its creator)";
         m_bus.send(message.createErrorReply(
             QDBusError::AccessDenied,
             QStringLiteral("The object at %1 belongs to another connection").arg(path)));
