@@ -239,6 +239,8 @@ std::shared_ptr<BusSignalRouter> BusSignalRouter::forOwner(const QDBusConnection
         !QDBusConnection(bus).connect(owner, QString(), interface, QString(), router.get(),
                                       SLOT(deliver(QDBusMessage))))
         return nullptr;
+    // Routers of programs that have ended (or of connections closed since) are let go of here.
+    table.routers.removeIf([](const auto& entry) { return entry.value().expired(); });
     table.routers.insert(key, router);
     table.recent.insert(bus.name() + QLatin1Char('\n') + interface, router);
     return router;
