@@ -7,8 +7,9 @@
 #include <QSequentialIterable>
 #include <QThread>
 
-cls_Connector::cls_Connector(ITransferFactory& transfers, QObject* parent)
-    : IConnector(parent), m_transfers(transfers) {}
+cls_Connector::cls_Connector(ITransferFactory& transfers, ITransferFactory* cleanup,
+                             QObject* parent)
+    : IConnector(parent), m_transfers(transfers), m_cleanup(cleanup) {}
 
 cls_Connector::~cls_Connector() {
     dropTransfer();
@@ -186,8 +187,15 @@ void cls_Connector::tick() {
     m_busy = false;
 }
 
-std::unique_ptr<ITransfer> cls_Connector::newTransfer() {
-    std::unique_ptr<ITransfer> transfer = m_transfers.create();
+std::unique_ptr<ITransfer> cls_Connector::newTransfer(bool forDelete) {
+    std::unique_ptr<ITransfer> transfer;
+    try {
+        transfer = m_transfers.create();
+    } catch (const VbError&) {
+        if (!forDelete || !m_cleanup)
+            throw;
+        transfer = m_cleanup->create();
+    }
     if (!transfer)
         raiseError(VbErr::CantCreate);
     mTransfer = transfer.get();
@@ -292,7 +300,7 @@ void cls_Connector::deleteJob(const VbStringArray& guids) {
             const QString guid = guids.at(i);
             if (guid.isEmpty())
                 continue;
-            const std::unique_ptr<ITransfer> transfer = newTransfer();
+            const std::unique_ptr<ITransfer> transfer = newTransfer(true);
             const Settings s = settings();
             transfer->setProxyPassword(s.proxyPassword);
             transfer->setProxyUser(s.proxyUser);

@@ -15,11 +15,14 @@ struct VbError;
 // both, and works through them one Transfer object per file, relaying each Transfer's events.
 // Property writes only record the values and flags (they may come from any thread); the work
 // runs in tick(), which its host calls once a second on the object's own thread. Every Transfer
-// object is created through the factory on that thread.
+// object is created through the factory on that thread; a delete whose Transfer object the
+// factory cannot make (the bus is gone, say) takes one of `cleanup` when given, so that a
+// roll-back still runs.
 class cls_Connector : public IConnector {
     Q_OBJECT
 public:
-    explicit cls_Connector(ITransferFactory& transfers, QObject* parent = nullptr);
+    explicit cls_Connector(ITransferFactory& transfers, ITransferFactory* cleanup = nullptr,
+                           QObject* parent = nullptr);
     ~cls_Connector() override;
 
     void CleanUpAll() override;
@@ -69,7 +72,7 @@ private:
     QString fileEntry(int32_t i) const;
     Settings settings() const;
 
-    std::unique_ptr<ITransfer> newTransfer();
+    std::unique_ptr<ITransfer> newTransfer(bool forDelete = false);
     void dropTransfer();
     void uploadJob();
     void downloadJob();
@@ -85,6 +88,7 @@ private:
     void mTransfer_Deleted(const QString& sGUID);
 
     ITransferFactory& m_transfers;
+    ITransferFactory* m_cleanup;
 
     mutable QMutex m_mutex; // guards everything below up to m_storedGUIDs
     Settings m_settings;

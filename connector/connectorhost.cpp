@@ -2,9 +2,10 @@
 
 #include <QTimer>
 
-ConnectorHost::ConnectorHost(ITransferFactory& transfers, int tickMs, QObject* parent)
+ConnectorHost::ConnectorHost(ITransferFactory& transfers, int tickMs, ITransferFactory* cleanup,
+                             QObject* parent)
     : QObject(parent) {
-    m_connector = new cls_Connector(transfers);
+    m_connector = new cls_Connector(transfers, cleanup);
     m_timer = new QTimer;
     m_timer->setInterval(tickMs);
     m_connector->moveToThread(&m_thread);

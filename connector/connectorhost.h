@@ -16,7 +16,8 @@ class QTimer;
 class ConnectorHost : public QObject {
     Q_OBJECT
 public:
-    ConnectorHost(ITransferFactory& transfers, int tickMs, QObject* parent = nullptr);
+    ConnectorHost(ITransferFactory& transfers, int tickMs, ITransferFactory* cleanup = nullptr,
+                  QObject* parent = nullptr);
     ~ConnectorHost() override;
 
     // Property writes may come from any thread. Its events are raised on the object's thread;

@@ -37,8 +37,9 @@ QVariant listValue(const QVariant& value) {
 } // namespace
 
 ConnectorServant::ConnectorServant(ITransferFactory& transfers, int tickMs, int eventTimeoutMs,
-                                   QObject* parent)
-    : BusServedObject(parent), m_host(transfers, tickMs), m_eventTimeoutMs(eventTimeoutMs) {
+                                   int maxListEntries, ITransferFactory* cleanup, QObject* parent)
+    : BusServedObject(parent), m_host(transfers, tickMs, cleanup), m_eventTimeoutMs(eventTimeoutMs),
+      m_maxListEntries(maxListEntries) {
     cls_Connector& c = m_host.connector();
     connect(
         &c, &IConnector::FileUploaded, this,
@@ -122,6 +123,25 @@ void ConnectorServant::setProperty(const QDBusMessage& msg) {
                    QStringLiteral("The Connector object has stopped and takes no further work"));
         return;
     }
+    // The bus hands the array over as one list (shared, not copied); a longer one than the
+    // bound is refused before the object copies any of it.
+    const QVariantList args = msg.arguments();
+    if (msg.signature() == QLatin1String("ssv") &&
+        (args[1].toString() == QLatin1String("Files") ||
+         args[1].toString() == QLatin1String("SavedGUIDs"))) {
+        const QVariant value = args[2].value<QDBusVariant>().variant();
+        if (value.metaType() == QMetaType::fromType<QStringList>() &&
+            value.toStringList().size() > m_maxListEntries) {
+            qCWarning(lcConnector) << "refused" << args[1].toString() << "of"
+                                   << value.toStringList().size() << "entries";
+            replyError(msg, QDBusError::errorString(QDBusError::LimitsExceeded),
+                       QStringLiteral("%1 holds %2 entries; a Connector object takes at most %3")
+                           .arg(args[1].toString())
+                           .arg(value.toStringList().size())
+                           .arg(m_maxListEntries));
+            return;
+        }
+    }
     const QMetaType text = QMetaType::fromType<QString>();
     const QMetaType flag = QMetaType::fromType<bool>();
     const auto textSetter = [&c](void (cls_Connector::*set)(const QString&)) {
@@ -167,6 +187,11 @@ void ConnectorServant::relay(const QString& member, const QVariantList& args) {
 }
 
 void ConnectorServant::deliver(const QString& member, const QVariantList& args) {
+    if (!bus().isConnected() && member != QLatin1String("KiloByteCompleted")) {
+        // Nobody can hear it any more; what happens to a batch is still worth a line.
+        qCInfo(lcConnector) << "bus lost; event not delivered:" << member << args;
+        return;
+    }
     sendSignal(ConnectorBus::Interface, member, args);
     QMutexLocker lock(&m_sinkMutex);
     const QString owner = m_sinkOwner;

@@ -9,11 +9,14 @@
 // Property writes and CleanUpAll are answered at once on the server's thread; the object works
 // on its own thread, and each event is sent as a signal and, when a client advised a sink,
 // called on that sink, waiting for the client's handler at most eventTimeoutMs. Once the object
-// has stopped (CleanUpAll, or after a failure of its own) property writes are refused.
+// has stopped (CleanUpAll, or after a failure of its own) property writes are refused. A Files
+// or SavedGUIDs array of more than maxListEntries entries is refused (LimitsExceeded) before
+// anything of it is copied.
 class ConnectorServant : public BusServedObject {
     Q_OBJECT
 public:
     ConnectorServant(ITransferFactory& transfers, int tickMs, int eventTimeoutMs,
+                     int maxListEntries = 100000, ITransferFactory* cleanup = nullptr,
                      QObject* parent = nullptr);
     ~ConnectorServant() override;
 
@@ -28,6 +31,7 @@ private:
 
     ConnectorHost m_host;
     int m_eventTimeoutMs;
+    int m_maxListEntries;
     QMutex m_sinkMutex;
     QString m_sinkOwner; // empty: no sink, or the client let go
     QString m_sinkPath;

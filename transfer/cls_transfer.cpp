@@ -228,6 +228,7 @@ void cls_Transfer::UploadFile() {
         if (!file.open(QIODevice::ReadOnly))
             raiseError(file.exists() ? VbErr::FileAccess : VbErr::FileNotFound);
         PieceBody body(file, m_ChunkSize, [this] { emit KiloByteCompleted(); });
+        body.stopWhen(&m_aborted);
 
         int credentialRetries = 0;
         int endFailures = 0;
@@ -287,6 +288,7 @@ void cls_Transfer::DownloadFile() {
         int credentialRetries = 0;
         for (;;) {
             FileSink sink(m_FileName, m_ChunkSize, [this] { emit KiloByteCompleted(); });
+            sink.stopWhen(&m_aborted);
             const bool answered = request->send(nullptr, &sink);
             if (sink.localFailure()) {
                 sink.discard();

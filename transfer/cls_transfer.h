@@ -4,6 +4,7 @@
 #include "transfer/itransfer.h"
 
 #include <QString>
+#include <atomic>
 #include <memory>
 
 // Moves one file per call between a local path and the web server's object store: upload,
@@ -33,6 +34,7 @@ public:
     QString CreateGUID() override;
     QVariant CheckProxyConnection(const QString& sServer, const QString& sProxyUser,
                                   const QString& sProxyPassword) override;
+    void abort() override { m_aborted = true; }
 
 private:
     bool EnsureServerFolder(const http::RequestOptions& connection, const QString& folder);
@@ -62,6 +64,7 @@ private:
     uint32_t m_probeError = 0; // what the last failed folder probe reported
     QString m_probeText;
     QString m_downloaded; // absolute path the last download of this object wrote
+    std::atomic<bool> m_aborted{false};
 };
 
 // Makes in-process Transfer objects that share one transport (one set of settings).

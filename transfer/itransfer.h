@@ -35,6 +35,11 @@ public:
     virtual QVariant CheckProxyConnection(const QString& sServer, const QString& sProxyUser,
                                           const QString& sProxyPassword) = 0;
 
+    // Ours, for the programs: from any thread, stops the body under way (of an upload or a
+    // download) as soon as it can, the call then ending with its failure, and the body of any
+    // later call at once. The object is of no further use.
+    virtual void abort() {}
+
 signals:
     void Uploaded(const QString& sFile, const QString& sGUID);
     void Downloaded(const QString& sFile, const QString& sGUID);

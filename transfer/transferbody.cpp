@@ -16,6 +16,8 @@ int64_t PieceBody::read(char* buffer, int64_t capacity) {
     // As many pieces as the transport takes in one go (the last one possibly in part): the
     // pieces are invisible on the wire, and fewer, larger writes keep the small piece sizes
     // callers use as fast as large ones.
+    if (m_stop && m_stop->load())
+        return -1;
     int64_t given = 0;
     while (given < capacity && m_offset < m_length) {
         if (m_pieceLeft == 0) {
@@ -154,6 +156,8 @@ bool FileSink::begin(int32_t status) {
 }
 
 bool FileSink::write(const char* data, int64_t size) {
+    if (m_stop && m_stop->load())
+        return false;
     errno = 0;
     if (m_file.write(data, size) != size) {
         fail(errno);

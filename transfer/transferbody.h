@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QString>
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -21,6 +22,9 @@ public:
     int64_t read(char* buffer, int64_t capacity) override;
     bool rewind() override;
 
+    // Once `stop` holds, the next read stops the transfer (the send fails, cancelled).
+    void stopWhen(const std::atomic<bool>* stop) { m_stop = stop; }
+
     // Every byte was handed to the transport (vacuously so for an empty file).
     bool allHandedOut() const { return m_offset == m_length; }
     bool readFailed() const { return m_readFailed; }
@@ -34,6 +38,7 @@ private:
     int64_t m_pieceLeft = 0;
     bool m_pieceFull = false;
     bool m_readFailed = false;
+    const std::atomic<bool>* m_stop = nullptr;
 };
 
 // Makes a file's written data durable on a thread of its own while the writer goes on: one
@@ -85,6 +90,9 @@ public:
     bool begin(int32_t status) override;
     bool write(const char* data, int64_t size) override;
 
+    // Once `stop` holds, the next write stops the transfer (the send fails, cancelled).
+    void stopWhen(const std::atomic<bool>* stop) { m_stop = stop; }
+
     bool accepted() const { return m_accepted; }
     bool localFailure() const { return m_localFailure; }
     // Why the local file could not be opened or written, in the system's words ("No space left
@@ -110,4 +118,5 @@ private:
     bool m_accepted = false;
     bool m_localFailure = false;
     QString m_failureReason;
+    const std::atomic<bool>* m_stop = nullptr;
 };

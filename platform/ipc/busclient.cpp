@@ -92,7 +92,8 @@ BusObjectHandle::BusObjectHandle(const QDBusConnection& bus, QString owner, QStr
 
 std::unique_ptr<BusObjectHandle> BusObjectHandle::create(const QDBusConnection& bus,
                                                          const QString& service,
-                                                         const QString& interface, QString* error) {
+                                                         const QString& interface, QString* error,
+                                                         QString* errorName) {
     if (!bus.isConnected()) {
         *error = QStringLiteral("no session bus");
         return nullptr;
@@ -101,6 +102,8 @@ std::unique_ptr<BusObjectHandle> BusObjectHandle::create(const QDBusConnection& 
         service, QStringLiteral("/"), QLatin1String(FactoryInterface), QStringLiteral("Create")));
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1 ||
         !reply.arguments().first().canConvert<QDBusObjectPath>()) {
+        if (errorName)
+            *errorName = reply.errorName();
         *error = reply.type() == QDBusMessage::ErrorMessage
                      ? reply.errorMessage()
                      : QStringLiteral("unexpected answer to Create");
@@ -189,55 +192,109 @@ bool BusObjectHandle::hold() {
                .type() == QDBusMessage::ReplyMessage;
 }
 
-BusSignalRouter* BusSignalRouter::forThread(const QDBusConnection& bus, const QString& owner,
-                                            const QString& interface, const QStringList& members) {
-    // Raw pointers: each router is deleted when its thread finishes (the main thread's at exit).
-    thread_local QHash<QString, BusSignalRouter*> routers;
-    const QString key = bus.name() + QLatin1Char('\n') + owner + QLatin1Char('\n') + interface;
-    if (BusSignalRouter* router = routers.value(key))
+namespace {
+// The thread every router takes its signals on. It runs for the rest of the process; so do the
+// routers' table, kept on the heap for the same reason (no router ends after its thread).
+QThread* routerThread() {
+    static QThread* thread = [] {
+        auto* t = new QThread;
+        t->setObjectName(QStringLiteral("bus signals"));
+        t->start();
+        return t;
+    }();
+    return thread;
+}
+
+struct RouterTable {
+    QMutex mutex;
+    QHash<QString, std::weak_ptr<BusSignalRouter>> routers;
+    // The router made last for each connection and interface stays even while no object uses
+    // it, so a client that makes an object per file does not subscribe anew for each.
+    QHash<QString, std::shared_ptr<BusSignalRouter>> recent;
+};
+RouterTable& routerTable() {
+    static auto* table = new RouterTable;
+    return *table;
+}
+} // namespace
+
+std::shared_ptr<BusSignalRouter> BusSignalRouter::forOwner(const QDBusConnection& bus,
+                                                           const QString& owner,
+                                                           const QString& interface) {
+    RouterTable& table = routerTable();
+    QMutexLocker lock(&table.mutex);
+    // A connection made again under the same name, to another daemon, may meet the same unique
+    // names: a router of a connection that has ended is never taken.
+    const QString key = bus.name() + QLatin1Char('\n') + bus.baseService() + QLatin1Char('\n') +
+                        owner + QLatin1Char('\n') + interface;
+    if (std::shared_ptr<BusSignalRouter> router = table.routers.value(key).lock();
+        router && router->m_bus.isConnected())
         return router;
-    auto* router = new BusSignalRouter(bus, owner, interface);
-    for (const QString& member : members) {
-        const QString rule = signalRule(owner, QString(), interface, member);
-        if (!addMatch(bus, rule)) {
-            delete router;
-            return nullptr;
-        }
-        router->m_rules.append(rule);
-    }
-    if (QThread* thread = QThread::currentThread(); thread != qApp->thread())
-        QObject::connect(thread, &QThread::finished, router, &QObject::deleteLater);
-    routers.insert(key, router);
+    std::shared_ptr<BusSignalRouter> router(new BusSignalRouter(bus, owner, interface),
+                                            [](BusSignalRouter* r) { r->deleteLater(); });
+    router->moveToThread(routerThread());
+    router->m_rule = signalRule(owner, QString(), interface, QString());
+    router->m_rule.remove(QStringLiteral(",member=''"));
+    if (!addMatch(bus, router->m_rule) ||
+        !QDBusConnection(bus).connect(owner, QString(), interface, QString(), router.get(),
+                                      SLOT(deliver(QDBusMessage))))
+        return nullptr;
+    // Routers of programs that have ended (or of connections closed since) are let go of here.
+    table.routers.removeIf([](const auto& entry) { return entry.value().expired(); });
+    table.routers.insert(key, router);
+    table.recent.insert(bus.name() + QLatin1Char('\n') + interface, router);
     return router;
 }
 
+// Deleted on its own thread.
 BusSignalRouter::~BusSignalRouter() {
-    for (const QString& rule : std::as_const(m_rules))
-        removeMatch(m_bus, rule);
+    QDBusConnection(m_bus).disconnect(m_owner, QString(), m_interface, QString(), this,
+                                      SLOT(deliver(QDBusMessage)));
+    removeMatch(m_bus, m_rule);
 }
 
-// Each object's signals are taken from the connection by a receiver of their own path: with
-// one for all of them, every signal of the program would be posted to every thread that has a
-// router, which with a client per thread is most of the work at each piece of a file.
-bool BusSignalRouter::add(const QString& path, Handler handler) {
-    if (!m_handlers.contains(path) &&
-        !QDBusConnection(m_bus).connect(m_owner, path, m_interface, QString(), this,
-                                        SLOT(deliver(QDBusMessage))))
-        return false;
-    m_handlers.insert(path, std::move(handler));
-    return true;
+void BusSignalRouter::add(const QString& path, QObject* context, Handler handler) {
+    QMutexLocker lock(&m_mutex);
+    m_routes.insert(path, Route{context, std::move(handler)});
 }
 
 void BusSignalRouter::remove(const QString& path) {
-    if (m_handlers.remove(path))
-        QDBusConnection(m_bus).disconnect(m_owner, path, m_interface, QString(), this,
-                                          SLOT(deliver(QDBusMessage)));
+    QMutexLocker lock(&m_mutex);
+    m_routes.remove(path);
 }
 
+// On the router's thread. A signal handed on is an event posted to the context: it is dropped
+// if the context ends first, and once remove() returned nothing more is posted for the path.
 void BusSignalRouter::deliver(const QDBusMessage& message) {
-    // Copy: a handler may remove itself.
-    if (Handler handler = m_handlers.value(message.path()))
-        handler(message);
+    QMutexLocker lock(&m_mutex);
+    const auto route = m_routes.constFind(message.path());
+    if (route == m_routes.cend())
+        return;
+    QMetaObject::invokeMethod(
+        route->context, [handler = route->handler, message] { handler(message); },
+        Qt::QueuedConnection);
+}
+
+// The signals that came before this call are queued on the router's thread ahead of the request
+// posted here, and handed on ahead of its answer.
+void BusSignalRouter::flush() {
+    QEventLoop loop;
+    QObject fence; // on this thread, whose posted events keep their order
+    bool done = false;
+    QMetaObject::invokeMethod(
+        this,
+        [target = &fence, &loop, &done] {
+            QMetaObject::invokeMethod(
+                target,
+                [&loop, &done] {
+                    done = true;
+                    loop.quit();
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+    if (!done)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <QDBusVirtualObject>
 #include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -20,10 +21,11 @@ class BusObjectHandle {
 public:
     // Calls org.docstore.Factory.Create on "/" of `service` (the bus starts the program when
     // needed) and returns a handle on the new object whose interface is `interface`; null,
-    // with the reason in `error`, when no object could be made.
+    // with the reason in `error` (and the bus error's name in `errorName`, when given), when no
+    // object could be made.
     static std::unique_ptr<BusObjectHandle> create(const QDBusConnection& bus,
                                                    const QString& service, const QString& interface,
-                                                   QString* error);
+                                                   QString* error, QString* errorName = nullptr);
     ~BusObjectHandle();
     BusObjectHandle(const BusObjectHandle&) = delete;
     BusObjectHandle& operator=(const BusObjectHandle&) = delete;
@@ -68,37 +70,48 @@ private:
 };
 
 // Delivers the signals of one interface, sent by the objects of one program, to handlers
-// registered per object path, on the thread that registered them. One match rule per signal name
-// (waited for when the router is made) brings every object's signals to the connection; each
-// object's own receiver then hands them to its thread alone.
+// registered per object path, each on the thread of its context object. One subscription (one
+// match rule, waited for when the router is made) brings every object's signals to the
+// connection, however many objects there are: a rule per object would run into the daemon's
+// bound on a connection's rules. The signals are taken on a thread of the routers' own and handed
+// on in the order they came.
 class BusSignalRouter : public QObject {
     Q_OBJECT
 public:
     using Handler = std::function<void(const QDBusMessage&)>;
 
-    // The calling thread's router for the signals `members` of `interface` sent by `owner` (a
-    // unique bus name); made on first use, it ends with the thread. Null when the signals cannot
-    // be subscribed.
-    static BusSignalRouter* forThread(const QDBusConnection& bus, const QString& owner,
-                                      const QString& interface, const QStringList& members);
+    // The router of the signals of `interface` sent by `owner` (a unique bus name) on `bus`;
+    // made on first use, shared while anyone holds it. Null when the signals cannot be
+    // subscribed.
+    static std::shared_ptr<BusSignalRouter>
+    forOwner(const QDBusConnection& bus, const QString& owner, const QString& interface);
 
     ~BusSignalRouter() override;
 
-    // False when the object's signals cannot be received.
-    bool add(const QString& path, Handler handler);
+    // `handler` gets the signals of the object at `path`, on the thread of `context`, until
+    // remove() or the end of `context` (a signal still on its way to it is dropped then).
+    void add(const QString& path, QObject* context, Handler handler);
     void remove(const QString& path);
+    // Returns once every signal that reached the connection before this call and whose context
+    // lives on the calling thread has been handled; the event loop runs meanwhile.
+    void flush();
 
 private slots:
     void deliver(const QDBusMessage& message);
 
 private:
+    struct Route {
+        QObject* context;
+        Handler handler;
+    };
     BusSignalRouter(const QDBusConnection& bus, QString owner, QString interface)
         : m_bus(bus), m_owner(std::move(owner)), m_interface(std::move(interface)) {}
     QDBusConnection m_bus;
     QString m_owner;
     QString m_interface;
-    QStringList m_rules;
-    QHash<QString, Handler> m_handlers;
+    QString m_rule;
+    QMutex m_mutex;
+    QHash<QString, Route> m_routes;
 };
 
 // An object a client registers on its own connection to receive events as method calls: the

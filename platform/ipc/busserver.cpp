@@ -4,7 +4,6 @@
 #include <QDBusConnectionInterface>
 #include <QDBusError>
 #include <QDBusObjectPath>
-#include <QDBusServiceWatcher>
 #include <QLoggingCategory>
 #include <QMutexLocker>
 #include <QThread>
@@ -153,10 +152,6 @@ BusServer::BusServer(const QDBusConnection& bus, QString serviceName, QString ob
         malloc_trim(0);
 #endif
     });
-    m_watcher = new QDBusServiceWatcher(this);
-    m_watcher->setConnection(m_bus);
-    m_watcher->setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
-    connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this, &BusServer::holderGone);
 }
 
 BusServer::~BusServer() {
@@ -168,6 +163,16 @@ BusServer::~BusServer() {
 bool BusServer::start(QString* error) {
     if (!m_bus.isConnected()) {
         *error = QStringLiteral("no session bus: %1").arg(m_bus.lastError().message());
+        return false;
+    }
+    // One subscription tells every client's leaving, however many clients come: a rule per
+    // client would run into the daemon's bound on a connection's rules. It is in place before
+    // the name is owned, so a client's leaving always comes after its Create.
+    if (!m_bus.connect(QStringLiteral("org.freedesktop.DBus"),
+                       QStringLiteral("/org/freedesktop/DBus"),
+                       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameOwnerChanged"),
+                       this, SLOT(nameOwnerChanged(QString, QString, QString)))) {
+        *error = QStringLiteral("cannot watch the clients: %1").arg(m_bus.lastError().message());
         return false;
     }
     if (!m_bus.registerVirtualObject(QStringLiteral("/"), this, QDBusConnection::SubPath)) {
@@ -192,24 +197,18 @@ void BusServer::checkConnection() {
     m_idleTimer.stop();
     qCInfo(lcIpc) << m_serviceName << "lost its bus connection; ending once" << m_objects.size()
                   << "object(s) have finished";
+    for (BusServedObject* object : std::as_const(m_objects))
+        object->busLost();
     for (const QString& path : m_objects.keys())
         releaseObject(path);
     if (m_objects.isEmpty())
         emit idle();
 }
 
+// Qt asks this for "/" only; the paths below are answered in handleMessage, for the caller.
 QString BusServer::introspect(const QString& path) const {
     if (path == QLatin1String("/"))
         return QString::fromLatin1(FactoryXml) + QStringLiteral("  <node name=\"objects\"/>\n");
-    if (path == QLatin1String("/objects")) {
-        QString nodes;
-        for (auto it = m_objects.cbegin(); it != m_objects.cend(); ++it)
-            nodes += QStringLiteral("  <node name=\"%1\"/>\n")
-                         .arg(it.key().mid(int(qstrlen(ObjectsRoot))));
-        return nodes;
-    }
-    if (BusServedObject* object = m_objects.value(path))
-        return object->introspectionXml();
     return {};
 }
 
@@ -227,10 +226,21 @@ bool BusServer::handleMessage(const QDBusMessage& message, const QDBusConnection
         }
         return false;
     }
+    const QString caller = message.service();
     if (message.interface() == QLatin1String(IntrospectableInterface) &&
         member == QLatin1String("Introspect")) {
-        // Qt answers for "/" itself; the paths below are ours.
-        const QString inner = introspect(path);
+        // Qt answers for "/" itself; the paths below are ours. A client sees its own objects
+        // only: another's is answered as no object at all.
+        QString inner;
+        if (path == QLatin1String("/objects")) {
+            for (const QString& own : m_byClient.value(caller))
+                if (!m_released.contains(own))
+                    inner += QStringLiteral("  <node name=\"%1\"/>\n")
+                                 .arg(own.mid(int(qstrlen(ObjectsRoot))));
+        } else if (BusServedObject* object = m_objects.value(path);
+                   object && m_creators.value(path) == caller) {
+            inner = object->introspectionXml();
+        }
         if (inner.isEmpty() && path != QLatin1String("/objects")) {
             m_bus.send(message.createErrorReply(QDBusError::UnknownObject,
                                                 QStringLiteral("No object at %1").arg(path)));
@@ -249,6 +259,15 @@ bool BusServer::handleMessage(const QDBusMessage& message, const QDBusConnection
                                             QStringLiteral("No object at %1").arg(path)));
         return true;
     }
+    if (m_creators.value(path) != caller) {
+        qCInfo(lcIpc) << m_serviceName << "refused" << member << "on" << path << "to" << caller
+                      << "(not its creator)";
+        m_bus.send(message.createErrorReply(
+            QDBusError::AccessDenied,
+            QStringLiteral("The object at %1 belongs to another connection").arg(path)));
+        return true;
+    }
+    m_unused.remove(path);
     const bool ownInterface =
         message.interface().isEmpty() || message.interface() == m_objectInterface;
     if (ownInterface && member == QLatin1String("Release") && message.signature().isEmpty()) {
@@ -257,7 +276,7 @@ bool BusServer::handleMessage(const QDBusMessage& message, const QDBusConnection
         return true;
     }
     if (ownInterface && member == QLatin1String("Hold") && message.signature().isEmpty()) {
-        hold(path, message.service());
+        // The object already ends when its creator, the only caller it takes, leaves the bus.
         m_bus.send(message.createReply());
         return true;
     }
@@ -279,7 +298,7 @@ bool BusServer::handleMessage(const QDBusMessage& message, const QDBusConnection
 
 void BusServer::create(const QDBusMessage& message) {
     const QString client = message.service();
-    const auto byClient = std::count(m_creators.cbegin(), m_creators.cend(), client);
+    const auto byClient = m_byClient.value(client).size();
     if ((m_maxTotal > 0 && m_objects.size() >= m_maxTotal) ||
         (m_maxPerClient > 0 && byClient >= m_maxPerClient)) {
         qCWarning(lcIpc) << m_serviceName << "refused an object to" << client << "(" << byClient
@@ -301,6 +320,11 @@ void BusServer::create(const QDBusMessage& message) {
     object->attach(m_bus, path);
     m_objects.insert(path, object);
     m_creators.insert(path, client);
+    m_byClient[client].append(path);
+    if (m_unusedMs > 0) {
+        m_unused.insert(path);
+        QTimer::singleShot(m_unusedMs, this, [this, path] { unusedCheck(path); });
+    }
     connect(
         object, &BusServedObject::finished, this, [this, path] { objectFinished(path); },
         Qt::QueuedConnection);
@@ -311,53 +335,47 @@ void BusServer::create(const QDBusMessage& message) {
 
 void BusServer::releaseObject(const QString& path) {
     BusServedObject* object = m_objects.value(path);
+    m_unused.remove(path);
     if (!object || m_released.contains(path))
         return;
     m_released.insert(path);
-    // A holder stays watched while it is on the bus: a client that holds an object per file
-    // would otherwise add and remove the daemon's rule for every file.
-    for (auto it = m_holders.begin(); it != m_holders.end();) {
-        it->removeAll(path);
-        it = it->isEmpty() ? m_holders.erase(it) : std::next(it);
-    }
     object->release();
 }
 
-void BusServer::hold(const QString& path, const QString& holder) {
-    if (holder.isEmpty())
-        return;
-    QStringList& paths = m_holders[holder];
-    if (!paths.contains(path))
-        paths.append(path);
-    if (m_watched.contains(holder))
-        return;
-    m_watched.insert(holder);
-    m_watcher->addWatchedService(holder);
-    // The holder may have left before the watch was in place.
-    if (!m_bus.interface()->isServiceRegistered(holder).value())
-        holderGone(holder);
+void BusServer::nameOwnerChanged(const QString& name, const QString& oldOwner,
+                                 const QString& newOwner) {
+    // A unique name is never taken again: it leaves the bus when its owner goes.
+    if (newOwner.isEmpty() && !oldOwner.isEmpty() && name == oldOwner)
+        clientGone(name);
 }
 
-void BusServer::holderGone(const QString& holder) {
-    if (m_watched.remove(holder))
-        m_watcher->removeWatchedService(holder);
-    const QStringList paths = m_holders.take(holder);
-    for (const QString& path : paths) {
-        // Another holder may still hold it.
-        bool heldElsewhere = false;
-        for (const QStringList& other : std::as_const(m_holders))
-            heldElsewhere = heldElsewhere || other.contains(path);
-        if (!heldElsewhere) {
-            qCDebug(lcIpc) << "holder" << holder << "left; releasing" << path;
-            releaseObject(path);
-        }
-    }
+void BusServer::clientGone(const QString& client) {
+    const QStringList paths = m_byClient.value(client);
+    if (paths.isEmpty())
+        return;
+    qCDebug(lcIpc) << m_serviceName << "client" << client << "left; releasing" << paths;
+    for (const QString& path : paths)
+        releaseObject(path);
+}
+
+void BusServer::unusedCheck(const QString& path) {
+    if (!m_unused.remove(path))
+        return;
+    qCInfo(lcIpc) << m_serviceName << "ends" << path << "of" << m_creators.value(path)
+                  << ": not used within" << m_unusedMs << "ms";
+    releaseObject(path);
 }
 
 void BusServer::objectFinished(const QString& path) {
     BusServedObject* object = m_objects.take(path);
     m_released.remove(path);
-    m_creators.remove(path);
+    m_unused.remove(path);
+    const QString client = m_creators.take(path);
+    if (auto it = m_byClient.find(client); it != m_byClient.end()) {
+        it->removeAll(path);
+        if (it->isEmpty())
+            m_byClient.erase(it);
+    }
     if (!object)
         return;
     qCDebug(lcIpc) << m_serviceName << "ended" << path;

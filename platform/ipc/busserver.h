@@ -11,8 +11,6 @@
 #include <QTimer>
 #include <functional>
 
-class QDBusServiceWatcher;
-
 // A property a client may write: the type its value must have (an invalid QMetaType takes any
 // value) and what writing it does.
 struct BusProperty {
@@ -36,6 +34,10 @@ public:
     // The client let go. The object emits finished() once it may end: at once, or when the
     // work it still owes is done.
     virtual void release() = 0;
+    // The program's bus connection is lost: no answer or event can reach a client any more.
+    // Called before release(); the object stops the work under way that only a client could
+    // use.
+    virtual void busLost() {}
 
     void attach(const QDBusConnection& bus, const QString& path);
     const QDBusConnection& bus() const { return m_bus; }
@@ -88,10 +90,14 @@ private:
 // (quits the application) `idleMs` after its last object is gone. Only the bus reaches the
 // objects: there is no other endpoint.
 //
-// An object ends when its client calls Release(), or, after a client called Hold() on it, when
-// every holding connection has left the bus (a client that crashed lets go as well). When the
-// program's own bus connection is lost, every object is let go as by Release(), and the program
-// ends as soon as the last one has finished (no client can reach it any more).
+// An object belongs to the connection that created it (its unique bus name): only that
+// connection may call it or write its properties (any other gets the bus's AccessDenied error),
+// and introspection shows each client its own objects alone. An object ends when its client
+// calls Release(), when its client leaves the bus (a client that crashed lets go as well; Hold()
+// is still answered and means just that), or when its client has not called it at all within
+// the unused time after Create. When the program's own bus connection is lost, every object is
+// told so and let go as by Release(), and the program ends as soon as the last one has finished
+// (no client can reach it any more).
 //
 // The live objects are bounded, per client connection and for the whole program: a Create
 // beyond either bound is answered with the bus's LimitsExceeded error.
@@ -115,6 +121,8 @@ public:
         m_maxPerClient = perClient;
         m_maxTotal = total;
     }
+    // How long an object may wait for its client's first call before it ends; 0 for ever.
+    void setUnusedMs(int ms) { m_unusedMs = ms; }
 
     QString introspect(const QString& path) const override;
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
@@ -123,11 +131,14 @@ signals:
     // No object was left for idleMs and the bus name is given up; the program ends on it.
     void idle();
 
+private slots:
+    void nameOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
+
 private:
     void create(const QDBusMessage& message);
     void releaseObject(const QString& path);
-    void hold(const QString& path, const QString& holder);
-    void holderGone(const QString& holder);
+    void clientGone(const QString& client);
+    void unusedCheck(const QString& path);
     void objectFinished(const QString& path);
     void checkConnection();
     void scheduleTrim();
@@ -137,15 +148,15 @@ private:
     QString m_objectInterface;
     Factory m_factory;
     QTimer m_idleTimer;
-    QDBusServiceWatcher* m_watcher = nullptr;
     quint64 m_nextId = 1;
     QHash<QString, BusServedObject*> m_objects; // path -> object
-    QHash<QString, QStringList> m_holders;      // holder's unique name -> paths it holds
-    QSet<QString> m_watched;                    // holders whose leaving is watched
     QSet<QString> m_released;                   // paths whose release() was called
+    QSet<QString> m_unused;                     // paths their client has not called yet
     QHash<QString, QString> m_creators;         // path -> unique name of the client that made it
+    QHash<QString, QStringList> m_byClient;     // client's unique name -> paths it made
     int m_maxPerClient = 0;
     int m_maxTotal = 0;
+    int m_unusedMs = 0;
     QTimer m_connectionTimer; // looks after the bus connection
     QTimer m_trimTimer;       // gives memory freed by ended objects back to the system once quiet
     bool m_busLost = false;

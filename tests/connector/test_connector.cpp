@@ -319,6 +319,41 @@ TEST_F(ConnectorTest, UploadJobCutShortTakesBackWhatItStored) {
     EXPECT_TRUE(c.isCleanedUp());
 }
 
+// When no Transfer object can be made any more (the bus is gone), a roll-back takes its deletes
+// from the clean-up factory; an upload or download never does.
+TEST_F(ConnectorTest, RollBackWithoutTransfersTakesTheCleanUpFactory) {
+    FakeTransferFactory cleanup(store.path());
+    cls_Connector c(transfers, &cleanup);
+    EventLog log(c);
+    configure(c);
+    transfers.hook = [&](const QString& call, const QString& subject) {
+        if (call == "UploadFile" && subject == files[1]) {
+            transfers.failCreate = true;
+            throw std::runtime_error("the bus is gone");
+        }
+    };
+    c.setFiles(QVariant::fromValue(array(files)));
+    c.setStartUpload(true);
+    c.tick();
+    transfers.hook = nullptr;
+    const QStringList cut = log.uploadedGuids();
+    ASSERT_EQ(cut.size(), 1);
+    EXPECT_FALSE(QFile::exists(transfers.storePath(cut[0])));
+    EXPECT_EQ(cleanup.calls(), QStringList{"DeleteFile " + cut[0]});
+    EXPECT_EQ(log.events.filter(QRegularExpression("^(Error|FileDeleted)")),
+              (QStringList{"Error 5 [the bus is gone] [" + files[1] + "]", "FileDeleted"}));
+
+    cleanup.clearLog();
+    cls_Connector fresh(transfers, &cleanup);
+    EventLog freshLog(fresh);
+    configure(fresh);
+    fresh.setFiles(QVariant::fromValue(array(files)));
+    fresh.setStartUpload(true);
+    fresh.tick();
+    EXPECT_TRUE(cleanup.calls().isEmpty()) << cleanup.calls().join(' ').toStdString();
+    EXPECT_EQ(freshLog.events.filter(QRegularExpression("^Error")).size(), 1);
+}
+
 TEST_F(ConnectorTest, DownloadHandsEachFileCompleteToTheHandler) {
     const QStringList guids = stored();
     cls_Connector c(transfers);

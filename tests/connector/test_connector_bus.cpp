@@ -1,10 +1,13 @@
 // The Transfer and Connector programs on a private session bus, started by activation. The
 // bus's Transfer is the folder-backed stand-in, whose store and log the tests read.
 #include "connector/connectorproxy.h"
+#include "fake_transfer.h"
 #include "platform/automation/vbarray.h"
 #include "platform/automation/vberror.h"
 #include "platform/ipc/busclient.h"
+#include "platform/ipc/busserver.h"
 #include "transfer/server/transferproxy.h"
+#include "transfer/server/transferservant.h"
 
 #include "support/eventloop.h"
 #include <QCoreApplication>
@@ -263,6 +266,44 @@ TEST_F(BusTest, ClientDropsTheConnectorInsideItsHandler) {
     EXPECT_FALSE(c);
 }
 
+// Files and SavedGUIDs take at most 100,000 entries (the programs' default): a longer array is
+// refused with a clear error and leaves the list as it was; the batch then runs on what it had.
+TEST_F(BusTest, OverLongListsAreRefused) {
+    ConnectorBusFactory factory;
+    std::unique_ptr<IConnector> c = factory.create();
+    QStringList events;
+    QObject::connect(c.get(), &IConnector::FileUploaded,
+                     [&](const QString& f, const QString&) { events << f; });
+    QObject::connect(c.get(), &IConnector::Error, [&](int32_t n, const QString& d, const QString&) {
+        events << QStringLiteral("Error %1 %2").arg(n).arg(d);
+    });
+    configure(*c);
+    c->setFiles(QVariant::fromValue(VbStringArray({files[0]}, 1)));
+    QStringList many(100000, QStringLiteral("x"));
+    many.prepend(QString());                                       // index 0
+    c->setSavedGUIDs(QVariant::fromValue(VbStringArray(many, 0))); // exactly the bound: taken
+    for (const QString& list : {QStringLiteral("Files"), QStringLiteral("SavedGUIDs")}) {
+        SCOPED_TRACE(list.toStdString());
+        many.append(QStringLiteral("x"));
+        try {
+            if (list == QLatin1String("Files"))
+                c->setFiles(QVariant::fromValue(VbStringArray(many, 0)));
+            else
+                c->setSavedGUIDs(QVariant::fromValue(VbStringArray(many, 0)));
+            ADD_FAILURE() << "an array of 100,001 entries was taken";
+        } catch (const VbError& e) {
+            EXPECT_EQ(e.number, VbErr::AutomationError);
+            EXPECT_TRUE(e.description.contains(list + " holds 100001 entries; a Connector object "
+                                                      "takes at most 100000"))
+                << e.description.toStdString();
+        }
+        many.removeLast();
+    }
+    c->setStartUpload(true);
+    ASSERT_TRUE(waitUntil([&] { return !events.isEmpty(); }));
+    EXPECT_EQ(events, QStringList{files[0]});
+}
+
 // An object that advised a sink which never answers goes on after each event's wait, so the
 // batch still ends.
 TEST_F(BusTest, SinkThatNeverAnswersDoesNotHoldTheBatch) {
@@ -370,6 +411,296 @@ TEST_F(BusTest, ObjectsAreBoundedAndLeaveNothingBehind) {
         QDBusConnection::disconnectFromBus(QStringLiteral("client%1").arg(i));
 }
 
+// 200 clients at once, each with a Connector object of its own (ten client connections), move a
+// file up, down and delete it through one Connector program, which counts as a single client
+// of the Transfer program: on a bus with dbus-daemon's built-in limits (512 match rules and 128
+// replies awaited per connection) and on one with the desktop's. Every client succeeds, gets
+// its bytes back and leaves nothing in the store.
+TEST_F(BusTest, ManyClientsShareOneConnectorOnBothBuses) {
+    constexpr int kClients = 200;
+    constexpr int kConnections = 10;
+    for (const QString limits : {"", "desktop"}) {
+        SCOPED_TRACE(limits.isEmpty() ? "built-in limits" : "desktop limits");
+        QTemporaryDir dir;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DOCSTORE_CONNECTOR_TICK_MS"), QStringLiteral("20"));
+        env.insert(QStringLiteral("PRIVATE_BUS_LIMITS"), limits);
+        const auto privateBus = [&](const QStringList& args) {
+            QProcess p;
+            p.setProcessEnvironment(env);
+            p.start(QStringLiteral(PRIVATE_BUS_SCRIPT), args);
+            EXPECT_TRUE(p.waitForFinished(20000));
+            return p.exitCode();
+        };
+        ASSERT_EQ(privateBus({"start", dir.path(), QStringLiteral(FAKE_SERVICES_DIR)}), 0);
+        QList<QDBusConnection> connections;
+        for (int i = 0; i < kConnections; ++i)
+            connections << QDBusConnection::connectToBus(QStringLiteral("unix:path=") +
+                                                             dir.filePath("socket"),
+                                                         QStringLiteral("many%1").arg(i));
+        struct Client {
+            std::unique_ptr<IConnector> connector;
+            QString source, target, guid;
+            int downloaded = 0, deleted = 0;
+            QStringList errors;
+        };
+        std::vector<Client> clients(kClients);
+        for (int i = 0; i < kClients; ++i) {
+            Client& c = clients[i];
+            c.source = local.filePath(QStringLiteral("many%1.bin").arg(i));
+            c.target = local.filePath(QStringLiteral("back%1.bin").arg(i));
+            QFile f(c.source);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(3000 + i * 97, char('a' + i % 26)));
+            f.close();
+            ConnectorBusFactory factory(connections[i % kConnections]);
+            c.connector = factory.create();
+            IConnector& connector = *c.connector;
+            QObject::connect(
+                &connector, &IConnector::FileUploaded, [&c](const QString&, const QString& g) {
+                    c.guid = g;
+                    c.connector->setFiles(QVariant::fromValue(VbStringArray({c.target}, 1)));
+                    c.connector->setStartDownload(true);
+                });
+            QObject::connect(&connector, &IConnector::FileDownloaded, [&c] {
+                ++c.downloaded;
+                c.connector->setStartDelete(true);
+            });
+            QObject::connect(&connector, &IConnector::FileDeleted, [&c] { ++c.deleted; });
+            QObject::connect(&connector, &IConnector::Error,
+                             [&c](int32_t n, const QString& d, const QString& f) {
+                                 c.errors << QStringLiteral("%1 %2 %3").arg(n).arg(d, f);
+                             });
+            configure(connector);
+            connector.setFiles(QVariant::fromValue(VbStringArray({c.source}, 1)));
+            connector.setStartUpload(true);
+        }
+        const auto finished = [&] {
+            return std::all_of(clients.begin(), clients.end(), [](const Client& c) {
+                return c.deleted == 1 || !c.errors.isEmpty();
+            });
+        };
+        EXPECT_TRUE(waitUntil(finished, 25000));
+        int failed = 0;
+        for (const Client& c : clients) {
+            if (c.deleted != 1 || !c.errors.isEmpty()) {
+                if (++failed <= 3)
+                    ADD_FAILURE() << c.source.toStdString() << ": "
+                                  << c.errors.join("; ").toStdString();
+                continue;
+            }
+            EXPECT_EQ(readFileOrMissing(c.target), readFileOrMissing(c.source));
+        }
+        EXPECT_EQ(failed, 0);
+        EXPECT_TRUE(QDir(dir.filePath("store")).entryList(QDir::Files).isEmpty());
+        clients.clear();
+        for (int i = 0; i < kConnections; ++i)
+            QDBusConnection::disconnectFromBus(QStringLiteral("many%1").arg(i));
+        privateBus({"stop", dir.path()});
+    }
+}
+
+// The Transfer program's bus is lost while an upload runs, and the upload still stores its file:
+// nobody can learn the GUID any more, so the object deletes the file again. (The program here is
+// the test's own over the folder-backed stand-in; the loss is told to the object as the program
+// tells it, from inside the upload.)
+TEST_F(BusTest, UploadWhoseAnswerCannotBeDeliveredIsDeletedAgain) {
+    QTemporaryDir dir, noServices, storeDir;
+    const auto privateBus = [&](const QStringList& args) {
+        QProcess p;
+        p.start(QStringLiteral(PRIVATE_BUS_SCRIPT), args);
+        EXPECT_TRUE(p.waitForFinished(20000));
+        return p.exitCode();
+    };
+    ASSERT_EQ(privateBus({"start", dir.path(), noServices.path()}), 0);
+    const QString address = QStringLiteral("unix:path=") + dir.filePath("socket");
+    FakeTransferFactory fakes(storeDir.path());
+    std::atomic<TransferServant*> servant{nullptr};
+    fakes.hook = [&](const QString& call, const QString&) {
+        if (call == QLatin1String("UploadFile"))
+            servant.load()->busLost();
+    };
+    QDBusConnection serving = QDBusConnection::connectToBus(address, "losing");
+    QThread thread;
+    QObject context;
+    context.moveToThread(&thread);
+    thread.start();
+    BusServer* server = nullptr;
+    QMetaObject::invokeMethod(
+        &context,
+        [&] {
+            server = new BusServer(
+                serving, QStringLiteral("org.docstore.Transfer"),
+                QStringLiteral("org.docstore.Transfer"),
+                [&] {
+                    auto* made = new TransferServant(fakes);
+                    servant = made;
+                    return made;
+                },
+                60000);
+            QString error;
+            EXPECT_TRUE(server->start(&error)) << error.toStdString();
+        },
+        Qt::BlockingQueuedConnection);
+    {
+        QDBusConnection client = QDBusConnection::connectToBus(address, "lost-answer");
+        TransferBusFactory factory(client);
+        std::unique_ptr<ITransfer> t = factory.create();
+        t->setServerPath("host/f1/");
+        t->setChunkSize(10000);
+        t->setFileName(files[0]);
+        t->UploadFile();
+        t.reset();
+        QDBusConnection::disconnectFromBus("lost-answer");
+    }
+    ASSERT_TRUE(waitUntil([&] { return fakes.calls().size() >= 2; }));
+    const QStringList calls = fakes.calls();
+    ASSERT_EQ(calls.size(), 2) << calls.join('\n').toStdString();
+    EXPECT_EQ(calls[0], "UploadFile " + files[0]);
+    EXPECT_TRUE(calls[1].startsWith("DeleteFile ")) << calls[1].toStdString();
+    EXPECT_TRUE(QDir(storeDir.path()).entryList(QDir::Files).isEmpty());
+    QMetaObject::invokeMethod(
+        &context, [&] { delete server; }, Qt::BlockingQueuedConnection);
+    thread.quit();
+    thread.wait();
+    QDBusConnection::disconnectFromBus("losing");
+    privateBus({"stop", dir.path()});
+}
+
+// The Transfer program has no room (other clients hold all the objects it serves at once): the
+// Connector's job waits for room instead of failing, and goes on once there is.
+TEST_F(BusTest, ConnectorJobWaitsForRoomInTheTransferProgram) {
+    QTemporaryDir dir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DOCSTORE_CONNECTOR_TICK_MS"), QStringLiteral("20"));
+    env.insert(QStringLiteral("DOCSTORE_BUS_MAX_OBJECTS"), QStringLiteral("3"));
+    const auto privateBus = [&](const QStringList& args) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(PRIVATE_BUS_SCRIPT), args);
+        EXPECT_TRUE(p.waitForFinished(20000));
+        return p.exitCode();
+    };
+    ASSERT_EQ(privateBus({"start", dir.path(), QStringLiteral(FAKE_SERVICES_DIR)}), 0);
+    const QString address = QStringLiteral("unix:path=") + dir.filePath("socket");
+    {
+        QDBusConnection others = QDBusConnection::connectToBus(address, "others");
+        QDBusConnection user = QDBusConnection::connectToBus(address, "user");
+        std::vector<std::unique_ptr<BusObjectHandle>> held;
+        QString error;
+        for (int i = 0; i < 3; ++i) {
+            held.push_back(BusObjectHandle::create(others, "org.docstore.Transfer",
+                                                   "org.docstore.Transfer", &error));
+            ASSERT_TRUE(held.back()) << error.toStdString();
+            ASSERT_EQ(held.back()->call("CreateGUID").type(), QDBusMessage::ReplyMessage);
+        }
+        std::unique_ptr<IConnector> c = ConnectorBusFactory(user).create();
+        QStringList events;
+        QObject::connect(c.get(), &IConnector::FileUploaded,
+                         [&](const QString& f, const QString&) { events << f; });
+        QObject::connect(c.get(), &IConnector::Error,
+                         [&](int32_t n, const QString& d, const QString& f) {
+                             events << QStringLiteral("Error %1 %2 %3").arg(n).arg(d, f);
+                         });
+        configure(*c);
+        c->setFiles(QVariant::fromValue(VbStringArray(files.mid(0, 2), 1)));
+        c->setStartUpload(true);
+        waitUntil([] { return false; }, 1000);
+        EXPECT_TRUE(events.isEmpty()) << events.join('\n').toStdString();
+        held.clear();
+        ASSERT_TRUE(waitUntil([&] { return events.size() >= 2; }, 10000));
+        EXPECT_EQ(events, files.mid(0, 2));
+        c.reset();
+    }
+    QDBusConnection::disconnectFromBus("others");
+    QDBusConnection::disconnectFromBus("user");
+    privateBus({"stop", dir.path()});
+}
+
+// A property write the bus or the object refuses fails the next call before it is made: the
+// operation never runs on what the object held before. The Transfer program here is one of the
+// test's own, whose objects refuse ChunkSize as a bus at its bound refuses a call.
+TEST_F(BusTest, RefusedWriteFailsTheCallBeforeItRuns) {
+    class Refusing : public BusServedObject {
+    public:
+        QStringList* calls;
+        explicit Refusing(QStringList* c) : calls(c) {}
+        QString introspectionXml() const override { return {}; }
+        void handleCall(const QDBusMessage& msg) override {
+            const QString name =
+                msg.member() == "Set" ? msg.arguments().value(1).toString() : msg.member();
+            *calls << name;
+            if (name == "ChunkSize")
+                replyError(msg, QDBusError::errorString(QDBusError::LimitsExceeded),
+                           QStringLiteral("The maximum number of pending replies is reached"));
+            else
+                reply(msg);
+        }
+        void release() override { emit finished(); }
+    };
+    QTemporaryDir dir, noServices;
+    const auto privateBus = [&](const QStringList& args) {
+        QProcess p;
+        p.start(QStringLiteral(PRIVATE_BUS_SCRIPT), args);
+        EXPECT_TRUE(p.waitForFinished(20000));
+        return p.exitCode();
+    };
+    ASSERT_EQ(privateBus({"start", dir.path(), noServices.path()}), 0);
+    const QString address = QStringLiteral("unix:path=") + dir.filePath("socket");
+    // The server answers on a thread of its own, as in its own program: the client's calls
+    // block this one.
+    QStringList calls; // written on the server's thread, read once its objects are gone
+    QDBusConnection serving = QDBusConnection::connectToBus(address, "refusing");
+    QThread thread;
+    QObject context;
+    context.moveToThread(&thread);
+    thread.start();
+    BusServer* server = nullptr;
+    bool started = false;
+    QMetaObject::invokeMethod(
+        &context,
+        [&] {
+            server = new BusServer(
+                serving, QStringLiteral("org.docstore.Transfer"),
+                QStringLiteral("org.docstore.Transfer"), [&] { return new Refusing(&calls); },
+                60000);
+            QString error;
+            started = server->start(&error);
+        },
+        Qt::BlockingQueuedConnection);
+    ASSERT_TRUE(started);
+    {
+        QDBusConnection client = QDBusConnection::connectToBus(address, "refused");
+        TransferBusFactory factory(client);
+        std::unique_ptr<ITransfer> t = factory.create();
+        t->setChunkSize(10000);
+        t->setFileName(files[0]);
+        try {
+            t->UploadFile();
+            ADD_FAILURE() << "the call went on without its ChunkSize";
+        } catch (const VbError& e) {
+            EXPECT_EQ(e.number, VbErr::AutomationError);
+            EXPECT_TRUE(e.description.contains("pending replies")) << e.description.toStdString();
+        }
+        t.reset();
+        QDBusConnection::disconnectFromBus("refused");
+    }
+    int left = -1;
+    EXPECT_TRUE(waitUntil([&] {
+        QMetaObject::invokeMethod(
+            &context, [&] { left = server->objectCount(); }, Qt::BlockingQueuedConnection);
+        return left == 0;
+    }));
+    QMetaObject::invokeMethod(
+        &context, [&] { delete server; }, Qt::BlockingQueuedConnection);
+    thread.quit();
+    thread.wait();
+    EXPECT_TRUE(calls.contains("FileName")) << calls.join(' ').toStdString();
+    EXPECT_FALSE(calls.contains("UploadFile")) << calls.join(' ').toStdString();
+    QDBusConnection::disconnectFromBus("refusing");
+    privateBus({"stop", dir.path()});
+}
+
 // When the bus itself goes away, a program holding objects nobody released (and a Connector
 // with a flag still set) finishes what it must and ends: no client could ever reach it again.
 TEST_F(BusTest, ProgramsEndWhenTheirBusIsGone) {
@@ -403,60 +734,95 @@ TEST_F(BusTest, ProgramsEndWhenTheirBusIsGone) {
         pids << pid.value();
         held.push_back(std::move(handle));
     }
-    ASSERT_EQ(privateBus({"stop", dir.path()}), 0);
+    // The daemon alone goes (stop would take the programs down with it).
+    ASSERT_EQ(privateBus({"lose", dir.path()}), 0);
     const auto ended = [](qint64 pid) {
         QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
         return !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z ");
     };
     for (qint64 pid : pids)
         EXPECT_TRUE(waitUntil([&] { return ended(pid); }, 15000)) << "pid " << pid;
+    privateBus({"stop", dir.path()});
     held.clear();
     QDBusConnection::disconnectFromBus(QStringLiteral("doomed"));
 }
 
-// A client outside the project drives the program with gdbus alone.
+// A client outside the project drives the program by the contract alone. Each gdbus call is a
+// connection of its own: the object one makes is its own and ends as soon as that gdbus has
+// left, and no later gdbus may touch it. A client that keeps its connection (raw messages here,
+// none of the project's client classes) drives the whole batch.
 TEST_F(BusTest, GdbusDrivesTheConnectorByTheContract) {
-    const auto gdbus = [](const QStringList& args) {
+    const auto gdbus = [](const QStringList& args, bool succeeds = true) {
         QProcess p;
         p.start(QStringLiteral("gdbus"), QStringList{"call", "--session"} + args);
         EXPECT_TRUE(p.waitForFinished(10000));
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+        EXPECT_EQ(p.exitCode() == 0, succeeds) << p.readAllStandardError().toStdString();
+        return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()).trimmed();
     };
-    const QString created = gdbus({"--dest", "org.docstore.Connector", "--object-path", "/",
-                                   "--method", "org.docstore.Factory.Create"});
+    const QStringList create = {"--dest",   "org.docstore.Connector",     "--object-path", "/",
+                                "--method", "org.docstore.Factory.Create"};
+    const QString created = gdbus(create);
     const QRegularExpression pathForm(QStringLiteral("^\\(objectpath '(/[^']+)',\\)$"));
     const auto match = pathForm.match(created);
     ASSERT_TRUE(match.hasMatch()) << created.toStdString();
-    const QString path = match.captured(1);
-    const auto set = [&](const QString& property, const QString& value) {
-        gdbus({"--dest", "org.docstore.Connector", "--object-path", path, "--method",
-               "org.freedesktop.DBus.Properties.Set", "org.docstore.Connector", property, value});
+    const QString refused =
+        gdbus({"--dest", "org.docstore.Connector", "--object-path", match.captured(1), "--method",
+               "org.freedesktop.DBus.Properties.Set", "org.docstore.Connector", "Files",
+               "<['/tmp/a.txt']>"},
+              false);
+    EXPECT_TRUE(refused.contains("AccessDenied") || refused.contains("UnknownObject"))
+        << refused.toStdString();
+
+    QDBusConnection client = QDBusConnection::connectToBus(
+        qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("outside"));
+    ASSERT_TRUE(client.isConnected());
+    const QDBusMessage made = client.call(QDBusMessage::createMethodCall(
+        "org.docstore.Connector", "/", "org.docstore.Factory", "Create"));
+    ASSERT_EQ(made.type(), QDBusMessage::ReplyMessage) << made.errorMessage().toStdString();
+    const QString path = made.arguments().value(0).value<QDBusObjectPath>().path();
+    ASSERT_TRUE(path.startsWith("/objects/")) << path.toStdString();
+    const auto set = [&](const QString& property, const QVariant& value) {
+        QDBusMessage m = QDBusMessage::createMethodCall("org.docstore.Connector", path,
+                                                        "org.freedesktop.DBus.Properties", "Set");
+        m << QStringLiteral("org.docstore.Connector") << property
+          << QVariant::fromValue(QDBusVariant(value));
+        const QDBusMessage answer = client.call(m);
+        EXPECT_EQ(answer.type(), QDBusMessage::ReplyMessage) << answer.errorMessage().toStdString();
     };
     markLog();
-    set("ServerPath", "<'host/f1/'>");
-    set("ChunkSize", "<int32 10000>");
-    set("Files", QStringLiteral("<['%1']>").arg(files[2]));
-    set("StartUpload", "<true>");
+    set("ServerPath", QStringLiteral("host/f1/"));
+    set("ChunkSize", 10000);
+    set("Files", QStringList{files[2]});
+    set("StartUpload", true);
     ASSERT_TRUE(waitUntil([&] {
         return !transferLog().filter(QRegularExpression("^UploadFile")).isEmpty() &&
                QDir(store).entryList(QDir::Files).size() > 0;
     }));
     EXPECT_EQ(transferLog().filter(QRegularExpression("^UploadFile")),
               QStringList{"UploadFile " + files[2]});
-    set("CancelUpload", "<true>");
-    gdbus({"--dest", "org.docstore.Connector", "--object-path", path, "--method",
-           "org.docstore.Connector.Release"});
+    set("CancelUpload", true);
+    EXPECT_EQ(client
+                  .call(QDBusMessage::createMethodCall("org.docstore.Connector", path,
+                                                       "org.docstore.Connector", "Release"))
+                  .type(),
+              QDBusMessage::ReplyMessage);
     ASSERT_TRUE(waitUntil(
         [&] { return transferLog().filter(QRegularExpression("^DeleteFile")).size() == 1; }));
 
     // The object is gone after its release.
-    QProcess p;
-    p.start(QStringLiteral("gdbus"),
-            {"call", "--session", "--dest", "org.docstore.Connector", "--object-path", path,
-             "--method", "org.docstore.Connector.CleanUpAll"});
-    ASSERT_TRUE(p.waitForFinished(10000));
-    EXPECT_NE(p.exitCode(), 0);
+    EXPECT_EQ(client
+                  .call(QDBusMessage::createMethodCall("org.docstore.Connector", path,
+                                                       "org.docstore.Connector", "CleanUpAll"))
+                  .type(),
+              QDBusMessage::ErrorMessage);
+    QDBusConnection::disconnectFromBus(QStringLiteral("outside"));
+    // Nothing is left behind: with every object gone, the program ends by itself.
+    EXPECT_TRUE(waitUntil(
+        [] {
+            return !QDBusConnection::sessionBus().interface()->isServiceRegistered(
+                "org.docstore.Connector");
+        },
+        15000));
 }
 
 } // namespace

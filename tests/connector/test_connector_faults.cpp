@@ -206,6 +206,61 @@ TEST_F(ConnectorFaults, TransferKilledDuringAnUploadBatch) {
     EXPECT_THROW(c->setStartUpload(true), VbError);
 }
 
+// The session bus goes away while a file of an upload batch is on its way: the Transfer program
+// stops that body, the Connector program takes back from the server what the batch had stored
+// (it reaches no Transfer program any more), and both programs end; nginx keeps nothing.
+TEST_F(ConnectorFaults, BusLostDuringAnUploadBatch) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DOCSTORE_HTTP_PORT", QString::number(relay->port()));
+    env.insert("no_proxy", "127.0.0.1,localhost");
+    env.insert("DOCSTORE_CONNECTOR_TICK_MS", "50");
+    const QString lostDir = work->filePath("lost-bus");
+    ASSERT_EQ(runScript(kPrivateBus, {"start", lostDir, DOCSTORE_SERVICE_DIR}, env), 0);
+    QList<qint64> pids;
+    {
+        QDBusConnection lost =
+            QDBusConnection::connectToBus("unix:path=" + lostDir + "/socket", "lost");
+        ASSERT_TRUE(lost.isConnected());
+        const QStringList files = makeFiles(local.path(), 3, 24);
+        ConnectorBusFactory factory(lost);
+        std::unique_ptr<IConnector> c = factory.create();
+        Events events(*c);
+        configure(*c);
+        c->setFiles(QVariant::fromValue(VbStringArray(files, 1)));
+        c->setStartUpload(true);
+        relay->setRelayPause(2);
+        const bool reached = waitUntil(
+            [&] {
+                const qint64 receiving = bodyReceived();
+                return !events.uploaded.isEmpty() && receiving > (2 << 20) &&
+                       receiving < (16 << 20);
+            },
+            60000);
+        for (const QString service : {"org.docstore.Connector", "org.docstore.Transfer"}) {
+            const QDBusReply<uint> pid = lost.interface()->servicePid(service);
+            if (pid.isValid())
+                pids << pid.value();
+        }
+        EXPECT_EQ(runScript(kPrivateBus, {"lose", lostDir}), 0);
+        ASSERT_TRUE(reached);
+        ASSERT_EQ(pids.size(), 2);
+        ASSERT_LT(events.uploaded.size(), files.size()) << "the bus went after the batch";
+        c.reset();
+    }
+    QDBusConnection::disconnectFromBus("lost");
+    // The link stays slow: a body still on its way would not be done before the programs end.
+    const auto ended = [](qint64 pid) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        return !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z ");
+    };
+    for (qint64 pid : pids)
+        EXPECT_TRUE(waitUntil([&] { return ended(pid); }, 15000)) << "pid " << pid;
+    relay->setRelayPause(0);
+    runScript(kPrivateBus, {"stop", lostDir});
+    EXPECT_TRUE(stored().isEmpty()) << stored().join(' ').toStdString();
+    EXPECT_TRUE(waitUntil([] { return bodyReceived() == 0; }, 5000)) << "a body still arrives";
+}
+
 // The Connector program dies while a download batch runs: the client's next call returns with an
 // error at once instead of waiting, and no local file is left half-written.
 TEST_F(ConnectorFaults, ConnectorKilledDuringADownloadBatch) {

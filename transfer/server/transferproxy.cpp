@@ -4,32 +4,45 @@
 #include "platform/ipc/busclient.h"
 #include "transfer/server/transferbus.h"
 
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <QSemaphore>
+#include <QThread>
+#include <algorithm>
+
+Q_LOGGING_CATEGORY(lcTransferProxy, "docstore.transfer.proxy", QtInfoMsg)
 
 namespace {
+// How long a bounded factory waits for the Transfer program to have room for an object.
+constexpr qint64 kRoomWaitMs = 10 * 60 * 1000;
+
 [[noreturn]] void raiseBusError(const QString& text) {
     raiseError(VbErr::AutomationError,
                QStringLiteral("%1: %2").arg(vbErrorText(VbErr::AutomationError), text));
 }
 } // namespace
 
-TransferProxy::TransferProxy(std::unique_ptr<BusObjectHandle> handle)
-    : m_handle(std::move(handle)) {}
+TransferProxy::TransferProxy(std::unique_ptr<BusObjectHandle> handle,
+                             std::shared_ptr<QSemaphore> freeSlots)
+    : m_handle(std::move(handle)), m_slots(std::move(freeSlots)) {}
 
 TransferProxy::~TransferProxy() {
     if (m_router)
         m_router->remove(m_handle->path());
+    m_handle.reset(); // Release
+    if (m_slots)
+        m_slots->release();
 }
 
 bool TransferProxy::connectEvents() {
-    m_router = BusSignalRouter::forThread(
-        m_handle->bus(), m_handle->owner(), m_handle->interface(),
-        {QStringLiteral("Uploaded"), QStringLiteral("Downloaded"), QStringLiteral("Deleted"),
-         QStringLiteral("KiloByteCompleted"), QStringLiteral("Error")});
+    m_router = BusSignalRouter::forOwner(m_handle->bus(), m_handle->owner(), m_handle->interface());
     if (!m_router)
         return false;
-    return m_router->add(m_handle->path(), [this](const QDBusMessage& m) { onEvent(m); });
+    m_router->add(m_handle->path(), this, [this](const QDBusMessage& m) { onEvent(m); });
+    return true;
 }
 
 void TransferProxy::onEvent(const QDBusMessage& message) {
@@ -60,10 +73,14 @@ void TransferProxy::set(const QString& name, const QVariant& value) {
 }
 
 QVariantList TransferProxy::call(const QString& method, const QVariantList& args) {
-    const QDBusMessage reply = m_handle->call(method, args);
+    // A write refused (by the bus at its bound on calls in flight, say) fails the call before
+    // it runs on what the object held before.
     QString error;
     if (!m_handle->checkQueued(&error))
         raiseBusError(error);
+    const QDBusMessage reply = m_handle->call(method, args);
+    // The events the object raised before its reply.
+    m_router->flush();
     if (reply.type() != QDBusMessage::ReplyMessage)
         raiseBusError(reply.errorMessage());
     return reply.arguments();
@@ -123,17 +140,40 @@ QVariant TransferProxy::CheckProxyConnection(const QString& sServer, const QStri
 
 TransferBusFactory::TransferBusFactory() : m_bus(QDBusConnection::sessionBus()) {}
 
-TransferBusFactory::TransferBusFactory(const QDBusConnection& bus) : m_bus(bus) {}
+TransferBusFactory::TransferBusFactory(const QDBusConnection& bus, int maxLive) : m_bus(bus) {
+    if (maxLive > 0)
+        m_slots = std::make_shared<QSemaphore>(maxLive);
+}
 
+// The object is the creating connection's own: it ends when that connection leaves the bus, so
+// no Hold is needed.
 std::unique_ptr<ITransfer> TransferBusFactory::create() {
-    QString error;
-    auto handle =
-        BusObjectHandle::create(m_bus, TransferBus::Service, TransferBus::Interface, &error);
-    if (!handle)
+    if (m_slots)
+        m_slots->acquire();
+    QString error, errorName;
+    auto handle = BusObjectHandle::create(m_bus, TransferBus::Service, TransferBus::Interface,
+                                          &error, &errorName);
+    // A program serving many (a bounded factory) waits for the Transfer program to have room,
+    // as its jobs wait for one another: objects end as their clients let go, leave the bus or
+    // leave them unused.
+    QElapsedTimer waited;
+    waited.start();
+    for (int pause = 50; !handle && m_slots && waited.elapsed() < kRoomWaitMs &&
+                         errorName == QDBusError::errorString(QDBusError::LimitsExceeded);
+         pause = std::min(2 * pause, 1000)) {
+        if (pause == 50)
+            qCInfo(lcTransferProxy) << "waiting for room in the Transfer program:" << error;
+        QThread::msleep(pause);
+        handle = BusObjectHandle::create(m_bus, TransferBus::Service, TransferBus::Interface,
+                                         &error, &errorName);
+    }
+    if (!handle) {
+        if (m_slots)
+            m_slots->release();
         raiseError(VbErr::CantCreate);
-    std::unique_ptr<TransferProxy> proxy(new TransferProxy(std::move(handle)));
+    }
+    std::unique_ptr<TransferProxy> proxy(new TransferProxy(std::move(handle), m_slots));
     if (!proxy->connectEvents())
         raiseError(VbErr::CantCreate);
-    proxy->m_handle->callQueued(QStringLiteral("Hold"));
     return proxy;
 }

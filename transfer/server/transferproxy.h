@@ -3,7 +3,9 @@
 #include "transfer/itransfer.h"
 
 #include <QDBusConnection>
+#include <memory>
 
+class QSemaphore;
 class BusObjectHandle;
 class BusSignalRouter;
 class QDBusMessage;
@@ -11,8 +13,9 @@ class QDBusMessage;
 // A Transfer object served by the Transfer program, as its client holds it. Creating one starts
 // the program through bus activation when needed. Each call blocks until the operation is over
 // and delivers the object's events on the caller's thread, in order, before it returns. Property
-// writes do not wait; a call, or a write before it, that the bus cannot deliver (the program
-// ended) raises VbError 440 in the caller when the call returns.
+// writes do not wait; a call that the bus cannot deliver (the program ended) raises VbError 440
+// in the caller when it returns, and a write the bus or the object refused raises it before the
+// next call is made (so no operation runs without a value its caller set).
 class TransferProxy : public ITransfer {
     Q_OBJECT
 public:
@@ -37,23 +40,29 @@ public:
 
 private:
     friend class TransferBusFactory;
-    explicit TransferProxy(std::unique_ptr<BusObjectHandle> handle);
+    TransferProxy(std::unique_ptr<BusObjectHandle> handle, std::shared_ptr<QSemaphore> freeSlots);
     bool connectEvents();
     void onEvent(const QDBusMessage& message);
     void set(const QString& name, const QVariant& value);
     QVariantList call(const QString& method, const QVariantList& args = {});
 
     std::unique_ptr<BusObjectHandle> m_handle;
-    BusSignalRouter* m_router = nullptr;
+    std::shared_ptr<BusSignalRouter> m_router;
+    std::shared_ptr<QSemaphore> m_slots; // given back when the object is let go of
 };
 
-// Creates Transfer objects in the Transfer program on `bus` (the session bus by default).
+// Creates Transfer objects in the Transfer program on `bus` (the session bus by default). With
+// `maxLive` > 0 at most that many of its objects live at once: create() waits for one to be let
+// go of (a program serving many clients keeps its calls in flight, and its share of the Transfer
+// program's objects, bounded; each object has at most its property writes and one call in
+// flight).
 class TransferBusFactory : public ITransferFactory {
 public:
     TransferBusFactory();
-    explicit TransferBusFactory(const QDBusConnection& bus);
+    explicit TransferBusFactory(const QDBusConnection& bus, int maxLive = 0);
     std::unique_ptr<ITransfer> create() override;
 
 private:
     QDBusConnection m_bus;
+    std::shared_ptr<QSemaphore> m_slots;
 };

@@ -67,7 +67,7 @@ constexpr int kProgressWindowMs = 10;
 } // namespace
 
 TransferServant::TransferServant(ITransferFactory& transfers, QObject* parent)
-    : BusServedObject(parent) {
+    : BusServedObject(parent), m_transfers(transfers) {
     m_progress = new ProgressBatcher(
         kProgressWindowMs,
         [this](quint32 pieces) {
@@ -85,6 +85,7 @@ TransferServant::TransferServant(ITransferFactory& transfers, QObject* parent)
         connect(
             m_transfer, &ITransfer::Uploaded, m_context,
             [this, iface](const QString& f, const QString& g) {
+                m_lastUploaded = g;
                 m_progress->flush();
                 sendSignal(iface, QStringLiteral("Uploaded"), {f, g});
             },
@@ -148,6 +149,34 @@ void TransferServant::release() {
         m_context, [this] { emit finished(); }, Qt::QueuedConnection);
 }
 
+void TransferServant::busLost() {
+    m_lost = true;
+    if (m_transfer)
+        m_transfer->abort();
+}
+
+// On the object's thread, after the upload's call returned: its answer cannot be delivered.
+void TransferServant::deleteUndelivered(const QString& guid) {
+    qCWarning(lcTransferServer) << "bus lost: deleting" << guid
+                                << "from the server, stored for a client that cannot learn it";
+    try {
+        const std::unique_ptr<ITransfer> cleaner = m_transfers.create();
+        connect(cleaner.get(), &ITransfer::Deleted,
+                [](const QString& g) { qCInfo(lcTransferServer) << "deleted" << g; });
+        connect(cleaner.get(), &ITransfer::Error, [guid](int32_t n, const QString& d) {
+            qCWarning(lcTransferServer) << "could not delete" << guid << ":" << n << d;
+        });
+        cleaner->setProxyPassword(m_settings.proxyPassword);
+        cleaner->setProxyUser(m_settings.proxyUser);
+        cleaner->setIsUsingSSL(m_settings.isUsingSSL);
+        cleaner->setSavedGUID(guid);
+        cleaner->setServerPath(m_settings.serverPath);
+        cleaner->DeleteFile();
+    } catch (const VbError& e) {
+        qCWarning(lcTransferServer) << "could not delete" << guid << ":" << e.description;
+    }
+}
+
 void TransferServant::dispatch(const QDBusMessage& msg) {
     // The progress of a call goes out before its answer.
     const auto answer = [this](const QDBusMessage& call, const QVariantList& args = {}) {
@@ -178,7 +207,10 @@ void TransferServant::dispatch(const QDBusMessage& msg) {
         t.DeleteFile();
         answer(msg);
     } else if (signature.isEmpty() && member == QLatin1String("UploadFile")) {
+        m_lastUploaded.clear();
         t.UploadFile();
+        if (!m_lastUploaded.isEmpty() && (m_lost || !bus().isConnected()))
+            deleteUndelivered(m_lastUploaded);
         answer(msg);
     } else if (signature.isEmpty() && member == QLatin1String("DownloadFile")) {
         t.DownloadFile();
@@ -206,17 +238,29 @@ void TransferServant::dispatch(const QDBusMessage& msg) {
 void TransferServant::setProperty(const QDBusMessage& msg) {
     ITransfer& t = *m_transfer;
     const QMetaType text = QMetaType::fromType<QString>();
-    const auto textSetter = [&t](void (ITransfer::*set)(const QString&)) {
-        return [&t, set](const QVariant& v) { (t.*set)(v.toString()); };
+    // What a clean-up needs is kept as well (see deleteUndelivered).
+    const auto textSetter = [&t](void (ITransfer::*set)(const QString&), QString* kept = nullptr) {
+        return [&t, set, kept](const QVariant& v) {
+            (t.*set)(v.toString());
+            if (kept)
+                *kept = v.toString();
+        };
     };
     const QHash<QString, BusProperty> properties = {
-        {QStringLiteral("ProxyUser"), {text, textSetter(&ITransfer::setProxyUser)}},
-        {QStringLiteral("ProxyPassword"), {text, textSetter(&ITransfer::setProxyPassword)}},
+        {QStringLiteral("ProxyUser"),
+         {text, textSetter(&ITransfer::setProxyUser, &m_settings.proxyUser)}},
+        {QStringLiteral("ProxyPassword"),
+         {text, textSetter(&ITransfer::setProxyPassword, &m_settings.proxyPassword)}},
         {QStringLiteral("FileName"), {text, textSetter(&ITransfer::setFileName)}},
-        {QStringLiteral("ServerPath"), {text, textSetter(&ITransfer::setServerPath)}},
+        {QStringLiteral("ServerPath"),
+         {text, textSetter(&ITransfer::setServerPath, &m_settings.serverPath)}},
         {QStringLiteral("SavedGUID"), {text, textSetter(&ITransfer::setSavedGUID)}},
         {QStringLiteral("IsUsingSSL"),
-         {QMetaType::fromType<bool>(), [&t](const QVariant& v) { t.setIsUsingSSL(v.toBool()); }}},
+         {QMetaType::fromType<bool>(),
+          [this, &t](const QVariant& v) {
+              t.setIsUsingSSL(v.toBool());
+              m_settings.isUsingSSL = v.toBool();
+          }}},
         {QStringLiteral("ChunkSize"),
          {QMetaType::fromType<int>(), [&t](const QVariant& v) { t.setChunkSize(v.toInt()); }}},
     };

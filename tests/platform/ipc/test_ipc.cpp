@@ -295,6 +295,87 @@ TEST_F(IpcTest, HeldObjectEndsWhenItsHolderLeavesTheBus) {
     }
 }
 
+// An object belongs to its creator: a client that made objects and left without a word (no
+// Hold, no Release) lets go of them, and the server then goes idle; an object its client never
+// calls ends after the unused time, one in use does not.
+TEST_F(IpcTest, ObjectsEndWithTheirCreatorOrWhenNeverUsed) {
+    QMetaObject::invokeMethod(
+        &context, [&] { server->setUnusedMs(400); }, Qt::BlockingQueuedConnection);
+    QString error;
+    auto idle = BusObjectHandle::create(QDBusConnection::sessionBus(), Service, Iface, &error);
+    auto used = BusObjectHandle::create(QDBusConnection::sessionBus(), Service, Iface, &error);
+    ASSERT_TRUE(idle && used) << error.toStdString();
+    EXPECT_EQ(used->call("Count", {1}).arguments().value(0).toInt(), 1);
+    ASSERT_TRUE(waitUntil([&] { return Counter::releasedPaths() == QStringList{idle->path()}; }));
+    QThread::msleep(500);
+    EXPECT_EQ(Counter::releasedPaths(), QStringList{idle->path()});
+    EXPECT_EQ(used->call("Count", {2}).arguments().value(0).toInt(), 2);
+    QMetaObject::invokeMethod(
+        &context, [&] { server->setUnusedMs(0); }, Qt::BlockingQueuedConnection);
+    used.reset();
+    ASSERT_TRUE(waitUntil([&] { return objectCount() == 0; }));
+
+    Counter::released.clear();
+    QProcess creator;
+    creator.start(QStringLiteral(IPC_HOLDER), {Service, Iface, QStringLiteral("--no-hold")});
+    ASSERT_TRUE(creator.waitForFinished(10000));
+    ASSERT_EQ(creator.exitCode(), 0);
+    const QStringList paths =
+        QString::fromUtf8(creator.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(paths.size(), 2);
+    ASSERT_TRUE(waitUntil([&] { return Counter::releasedPaths().size() == 2; }));
+    QStringList released = Counter::releasedPaths();
+    released.sort();
+    EXPECT_EQ(released, paths);
+    ASSERT_TRUE(waitUntil([&] { return idles == 1; }));
+    EXPECT_FALSE(QDBusConnection::sessionBus().interface()->isServiceRegistered(Service));
+}
+
+// Only the creator uses its object: every call of another connection (a method, a property
+// write, Release, Hold) is refused with AccessDenied and does nothing, and introspection shows
+// each client its own objects alone.
+TEST_F(IpcTest, OnlyTheCreatorReachesItsObject) {
+    QString error;
+    auto mine = BusObjectHandle::create(QDBusConnection::sessionBus(), Service, Iface, &error);
+    ASSERT_TRUE(mine) << error.toStdString();
+    QDBusConnection other = QDBusConnection::connectToBus(
+        qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("other"));
+    ASSERT_TRUE(other.isConnected());
+    QDBusMessage set = QDBusMessage::createMethodCall(mine->owner(), mine->path(),
+                                                      "org.freedesktop.DBus.Properties", "Set");
+    set << Iface << QStringLiteral("Name") << QVariant::fromValue(QDBusVariant(QString("evil")));
+    const QList<QDBusMessage> foreign = {
+        QDBusMessage::createMethodCall(mine->owner(), mine->path(), Iface, "Count") << 3,
+        set,
+        QDBusMessage::createMethodCall(mine->owner(), mine->path(), Iface, "Hold"),
+        QDBusMessage::createMethodCall(mine->owner(), mine->path(), Iface, "Release"),
+    };
+    for (const QDBusMessage& call : foreign) {
+        const QDBusMessage answer = other.call(call);
+        EXPECT_EQ(answer.errorName(), QDBusError::errorString(QDBusError::AccessDenied))
+            << call.member().toStdString();
+    }
+    const auto listed = [&](const QDBusConnection& bus, const QString& path) {
+        const QDBusMessage reply = bus.call(QDBusMessage::createMethodCall(
+            Service, path, "org.freedesktop.DBus.Introspectable", "Introspect"));
+        return reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().value(0).toString()
+                                                          : reply.errorName();
+    };
+    const QString node = QStringLiteral("<node name=\"%1\"/>").arg(mine->path().section('/', -1));
+    EXPECT_TRUE(listed(QDBusConnection::sessionBus(), "/objects").contains(node));
+    EXPECT_FALSE(listed(other, "/objects").contains("<node name=")) << "another's object listed";
+    EXPECT_TRUE(listed(QDBusConnection::sessionBus(), mine->path()).contains(Iface));
+    EXPECT_EQ(listed(other, mine->path()), QDBusError::errorString(QDBusError::UnknownObject));
+
+    // Nothing of it reached the object: it still answers its creator, unwritten.
+    EXPECT_EQ(mine->call("Count", {2}).arguments().value(0).toInt(), 2);
+    EXPECT_TRUE(Counter::releasedPaths().isEmpty());
+    QMutexLocker lock(&Counter::mutex);
+    EXPECT_TRUE(Counter::written.isEmpty()) << Counter::written.join(' ').toStdString();
+    lock.unlock();
+    QDBusConnection::disconnectFromBus(QStringLiteral("other"));
+}
+
 // Steps taken on a busy thread go out as one count when that thread flushes; a lone step goes
 // out by itself once its window closes. No step is lost or counted twice.
 TEST(ProgressBatcherTest, GathersStepsIntoCountsAndSendsEachOnce) {
