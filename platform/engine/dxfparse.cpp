@@ -74,7 +74,8 @@ struct Record {
     }
 };
 
-// Reads pairs in order from a record.
+// Reads pairs in order from a record. Two takes in one expression go in braces, which fix
+// their order.
 class Cursor {
 public:
     explicit Cursor(const Record& r) : m_r(r) {}
@@ -983,18 +984,18 @@ private:
                         break;
                     const int type = int(c.take(72));
                     if (type == 1) {
-                        const QPointF a(c.take(10), c.take(20));
-                        const QPointF b(c.take(11), c.take(21));
+                        const QPointF a{c.take(10), c.take(20)};
+                        const QPointF b{c.take(11), c.take(21)};
                         if (first)
                             path.moveTo(a);
                         else
                             path.lineTo(a);
                         path.lineTo(b);
                     } else if (type == 2 || type == 3) {
-                        const QPointF centre(c.take(10), c.take(20));
+                        const QPointF centre{c.take(10), c.take(20)};
                         QPointF major(1, 0);
                         if (type == 3)
-                            major = QPointF(c.take(11), c.take(21));
+                            major = QPointF{c.take(11), c.take(21)};
                         const double radius = c.take(40);
                         double a1 = std::fmod(c.take(50), 360.0) * kDeg;
                         double a2 = std::fmod(c.take(51), 360.0) * kDeg;
@@ -1030,7 +1031,7 @@ private:
                         for (int k = 0; k < nk && c.code() == 40; ++k)
                             knots << c.take(40);
                         for (int k = 0; k < nc && c.code() == 10; ++k) {
-                            control << QPointF(c.take(10), c.take(20));
+                            control << QPointF{c.take(10), c.take(20)};
                             if (c.code() == 42)
                                 weights << c.take(42);
                         }
@@ -1038,7 +1039,7 @@ private:
                         if (c.code() == 97) {
                             const int nf = c.count(97);
                             for (int k = 0; k < nf && c.code() == 11; ++k)
-                                fit << QPointF(c.take(11), c.take(21));
+                                fit << QPointF{c.take(11), c.take(21)};
                             for (int code : {12, 22, 13, 23})
                                 c.take(code);
                         }
@@ -1078,8 +1079,8 @@ private:
             } else if (code == 53) {
                 PatternLine line;
                 line.angle = c.take(53);
-                line.base = QPointF(c.take(43), c.take(44));
-                line.offset = QPointF(c.take(45), c.take(46));
+                line.base = QPointF{c.take(43), c.take(44)};
+                line.offset = QPointF{c.take(45), c.take(46)};
                 const int n = c.count(79);
                 for (int i = 0; i < n && c.code() == 49; ++i)
                     line.dashes << c.take(49);
