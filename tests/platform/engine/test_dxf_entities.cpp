@@ -6,6 +6,7 @@
 #include "platform/engine/dxfdrawing.h"
 #include "platform/engine/enginereaders.h"
 
+#include <QDir>
 #include <QFile>
 #include <cmath>
 
@@ -333,4 +334,95 @@ TEST_F(DxfEntities, DrawnAsTheirAuthorsMeantThem) {
         ASSERT_TRUE(page);
         c.check(*page, engine::dxf::itemsOf(*page));
     }
+}
+
+TEST_F(DxfEntities, ReferencesAndFontsAreReportedBesideTheDrawing) {
+    // Two xref blocks (one up a folder, with backslashes), a plain block, and three text
+    // styles: a shape font lying beside the drawing, one that is nowhere, one named twice.
+    const QByteArray tables =
+        pairs("0|SECTION|2|TABLES|0|TABLE|2|STYLE|70|3|0|STYLE|2|NOTES|70|0|40|0|41|1|3|romans|4||"
+              "0|STYLE|2|TITLE|70|0|40|0|41|1|3|missing.shx|4||0|STYLE|2|AGAIN|70|0|40|0|41|1|3|"
+              "romans.shx|4||0|ENDTAB|0|ENDSEC");
+    const QByteArray blocks = pairs(
+        "0|SECTION|2|BLOCKS|0|BLOCK|8|0|2|TB|70|4|10|0|20|0|3|TB|1|..\\xrefs\\Title Block.dxf|"
+        "0|ENDBLK|0|BLOCK|8|0|2|GRID|70|12|10|0|20|0|3|GRID|1|Grid.dxf|0|ENDBLK|"
+        "0|BLOCK|8|0|2|LOCAL|70|0|10|0|20|0|3|LOCAL|1|NotAReference.dxf|0|ENDBLK|0|ENDSEC");
+    const QByteArray entities =
+        pairs("0|SECTION|2|ENTITIES|0|INSERT|8|0|2|TB|10|0|20|0|0|LINE|8|0|10|0|20|0|11|10|21|10|"
+              "0|ENDSEC|0|EOF");
+    QDir(m_dir.path()).mkdir(QStringLiteral("sheets"));
+    const QString file = path(QStringLiteral("sheets/plan.dxf"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(tables + blocks + entities);
+    f.close();
+    QFile font(path(QStringLiteral("sheets/romans.shx")));
+    ASSERT_TRUE(font.open(QIODevice::WriteOnly));
+    font.close();
+
+    auto doc = open(file);
+    ASSERT_TRUE(doc);
+    QStringList xrefs, fonts;
+    QList<QVariant> actions;
+    QObject::connect(doc.get(), &EngineDocument::XrefPath,
+                     [&](const QString& p, const QVariant& a) { xrefs << p, actions << a; });
+    QObject::connect(doc.get(), &EngineDocument::FontPath,
+                     [&](const QString& p, const QVariant& a) { fonts << p, actions << a; });
+    EXPECT_TRUE(xrefs.isEmpty()); // reported while the document is read, after Open
+    auto contents = doc->Contents();
+    contents->Item(QVariant(false), -1);
+    doc->Contents();
+    EXPECT_EQ(xrefs, (QStringList{path(QStringLiteral("xrefs/Title Block.dxf")),
+                                  path(QStringLiteral("sheets/Grid.dxf"))}));
+    EXPECT_EQ(fonts, (QStringList{path(QStringLiteral("sheets/romans.shx")),
+                                  path(QStringLiteral("sheets/missing.shx"))}));
+    for (const QVariant& a : actions)
+        EXPECT_EQ(a, QVariant(0));
+}
+
+TEST_F(DxfEntities, ABudgetInBytesNotACount) {
+    // 300,000 lines and a polyline of 1,200,000 vertices open whole under the default budget.
+    QByteArray body = "0\nSECTION\n2\nENTITIES\n";
+    for (int i = 0; i < 300000; ++i)
+        body += "0\nLINE\n8\n0\n10\n" + QByteArray::number(i % 1000) + "\n20\n" +
+                QByteArray::number(i / 1000) + "\n11\n" + QByteArray::number(i % 1000 + 0.5) +
+                "\n21\n" + QByteArray::number(i / 1000) + "\n";
+    body += "0\nLWPOLYLINE\n8\n0\n90\n1200000\n70\n0\n";
+    for (int i = 0; i < 1200000; ++i)
+        body += "10\n" + QByteArray::number(i) + "\n20\n" + QByteArray::number(-1 - i % 2) + "\n";
+    body += "0\nENDSEC\n0\nEOF\n";
+    QFile f(path(QStringLiteral("large.dxf")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(body);
+    f.close();
+    {
+        auto doc = open(path(QStringLiteral("large.dxf")));
+        ASSERT_TRUE(doc);
+        auto page = firstPage(doc);
+        const auto items = engine::dxf::itemsOf(*page);
+        ASSERT_EQ(items.size(), 300001);
+        EXPECT_EQ(items.last().kind, QStringLiteral("polyline"));
+        EXPECT_NEAR(items.last().bounds.right(), 1199999, 1e-6);
+        EXPECT_NEAR(engine::dxf::extentOf(*page).bottom(), 299, 1e-9);
+    }
+
+    // Beyond the budget (a setting): refused, the reason in the log, nothing cut.
+    QStringList logged;
+    static QStringList* sink = nullptr;
+    sink = &logged;
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& m) { *sink << m; });
+    qputenv("DOCSTORE_ENGINE_MAX_DXF_BYTES", "20000000");
+    EXPECT_FALSE(open(path(QStringLiteral("large.dxf"))));
+    // Small enough for the file, too big for its insertions: refused as well.
+    ASSERT_TRUE(docfixtures::writeArrayDxf(path(QStringLiteral("array.dxf")), 400, 400));
+    qputenv("DOCSTORE_ENGINE_MAX_DXF_BYTES", "4000000");
+    EXPECT_FALSE(open(path(QStringLiteral("array.dxf"))));
+    qunsetenv("DOCSTORE_ENGINE_MAX_DXF_BYTES");
+    qInstallMessageHandler(previous);
+    ASSERT_EQ(logged.size(), 2);
+    EXPECT_TRUE(logged[0].contains(QStringLiteral("DXF refused"))) << logged[0].toStdString();
+    EXPECT_TRUE(logged[0].contains(QStringLiteral("20000000")));
+    EXPECT_TRUE(logged[1].contains(QStringLiteral("insertions"))) << logged[1].toStdString();
+    EXPECT_TRUE(open(path(QStringLiteral("array.dxf"))));
 }
