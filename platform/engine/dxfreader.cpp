@@ -507,7 +507,8 @@ private:
     }
 
     // A hatch: solid, or its pattern's line families clipped to the boundary, over the part
-    // in view. Lines closer than 3 pixels show as a tone of the colour instead.
+    // in view. Lines closer than 3 pixels, or more than 20,000 of them in all, show as a tone of
+    // the colour instead.
     void drawHatch(QPainter& p, const Entity& e, const QColor& colour, const QRectF& visible,
                    const QTransform& toDrawing, double scale) {
         if (e.index < 0) {
@@ -525,6 +526,7 @@ private:
         tone.setAlpha(90);
         p.save();
         p.setClipPath(e.path, Qt::IntersectClip);
+        double left = 20000;
         for (const PatternLine& l : m_s->drawing->hatches[size_t(e.index)]) {
             const double a = l.angle * M_PI / 180;
             const QPointF u(std::cos(a), std::sin(a)), v(-u.y(), u.x());
@@ -541,7 +543,8 @@ private:
             }
             const double n0 = std::ceil(std::min(vmin / dv, vmax / dv));
             const double n1 = std::floor(std::max(vmin / dv, vmax / dv));
-            if (!(std::abs(dv) * scale >= 3) || !(n1 - n0 < 20000) || !std::isfinite(n0)) {
+            left -= n1 - n0 + 1;
+            if (!(std::abs(dv) * scale >= 3) || !(left >= 0) || !std::isfinite(n0)) {
                 p.fillPath(e.path, tone);
                 break;
             }
