@@ -1,18 +1,3 @@
-// DXF drawings through dxflib: the model space's entities kept in an entity store of our own
-// and drawn as vectors; block insertions expanded while drawing, at most 16 deep and 2,000,000
-// drawn entities in all; the drawing's layer table as the engine's layers. Drawing units are
-// y-up (DirectionY True); the media box is the extent of the entities read.
-#include "platform/engine/enginereaders.h"
-
-#include <QFontMetricsF>
-#include <QHash>
-#include <QPainter>
-#include <QPainterPath>
-#include <cmath>
-#include <dl_creationadapter.h>
-#include <dl_dxf.h>
-#include <sstream>
-
 // DXF drawings: the header and the tables (layers, line types, text styles) through dxflib,
 // the blocks and entities through our own reader (dxfparse.cpp) into an entity store, drawn
 // as vectors. Block insertions are expanded once, when the drawing is opened, into a flat list
