@@ -380,6 +380,37 @@ TEST_F(DxfEntities, ReferencesAndFontsAreReportedBesideTheDrawing) {
         EXPECT_EQ(a, QVariant(0));
 }
 
+TEST_F(DxfEntities, TablesAreGuardedForDxflibEntitiesAreNot) {
+    const QByteArray line =
+        pairs("0|SECTION|2|ENTITIES|0|LINE|8|0|10|0|20|0|11|5|21|5|0|ENDSEC|0|EOF");
+    const QByteArray longLine = QByteArray(2000, 'x');
+    const struct {
+        QByteArray bytes;
+        bool opens;
+    } cases[] = {
+        // dxflib reads the header and tables: a line it cannot hold, or a count it would size
+        // an array from, refuses the file.
+        {"0\nSECTION\n2\nHEADER\n999\n" + longLine + "\n0\nENDSEC\n" + line, false},
+        {pairs("0|SECTION|2|TABLES|0|TABLE|2|LTYPE|0|LTYPE|2|D|73|999999999|0|ENDTAB|0|ENDSEC") +
+             line,
+         false},
+        // The entities are ours to read: a long text and a large count are no harm.
+        {pairs("0|SECTION|2|ENTITIES|0|TEXT|8|0|10|0|20|0|40|1|1") + longLine + "\n" +
+             pairs("0|LWPOLYLINE|8|0|90|999999999|10|0|20|0|10|1|20|1|0|ENDSEC|0|EOF"),
+         true},
+    };
+    for (const auto& c : cases) {
+        QFile f(path(QStringLiteral("guard.dxf")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        auto doc = open(path(QStringLiteral("guard.dxf")));
+        ASSERT_EQ(bool(doc), c.opens) << c.bytes.left(60).toStdString();
+        if (doc)
+            EXPECT_EQ(engine::dxf::itemsOf(*firstPage(doc)).size(), 2);
+    }
+}
+
 TEST_F(DxfEntities, ABudgetInBytesNotACount) {
     // 300,000 lines and a polyline of 1,200,000 vertices open whole under the default budget.
     QByteArray body = "0\nSECTION\n2\nENTITIES\n";
