@@ -14,6 +14,7 @@
 #include <vector>
 
 class EnginePage;
+class QFontMetricsF;
 
 namespace engine::dxf {
 
@@ -141,8 +142,10 @@ bool readEntities(const QByteArray& bytes, qsizetype from, Drawing& d, qint64 bu
 QString plainMText(const QString& raw);
 // TEXT's control codes (%%d, %%c, %%p, %%u, %%o, %%%) resolved.
 QString plainText(const QString& raw);
-// The width of text at a height (drawing units) and width factor, as it is drawn.
-double textWidth(const QString& text, double height, double widthFactor);
+// The width of text at a height (drawing units) and width factor, as it is drawn, measured by
+// metrics of the text face at 1000 pixels to the em (without: an estimate).
+double textWidth(const QFontMetricsF* metrics, const QString& text, double height,
+                 double widthFactor);
 
 // What a DXF page holds, for tests and the fuzz target's invariants: the drawing's extent in
 // drawing units (null for a page of another kind), and each drawn item's kind ("line",

@@ -246,20 +246,20 @@ struct Vertex {
     double bulge = 0, w0 = 0, w1 = 0;
 };
 
-QFontMetricsF* metrics() {
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return nullptr;
-    static QFontMetricsF* m = [] {
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPixelSize(1000);
-        return new QFontMetricsF(font);
-    }();
-    return m;
+// The face texts are measured and drawn in, at 1000 pixels to the em. Made for each reading,
+// so that nothing outlives the application whose font database it uses.
+QFont textFont() {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(1000);
+    return font;
 }
 
 class Parser {
 public:
-    Parser(Drawing& d, qint64 budget) : m_d(d), m_budget(budget) {}
+    Parser(Drawing& d, qint64 budget) : m_d(d), m_budget(budget) {
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            m_metrics.emplace(textFont());
+    }
 
     bool run(const QByteArray& bytes, qsizetype from) {
         qsizetype pos = from;
@@ -802,7 +802,7 @@ private:
         const int h = r.integer(72), v = r.integer(attrib ? 74 : 73);
         const QPointF ins = r.point(10);
         QPointF start = ins;
-        line.width = textWidth(line.text, line.height, line.widthFactor);
+        line.width = measure(line.text, line.height, line.widthFactor);
         if ((h == 3 || h == 5) && r.has(11)) {
             // Aligned (the height follows) or fitted (the width follows) between both points.
             const QPointF d = r.point(11) - ins;
@@ -864,7 +864,7 @@ private:
             for (const QString& word : para.split(QLatin1Char(' '))) {
                 const QString tryLine =
                     current.isEmpty() ? word : current + QLatin1Char(' ') + word;
-                if (!current.isEmpty() && textWidth(tryLine, height, 1) > width * 1.0001) {
+                if (!current.isEmpty() && measure(tryLine, height, 1) > width * 1.0001) {
                     lines << current;
                     current = word;
                 } else {
@@ -889,7 +889,7 @@ private:
             TextLine line;
             line.text = lines[i];
             line.height = height;
-            line.width = textWidth(line.text, height, 1);
+            line.width = measure(line.text, height, 1);
             const double x = col == 0 ? 0 : col == 1 ? -line.width / 2 : -line.width;
             const double y = top - height - i * spacing;
             line.pos = place.map(QPointF(x, y));
@@ -1115,6 +1115,10 @@ private:
         add(std::move(e), mirrored);
     }
 
+    double measure(const QString& text, double height, double widthFactor) const {
+        return textWidth(m_metrics ? &*m_metrics : nullptr, text, height, widthFactor);
+    }
+
     enum Section { Other, Blocks, Entities };
     enum Sequence { None, Polyline, Attribs };
 
@@ -1129,6 +1133,7 @@ private:
     double m_polyW0 = 0, m_polyW1 = 0;
     std::vector<Vertex> m_vertices;
     std::vector<std::array<int, 4>> m_faces;
+    std::optional<QFontMetricsF> m_metrics;
     QByteArray m_lastLayerName{"\x01"};
     int m_lastLayer = -1;
 };
@@ -1139,8 +1144,7 @@ bool readEntities(const QByteArray& bytes, qsizetype from, Drawing& d, qint64 bu
     return Parser(d, budget).run(bytes, from);
 }
 
-double textWidth(const QString& text, double height, double widthFactor) {
-    QFontMetricsF* m = metrics();
+double textWidth(const QFontMetricsF* m, const QString& text, double height, double widthFactor) {
     const double em = height / 0.73;
     if (!m)
         return 0.6 * em * text.size() * widthFactor;

@@ -405,6 +405,8 @@ private:
         const QRectF visible = toDevice.inverted().mapRect(QRectF(clip).adjusted(-2, -2, 2, 2));
         const double dpi = p.device() ? p.device()->logicalDpiX() : 96;
         const std::vector<QTransform>& transforms = m_s->flat.transforms;
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(1000);
         int currentTf = -1;
         double scale = 1;
         QTransform device;
@@ -482,7 +484,7 @@ private:
                 break;
             }
             case Entity::Text:
-                drawText(p, d.texts[size_t(e.index)], device, penQColor);
+                drawText(p, font, d.texts[size_t(e.index)], device, penQColor);
                 p.setWorldTransform(device);
                 break;
             case Entity::Insert:
@@ -561,8 +563,8 @@ private:
 
     // Texts are placed by the transform but drawn upright: the baseline runs along the
     // transformed text direction, the glyphs are never mirrored.
-    static void drawText(QPainter& p, const TextLine& t, const QTransform& device,
-                         const QColor& colour) {
+    static void drawText(QPainter& p, const QFont& font, const TextLine& t,
+                         const QTransform& device, const QColor& colour) {
         const QPointF anchor = device.map(t.pos);
         const QPointF along =
             device.map(t.pos + QPointF(std::cos(t.angle), std::sin(t.angle))) - anchor;
@@ -570,11 +572,6 @@ private:
         const double pixels = t.height * scale;
         if (!(pixels >= 1) || pixels > 100000)
             return;
-        static const QFont font = [] {
-            QFont f(QStringLiteral("DejaVu Sans"));
-            f.setPixelSize(1000);
-            return f;
-        }();
         const double em = pixels / 0.73 / 1000;
         QTransform tt;
         tt.translate(anchor.x(), anchor.y());
