@@ -79,6 +79,7 @@ struct Entity {
 struct Layer {
     QString name;
     int colour = 7;
+    uint32_t trueColour = 0; // 0x01RRGGBB when the layer sets one (group 420)
     int linetype = kTypeContinuous;
     int16_t weight = kWeightDefault;
     bool defaultVisible = true;

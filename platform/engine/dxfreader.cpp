@@ -51,7 +51,9 @@ public:
         const int colour = attributes.getColor();
         const bool on = !data.off && colour >= 0 && !(data.flags & 1);
         m_d.layerIndex.insert(name, int(m_d.layers.size()));
-        Layer layer{name, std::abs(colour), kTypeContinuous, kWeightDefault, on, on};
+        Layer layer{name, std::abs(colour), 0, kTypeContinuous, kWeightDefault, on, on};
+        if (attributes.getColor24() >= 0)
+            layer.trueColour = 0x01000000u | (uint32_t(attributes.getColor24()) & 0xFFFFFFu);
         const int weight = attributes.getWidth();
         if (weight >= 0 && weight <= 211)
             layer.weight = int16_t(weight);
@@ -203,6 +205,8 @@ private:
         if (aci == kByLayer || aci < 0) {
             if (layer < 0)
                 return in.colour;
+            if (m_d.layers[layer].trueColour)
+                return 0xFF000000u | (m_d.layers[layer].trueColour & 0xFFFFFFu);
             aci = m_d.layers[layer].colour;
         }
         return aci == 7 ? 0 : colourOf(aci).rgba();
@@ -308,7 +312,11 @@ public:
     }
     EngineLayer Layer(int32_t index) override {
         const struct Layer& l = at(index);
-        return EngineLayer{l.name, int32_t(aciColour(l.colour)), l.defaultVisible, l.visible};
+        // A true colour as the COLORREF 0x00BBGGRR.
+        const uint32_t rgb = l.trueColour & 0xFFFFFFu;
+        const uint32_t bgr = l.trueColour ? ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | (rgb >> 16)
+                                          : aciColour(l.colour);
+        return EngineLayer{l.name, int32_t(bgr), l.defaultVisible, l.visible};
     }
     void Show(int32_t index, bool visible) override {
         at(index);

@@ -19,14 +19,16 @@ QByteArray pairs(const char* text) {
     return QByteArray(text).replace('|', '\n') + "\n";
 }
 
-// A drawing with two layers ("0" and "Red": colour 1, line weight 0.50 mm), the line type
+// A drawing with three layers ("0"; "Red": colour 1, line weight 0.50 mm; "Teal": colour 5
+// and the true colour 0x008080), the line type
 // DASHED (5 on, 5 off), $LTSCALE 2, then the blocks and entities given.
 QByteArray drawing(const char* blocks, const char* entities) {
     QByteArray d = pairs("0|SECTION|2|HEADER|9|$LTSCALE|40|2|9|$DIMASZ|40|2|0|ENDSEC");
     d += pairs("0|SECTION|2|TABLES|0|TABLE|2|LTYPE|70|1|0|LTYPE|2|DASHED|70|0|3|__ __|72|65|73|2|"
                "40|10|49|5|74|0|49|-5|74|0|0|ENDTAB");
-    d += pairs("0|TABLE|2|LAYER|70|2|0|LAYER|2|0|70|0|62|7|6|CONTINUOUS|0|LAYER|2|Red|70|0|62|1|6|"
-               "CONTINUOUS|370|50|0|ENDTAB|0|ENDSEC");
+    d += pairs(
+        "0|TABLE|2|LAYER|70|2|0|LAYER|2|0|70|0|62|7|6|CONTINUOUS|0|LAYER|2|Red|70|0|62|1|6|"
+        "CONTINUOUS|370|50|0|LAYER|2|Teal|70|0|62|5|420|32896|6|CONTINUOUS|0|ENDTAB|0|ENDSEC");
     if (*blocks)
         d += pairs("0|SECTION|2|BLOCKS") + pairs(blocks) + pairs("0|ENDSEC");
     d += pairs("0|SECTION|2|ENTITIES") + pairs(entities) + pairs("0|ENDSEC|0|EOF");
@@ -310,9 +312,9 @@ TEST_F(DxfEntities, DrawnAsTheirAuthorsMeantThem) {
         {"by-layer and by-block colours and line weights",
          "0|BLOCK|8|0|2|B|70|0|10|0|20|0|3|B|0|LINE|8|0|62|0|370|-2|10|0|20|0|11|10|21|0|0|ENDBLK",
          "0|LINE|8|Red|10|0|20|5|11|10|21|5|0|INSERT|8|0|62|3|370|100|2|B|10|0|20|0|"
-         "0|INSERT|8|Red|2|B|10|0|20|10",
-         [](EnginePage&, const QList<ItemInfo>& items) {
-             ASSERT_EQ(items.size(), 3);
+         "0|INSERT|8|Red|2|B|10|0|20|10|0|LINE|8|Teal|10|0|20|20|11|10|21|20",
+         [](EnginePage& page, const QList<ItemInfo>& items) {
+             ASSERT_EQ(items.size(), 4);
              EXPECT_EQ(items[0].colour, QColor(Qt::red).rgba());
              EXPECT_EQ(items[0].weight, 50);
              EXPECT_EQ(items[1].colour, QColor(Qt::green).rgba());
@@ -320,6 +322,10 @@ TEST_F(DxfEntities, DrawnAsTheirAuthorsMeantThem) {
              // By block inside an insert on Red that is itself by layer.
              EXPECT_EQ(items[2].colour, QColor(Qt::red).rgba());
              EXPECT_EQ(items[2].weight, 50);
+             // A layer's true colour (0x008080) wins over its colour number, in the layer
+             // table (as 0x00BBGGRR) too.
+             EXPECT_EQ(items[3].colour, qRgb(0, 0x80, 0x80));
+             EXPECT_EQ(page.Layers()->Layer(2).colour, 0x808000);
          }},
     };
     for (const EntityCase& c : cases) {
