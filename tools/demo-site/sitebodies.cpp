@@ -169,10 +169,11 @@ QByteArray dxfBody(const BodySpec& spec) {
         d(0, "LAYER")(2, name)(70, 0.0)(62, double(colour))(6, "CONTINUOUS");
     d(0, "ENDTAB")(0, "ENDSEC");
     // An external reference: a block flagged as such (70 = 4) naming its file beside this one.
-    if (!spec.xref.isEmpty())
-        d(0, "SECTION")(2, "BLOCKS")(0, "BLOCK")(8, "0")(2, "XREF_TITLE")(70, 4.0)(10, 0.0)(20,
-                                                                                            0.0)(
-            30, 0.0)(3, "XREF_TITLE")(1, spec.xref.toLatin1())(0, "ENDBLK")(8, "0")(0, "ENDSEC");
+    if (!spec.xref.isEmpty()) {
+        d(0, "SECTION")(2, "BLOCKS")(0, "BLOCK")(8, "0")(2, "XREF_TITLE")(70, 4.0);
+        d(10, 0.0)(20, 0.0)(30, 0.0)(3, "XREF_TITLE")(1, spec.xref.toLatin1());
+        d(0, "ENDBLK")(8, "0")(0, "ENDSEC");
+    }
     d(0, "SECTION")(2, "ENTITIES");
     if (!spec.xref.isEmpty())
         d(0, "INSERT")(8, "0")(2, "XREF_TITLE")(10, 0.0)(20, 0.0)(30, 0.0);
