@@ -12,7 +12,11 @@
 //   (d) 50 pages of the PDF of (a) printed through the viewer's path (GoToPage, PrintDoc,
 //       NewPage, EndDoc) to a PDF at 300 dpi, against poppler rendering the same pages at
 //       300 dpi. Goal <= 1.5.
-// Usage: bench_engine [--rss FILE PAGES] (the second form is the child of (c)).
+//   (e) a large DXF drawing (dxfbench.cpp): open and first draw at fit, redraw at zoom 20,
+//       against QPainter drawing the same primitives directly. Goal <= 1.5 for the redraw.
+// Usage: bench_engine [--rss FILE PAGES | --dxf] (--rss is the child of (c); --dxf runs (e)
+// alone).
+#include "bench/engine/dxfbench.h"
 #include "platform/gdi/picturebox.h"
 #include "platform/printing/qtprinterobject.h"
 #include "support/docfixtures.h"
@@ -222,6 +226,10 @@ int main(int argc, char** argv) {
         return pageThrough(args[2], args[3].toInt());
 
     QTemporaryDir dir;
+    if (args.size() == 2 && args[1] == QLatin1String("--dxf")) {
+        largeDxf(dir.path());
+        return 0;
+    }
     const QString pdf200 = dir.filePath(QStringLiteral("a4-200.pdf"));
     docfixtures::writeA4Pdf(pdf200, 200);
     pagesOfAPdf(pdf200);
@@ -259,5 +267,6 @@ int main(int argc, char** argv) {
     memory(tif200, 200, tif5, 5, "(c) peak size, 200-page TIFF against 5-page");
 
     printing(pdf200, dir.path());
+    largeDxf(dir.path());
     return 0;
 }

@@ -1,13 +1,23 @@
-// DXF drawings through dxflib: the model space's entities kept in an entity store of our own
-// and drawn as vectors; block insertions expanded while drawing, at most 16 deep and 2,000,000
-// drawn entities in all; the drawing's layer table as the engine's layers. Drawing units are
-// y-up (DirectionY True); the media box is the extent of the entities read.
+// DXF drawings: the header and the tables (layers, line types, text styles) through dxflib,
+// the blocks and entities through our own reader (dxfparse.cpp) into an entity store, drawn
+// as vectors. Block insertions are expanded once, when the drawing is opened, into a flat list
+// of drawn items (at most 16 deep; a block that inserts itself is drawn once). What the store
+// and the list hold is counted against a budget in bytes: a drawing beyond it is refused with
+// the reason in the log, never cut. Drawing units are y-up (DirectionY True); the media box is
+// the drawing's extent scaled so that its longer side is that of an A0 sheet in points, for
+// every drawing whatever its units, so that it arrives at the size of a sheet on the screen,
+// in thumbnails and in print alike.
+#include "platform/engine/dxfdrawing.h"
 #include "platform/engine/enginereaders.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QFontMetricsF>
-#include <QHash>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
+#include <QStandardPaths>
 #include <cmath>
 #include <dl_creationadapter.h>
 #include <dl_dxf.h>
@@ -16,58 +26,23 @@
 namespace engine {
 namespace {
 
+using namespace dxf;
+
 constexpr int kMaxDepth = 16;
-// The fuzz target builds with a smaller cap, so that its inputs reach the cap within the
+// The longer side of an A0 sheet (1189 mm) in points.
+constexpr double kSheetSide = 1189.0 / 25.4 * 72;
+// The fuzz target builds with a smaller budget, so that its inputs reach it within the
 // per-input time its sanitizers leave.
-#ifdef DOCSTORE_DXF_MAX_DRAWN
-constexpr qint64 kMaxDrawn = DOCSTORE_DXF_MAX_DRAWN;
+#ifdef DOCSTORE_DXF_BUDGET
+constexpr qint64 kDefaultBudget = DOCSTORE_DXF_BUDGET;
 #else
-constexpr qint64 kMaxDrawn = 2000000;
+constexpr qint64 kDefaultBudget = qint64(1) << 30;
 #endif
-constexpr int kByBlock = 0;
-constexpr int kByLayer = 256;
 
-struct Entity {
-    enum Kind { Line, Polyline, Circle, Arc, Text, Insert } kind = Line;
-    int layer = -1; // index into the layer list, -1: a layer the table does not list
-    int colour = kByLayer;
-    QPolygonF points; // Line (2), Polyline
-    bool closed = false;
-    QPointF centre; // Circle, Arc; Text and Insert: the insertion point
-    double radius = 0;
-    double angle1 = 0, angle2 = 0; // Arc, degrees counter-clockwise
-    double height = 0, angle = 0;  // Text (angle in radians); Insert (angle in degrees)
-    QString text;
-    int block = -1; // Insert
-    double sx = 1, sy = 1;
-    int cols = 1, rows = 1;
-    double colSpacing = 0, rowSpacing = 0;
-};
-
-struct Block {
-    QPointF base;
-    QList<Entity> entities;
-};
-
-struct Layer {
-    QString name;
-    int colour = 7;
-    bool defaultVisible = true;
-    bool visible = true;
-};
-
-struct Drawing {
-    QList<Layer> layers;
-    QHash<QString, int> layerIndex;
-    QList<Block> blocks;
-    QHash<QString, int> blockIndex;
-    QList<Entity> model;
-};
-
-// Collects what dxflib reads into the drawing.
-class Reader : public DL_CreationAdapter {
+// Reads what dxflib reads well: the header's variables and the tables.
+class TableReader : public DL_CreationAdapter {
 public:
-    explicit Reader(Drawing& d) : m_d(d) {}
+    explicit TableReader(Drawing& d) : m_d(d) {}
 
     void addLayer(const DL_LayerData& data) override {
         const QString name = QString::fromStdString(data.name);
@@ -76,250 +51,255 @@ public:
         const int colour = attributes.getColor();
         const bool on = !data.off && colour >= 0 && !(data.flags & 1);
         m_d.layerIndex.insert(name, int(m_d.layers.size()));
-        m_d.layers << Layer{name, std::abs(colour), on, on};
+        Layer layer{name, std::abs(colour), 0, kTypeContinuous, kWeightDefault, on, on};
+        if (attributes.getColor24() >= 0)
+            layer.trueColour = 0x01000000u | (uint32_t(attributes.getColor24()) & 0xFFFFFFu);
+        const int weight = attributes.getWidth();
+        if (weight >= 0 && weight <= 211)
+            layer.weight = int16_t(weight);
+        m_d.layers << layer;
+        m_layerTypes << QString::fromStdString(attributes.getLinetype()).toUpper();
     }
-    void addBlock(const DL_BlockData& data) override {
-        const QString name = QString::fromStdString(data.name);
-        m_current = int(m_d.blocks.size());
-        m_d.blocks << Block{QPointF(data.bpx, data.bpy), {}};
-        if (!m_d.blockIndex.contains(name))
-            m_d.blockIndex.insert(name, m_current);
+    void addLinetypeDash(double length) override {
+        if (std::isfinite(length))
+            m_dashes << length;
     }
-    void endBlock() override { m_current = -1; }
-
-    void addLine(const DL_LineData& data) override {
-        Entity e = make(Entity::Line);
-        e.points << QPointF(data.x1, data.y1) << QPointF(data.x2, data.y2);
-        add(std::move(e));
-    }
-    void addPolyline(const DL_PolylineData& data) override {
-        m_polyline = make(Entity::Polyline);
-        m_polyline.closed = data.flags & 1;
-        m_inPolyline = true;
-    }
-    void addVertex(const DL_VertexData& data) override {
-        if (m_inPolyline && m_polyline.points.size() < 1000000)
-            m_polyline.points << QPointF(data.x, data.y);
-    }
-    void endEntity() override { finishPolyline(); }
-    void endSequence() override { finishPolyline(); }
-    void addCircle(const DL_CircleData& data) override {
-        Entity e = make(Entity::Circle);
-        e.centre = QPointF(data.cx, data.cy);
-        e.radius = std::abs(data.radius);
-        add(std::move(e));
-    }
-    void addArc(const DL_ArcData& data) override {
-        // Angles are kept within one turn: the sweep is then found in one step, where a file's
-        // angle of 1e18 degrees would otherwise have the bounds and the drawing count turns.
-        if (!std::isfinite(data.angle1) || !std::isfinite(data.angle2))
+    void addLinetype(const DL_LinetypeData& data) override {
+        const QString name = QString::fromStdString(data.name).toUpper();
+        const QList<double> dashes = std::exchange(m_dashes, {});
+        if (name.isEmpty() || m_d.linetypeIndex.contains(name))
             return;
-        Entity e = make(Entity::Arc);
-        e.centre = QPointF(data.cx, data.cy);
-        e.radius = std::abs(data.radius);
-        e.angle1 = withinTurn(data.angle1);
-        e.angle2 = withinTurn(data.angle2);
-        add(std::move(e));
+        m_d.linetypeIndex.insert(name, int(m_d.linetypes.size()));
+        m_d.linetypes << Linetype{name, dashes};
     }
-    static double withinTurn(double degrees) {
-        const double a = std::fmod(degrees, 360.0);
-        return a < 0 ? a + 360.0 : a;
+    void addTextStyle(const DL_StyleData& data) override {
+        for (const std::string& file : {data.primaryFontFile, data.bigFontFile}) {
+            const QString f = QString::fromStdString(file).trimmed();
+            if (!f.isEmpty() && !m_d.fonts.contains(f))
+                m_d.fonts << f;
+        }
     }
-    void addText(const DL_TextData& data) override {
-        Entity e = make(Entity::Text);
-        e.centre = QPointF(data.ipx, data.ipy);
-        e.height = data.height;
-        e.angle = data.angle;
-        e.text = QString::fromStdString(data.text);
-        add(std::move(e));
-    }
-    void addInsert(const DL_InsertData& data) override {
-        Entity e = make(Entity::Insert);
-        e.text = QString::fromStdString(data.name);
-        e.centre = QPointF(data.ipx, data.ipy);
-        e.sx = data.sx;
-        e.sy = data.sy;
-        e.angle = data.angle;
-        e.cols = std::max(1, data.cols);
-        e.rows = std::max(1, data.rows);
-        e.colSpacing = data.colSp;
-        e.rowSpacing = data.rowSp;
-        add(std::move(e));
+    void setVariableDouble(const std::string& key, double value, int) override {
+        if (!std::isfinite(value) || !(value > 0))
+            return;
+        if (key == "$LTSCALE")
+            m_d.ltscale = value;
+        else if (key == "$DIMASZ")
+            m_arrow = value;
+        else if (key == "$DIMSCALE")
+            m_dimScale = value;
+        m_d.arrowSize = m_arrow * m_dimScale;
     }
 
-    // Inserts name their blocks; the names resolve once everything is read.
+    // Layers name their line types; the names resolve once the tables are read.
     void resolve() {
-        auto resolveList = [this](QList<Entity>& list) {
-            for (Entity& e : list)
-                if (e.kind == Entity::Insert)
-                    e.block = m_d.blockIndex.value(e.text, -1);
-        };
-        resolveList(m_d.model);
-        for (Block& b : m_d.blocks)
-            resolveList(b.entities);
+        for (qsizetype i = 0; i < m_d.layers.size(); ++i) {
+            const int t = m_d.linetypeIndex.value(m_layerTypes.value(i), kTypeContinuous);
+            m_d.layers[i].linetype =
+                t >= 0 && m_d.linetypes[t].dashes.size() >= 2 ? t : kTypeContinuous;
+        }
     }
 
 private:
-    Entity make(Entity::Kind kind) {
-        Entity e;
-        e.kind = kind;
-        const QString layer = QString::fromStdString(attributes.getLayer());
-        e.layer = m_d.layerIndex.value(layer, -1);
-        e.colour = attributes.getColor();
-        return e;
-    }
-    void add(Entity e) {
-        // Paper space stays out of the model.
-        if (m_current < 0 && attributes.isInPaperSpace())
-            return;
-        QList<Entity>& list = m_current >= 0 ? m_d.blocks[m_current].entities : m_d.model;
-        if (list.size() < kMaxDrawn)
-            list << std::move(e);
-    }
-    void finishPolyline() {
-        if (!m_inPolyline)
-            return;
-        m_inPolyline = false;
-        if (m_polyline.points.size() >= 2)
-            add(std::move(m_polyline));
-        m_polyline = Entity();
-    }
-
     Drawing& m_d;
-    int m_current = -1;
-    Entity m_polyline;
-    bool m_inPolyline = false;
+    QStringList m_layerTypes;
+    QList<double> m_dashes;
+    double m_arrow = 0.18, m_dimScale = 1;
 };
 
-// The layer of an entity in a block that sits on layer "0", and the colour of one that is by
-// block, come from the insertion.
-struct Inherited {
-    int layer = -1;
-    int colour = 7;
-};
-
-// Walks the model space and the blocks it inserts, in drawing units. The visitor gets each
-// drawable entity with its transform to the drawing, layer and colour index. At most
-// kMaxDrawn entities and insertion copies are visited in all.
-class Walker {
-public:
-    using Visit = std::function<void(const Entity&, const QTransform&, int layer, int colour)>;
-    Walker(const Drawing& d, bool visibleOnly)
-        : m_d(d), m_visibleOnly(visibleOnly), m_zero(d.layerIndex.value(QStringLiteral("0"), -2)) {}
-
-    void walk(const Visit& visit) {
-        m_drawn = 0;
-        m_reported = false;
-        walkList(m_d.model, QTransform(), Inherited{}, 0, visit);
+// Where the blocks and entities start: the first BLOCKS or ENTITIES section.
+qsizetype entitiesStart(const QByteArray& bytes) {
+    qsizetype pos = 0;
+    QByteArray previous[3];
+    qsizetype lineStart[3] = {0, 0, 0};
+    while (pos < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', pos);
+        if (end < 0)
+            end = bytes.size();
+        const QByteArray line = bytes.mid(pos, std::min<qsizetype>(end - pos, 64)).trimmed();
+        // "0" "SECTION" "2" NAME: the pair of lines before the name's code.
+        if ((line == "BLOCKS" || line == "ENTITIES") && previous[2] == "2" &&
+            previous[1] == "SECTION" && previous[0] == "0")
+            return lineStart[0];
+        previous[0] = previous[1];
+        previous[1] = previous[2];
+        previous[2] = line;
+        lineStart[0] = lineStart[1];
+        lineStart[1] = lineStart[2];
+        lineStart[2] = pos;
+        pos = end + 1;
     }
+    return bytes.size();
+}
 
-private:
-    bool hidden(int layer) const {
-        return m_visibleOnly && layer >= 0 && !m_d.layers[layer].visible;
-    }
-    void walkList(const QList<Entity>& list, const QTransform& t, const Inherited& inherited,
-                  int depth, const Visit& visit) {
-        for (const Entity& e : list) {
-            if (m_drawn >= kMaxDrawn) {
-                report("more than 2000000 entities: the rest is skipped");
-                return;
+// The header and tables go to dxflib; what it cannot read safely is refused first: a line of
+// 1024 bytes or more (its reader would stop advancing and never end), and counts from which
+// it sizes arrays before reading them.
+bool dxflibCanRead(const QByteArray& bytes) {
+    constexpr qsizetype kMaxLine = 1000;
+    constexpr int kCountCodes[] = {72, 73, 74, 76, 90, 91, 93, 95, 96, 97, 98};
+    constexpr long long kMaxCount = 1000000;
+    qsizetype pos = 0;
+    QByteArray code;
+    bool isCode = true;
+    while (pos < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', pos);
+        if (end < 0)
+            end = bytes.size();
+        if (end - pos >= kMaxLine)
+            return false;
+        const QByteArray line = bytes.mid(pos, end - pos).trimmed();
+        pos = end + 1;
+        if (isCode) {
+            code = line;
+        } else {
+            bool ok = false;
+            const int c = code.toInt(&ok);
+            if (ok && std::find(std::begin(kCountCodes), std::end(kCountCodes), c) !=
+                          std::end(kCountCodes)) {
+                bool number = false;
+                const long long v = line.toLongLong(&number);
+                if (!number || v > kMaxCount || v < -kMaxCount)
+                    return false;
             }
-            const int layer = (e.layer == m_zero || e.layer < 0) && inherited.layer >= 0
-                                  ? inherited.layer
-                                  : e.layer;
-            if (hidden(layer))
-                continue;
-            int colour = e.colour;
-            if (colour == kByBlock)
-                colour = inherited.colour;
-            else if (colour == kByLayer || colour < 0)
-                colour = layer >= 0 ? m_d.layers[layer].colour : inherited.colour;
-            if (e.kind != Entity::Insert) {
-                ++m_drawn;
-                visit(e, t, layer, colour);
-                continue;
-            }
-            if (e.block < 0)
-                continue;
-            if (depth >= kMaxDepth) {
-                report("block insertions nested more than 16 deep are skipped");
-                continue;
-            }
-            const Block& block = m_d.blocks[e.block];
-            // Every copy counts, drawn or not, so that insertions of insertions stay bounded.
-            for (int r = 0; r < e.rows && m_drawn < kMaxDrawn; ++r)
-                for (int c = 0; c < e.cols && m_drawn < kMaxDrawn; ++c) {
-                    ++m_drawn;
-                    const QTransform local =
-                        QTransform::fromTranslate(-block.base.x(), -block.base.y()) *
-                        QTransform::fromScale(e.sx, e.sy) *
-                        QTransform::fromTranslate(c * e.colSpacing, r * e.rowSpacing) *
-                        QTransform().rotate(e.angle) *
-                        QTransform::fromTranslate(e.centre.x(), e.centre.y());
-                    walkList(block.entities, local * t, Inherited{layer, colour}, depth + 1, visit);
-                }
         }
+        isCode = !isCode;
     }
-    void report(const char* what) {
-        if (!m_reported)
-            qCInfo(lcEngine) << "DXF:" << what;
-        m_reported = true;
-    }
-
-    const Drawing& m_d;
-    bool m_visibleOnly;
-    int m_zero;
-    qint64 m_drawn = 0;
-    bool m_reported = false;
-};
-
-QRectF entityBounds(const Entity& e, const QTransform& t) {
-    switch (e.kind) {
-    case Entity::Line:
-    case Entity::Polyline: {
-        // Point by point: no copy of the list for each of up to millions of entities.
-        double minX = 0, maxX = 0, minY = 0, maxY = 0;
-        for (qsizetype i = 0; i < e.points.size(); ++i) {
-            const QPointF p = t.map(e.points[i]);
-            minX = i == 0 ? p.x() : std::min(minX, p.x());
-            maxX = i == 0 ? p.x() : std::max(maxX, p.x());
-            minY = i == 0 ? p.y() : std::min(minY, p.y());
-            maxY = i == 0 ? p.y() : std::max(maxY, p.y());
-        }
-        return QRectF(QPointF(minX, minY), QPointF(maxX, maxY));
-    }
-    case Entity::Circle:
-        return t.mapRect(
-            QRectF(e.centre.x() - e.radius, e.centre.y() - e.radius, 2 * e.radius, 2 * e.radius));
-    case Entity::Arc: {
-        QPolygonF points;
-        double a2 = e.angle2;
-        while (a2 < e.angle1)
-            a2 += 360;
-        for (double a = e.angle1;; a += std::min(15.0, a2 - a)) {
-            points << e.centre +
-                          QPointF(std::cos(a * M_PI / 180), std::sin(a * M_PI / 180)) * e.radius;
-            if (a >= a2)
-                break;
-        }
-        return t.map(points).boundingRect();
-    }
-    case Entity::Text: {
-        const double width = e.height * 0.6 * e.text.size();
-        QTransform local = QTransform().rotate(e.angle * 180 / M_PI) *
-                           QTransform::fromTranslate(e.centre.x(), e.centre.y());
-        return (local * t).mapRect(QRectF(0, 0, width, e.height));
-    }
-    case Entity::Insert:
-        break;
-    }
-    return {};
+    return true;
 }
 
 QColor colourOf(int index) {
     const uint32_t bgr = aciColour(index);
     return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
 }
+
+// What an insertion hands down to the entities of its block.
+struct Inherited {
+    int layer = -1;
+    uint32_t colour = 0;
+    int16_t weight = kWeightDefault;
+    int linetype = kTypeContinuous;
+};
+
+// Expands the model space and the blocks it inserts into drawn items.
+class Flattener {
+public:
+    Flattener(const Drawing& d, Flat& out, qint64 budget)
+        : m_d(d), m_out(out), m_budget(budget),
+          m_zero(d.layerIndex.value(QStringLiteral("0"), -2)) {}
+
+    bool run() {
+        m_out.transforms.assign(1, QTransform());
+        walk(m_d.model, 0, Inherited{}, 0);
+        return !m_over;
+    }
+    QString reason() const { return m_reason; }
+
+private:
+    uint32_t colourFor(const Entity& e, int layer, const Inherited& in) const {
+        if (e.trueColour)
+            return 0xFF000000u | (e.trueColour & 0xFFFFFFu);
+        int aci = e.colour;
+        if (aci == kByBlock)
+            return in.colour;
+        if (aci == kByLayer || aci < 0) {
+            if (layer < 0)
+                return in.colour;
+            if (m_d.layers[layer].trueColour)
+                return 0xFF000000u | (m_d.layers[layer].trueColour & 0xFFFFFFu);
+            aci = m_d.layers[layer].colour;
+        }
+        return aci == 7 ? 0 : colourOf(aci).rgba();
+    }
+    void walk(const QList<Entity>& list, int tf, const Inherited& in, int depth) {
+        for (const Entity& e : list) {
+            if (m_over)
+                return;
+            const int layer =
+                (e.layer == m_zero || e.layer < 0) && in.layer >= 0 ? in.layer : e.layer;
+            Item item;
+            item.entity = &e;
+            item.transform = tf;
+            item.layer = layer;
+            item.colour = colourFor(e, layer, in);
+            item.weight = e.weight == kWeightByBlock ? in.weight
+                          : e.weight == kWeightByLayer
+                              ? (layer >= 0 ? m_d.layers[layer].weight : in.weight)
+                              : e.weight;
+            item.linetype = e.linetype == kTypeByBlock ? in.linetype
+                            : e.linetype == kTypeByLayer
+                                ? (layer >= 0 ? m_d.layers[layer].linetype : in.linetype)
+                                : e.linetype;
+            if (e.kind != Entity::Insert) {
+                item.bounds = tf == 0 ? e.bounds : m_out.transforms[size_t(tf)].mapRect(e.bounds);
+                if (!std::isfinite(item.bounds.left()) || !std::isfinite(item.bounds.right()) ||
+                    !std::isfinite(item.bounds.top()) || !std::isfinite(item.bounds.bottom()))
+                    continue;
+                // Corner by corner: a point has an empty rectangle, which united() skips.
+                if (!m_out.any)
+                    m_out.extent = item.bounds;
+                m_out.extent.setLeft(std::min(m_out.extent.left(), item.bounds.left()));
+                m_out.extent.setRight(std::max(m_out.extent.right(), item.bounds.right()));
+                m_out.extent.setTop(std::min(m_out.extent.top(), item.bounds.top()));
+                m_out.extent.setBottom(std::max(m_out.extent.bottom(), item.bounds.bottom()));
+                m_out.any = true;
+                m_out.items.push_back(item);
+                charge(sizeof(Item));
+                continue;
+            }
+            const Insert& ins = m_d.inserts[size_t(e.index)];
+            if (ins.block < 0)
+                continue;
+            if (depth >= kMaxDepth) {
+                report("block insertions nested more than 16 deep are not drawn");
+                continue;
+            }
+            if (m_stack.contains(ins.block)) {
+                report("a block that inserts itself is drawn once");
+                continue;
+            }
+            const Block& block = m_d.blocks[ins.block];
+            const Inherited down{layer, item.colour, item.weight, item.linetype};
+            m_stack << ins.block;
+            for (int r = 0; r < ins.rows && !m_over; ++r)
+                for (int c = 0; c < ins.cols && !m_over; ++c) {
+                    const QTransform local =
+                        QTransform::fromTranslate(-block.base.x(), -block.base.y()) *
+                        QTransform::fromScale(ins.sx, ins.sy) *
+                        QTransform::fromTranslate(c * ins.colSpacing, r * ins.rowSpacing) *
+                        QTransform().rotate(ins.angle) *
+                        QTransform::fromTranslate(ins.pos.x(), ins.pos.y()) * ins.mirror;
+                    m_out.transforms.push_back(local * m_out.transforms[size_t(tf)]);
+                    charge(sizeof(QTransform));
+                    walk(block.entities, int(m_out.transforms.size()) - 1, down, depth + 1);
+                }
+            m_stack.removeLast();
+        }
+    }
+    void charge(size_t bytes) {
+        m_used += qint64(bytes);
+        if (m_d.bytes + m_used > m_budget && !m_over) {
+            m_over = true;
+            m_reason =
+                QStringLiteral("its insertions expand beyond the budget of %1 bytes").arg(m_budget);
+        }
+    }
+    void report(const char* what) {
+        if (!m_reported.contains(what))
+            qCInfo(lcEngine) << "DXF:" << what;
+        m_reported << what;
+    }
+
+    const Drawing& m_d;
+    Flat& m_out;
+    qint64 m_budget;
+    int m_zero;
+    qint64 m_used = 0;
+    bool m_over = false;
+    QString m_reason;
+    QList<int> m_stack;
+    QList<const char*> m_reported;
+};
 
 class DxfLayers : public EngineLayerTable {
 public:
@@ -332,7 +312,11 @@ public:
     }
     EngineLayer Layer(int32_t index) override {
         const struct Layer& l = at(index);
-        return EngineLayer{l.name, int32_t(aciColour(l.colour)), l.defaultVisible, l.visible};
+        // A true colour as the COLORREF 0x00BBGGRR.
+        const uint32_t rgb = l.trueColour & 0xFFFFFFu;
+        const uint32_t bgr = l.trueColour ? ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | (rgb >> 16)
+                                          : aciColour(l.colour);
+        return EngineLayer{l.name, int32_t(bgr), l.defaultVisible, l.visible};
     }
     void Show(int32_t index, bool visible) override {
         at(index);
@@ -348,19 +332,65 @@ private:
     std::shared_ptr<Drawing> m_d;
 };
 
+// Everything a page draws from, shared by the pages made of one document.
+struct Store {
+    std::shared_ptr<Drawing> drawing;
+    Flat flat;
+    QTransform toPage; // drawing units to the media box
+    QRectF media;
+};
+
+// A dash pattern for a cosmetic pen of one pixel from a line type's dashes, already in pixels
+// (positive: dash, negative: gap, 0: dot). Returns false for a solid line.
+bool dashPattern(const QList<double>& dashes, double scale, QList<qreal>& pattern, double& offset) {
+    struct Piece {
+        bool dash;
+        double length;
+    };
+    QList<Piece> pieces;
+    double period = 0;
+    for (double d : dashes) {
+        const Piece piece{d >= 0, d == 0 ? 1.0 : std::abs(d) * scale};
+        period += piece.length;
+        if (!pieces.isEmpty() && pieces.last().dash == piece.dash)
+            pieces.last().length += piece.length;
+        else
+            pieces << piece;
+    }
+    // Too fine to see at this scale: drawn solid.
+    if (pieces.size() < 2 || !(period >= 4) || !std::isfinite(period))
+        return false;
+    double shift = 0;
+    if (!pieces.first().dash) {
+        shift = pieces.first().length;
+        pieces << pieces.takeFirst();
+    }
+    if (pieces.size() % 2) {
+        // Begins and ends with a dash: one dash across the pattern's end.
+        shift -= pieces.last().length;
+        pieces.first().length += pieces.takeLast().length;
+    }
+    pattern.clear();
+    for (const Piece& p : pieces)
+        pattern << std::max(p.length, 0.5);
+    offset = std::fmod(period - shift + period, period);
+    return pattern.size() >= 2;
+}
+
 class DxfPage : public EnginePage {
 public:
-    DxfPage(std::shared_ptr<Drawing> d, QRectF extent, std::shared_ptr<DxfLayers> layers)
-        : m_d(std::move(d)), m_extent(extent), m_layers(std::move(layers)) {}
+    DxfPage(std::shared_ptr<Store> s, std::shared_ptr<DxfLayers> layers)
+        : m_s(std::move(s)), m_layers(std::move(layers)) {}
 
-    double MediaMinX() override { return m_extent.left(); }
-    double MediaMaxX() override { return m_extent.right(); }
-    double MediaMinY() override { return m_extent.top(); }
-    double MediaMaxY() override { return m_extent.bottom(); }
+    double MediaMinX() override { return m_s->media.left(); }
+    double MediaMaxX() override { return m_s->media.right(); }
+    double MediaMinY() override { return m_s->media.top(); }
+    double MediaMaxY() override { return m_s->media.bottom(); }
     std::shared_ptr<EngineLayerTable> Layers() override { return m_layers; }
     bool DirectionX() override { return true; }
     bool DirectionY() override { return true; }
     int32_t NodeID() override { return 1; }
+    const Store& store() const { return *m_s; }
 
     void Draw(EngineView& view) override {
         // Colour 7 is the one that shows on the background: black on a light one, white on a
@@ -370,105 +400,264 @@ public:
             qGray(int(back & 0xFF), int((back >> 8) & 0xFF), int((back >> 16) & 0xFF));
         const QColor foreground = backGrey < 128 ? QColor(Qt::white) : QColor(Qt::black);
         paintPage(view, [&](QPainter& p, const QRect& clip, const QTransform& t, bool) {
-            p.setRenderHint(QPainter::Antialiasing, true);
-            p.setBrush(Qt::NoBrush);
-            const QRectF visible = QRectF(clip).adjusted(-2, -2, 2, 2);
-            Walker(*m_d, true).walk([&](const Entity& e, const QTransform& local, int, int colour) {
-                const QTransform device = local * t;
-                if (e.kind != Entity::Text && !device.mapRect(entityBounds(e, QTransform()))
-                                                   .adjusted(-1, -1, 1, 1)
-                                                   .intersects(visible))
-                    return;
-                QPen pen(colour == 7 ? foreground : colourOf(colour), 0);
-                p.setPen(pen);
-                p.setWorldTransform(device);
-                switch (e.kind) {
-                case Entity::Line:
-                    p.drawLine(e.points[0], e.points[1]);
-                    break;
-                case Entity::Polyline:
-                    if (e.closed)
-                        p.drawPolygon(e.points);
-                    else
-                        p.drawPolyline(e.points);
-                    break;
-                case Entity::Circle:
-                    p.drawEllipse(e.centre, e.radius, e.radius);
-                    break;
-                case Entity::Arc: {
-                    double span = e.angle2 - e.angle1;
-                    while (span < 0)
-                        span += 360;
-                    QPainterPath path;
-                    const QRectF box(e.centre.x() - e.radius, e.centre.y() - e.radius, 2 * e.radius,
-                                     2 * e.radius);
-                    // Qt's arcs run counter-clockwise on a y-up page when angles grow the
-                    // other way round, as the y axis points down in its own frame.
-                    path.arcMoveTo(box, -e.angle1);
-                    path.arcTo(box, -e.angle1, -span);
-                    p.drawPath(path);
-                    break;
-                }
-                case Entity::Text:
-                    drawText(p, e, device);
-                    break;
-                case Entity::Insert:
-                    break;
-                }
-            });
+            drawItems(p, clip, m_s->toPage * t, foreground);
         });
     }
 
 private:
-    // Texts are placed by the transform but drawn upright: the baseline runs along the
-    // transformed text direction, the glyphs are never mirrored.
-    static void drawText(QPainter& p, const Entity& e, const QTransform& device) {
-        const QPointF anchor = device.map(e.centre);
-        const QPointF along =
-            device.map(e.centre + QPointF(std::cos(e.angle), std::sin(e.angle))) - anchor;
-        const double scale = std::sqrt(std::abs(device.determinant()));
-        const double pixels = e.height * scale;
-        if (!(pixels >= 1) || pixels > 100000 || e.text.isEmpty())
-            return;
+    void drawItems(QPainter& p, const QRect& clip, const QTransform& toDevice,
+                   const QColor& foreground) {
+        const Drawing& d = *m_s->drawing;
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setBrush(Qt::NoBrush);
+        const QRectF visible = toDevice.inverted().mapRect(QRectF(clip).adjusted(-2, -2, 2, 2));
+        const double dpi = p.device() ? p.device()->logicalDpiX() : 96;
+        const std::vector<QTransform>& transforms = m_s->flat.transforms;
         QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPixelSize(int(std::lround(pixels / 0.73)));
+        font.setPixelSize(1000);
+        int currentTf = -1;
+        double scale = 1;
+        QTransform device;
+        // The pen of the last item, rebuilt only when an item needs another.
+        uint32_t penColour = 1;
+        int penWeight = -100, penType = -100;
+        double penScale = -1;
+        QPen pen;
+        QColor penQColor;
+        for (const Item& item : m_s->flat.items) {
+            const QRectF& b = item.bounds;
+            if (b.left() > visible.right() || b.right() < visible.left() ||
+                b.top() > visible.bottom() || b.bottom() < visible.top())
+                continue;
+            if (item.layer >= 0 && !d.layers[item.layer].visible)
+                continue;
+            const Entity& e = *item.entity;
+            if (item.transform != currentTf) {
+                currentTf = item.transform;
+                device = transforms[size_t(currentTf)] * toDevice;
+                scale = std::sqrt(std::abs(device.determinant()));
+                p.setWorldTransform(device);
+            }
+            const bool dashed =
+                item.linetype >= 0 &&
+                (e.kind == Entity::Line || e.kind == Entity::Polyline || e.kind == Entity::Stroke);
+            const double dashScale = dashed ? scale * d.ltscale * e.ltscale : 0;
+            if (item.colour != penColour || item.weight != penWeight ||
+                (dashed ? item.linetype : -1) != penType || dashScale != penScale) {
+                penColour = item.colour;
+                penWeight = item.weight;
+                penType = dashed ? item.linetype : -1;
+                penScale = dashScale;
+                penQColor = item.colour ? QColor::fromRgba(item.colour) : foreground;
+                const double width =
+                    item.weight > 0 ? std::max(1.0, item.weight / 100.0 / 25.4 * dpi) : 0;
+                pen = QPen(penQColor, width);
+                pen.setCosmetic(true);
+                QList<qreal> pattern;
+                double offset = 0;
+                if (dashed &&
+                    dashPattern(d.linetypes[item.linetype].dashes, dashScale, pattern, offset)) {
+                    const double w = std::max(1.0, width);
+                    for (qreal& v : pattern)
+                        v /= w;
+                    pen.setDashPattern(pattern);
+                    pen.setDashOffset(offset / w);
+                }
+                p.setPen(pen);
+            }
+            switch (e.kind) {
+            case Entity::Line:
+                p.drawLine(e.points[0], e.points[1]);
+                break;
+            case Entity::Polyline:
+                if (e.closed)
+                    p.drawPolygon(e.points);
+                else
+                    p.drawPolyline(e.points);
+                break;
+            case Entity::Stroke:
+                p.drawPath(e.path);
+                break;
+            case Entity::Fill:
+                p.fillPath(e.path, penQColor);
+                break;
+            case Entity::Hatch:
+                drawHatch(p, e, penQColor, visible, transforms[size_t(currentTf)], scale);
+                break;
+            case Entity::Point: {
+                const QPointF at = device.map(e.points[0]);
+                p.setWorldTransform(QTransform());
+                p.fillRect(QRectF(at.x() - 1, at.y() - 1, 2, 2), penQColor);
+                p.setWorldTransform(device);
+                break;
+            }
+            case Entity::Text:
+                drawText(p, font, d.texts[size_t(e.index)], device, penQColor);
+                p.setWorldTransform(device);
+                break;
+            case Entity::Insert:
+                break;
+            }
+        }
+    }
+
+    // A hatch: solid, or its pattern's line families clipped to the boundary, over the part
+    // in view. Lines closer than 3 pixels, or more than 20,000 of them in all, show as a tone of
+    // the colour instead.
+    void drawHatch(QPainter& p, const Entity& e, const QColor& colour, const QRectF& visible,
+                   const QTransform& toDrawing, double scale) {
+        if (e.index < 0) {
+            p.fillPath(e.path, colour);
+            return;
+        }
+        bool invertible = false;
+        const QTransform back = toDrawing.inverted(&invertible);
+        if (!invertible)
+            return;
+        const QRectF area = e.bounds.intersected(back.mapRect(visible));
+        if (!(area.width() > 0) || !(area.height() > 0))
+            return;
+        QColor tone = colour;
+        tone.setAlpha(90);
         p.save();
-        p.setWorldTransform(QTransform());
-        p.translate(anchor);
-        p.rotate(std::atan2(along.y(), along.x()) * 180 / M_PI);
-        p.setFont(font);
-        p.drawText(QPointF(0, 0), e.text);
+        p.setClipPath(e.path, Qt::IntersectClip);
+        double left = 20000;
+        for (const PatternLine& l : m_s->drawing->hatches[size_t(e.index)]) {
+            const double a = l.angle * M_PI / 180;
+            const QPointF u(std::cos(a), std::sin(a)), v(-u.y(), u.x());
+            const double dv = QPointF::dotProduct(l.offset, v);
+            const double du = QPointF::dotProduct(l.offset, u);
+            double vmin = 1e300, vmax = -1e300, umin = 1e300, umax = -1e300;
+            for (const QPointF& c :
+                 {area.topLeft(), area.topRight(), area.bottomLeft(), area.bottomRight()}) {
+                const QPointF r = c - l.base;
+                vmin = std::min(vmin, QPointF::dotProduct(r, v));
+                vmax = std::max(vmax, QPointF::dotProduct(r, v));
+                umin = std::min(umin, QPointF::dotProduct(r, u));
+                umax = std::max(umax, QPointF::dotProduct(r, u));
+            }
+            const double n0 = std::ceil(std::min(vmin / dv, vmax / dv));
+            const double n1 = std::floor(std::max(vmin / dv, vmax / dv));
+            left -= n1 - n0 + 1;
+            if (!(std::abs(dv) * scale >= 3) || !(left >= 0) || !std::isfinite(n0)) {
+                p.fillPath(e.path, tone);
+                break;
+            }
+            QPen pen(colour, 0);
+            pen.setCosmetic(true);
+            QList<qreal> pattern;
+            double phase = 0;
+            const bool dashed = dashPattern(l.dashes, scale, pattern, phase);
+            double period = 0;
+            for (qreal x : pattern)
+                period += x;
+            if (dashed)
+                pen.setDashPattern(pattern);
+            for (double n = n0; n <= n1; ++n) {
+                const QPointF origin = l.base + l.offset * n;
+                const double s0 = umin - n * du, s1 = umax - n * du;
+                if (dashed) {
+                    pen.setDashOffset(std::fmod(phase + s0 * scale, period) +
+                                      (s0 < 0 ? period : 0));
+                    p.setPen(pen);
+                } else if (n == n0) {
+                    p.setPen(pen);
+                }
+                p.drawLine(origin + u * s0, origin + u * s1);
+            }
+        }
         p.restore();
     }
 
-    std::shared_ptr<Drawing> m_d;
-    QRectF m_extent;
+    // Texts are placed by the transform but drawn upright: the baseline runs along the
+    // transformed text direction, the glyphs are never mirrored.
+    static void drawText(QPainter& p, const QFont& font, const TextLine& t,
+                         const QTransform& device, const QColor& colour) {
+        const QPointF anchor = device.map(t.pos);
+        const QPointF along =
+            device.map(t.pos + QPointF(std::cos(t.angle), std::sin(t.angle))) - anchor;
+        const double scale = std::sqrt(std::abs(device.determinant()));
+        const double pixels = t.height * scale;
+        if (!(pixels >= 1) || pixels > 100000)
+            return;
+        const double em = pixels / 0.73 / 1000;
+        QTransform tt;
+        tt.translate(anchor.x(), anchor.y());
+        tt.rotateRadians(std::atan2(along.y(), along.x()));
+        tt.scale(em * t.widthFactor, em);
+        p.setWorldTransform(tt);
+        p.setFont(font);
+        const QPen keep = p.pen();
+        p.setPen(colour);
+        p.drawText(QPointF(0, 0), t.text);
+        p.setPen(keep);
+    }
+
+    std::shared_ptr<Store> m_s;
     std::shared_ptr<DxfLayers> m_layers;
 };
 
 class DxfDocument : public ReaderDocument {
 public:
-    DxfDocument(std::shared_ptr<Drawing> d, QRectF extent)
-        : ReaderDocument(QStringLiteral("EngFilterAutoCAD"), 2), m_d(std::move(d)),
-          m_extent(extent) {
-        if (!m_d->layers.isEmpty())
-            m_layers = std::make_shared<DxfLayers>(m_d);
+    DxfDocument(std::shared_ptr<Store> s, QString folder)
+        : ReaderDocument(QStringLiteral("EngFilterAutoCAD"), 2), m_s(std::move(s)),
+          m_folder(std::move(folder)) {
+        if (!m_s->drawing->layers.isEmpty())
+            m_layers = std::make_shared<DxfLayers>(m_s->drawing);
     }
 
 protected:
     std::shared_ptr<FixedContents> makeContents() override {
-        auto d = m_d;
+        auto s = m_s;
         auto layers = m_layers;
-        const QRectF extent = m_extent;
-        return std::make_shared<FixedContents>(1, [d, extent, layers](int32_t) {
-            return std::make_shared<DxfPage>(d, extent, layers);
-        });
+        QPointer<DxfDocument> self(this);
+        return std::make_shared<FixedContents>(
+            1, [s, layers](int32_t) { return std::make_shared<DxfPage>(s, layers); },
+            [self] {
+                if (self)
+                    self->reportReferences();
+            });
     }
-    void release() override { m_d.reset(); }
+    void release() override { m_s.reset(); }
 
 private:
-    std::shared_ptr<Drawing> m_d;
-    QRectF m_extent;
+    // A path as the file gives it (either slash, relative to the drawing's folder), made whole.
+    QString resolve(const QString& given) const {
+        QString path = given;
+        path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        const bool drive = path.size() >= 2 && path[1] == QLatin1Char(':');
+        if (drive || QDir::isAbsolutePath(path) || m_folder.isEmpty())
+            return path;
+        return QDir::cleanPath(QDir(m_folder).absoluteFilePath(path));
+    }
+    // External references, then the font files of the text styles (a name without a suffix is
+    // a shape font); a font not beside the drawing is looked for among the system's fonts.
+    void reportReferences() {
+        if (!m_s)
+            return;
+        const Drawing& d = *m_s->drawing;
+        for (const QString& xref : d.xrefs)
+            emit XrefPath(resolve(xref), QVariant(0));
+        QStringList seen;
+        for (QString font : d.fonts) {
+            if (QFileInfo(font).suffix().isEmpty())
+                font += QStringLiteral(".shx");
+            QString path = resolve(font);
+            if (!QFileInfo::exists(path)) {
+                const QString system = QStandardPaths::locate(QStandardPaths::FontsLocation,
+                                                              QFileInfo(path).fileName());
+                if (!system.isEmpty())
+                    path = system;
+            }
+            if (seen.contains(path))
+                continue;
+            seen << path;
+            emit FontPath(path, QVariant(0));
+        }
+    }
+
+    std::shared_ptr<Store> m_s;
+    QString m_folder;
     std::shared_ptr<DxfLayers> m_layers;
 };
 
@@ -507,75 +696,95 @@ bool looksLikeDxf(const QByteArray& head) {
     return i + 1 < lines.size() && lines[i] == "0" && lines[i + 1] == "SECTION";
 }
 
-namespace {
+namespace dxf {
 
-// What dxflib cannot read safely is refused before it is parsed: a line of 1024 bytes or more
-// (its reader would stop advancing and never end), and counts in the file (vertices, knots,
-// control and fit points, loops, edges) from which it sizes arrays before reading them.
-bool dxflibCanRead(const QByteArray& bytes) {
-    constexpr qsizetype kMaxLine = 1000;
-    constexpr int kCountCodes[] = {72, 73, 74, 76, 90, 91, 93, 95, 96, 97, 98};
-    constexpr long long kMaxCount = 1000000;
-    qsizetype pos = 0;
-    QByteArray code;
-    bool isCode = true;
-    while (pos < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', pos);
-        if (end < 0)
-            end = bytes.size();
-        if (end - pos >= kMaxLine)
-            return false;
-        const QByteArray line = bytes.mid(pos, end - pos).trimmed();
-        pos = end + 1;
-        if (isCode) {
-            code = line;
-        } else {
-            bool ok = false;
-            const int c = code.toInt(&ok);
-            if (ok && std::find(std::begin(kCountCodes), std::end(kCountCodes), c) !=
-                          std::end(kCountCodes)) {
-                bool number = false;
-                const long long v = line.toLongLong(&number);
-                if (!number || v > kMaxCount || v < -kMaxCount)
-                    return false;
-            }
-        }
-        isCode = !isCode;
-    }
-    return true;
+QRectF extentOf(EnginePage& page) {
+    auto* p = dynamic_cast<DxfPage*>(&page);
+    return p ? p->store().flat.extent : QRectF();
 }
 
-} // namespace
-
-std::shared_ptr<EngineDocument> openDxf(const QByteArray& bytes) {
-    if (!dxflibCanRead(bytes)) {
-        qCInfo(lcEngine) << "DXF refused: a line or a count beyond what the reader can hold";
-        return nullptr;
+QList<ItemInfo> itemsOf(EnginePage& page) {
+    QList<ItemInfo> out;
+    auto* p = dynamic_cast<DxfPage*>(&page);
+    if (!p)
+        return out;
+    static const char* const kinds[] = {"line",  "polyline", "stroke", "fill",
+                                        "hatch", "text",     "point",  "insert"};
+    const Drawing& d = *p->store().drawing;
+    for (const Item& item : p->store().flat.items) {
+        ItemInfo info;
+        info.kind = QLatin1String(kinds[item.entity->kind]);
+        info.bounds = item.bounds;
+        info.colour = item.colour;
+        info.weight = item.weight;
+        if (item.linetype >= 0)
+            info.linetype = d.linetypes[item.linetype].name;
+        if (item.entity->kind == Entity::Text)
+            info.text = d.texts[size_t(item.entity->index)].text;
+        out << info;
     }
+    return out;
+}
+
+} // namespace dxf
+
+qint64 dxfBudget() {
+    bool ok = false;
+    const qint64 v = qEnvironmentVariable("DOCSTORE_ENGINE_MAX_DXF_BYTES").toLongLong(&ok);
+    return ok && v > 0 ? v : kDefaultBudget;
+}
+
+std::shared_ptr<EngineDocument> openDxf(const QByteArray& bytes, const QString& folder) {
+    const qint64 budget = dxfBudget();
+    auto refuse = [](const QString& why) {
+        qCWarning(lcEngine).noquote() << "DXF refused:" << why;
+        return nullptr;
+    };
+    if (bytes.size() > budget)
+        return refuse(QStringLiteral("the file is larger than the budget of %1 bytes").arg(budget));
+    const qsizetype from = entitiesStart(bytes);
+    const QByteArray head = bytes.left(from);
+    if (!dxflibCanRead(head))
+        return refuse(QStringLiteral("a line or a count beyond what the reader can hold"));
     auto d = std::make_shared<Drawing>();
     {
-        Reader reader(*d);
-        std::istringstream stream(std::string(bytes.constData(), size_t(bytes.size())));
+        TableReader reader(*d);
+        std::istringstream stream(std::string(head.constData(), size_t(head.size())));
         DL_Dxf dxf;
         if (!dxf.in(stream, &reader))
             return nullptr;
         reader.resolve();
     }
-    QRectF extent;
-    bool any = false;
-    Walker(*d, false).walk([&](const Entity& e, const QTransform& t, int, int) {
-        const QRectF b = entityBounds(e, t);
-        if (!std::isfinite(b.left()) || !std::isfinite(b.right()) || !std::isfinite(b.top()) ||
-            !std::isfinite(b.bottom()))
-            return;
-        extent = any ? extent.united(b) : b;
-        any = true;
-    });
-    if (!any || !(extent.width() > 0 || extent.height() > 0)) {
+    if (!readEntities(bytes, from, *d, budget))
+        return refuse(
+            QStringLiteral("its entities need more than the budget of %1 bytes").arg(budget));
+    auto resolveBlocks = [&](QList<Entity>& list) {
+        for (const Entity& e : list)
+            if (e.kind == Entity::Insert) {
+                Insert& ins = d->inserts[size_t(e.index)];
+                ins.block = d->blockIndex.value(ins.name, -1);
+            }
+    };
+    resolveBlocks(d->model);
+    for (Block& b : d->blocks)
+        resolveBlocks(b.entities);
+    auto store = std::make_shared<Store>();
+    store->drawing = d;
+    Flattener flattener(*d, store->flat, budget);
+    if (!flattener.run())
+        return refuse(flattener.reason());
+    const QRectF extent = store->flat.extent;
+    if (!store->flat.any || !(extent.width() > 0 || extent.height() > 0)) {
         qCInfo(lcEngine) << "DXF without a drawable entity";
         return nullptr;
     }
-    return std::make_shared<DxfDocument>(std::move(d), extent);
+    const double k = kSheetSide / std::max(extent.width(), extent.height());
+    if (!std::isfinite(k) || !(k > 0))
+        return refuse(QStringLiteral("its extent cannot be scaled to a sheet"));
+    store->toPage =
+        QTransform::fromTranslate(-extent.left(), -extent.top()) * QTransform::fromScale(k, k);
+    store->media = QRectF(0, 0, extent.width() * k, extent.height() * k);
+    return std::make_shared<DxfDocument>(std::move(store), folder);
 }
 
 } // namespace engine

@@ -78,7 +78,12 @@ private:
 std::shared_ptr<EngineDocument> openPdf(const QString& path);
 std::shared_ptr<EngineDocument> openRaster(const QString& path);
 std::shared_ptr<EngineDocument> openCals(const QByteArray& bytes);
-std::shared_ptr<EngineDocument> openDxf(const QByteArray& bytes);
+// folder: the drawing's folder, against which its references and fonts are resolved.
+std::shared_ptr<EngineDocument> openDxf(const QByteArray& bytes, const QString& folder = {});
+// What a DXF drawing's entities and their insertions may hold in memory, in bytes:
+// DOCSTORE_ENGINE_MAX_DXF_BYTES (environment, read at each open), 1 GiB by default. A drawing
+// beyond it is refused, its reason logged.
+qint64 dxfBudget();
 std::shared_ptr<EngineDocument> openSvg(const QByteArray& bytes);
 
 // Content tests on the first bytes of a file.

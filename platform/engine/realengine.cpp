@@ -2,6 +2,7 @@
 #include "platform/engine/enginereaders.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace engine {
 namespace {
@@ -23,7 +24,8 @@ public:
         if (looksLikeCals(head))
             return openCals(file.seek(0) ? file.readAll() : QByteArray());
         if (looksLikeDxf(head))
-            return openDxf(file.seek(0) ? file.readAll() : QByteArray());
+            return openDxf(file.seek(0) ? file.readAll() : QByteArray(),
+                           QFileInfo(path).absolutePath());
         if (looksLikeSvg(head))
             return openSvg(file.seek(0) ? file.readAll() : QByteArray());
         file.close();

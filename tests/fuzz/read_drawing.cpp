@@ -1,8 +1,10 @@
+#include "platform/engine/dxfdrawing.h"
 #include "platform/engine/enginereaders.h"
 #include "platform/gdi/recordingcanvas.h"
 #include "readers.h"
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -30,6 +32,16 @@ void exercise(const std::shared_ptr<EngineDocument>& doc) {
     const double w = page->MediaMaxX() - page->MediaMinX();
     const double h = page->MediaMaxY() - page->MediaMinY();
     fuzzCheck(std::isfinite(w) && std::isfinite(h) && w >= 0 && h >= 0, "a finite media box");
+    // A DXF page's items lie within its extent (to the rounding of its corners).
+    const QRectF extent = engine::dxf::extentOf(*page);
+    const double eps = 1e-9 * (1 + std::max({std::abs(extent.left()), std::abs(extent.right()),
+                                             std::abs(extent.top()), std::abs(extent.bottom())}));
+    for (const engine::dxf::ItemInfo& item : engine::dxf::itemsOf(*page))
+        fuzzCheck(item.bounds.left() >= extent.left() - eps &&
+                      item.bounds.right() <= extent.right() + eps &&
+                      item.bounds.top() >= extent.top() - eps &&
+                      item.bounds.bottom() <= extent.bottom() + eps,
+                  "DXF items within the extent");
     if (auto layers = page->Layers())
         for (int32_t i : layers->indexes()) {
             layers->Layer(i);

@@ -1,6 +1,7 @@
 // The sample store's bodies: one per stored file, each a document its reader opens, each "Size"
 // its body's size, and two runs writing the same bytes.
 #include "docstore_paths.h"
+#include "platform/engine/engine.h"
 #include "tools/demo-site/demosite.h"
 #include "tools/demo-site/sitebodies.h"
 
@@ -143,6 +144,15 @@ TEST_F(DemoSiteBodiesTest, LayeredPlanHasThreeGroupsAndTheSitePlanNamesItsTitleB
     const XmlNode block = named("Title Block.dxf");
     ASSERT_FALSE(plan.isNull() || block.isNull());
     EXPECT_EQ(plan.attribute("XRefID"), block.attribute("ID"));
+    // The drawing itself carries the reference: an xref block that the engine reports, resolved
+    // beside the drawing, where the cache keeps referenced files under their names.
+    auto drawing = realEngine()->newFactory()->Open(QVariant(body(plan)));
+    ASSERT_TRUE(drawing);
+    QStringList xrefs;
+    QObject::connect(drawing.get(), &EngineDocument::XrefPath,
+                     [&](const QString& p, const QVariant&) { xrefs << p; });
+    drawing->Contents();
+    EXPECT_EQ(xrefs, QStringList{QFileInfo(body(plan)).dir().filePath("Title Block.dxf")});
 
     // The open reply of the site plan names the title block as its reference.
     demosite::DemoSite site;

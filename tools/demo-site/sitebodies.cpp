@@ -167,7 +167,16 @@ QByteArray dxfBody(const BodySpec& spec) {
     d(0, "SECTION")(2, "TABLES")(0, "TABLE")(2, "LAYER")(70, double(layers.size()));
     for (const auto& [name, colour] : layers)
         d(0, "LAYER")(2, name)(70, 0.0)(62, double(colour))(6, "CONTINUOUS");
-    d(0, "ENDTAB")(0, "ENDSEC")(0, "SECTION")(2, "ENTITIES");
+    d(0, "ENDTAB")(0, "ENDSEC");
+    // An external reference: a block flagged as such (70 = 4) naming its file beside this one.
+    if (!spec.xref.isEmpty()) {
+        d(0, "SECTION")(2, "BLOCKS")(0, "BLOCK")(8, "0")(2, "XREF_TITLE")(70, 4.0);
+        d(10, 0.0)(20, 0.0)(30, 0.0)(3, "XREF_TITLE")(1, spec.xref.toLatin1());
+        d(0, "ENDBLK")(8, "0")(0, "ENDSEC");
+    }
+    d(0, "SECTION")(2, "ENTITIES");
+    if (!spec.xref.isEmpty())
+        d(0, "INSERT")(8, "0")(2, "XREF_TITLE")(10, 0.0)(20, 0.0)(30, 0.0);
     // Border and title block.
     d.line("0", 0, 0, 420, 0).line("0", 420, 0, 420, 297).line("0", 420, 297, 0, 297);
     d.line("0", 0, 297, 0, 0).line("0", 280, 0, 280, 40).line("0", 280, 40, 420, 40);

@@ -806,6 +806,8 @@ bool writeBodies(const QDir& dir, XmlDocument& folders, VersionSample& sample, Q
         spec.title = file.attribute(QStringLiteral("Title"));
         spec.layered = name == QLatin1String(kLayeredPlan);
         spec.titleBlock = name == QLatin1String(kTitleBlock);
+        if (name == QLatin1String("Site Plan.dxf"))
+            spec.xref = QLatin1String(kTitleBlock);
         const QString path = bodies.filePath(guid);
         if (!writeBody(path, spec)) {
             if (error)

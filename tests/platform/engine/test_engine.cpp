@@ -1,6 +1,7 @@
 #include "docstore_paths.h"
 #include "enginetestsupport.h"
 
+#include "platform/engine/dxfdrawing.h"
 #include "platform/engine/enginereaders.h"
 #include "platform/gdi/recordingcanvas.h"
 
@@ -72,7 +73,8 @@ TEST_F(EngineTest, OpensByContentWithKindPagesAndBoxes) {
          1,
          {0, 300, 0, 200},
          false},
-        {"plan.dxf", writeDxf, true, 2, "EngFilterAutoCAD", 1, {0, 100, 0, 60}, true},
+        // 100 x 60 drawing units arrive as an A0 sheet: 1189 mm = 3370.39 pt wide.
+        {"plan.dxf", writeDxf, true, 2, "EngFilterAutoCAD", 1, {0, 3370.39, 0, 2022.23}, true},
         {"drawing.svg",
          [](auto& p) { return writeSvg(p, 120, 90); },
          true,
@@ -441,11 +443,15 @@ TEST_F(EngineTest, DxfLayersColoursAndUpsideUpDrawing) {
     EXPECT_FALSE(table->Layer(2).defaultVisible);
     EXPECT_FALSE(table->Layer(2).currentVisible);
 
-    // The wrapper's y-up view at scale 4: drawing y = 0 on device row 300, x from 100.
+    // The wrapper's y-up view at scale 4 drawing units: drawing y = 0 on device row 300, x from
+    // 100 (the media box is the drawing from its corner (0, 0) at k points a unit).
+    EXPECT_EQ(engine::dxf::extentOf(*page), QRectF(0, 0, 100, 60));
+    const double k = page->MediaMaxX() / 100;
     PictureBox box(600, 400);
     EngineView view;
     view.Set(QStringLiteral("HDC"), QVariant::fromValue<Canvas*>(&box), 0);
     view.Begin(2);
+    view.Scale(1, 1 / k, 1 / k, 1);
     view.Scale(1, 1, -1, 1);
     view.Scale(1, 4, 4, 4);
     view.Translate(1, 100, 300, 0);
@@ -472,9 +478,12 @@ TEST_F(EngineTest, DxfTextReadsUpright) {
     PictureBox box(300, 300);
     EngineView view;
     view.Set(QStringLiteral("HDC"), QVariant::fromValue<Canvas*>(&box), 0);
+    // The page fitted into 260 pixels, y up, centred.
+    const double s = 260 / std::max(page->MediaMaxX(), page->MediaMaxY());
+    view.Translate(1, -page->MediaMaxX() / 2, -page->MediaMaxY() / 2, 0);
     view.Scale(1, 1, -1, 1);
-    view.Scale(1, 4, 4, 4);
-    view.Translate(1, 20, 280, 0);
+    view.Scale(1, s, s, s);
+    view.Translate(1, 150, 150, 0);
     view.OutputRectangle(0, 0, 0, 300, 300);
     page->Draw(view);
     const QImage image = box.image();
@@ -502,7 +511,7 @@ TEST_F(EngineTest, DxfInsertionsAreBounded) {
     ASSERT_TRUE(docfixtures::writeNestedDxf(path("fine.dxf"), 10));
     auto fine = open(path("fine.dxf"));
     ASSERT_TRUE(fine);
-    EXPECT_NEAR(firstPage(fine)->MediaMaxX(), 19, 1e-9);
+    EXPECT_NEAR(engine::dxf::extentOf(*firstPage(fine)).right(), 19, 1e-9);
 
     // Lines dxflib cannot hold, and counts it would size arrays from, are refused up front.
     for (const QByteArray& body : {QByteArray("0\nSECTION\n2\nENTITIES\n999\n") +
@@ -530,9 +539,10 @@ TEST_F(EngineTest, DxfInsertionsAreBounded) {
     ASSERT_TRUE(docfixtures::writeArrayDxf(path("array.dxf"), 1500, 1500));
     auto array = open(path("array.dxf"));
     ASSERT_TRUE(array);
-    // 2,000,000 of the 2,250,000 copies: rows 0..888 whole, so the extent stops short.
-    EXPECT_LT(firstPage(array)->MediaMaxY(), 2 * 1499 + 1);
-    EXPECT_NEAR(firstPage(array)->MediaMaxX(), 2 * 1499 + 1, 1e-9);
+    // All 2,250,000 copies, none cut.
+    EXPECT_EQ(engine::dxf::itemsOf(*firstPage(array)).size(), 1500 * 1500);
+    EXPECT_NEAR(engine::dxf::extentOf(*firstPage(array)).bottom(), 2 * 1499 + 1, 1e-9);
+    EXPECT_NEAR(engine::dxf::extentOf(*firstPage(array)).right(), 2 * 1499 + 1, 1e-9);
 }
 
 TEST_F(EngineTest, DxfArcAnglesOfManyTurns) {
@@ -548,8 +558,8 @@ TEST_F(EngineTest, DxfArcAnglesOfManyTurns) {
             continue; // whatever sweep that leaves may be empty; returning is what counts
         ASSERT_TRUE(doc) << angles;
         auto page = firstPage(doc);
-        EXPECT_GE(page->MediaMinX(), -10 - 1e-6) << angles;
-        EXPECT_LE(page->MediaMaxX(), 10 + 1e-6) << angles;
+        EXPECT_GE(engine::dxf::extentOf(*page).left(), -10 - 1e-6) << angles;
+        EXPECT_LE(engine::dxf::extentOf(*page).right(), 10 + 1e-6) << angles;
         PictureBox box(64, 64);
         EngineView view;
         view.Set(QStringLiteral("HDC"), QVariant::fromValue<Canvas*>(&box), 0);

@@ -16,6 +16,7 @@
 #include "viewer/model/cls_viewer.h"
 #include "viewer/model/col_markups.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -600,6 +601,18 @@ TEST(ViewerRealEngine, FixturesOpenWithTheirBackgroundsAndCommands) {
          "of 1", false, true, false},
         {"helvetica.pdf", docfixtures::writeHelveticaPdf, 0xFFFFFF, "of 1", false, false, true},
         {"plan.dxf", docfixtures::writeDxf, 0xFFFFFF, "of 1", false, true, false},
+        // An external reference block: the drawing's reference lists under Xrefs.
+        {"site.dxf",
+         [](const QString& p) {
+             QFile f(p);
+             return f.open(QIODevice::WriteOnly) &&
+                    f.write(
+                        QByteArray("0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nTB\n70\n4\n10\n0\n20"
+                                   "\n0\n1\nTitle Block.dxf\n0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2"
+                                   "\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n9\n21\n9\n0"
+                                   "\nENDSEC\n0\nEOF\n")) > 0;
+         },
+         0xFFFFFF, "of 1", false, false, true},
         {"sheet.cal", [](const QString& p) { return docfixtures::writeCals(p, 64, 48); },
          RGB(200, 200, 200), "of 1", false, false, false},
     };

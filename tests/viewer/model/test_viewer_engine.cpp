@@ -68,9 +68,8 @@ TEST(ViewerEngine, DxfDrawnUpright) {
     EXPECT_EQ(viewer.FilterName(), QLatin1String("EngFilterAutoCAD"));
     ASSERT_TRUE(viewer.LayerCollection());
     EXPECT_EQ(viewer.LayerCollection()->size(), 3);
-    // 100 x 60 units fit at 1 around (400,300): y = 60 (the polyline's apex) near the top at
-    // row 270, y = 0 (the red line) at row 330.
-    viewer.ZoomIn(400);
+    // 100 x 60 units arrive as a sheet and fill the 800-pixel width at zoom 1, 8 pixels a unit,
+    // around (400,300): y = 60 (the polyline's apex) at row 60, y = 0 (the red line) at row 540.
     viewer.Draw();
     const QImage image = box.image();
     auto darkNear = [&](int x, int y, bool red) {
@@ -81,7 +80,7 @@ TEST(ViewerEngine, DxfDrawnUpright) {
         }
         return false;
     };
-    EXPECT_TRUE(darkNear(400, 300 - 30 * 4, false));
-    EXPECT_TRUE(darkNear(400, 300 + 30 * 4, true));
-    EXPECT_FALSE(darkNear(400, 300 - 30 * 4, true));
+    EXPECT_TRUE(darkNear(400, 300 - 30 * 8, false));
+    EXPECT_TRUE(darkNear(400, 300 + 30 * 8, true));
+    EXPECT_FALSE(darkNear(400, 300 - 30 * 8, true));
 }
