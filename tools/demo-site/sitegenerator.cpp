@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QJsonDocument>
@@ -834,6 +835,14 @@ bool generate(const QString& dir, QString* error) {
                              {"ServerPath", settings.ServerPath}};
     XmlDocument folders = Generator().build();
     VersionSample sample(folders);
+    // The sample keeps no markups: those saved on an earlier store would attach to the new
+    // files that reuse their ids.
+    if (QFile::exists(d.filePath(QLatin1String(kRedlinesFile))) &&
+        !QFile::remove(d.filePath(QLatin1String(kRedlinesFile)))) {
+        if (error)
+            *error = QStringLiteral("cannot remove ") + d.filePath(QLatin1String(kRedlinesFile));
+        return false;
+    }
     if (!writeBodies(d, folders, sample, error) ||
         !writeThumbnails(d.filePath(QLatin1String(kBodiesFolder)), folders, error))
         return false;
