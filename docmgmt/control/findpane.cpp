@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 using namespace MsgBoxStyle;
 
@@ -501,6 +502,14 @@ QTreeWidgetItem* FindPane::walkNode(const QString& id) const {
     return node;
 }
 
+// Selecting a node scrolls it into view, which opens its closed parent: that must not run the
+// tree's Expand handling, whose listing of the parent would take the walk's next step from the
+// wrong folder. The parent's children are loaded already (the walk came through it).
+void FindPane::selectQuietly(KeyedTree& tree, QTreeWidgetItem* node) {
+    const QSignalBlocker quiet(&tree);
+    tree.setCurrentItem(node);
+}
+
 void FindPane::lvFind_DblClick() {
     m_ctx.page.trap(QStringLiteral(" Private Sub lvFind_DblClick() "), [&] {
         const ListItem selected = lvFind->selectedItem();
@@ -518,7 +527,7 @@ void FindPane::lvFind_DblClick() {
             const QString id = path.left(bar);
             m_pendingFindPath = path.mid(bar + 1);
             QTreeWidgetItem* node = walkNode(id);
-            tree.setCurrentItem(node);
+            selectQuietly(tree, node);
             m_tree.FileTree_NodeClick(node);
             return;
         }
@@ -532,7 +541,7 @@ void FindPane::lvFind_DblClick() {
             return;
         }
         QTreeWidgetItem* node = walkNode(path);
-        tree.setCurrentItem(node);
+        selectQuietly(tree, node);
         m_tree.FileTree_NodeClick(node);
         tree.viewport()->update();
     });

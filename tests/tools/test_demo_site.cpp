@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSet>
 #include <gtest/gtest.h>
@@ -484,6 +485,47 @@ TEST_F(DemoSiteTest, AnUnansweredActionIsReportedAndShown) {
     EXPECT_TRUE(run.events("NotAnswered").isEmpty());
     ASSERT_EQ(run.dumps("status").size(), 1);
     EXPECT_FALSE(run.dumps("status")[0].value("text").toString().contains("not answered"));
+}
+
+// A double click on a find result walks down to the folder that holds it, through folders whose
+// children the store sends as each is opened (the parent a selected node opens is not listed on
+// the way), and a second double click ends in the same folder.
+TEST_F(DemoSiteTest, AFindResultsDoubleClickListsTheFilesFolder) {
+    XmlNode deep;
+    for (const XmlNode& f : storeXml().getElementsByTagName("file")) {
+        int depth = 0;
+        for (XmlNode up = f.parentNode(); !up.isNull() && up.nodeName() == "folder";
+             up = up.parentNode())
+            ++depth;
+        if (depth >= 4) {
+            deep = f;
+            break;
+        }
+    }
+    ASSERT_FALSE(deep.isNull()) << "a file three folders below the root";
+    const QString folderKey = "ID" + deep.parentNode().attribute("ID");
+    const QString name = deep.attribute("Name");
+    const QString dblclick = R"({"gesture": "dblclick", "list": "lvFind", "index": 1})";
+    const QString list = R"({"dump": "list", "list": "FileList"})";
+    const HostRun run = host({R"({"gesture": "click", "key": "ID1"})",
+                              R"({"gesture": "toolbar", "button": "find"})",
+                              QString(R"({"gesture": "find", "text": "%1", "kind": 0})").arg(name),
+                              R"({"gesture": "key", "target": "find", "code": 13})", dblclick, list,
+                              R"({"dump": "find"})", dblclick, list, R"({"dump": "find"})"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.events("Error").isEmpty())
+        << QJsonDocument(run.events("Error").value(0)).toJson().toStdString();
+    const QList<QJsonObject> lists = run.dumps("list");
+    ASSERT_EQ(lists.size(), 2);
+    for (const QJsonObject& listed : lists) {
+        EXPECT_EQ(listed.value("tag").toString(), folderKey);
+        bool found = false;
+        for (const QJsonValue& row : listed.value("rows").toArray())
+            found = found || row.toObject().value("key").toString() == "FI" + deep.attribute("ID");
+        EXPECT_TRUE(found) << name.toStdString();
+    }
+    for (const QJsonObject& find : run.dumps("find"))
+        EXPECT_EQ(find.value("PendingFindPath").toString(), "");
 }
 
 // What goes wrong is visible in the window: a server error the store answers and an error the
