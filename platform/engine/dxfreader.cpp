@@ -369,8 +369,17 @@ public:
         const int backGrey =
             qGray(int(back & 0xFF), int((back >> 8) & 0xFF), int((back >> 16) & 0xFF));
         const QColor foreground = backGrey < 128 ? QColor(Qt::white) : QColor(Qt::black);
+        // On a dark background (a thumbnail's black) the dark colours are lightened, so that
+        // every line shows there as it shows on the light page.
+        const auto shown = [dark = backGrey < 128](QColor c) {
+            if (dark && c.lightnessF() < 0.7)
+                c.setHslF(c.hslHueF(), c.hslSaturationF(), 0.7);
+            return c;
+        };
         paintPage(view, [&](QPainter& p, const QRect& clip, const QTransform& t, bool) {
-            p.setRenderHint(QPainter::Antialiasing, true);
+            // Smoothing halves a thin line's light across two rows: on a dark background the
+            // lines are drawn whole.
+            p.setRenderHint(QPainter::Antialiasing, backGrey >= 128);
             p.setBrush(Qt::NoBrush);
             const QRectF visible = QRectF(clip).adjusted(-2, -2, 2, 2);
             Walker(*m_d, true).walk([&](const Entity& e, const QTransform& local, int, int colour) {
@@ -379,7 +388,7 @@ public:
                                                    .adjusted(-1, -1, 1, 1)
                                                    .intersects(visible))
                     return;
-                QPen pen(colour == 7 ? foreground : colourOf(colour), 0);
+                QPen pen(colour == 7 ? foreground : shown(colourOf(colour)), 0);
                 p.setPen(pen);
                 p.setWorldTransform(device);
                 switch (e.kind) {

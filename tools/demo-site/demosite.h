@@ -48,8 +48,9 @@ bool isSite(const QString& dir);
 
 // The marker's "format": 2 since every stored file has a body in the bodies folder, 3 since the
 // store keeps earlier versions, deleted files and permission entries, 4 since every drawable file
-// has a thumbnail in the bodies folder too.
-inline constexpr int kStoreFormat = 4;
+// has a thumbnail in the bodies folder too, 5 since the drawings' thumbnails show every line on
+// their black.
+inline constexpr int kStoreFormat = 5;
 // The format a store's marker names (0 when it names none or cannot be read).
 int storeFormat(const QString& dir);
 
