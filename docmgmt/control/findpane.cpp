@@ -3,6 +3,7 @@
 #include "docmgmt/control/findpane.h"
 
 #include "docmgmt/control/foldertree.h"
+#include "docmgmt/control/thumbview.h"
 #include "docmgmt/model/itemkeys.h"
 #include "docmgmt/model/replytable.h"
 #include "platform/automation/vbconvert.h"
@@ -304,6 +305,11 @@ void FindPane::DisplayFindUI() {
         cmdCancelFind->setEnabled(false);
         lblFindHelp->setText(m_ctx.GetString(QStringLiteral("DM.SearchHelp")));
         lblSearchFor->setText(m_ctx.GetString(QStringLiteral("DM.SearchFor")));
+        // The two labels keep their 800 twips: a text wider than that gets a smaller font
+        // rather than losing its end ("Search fo").
+        for (QLabel* label : {lblFind, lblSearchFor})
+            label->setFont(
+                captionFont(label->parentWidget()->font(), label->text(), label->size()));
         for (QWidget* widget : pane) {
             widget->show();
             widget->raise();
