@@ -127,6 +127,33 @@ TEST_F(DemoSiteBodiesTest, DrawableFilesHaveAThumbnailUnderTheirTnguid) {
     EXPECT_GE(thumbnails, 50);
 }
 
+// The photos and scans show their file's number and title: dark text on a white band along the
+// bottom edge of each page.
+TEST_F(DemoSiteBodiesTest, PicturesShowTheirNumberAndTitle) {
+    int pictures = 0;
+    for (const XmlNode& f : folders.getElementsByTagName("file")) {
+        const QString type = f.attribute("Type").toLower();
+        if (type != "png" && type != "jpg" && type != "tif")
+            continue;
+        SCOPED_TRACE(f.attribute("Name").toStdString());
+        QImageReader reader(QDir(store.path()).filePath("bodies/" + f.attribute("GUID")));
+        const QImage picture = reader.read();
+        ASSERT_FALSE(picture.isNull());
+        // The band: 36 pixels high, 4 above the bottom edge.
+        int white = 0, dark = 0, all = 0;
+        for (int y = picture.height() - 38; y < picture.height() - 6; ++y)
+            for (int x = 6; x < picture.width() - 6; ++x, ++all) {
+                const int grey = qGray(picture.pixel(x, y));
+                white += grey > 230;
+                dark += grey < 80;
+            }
+        EXPECT_GT(white, all / 2) << "a white band";
+        EXPECT_GT(dark, 100) << "with text on it";
+        ++pictures;
+    }
+    EXPECT_GE(pictures, 10);
+}
+
 TEST_F(DemoSiteBodiesTest, LayeredPlanHasThreeGroupsAndTheSitePlanNamesItsTitleBlock) {
     const XmlNode layered = named("Layered Ground Floor Plan.pdf");
     ASSERT_FALSE(layered.isNull());

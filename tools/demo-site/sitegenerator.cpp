@@ -843,8 +843,13 @@ bool generate(const QString& dir, QString* error) {
             *error = QStringLiteral("cannot remove ") + d.filePath(QLatin1String(kRedlinesFile));
         return false;
     }
-    if (!writeBodies(d, folders, sample, error) ||
-        !writeThumbnails(d.filePath(QLatin1String(kBodiesFolder)), folders, error))
+    // The bodies and thumbnails draw texts (numbers and titles) with a GUI application.
+    if (!withGuiApplication(
+            [&] {
+                return writeBodies(d, folders, sample, error) &&
+                       writeThumbnails(d.filePath(QLatin1String(kBodiesFolder)), folders, error);
+            },
+            error))
         return false;
     // The marker goes last: a store whose writing stopped half-way is not taken for one.
     return write(d, kFoldersFile, folders.xml().toUtf8(), error) &&
