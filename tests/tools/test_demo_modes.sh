@@ -137,5 +137,22 @@ if demo dialogs --viewer-dialogs; then
 fi
 demo viewer --viewer && expect_files demo-viewer.png demo-viewer-dxf.png
 
+# page-host on a display (the VNC platform stands in for one): a dialog no script line answers
+# is the real one; offscreen the same line is cancelled, and a scripted answer is kept on both.
+site=$out/demo-viewer-dialogs
+printf '%s\n' '{"call": "Open", "args": ["sample-plan.pdf", "1"]}' \
+    '{"gesture": "pen", "control": "cmdColour", "do": "click"}' \
+    '{"colour": 65280}' '{"gesture": "pen", "control": "cmdColour", "do": "click"}' >"$out/colour.jsonl"
+QT_QPA_PLATFORM=vnc:port=0 timeout 60 "$build/tools/page-host/page-host" --control viewer \
+    --site "$site" "$out/colour.jsonl" >"$out/colour-display.out" 2>/dev/null || true
+grep -q '"event":"ColourDialog","initial":[0-9]*,"shown":true' "$out/colour-display.out" ||
+    fail "on a display the colour dialog without an answer is not the real one"
+grep -q '"chosen":65280,"event":"ColourDialog"' "$out/colour-display.out" ||
+    fail "on a display a scripted colour is not taken"
+page_host --control viewer --site "$site" "$out/colour.jsonl" >"$out/colour-offscreen.out" 2>/dev/null
+grep -q '"shown"' "$out/colour-offscreen.out" && fail "offscreen a real dialog opened"
+grep -q '"chosen":null,"event":"ColourDialog","initial"' "$out/colour-offscreen.out" ||
+    fail "offscreen the unanswered colour dialog is not cancelled"
+
 ((failures == 0)) || { echo "$failures failures"; exit 1; }
 echo "every mode ran"
