@@ -322,9 +322,11 @@ void ViewerCtrl::SelectRedlinesTool() {
         m_ToolState = ToolState::SelectRedlines;
         setPagePointer(MousePointer::Cross);
         // Straight onto the picture, no repaint: the next repaint draws them again in this mode.
+        // Only the selected markups show their handles.
         PictureBox& box = m_views.Viewer->box();
         for (const std::shared_ptr<cls_MarkUp>& markup : *m_colMarkUps)
-            markup->DrawCornerBoxes(box, m_clsViewer->CurrentPage());
+            if (markup->Selected())
+                markup->DrawCornerBoxes(box, m_clsViewer->CurrentPage());
         m_views.Viewer->update();
         m_NeedToSave = true;
     });
