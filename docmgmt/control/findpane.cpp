@@ -3,6 +3,7 @@
 #include "docmgmt/control/findpane.h"
 
 #include "docmgmt/control/foldertree.h"
+#include "docmgmt/control/thumbview.h"
 #include "docmgmt/model/itemkeys.h"
 #include "docmgmt/model/replytable.h"
 #include "platform/automation/vbconvert.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 using namespace MsgBoxStyle;
 
@@ -303,6 +305,11 @@ void FindPane::DisplayFindUI() {
         cmdCancelFind->setEnabled(false);
         lblFindHelp->setText(m_ctx.GetString(QStringLiteral("DM.SearchHelp")));
         lblSearchFor->setText(m_ctx.GetString(QStringLiteral("DM.SearchFor")));
+        // The two labels keep their 800 twips: a text wider than that gets a smaller font
+        // rather than losing its end ("Search fo").
+        for (QLabel* label : {lblFind, lblSearchFor})
+            label->setFont(
+                captionFont(label->parentWidget()->font(), label->text(), label->size()));
         for (QWidget* widget : pane) {
             widget->show();
             widget->raise();
@@ -501,6 +508,14 @@ QTreeWidgetItem* FindPane::walkNode(const QString& id) const {
     return node;
 }
 
+// Selecting a node scrolls it into view, which opens its closed parent: that must not run the
+// tree's Expand handling, whose listing of the parent would take the walk's next step from the
+// wrong folder. The parent's children are loaded already (the walk came through it).
+void FindPane::selectQuietly(KeyedTree& tree, QTreeWidgetItem* node) {
+    const QSignalBlocker quiet(&tree);
+    tree.setCurrentItem(node);
+}
+
 void FindPane::lvFind_DblClick() {
     m_ctx.page.trap(QStringLiteral(" Private Sub lvFind_DblClick() "), [&] {
         const ListItem selected = lvFind->selectedItem();
@@ -518,7 +533,7 @@ void FindPane::lvFind_DblClick() {
             const QString id = path.left(bar);
             m_pendingFindPath = path.mid(bar + 1);
             QTreeWidgetItem* node = walkNode(id);
-            tree.setCurrentItem(node);
+            selectQuietly(tree, node);
             m_tree.FileTree_NodeClick(node);
             return;
         }
@@ -532,7 +547,7 @@ void FindPane::lvFind_DblClick() {
             return;
         }
         QTreeWidgetItem* node = walkNode(path);
-        tree.setCurrentItem(node);
+        selectQuietly(tree, node);
         m_tree.FileTree_NodeClick(node);
         tree.viewport()->update();
     });

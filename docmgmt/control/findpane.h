@@ -15,6 +15,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class KeyedTree;
 class QTreeWidgetItem;
 class ReplyTable;
 class TreeQueries;
@@ -111,6 +112,7 @@ private:
                            const std::function<XmlDocument()>& results);
     void setIdle();
     QTreeWidgetItem* walkNode(const QString& id) const;
+    static void selectQuietly(KeyedTree& tree, QTreeWidgetItem* node);
     // Whether the file toolbar's "find" button is pressed.
     bool findPressed() const;
 

@@ -322,23 +322,41 @@ void ThumbPane::paintEvent(QPaintEvent* event) {
         m_view.images().prefer(missing);
 }
 
-// A caption on one line, left and vertically centred, clipped to its box. Its layout is made
-// once per text: a page of cells repaints dozens of captions on every scroll step.
+QFont captionFont(const QFont& base, const QString& text, const QSize& box) {
+    // The box is as small as the original's captions: the pane's font, made smaller where the
+    // text would lose its descenders or its last characters, never below 6 pixels.
+    QFont font = base;
+    int pixels = base.pixelSize() > 0 ? base.pixelSize() : QFontMetrics(base).height();
+    for (; pixels > 6; --pixels) {
+        font.setPixelSize(pixels);
+        const QFontMetricsF m(font);
+        if (m.ascent() + m.descent() <= box.height() && m.horizontalAdvance(text) <= box.width())
+            break;
+    }
+    font.setPixelSize(pixels);
+    return font;
+}
+
+// A caption on one line, left and vertically centred, clipped to its box, in a font that fits
+// it whole. Its layout is made once per text: a page of cells repaints dozens of captions on
+// every scroll step.
 void ThumbPane::drawCaption(QPainter& p, const QRect& box, const QString& text) {
     if (m_captions.size() > 8192)
         m_captions.clear();
     auto it = m_captions.find(text);
     if (it == m_captions.end()) {
+        const QFont fitted = captionFont(font(), text, box.size());
         QStaticText laidOut(text);
         laidOut.setTextFormat(Qt::PlainText);
-        laidOut.prepare(QTransform(), font());
-        it = m_captions.insert(text, laidOut);
+        laidOut.prepare(QTransform(), fitted);
+        it = m_captions.insert(text, {laidOut, fitted});
     }
-    const QFontMetricsF metrics(font());
+    const QFontMetricsF metrics(it->font);
     const qreal top = box.top() + (box.height() - (metrics.ascent() + metrics.descent())) / 2;
     p.save();
     p.setClipRect(box, Qt::IntersectClip);
-    p.drawStaticText(QPointF(box.left(), top), *it);
+    p.setFont(it->font);
+    p.drawStaticText(QPointF(box.left(), top), it->text);
     p.restore();
 }
 

@@ -80,6 +80,10 @@ private:
 };
 
 // The pane (ThumbBack) that paints the cells in its visible band.
+// The font a caption is drawn in: base, made smaller until the text fits the box whole (its
+// height from ascent to descent, its width), and never below 6 pixels.
+QFont captionFont(const QFont& base, const QString& text, const QSize& box);
+
 class ThumbPane : public QWidget {
     Q_OBJECT
 public:
@@ -101,7 +105,11 @@ private:
     void drawCaption(QPainter& p, const QRect& box, const QString& text);
 
     ThumbnailView& m_view;
-    QHash<QString, QStaticText> m_captions; // laid out once per caption text and font
+    struct Caption {
+        QStaticText text;
+        QFont font;
+    };
+    QHash<QString, Caption> m_captions; // laid out once per caption text and font
     int m_pressed = 0; // the cell a press began on (its release is the cell's Click)
 };
 

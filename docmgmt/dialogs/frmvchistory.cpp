@@ -91,6 +91,7 @@ void frmVCHistory::buildWindow() {
             [this](int button, int, float x, float y) { lstHistoryItems_MouseUp(button, x, y); });
     w->installEventFilter(this);
     w->onCloseBox = [this] { Unload(); };
+    w->onEscape = [this] { Unload(); }; // a window without a Cancel button: Escape closes it
 }
 
 void frmVCHistory::takeRights() {

@@ -399,16 +399,26 @@ public:
         const int backGrey =
             qGray(int(back & 0xFF), int((back >> 8) & 0xFF), int((back >> 16) & 0xFF));
         const QColor foreground = backGrey < 128 ? QColor(Qt::white) : QColor(Qt::black);
+        // On a dark background (a thumbnail's black) the dark colours are lightened, so that
+        // every line shows there as it shows on the light page.
+        const auto shown = [dark = backGrey < 128](QColor c) {
+            if (dark && c.lightnessF() < 0.7)
+                c.setHslF(c.hslHueF(), c.hslSaturationF(), 0.7);
+            return c;
+        };
         paintPage(view, [&](QPainter& p, const QRect& clip, const QTransform& t, bool) {
-            drawItems(p, clip, m_s->toPage * t, foreground);
+            drawItems(p, clip, m_s->toPage * t, foreground, shown, backGrey < 128);
         });
     }
 
 private:
+    template <typename Shown>
     void drawItems(QPainter& p, const QRect& clip, const QTransform& toDevice,
-                   const QColor& foreground) {
+                   const QColor& foreground, const Shown& shown, bool darkBackground) {
         const Drawing& d = *m_s->drawing;
-        p.setRenderHint(QPainter::Antialiasing, true);
+        // Smoothing halves a thin line's light across two rows: on a dark background the lines
+        // are drawn whole.
+        p.setRenderHint(QPainter::Antialiasing, !darkBackground);
         p.setBrush(Qt::NoBrush);
         const QRectF visible = toDevice.inverted().mapRect(QRectF(clip).adjusted(-2, -2, 2, 2));
         const double dpi = p.device() ? p.device()->logicalDpiX() : 96;
@@ -448,7 +458,7 @@ private:
                 penWeight = item.weight;
                 penType = dashed ? item.linetype : -1;
                 penScale = dashScale;
-                penQColor = item.colour ? QColor::fromRgba(item.colour) : foreground;
+                penQColor = item.colour ? shown(QColor::fromRgba(item.colour)) : foreground;
                 const double width =
                     item.weight > 0 ? std::max(1.0, item.weight / 100.0 / 25.4 * dpi) : 0;
                 pen = QPen(penQColor, width);

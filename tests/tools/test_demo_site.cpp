@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSet>
 #include <gtest/gtest.h>
@@ -108,7 +109,9 @@ TEST_F(DemoSiteTest, LanguageHasEveryKeyTheCodeUses) {
     EXPECT_EQ(language.GetString("DM.RetrievingData"), "Retrieving data...");
     EXPECT_EQ(language.GetString("DM.NotAcc", QString("Plans")), "Plans is not accessible.");
 
-    const QRegularExpression literal(QStringLiteral("\"(DM\\.[A-Za-z0-9_.]*[A-Za-z0-9_])\""));
+    // The control's own keys and the few it borrows from the site's other sections.
+    const QRegularExpression literal(
+        QStringLiteral("\"((?:DM|Server|zorJqSr1)\\.[A-Za-z0-9_.]*[A-Za-z0-9_])\""));
     QSet<QString> keys;
     for (const char* folder : {"docmgmt", "viewer", "layer"}) {
         QDirIterator it(QDir(DOCSTORE_SOURCE_DIR).filePath(folder), {"*.cpp", "*.h"}, QDir::Files,
@@ -404,6 +407,30 @@ TEST_F(DemoSiteTest, VersionControlAndItemRequestsChangeTheStore) {
     EXPECT_EQ(storeXml().documentElement().attribute("ProxyUser"), "0812|0581|");
 }
 
+// The properties' cross-references (action 22) list the files named by "XRefID": the site plan
+// names its title block, found on the web server until its body goes.
+TEST_F(DemoSiteTest, CrossReferencesListTheFilesOfXRefId) {
+    demosite::DemoSite site;
+    ASSERT_TRUE(site.load(store.path()));
+    XmlNode plan, block;
+    for (const XmlNode& f : storeXml().getElementsByTagName("file")) {
+        if (f.attribute("Name") == "Site Plan.dxf")
+            plan = f;
+        if (f.attribute("Name") == "Title Block.dxf")
+            block = f;
+    }
+    ASSERT_FALSE(plan.isNull() || block.isNull());
+    ASSERT_TRUE(plan.attribute("XRefID").split(';').contains(block.attribute("ID")));
+    const QString expected = "<XRefs FileID=\"" + plan.attribute("ID") +
+                             "\"><XrefFile FileName=\"Title Block.dxf\" Status=\"%1\"/></XRefs>";
+    const demosite::Answer found = site.answer(22, "Param1=" + plan.attribute("ID"));
+    ASSERT_TRUE(found.reply);
+    EXPECT_EQ(found.reply->code, 22);
+    EXPECT_EQ(found.reply->data, expected.arg("1"));
+    ASSERT_TRUE(QFile::remove(QDir(store.path()).filePath("bodies/" + block.attribute("GUID"))));
+    EXPECT_EQ(site.answer(22, "Param1=" + plan.attribute("ID")).reply->data, expected.arg("0"));
+}
+
 // A user checks a file of the top folder out without copies and undoes it, against the store,
 // then checks it out again from the version-control toolbar.
 TEST_F(DemoSiteTest, CheckOutAndUndoThroughTheControl) {
@@ -460,6 +487,66 @@ TEST_F(DemoSiteTest, AnUnansweredActionIsReportedAndShown) {
     EXPECT_TRUE(run.events("NotAnswered").isEmpty());
     ASSERT_EQ(run.dumps("status").size(), 1);
     EXPECT_FALSE(run.dumps("status")[0].value("text").toString().contains("not answered"));
+}
+
+// A double click on a find result walks down to the folder that holds it, through folders whose
+// children the store sends as each is opened (the parent a selected node opens is not listed on
+// the way), and a second double click ends in the same folder.
+TEST_F(DemoSiteTest, AFindResultsDoubleClickListsTheFilesFolder) {
+    XmlNode deep;
+    for (const XmlNode& f : storeXml().getElementsByTagName("file")) {
+        int depth = 0;
+        for (XmlNode up = f.parentNode(); !up.isNull() && up.nodeName() == "folder";
+             up = up.parentNode())
+            ++depth;
+        if (depth >= 4) {
+            deep = f;
+            break;
+        }
+    }
+    ASSERT_FALSE(deep.isNull()) << "a file three folders below the root";
+    const QString folderKey = "ID" + deep.parentNode().attribute("ID");
+    const QString name = deep.attribute("Name");
+    const QString dblclick = R"({"gesture": "dblclick", "list": "lvFind", "index": 1})";
+    const QString list = R"({"dump": "list", "list": "FileList"})";
+    const HostRun run = host({R"({"gesture": "click", "key": "ID1"})",
+                              R"({"gesture": "toolbar", "button": "find"})",
+                              QString(R"({"gesture": "find", "text": "%1", "kind": 0})").arg(name),
+                              R"({"gesture": "key", "target": "find", "code": 13})", dblclick, list,
+                              R"({"dump": "find"})", dblclick, list, R"({"dump": "find"})"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.events("Error").isEmpty())
+        << QJsonDocument(run.events("Error").value(0)).toJson().toStdString();
+    const QList<QJsonObject> lists = run.dumps("list");
+    ASSERT_EQ(lists.size(), 2);
+    for (const QJsonObject& listed : lists) {
+        EXPECT_EQ(listed.value("tag").toString(), folderKey);
+        bool found = false;
+        for (const QJsonValue& row : listed.value("rows").toArray())
+            found = found || row.toObject().value("key").toString() == "FI" + deep.attribute("ID");
+        EXPECT_TRUE(found) << name.toStdString();
+    }
+    for (const QJsonObject& find : run.dumps("find"))
+        EXPECT_EQ(find.value("PendingFindPath").toString(), "");
+}
+
+// What goes wrong is visible in the window: a server error the store answers and an error the
+// control reports to its page (action 11) show in the status line.
+TEST_F(DemoSiteTest, ServerErrorsAndReportedErrorsShowInTheStatusLine) {
+    const HostRun run = host(
+        {R"({"call": "mViewerForm_DeleteRedlines", "args": ["<R/>"]})", R"({"dump": "status"})",
+         R"({"call": "ProcessDataFromServer", "args": [35, "<broken"]})", R"({"dump": "status"})"});
+    EXPECT_EQ(run.exitCode, 0);
+    const QList<QJsonObject> status = run.dumps("status");
+    ASSERT_EQ(status.size(), 2);
+    EXPECT_TRUE(status[0].value("text").toString().startsWith("Server error (action 14): "))
+        << status[0].value("text").toString().toStdString();
+    ASSERT_FALSE(run.events("Error").isEmpty());
+    const QJsonObject error = run.events("Error").last();
+    EXPECT_EQ(status[1].value("text").toString(),
+              QString("Error %1: %2")
+                  .arg(error.value("number").toInt())
+                  .arg(error.value("description").toString().trimmed()));
 }
 
 TEST_F(DemoSiteTest, ScreenshotOffscreenWithoutAScript) {

@@ -131,6 +131,33 @@ TEST_F(DemoSiteBodiesTest, DrawableFilesHaveAThumbnailUnderTheirTnguid) {
     EXPECT_GE(thumbnails, 50);
 }
 
+// The photos and scans show their file's number and title: dark text on a white band along the
+// bottom edge of each page.
+TEST_F(DemoSiteBodiesTest, PicturesShowTheirNumberAndTitle) {
+    int pictures = 0;
+    for (const XmlNode& f : folders.getElementsByTagName("file")) {
+        const QString type = f.attribute("Type").toLower();
+        if (type != "png" && type != "jpg" && type != "tif")
+            continue;
+        SCOPED_TRACE(f.attribute("Name").toStdString());
+        QImageReader reader(QDir(store.path()).filePath("bodies/" + f.attribute("GUID")));
+        const QImage picture = reader.read();
+        ASSERT_FALSE(picture.isNull());
+        // The band: 36 pixels high, 4 above the bottom edge.
+        int white = 0, dark = 0, all = 0;
+        for (int y = picture.height() - 38; y < picture.height() - 6; ++y)
+            for (int x = 6; x < picture.width() - 6; ++x, ++all) {
+                const int grey = qGray(picture.pixel(x, y));
+                white += grey > 230;
+                dark += grey < 80;
+            }
+        EXPECT_GT(white, all / 2) << "a white band";
+        EXPECT_GT(dark, 100) << "with text on it";
+        ++pictures;
+    }
+    EXPECT_GE(pictures, 10);
+}
+
 TEST_F(DemoSiteBodiesTest, LayeredPlanHasThreeGroupsAndTheSitePlanNamesItsTitleBlock) {
     const XmlNode layered = named("Layered Ground Floor Plan.pdf");
     ASSERT_FALSE(layered.isNull());
@@ -289,6 +316,69 @@ TEST(DemoSiteProgram, KeepsACurrentStoreAndRewritesAnOlderOne) {
     ASSERT_TRUE(run());
     for (const QString& name : versionFiles)
         EXPECT_TRUE(QFileInfo::exists(QDir(dir.path()).filePath(name))) << name.toStdString();
+}
+
+// demo-site --force writes every file of the store anew: changes and saved markups go, so old
+// markups cannot attach to a new file that reuses an id.
+TEST(DemoSiteProgram, ForceRewritesEveryFileOfTheStore) {
+    QTemporaryDir dir, fresh;
+    ASSERT_TRUE(demosite::generate(dir.path()));
+    ASSERT_TRUE(demosite::generate(fresh.path()));
+    const QDir d(dir.path());
+    auto overwrite = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    const QStringList files = {"folders.xml",     "history.xml",  "deleted.xml",
+                               "permissions.xml", "language.xml", "users.xml"};
+    for (const QString& name : files)
+        ASSERT_TRUE(overwrite(d.filePath(name), "<changed/>"));
+    ASSERT_TRUE(overwrite(d.filePath("redlines.xml"),
+                          "<redlines><file ID=\"3\"><Redline RedlineID=\"1\"/></file></redlines>"));
+    QProcess p;
+    p.start(QStringLiteral(DOCSTORE_BINARY_DIR "/tools/demo-site/demo-site"),
+            {"--force", dir.path()});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    for (const QString& name : files) {
+        QFile a(d.filePath(name)), b(QDir(fresh.path()).filePath(name));
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        EXPECT_EQ(a.readAll(), b.readAll()) << name.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(d.filePath("redlines.xml")));
+}
+
+// --mode, --vc and --admin are kept in the store's page settings until they are given again;
+// a wrong value changes nothing.
+TEST(DemoSiteProgram, PageSettingsAreKeptUntilGivenAgain) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(demosite::generate(dir.path()));
+    auto run = [&](QStringList args) {
+        QProcess p;
+        p.start(QStringLiteral(DOCSTORE_BINARY_DIR "/tools/demo-site/demo-site"),
+                args << dir.path());
+        return p.waitForFinished(60000) ? p.exitCode() : -1;
+    };
+    auto settings = [&] {
+        demosite::DemoSite site;
+        EXPECT_TRUE(site.load(dir.path()));
+        return site.settings();
+    };
+    EXPECT_EQ(settings().VCState, "Yes");
+    EXPECT_FALSE(settings().IsAdmin);
+    ASSERT_EQ(run({"--vc", "no", "--admin", "yes", "--mode", "3"}), 0);
+    EXPECT_EQ(settings().VCState, "No");
+    EXPECT_TRUE(settings().IsAdmin);
+    EXPECT_EQ(settings().Mode, "3");
+    ASSERT_EQ(run({}), 0);
+    EXPECT_EQ(settings().VCState, "No");
+    EXPECT_TRUE(settings().IsAdmin);
+    EXPECT_EQ(run({"--vc", "off"}), 2);
+    EXPECT_EQ(settings().VCState, "No");
+    ASSERT_EQ(run({"--vc", "yes", "--admin", "no"}), 0);
+    EXPECT_EQ(settings().VCState, "Yes");
+    EXPECT_FALSE(settings().IsAdmin);
+    EXPECT_EQ(settings().Mode, "3");
 }
 
 // The benchmark's large PDF: a drawn first sheet, then picture pages up to the asked size.

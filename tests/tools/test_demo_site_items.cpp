@@ -106,6 +106,46 @@ TEST_F(DemoSiteItemsTest, ARefusedItemCarriesAnErrorAndNothingIsDeleted) {
     EXPECT_FALSE(byId(stored(), "file", writable.attribute("ID")).isNull());
 }
 
+// A file another file names as its reference, or one of the page's linked set, and a folder
+// holding one, come back with IsLinked="1" and nothing of the request is deleted.
+TEST_F(DemoSiteItemsTest, LinkedItemsAreNamedAndNotDeleted) {
+    const XmlDocument before = stored();
+    XmlNode titleBlock;
+    for (const XmlNode& f : before.getElementsByTagName("file"))
+        if (f.attribute("Name") == "Title Block.dxf")
+            titleBlock = f;
+    ASSERT_FALSE(titleBlock.isNull());
+    const XmlNode folder = writableLeafFolder(before);
+    ASSERT_FALSE(folder.isNull());
+    const XmlNode loose = folder.firstChildElement("file");
+    const auto remove = [&](const QString& nodes) {
+        const demosite::Answer a =
+            site.answer(1, "Param1=<DeletedNodes>" + nodes + "</DeletedNodes>\r\n");
+        EXPECT_TRUE(a.reply.has_value());
+        return a.reply ? a.reply->data : QString();
+    };
+    const QString byReference = remove(QString("<file ID=\"%1\"/><file ID=\"%2\"/>")
+                                           .arg(loose.attribute("ID"), titleBlock.attribute("ID")));
+    EXPECT_TRUE(byReference.contains(
+        QString("<file ID=\"%1\" Name=\"Title Block.dxf\"").arg(titleBlock.attribute("ID"))));
+    EXPECT_EQ(byReference.count("IsLinked=\"1\""), 1) << byReference.toStdString();
+    EXPECT_FALSE(byId(stored(), "file", titleBlock.attribute("ID")).isNull());
+    EXPECT_FALSE(byId(stored(), "file", loose.attribute("ID")).isNull());
+
+    // Linked by the page (action 15): the file, and the folder that holds it.
+    EXPECT_TRUE(site.answer(15, QString("<LinkedFiles LinkMode=\"0\"><file ID=\"%1\"/>"
+                                        "</LinkedFiles>")
+                                    .arg(loose.attribute("ID")))
+                    .answered);
+    EXPECT_TRUE(
+        remove(QString("<file ID=\"%1\"/>").arg(loose.attribute("ID"))).contains("IsLinked=\"1\""));
+    const QString byFolder = remove(QString("<folder ID=\"%1\"/>").arg(folder.attribute("ID")));
+    EXPECT_TRUE(byFolder.contains(QString("<folder ID=\"%1\"").arg(folder.attribute("ID"))))
+        << byFolder.toStdString();
+    EXPECT_TRUE(byFolder.contains("IsLinked=\"1\""));
+    EXPECT_FALSE(byId(stored(), "folder", folder.attribute("ID")).isNull());
+}
+
 TEST_F(DemoSiteItemsTest, MoveChangesTheParentAndNamesTheReplacedFiles) {
     const XmlDocument before = stored();
     const XmlNode source = writableLeafFolder(before);

@@ -173,6 +173,11 @@ TEST_F(DemoSiteTransfersTest, NewFileIsStoredWithTheBodysSizeAndTheStoresFields)
     EXPECT_EQ(next.reply->data, "RL-G-0009");
     site.answer(5, newFile("2", "other.pdf", GNew, "False"));
     EXPECT_EQ(stored("14").attribute("Number"), "N-1");
+    // The wizard writes the extension in capitals; the store keeps its one spelling, so the
+    // Type column does not show "pdf File" beside "PDF File".
+    site.answer(5,
+                newFile("2", "third.pdf", GNew, "False").replace("Type=\"pdf\"", "Type=\"PDF\""));
+    EXPECT_EQ(stored("15").attribute("Type"), "pdf");
 
     // The store survives a restart.
     demosite::DemoSite again;

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 
 #include <algorithm>
 #include <iterator>
@@ -156,8 +157,18 @@ QString DemoSite::fullLoad() const {
         return level;
     XmlDocument doc;
     doc.loadXML(level);
-    doc.documentElement().setAttribute(QStringLiteral("Mode"), m_settings.Mode);
-    return doc.documentElement().xml();
+    XmlNode root = doc.documentElement();
+    root.setAttribute(QStringLiteral("Mode"), m_settings.Mode);
+    if (m_settings.Mode == QLatin1String("3")) {
+        // The image-link mode links one image: Add is offered while none is linked, Remove
+        // while one is.
+        const bool linked = !linkedFileIds().isEmpty();
+        root.setAttribute(QStringLiteral("CanAddLink"),
+                          linked ? QStringLiteral("0") : QStringLiteral("1"));
+        root.setAttribute(QStringLiteral("CanRemoveLink"),
+                          linked ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    return root.xml();
 }
 
 bool DemoSite::save(QString* error) const {
@@ -400,6 +411,37 @@ Answer DemoSite::deleteItems(int32_t action, const QString& request) {
             return Answer{serverError(QStringLiteral("No such item.")), true, {}};
         items.append(item);
     }
+    // A file is linked while the page's linked-file set holds it or a file that stays names it
+    // as a reference; a folder while it holds a linked file. Linked items are not deleted.
+    QSet<qint64> leaving;
+    const auto filesIn = [](const XmlNode& item) {
+        return item.elementsByTagName(QStringLiteral("file")); // the item itself when a file
+    };
+    for (const XmlNode& item : items)
+        for (const XmlNode& file : filesIn(item))
+            if (const auto id = idOf(file))
+                leaving.insert(*id);
+    QSet<qint64> linked;
+    for (const qint64 id : linkedFileIds())
+        linked.insert(id);
+    for (const XmlNode& file : m_folders.getElementsByTagName(QStringLiteral("file"))) {
+        const auto id = idOf(file);
+        if (!id || leaving.contains(*id))
+            continue;
+        for (const QString& ref :
+             file.attribute(QStringLiteral("XRefID")).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            bool ok = false;
+            const qint64 n = ref.trimmed().toLongLong(&ok);
+            if (ok)
+                linked.insert(n);
+        }
+    }
+    const auto isLinked = [&](const XmlNode& item) {
+        for (const XmlNode& file : filesIn(item))
+            if (const auto id = idOf(file); id && linked.contains(*id))
+                return true;
+        return false;
+    };
     XmlDocument reply;
     XmlNode deleted = reply.appendChild(reply.createElement(QStringLiteral("DeletedNodes")));
     bool refused = false;
@@ -413,7 +455,10 @@ Answer DemoSite::deleteItems(int32_t action, const QString& request) {
         if (requested[i].hasAttribute(QStringLiteral("DeletionMode")))
             out.setAttribute(QStringLiteral("DeletionMode"),
                              requested[i].attribute(QStringLiteral("DeletionMode")));
-        if (!mayDelete(item)) {
+        if (isLinked(item)) {
+            out.setAttribute(QStringLiteral("IsLinked"), QStringLiteral("1"));
+            refused = true;
+        } else if (!mayDelete(item)) {
             out.setAttribute(QStringLiteral("Error"), QStringLiteral("Access denied"));
             refused = true;
         }

@@ -2,6 +2,7 @@
 
 #include "platform/xml/xmldom.h"
 
+#include <QJsonValue>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -47,8 +48,9 @@ bool isSite(const QString& dir);
 
 // The marker's "format": 2 since every stored file has a body in the bodies folder, 3 since the
 // store keeps earlier versions, deleted files and permission entries, 4 since every drawable file
-// has a thumbnail in the bodies folder too.
-inline constexpr int kStoreFormat = 4;
+// has a thumbnail in the bodies folder too, 5 since the drawings' thumbnails show every line on
+// their black.
+inline constexpr int kStoreFormat = 5;
 // The format a store's marker names (0 when it names none or cannot be read).
 int storeFormat(const QString& dir);
 
@@ -90,6 +92,10 @@ struct PageSettings {
 // Keeps a display mode (0 to 3) in the store's page settings; false, with the reason in error,
 // when the marker cannot be written.
 bool setDisplayMode(const QString& dir, int mode, QString* error = nullptr);
+// Keeps one page setting ("Mode", "VCState" as "Yes" or "No", "IsAdmin" as true or false) in the
+// store's marker, until it is set again or the store is written anew.
+bool setPageSetting(const QString& dir, const QString& name, const QJsonValue& value,
+                    QString* error = nullptr);
 
 class DemoSite {
 public:
@@ -104,6 +110,9 @@ public:
     QString fullLoad() const;
     // The linked-file set kept from the last action 15, as the control's linked-file text.
     QString linkedFilesXml() const;
+    // The ids of that set; in the image-link mode (3), before any set was kept, the sample's
+    // first picture.
+    QList<qint64> linkedFileIds() const;
     // The whole store's folder XML as it stands.
     QString storeXml() const { return m_folders.xml(); }
 

@@ -1,7 +1,8 @@
-// demo-site [--force] [--mode N] DIR: writes the sample store into DIR, unless DIR holds a store
-// already (--force, or a store of an older format, writes it anew, dropping every change made
-// to it); --mode keeps display mode N (0 to 3) in the store's page settings. Prints the store's
-// folder.
+// demo-site [--force] [--mode N] [--vc yes|no] [--admin yes|no] DIR: writes the sample store
+// into DIR, unless DIR holds a store already (--force, or a store of an older format, writes it
+// anew, dropping every change made to it); --mode keeps display mode N (0 to 3), --vc whether
+// version control is on and --admin whether the user is an administrator in the store's page
+// settings. Prints the store's folder.
 #include "tools/demo-site/demosite.h"
 
 #include <QDir>
@@ -25,8 +26,28 @@ int main(int argc, char** argv) {
         }
         args.remove(at, 2);
     }
+    // --vc and --admin take yes or no.
+    QList<QPair<QString, QJsonValue>> switches;
+    for (const char* name : {"--vc", "--admin"}) {
+        const qsizetype at = args.indexOf(QLatin1String(name));
+        if (at < 0)
+            continue;
+        const QString value = at + 1 < args.size() ? args[at + 1] : QString();
+        if (value != QLatin1String("yes") && value != QLatin1String("no")) {
+            std::fprintf(stderr, "demo-site: %s takes yes or no\n", name);
+            return 2;
+        }
+        const bool on = value == QLatin1String("yes");
+        if (QLatin1String(name) == QLatin1String("--vc"))
+            switches.append(
+                {QStringLiteral("VCState"), on ? QStringLiteral("Yes") : QStringLiteral("No")});
+        else
+            switches.append({QStringLiteral("IsAdmin"), on});
+        args.remove(at, 2);
+    }
     if (args.size() != 1 || args[0].startsWith(QLatin1String("--"))) {
-        std::fprintf(stderr, "usage: demo-site [--force] [--mode N] DIR\n");
+        std::fprintf(stderr,
+                     "usage: demo-site [--force] [--mode N] [--vc yes|no] [--admin yes|no] DIR\n");
         return 2;
     }
     const QString dir = QDir(args[0]).absolutePath();
@@ -44,6 +65,13 @@ int main(int argc, char** argv) {
     if (mode >= 0) {
         QString error;
         if (!demosite::setDisplayMode(dir, mode, &error)) {
+            std::fprintf(stderr, "demo-site: %s\n", qPrintable(error));
+            return 1;
+        }
+    }
+    for (const auto& [name, value] : switches) {
+        QString error;
+        if (!demosite::setPageSetting(dir, name, value, &error)) {
             std::fprintf(stderr, "demo-site: %s\n", qPrintable(error));
             return 1;
         }

@@ -2,6 +2,8 @@
 // the properties and the stored proxy credentials.
 #include "demosite.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace demosite {
@@ -92,14 +94,35 @@ Answer DemoSite::itemNote(int32_t action, const QString& request) {
                                : QStringLiteral("Comments of ") + name};
 }
 
-// Action 22: the file's cross-references (none are kept in the demo store).
+// Action 22: the files the file names in its "XRefID" (";"-separated ids), each with "Status"
+// "1" when its body is on the web server and "0" when it is missing; ids that name no file of
+// the store are left out.
 Answer DemoSite::crossReferences(const QString& request) {
     const std::optional<qint64> id = requestId(request);
-    if (!id || itemById(QStringLiteral("file"), *id).isNull())
+    const XmlNode file = id ? itemById(QStringLiteral("file"), *id) : XmlNode();
+    if (file.isNull())
         return Answer{serverError(QStringLiteral("No such file.")), true, {}};
     XmlDocument reply;
     XmlNode top = reply.appendChild(reply.createElement(QStringLiteral("XRefs")));
     top.setAttribute(QStringLiteral("FileID"), QString::number(*id));
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,18}$"));
+    const QDir bodies(QDir(m_dir).filePath(QLatin1String(kBodiesFolder)));
+    for (const QString& part :
+         file.attribute(QStringLiteral("XRefID")).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString ref = part.trimmed();
+        if (!digits.match(ref).hasMatch())
+            continue;
+        const XmlNode referenced = itemById(QStringLiteral("file"), ref.toLongLong());
+        if (referenced.isNull())
+            continue;
+        const QString guid = referenced.attribute(QStringLiteral("GUID"));
+        XmlNode out = top.appendChild(reply.createElement(QStringLiteral("XrefFile")));
+        out.setAttribute(QStringLiteral("FileName"), referenced.attribute(QStringLiteral("Name")));
+        out.setAttribute(QStringLiteral("Status"),
+                         !guid.isEmpty() && QFileInfo(bodies.filePath(guid)).isFile()
+                             ? QStringLiteral("1")
+                             : QStringLiteral("0"));
+    }
     return Answer{Reply{22, top.xml()}, true, {}};
 }
 

@@ -10,6 +10,9 @@
 #   services.sh stop STORE
 # The start writes STORE/run/services.env (DOCSTORE_HTTP_PORT, DBUS_SESSION_BUS_ADDRESS). Both
 # services stop by themselves after DEMO_LIFETIME seconds (default 14400) should nobody stop them.
+# With DEMO_PROXY=1 the start also runs squid with Basic authentication (user puser, password
+# psecret) on loopback, the test peers' proxy, and the programs the bus starts reach the web
+# server through it; services.env then names it as http_proxy as well.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -125,17 +128,35 @@ start)
     mkdir -p "$store/bodies" "$store/run"
     rm -f "$store/run/services.env"
     port=$(start_web "$store" "$store/run/nginx")
-    address=$(start_bus "$store/run/bus" "$services" "$port")
+    proxy=""
+    stop_dir "$store/run/squid"
+    if [[ "${DEMO_PROXY:-}" == 1 ]]; then
+        command -v squid >/dev/null || die "squid is not installed"
+        # The test peers' squid; its CONNECT ports are of no use here (plain HTTP only).
+        printf 'NGINX_HTTPS_PORT=%s\n' 443 1 2 3 |
+            sed -e '2s/^NGINX_HTTPS_PORT/NGINX_HTTPS_WRONGHOST_PORT/' \
+                -e '3s/^NGINX_HTTPS_PORT/NGINX_HTTPS_EXPIRED_PORT/' \
+                -e '4s/^NGINX_HTTPS_PORT/NGINX_HTTPS_UNKNOWNCA_PORT/' >"$store/run/nginx/peer.env"
+        start_squid "$store/run/squid" "$store/run/nginx"
+        # shellcheck disable=SC1091
+        proxy=http://127.0.0.1:$(source "$store/run/squid/peer.env" && echo "$SQUID_PORT")
+    fi
+    address=$(http_proxy=$proxy no_proxy="" start_bus "$store/run/bus" "$services" "$port")
     cat >"$store/run/services.env" <<ENV
 DOCSTORE_HTTP_PORT=$port
 DBUS_SESSION_BUS_ADDRESS=$address
 ENV
+    if [[ -n $proxy ]]; then
+        printf 'http_proxy=%s\nno_proxy=\n' "$proxy" >>"$store/run/services.env"
+        echo "services.sh: proxy $proxy (user puser, password psecret)"
+    fi
     echo "services.sh: bodies at http://127.0.0.1:$port/docstore/, bus $address"
     ;;
 stop)
     [[ $# -eq 2 ]] || usage
     [[ -d $2/run ]] || exit 0
     stop_bus "$2/run/bus"
+    stop_dir "$2/run/squid"
     stop_dir "$2/run/nginx"
     rm -f "$2/run/services.env"
     ;;

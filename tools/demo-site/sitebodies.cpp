@@ -206,6 +206,8 @@ QByteArray dxfBody(const BodySpec& spec) {
     return d.end();
 }
 
+constexpr int kBandHeight = 36; // the picture's caption band, pixels
+
 QImage picture(const BodySpec& spec, int width, int height, int page = 0) {
     Sequence seq(spec.id * 7 + page);
     QImage image(width, height, QImage::Format_RGB32);
@@ -219,8 +221,17 @@ QImage picture(const BodySpec& spec, int width, int height, int page = 0) {
     }
     p.setPen(QPen(Qt::black, 3));
     p.drawRect(QRect(2, 2, width - 5, height - 5));
+    // The file's number and title, drawn on a white band along the bottom edge.
+    const QRect band(4, height - kBandHeight - 4, width - 8, kBandHeight);
+    p.fillRect(band, Qt::white);
+    QFont font = p.font();
+    font.setPixelSize(kBandHeight / 2);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(band.adjusted(8, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft,
+               spec.number + QStringLiteral("  ") + spec.title);
     p.end();
-    // The file's number and title travel with the picture.
+    // They travel with the picture too.
     image.setText(QStringLiteral("Title"), spec.number + QStringLiteral(" ") + spec.title);
     return image;
 }

@@ -40,8 +40,13 @@ QJsonObject readMarker(const QString& dir) {
 } // namespace
 
 bool setDisplayMode(const QString& dir, int mode, QString* error) {
+    return setPageSetting(dir, QStringLiteral("Mode"), QString::number(mode), error);
+}
+
+bool setPageSetting(const QString& dir, const QString& name, const QJsonValue& value,
+                    QString* error) {
     QJsonObject marker = readMarker(dir);
-    marker.insert(QStringLiteral("Mode"), QString::number(mode));
+    marker.insert(name, value);
     QSaveFile out(QDir(dir).filePath(QLatin1String(kMarkerFile)));
     if (out.open(QIODevice::WriteOnly)) {
         out.write(QJsonDocument(marker).toJson());
@@ -230,15 +235,38 @@ Answer DemoSite::keepLinkedFiles(const QString& request) {
 
 // The kept set as the control's linked-file text: each file's record with every attribute the
 // band reads.
+QList<qint64> DemoSite::linkedFileIds() const {
+    QList<qint64> ids;
+    const QJsonObject marker = readMarker(m_dir);
+    if (!marker.contains(QStringLiteral("LinkedFiles"))) {
+        // Until the page keeps a set, the image-link mode shows the sample's first picture.
+        if (m_settings.Mode != QLatin1String("3"))
+            return ids;
+        for (const XmlNode& file : m_folders.getElementsByTagName(QStringLiteral("file"))) {
+            const QString name = file.attribute(QStringLiteral("Name")).toUpper();
+            if (name.endsWith(QLatin1String(".PNG")) || name.endsWith(QLatin1String(".JPG")) ||
+                name.endsWith(QLatin1String(".JPEG")) || name.endsWith(QLatin1String(".GIF"))) {
+                if (const auto id = number(file.attribute(QStringLiteral("ID"))))
+                    ids << *id;
+                break;
+            }
+        }
+        return ids;
+    }
+    for (const QJsonValue& id : marker.value(QStringLiteral("LinkedFiles")).toArray()) {
+        const std::optional<qint64> n = number(id.toString());
+        if (n && !itemById(QStringLiteral("file"), *n).isNull())
+            ids << *n;
+    }
+    return ids;
+}
+
 QString DemoSite::linkedFilesXml() const {
     XmlDocument out;
     XmlNode root = out.createElement(QStringLiteral("LinkedFiles"));
     out.appendChild(root);
-    for (const QJsonValue& id : readMarker(m_dir).value(QStringLiteral("LinkedFiles")).toArray()) {
-        const std::optional<qint64> n = number(id.toString());
-        const XmlNode file = n ? itemById(QStringLiteral("file"), *n) : XmlNode();
-        if (file.isNull())
-            continue;
+    for (const qint64 id : linkedFileIds()) {
+        const XmlNode file = itemById(QStringLiteral("file"), id);
         XmlNode copy = out.importNode(file, false);
         for (const char* name : {"Size", "TNGUID", "GUID", "RevisionNumber", "Title", "Description",
                                  "UploadDate", "Number", "AccessType"})

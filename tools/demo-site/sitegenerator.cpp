@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QJsonDocument>
@@ -836,8 +837,21 @@ bool generate(const QString& dir, QString* error) {
                              {"ServerPath", settings.ServerPath}};
     XmlDocument folders = Generator().build();
     VersionSample sample(folders);
-    if (!writeBodies(d, folders, sample, error) ||
-        !writeThumbnails(d.filePath(QLatin1String(kBodiesFolder)), folders, error))
+    // The sample keeps no markups: those saved on an earlier store would attach to the new
+    // files that reuse their ids.
+    if (QFile::exists(d.filePath(QLatin1String(kRedlinesFile))) &&
+        !QFile::remove(d.filePath(QLatin1String(kRedlinesFile)))) {
+        if (error)
+            *error = QStringLiteral("cannot remove ") + d.filePath(QLatin1String(kRedlinesFile));
+        return false;
+    }
+    // The bodies and thumbnails draw texts (numbers and titles) with a GUI application.
+    if (!withGuiApplication(
+            [&] {
+                return writeBodies(d, folders, sample, error) &&
+                       writeThumbnails(d.filePath(QLatin1String(kBodiesFolder)), folders, error);
+            },
+            error))
         return false;
     // The marker goes last: a store whose writing stopped half-way is not taken for one.
     return write(d, kFoldersFile, folders.xml().toUtf8(), error) &&

@@ -254,11 +254,15 @@ Answer DemoSite::openVersion(const QString& request) {
     static const QRegularExpression form(
         QStringLiteral("^Param1=([0-9]{1,10})Param2=([0-9]{1,10})$"));
     const QRegularExpressionMatch m = form.match(firstLine(request));
-    const std::optional<qint32> id = m.hasMatch() ? int32Of(m.captured(1)) : std::nullopt;
-    const std::optional<qint32> version = m.hasMatch() ? int32Of(m.captured(2)) : std::nullopt;
-    if (!id || !version)
+    if (!m.hasMatch())
         return Answer{serverError(QStringLiteral("No such file.")), true, {}};
-    const XmlNode file = itemById(QStringLiteral("file"), *id);
+    const std::optional<qint32> fileId = int32Of(m.captured(1));
+    const std::optional<qint32> versionNumber = int32Of(m.captured(2));
+    if (!fileId || !versionNumber)
+        return Answer{serverError(QStringLiteral("No such file.")), true, {}};
+    const qint32 id = fileId.value_or(0);
+    const qint32 version = versionNumber.value_or(0);
+    const XmlNode file = itemById(QStringLiteral("file"), id);
     if (file.isNull())
         return Answer{serverError(QStringLiteral("No such file.")), true, {}};
     if (!hasRight(file, kCanOpen))
@@ -266,11 +270,11 @@ Answer DemoSite::openVersion(const QString& request) {
                                   file.attribute(QStringLiteral("Name")) + QStringLiteral(".")),
                       true,
                       {}};
-    const QString number = QString::number(*version);
+    const QString number = QString::number(version);
     QString guid;
     if (file.attribute(QStringLiteral("VersionNumber")) == number) {
         guid = file.attribute(QStringLiteral("GUID"));
-    } else if (const XmlNode earlier = historyFile(*id, false); !earlier.isNull()) {
+    } else if (const XmlNode earlier = historyFile(id, false); !earlier.isNull()) {
         for (const XmlNode& v : earlier.childElements())
             if (v.attribute(QStringLiteral("VersionNumber")) == number)
                 guid = v.attribute(QStringLiteral("GUID"));

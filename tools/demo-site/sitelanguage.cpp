@@ -215,6 +215,7 @@ constexpr Text kTexts[] = {
     {"DM.InvalidProxy", "The proxy user name or password is not valid."},
     {"DM.Badlogon", "The proxy log-on failed."},
     {"Server.CABlblUsername", "User name:"},
+    {"Server.HTMLUser", "User"},
     {"zorJqSr1.HTMLPwd", "Password:"},
     // Version control
     {"DM.VC.VersionControl", "Version Control"},

@@ -46,11 +46,11 @@ QByteArray thumbnailOf(const QString& path) {
     return bytes;
 }
 
+bool drawThumbnails(const QString& bodiesFolder, XmlDocument& folders, QString* error);
+
 } // namespace
 
-bool writeThumbnails(const QString& bodiesFolder, XmlDocument& folders, QString* error) {
-    // Drawing texts needs a GUI application: a caller without any application gets one for the
-    // run (offscreen unless a platform is named).
+bool withGuiApplication(const std::function<bool()>& body, QString* error) {
     std::optional<QGuiApplication> app;
     if (!QCoreApplication::instance()) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -61,9 +61,19 @@ bool writeThumbnails(const QString& bodiesFolder, XmlDocument& folders, QString*
         app.emplace(argc, argv);
     } else if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         if (error)
-            *error = QStringLiteral("drawing the thumbnails needs a GUI application");
+            *error = QStringLiteral("drawing the sample needs a GUI application");
         return false;
     }
+    return body();
+}
+
+bool writeThumbnails(const QString& bodiesFolder, XmlDocument& folders, QString* error) {
+    return withGuiApplication([&] { return drawThumbnails(bodiesFolder, folders, error); }, error);
+}
+
+namespace {
+
+bool drawThumbnails(const QString& bodiesFolder, XmlDocument& folders, QString* error) {
     const QDir bodies(bodiesFolder);
     for (XmlNode file : folders.getElementsByTagName(QStringLiteral("file"))) {
         const QString guid = file.attribute(QStringLiteral("GUID"));
@@ -84,5 +94,7 @@ bool writeThumbnails(const QString& bodiesFolder, XmlDocument& folders, QString*
     }
     return true;
 }
+
+} // namespace
 
 } // namespace demosite

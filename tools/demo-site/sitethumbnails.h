@@ -3,6 +3,7 @@
 #include "platform/xml/xmldom.h"
 
 #include <QString>
+#include <functional>
 
 namespace demosite {
 
@@ -16,5 +17,10 @@ QString thumbnailName(const QString& guid);
 // bodies give the same bytes. False, with the reason in error, when a thumbnail cannot be
 // written.
 bool writeThumbnails(const QString& bodiesFolder, XmlDocument& folders, QString* error);
+
+// Runs body with a GUI application, which drawing texts needs: a caller without any application
+// gets one for the run (offscreen unless a platform is named). False, with the reason in error,
+// when the caller's application is not a GUI one; else body's result.
+bool withGuiApplication(const std::function<bool()>& body, QString* error);
 
 } // namespace demosite

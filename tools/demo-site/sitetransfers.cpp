@@ -177,7 +177,7 @@ Answer DemoSite::storeNewFile(const QString& request) {
         {"ID", QString::number(nextId(QStringLiteral("file")))},
         {"ParentID", parent.attribute(QStringLiteral("ID"))},
         {"Name", name},
-        {"Type", type},
+        {"Type", type.toLower()}, // as the sample's files: one spelling in the Type column
         {"GUID", guid.toUpper()},
         {"TNGUID", QString()},
         {"Size", QString::number(QFileInfo(bodyPath(guid)).size())},

@@ -39,7 +39,8 @@ std::optional<QJsonObject> commandsDump(QWidget* control, const QString& what);
 
 // The version-control state and the folder document's elements ({"dump": "vcstate"},
 // {"dump": "element", "key": KEY}), and the host setting "connectedThroughProxy" that answers
-// the proxy check of every control this host makes (false until set).
+// the proxy check of every control this host makes (until set, the environment's proxy settings
+// answer for the control's server path).
 std::optional<QJsonObject> versionDump(QWidget* control, const QJsonObject& line);
 bool setDossaroMember(QWidget* control, const QString& name, const QVariant& value, QString& error);
 

@@ -158,7 +158,8 @@ PageHost::~PageHost() {
 }
 
 void PageHost::useDesktopServices() {
-    // The file, colour and printer dialogs stay the host's.
+    // The file, colour and printer dialogs stay the host's: a script line still answers them,
+    // and on a display the real ones open for the dialogs no line answers.
     m_forms.install<MsgBoxService>(nullptr)
         .install<InputBoxService>(nullptr)
         .install<FolderPickerService>(nullptr)
@@ -504,9 +505,11 @@ void PageHost::pageRequest(const QVariant& action, const QString& data) {
         XmlDocument doc;
         doc.loadXML(data);
         const XmlNode root = doc.documentElement();
-        emitLine({{"event", "Error"},
-                  {"number", root.firstChildElement("Number").text().toInt()},
-                  {"description", root.firstChildElement("Description").text()}});
+        const int number = root.firstChildElement("Number").text().toInt();
+        const QString description = root.firstChildElement("Description").text();
+        emitLine({{"event", "Error"}, {"number", number}, {"description", description}});
+        if (m_errorReporter)
+            m_errorReporter(number, description);
     }
     if (report)
         return;
@@ -522,7 +525,22 @@ void PageHost::pageRequest(const QVariant& action, const QString& data) {
     --m_answering;
 }
 
+bool onDisplay() {
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
 FileDialogAnswer PageHost::openFile(const FileDialogRequest& request) {
+    if (m_fileDialogAnswers.isEmpty() && onDisplay()) {
+        // No script line answers it: the user picks the files in the real dialog.
+        emitLine({{"event", "FileDialog"},
+                  {"fileName", request.fileName},
+                  {"filter", request.filter},
+                  {"shown", true}});
+        const FileDialogAnswer answer = qtService<FileDialogService>().openFile(request);
+        emitLine({{"event", "FileDialog"}, {"chosen", QJsonArray::fromStringList(answer.paths)}});
+        return answer;
+    }
     const FileDialogAnswer answer =
         m_fileDialogAnswers.isEmpty() ? FileDialogAnswer{} : m_fileDialogAnswers.takeFirst();
     emitLine({{"event", "FileDialog"},
@@ -533,6 +551,14 @@ FileDialogAnswer PageHost::openFile(const FileDialogRequest& request) {
 }
 
 std::optional<uint32_t> PageHost::chooseColour(uint32_t initial) {
+    if (m_colourAnswers.isEmpty() && onDisplay()) {
+        emitLine({{"event", "ColourDialog"}, {"initial", qint64(initial)}, {"shown", true}});
+        const std::optional<uint32_t> answer =
+            qtService<ColourDialogService>().chooseColour(initial);
+        emitLine({{"event", "ColourDialog"},
+                  {"chosen", answer ? QJsonValue(qint64(*answer)) : QJsonValue()}});
+        return answer;
+    }
     const std::optional<uint32_t> answer =
         m_colourAnswers.isEmpty() ? std::nullopt : m_colourAnswers.takeFirst();
     emitLine({{"event", "ColourDialog"},

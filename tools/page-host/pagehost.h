@@ -54,6 +54,10 @@ class QWidget;
 // raised action N since the previous "wait" line (or the script's start), otherwise runs the
 // event loop until it does, else fails with "timeout waiting for action N" after S seconds
 // (default 60).
+// True when windows show on a display (neither the offscreen nor the minimal platform): the
+// file, colour and printer dialogs that no script line answers are then the real ones.
+bool onDisplay();
+
 class PageHost : public QObject,
                  private MsgBoxService,
                  private FileDialogService,
@@ -89,6 +93,10 @@ public:
     void setResponder(std::function<void(const QVariant& action, const QString& data)> responder) {
         m_responder = std::move(responder);
     }
+    // Shows each error the control reports to its page (action 11), as a site's page does.
+    void setErrorReporter(std::function<void(int number, const QString& description)> reporter) {
+        m_errorReporter = std::move(reporter);
+    }
 
 private:
     int msgBox(const QString& prompt, int buttons, const QString& title) override;
@@ -120,6 +128,7 @@ private:
     std::optional<QPair<QVariant, QString>> m_answer;
     int m_answering = 0;
     std::function<void(const QVariant&, const QString&)> m_responder;
+    std::function<void(int, const QString&)> m_errorReporter;
     // The scripted modal shows: the form, the steps run inside the show, and for a "form" line
     // the answer that the show prints as a "Form" event.
     struct ScriptedDialog {

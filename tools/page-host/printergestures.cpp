@@ -50,12 +50,14 @@ bool ScriptedPrinterDialogs::queue(const QJsonObject& line, const QDir& site, QS
 }
 
 bool ScriptedPrinterDialogs::showPrinter(const PrinterDialogRequest& request,
-                                         PrinterDialogAnswer& answer, QWidget*) {
+                                         PrinterDialogAnswer& answer, QWidget* owner) {
     if (host)
         host->printEvent({{"event", "PrinterDialog"},
                           {"flags", request.flags},
                           {"maxPage", request.maxPage},
                           {"device", request.deviceName}});
+    if (m_answers.isEmpty() && onDisplay())
+        return qtService<PrinterDialogService>().showPrinter(request, answer, owner);
     const std::optional<PrinterDialogAnswer> next =
         m_answers.isEmpty() ? std::nullopt : m_answers.takeFirst();
     if (!next) {

@@ -12,8 +12,9 @@ class PageHost;
 // The printer dialog as a script answers it. {"printer": {"device": D, "from": F, "to": T,
 // "copies": N, "orientation": 1|2, "output": PATH}} answers the next printer dialog ("output"
 // prints to that PDF file, relative to the site folder and refused outside it; without it the
-// printer named D); {"printer": null} cancels it, as does a dialog no line answers. Each dialog
-// prints {"event": "PrinterDialog", "flags", "maxPage", "device"}.
+// printer named D); {"printer": null} cancels it, as does a dialog no line answers offscreen (on a
+// display the real printer dialog opens for it). Each dialog prints {"event": "PrinterDialog",
+// "flags", "maxPage", "device"}.
 class ScriptedPrinterDialogs final : public PrinterDialogService {
 public:
     PageHost* host = nullptr;

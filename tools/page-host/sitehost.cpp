@@ -12,6 +12,7 @@
 
 #include <QBoxLayout>
 #include <QJsonObject>
+#include <QMessageBox>
 #include <QStatusBar>
 #include <QWidget>
 
@@ -28,6 +29,22 @@ SiteHost::SiteHost(const Hostable& hostable, PageHost& host, demosite::DemoSite 
     window->resize(1200, 760);
     m_host.setResponder(
         [this](const QVariant& action, const QString& data) { respond(action, data); });
+    m_host.setErrorReporter([this](int number, const QString& description) {
+        showError(QStringLiteral("Error %1: %2").arg(number).arg(description.trimmed()));
+    });
+}
+
+// An error the control reports, or a server error the store answers, goes to the status line
+// and, in a window a user drives, to a message box too (modeless: the page goes on).
+void SiteHost::showError(const QString& text) {
+    m_status->showMessage(text);
+    if (!onDisplay())
+        return;
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("DocStore demo site"), text,
+                                QMessageBox::Ok, m_host.window());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
 }
 
 void SiteHost::start() {
@@ -68,6 +85,13 @@ void SiteHost::respond(const QVariant& action, const QString& data) {
     }
     if (!answer.note.isEmpty())
         m_status->showMessage(answer.note);
+    if (answer.reply && answer.reply->code == -1) {
+        XmlDocument error;
+        error.loadXML(answer.reply->data);
+        showError(QStringLiteral("Server error (action %1): %2")
+                      .arg(code)
+                      .arg(error.documentElement().text().trimmed()));
+    }
     if (answer.reply)
         deliver(*answer.reply);
 }

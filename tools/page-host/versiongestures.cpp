@@ -2,20 +2,35 @@
 #include "dossarogestures.h"
 
 #include "docmgmt/control/dossaroctrl.h"
+#include "docmgmt/control/proxycheck.h"
 
+#include <QApplication>
 #include <QJsonArray>
+#include <optional>
 
 namespace {
 
-// The scripted answer of the proxy check; shared by every control the host makes.
-bool& scriptedProxy() {
-    static bool behindProxy = false;
+// The scripted answer of the proxy check; shared by every control the host makes. Until a line
+// sets it, the environment's proxy settings answer for the hosted control's server, as the
+// control itself would ask them.
+std::optional<bool>& scriptedProxy() {
+    static std::optional<bool> behindProxy;
     return behindProxy;
+}
+
+bool environmentProxy() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* ctrl = top->findChild<DossaroCtrl*>())
+            return proxyAppliesToServer(ctrl->property("ServerPath").toString(),
+                                        ctrl->folders().session().IsUsingSSL);
+    return false;
 }
 
 // Installed once, before the first control is made, so that every control asks the setting.
 const bool kProxyAnswerInstalled = [] {
-    defaultControlServices().connectedThroughProxy = [] { return scriptedProxy(); };
+    defaultControlServices().connectedThroughProxy = [] {
+        return scriptedProxy() ? *scriptedProxy() : environmentProxy();
+    };
     return true;
 }();
 

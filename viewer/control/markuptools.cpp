@@ -220,21 +220,24 @@ void ViewerMarkupTools::capture(float X, float Y) {
 // A plain click leaves selected exactly the user's visible markups with a handle under the
 // pointer; with a modifier the others keep their state.
 void ViewerMarkupTools::selectByClick(int16_t Shift, float X, float Y) {
-    PictureBox& box = c.m_views.Viewer->box();
-    const int16_t page = c.m_clsViewer->CurrentPage();
+    // Only the selected markups show their handles: a markup that loses its selection is
+    // drawn again without them.
+    bool deselected = false;
     for (const std::shared_ptr<cls_MarkUp>& m : *c.m_colMarkUps) {
         if (m->ContactID() != c.m_CurrentContactID)
             continue;
         if (Shift == 0) {
-            m->DrawCornerBoxes(box, page);
+            deselected = deselected || m->Selected();
             m->setSelected(false);
         }
         if (selectable(*m) && m->IsPointInBox(X, Y)) {
             m->setSelected(true);
-            m->DrawCornerBoxes(box, page);
             c.m_views.Viewer->Refresh();
+            deselected = false;
         }
     }
+    if (deselected)
+        c.m_views.Viewer->Refresh();
 }
 
 void ViewerMarkupTools::selectByBand() {
@@ -248,13 +251,11 @@ void ViewerMarkupTools::selectByBand() {
     const int16_t left = c.MinOf(xDown, x).value<int16_t>();
     const int16_t bottom = c.MaxOf(yDown, y).value<int16_t>();
     const int16_t right = c.MaxOf(xDown, x).value<int16_t>();
-    PictureBox& box = c.m_views.Viewer->box();
     const int16_t page = c.m_clsViewer->CurrentPage();
-    for (const std::shared_ptr<cls_MarkUp>& m : *c.m_colMarkUps) {
+    for (const std::shared_ptr<cls_MarkUp>& m : *c.m_colMarkUps)
         m->setSelected(selectable(*m) && m->IsMarkupInRect(top, left, bottom, right, page));
-        m->DrawCornerBoxes(box, page);
-    }
-    c.m_views.Viewer->update();
+    // The picture drawn again: the handles of the selected markups only.
+    c.m_views.Viewer->Refresh();
 }
 
 // The selection follows the pointer: the file offset since the press, turned with the page,

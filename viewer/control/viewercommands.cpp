@@ -29,6 +29,17 @@ const DropDownSpec kRedDropDown[] = {
     {"RedOval", "DM.Oval"},
 };
 
+// The language key of the tool tip of a drop-down's pick; nullptr for a key no drop-down has.
+const char* dropDownTip(const char* key) {
+    for (const DropDownSpec& spec : kZoomDropDown)
+        if (qstrcmp(spec.key, key) == 0)
+            return spec.tip;
+    for (const DropDownSpec& spec : kRedDropDown)
+        if (qstrcmp(spec.key, key) == 0)
+            return spec.tip;
+    return nullptr;
+}
+
 using Member = void (ViewerCtrl::*)();
 
 } // namespace
@@ -61,9 +72,37 @@ void ViewerCtrl::connectCommands() {
         {"mnuOval", &ViewerCtrl::SelectOvalTool},
         {"mnuSelect", &ViewerCtrl::SelectRedlinesTool},
     };
-    for (const auto& [name, member] : items)
-        connect(&m_menus.item(QString::fromLatin1(name)), &MenuItem::Click, this,
-                [this, member = member] { (this->*member)(); });
+    // A tool the drop-downs offer too shows as picked on its main button, as a pick from the
+    // drop-down does, once the menu has changed the tool.
+    static const QHash<QString, std::pair<const char*, const char*>> pictures = {
+        {"mnuZoomRealtime", {"Zoom", "ZoomRealtime"}},
+        {"mnuZoomWindow", {"Zoom", "ZoomWindow"}},
+        {"mnuZoomIn", {"Zoom", "ZoomIn"}},
+        {"mnuZoomOut", {"Zoom", "ZoomOut"}},
+        {"mnuFreeHand", {"Red", "RedPen"}},
+        {"mnuRevCloud", {"Red", "RedCloud"}},
+        {"mnuLine", {"Red", "RedLine"}},
+        {"mnuArrow", {"Red", "RedArrow"}},
+        {"mnuText", {"Red", "RedText"}},
+        {"mnuRect", {"Red", "RedRect"}},
+        {"mnuOval", {"Red", "RedOval"}},
+    };
+    for (const auto& [name, member] : items) {
+        const QString menu = QString::fromLatin1(name);
+        const auto picture = pictures.value(menu, {nullptr, nullptr});
+        connect(&m_menus.item(menu), &MenuItem::Click, this, [this, member = member, picture] {
+            const int32_t before = m_ToolState;
+            (this->*member)();
+            if (!picture.first || m_ToolState == before)
+                return;
+            trap([&] {
+                ToolButton& main = m_views.MainToolbar->button(QString::fromLatin1(picture.first));
+                main.setImage(QString::fromLatin1(picture.second));
+                if (const char* tip = dropDownTip(picture.second))
+                    main.setToolTipText(m_LanguageObject->GetString(QString::fromLatin1(tip)));
+            });
+        });
+    }
     // The commands the later features provide.
     const std::pair<const char*, std::function<void()> ViewerCommands::*> hooks[] = {
         {"mnuXrefInfo", &ViewerCommands::ShowXrefInfo},
@@ -283,9 +322,11 @@ void ViewerCtrl::SelectRedlinesTool() {
         m_ToolState = ToolState::SelectRedlines;
         setPagePointer(MousePointer::Cross);
         // Straight onto the picture, no repaint: the next repaint draws them again in this mode.
+        // Only the selected markups show their handles.
         PictureBox& box = m_views.Viewer->box();
         for (const std::shared_ptr<cls_MarkUp>& markup : *m_colMarkUps)
-            markup->DrawCornerBoxes(box, m_clsViewer->CurrentPage());
+            if (markup->Selected())
+                markup->DrawCornerBoxes(box, m_clsViewer->CurrentPage());
         m_views.Viewer->update();
         m_NeedToSave = true;
     });

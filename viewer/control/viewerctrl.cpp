@@ -203,7 +203,7 @@ void ViewerCtrl::DrawRedlines() {
             Viewer.setForeColor(foreColor);
             if (!drawn)
                 return;
-            if (m_ToolState == ToolState::SelectRedlines &&
+            if (m_ToolState == ToolState::SelectRedlines && markup->Selected() &&
                 !markup->DrawCornerBoxes(Viewer, m_clsViewer->CurrentPage()))
                 return;
         }

@@ -10,6 +10,8 @@
 #include "platform/forms/twips.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -115,6 +117,13 @@ TEST_F(FindTest, OpeningClosingAndResizingThePane) {
               (QStringList{"item", "path", "idpath", "type", "id", "itemid"}));
     EXPECT_EQ(pane->lvFind->columnWidth("item"), 3000);
     EXPECT_EQ(pane->lvFind->columnWidth("idpath"), 0);
+    // The labels keep their 800 twips and show their whole texts.
+    for (QLabel* label : {pane->lblFind, pane->lblSearchFor}) {
+        EXPECT_NEAR(twips::width(label), 800, 15);
+        EXPECT_FALSE(label->text().isEmpty());
+        EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()), label->width())
+            << label->text().toStdString();
+    }
 
     // A resize while open: kind back to 0, columns anew, rows kept, focus in the box.
     search("x");

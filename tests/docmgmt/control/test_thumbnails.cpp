@@ -6,7 +6,10 @@
 
 #include "docmgmt/control/itemcommands.h"
 #include "docmgmt/control/thumbpart.h"
+#include "docmgmt/control/thumbview.h"
 #include "docmgmt/control/viewmenus.h"
+#include "docmgmt/model/texthelpers.h"
+#include "platform/automation/vbconvert.h"
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/keyedtree.h"
 #include "platform/forms/menus.h"
@@ -14,7 +17,9 @@
 #include "platform/forms/twips.h"
 #include "support/eventloop.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -571,6 +576,30 @@ TEST_F(ThumbnailTest, PaintsPicturesIconsFramesMarksAndTheCutLook) {
                 painted += px(QPoint(x, y)) != QColor(Qt::white);
         EXPECT_GT(painted, 10) << r.x() << "," << r.y();
     }
+}
+
+// A caption shows whole in its box: descenders and underscores are not cut at the bottom, nor
+// the extension at the right, whatever the pane's font.
+TEST(ThumbnailCaptions, TheFontFitsTheWholeCaptionInItsBox) {
+    qtApp();
+    const QSize box(twipsToPixels(1455) - 2, twipsToPixels(195));
+    for (const int points : {8, 9, 11, 14}) {
+        QFont base = QApplication::font();
+        base.setPointSize(points);
+        for (const char* name :
+             {"IMG_4704.png", "Ground floor general arrangement.pdf", "gjpqy_WWW.jpeg", "A"}) {
+            const QString caption = fitText(QString::fromLatin1(name), 16);
+            const QFont font = captionFont(base, caption, box);
+            const QFontMetricsF m(font);
+            EXPECT_LE(m.ascent() + m.descent(), box.height()) << name << " at " << points;
+            EXPECT_LE(m.horizontalAdvance(caption), box.width()) << name << " at " << points;
+            EXPECT_GE(font.pixelSize(), 6);
+        }
+    }
+    // Room enough: the pane's own size.
+    QFont small = QApplication::font();
+    small.setPixelSize(9);
+    EXPECT_EQ(captionFont(small, "A", QSize(200, 40)).pixelSize(), 9);
 }
 
 } // namespace

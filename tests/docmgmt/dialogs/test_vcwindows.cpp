@@ -11,6 +11,8 @@
 #include "support/fakeseams.h"
 #include "support/qtapp.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -307,6 +309,16 @@ TEST_F(VCWindowsTest, AHistoryForAClosedWindowIsKeptWithoutReopeningIt) {
     form->DisplayItems(history(item("4", "G4")));
     EXPECT_FALSE(form->isLoaded());
     EXPECT_EQ(host.deleted, QList<QStringList>({{"G3"}}));
+}
+
+// The history has no Cancel button: Escape closes it as its close box does.
+TEST_F(VCWindowsTest, EscapeClosesTheHistory) {
+    auto form = openHistory();
+    ASSERT_TRUE(form->isLoaded());
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(form->formWindow(), &press);
+    EXPECT_FALSE(form->isLoaded());
+    EXPECT_TRUE(events.isEmpty());
 }
 
 TEST_F(VCWindowsTest, RecoverWritesTheSelectedFiles) {

@@ -471,6 +471,46 @@ TEST_F(EngineTest, DxfLayersColoursAndUpsideUpDrawing) {
     EXPECT_TRUE(colourNear(box.image(), 420, 100, Qt::blue));
 }
 
+// On a thumbnail's black, colour 7 is white and the dark colours are lightened: every line
+// shows as on the white page, in its own hue.
+TEST_F(EngineTest, DxfLinesShowOnBlack) {
+    ASSERT_TRUE(docfixtures::writeDxf(path("plan.dxf")));
+    auto page = firstPage(open(path("plan.dxf")));
+    ASSERT_TRUE(page);
+    page->Layers()->Show(2, true);
+    PictureBox box(600, 400);
+    box.setBackColor(0);
+    box.Cls();
+    EngineView view;
+    view.Set(QStringLiteral("HDC"), QVariant::fromValue<Canvas*>(&box), 0);
+    view.Set(QStringLiteral("BackColor"), QVariant(0u), 0);
+    view.Begin(2);
+    view.Scale(1, 1, -1, 1);
+    view.Scale(1, 4, 4, 4);
+    view.Translate(1, 100, 300, 0);
+    view.OutputRectangle(0, 0, 0, 600, 400);
+    page->Draw(view);
+    const QImage image = box.image();
+    const struct {
+        int x, y;
+        Qt::GlobalColor hue;
+    } lines[] = {{300, 300, Qt::red}, {300, 220, Qt::red}, {420, 100, Qt::blue}};
+    for (const auto& line : lines) {
+        // The brightest pixel where the line passes.
+        QColor c = Qt::black;
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                if (qGray(image.pixel(line.x + dx, line.y + dy)) > qGray(c.rgb()))
+                    c = image.pixelColor(line.x + dx, line.y + dy);
+        SCOPED_TRACE(testing::Message()
+                     << line.x << "," << line.y << " " << c.name().toStdString());
+        EXPECT_GE(qGray(c.rgb()), 100) << "bright enough to show on black";
+        const QColor want(line.hue);
+        EXPECT_LT(std::abs(c.hslHue() - want.hslHue()) % 360, 20) << "in its own hue";
+    }
+    EXPECT_TRUE(isColour(image, 300, 290, Qt::black));
+}
+
 TEST_F(EngineTest, DxfTextReadsUpright) {
     ASSERT_TRUE(docfixtures::writeTextDxf(path("t.dxf")));
     auto page = firstPage(open(path("t.dxf")));

@@ -268,9 +268,13 @@ TEST(ViewerPaint, ThePageThenTheVisibleMarkups) {
     EXPECT_EQ(box.image().pixelColor(redX, redY), QColor(Qt::blue)); // over the page
     EXPECT_EQ(box.image().pixelColor(redX, redY + 3), QColor(Qt::red));
     EXPECT_EQ(box.ForeColor(), 0x123456u);
-    // With the select tool the visible markup shows its handles, the hidden one none.
+    // With the select tool only a selected markup shows its handles; the hidden one none.
     const QImage before = box.image().copy();
     ctrl.setToolState(ToolState::SelectRedlines);
+    picture.Refresh();
+    EXPECT_EQ(box.image().pixelColor(redX + 45, redY - 2), before.pixelColor(redX + 45, redY - 2));
+    for (int i = 1; i <= ctrl.markups().Count(); ++i)
+        ctrl.markups().Item(i)->setSelected(true);
     picture.Refresh();
     EXPECT_NE(box.image().pixelColor(redX + 45, redY - 2), before.pixelColor(redX + 45, redY - 2));
     EXPECT_EQ(box.image().pixelColor(redX + 45, redY + 7), before.pixelColor(redX + 45, redY + 7));

@@ -340,6 +340,27 @@ TEST_F(Markups, StrokeCaptureDrawsOnThePageWithoutARepaint) {
 
 // --- Selecting, moving, deleting ---------------------------------------------------------------
 
+// Only a selected markup shows its handles: a click on it draws them, a click elsewhere takes
+// them away, on the picture itself.
+TEST_F(Markups, HandlesFollowTheSelection) {
+    open();
+    setView(1, 0, 0);
+    const auto line = addLine("c1", 100, 100, 200, 200);
+    ctrl->setToolState(ToolState::SelectRedlines);
+    ctrl->views().Viewer->Refresh();
+    PictureBox& box = ctrl->views().Viewer->box();
+    const QImage unselected = box.image().copy();
+    const auto handle = [&] { return box.image().pixelColor(204, 196); }; // in the end's box
+    press({200, 200});
+    releaseAt({200, 200});
+    ASSERT_TRUE(line->Selected());
+    EXPECT_NE(handle(), unselected.pixelColor(204, 196));
+    press({400, 50});
+    releaseAt({400, 50});
+    ASSERT_FALSE(line->Selected());
+    EXPECT_EQ(handle(), unselected.pixelColor(204, 196));
+}
+
 TEST_F(Markups, SelectionTakesOnlyTheUsersVisibleMarkupsOfThePage) {
     open();
     setView(1, 0, 0);

@@ -537,6 +537,33 @@ TEST_F(Tools, PopUpItemsReachTheirCommandsAndLeaveTheButtonsAlone) {
     EXPECT_TRUE(errors.isEmpty());
 }
 
+// A tool picked from the pop-up shows on its drop-down's main button, as a pick from the
+// drop-down does; a command, and a tool the drop-downs do not offer, leave the pictures.
+TEST_F(Tools, APopUpToolShowsOnItsMainButton) {
+    open();
+    const struct {
+        const char* item;
+        const char* main;
+        const char* picture;
+    } rows[] = {
+        {"mnuLine", "Red", "RedLine"},           {"mnuRevCloud", "Red", "RedCloud"},
+        {"mnuText", "Red", "RedText"},           {"mnuZoomIn", "Zoom", "ZoomIn"},
+        {"mnuZoomWindow", "Zoom", "ZoomWindow"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.item);
+        ctrl->setToolState(ToolState::None);
+        ctrl->menus().item(QString::fromLatin1(row.item)).setEnabled(true);
+        ASSERT_TRUE(ctrl->menus().item(QString::fromLatin1(row.item)).choose());
+        EXPECT_EQ(button(row.main).imageKey(), row.picture);
+    }
+    ctrl->menus().item("mnuPan").setEnabled(true);
+    ASSERT_TRUE(ctrl->menus().item("mnuPan").choose());
+    EXPECT_EQ(button("Red").imageKey(), "RedText");
+    EXPECT_EQ(button("Zoom").imageKey(), "ZoomWindow");
+    EXPECT_TRUE(errors.isEmpty());
+}
+
 // --- Navigation
 // -----------------------------------------------------------------------------------
 
