@@ -23,6 +23,11 @@ bool writeText(const QString& path, const QByteArray& bytes) {
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
+bool writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
 } // namespace
 
 TEST_F(EngineTest, OpensByContentWithKindPagesAndBoxes) {
@@ -376,6 +381,48 @@ TEST_F(EngineTest, RefusesRastersBeyondTheDecodeLimit) {
     f.write(png);
     f.close();
     EXPECT_FALSE(open(path("huge.png")));
+}
+
+namespace {
+// Collects the messages logged while it lives.
+class LogCapture {
+public:
+    LogCapture() : m_previous(qInstallMessageHandler(&LogCapture::handle)) { s_lines.clear(); }
+    ~LogCapture() { qInstallMessageHandler(m_previous); }
+    QString text() const { return s_lines.join(QLatin1Char('\n')); }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext&, const QString& message) {
+        s_lines << message;
+    }
+    static inline QStringList s_lines;
+    QtMessageHandler m_previous;
+};
+} // namespace
+
+TEST_F(EngineTest, UndecodableRastersAreNotOpenedAndSayWhy) {
+    // A PNG and a TIFF whose data ends early: the headers read, the pictures do not decode.
+    ASSERT_TRUE(docfixtures::writePng(path("whole.png"), 400, 300));
+    ASSERT_TRUE(docfixtures::writeMultiPageTiff(path("whole.tif"), 1, 400, 300));
+    for (const char* name : {"whole.png", "whole.tif"}) {
+        SCOPED_TRACE(name);
+        QFile whole(path(name));
+        ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+        QByteArray bytes = whole.readAll();
+        const QString cut = path(QStringLiteral("cut-") + QLatin1String(name));
+        const bool tiff = QByteArray(name).endsWith(".tif");
+        // The TIFF's frame header sits after its data: keep the header, drop most of the data.
+        if (tiff)
+            bytes.replace(8, bytes.size() / 2, QByteArray(bytes.size() / 2, '\0'));
+        else
+            bytes.truncate(bytes.size() * 2 / 3);
+        ASSERT_TRUE(writeBytes(cut, bytes));
+        LogCapture log;
+        EXPECT_FALSE(open(cut));
+        EXPECT_TRUE(log.text().contains(QLatin1String("cannot be decoded")))
+            << log.text().toStdString();
+        EXPECT_TRUE(open(path(name)));
+    }
 }
 
 TEST_F(EngineTest, CalsDecodesItsGroupFourPicture) {
