@@ -181,12 +181,18 @@ bool writeTiff(const QString& path, int width, int height) {
 }
 
 bool writeMultiPageTiff(const QString& path, int pages, int width, int height) {
+    return writeMultiPageTiff(path, QList<QSize>(pages, QSize(width, height)));
+}
+
+bool writeMultiPageTiff(const QString& path, const QList<QSize>& sizes) {
     TIFF* tif = TIFFOpen(path.toLocal8Bit().constData(), "w");
     if (!tif)
         return false;
-    QByteArray row(width, '\0');
+    const int pages = int(sizes.size());
     bool ok = true;
     for (int page = 0; page < pages && ok; ++page) {
+        const int width = sizes[page].width(), height = sizes[page].height();
+        QByteArray row(width, '\0');
         TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(width));
         TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(height));
         TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(8));

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QList>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 
@@ -37,6 +38,8 @@ bool writeTiff(const QString& path, int width, int height);
 // A TIFF of pages frames through libtiff, 8-bit grey, frame i (from 1) filled with grey 40 * i
 // and a black square at (10,10)-(30,30).
 bool writeMultiPageTiff(const QString& path, int pages, int width, int height);
+// The same with one frame per entry of sizes, each of its own size.
+bool writeMultiPageTiff(const QString& path, const QList<QSize>& sizes);
 
 // A one-page 1-bit TIFF of the picture (Format_Mono, index 1 black), Group 4 compressed.
 bool writeGroupFourTiff(const QString& path, const QImage& picture);

@@ -528,14 +528,29 @@ void cls_Viewer::Rotate(int16_t iRotAmt) {
     });
 }
 
-// Page moves. A fetch that fails, or that finds no page, leaves the current page.
+// Page moves. A fetch that fails, or that finds no page, leaves the current page. The page
+// moved to brings its own box (image centre, size and fit scale).
 
 void cls_Viewer::takePage(const std::shared_ptr<EnginePage>& page, int16_t number) {
     if (!page)
         raiseError(VbErr::ObjectNotSet);
+    // Each page in its own frame: the page's own media box gives the image centre and size, so a
+    // page of another size than the first is centred where the first was and fitted to the
+    // surface as it was at open (markups of the page are stored in units of that fitted view).
+    const double minX = page->MediaMinX(), maxX = page->MediaMaxX();
+    const double minY = page->MediaMinY(), maxY = page->MediaMaxY();
     m_pageNode = page;
     m_nodeProperties = page;
     m_currentPage = number;
+    if (m_pageProperties != page) {
+        m_pageProperties = page;
+        m_imageCentreX = (maxX + minX) / 2;
+        m_imageCentreY = (maxY + minY) / 2;
+        m_imageHeight = CLng(maxY - minY);
+        m_imageWidth = CLng(maxX - minX);
+        m_fitScale = FitScale();
+    }
+    ApplyView();
 }
 
 void cls_Viewer::NextPage() {

@@ -22,8 +22,9 @@ using LayerRecords = QList<std::shared_ptr<cls_Layer>>;
 //     page centre + R(s * M(p - image centre))
 // with s = fit scale * zoom (zoom capped at 500), M the mirrors the current page's axis
 // directions ask for and R the rotation (counter-clockwise on the screen). Image centre and
-// size are the first page's media box; the fit scale fits that page to the surface as it was
-// sized at OpenFile, and markups are stored in units of that fitted view.
+// size are the current page's media box; the fit scale fits that page to the surface as it was
+// sized at OpenFile, and markups are stored in units of that fitted view. Layers stay the first
+// page's.
 //
 // Every member except OpenFile traps its run-time errors (bare description; the report reaches
 // nobody) and returns what it held at the failure; OpenFile and the page-count probe resume
@@ -62,7 +63,7 @@ public:
     // The collections themselves (null after CloseFile).
     std::shared_ptr<QStringList> XrefPaths();
     std::shared_ptr<QStringList> FontPaths();
-    // The first page's media box measured through the main view.
+    // The current page's media box measured through the main view.
     int32_t ZoomedWidth();
     int32_t ZoomedHeight();
     QString FilterName();

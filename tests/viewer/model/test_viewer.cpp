@@ -298,7 +298,7 @@ TEST(Viewer, PageMovesWithinAFinalCount) {
     EXPECT_EQ(v.CurrentPage(), 1);
     v.NextPage();
     EXPECT_EQ(v.CurrentPage(), 2);
-    EXPECT_EQ(v.ImageWidth(), 2000); // the first page's, always
+    EXPECT_EQ(v.ImageWidth(), 500); // the current page's own box
     EXPECT_TRUE(v.GoToPage(3));
     v.NextPage();
     EXPECT_EQ(v.CurrentPage(), 3);

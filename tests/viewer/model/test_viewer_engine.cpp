@@ -85,3 +85,55 @@ TEST(ViewerEngine, DxfDrawnUpright) {
     EXPECT_TRUE(darkNear(400, 300 + 30 * 4, true));
     EXPECT_FALSE(darkNear(400, 300 - 30 * 4, true));
 }
+
+// Pages of other sizes than the first: each is fitted and centred as a page of its own, whole.
+TEST(ViewerEngine, MixedPageSizesEachInTheirOwnFrame) {
+    qtGuiApp();
+    QTemporaryDir dir;
+    const QList<QSize> sizes = {QSize(400, 300), QSize(1600, 1200), QSize(200, 150)};
+    const QString pdf = dir.filePath(QStringLiteral("mixed.pdf"));
+    const QString tif = dir.filePath(QStringLiteral("mixed.tif"));
+    ASSERT_TRUE(
+        docfixtures::writePdf(pdf, {QSizeF(400, 300), QSizeF(1600, 1200), QSizeF(200, 150)}));
+    ASSERT_TRUE(docfixtures::writeMultiPageTiff(tif, sizes));
+    // On an 800 x 600 surface: page 1 at scale 1, page 2 fitted at 0.5, page 3 at 1, each
+    // around the surface's middle.
+    const int zoomed[][2] = {{400, 300}, {800, 600}, {200, 150}};
+    for (const QString& file : {pdf, tif}) {
+        SCOPED_TRACE(file.toStdString());
+        PictureBox box(800, 600);
+        box.setBackColor(0);
+        cls_Viewer viewer;
+        viewer.setDrawingSurface(&box);
+        ASSERT_EQ(viewer.OpenFile(file, true), 1);
+        ASSERT_EQ(viewer.TotalPages(), 3);
+        for (int page = 1; page <= 3; ++page) {
+            SCOPED_TRACE(page);
+            if (page > 1)
+                viewer.NextPage();
+            ASSERT_EQ(viewer.CurrentPage(), page);
+            const int w = zoomed[page - 1][0], h = zoomed[page - 1][1];
+            EXPECT_EQ(viewer.ZoomedWidth(), w);
+            EXPECT_EQ(viewer.ZoomedHeight(), h);
+            EXPECT_EQ(viewer.ImageWidth(), sizes[page - 1].width());
+            EXPECT_EQ(viewer.CurrentLeft(), 400 - w / 2);
+            EXPECT_EQ(viewer.CurrentTop(), 300 - h / 2);
+            box.Cls();
+            viewer.Draw();
+            const QImage image = box.image();
+            auto paper = [&](int x, int y) { return qGray(image.pixel(x, y)) > 25; };
+            auto back = [&](int x, int y) { return qGray(image.pixel(x, y)) < 10; };
+            const int left = 400 - w / 2, top = 300 - h / 2, right = 400 + w / 2,
+                      bottom = 300 + h / 2;
+            // Every corner of the page shows; beside it the surface's own colour.
+            EXPECT_TRUE(paper(left + 3, bottom - 3));
+            EXPECT_TRUE(paper(right - 3, bottom - 3));
+            EXPECT_TRUE(paper(right - 3, top + 3));
+            if (left > 3) {
+                EXPECT_TRUE(back(left - 3, top + 3));
+                EXPECT_TRUE(back(right + 3, bottom - 3));
+            }
+        }
+        viewer.CloseFile();
+    }
+}
