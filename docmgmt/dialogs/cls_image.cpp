@@ -74,6 +74,9 @@ bool cls_Image::OpenFile(const QString& sFileName, bool bDetectRefs) {
     });
     if (!m_pageNode)
         return false;
+    // The scan wants every reference of the document, not only those found so far.
+    if (m_detectRefs)
+        resume([&] { m_document->reportAllReferences(); });
 
     resume([&] { m_filterName = m_document->FilterName(); });
     resume([&] { m_minX = obj(m_nodeProperties).MediaMinX(); });

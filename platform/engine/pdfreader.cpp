@@ -1,11 +1,16 @@
 // PDF documents through poppler-qt6: pages as displayed (their own /Rotate applied), in points;
-// optional content groups as the layer table; fonts that are not embedded reported by path.
+// optional content groups as the layer table; fonts that are not embedded reported by path, the
+// first page's at once and the others' from a background pass.
 #include "platform/engine/enginereaders.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPersistentModelIndex>
 #include <QPointer>
+#include <QSet>
+#include <QThread>
+#include <atomic>
 #include <cmath>
 #include <poppler-optcontent.h>
 #include <poppler-qt6.h>
@@ -171,13 +176,34 @@ private:
     Picture m_last;
 };
 
+// The fonts of a PDF that are not embedded, by path, each once: the first page's at the first
+// read, so that page shows without waiting for the others, then the other pages' from a pass
+// over them in a thread of its own with its own poppler document (one document is not used from
+// two threads). The pass hands its finds to the document's thread through its event loop; it
+// runs at low priority, page by page, and stops when the document closes.
 class PdfDocument : public ReaderDocument {
 public:
-    explicit PdfDocument(std::shared_ptr<PdfState> state)
-        : ReaderDocument(QStringLiteral("EngFilterPDF"), 2), m_state(std::move(state)) {
+    PdfDocument(std::shared_ptr<PdfState> state, QString path)
+        : ReaderDocument(QStringLiteral("EngFilterPDF"), 2), m_state(std::move(state)),
+          m_path(std::move(path)) {
         auto layers = std::make_shared<PdfLayers>(m_state);
         if (!layers->empty())
             m_layers = layers;
+    }
+    ~PdfDocument() override { stopPass(); }
+
+    void reportAllReferences() override {
+        if (!m_state)
+            return;
+        Contents();
+        // The pass's finds still queued arrive first, then the pages it had not reached.
+        const int reached = stopPass();
+        QCoreApplication::sendPostedEvents(this);
+        if (!m_state || reached >= m_state->doc->numPages())
+            return;
+        auto fonts = m_state->doc->newFontIterator(reached);
+        while (fonts && fonts->hasNext())
+            report(pathsOf(fonts->next()));
     }
 
 protected:
@@ -193,26 +219,88 @@ protected:
             },
             [self, state] {
                 if (self)
-                    self->reportFonts();
+                    self->firstRead();
             });
     }
-    void release() override { m_state.reset(); }
+    void release() override {
+        stopPass();
+        m_state.reset();
+    }
 
 private:
-    void reportFonts() {
-        if (!m_state)
-            return;
-        for (const Poppler::FontInfo& font : m_state->doc->fonts()) {
+    static QStringList pathsOf(const QList<Poppler::FontInfo>& fonts) {
+        QStringList paths;
+        for (const Poppler::FontInfo& font : fonts) {
             if (font.isEmbedded() || font.file().isEmpty())
                 continue;
             const QFileInfo file(font.file());
             if (file.exists())
-                emit FontPath(file.absoluteFilePath(), QVariant(0));
+                paths << file.absoluteFilePath();
         }
+        return paths;
+    }
+
+    void report(const QStringList& paths) {
+        for (const QString& path : paths) {
+            if (m_closed || m_reported.contains(path))
+                continue;
+            m_reported.insert(path);
+            emit FontPath(path, QVariant(0));
+        }
+    }
+
+    void firstRead() {
+        if (!m_state)
+            return;
+        auto fonts = m_state->doc->newFontIterator(0);
+        if (fonts && fonts->hasNext())
+            report(pathsOf(fonts->next()));
+        if (m_state->doc->numPages() > 1)
+            startPass();
+    }
+
+    void startPass() {
+        auto stop = std::make_shared<std::atomic<bool>>(false);
+        auto reached = std::make_shared<std::atomic<int>>(1);
+        const QString path = m_path;
+        PdfDocument* self = this;
+        m_pass.reset(QThread::create([stop, reached, path, self] {
+            auto doc = Poppler::Document::load(path);
+            if (!doc || doc->isLocked())
+                return;
+            auto fonts = doc->newFontIterator(1);
+            while (fonts && !stop->load() && fonts->hasNext()) {
+                const QStringList paths = pathsOf(fonts->next());
+                reached->store(fonts->currentPage() + 1);
+                // The document outlives every call posted here: it stops and waits for the
+                // pass before it goes, and its queued calls go with it.
+                if (!paths.isEmpty())
+                    QMetaObject::invokeMethod(
+                        self, [self, paths] { self->report(paths); }, Qt::QueuedConnection);
+            }
+        }));
+        m_stop = stop;
+        m_reached = reached;
+        m_pass->start(QThread::LowPriority);
+    }
+
+    // Stops the pass and waits for it; returns the first page (from 0) it had not scanned.
+    int stopPass() {
+        if (!m_pass)
+            return 1;
+        m_stop->store(true);
+        m_pass->wait();
+        m_pass.reset();
+        return m_reached->load();
     }
 
     std::shared_ptr<PdfState> m_state;
     std::shared_ptr<PdfLayers> m_layers;
+    QString m_path;
+    QSet<QString> m_reported;
+    std::unique_ptr<QThread> m_pass;
+    std::shared_ptr<std::atomic<bool>> m_stop;
+    std::shared_ptr<std::atomic<int>> m_reached;
 };
 
 } // namespace
@@ -229,7 +317,7 @@ std::shared_ptr<EngineDocument> openPdf(const QString& path) {
     state->doc->setPaperColor(Qt::white);
     state->doc->setRenderHint(Poppler::Document::Antialiasing, true);
     state->doc->setRenderHint(Poppler::Document::TextAntialiasing, true);
-    return std::make_shared<PdfDocument>(std::move(state));
+    return std::make_shared<PdfDocument>(std::move(state), path);
 }
 
 } // namespace engine

@@ -28,6 +28,9 @@ bool writeLayersPdf(const QString& path, int pages = 1);
 bool writeRotatedPdf(const QString& path);
 // One page showing "Hello" in Helvetica, not embedded.
 bool writeHelveticaPdf(const QString& path);
+// pages pages of 300 x 200 pt; only page fontPage (from 1) shows text, in Helvetica, not
+// embedded.
+bool writeLaterFontPdf(const QString& path, int pages, int fontPage);
 // A page behind the standard security handler with the user password "secret".
 bool writeLockedPdf(const QString& path);
 

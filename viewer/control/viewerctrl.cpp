@@ -94,6 +94,12 @@ int16_t ViewerCtrl::LoadImage(const QString& sFile, const QString& sFileID) {
         m_loadCalled = true;
         PagePicture* Viewer = m_views.Viewer;
         m_clsViewer->setDrawingSurface(&Viewer->box());
+        // Fonts of later pages arrive after the first page shows: the first one known enables
+        // the cross-reference command.
+        connect(m_clsViewer.get(), &cls_Viewer::referencesFound, this, [this] {
+            m_views.MainToolbar->button(QStringLiteral("Xrefs")).setEnabled(true);
+            m_menus.item(QStringLiteral("mnuXrefInfo")).setEnabled(true);
+        });
         if (m_clsViewer->OpenFile(sFile, true) == 0) {
             cls_Language& lang = *m_LanguageObject;
             MsgBox(lang.GetString(QStringLiteral("DM.CantOpenJw"), m_FileName) + vbCrLf + vbCrLf +

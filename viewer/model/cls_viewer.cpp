@@ -387,15 +387,19 @@ void cls_Viewer::CloseFile() {
 void cls_Viewer::onFontPath(const QString& path) {
     if (!m_detectRefs || !m_FontPaths)
         return;
-    if (!m_FontPaths->contains(path, Qt::CaseSensitive))
+    if (!m_FontPaths->contains(path, Qt::CaseSensitive)) {
         m_FontPaths->append(path);
+        emit referencesFound();
+    }
 }
 
 void cls_Viewer::onXrefPath(const QString& path) {
     if (!m_detectRefs || !m_XrefPaths)
         return;
-    if (!m_XrefPaths->contains(path, Qt::CaseSensitive))
+    if (!m_XrefPaths->contains(path, Qt::CaseSensitive)) {
         m_XrefPaths->append(path);
+        emit referencesFound();
+    }
 }
 
 // Zoom and pan. ScaleWidth and ScaleHeight are the surface's values at the moment of use.

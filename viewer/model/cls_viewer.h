@@ -110,6 +110,11 @@ public:
     // 1: the printer's height limits the page (spare room left and right); 2: its width does.
     int16_t GetShiftDirection(PrinterObject& Printer);
 
+signals:
+    // A path joined FontPaths or XrefPaths after OpenFile returned (an engine that finds them
+    // in the background).
+    void referencesFound();
+
 private:
     void ApplyView();
     void SetViewRect();

@@ -3,6 +3,8 @@
 #include "platform/engine/enginereaders.h"
 #include "platform/gdi/recordingcanvas.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 
 namespace {
@@ -347,6 +349,45 @@ TEST_F(EngineTest, NonEmbeddedFontsAreReportedAtTheFirstRead) {
     png->Contents()->Item(QVariant(false), -1);
     EXPECT_EQ(fonts.size(), 1);
     EXPECT_TRUE(xrefs.isEmpty());
+}
+
+TEST_F(EngineTest, LaterPagesFontsArriveAfterTheFirstRead) {
+    // Only page 40 of 60 uses a font that is not embedded: the first read reports nothing, the
+    // background pass reports it once through the event loop; a document asked for all of its
+    // references reports it at once.
+    ASSERT_TRUE(docfixtures::writeLaterFontPdf(path("later.pdf"), 60, 40));
+    auto doc = open(path("later.pdf"));
+    ASSERT_TRUE(doc);
+    QStringList fonts;
+    QObject::connect(doc.get(), &EngineDocument::FontPath,
+                     [&](const QString& p, const QVariant&) { fonts << p; });
+    doc->Contents()->Item(QVariant(false), -1);
+    EXPECT_TRUE(fonts.isEmpty());
+    QElapsedTimer waited;
+    waited.start();
+    while (fonts.isEmpty() && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_EQ(fonts.size(), 1);
+    EXPECT_TRUE(QFile::exists(fonts[0]));
+    doc->reportAllReferences();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fonts.size(), 1);
+    doc->Close();
+
+    auto all = open(path("later.pdf"));
+    QStringList direct;
+    QObject::connect(all.get(), &EngineDocument::FontPath,
+                     [&](const QString& p, const QVariant&) { direct << p; });
+    all->reportAllReferences();
+    EXPECT_EQ(direct, fonts);
+    // Closed while its pass runs: nothing more arrives.
+    auto closed = open(path("later.pdf"));
+    int late = 0;
+    QObject::connect(closed.get(), &EngineDocument::FontPath, [&] { ++late; });
+    closed->Contents();
+    closed->Close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(late, 0);
 }
 
 namespace {
