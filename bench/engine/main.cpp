@@ -12,13 +12,19 @@
 //   (d) 50 pages of the PDF of (a) printed through the viewer's path (GoToPage, PrintDoc,
 //       NewPage, EndDoc) to a PDF at 300 dpi, against poppler rendering the same pages at
 //       300 dpi. Goal <= 1.5.
-// Usage: bench_engine [--rss FILE PAGES] (the second form is the child of (c)).
+//   (e) the first page of a 1,500-page A4 PDF: OpenFile + Draw through the wrapper against
+//       poppler loading the document and rendering page 1 at the same scale. Goal <= 1.3.
+//   (f) OpenFile + first Draw of TIFFs of 500, 2,000 and 5,000 small pages, timed once. Goal
+//       under 1 s at 5,000.
+// Usage: bench_engine [--rss FILE PAGES] [--only SECTIONS] (the second form is the child of
+// (c); SECTIONS is a string of the letters to run, e.g. "ef").
 #include "platform/gdi/picturebox.h"
 #include "platform/printing/qtprinterobject.h"
 #include "support/docfixtures.h"
 #include "viewer/model/cls_viewer.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -212,20 +218,62 @@ void printing(const QString& pdf, const QString& dir) {
     std::printf("    output: %lld bytes per page\n", QFileInfo(out).size() / 50);
 }
 
-} // namespace
+// (e): time to the first page of a long PDF, OpenFile + Draw through the wrapper, against
+// poppler loading the document and rendering its first page at the same scale.
+void firstPageOfALongPdf(const QString& pdf, int pages) {
+    PictureBox box(kWidth, kHeight);
+    std::unique_ptr<cls_Viewer> viewer;
+    double scale = 1;
+    const double ours = bestOf5(
+        [&] {
+            viewer = std::make_unique<cls_Viewer>();
+            viewer->setDrawingSurface(&box);
+        },
+        [&] {
+            viewer->OpenFile(pdf, true);
+            viewer->Draw();
+            box.image();
+        });
+    scale = viewer->GetNoZoomScalarForViewer();
+    viewer.reset();
+    QImage target(kWidth, kHeight, QImage::Format_RGB32);
+    const double theirs = bestOf5({}, [&] {
+        auto doc = Poppler::Document::load(pdf);
+        doc->setRenderHint(Poppler::Document::Antialiasing, true);
+        doc->setRenderHint(Poppler::Document::TextAntialiasing, true);
+        const QImage image = doc->page(0)->renderToImage(72 * scale, 72 * scale);
+        QPainter painter(&target);
+        painter.fillRect(target.rect(), Qt::white);
+        painter.drawImage(QPoint(0, 0), image);
+    });
+    const QByteArray what =
+        "(e) first page of a " + QByteArray::number(pages) + "-page PDF, OpenFile + Draw";
+    row(what.constData(), ours, theirs, 1.3);
+}
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() == 4 && args[1] == QLatin1String("--rss"))
-        return pageThrough(args[2], args[3].toInt());
+// (f): opening a TIFF of many pages, OpenFile + first Draw, timed once; the goal is under a
+// second for 5,000 pages, and no growth beyond the page count's own.
+void openALongTiff(const QString& dir, int pages) {
+    const QString tif = dir + QStringLiteral("/long-%1.tif").arg(pages);
+    docfixtures::writeMultiPageTiff(tif, pages, 200, 150);
+    PictureBox box(kWidth, kHeight);
+    cls_Viewer viewer;
+    viewer.setDrawingSurface(&box);
+    QElapsedTimer timer;
+    timer.start();
+    viewer.OpenFile(tif, true);
+    viewer.Draw();
+    box.image();
+    const double ms = timer.nsecsElapsed() / 1e6;
+    std::printf(
+        "(f) %-54s %9.2f ms  (%d pages counted; goal < 1000 ms at 5,000)\n",
+        QByteArray("TIFF of " + QByteArray::number(pages) + " pages, OpenFile + Draw").constData(),
+        ms, int(viewer.TotalPages()));
+}
 
-    QTemporaryDir dir;
-    const QString pdf200 = dir.filePath(QStringLiteral("a4-200.pdf"));
-    docfixtures::writeA4Pdf(pdf200, 200);
-    pagesOfAPdf(pdf200);
-
+// (b) on its two inputs.
+void rasters(const QString& folder) {
+    QDir dir(folder);
     QImage grey(12000, 9000, QImage::Format_Grayscale8);
     grey.fill(255);
     {
@@ -246,7 +294,11 @@ int main(int argc, char** argv) {
     docfixtures::writeGroupFourTiff(g4, mono);
     mono = QImage();
     largeRaster(g4, "12,000 x 9,000 1-bit Group 4 TIFF");
+}
 
+// (c) on its four inputs.
+void memoryCases(const QString& folder) {
+    QDir dir(folder);
     const QString pdf1000 = dir.filePath(QStringLiteral("a4-1000.pdf"));
     const QString pdf10 = dir.filePath(QStringLiteral("a4-10.pdf"));
     docfixtures::writeA4Pdf(pdf1000, 1000);
@@ -257,7 +309,45 @@ int main(int argc, char** argv) {
     docfixtures::writeMultiPageTiff(tif200, 200, 1700, 2200);
     docfixtures::writeMultiPageTiff(tif5, 5, 1700, 2200);
     memory(tif200, 200, tif5, 5, "(c) peak size, 200-page TIFF against 5-page");
+}
 
-    printing(pdf200, dir.path());
+// (e) on its input.
+void longPdf(const QString& folder) {
+    const QString pdf1500 = QDir(folder).filePath(QStringLiteral("a4-1500.pdf"));
+    docfixtures::writeA4Pdf(pdf1500, 1500);
+    firstPageOfALongPdf(pdf1500, 1500);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 4 && args[1] == QLatin1String("--rss"))
+        return pageThrough(args[2], args[3].toInt());
+
+    // --only SECTIONS: run only the sections of those letters.
+    const QString only =
+        args.size() == 3 && args[1] == QLatin1String("--only") ? args[2] : QString();
+    auto run = [&](char section) { return only.isEmpty() || only.contains(QLatin1Char(section)); };
+
+    QTemporaryDir dir;
+    const QString pdf200 = dir.filePath(QStringLiteral("a4-200.pdf"));
+    docfixtures::writeA4Pdf(pdf200, 200);
+    if (run('a'))
+        pagesOfAPdf(pdf200);
+
+    if (run('b'))
+        rasters(dir.path());
+    if (run('c'))
+        memoryCases(dir.path());
+    if (run('d'))
+        printing(pdf200, dir.path());
+    if (run('e'))
+        longPdf(dir.path());
+    if (run('f'))
+        for (int pages : {500, 2000, 5000})
+            openALongTiff(dir.path(), pages);
     return 0;
 }
