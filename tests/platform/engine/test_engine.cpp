@@ -3,6 +3,7 @@
 #include "platform/engine/enginereaders.h"
 #include "platform/gdi/recordingcanvas.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -70,13 +71,14 @@ TEST_F(EngineTest, OpensByContentWithKindPagesAndBoxes) {
          3,
          {0, 64, 0, 48},
          false},
+        // A quarter turn clockwise from upright, for the viewer's quarter turn back.
         {"image.cal",
          [](auto& p) { return writeCals(p, 300, 200); },
          true,
          3,
          "EngFilterCALS",
          1,
-         {0, 300, 0, 200},
+         {0, 200, 0, 300},
          false},
         {"plan.dxf", writeDxf, true, 2, "EngFilterAutoCAD", 1, {0, 100, 0, 60}, true},
         {"drawing.svg",
@@ -466,22 +468,56 @@ TEST_F(EngineTest, UndecodableRastersAreNotOpenedAndSayWhy) {
     }
 }
 
+TEST_F(EngineTest, CameraPicturesShowAsTheCameraHeldThem) {
+    // A JPEG of the 200 x 100 test picture (black top-left quarter) whose EXIF orientation 6
+    // asks for a quarter turn clockwise: a 100 x 200 page, the black part top right.
+    ASSERT_TRUE(docfixtures::writePng(path("p.png"), 200, 100));
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(QImage(path("p.png")).save(&buffer, "JPEG", 95));
+    }
+    const QByteArray exif = QByteArray("Exif\0\0MM\0*\0\0\0\x08", 14) +
+                            QByteArray("\0\x01\x01\x12\0\x03\0\0\0\x01\0\x06\0\0", 14) +
+                            QByteArray(4, '\0');
+    const int length = int(exif.size()) + 2;
+    jpeg.insert(2, QByteArray("\xFF\xE1", 2) + char(length >> 8) + char(length & 0xFF) + exif);
+    ASSERT_TRUE(writeBytes(path("camera.jpg"), jpeg));
+    auto doc = open(path("camera.jpg"));
+    ASSERT_TRUE(doc);
+    auto page = firstPage(doc);
+    EXPECT_EQ(page->MediaMaxX(), 100);
+    EXPECT_EQ(page->MediaMaxY(), 200);
+    PictureBox box(100, 200);
+    EngineView view;
+    view.Set(QStringLiteral("HDC"), QVariant::fromValue<Canvas*>(&box), 0);
+    view.OutputRectangle(0, 0, 0, 100, 200);
+    page->Draw(view);
+    const QImage image = box.image();
+    EXPECT_TRUE(isColour(image, 75, 50, Qt::black));
+    EXPECT_TRUE(isColour(image, 25, 50, Qt::white));
+    EXPECT_TRUE(isColour(image, 75, 150, Qt::white));
+}
+
 TEST_F(EngineTest, CalsDecodesItsGroupFourPicture) {
     ASSERT_TRUE(docfixtures::writeCals(path("c.cal"), 300, 200));
     auto doc = open(path("c.cal"));
     ASSERT_TRUE(doc);
     auto page = firstPage(doc);
-    PictureBox box(300, 200);
+    // The standard orientation, on the page a quarter turn clockwise: raster pixel (x, y) at
+    // (199 - y, x).
+    PictureBox box(200, 300);
     EngineView view;
     view.Set(QStringLiteral("HDC"), QVariant::fromValue<Canvas*>(&box), 0);
-    view.OutputRectangle(0, 0, 0, 300, 200);
+    view.OutputRectangle(0, 0, 0, 200, 300);
     page->Draw(view);
     const QImage drawn = box.image();
     const QImage source = docfixtures::calsPicture(300, 200);
     int differ = 0;
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 300; ++x)
-            differ += (source.pixelIndex(x, y) == 1) != (qGray(drawn.pixel(x, y)) < 128);
+            differ += (source.pixelIndex(x, y) == 1) != (qGray(drawn.pixel(199 - y, x)) < 128);
     EXPECT_EQ(differ, 0);
 }
 

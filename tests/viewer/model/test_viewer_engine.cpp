@@ -137,3 +137,46 @@ TEST(ViewerEngine, MixedPageSizesEachInTheirOwnFrame) {
         viewer.CloseFile();
     }
 }
+
+// CALS rasters of every orientation, opened as the viewer opens them (a quarter turn for the
+// CALS filter), show upright: raster pixel (i, j) where its orientation puts it.
+TEST(ViewerEngine, CalsOrientationsShowUpright) {
+    qtGuiApp();
+    QTemporaryDir dir;
+    const int w = 60, h = 40;
+    struct Case {
+        const char* rorient;
+        bool turned; // shown h wide and w high
+        std::function<QPoint(int, int)> shown;
+    } cases[] = {
+        {"rorient: 000,270", false, [](int i, int j) { return QPoint(i, j); }},
+        {"rorient: 180,270", false, [](int i, int j) { return QPoint(w - 1 - i, h - 1 - j); }},
+        {"rorient: 090,270", true, [](int i, int j) { return QPoint(j, w - 1 - i); }},
+        {"rorient: 270,270", true, [](int i, int j) { return QPoint(h - 1 - j, i); }},
+        {"rorient: 000,090", false, [](int i, int j) { return QPoint(i, h - 1 - j); }},
+    };
+    const QImage source = docfixtures::calsPicture(w, h);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rorient);
+        const QString file = dir.filePath(QStringLiteral("sheet.cal"));
+        ASSERT_TRUE(docfixtures::writeCals(file, w, h, 1, {c.rorient}));
+        PictureBox box(200, 200);
+        cls_Viewer viewer;
+        viewer.setDrawingSurface(&box);
+        ASSERT_EQ(viewer.OpenFile(file, false), 1);
+        ASSERT_EQ(viewer.FilterName(), QLatin1String("EngFilterCALS"));
+        viewer.Rotate(90);
+        viewer.Draw();
+        const QImage image = box.image();
+        const QPoint corner =
+            c.turned ? QPoint(100 - h / 2, 100 - w / 2) : QPoint(100 - w / 2, 100 - h / 2);
+        int differ = 0;
+        for (int j = 0; j < h; ++j)
+            for (int i = 0; i < w; ++i) {
+                const QPoint at = corner + c.shown(i, j);
+                differ += (source.pixelIndex(i, j) == 1) != (qGray(image.pixel(at)) < 128);
+            }
+        EXPECT_LE(differ, w * h / 50);
+        viewer.CloseFile();
+    }
+}
