@@ -3,6 +3,7 @@
 #include "platform/engine/enginereaders.h"
 
 #include <QPainter>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <vector>
@@ -18,89 +19,109 @@ std::vector<int> bins(int from, int to) {
     return out;
 }
 
-// Sums of one output row being gathered: per output column, per channel.
-struct RowSums {
-    RowSums(int columns, int channels)
-        : sums(size_t(columns) * size_t(channels)), counts(size_t(columns)), channels(channels) {}
-    std::vector<quint64> sums;
-    std::vector<quint64> counts; // source pixels per output column so far
-    int channels;
-    void clear() {
-        std::fill(sums.begin(), sums.end(), 0);
-        std::fill(counts.begin(), counts.end(), 0);
-    }
-};
+// The number of set bits of each byte value.
+constexpr auto kSetBits = [] {
+    std::array<uint8_t, 256> table{};
+    for (unsigned v = 0; v < 256; ++v)
+        table[v] = uint8_t(std::popcount(v));
+    return table;
+}();
+
+// The first source column (from the region's left) of each output column, and one past the last.
+std::vector<int> binStarts(const std::vector<int>& colOf, int columns) {
+    std::vector<int> starts(size_t(columns) + 1, int(colOf.size()));
+    for (int x = int(colOf.size()) - 1; x >= 0; --x)
+        starts[size_t(colOf[size_t(x)])] = x;
+    return starts;
+}
 
 void reduceMono(const QImage& src, const QRect& region, QImage& out, const std::vector<int>& colOf,
                 const std::vector<int>& rowOf) {
     const int g0 = qGray(src.color(0));
     const int g1 = src.colorCount() > 1 ? qGray(src.color(1)) : g0;
     const bool lsb = src.format() == QImage::Format_MonoLSB;
-    const int x0 = region.left(), w = region.width();
-    RowSums row(out.width(), 1);
-    auto bit = [lsb](const uchar* line, int x) {
-        return lsb ? (line[x >> 3] >> (x & 7)) & 1 : (line[x >> 3] >> (7 - (x & 7))) & 1;
-    };
+    const int x0 = region.left(), w = region.width(), columns = out.width();
+    const std::vector<int> starts = binStarts(colOf, columns);
+    std::vector<quint64> ones(static_cast<size_t>(columns)),
+        perColumn(static_cast<size_t>(columns));
+    for (int c = 0; c < columns; ++c)
+        perColumn[size_t(c)] = quint64(starts[size_t(c) + 1] - starts[size_t(c)]);
+    quint64 rows = 0;
     auto flush = [&](int oy) {
         uchar* line = out.scanLine(oy);
-        for (int c = 0; c < out.width(); ++c) {
-            const quint64 n = row.counts[size_t(c)];
-            const quint64 ones = row.sums[size_t(c)];
-            line[c] = n ? uchar((ones * quint64(g1) + (n - ones) * quint64(g0) + n / 2) / n) : 255;
+        for (int c = 0; c < columns; ++c) {
+            const quint64 n = perColumn[size_t(c)] * rows;
+            const quint64 set = ones[size_t(c)];
+            line[c] = n ? uchar((set * quint64(g1) + (n - set) * quint64(g0) + n / 2) / n) : 255;
         }
-        row.clear();
+        std::fill(ones.begin(), ones.end(), 0);
+        rows = 0;
     };
-    std::vector<quint64> perColumn(size_t(out.width()));
-    for (int c = 0; c < w; ++c)
-        ++perColumn[size_t(colOf[size_t(c)])];
+    // Each byte of a row split once into the parts that fall into each output column (its
+    // masks), so that a byte costs a table look-up per column it touches.
+    const int firstByte = x0 >> 3, lastByte = (x0 + w - 1) >> 3;
+    struct Part {
+        int column;
+        uchar mask;
+    };
+    std::vector<Part> parts;
+    std::vector<int> firstPart(size_t(lastByte - firstByte) + 2, 0);
+    for (int bx = firstByte; bx <= lastByte; ++bx) {
+        firstPart[size_t(bx - firstByte)] = int(parts.size());
+        for (int k = 0; k < 8; ++k) {
+            const int x = bx * 8 + k;
+            if (x < x0 || x >= x0 + w)
+                continue;
+            const int c = colOf[size_t(x - x0)];
+            const uchar mask = uchar(lsb ? 1u << k : 0x80u >> k);
+            if (parts.empty() || int(parts.size()) == firstPart[size_t(bx - firstByte)] ||
+                parts.back().column != c)
+                parts.push_back({c, mask});
+            else
+                parts.back().mask |= mask;
+        }
+    }
+    firstPart[size_t(lastByte - firstByte) + 1] = int(parts.size());
     int current = 0;
     for (int r = 0; r < region.height(); ++r) {
         if (rowOf[size_t(r)] != current) {
             flush(current);
             current = rowOf[size_t(r)];
         }
+        ++rows;
         const uchar* line = src.constScanLine(region.top() + r);
-        for (size_t c = 0; c < perColumn.size(); ++c)
-            row.counts[c] += perColumn[c];
-        int x = x0;
-        const int end = x0 + w;
-        // Bit by bit up to a byte boundary, then whole bytes: a byte of white is skipped, a byte
-        // within one output column counted at once.
-        for (; x < end && (x & 7); ++x)
-            row.sums[size_t(colOf[size_t(x - x0)])] += bit(line, x);
-        for (; x + 8 <= end; x += 8) {
-            const uchar b = line[x >> 3];
+        for (int bx = firstByte; bx <= lastByte; ++bx) {
+            const uchar b = line[bx];
             if (!b)
                 continue;
-            const int first = colOf[size_t(x - x0)];
-            if (first == colOf[size_t(x + 7 - x0)]) {
-                row.sums[size_t(first)] += quint64(std::popcount(unsigned(b)));
-            } else {
-                for (int k = 0; k < 8; ++k)
-                    row.sums[size_t(colOf[size_t(x + k - x0)])] += bit(line, x + k);
-            }
+            const int end = firstPart[size_t(bx - firstByte) + 1];
+            for (int i = firstPart[size_t(bx - firstByte)]; i < end; ++i)
+                ones[size_t(parts[size_t(i)].column)] += kSetBits[b & parts[size_t(i)].mask];
         }
-        for (; x < end; ++x)
-            row.sums[size_t(colOf[size_t(x - x0)])] += bit(line, x);
     }
     flush(current);
 }
 
 // Grayscale8 (one channel) or a 32-bit format (four), each channel averaged.
+template <int Channels>
 void reduceBytes(const QImage& src, const QRect& region, QImage& out, const std::vector<int>& colOf,
-                 const std::vector<int>& rowOf, int channels) {
-    RowSums row(out.width(), channels);
-    const bool convert = channels == 4 && src.format() != QImage::Format_RGB32 &&
+                 const std::vector<int>& rowOf) {
+    const int columns = out.width();
+    const std::vector<int> starts = binStarts(colOf, columns);
+    std::vector<quint64> sums(static_cast<size_t>(columns) * Channels);
+    quint64 rows = 0;
+    const bool convert = Channels == 4 && src.format() != QImage::Format_RGB32 &&
                          src.format() != QImage::Format_ARGB32_Premultiplied;
     auto flush = [&](int oy) {
         uchar* line = out.scanLine(oy);
-        for (int c = 0; c < out.width(); ++c) {
-            const quint64 n = row.counts[size_t(c)];
-            for (int k = 0; k < channels; ++k)
-                line[c * channels + k] =
-                    n ? uchar((row.sums[size_t(c * channels + k)] + n / 2) / n) : 255;
+        for (int c = 0; c < columns; ++c) {
+            const quint64 n = quint64(starts[size_t(c) + 1] - starts[size_t(c)]) * rows;
+            for (int k = 0; k < Channels; ++k)
+                line[c * Channels + k] =
+                    n ? uchar((sums[size_t(c * Channels + k)] + n / 2) / n) : 255;
         }
-        row.clear();
+        std::fill(sums.begin(), sums.end(), 0);
+        rows = 0;
     };
     int current = 0;
     QImage converted;
@@ -109,6 +130,7 @@ void reduceBytes(const QImage& src, const QRect& region, QImage& out, const std:
             flush(current);
             current = rowOf[size_t(r)];
         }
+        ++rows;
         const uchar* line = nullptr;
         if (convert) {
             // One row of another format, converted on its own: never the whole picture.
@@ -119,13 +141,31 @@ void reduceBytes(const QImage& src, const QRect& region, QImage& out, const std:
             converted = one.convertToFormat(QImage::Format_ARGB32_Premultiplied);
             line = converted.constScanLine(0) + size_t(region.left()) * 4;
         } else {
-            line = src.constScanLine(region.top() + r) + size_t(region.left()) * size_t(channels);
+            line = src.constScanLine(region.top() + r) + size_t(region.left()) * Channels;
         }
-        for (int x = 0; x < region.width(); ++x) {
-            const size_t c = size_t(colOf[size_t(x)]);
-            ++row.counts[c];
-            for (int k = 0; k < channels; ++k)
-                row.sums[c * size_t(channels) + size_t(k)] += line[x * channels + k];
+        // Column by column of the output: a run of source pixels into one set of sums.
+        for (int c = 0; c < columns; ++c) {
+            const uchar* p = line + size_t(starts[size_t(c)]) * Channels;
+            const uchar* end = line + size_t(starts[size_t(c) + 1]) * Channels;
+            quint64* sum = sums.data() + size_t(c) * Channels;
+            if constexpr (Channels == 1) {
+                unsigned acc = 0;
+                for (; p < end; ++p)
+                    acc += *p;
+                sum[0] += acc;
+            } else {
+                unsigned a0 = 0, a1 = 0, a2 = 0, a3 = 0;
+                for (; p < end; p += 4) {
+                    a0 += p[0];
+                    a1 += p[1];
+                    a2 += p[2];
+                    a3 += p[3];
+                }
+                sum[0] += a0;
+                sum[1] += a1;
+                sum[2] += a2;
+                sum[3] += a3;
+            }
         }
     }
     flush(current);
@@ -149,14 +189,14 @@ QImage reduceByArea(const QImage& image, const QRect& region, const QSize& size)
     if (f == QImage::Format_Grayscale8) {
         QImage out(ow, oh, QImage::Format_Grayscale8);
         if (!out.isNull())
-            reduceBytes(image, r, out, colOf, rowOf, 1);
+            reduceBytes<1>(image, r, out, colOf, rowOf);
         return out;
     }
     QImage out(ow, oh,
                f == QImage::Format_RGB32 ? QImage::Format_RGB32
                                          : QImage::Format_ARGB32_Premultiplied);
     if (!out.isNull())
-        reduceBytes(image, r, out, colOf, rowOf, 4);
+        reduceBytes<4>(image, r, out, colOf, rowOf);
     return out;
 }
 

@@ -44,8 +44,8 @@ private:
 
 // What the pages of one raster document share: the file, its format (found at open: no second
 // round of content sniffing), its frame count and the decoded frames kept for the next draws.
-// Each frame is decoded once while it stays in the cache: the most recently used frames, within
-// kCacheBytes, the last one always.
+// Each frame is decoded once while it stays in the cache: the two most recently used frames
+// (paging back and forth), within kCacheBytes, the last one always.
 class RasterSource {
 public:
     RasterSource(QString path, QByteArray format, int frames)
@@ -85,9 +85,10 @@ public:
             return image;
         m_cache.emplace_front(frame, image);
         qint64 bytes = 0;
+        int kept = 0;
         for (auto it = m_cache.begin(); it != m_cache.end(); ++it) {
             bytes += it->second.sizeInBytes();
-            if (it != m_cache.begin() && bytes > kCacheBytes) {
+            if (it != m_cache.begin() && (bytes > kCacheBytes || ++kept >= kCacheFrames)) {
                 m_cache.erase(it, m_cache.end());
                 break;
             }
@@ -99,6 +100,7 @@ public:
 
 private:
     static constexpr qint64 kCacheBytes = 256 * 1024 * 1024;
+    static constexpr int kCacheFrames = 2;
 
     static QSize oriented(const QSize& size, QImageIOHandler::Transformations t) {
         return t & QImageIOHandler::TransformationRotate90 ? size.transposed() : size;
