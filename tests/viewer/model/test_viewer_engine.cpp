@@ -180,3 +180,38 @@ TEST(ViewerEngine, CalsOrientationsShowUpright) {
         viewer.CloseFile();
     }
 }
+
+// A 1-bit scan of thin lines shown at fit keeps every line, as grey: each pixel of the screen
+// averages the scan's pixels under it instead of picking one of them.
+TEST(ViewerEngine, ThinLinesOfAOneBitPageStayVisibleAtFit) {
+    qtGuiApp();
+    QTemporaryDir dir;
+    QImage scan(2000, 2000, QImage::Format_Mono);
+    scan.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    scan.fill(0);
+    // One-pixel lines: vertical ones every 20 pixels, horizontal ones every 20 pixels from 10.
+    for (int y = 0; y < 2000; ++y)
+        for (int x = 0; x < 2000; ++x)
+            if (x % 20 == 0 || y % 20 == 10)
+                scan.setPixel(x, y, 1);
+    const QString file = dir.filePath(QStringLiteral("lines.tif"));
+    ASSERT_TRUE(docfixtures::writeGroupFourTiff(file, scan));
+    PictureBox box(200, 200);
+    cls_Viewer viewer;
+    viewer.setDrawingSurface(&box);
+    ASSERT_EQ(viewer.OpenFile(file, false), 1);
+    EXPECT_DOUBLE_EQ(viewer.GetNoZoomScalarForViewer(), 0.1);
+    viewer.Draw();
+    const QImage image = box.image();
+    // At a tenth, every second column and row of the screen holds a line: about 10 % ink there.
+    int inkedColumns = 0, inkedRows = 0;
+    for (int i = 2; i < 198; ++i) {
+        inkedColumns += qGray(image.pixel(i, 5)) < 245;
+        inkedRows += qGray(image.pixel(5, i)) < 245;
+    }
+    EXPECT_GE(inkedColumns, 90);
+    EXPECT_GE(inkedRows, 90);
+    // Never darker than the share of ink under the pixel.
+    for (int i = 2; i < 198; ++i)
+        EXPECT_GT(qGray(image.pixel(i, 100)), 150) << i;
+}
