@@ -220,6 +220,8 @@ struct CalsRaster {
         if (!decoded) {
             decoded = true;
             image = decodeCals(bytes);
+            if (decodeHook)
+                decodeHook(image.size());
             if (image.isNull())
                 qCWarning(lcEngine) << "CALS raster cannot be decoded";
         }

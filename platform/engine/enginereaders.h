@@ -25,6 +25,8 @@ qint64 decodeLimit();
 
 // Called with the size of every page image the PDF reader renders for a screen; tests watch it.
 extern std::function<void(const QSize&)> renderHook;
+// Called with the size of every raster picture decoded (raster frames, CALS); tests watch it.
+extern std::function<void(const QSize&)> decodeHook;
 
 // The drawing frame every page uses: lends the view's canvas, clips to the output rectangle
 // (within the device), fills it with the back colour, and runs body with the painter still

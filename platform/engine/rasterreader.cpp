@@ -117,6 +117,8 @@ private:
             return QImage();
         AllocationLimit limit;
         QImage image = reader.read();
+        if (decodeHook)
+            decodeHook(image.size());
         if (image.isNull())
             qCWarning(lcEngine) << "image" << m_path << "frame" << frame
                                 << "cannot be decoded:" << reader.errorString();

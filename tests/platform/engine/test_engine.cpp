@@ -500,6 +500,31 @@ TEST_F(EngineTest, CameraPicturesShowAsTheCameraHeldThem) {
     EXPECT_TRUE(isColour(image, 75, 150, Qt::white));
 }
 
+TEST_F(EngineTest, PicturesAreDecodedOnceWhilePagesComeAndGo) {
+    // Each time the viewer enters a page it asks for the page anew: the picture is decoded once
+    // (the raster's first page at open), the CALS raster at its first draw.
+    ASSERT_TRUE(docfixtures::writePng(path("p.png"), 300, 200));
+    ASSERT_TRUE(docfixtures::writeCals(path("c.cal"), 300, 200));
+    ASSERT_TRUE(docfixtures::writeMultiPageTiff(path("t.tif"), 3, 60, 40));
+    for (const char* name : {"p.png", "c.cal", "t.tif"}) {
+        SCOPED_TRACE(name);
+        int decoded = 0;
+        engine::decodeHook = [&](const QSize&) { ++decoded; };
+        auto doc = open(path(name));
+        ASSERT_TRUE(doc);
+        PictureBox box(100, 100);
+        EngineView view;
+        view.Set(QStringLiteral("HDC"), QVariant::fromValue<Canvas*>(&box), 0);
+        view.OutputRectangle(0, 0, 0, 100, 100);
+        view.Scale(1, 0.25, 0.25, 1);
+        for (int round = 0; round < 3; ++round)
+            doc->Contents()->Item(QVariant(1), -1)->Draw(view);
+        EXPECT_EQ(decoded, 1);
+        doc->Close();
+    }
+    engine::decodeHook = nullptr;
+}
+
 TEST_F(EngineTest, CalsDecodesItsGroupFourPicture) {
     ASSERT_TRUE(docfixtures::writeCals(path("c.cal"), 300, 200));
     auto doc = open(path("c.cal"));
