@@ -6,6 +6,8 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
+#include <thread>
 #include <vector>
 
 namespace engine {
@@ -35,23 +37,50 @@ std::vector<int> binStarts(const std::vector<int>& colOf, int columns) {
     return starts;
 }
 
-void reduceMono(const QImage& src, const QRect& region, QImage& out, const std::vector<int>& colOf,
-                const std::vector<int>& rowOf) {
+// Where a reduction writes: the output picture's rows.
+struct Target {
+    uchar* bits;
+    qsizetype bpl;
+    int width;
+};
+
+// Runs reduce(first source row, end) over bands of whole output rows, a large picture's bands
+// on threads of their own.
+template <class Reduce>
+void inBands(const std::vector<int>& rowOf, int outputRows, qint64 sourceBytes,
+             const Reduce& reduce) {
+    const std::vector<int> starts = binStarts(rowOf, outputRows);
+    int bands = std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
+    if (sourceBytes < (qint64(8) << 20) || outputRows < bands)
+        bands = 1;
+    std::vector<std::thread> threads;
+    for (int i = 1; i < bands; ++i)
+        threads.emplace_back(reduce, starts[size_t(outputRows * i / bands)],
+                             starts[size_t(outputRows * (i + 1) / bands)]);
+    reduce(starts[0], starts[size_t(outputRows / bands)]);
+    for (std::thread& t : threads)
+        t.join();
+}
+
+void reduceMono(const QImage& src, const QRect& region, const Target& out,
+                const std::vector<int>& colOf, const std::vector<int>& rowOf, int rowBegin,
+                int rowEnd) {
     const int g0 = qGray(src.color(0));
     const int g1 = src.colorCount() > 1 ? qGray(src.color(1)) : g0;
     const bool lsb = src.format() == QImage::Format_MonoLSB;
-    const int x0 = region.left(), w = region.width(), columns = out.width();
+    const int x0 = region.left(), w = region.width(), columns = out.width;
     const std::vector<int> starts = binStarts(colOf, columns);
     std::vector<quint64> ones(static_cast<size_t>(columns)),
         perColumn(static_cast<size_t>(columns));
     for (int c = 0; c < columns; ++c)
         perColumn[size_t(c)] = quint64(starts[size_t(c) + 1] - starts[size_t(c)]);
     quint64 rows = 0;
-    auto flush = [&](int oy) {
-        uchar* line = out.scanLine(oy);
+    // Counted against the background: with a background of set bits, the clear ones.
+    auto flush = [&](int oy, uchar background) {
+        uchar* line = out.bits + qsizetype(oy) * out.bpl;
         for (int c = 0; c < columns; ++c) {
             const quint64 n = perColumn[size_t(c)] * rows;
-            const quint64 set = ones[size_t(c)];
+            const quint64 set = background ? n - ones[size_t(c)] : ones[size_t(c)];
             line[c] = n ? uchar((set * quint64(g1) + (n - set) * quint64(g0) + n / 2) / n) : 255;
         }
         std::fill(ones.begin(), ones.end(), 0);
@@ -82,16 +111,36 @@ void reduceMono(const QImage& src, const QRect& region, QImage& out, const std::
         }
     }
     firstPart[size_t(lastByte - firstByte) + 1] = int(parts.size());
-    int current = 0;
-    for (int r = 0; r < region.height(); ++r) {
+    // The background (the value of most bytes, all bits clear or all set) costs nothing: the
+    // bits that differ from it are counted, eight bytes of background skipped at once.
+    int full = 0, sampled = 0;
+    for (int r = 0; r < region.height(); r += std::max(1, region.height() / 64)) {
+        const uchar* line = src.constScanLine(region.top() + r);
+        for (int bx = firstByte; bx <= lastByte; bx += std::max(1, (lastByte - firstByte) / 64)) {
+            full += line[bx] == 0xFF;
+            ++sampled;
+        }
+    }
+    const uchar background = full * 2 > sampled ? 0xFF : 0x00;
+    const quint64 backgroundWord = background ? ~quint64(0) : 0;
+    int current = rowOf[size_t(rowBegin)];
+    for (int r = rowBegin; r < rowEnd; ++r) {
         if (rowOf[size_t(r)] != current) {
-            flush(current);
+            flush(current, background);
             current = rowOf[size_t(r)];
         }
         ++rows;
         const uchar* line = src.constScanLine(region.top() + r);
         for (int bx = firstByte; bx <= lastByte; ++bx) {
-            const uchar b = line[bx];
+            if (bx + 8 <= lastByte) {
+                quint64 word;
+                std::memcpy(&word, line + bx, sizeof word);
+                if (word == backgroundWord) {
+                    bx += 7;
+                    continue;
+                }
+            }
+            const uchar b = line[bx] ^ background;
             if (!b)
                 continue;
             const int end = firstPart[size_t(bx - firstByte) + 1];
@@ -99,33 +148,42 @@ void reduceMono(const QImage& src, const QRect& region, QImage& out, const std::
                 ones[size_t(parts[size_t(i)].column)] += kSetBits[b & parts[size_t(i)].mask];
         }
     }
-    flush(current);
+    flush(current, background);
 }
 
-// Grayscale8 (one channel) or a 32-bit format (four), each channel averaged.
+// Grayscale8 (one channel) or a 32-bit format (four), each channel averaged: the rows of an
+// output row are summed per source byte first (a loop the compiler vectorises), then the sums
+// are binned into the output columns once per output row.
 template <int Channels>
-void reduceBytes(const QImage& src, const QRect& region, QImage& out, const std::vector<int>& colOf,
-                 const std::vector<int>& rowOf) {
-    const int columns = out.width();
+void reduceBytes(const QImage& src, const QRect& region, const Target& out,
+                 const std::vector<int>& colOf, const std::vector<int>& rowOf, int rowBegin,
+                 int rowEnd) {
+    const int columns = out.width;
+    const size_t width = size_t(region.width()) * Channels;
     const std::vector<int> starts = binStarts(colOf, columns);
-    std::vector<quint64> sums(static_cast<size_t>(columns) * Channels);
+    std::vector<quint32> sums(width);
     quint64 rows = 0;
     const bool convert = Channels == 4 && src.format() != QImage::Format_RGB32 &&
                          src.format() != QImage::Format_ARGB32_Premultiplied;
     auto flush = [&](int oy) {
-        uchar* line = out.scanLine(oy);
+        uchar* line = out.bits + qsizetype(oy) * out.bpl;
         for (int c = 0; c < columns; ++c) {
             const quint64 n = quint64(starts[size_t(c) + 1] - starts[size_t(c)]) * rows;
+            quint64 total[Channels] = {};
+            const quint32* sum = sums.data() + size_t(starts[size_t(c)]) * Channels;
+            const quint32* end = sums.data() + size_t(starts[size_t(c) + 1]) * Channels;
+            for (; sum < end; sum += Channels)
+                for (int k = 0; k < Channels; ++k)
+                    total[k] += sum[k];
             for (int k = 0; k < Channels; ++k)
-                line[c * Channels + k] =
-                    n ? uchar((sums[size_t(c * Channels + k)] + n / 2) / n) : 255;
+                line[c * Channels + k] = n ? uchar((total[k] + n / 2) / n) : 255;
         }
         std::fill(sums.begin(), sums.end(), 0);
         rows = 0;
     };
-    int current = 0;
+    int current = rowOf[size_t(rowBegin)];
     QImage converted;
-    for (int r = 0; r < region.height(); ++r) {
+    for (int r = rowBegin; r < rowEnd; ++r) {
         if (rowOf[size_t(r)] != current) {
             flush(current);
             current = rowOf[size_t(r)];
@@ -143,30 +201,9 @@ void reduceBytes(const QImage& src, const QRect& region, QImage& out, const std:
         } else {
             line = src.constScanLine(region.top() + r) + size_t(region.left()) * Channels;
         }
-        // Column by column of the output: a run of source pixels into one set of sums.
-        for (int c = 0; c < columns; ++c) {
-            const uchar* p = line + size_t(starts[size_t(c)]) * Channels;
-            const uchar* end = line + size_t(starts[size_t(c) + 1]) * Channels;
-            quint64* sum = sums.data() + size_t(c) * Channels;
-            if constexpr (Channels == 1) {
-                unsigned acc = 0;
-                for (; p < end; ++p)
-                    acc += *p;
-                sum[0] += acc;
-            } else {
-                unsigned a0 = 0, a1 = 0, a2 = 0, a3 = 0;
-                for (; p < end; p += 4) {
-                    a0 += p[0];
-                    a1 += p[1];
-                    a2 += p[2];
-                    a3 += p[3];
-                }
-                sum[0] += a0;
-                sum[1] += a1;
-                sum[2] += a2;
-                sum[3] += a3;
-            }
-        }
+        quint32* sum = sums.data();
+        for (size_t i = 0; i < width; ++i)
+            sum[i] += line[i];
     }
     flush(current);
 }
@@ -180,23 +217,24 @@ QImage reduceByArea(const QImage& image, const QRect& region, const QSize& size)
     const int ow = std::min(size.width(), r.width()), oh = std::min(size.height(), r.height());
     const std::vector<int> colOf = bins(r.width(), ow), rowOf = bins(r.height(), oh);
     const QImage::Format f = image.format();
-    if (f == QImage::Format_Mono || f == QImage::Format_MonoLSB) {
-        QImage out(ow, oh, QImage::Format_Grayscale8);
-        if (!out.isNull())
-            reduceMono(image, r, out, colOf, rowOf);
-        return out;
-    }
-    if (f == QImage::Format_Grayscale8) {
-        QImage out(ow, oh, QImage::Format_Grayscale8);
-        if (!out.isNull())
-            reduceBytes<1>(image, r, out, colOf, rowOf);
-        return out;
-    }
+    const bool mono = f == QImage::Format_Mono || f == QImage::Format_MonoLSB;
+    const bool grey = f == QImage::Format_Grayscale8;
     QImage out(ow, oh,
-               f == QImage::Format_RGB32 ? QImage::Format_RGB32
-                                         : QImage::Format_ARGB32_Premultiplied);
-    if (!out.isNull())
-        reduceBytes<4>(image, r, out, colOf, rowOf);
+               mono || grey                ? QImage::Format_Grayscale8
+               : f == QImage::Format_RGB32 ? QImage::Format_RGB32
+                                           : QImage::Format_ARGB32_Premultiplied);
+    if (out.isNull())
+        return out;
+    const Target target{out.bits(), out.bytesPerLine(), ow};
+    const qint64 bytes = qint64(image.bytesPerLine()) * r.height();
+    inBands(rowOf, oh, bytes, [&](int begin, int end) {
+        if (mono)
+            reduceMono(image, r, target, colOf, rowOf, begin, end);
+        else if (grey)
+            reduceBytes<1>(image, r, target, colOf, rowOf, begin, end);
+        else
+            reduceBytes<4>(image, r, target, colOf, rowOf, begin, end);
+    });
     return out;
 }
 

@@ -3,14 +3,13 @@
 // first page's at once and the others' from a background pass.
 #include "platform/engine/enginereaders.h"
 
-#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QSet>
-#include <QThread>
-#include <atomic>
+#include <QTimer>
 #include <cmath>
 #include <poppler-optcontent.h>
 #include <poppler-qt6.h>
@@ -178,17 +177,21 @@ private:
 
 // The fonts of a PDF that are not embedded, by path, each once: the first page's at the first
 // read, so that page shows without waiting for the others, then the other pages' from a pass
-// over them in a thread of its own with its own poppler document (one document is not used from
-// two threads). The pass hands its finds to the document's thread through its event loop; it
-// runs at low priority, page by page, and stops when the document closes.
+// in the background: slices of at most kSliceMs (at least a page each) run from a zero timer in
+// the document's thread, so the window stays responsive and the events arrive in that thread
+// as the others do. The pass uses the document itself (no second copy of it in memory) and
+// stops when the document closes.
 class PdfDocument : public ReaderDocument {
+    static constexpr int kSliceMs = 8;
+
 public:
-    PdfDocument(std::shared_ptr<PdfState> state, QString path)
-        : ReaderDocument(QStringLiteral("EngFilterPDF"), 2), m_state(std::move(state)),
-          m_path(std::move(path)) {
+    explicit PdfDocument(std::shared_ptr<PdfState> state)
+        : ReaderDocument(QStringLiteral("EngFilterPDF"), 2), m_state(std::move(state)) {
         auto layers = std::make_shared<PdfLayers>(m_state);
         if (!layers->empty())
             m_layers = layers;
+        m_pass.setInterval(0);
+        connect(&m_pass, &QTimer::timeout, this, [this] { scan(kSliceMs); });
     }
     ~PdfDocument() override { stopPass(); }
 
@@ -196,14 +199,7 @@ public:
         if (!m_state)
             return;
         Contents();
-        // The pass's finds still queued arrive first, then the pages it had not reached.
-        const int reached = stopPass();
-        QCoreApplication::sendPostedEvents(this);
-        if (!m_state || reached >= m_state->doc->numPages())
-            return;
-        auto fonts = m_state->doc->newFontIterator(reached);
-        while (fonts && fonts->hasNext())
-            report(pathsOf(fonts->next()));
+        scan(-1);
     }
 
 protected:
@@ -252,55 +248,39 @@ private:
     void firstRead() {
         if (!m_state)
             return;
-        auto fonts = m_state->doc->newFontIterator(0);
-        if (fonts && fonts->hasNext())
-            report(pathsOf(fonts->next()));
-        if (m_state->doc->numPages() > 1)
-            startPass();
+        m_fonts = m_state->doc->newFontIterator(0);
+        if (m_fonts && m_fonts->hasNext())
+            report(pathsOf(m_fonts->next()));
+        if (m_fonts && m_fonts->hasNext())
+            m_pass.start();
+        else
+            m_fonts.reset();
     }
 
-    void startPass() {
-        auto stop = std::make_shared<std::atomic<bool>>(false);
-        auto reached = std::make_shared<std::atomic<int>>(1);
-        const QString path = m_path;
-        PdfDocument* self = this;
-        m_pass.reset(QThread::create([stop, reached, path, self] {
-            auto doc = Poppler::Document::load(path);
-            if (!doc || doc->isLocked())
+    // Scans pages for at most budget milliseconds (a page at least), or to the end when the
+    // budget is negative; the pass ends with the last page.
+    void scan(int budget) {
+        QElapsedTimer spent;
+        spent.start();
+        while (m_fonts && m_fonts->hasNext()) {
+            report(pathsOf(m_fonts->next()));
+            if (budget >= 0 && spent.elapsed() >= budget)
                 return;
-            auto fonts = doc->newFontIterator(1);
-            while (fonts && !stop->load() && fonts->hasNext()) {
-                const QStringList paths = pathsOf(fonts->next());
-                reached->store(fonts->currentPage() + 1);
-                // The document outlives every call posted here: it stops and waits for the
-                // pass before it goes, and its queued calls go with it.
-                if (!paths.isEmpty())
-                    QMetaObject::invokeMethod(
-                        self, [self, paths] { self->report(paths); }, Qt::QueuedConnection);
-            }
-        }));
-        m_stop = stop;
-        m_reached = reached;
-        m_pass->start(QThread::LowPriority);
+        }
+        stopPass();
     }
 
-    // Stops the pass and waits for it; returns the first page (from 0) it had not scanned.
-    int stopPass() {
-        if (!m_pass)
-            return 1;
-        m_stop->store(true);
-        m_pass->wait();
-        m_pass.reset();
-        return m_reached->load();
+    void stopPass() {
+        m_pass.stop();
+        m_fonts.reset();
     }
 
     std::shared_ptr<PdfState> m_state;
     std::shared_ptr<PdfLayers> m_layers;
-    QString m_path;
     QSet<QString> m_reported;
-    std::unique_ptr<QThread> m_pass;
-    std::shared_ptr<std::atomic<bool>> m_stop;
-    std::shared_ptr<std::atomic<int>> m_reached;
+    // Declared after the state it reads: it goes first.
+    std::unique_ptr<Poppler::FontIterator> m_fonts;
+    QTimer m_pass;
 };
 
 } // namespace
@@ -317,7 +297,7 @@ std::shared_ptr<EngineDocument> openPdf(const QString& path) {
     state->doc->setPaperColor(Qt::white);
     state->doc->setRenderHint(Poppler::Document::Antialiasing, true);
     state->doc->setRenderHint(Poppler::Document::TextAntialiasing, true);
-    return std::make_shared<PdfDocument>(std::move(state), path);
+    return std::make_shared<PdfDocument>(std::move(state));
 }
 
 } // namespace engine
