@@ -16,8 +16,10 @@
 //       poppler loading the document and rendering page 1 at the same scale. Goal <= 1.3.
 //   (f) OpenFile + first Draw of TIFFs of 500, 2,000 and 5,000 small pages, timed once. Goal
 //       under 1 s at 5,000.
-// Usage: bench_engine [--rss FILE PAGES] [--only SECTIONS] (the second form is the child of
-// (c); SECTIONS is a string of the letters to run, e.g. "ef").
+//   (g) peak size of a process showing an 8,000 x 8,000 RGBA PNG (fit, page entered again, zoom
+//       20, fit) beyond one showing a tiny PNG, against the picture's decoded size. Goal about 2.
+// Usage: bench_engine [--rss FILE PAGES | --picture FILE] [--only SECTIONS] (the first two are
+// the children of (c) and (g); SECTIONS is a string of the letters to run, e.g. "ef").
 #include "platform/gdi/picturebox.h"
 #include "platform/printing/qtprinterobject.h"
 #include "support/docfixtures.h"
@@ -311,6 +313,55 @@ void memoryCases(const QString& folder) {
     memory(tif200, 200, tif5, 5, "(c) peak size, 200-page TIFF against 5-page");
 }
 
+// The child of (g): opens a picture, draws it at fit, enters its page again (as the page box
+// does), draws it zoomed in and at fit again, then prints its peak size in KB.
+int showPicture(const QString& file) {
+    PictureBox box(kWidth, kHeight);
+    cls_Viewer viewer;
+    viewer.setDrawingSurface(&box);
+    if (viewer.OpenFile(file, true) != 1)
+        return 1;
+    viewer.Draw();
+    viewer.GoToPage(1);
+    viewer.Draw();
+    viewer.ZoomIn(2000);
+    viewer.Draw();
+    viewer.ZoomAll();
+    viewer.GoToPage(1);
+    viewer.Draw();
+    std::printf("%ld\n", peakKb());
+    return 0;
+}
+
+// (g): peak size of one large picture shown, beyond that of a small one, against its decoded
+// size. Goal about 2.
+void largePictureMemory(const QString& folder) {
+    const QString big = QDir(folder).filePath(QStringLiteral("big.png"));
+    const QString small = QDir(folder).filePath(QStringLiteral("small.png"));
+    QImage picture(8000, 8000, QImage::Format_ARGB32);
+    picture.fill(Qt::white);
+    {
+        QPainter p(&picture);
+        p.setPen(QPen(Qt::black, 4));
+        for (int i = 0; i < 80; ++i)
+            p.drawLine(i * 100, 0, 8000 - i * 100, 8000);
+    }
+    picture.save(big, "PNG", 1);
+    const qint64 decoded = picture.sizeInBytes() / 1024;
+    picture = QImage();
+    QImage(10, 10, QImage::Format_ARGB32).save(small, "PNG");
+    auto peak = [](const QString& file) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--picture"), file});
+        child.waitForFinished(-1);
+        return child.readAllStandardOutput().trimmed().toLong();
+    };
+    const long grown = peak(big) - peak(small);
+    std::printf("(g) %-54s %9ld KB  vs %9lld KB  ratio %5.2f  (goal about 2)\n",
+                "8,000 x 8,000 RGBA PNG shown: peak growth vs decoded", grown, decoded,
+                double(grown) / double(decoded));
+}
+
 // (e) on its input.
 void longPdf(const QString& folder) {
     const QString pdf1500 = QDir(folder).filePath(QStringLiteral("a4-1500.pdf"));
@@ -326,6 +377,8 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     if (args.size() == 4 && args[1] == QLatin1String("--rss"))
         return pageThrough(args[2], args[3].toInt());
+    if (args.size() == 3 && args[1] == QLatin1String("--picture"))
+        return showPicture(args[2]);
 
     // --only SECTIONS: run only the sections of those letters.
     const QString only =
@@ -346,6 +399,8 @@ int main(int argc, char** argv) {
         printing(pdf200, dir.path());
     if (run('e'))
         longPdf(dir.path());
+    if (run('g'))
+        largePictureMemory(dir.path());
     if (run('f'))
         for (int pages : {500, 2000, 5000})
             openALongTiff(dir.path(), pages);
