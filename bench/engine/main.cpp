@@ -345,6 +345,9 @@ void largePictureMemory(const QString& folder) {
         p.setPen(QPen(Qt::black, 4));
         for (int i = 0; i < 80; ++i)
             p.drawLine(i * 100, 0, 8000 - i * 100, 8000);
+        // A transparent band: the picture decodes with its alpha channel.
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(QRect(0, 0, 8000, 200), Qt::transparent);
     }
     picture.save(big, "PNG", 1);
     const qint64 decoded = picture.sizeInBytes() / 1024;
@@ -358,7 +361,7 @@ void largePictureMemory(const QString& folder) {
     };
     const long grown = peak(big) - peak(small);
     std::printf("(g) %-54s %9ld KB  vs %9lld KB  ratio %5.2f  (goal about 2)\n",
-                "8,000 x 8,000 RGBA PNG shown: peak growth vs decoded", grown, decoded,
+                "8,000 x 8,000 PNG with alpha shown: peak growth vs decoded", grown, decoded,
                 double(grown) / double(decoded));
 }
 
