@@ -120,7 +120,7 @@ int16_t ViewerCtrl::LoadImage(const QString& sFile, const QString& sFileID) {
         }
 
         Toolbar& bar = *m_views.MainToolbar;
-        const int16_t total = m_clsViewer->TotalPages();
+        const int32_t total = m_clsViewer->TotalPages();
         if (filter != QLatin1String("EngFilterWord97") &&
             filter != QLatin1String("EngFilterWord2000") && total < 2) {
             m_menus.item(QStringLiteral("mnuNextPage")).setEnabled(false);
@@ -136,6 +136,7 @@ int16_t ViewerCtrl::LoadImage(const QString& sFile, const QString& sFileID) {
         if (m_clsViewer->RunningTotalPages())
             totalText += QLatin1Char('+');
         m_views.txtTotPages->setText(totalText);
+        fitPageBox();
         m_views.txtCurPage->setText(QString::number(m_clsViewer->CurrentPage()));
 
         if (!m_clsViewer->LayerCollection()) {

@@ -40,9 +40,11 @@ public:
     // at each use.
     void setDrawingSurface(Canvas* oNewSurface);
     int16_t CurrentRotation();
-    int16_t CurrentPage();
+    // Page numbers and the count are 32-bit: a document of more than 32,767 pages is counted
+    // and paged through whole.
+    int32_t CurrentPage();
     // Counts the pages first when the count is 0.
-    int16_t TotalPages();
+    int32_t TotalPages();
     // True while the page count is provisional (the viewer shows it followed by "+").
     bool RunningTotalPages();
     int32_t ImageHeight();
@@ -93,7 +95,7 @@ public:
     void Rotate(int16_t iRotAmt);
     void NextPage();
     void PreviousPage();
-    bool GoToPage(int16_t iPage);
+    bool GoToPage(int32_t iPage);
     void ShowLayer(int16_t iLayerNum);
     void HideLayer(int16_t iLayerNum);
     void CloseFile();
@@ -121,7 +123,7 @@ private:
     double CurrentScale();
     double FitScale();
     void printerRatios(PrinterObject& Printer, double& a, double& b);
-    void takePage(const std::shared_ptr<EnginePage>& page, int16_t number);
+    void takePage(const std::shared_ptr<EnginePage>& page, int32_t number);
     void setDocument(const std::shared_ptr<EngineDocument>& document);
     void onFontPath(const QString& path);
     void onXrefPath(const QString& path);
@@ -142,8 +144,8 @@ private:
     int32_t m_imageHeight = 0, m_imageWidth = 0;
     double m_zoom = 0;
     int16_t m_rotation = 0;
-    int16_t m_currentPage = 0;
-    int16_t m_pageCount = 0;
+    int32_t m_currentPage = 0;
+    int32_t m_pageCount = 0;
     int32_t m_surfaceWidthAtOpen = 0, m_surfaceHeightAtOpen = 0;
     QString m_filterName;
     int32_t m_docType = 0;
