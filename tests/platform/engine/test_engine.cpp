@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -720,6 +721,87 @@ TEST_F(EngineTest, SvgDrawsAsVectors) {
     page->Draw(view);
     EXPECT_TRUE(isColour(box.image(), 60, 40, Qt::red));
     EXPECT_TRUE(isColour(box.image(), 150, 40, Qt::white));
+}
+
+TEST_F(EngineTest, SvgPageHasTheSizeItsAuthorGave) {
+    struct Case {
+        const char* root;
+        double width, height;
+    } cases[] = {
+        {R"x(width="2in" height="1in" viewBox="0 0 100 50")x", 192, 96},
+        {R"x(width="210mm" height="297mm" viewBox="0 0 21 29.7")x", 793.7, 1122.5},
+        {R"x(width="144pt" height="72" viewBox="0 0 100 50")x", 192, 72},
+        {R"x(viewBox="0 0 120 90")x", 120, 90},
+        {R"x(width="100%" height="100%" viewBox="0 0 120 90")x", 120, 90},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.root);
+        const QByteArray svg =
+            QByteArray(R"x(<svg xmlns="http://www.w3.org/2000/svg" )x") + c.root +
+            R"x(><rect x="10" y="10" width="50" height="30" fill="red"/></svg>)x";
+        ASSERT_TRUE(writeBytes(path("s.svg"), svg));
+        auto doc = open(path("s.svg"));
+        ASSERT_TRUE(doc);
+        auto page = firstPage(doc);
+        EXPECT_NEAR(page->MediaMaxX(), c.width, 0.1);
+        EXPECT_NEAR(page->MediaMaxY(), c.height, 0.1);
+    }
+    // The view box maps the drawing onto the page: (10,10)-(60,40) of 100 x 50 on 192 x 96.
+    auto doc = open(path("s.svg"));
+    ASSERT_TRUE(writeBytes(path("s.svg"),
+                           R"x(<svg xmlns="http://www.w3.org/2000/svg" width="2in" height="1in" )x"
+                           R"x(viewBox="0 0 100 50"><rect x="10" y="10" width="50" height="30" )x"
+                           R"x(fill="red"/></svg>)x"));
+    doc = open(path("s.svg"));
+    PictureBox box(192, 96);
+    EngineView view;
+    view.Set(QStringLiteral("HDC"), QVariant::fromValue<Canvas*>(&box), 0);
+    view.OutputRectangle(0, 0, 0, 192, 96);
+    firstPage(doc)->Draw(view);
+    EXPECT_TRUE(isColour(box.image(), 25, 25, Qt::red));
+    EXPECT_TRUE(isColour(box.image(), 110, 70, Qt::red));
+    EXPECT_TRUE(isColour(box.image(), 125, 25, Qt::white));
+}
+
+TEST_F(EngineTest, SvgColoursWithAlphaAndImagesFromFiles) {
+    // A black PNG on disk and the same as a data URI.
+    QImage black(20, 20, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    ASSERT_TRUE(black.save(path("black.png"), "PNG"));
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(black.save(&buffer, "PNG"));
+    }
+    const QByteArray file = QFileInfo(path("black.png")).absoluteFilePath().toUtf8();
+    // Transparent backgrounds in every form, a half-transparent red, an image read from a file
+    // (left out, however it is named) and one carried in the drawing (drawn).
+    const QByteArray svg =
+        R"x(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" )x"
+        R"x(width="200" height="100">)x"
+        R"x(<rect width="200" height="100" fill="rgba(0,0,0,0)"/>)x"
+        R"x(<rect width="200" height="100" fill="#00000000" stroke="#0000"/>)x"
+        R"x(<rect width="200" height="100" style="fill:hsla(0, 0%, 0%, 0);stroke:none"/>)x"
+        R"x(<rect x="10" y="10" width="40" height="40" fill="rgba(255, 0, 0, 0.5)"/>)x"
+        R"x(<image x="60" y="10" width="20" height="20" xlink:href=")x" +
+        file + R"x("/><image x="90" y="10" width="20" height="20" href="file://)x" + file +
+        R"x("/><image x="120" y="10" width="20" height="20" xlink:href="data:image/png;base64,)x" +
+        png.toBase64() + R"x("/></svg>)x";
+    ASSERT_TRUE(writeBytes(path("logo.svg"), svg));
+    auto doc = open(path("logo.svg"));
+    ASSERT_TRUE(doc);
+    PictureBox box(200, 100);
+    EngineView view;
+    view.Set(QStringLiteral("HDC"), QVariant::fromValue<Canvas*>(&box), 0);
+    view.OutputRectangle(0, 0, 0, 200, 100);
+    firstPage(doc)->Draw(view);
+    const QImage image = box.image();
+    EXPECT_TRUE(isColour(image, 180, 80, Qt::white, 5));
+    EXPECT_TRUE(isColour(image, 30, 30, QColor(255, 128, 128), 20));
+    EXPECT_TRUE(isColour(image, 70, 20, Qt::white, 5));
+    EXPECT_TRUE(isColour(image, 100, 20, Qt::white, 5));
+    EXPECT_TRUE(isColour(image, 130, 20, Qt::black, 5));
 }
 
 TEST_F(EngineTest, OnlyPdfReportsFonts) {
