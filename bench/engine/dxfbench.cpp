@@ -1,4 +1,4 @@
-// (e): a large real-shaped DXF drawing, generated in the run: a floor of 18,200 rooms, each of
+// (h): a large real-shaped DXF drawing, generated in the run: a floor of 18,200 rooms, each of
 // walls and furniture (lines), a column (circle), a door swing (arc), a desk (closed
 // polyline), a room number (text), a filled mark (solid hatch), and in every fourth room a
 // floor pattern (hatch of 45-degree lines): 313,950 entities. Measured through the engine
@@ -258,7 +258,7 @@ void largeDxf(const QString& dir) {
         if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
             return;
     }
-    std::printf("(e) DXF of %zu entities, %.1f MB\n", prims.size(), bytes.size() / 1e6);
+    std::printf("(h) DXF of %zu entities, %.1f MB\n", prims.size(), bytes.size() / 1e6);
 
     // The same view as the wrapper's: the drawing centred, y up, fitted by width, then zoomed.
     const QRectF extent(0, 0, kCols * kCellW, kRows * kCellH);
@@ -279,7 +279,7 @@ void largeDxf(const QString& dir) {
         box.image();
     });
     const double directFit = best(3, [&] { drawDirect(target, prims, viewAt(1)); });
-    row("(e) DXF OpenFile + first Draw at fit (vs direct draw)", open, directFit, 0);
+    row("(h) DXF OpenFile + first Draw at fit (vs direct draw)", open, directFit, 0);
 
     cls_Viewer viewer;
     viewer.setDrawingSurface(&box);
@@ -288,12 +288,12 @@ void largeDxf(const QString& dir) {
         viewer.Draw();
         box.image();
     });
-    row("(e) DXF redraw at fit zoom", fit, directFit, 0);
+    row("(h) DXF redraw at fit zoom", fit, directFit, 0);
     viewer.ZoomIn(2000);
     const double zoomed = best(5, [&] {
         viewer.Draw();
         box.image();
     });
     const double direct = best(5, [&] { drawDirect(target, prims, viewAt(20)); });
-    row("(e) DXF redraw at zoom 20", zoomed, direct, 1.5);
+    row("(h) DXF redraw at zoom 20", zoomed, direct, 1.5);
 }

@@ -12,10 +12,17 @@
 //   (d) 50 pages of the PDF of (a) printed through the viewer's path (GoToPage, PrintDoc,
 //       NewPage, EndDoc) to a PDF at 300 dpi, against poppler rendering the same pages at
 //       300 dpi. Goal <= 1.5.
-//   (e) a large DXF drawing (dxfbench.cpp): open and first draw at fit, redraw at zoom 20,
+//   (e) the first page of a 1,500-page A4 PDF: OpenFile + Draw through the wrapper against
+//       poppler loading the document and rendering page 1 at the same scale. Goal <= 1.3.
+//   (f) OpenFile + first Draw of TIFFs of 500, 2,000 and 5,000 small pages, timed once. Goal
+//       under 1 s at 5,000.
+//   (g) peak size of a process showing an 8,000 x 8,000 RGBA PNG (fit, page entered again, zoom
+//       20, fit) beyond one showing a tiny PNG, against the picture's decoded size. Goal about 2.
+//   (h) a large DXF drawing (dxfbench.cpp): open and first draw at fit, redraw at zoom 20,
 //       against QPainter drawing the same primitives directly. Goal <= 1.5 for the redraw.
-// Usage: bench_engine [--rss FILE PAGES | --dxf] (--rss is the child of (c); --dxf runs (e)
-// alone).
+// Usage: bench_engine [--rss FILE PAGES | --picture FILE] [--only SECTIONS | --dxf] (the first
+// two are the children of (c) and (g); SECTIONS is a string of the letters to run, e.g. "ef";
+// --dxf runs (h) alone).
 #include "bench/engine/dxfbench.h"
 #include "platform/gdi/picturebox.h"
 #include "platform/printing/qtprinterobject.h"
@@ -23,6 +30,7 @@
 #include "viewer/model/cls_viewer.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -216,24 +224,62 @@ void printing(const QString& pdf, const QString& dir) {
     std::printf("    output: %lld bytes per page\n", QFileInfo(out).size() / 50);
 }
 
-} // namespace
+// (e): time to the first page of a long PDF, OpenFile + Draw through the wrapper, against
+// poppler loading the document and rendering its first page at the same scale.
+void firstPageOfALongPdf(const QString& pdf, int pages) {
+    PictureBox box(kWidth, kHeight);
+    std::unique_ptr<cls_Viewer> viewer;
+    double scale = 1;
+    const double ours = bestOf5(
+        [&] {
+            viewer = std::make_unique<cls_Viewer>();
+            viewer->setDrawingSurface(&box);
+        },
+        [&] {
+            viewer->OpenFile(pdf, true);
+            viewer->Draw();
+            box.image();
+        });
+    scale = viewer->GetNoZoomScalarForViewer();
+    viewer.reset();
+    QImage target(kWidth, kHeight, QImage::Format_RGB32);
+    const double theirs = bestOf5({}, [&] {
+        auto doc = Poppler::Document::load(pdf);
+        doc->setRenderHint(Poppler::Document::Antialiasing, true);
+        doc->setRenderHint(Poppler::Document::TextAntialiasing, true);
+        const QImage image = doc->page(0)->renderToImage(72 * scale, 72 * scale);
+        QPainter painter(&target);
+        painter.fillRect(target.rect(), Qt::white);
+        painter.drawImage(QPoint(0, 0), image);
+    });
+    const QByteArray what =
+        "(e) first page of a " + QByteArray::number(pages) + "-page PDF, OpenFile + Draw";
+    row(what.constData(), ours, theirs, 1.3);
+}
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() == 4 && args[1] == QLatin1String("--rss"))
-        return pageThrough(args[2], args[3].toInt());
+// (f): opening a TIFF of many pages, OpenFile + first Draw, timed once; the goal is under a
+// second for 5,000 pages, and no growth beyond the page count's own.
+void openALongTiff(const QString& dir, int pages) {
+    const QString tif = dir + QStringLiteral("/long-%1.tif").arg(pages);
+    docfixtures::writeMultiPageTiff(tif, pages, 200, 150);
+    PictureBox box(kWidth, kHeight);
+    cls_Viewer viewer;
+    viewer.setDrawingSurface(&box);
+    QElapsedTimer timer;
+    timer.start();
+    viewer.OpenFile(tif, true);
+    viewer.Draw();
+    box.image();
+    const double ms = timer.nsecsElapsed() / 1e6;
+    std::printf(
+        "(f) %-54s %9.2f ms  (%d pages counted; goal < 1000 ms at 5,000)\n",
+        QByteArray("TIFF of " + QByteArray::number(pages) + " pages, OpenFile + Draw").constData(),
+        ms, int(viewer.TotalPages()));
+}
 
-    QTemporaryDir dir;
-    if (args.size() == 2 && args[1] == QLatin1String("--dxf")) {
-        largeDxf(dir.path());
-        return 0;
-    }
-    const QString pdf200 = dir.filePath(QStringLiteral("a4-200.pdf"));
-    docfixtures::writeA4Pdf(pdf200, 200);
-    pagesOfAPdf(pdf200);
-
+// (b) on its two inputs.
+void rasters(const QString& folder) {
+    QDir dir(folder);
     QImage grey(12000, 9000, QImage::Format_Grayscale8);
     grey.fill(255);
     {
@@ -254,7 +300,11 @@ int main(int argc, char** argv) {
     docfixtures::writeGroupFourTiff(g4, mono);
     mono = QImage();
     largeRaster(g4, "12,000 x 9,000 1-bit Group 4 TIFF");
+}
 
+// (c) on its four inputs.
+void memoryCases(const QString& folder) {
+    QDir dir(folder);
     const QString pdf1000 = dir.filePath(QStringLiteral("a4-1000.pdf"));
     const QString pdf10 = dir.filePath(QStringLiteral("a4-10.pdf"));
     docfixtures::writeA4Pdf(pdf1000, 1000);
@@ -265,8 +315,104 @@ int main(int argc, char** argv) {
     docfixtures::writeMultiPageTiff(tif200, 200, 1700, 2200);
     docfixtures::writeMultiPageTiff(tif5, 5, 1700, 2200);
     memory(tif200, 200, tif5, 5, "(c) peak size, 200-page TIFF against 5-page");
+}
 
-    printing(pdf200, dir.path());
-    largeDxf(dir.path());
+// The child of (g): opens a picture, draws it at fit, enters its page again (as the page box
+// does), draws it zoomed in and at fit again, then prints its peak size in KB.
+int showPicture(const QString& file) {
+    PictureBox box(kWidth, kHeight);
+    cls_Viewer viewer;
+    viewer.setDrawingSurface(&box);
+    if (viewer.OpenFile(file, true) != 1)
+        return 1;
+    viewer.Draw();
+    viewer.GoToPage(1);
+    viewer.Draw();
+    viewer.ZoomIn(2000);
+    viewer.Draw();
+    viewer.ZoomAll();
+    viewer.GoToPage(1);
+    viewer.Draw();
+    std::printf("%ld\n", peakKb());
+    return 0;
+}
+
+// (g): peak size of one large picture shown, beyond that of a small one, against its decoded
+// size. Goal about 2.
+void largePictureMemory(const QString& folder) {
+    const QString big = QDir(folder).filePath(QStringLiteral("big.png"));
+    const QString small = QDir(folder).filePath(QStringLiteral("small.png"));
+    QImage picture(8000, 8000, QImage::Format_ARGB32);
+    picture.fill(Qt::white);
+    {
+        QPainter p(&picture);
+        p.setPen(QPen(Qt::black, 4));
+        for (int i = 0; i < 80; ++i)
+            p.drawLine(i * 100, 0, 8000 - i * 100, 8000);
+        // A transparent band: the picture decodes with its alpha channel.
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(QRect(0, 0, 8000, 200), Qt::transparent);
+    }
+    picture.save(big, "PNG", 1);
+    const qint64 decoded = picture.sizeInBytes() / 1024;
+    picture = QImage();
+    QImage(10, 10, QImage::Format_ARGB32).save(small, "PNG");
+    auto peak = [](const QString& file) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--picture"), file});
+        child.waitForFinished(-1);
+        return child.readAllStandardOutput().trimmed().toLong();
+    };
+    const long grown = peak(big) - peak(small);
+    std::printf("(g) %-54s %9ld KB  vs %9lld KB  ratio %5.2f  (goal about 2)\n",
+                "8,000 x 8,000 PNG with alpha shown: peak growth vs decoded", grown, decoded,
+                double(grown) / double(decoded));
+}
+
+// (e) on its input.
+void longPdf(const QString& folder) {
+    const QString pdf1500 = QDir(folder).filePath(QStringLiteral("a4-1500.pdf"));
+    docfixtures::writeA4Pdf(pdf1500, 1500);
+    firstPageOfALongPdf(pdf1500, 1500);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 4 && args[1] == QLatin1String("--rss"))
+        return pageThrough(args[2], args[3].toInt());
+    if (args.size() == 3 && args[1] == QLatin1String("--picture"))
+        return showPicture(args[2]);
+
+    // --only SECTIONS: run only the sections of those letters.
+    QString only = args.size() == 3 && args[1] == QLatin1String("--only") ? args[2] : QString();
+    if (args.size() == 2 && args[1] == QLatin1String("--dxf"))
+        only = QStringLiteral("h");
+    auto run = [&](char section) { return only.isEmpty() || only.contains(QLatin1Char(section)); };
+
+    QTemporaryDir dir;
+    const QString pdf200 = dir.filePath(QStringLiteral("a4-200.pdf"));
+    docfixtures::writeA4Pdf(pdf200, 200);
+    if (run('a'))
+        pagesOfAPdf(pdf200);
+
+    if (run('b'))
+        rasters(dir.path());
+    if (run('c'))
+        memoryCases(dir.path());
+    if (run('d'))
+        printing(pdf200, dir.path());
+    if (run('e'))
+        longPdf(dir.path());
+    if (run('g'))
+        largePictureMemory(dir.path());
+    if (run('f'))
+        for (int pages : {500, 2000, 5000})
+            openALongTiff(dir.path(), pages);
+    if (run('h'))
+        largeDxf(dir.path());
     return 0;
 }

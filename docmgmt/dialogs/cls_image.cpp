@@ -74,6 +74,9 @@ bool cls_Image::OpenFile(const QString& sFileName, bool bDetectRefs) {
     });
     if (!m_pageNode)
         return false;
+    // The scan wants every reference of the document, not only those found so far.
+    if (m_detectRefs)
+        resume([&] { m_document->reportAllReferences(); });
 
     resume([&] { m_filterName = m_document->FilterName(); });
     resume([&] { m_minX = obj(m_nodeProperties).MediaMinX(); });
@@ -101,8 +104,15 @@ void cls_Image::Draw(Canvas* hdc, int32_t& lWidth, int32_t& lHeight, int32_t& lT
             lTop += lHeight;
 
         view.Begin(2);
-        const double dx = m_drawMaxX - m_drawMinX;
-        const double dy = m_drawMaxY - m_drawMinY;
+        double dx = m_drawMaxX - m_drawMinX;
+        double dy = m_drawMaxY - m_drawMinY;
+        // CALS pages come a quarter turn clockwise from upright, for the viewer's quarter turn
+        // back: the thumbnail turns them back the same way, its corner at the box's origin.
+        const bool cals = m_filterName == QLatin1String("EngFilterCALS");
+        if (cals) {
+            view.ApplyMatrix(1, QTransform(0, -1, 1, 0, -m_drawMinY, m_drawMaxX));
+            std::swap(dx, dy);
+        }
         m_scale = dx > dy ? lWidth / (dx + 1) : lHeight / (dy + 1);
         view.Scale(1, m_scale, m_scale, m_scale);
 
@@ -113,8 +123,11 @@ void cls_Image::Draw(Canvas* hdc, int32_t& lWidth, int32_t& lHeight, int32_t& lT
             view.Scale(1, 1, -1, 1);
 
         const QString filter = obj(m_document).FilterName();
-        if (filter == QLatin1String("EngFilterHPGL") ||
-            filter == QLatin1String("EngFilterGerber") || filter == QLatin1String("EngFilterDWF"))
+        if (cals)
+            view.Translate(1, lLeft, lTop, 0);
+        else if (filter == QLatin1String("EngFilterHPGL") ||
+                 filter == QLatin1String("EngFilterGerber") ||
+                 filter == QLatin1String("EngFilterDWF"))
             view.Translate(1, lLeft - m_drawMinX * m_scale, lTop + m_drawMaxY * m_scale, 0);
         else
             view.Translate(1, lLeft - m_drawMinX * m_scale, lTop + m_drawMinY * m_scale, 0);

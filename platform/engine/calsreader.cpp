@@ -1,6 +1,13 @@
 // CALS type 1 rasters: a header of 128-byte text records, then one Group 4 image, decoded by
-// libtiff's CCITT decoder from an in-memory TIFF wrapped around the data. The image is drawn
-// as stored: "rorient" is not applied.
+// libtiff's CCITT decoder from an in-memory TIFF wrapped around the data, once per document.
+//
+// Orientation: "rorient: P,L" gives the direction of the pel path (P degrees counter-clockwise
+// from the page's x axis) and of the line progression (L degrees counter-clockwise from the pel
+// path); the standard "000,270" runs the pels left to right and the lines downwards. The picture
+// is set upright by it, and the page then lies a quarter turn clockwise from upright: the frame
+// in which CALS pages are handed to the viewer, whose quarter turn counter-clockwise for the
+// CALS filter brings them upright (the image object of the upload wizard turns them the same
+// way). The pixels are never turned: the orientation is a transform of the drawing.
 #include "platform/engine/enginereaders.h"
 
 #include <QPainter>
@@ -23,8 +30,67 @@ bool isRecordKey(QByteArrayView record) {
     return false;
 }
 
+// What the header gives: the raster's size (invalid when the header is refused) and its
+// orientation.
+struct Header {
+    QSize size;
+    int pelPath = 0;
+    int lineProgression = 270;
+};
+
+// "P,L" with P one of 0, 90, 180, 270 and L one of 90, 270; anything else is the standard.
+void readOrientation(const QByteArray& value, Header& header) {
+    const QList<QByteArray> parts = value.split(',');
+    if (parts.size() != 2)
+        return;
+    bool okP = false, okL = false;
+    const int p = parts[0].trimmed().toInt(&okP), l = parts[1].trimmed().toInt(&okL);
+    if (!okP || !okL || p < 0 || p % 90 != 0 || p > 270 || (l != 90 && l != 270)) {
+        qCInfo(lcEngine) << "CALS orientation" << value << "not understood; standard taken";
+        return;
+    }
+    header.pelPath = p;
+    header.lineProgression = l;
+}
+
+QSize readSize(const QByteArray& bytes, Header& header);
+
+Header readHeader(const QByteArray& bytes) {
+    Header header;
+    header.size = readSize(bytes, header);
+    return header;
+}
+
+// The transform from the raster's pixels to the page: upright by the orientation, then a quarter
+// turn clockwise. The page's size is the transformed raster's.
+QTransform pageTransform(const Header& header, QSizeF* pageSize) {
+    auto direction = [](int degrees) {
+        // Counter-clockwise on the page is upwards, against the device's y.
+        switch (((degrees % 360) + 360) % 360) {
+        case 0:
+            return QPointF(1, 0);
+        case 90:
+            return QPointF(0, -1);
+        case 180:
+            return QPointF(-1, 0);
+        default:
+            return QPointF(0, 1);
+        }
+    };
+    const QPointF pel = direction(header.pelPath);
+    const QPointF line = direction(header.pelPath + header.lineProgression);
+    QTransform upright(pel.x(), pel.y(), line.x(), line.y(), 0, 0);
+    const QRectF box = upright.mapRect(QRectF(QPointF(0, 0), QSizeF(header.size)));
+    upright *= QTransform::fromTranslate(-box.left(), -box.top());
+    // A quarter turn clockwise: (x, y) -> (upright height - y, x).
+    const QTransform quarter(0, 1, -1, 0, box.height(), 0);
+    if (pageSize)
+        *pageSize = QSizeF(box.height(), box.width());
+    return upright * quarter;
+}
+
 // The header's size, or an invalid size when it is refused.
-QSize readHeader(const QByteArray& bytes) {
+QSize readSize(const QByteArray& bytes, Header& header) {
     if (bytes.size() < kHeaderBytes)
         return {};
     QByteArray rtype, rpelcnt;
@@ -45,6 +111,8 @@ QSize readHeader(const QByteArray& bytes) {
             rtype = value;
         else if (key == "rpelcnt")
             rpelcnt = value;
+        else if (key == "rorient")
+            readOrientation(value, header);
     }
     if (rtype != "1")
         return {};
@@ -141,24 +209,46 @@ QByteArray wrapAsTiff(const QSize& size, QByteArrayView g4) {
     return out;
 }
 
+// The decoded raster, shared by the document and its page objects: decoded at the first draw,
+// kept until the document closes.
+struct CalsRaster {
+    Header header;
+    QByteArray bytes;
+    QImage image;
+    bool decoded = false;
+    const QImage& picture() {
+        if (!decoded) {
+            decoded = true;
+            image = decodeCals(bytes);
+            if (decodeHook)
+                decodeHook(image.size());
+            if (image.isNull())
+                qCWarning(lcEngine) << "CALS raster cannot be decoded";
+        }
+        return image;
+    }
+};
+
 class CalsDocument : public ReaderDocument {
 public:
-    CalsDocument(QSize size, QByteArray bytes)
-        : ReaderDocument(QStringLiteral("EngFilterCALS"), 3), m_size(size),
-          m_bytes(std::move(bytes)) {}
+    explicit CalsDocument(std::shared_ptr<CalsRaster> raster)
+        : ReaderDocument(QStringLiteral("EngFilterCALS"), 3), m_raster(std::move(raster)) {}
 
 protected:
     std::shared_ptr<FixedContents> makeContents() override;
-    void release() override { m_bytes.clear(); }
+    void release() override {
+        m_raster->bytes.clear();
+        m_raster->image = QImage();
+    }
 
 private:
-    QSize m_size;
-    QByteArray m_bytes;
+    std::shared_ptr<CalsRaster> m_raster;
 };
 
 class CalsPage : public EnginePage {
 public:
-    CalsPage(QSize size, QByteArray bytes) : m_size(size), m_bytes(std::move(bytes)) {}
+    explicit CalsPage(std::shared_ptr<CalsRaster> raster)
+        : m_raster(std::move(raster)), m_toPage(pageTransform(m_raster->header, &m_size)) {}
 
     double MediaMinX() override { return 0; }
     double MediaMaxX() override { return m_size.width(); }
@@ -170,28 +260,22 @@ public:
     int32_t NodeID() override { return 1; }
 
     void Draw(EngineView& view) override {
-        paintPage(view, [&](QPainter& p, const QRect&, const QTransform& t, bool) {
-            if (m_image.isNull())
-                m_image = decodeCals(m_bytes);
-            if (m_image.isNull())
-                return;
-            p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-            p.setWorldTransform(t, true);
-            p.drawImage(QPointF(0, 0), m_image);
+        paintPage(view, [&](QPainter& p, const QRect& clip, const QTransform& t, bool) {
+            m_drawer.draw(p, clip, m_toPage * t, m_raster->picture());
         });
     }
 
 private:
-    QSize m_size;
-    QByteArray m_bytes;
-    QImage m_image;
+    std::shared_ptr<CalsRaster> m_raster;
+    QSizeF m_size;
+    QTransform m_toPage;
+    PictureDrawer m_drawer;
 };
 
 std::shared_ptr<FixedContents> CalsDocument::makeContents() {
-    const QSize size = m_size;
-    const QByteArray bytes = m_bytes;
+    auto raster = m_raster;
     return std::make_shared<FixedContents>(
-        1, [size, bytes](int32_t) { return std::make_shared<CalsPage>(size, bytes); });
+        1, [raster](int32_t) { return std::make_shared<CalsPage>(raster); });
 }
 
 } // namespace
@@ -201,7 +285,7 @@ bool looksLikeCals(const QByteArray& head) {
 }
 
 QImage decodeCals(const QByteArray& bytes) {
-    const QSize size = readHeader(bytes);
+    const QSize size = readHeader(bytes).size;
     if (!size.isValid())
         return QImage();
     QImage image(size, QImage::Format_Mono);
@@ -234,12 +318,14 @@ QImage decodeCals(const QByteArray& bytes) {
 }
 
 std::shared_ptr<EngineDocument> openCals(const QByteArray& bytes) {
-    const QSize size = readHeader(bytes);
-    if (!size.isValid()) {
+    auto raster = std::make_shared<CalsRaster>();
+    raster->header = readHeader(bytes);
+    if (!raster->header.size.isValid()) {
         qCInfo(lcEngine) << "CALS header refused";
         return nullptr;
     }
-    return std::make_shared<CalsDocument>(size, bytes);
+    raster->bytes = bytes;
+    return std::make_shared<CalsDocument>(std::move(raster));
 }
 
 } // namespace engine

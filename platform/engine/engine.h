@@ -117,9 +117,14 @@ public:
     virtual void Set(const QString& name, const QVariant& value, int32_t flags) = 0;
     virtual std::shared_ptr<EngineContents> Contents() = 0;
     virtual void Close() = 0;
+    // Raises now every FontPath and XrefPath not raised yet. A reader that finds them in the
+    // background (the PDF reader reports the first page's at the first read and the other
+    // pages' from a pass of its own) finishes that here; for the others there is nothing left.
+    virtual void reportAllReferences() {}
 
 signals:
-    // Raised while the document is read, after Open returned (inside Contents or Item).
+    // Raised while the document is read, after Open returned: inside Contents or Item, or from
+    // the reader's background pass through the event loop of the document's thread.
     void FontPath(const QString& path, const QVariant& action);
     void XrefPath(const QString& path, const QVariant& action);
 };

@@ -11,6 +11,7 @@ Q_LOGGING_CATEGORY(lcEngine, "docstore.viewer.engine")
 namespace engine {
 
 std::function<void(const QSize&)> renderHook;
+std::function<void(const QSize&)> decodeHook;
 
 qint64 decodeLimit() {
     static const qint64 limit = [] {

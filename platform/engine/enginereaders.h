@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QLoggingCategory>
 #include <QSize>
+#include <QTransform>
 #include <functional>
 
 Q_DECLARE_LOGGING_CATEGORY(lcEngine)
@@ -24,6 +25,8 @@ qint64 decodeLimit();
 
 // Called with the size of every page image the PDF reader renders for a screen; tests watch it.
 extern std::function<void(const QSize&)> renderHook;
+// Called with the size of every raster picture decoded (raster frames, CALS); tests watch it.
+extern std::function<void(const QSize&)> decodeHook;
 
 // The drawing frame every page uses: lends the view's canvas, clips to the output rectangle
 // (within the device), fills it with the back colour, and runs body with the painter still
@@ -33,6 +36,33 @@ extern std::function<void(const QSize&)> renderHook;
 using PageBody =
     std::function<void(QPainter& p, const QRect& clip, const QTransform& t, bool vector)>;
 void paintPage(EngineView& view, const PageBody& body);
+
+// A decoded picture drawn through a view transform. Drawn smaller than its pixels it is reduced
+// by area averaging (a 1-bit picture to grey, so thin strokes stay visible), only its visible
+// part, and the last reduction serves the next draw of the same view; drawn larger, only the
+// visible part is converted. The picture is never copied whole.
+class PictureDrawer {
+public:
+    void draw(QPainter& p, const QRect& clip, const QTransform& t, const QImage& image);
+    // Forgets the kept reduction (the picture changed).
+    void reset() { m_last = {}; }
+
+private:
+    struct Reduced {
+        qint64 key = 0;
+        QTransform t;
+        QRect clip;
+        QRect region;
+        QImage image;
+    };
+    Reduced m_last;
+};
+
+// The picture reduced by whole-pixel area averaging: source pixel (x, y) of region counts in
+// output pixel (floor(x * sx), floor(y * sy)) with sx = size.width / region.width. 1-bit
+// pictures become Grayscale8; Grayscale8, RGB32 and ARGB32_Premultiplied keep their format.
+// Other formats are converted first. Empty region or size: a null image.
+QImage reduceByArea(const QImage& image, const QRect& region, const QSize& size);
 
 // Contents over a fixed page count whose pages a document makes on demand.
 class FixedContents : public EngineContents {

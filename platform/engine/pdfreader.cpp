@@ -1,11 +1,15 @@
 // PDF documents through poppler-qt6: pages as displayed (their own /Rotate applied), in points;
-// optional content groups as the layer table; fonts that are not embedded reported by path.
+// optional content groups as the layer table; fonts that are not embedded reported by path, the
+// first page's at once and the others' from a background pass.
 #include "platform/engine/enginereaders.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPersistentModelIndex>
 #include <QPointer>
+#include <QSet>
+#include <QTimer>
 #include <cmath>
 #include <poppler-optcontent.h>
 #include <poppler-qt6.h>
@@ -171,13 +175,31 @@ private:
     Picture m_last;
 };
 
+// The fonts of a PDF that are not embedded, by path, each once: the first page's at the first
+// read, so that page shows without waiting for the others, then the other pages' from a pass
+// in the background: slices of at most kSliceMs (at least a page each) run from a zero timer in
+// the document's thread, so the window stays responsive and the events arrive in that thread
+// as the others do. The pass uses the document itself (no second copy of it in memory) and
+// stops when the document closes.
 class PdfDocument : public ReaderDocument {
+    static constexpr int kSliceMs = 8;
+
 public:
     explicit PdfDocument(std::shared_ptr<PdfState> state)
         : ReaderDocument(QStringLiteral("EngFilterPDF"), 2), m_state(std::move(state)) {
         auto layers = std::make_shared<PdfLayers>(m_state);
         if (!layers->empty())
             m_layers = layers;
+        m_pass.setInterval(0);
+        connect(&m_pass, &QTimer::timeout, this, [this] { scan(kSliceMs); });
+    }
+    ~PdfDocument() override { stopPass(); }
+
+    void reportAllReferences() override {
+        if (!m_state)
+            return;
+        Contents();
+        scan(-1);
     }
 
 protected:
@@ -193,26 +215,72 @@ protected:
             },
             [self, state] {
                 if (self)
-                    self->reportFonts();
+                    self->firstRead();
             });
     }
-    void release() override { m_state.reset(); }
+    void release() override {
+        stopPass();
+        m_state.reset();
+    }
 
 private:
-    void reportFonts() {
-        if (!m_state)
-            return;
-        for (const Poppler::FontInfo& font : m_state->doc->fonts()) {
+    static QStringList pathsOf(const QList<Poppler::FontInfo>& fonts) {
+        QStringList paths;
+        for (const Poppler::FontInfo& font : fonts) {
             if (font.isEmbedded() || font.file().isEmpty())
                 continue;
             const QFileInfo file(font.file());
             if (file.exists())
-                emit FontPath(file.absoluteFilePath(), QVariant(0));
+                paths << file.absoluteFilePath();
         }
+        return paths;
+    }
+
+    void report(const QStringList& paths) {
+        for (const QString& path : paths) {
+            if (m_closed || m_reported.contains(path))
+                continue;
+            m_reported.insert(path);
+            emit FontPath(path, QVariant(0));
+        }
+    }
+
+    void firstRead() {
+        if (!m_state)
+            return;
+        m_fonts = m_state->doc->newFontIterator(0);
+        if (m_fonts && m_fonts->hasNext())
+            report(pathsOf(m_fonts->next()));
+        if (m_fonts && m_fonts->hasNext())
+            m_pass.start();
+        else
+            m_fonts.reset();
+    }
+
+    // Scans pages for at most budget milliseconds (a page at least), or to the end when the
+    // budget is negative; the pass ends with the last page.
+    void scan(int budget) {
+        QElapsedTimer spent;
+        spent.start();
+        while (m_fonts && m_fonts->hasNext()) {
+            report(pathsOf(m_fonts->next()));
+            if (budget >= 0 && spent.elapsed() >= budget)
+                return;
+        }
+        stopPass();
+    }
+
+    void stopPass() {
+        m_pass.stop();
+        m_fonts.reset();
     }
 
     std::shared_ptr<PdfState> m_state;
     std::shared_ptr<PdfLayers> m_layers;
+    QSet<QString> m_reported;
+    // Declared after the state it reads: it goes first.
+    std::unique_ptr<Poppler::FontIterator> m_fonts;
+    QTimer m_pass;
 };
 
 } // namespace

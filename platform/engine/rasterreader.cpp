@@ -1,10 +1,12 @@
 // Raster images through QImageReader: PNG, JPEG, BMP, GIF, WebP and TIFF, a multi-page TIFF as
-// pages. Sizes are checked against the decode limit before anything is decoded; a page decodes
-// its frame at its first Draw and keeps it while the page object lives.
+// pages, each turned as its metadata asks (a camera's EXIF orientation). Sizes are checked
+// against the decode limit before anything is decoded; the first frame is decoded at open, the
+// others at their first Draw, and the document keeps the most recent ones.
 #include "platform/engine/enginereaders.h"
 
 #include <QImageReader>
 #include <QPainter>
+#include <list>
 
 namespace engine {
 namespace {
@@ -28,28 +30,112 @@ bool fitsLimit(const QSize& size, QImage::Format format) {
     return size.width() > 0 && size.height() > 0 && decodedBytes(size, format) <= decodeLimit();
 }
 
-// Reads one frame, with Qt's own allocation limit raised to ours for the call.
-QImage readFrame(const QString& path, const QByteArray& format, int frame) {
-    // The format found at open: no second round of content sniffing.
-    QImageReader reader(path, format);
-    reader.setAutoTransform(false);
-    if (frame > 0 && !reader.jumpToImage(frame))
-        return QImage();
-    if (!fitsLimit(reader.size(), reader.imageFormat()))
-        return QImage();
-    const int previous = QImageReader::allocationLimit();
-    QImageReader::setAllocationLimit(int(std::min<qint64>(decodeLimit() >> 20, INT_MAX)) + 1);
-    QImage image = reader.read();
-    QImageReader::setAllocationLimit(previous);
-    return image;
-}
+// Raises Qt's own allocation limit to ours for the life of the object.
+class AllocationLimit {
+public:
+    AllocationLimit() : m_previous(QImageReader::allocationLimit()) {
+        QImageReader::setAllocationLimit(int(std::min<qint64>(decodeLimit() >> 20, INT_MAX)) + 1);
+    }
+    ~AllocationLimit() { QImageReader::setAllocationLimit(m_previous); }
 
-// A raster page: the image through the view transform with smooth scaling, in pixels.
+private:
+    int m_previous;
+};
+
+// What the pages of one raster document share: the file, its format (found at open: no second
+// round of content sniffing), its frame count and the decoded frames kept for the next draws.
+// Each frame is decoded once while it stays in the cache: the two most recently used frames
+// (paging back and forth), within kCacheBytes, the last one always.
+class RasterSource {
+public:
+    RasterSource(QString path, QByteArray format, int frames)
+        : m_path(std::move(path)), m_format(std::move(format)), m_frames(frames) {}
+
+    int frames() const { return m_frames; }
+
+    // The frame's size from its header, or an invalid size (logged) when it is unreadable or
+    // beyond the decode limit. Only the headers up to that frame are read.
+    QSize size(int frame) {
+        QImageReader reader(m_path, m_format);
+        reader.setAutoTransform(true);
+        if (frame > 0 && !reader.jumpToImage(frame)) {
+            qCInfo(lcEngine) << "image frame" << frame << "not found:" << reader.errorString();
+            return QSize();
+        }
+        const QSize size = reader.size();
+        if (!fitsLimit(size, reader.imageFormat())) {
+            qCInfo(lcEngine) << "image refused: frame" << frame << "size" << size
+                             << "beyond the limit";
+            return QSize();
+        }
+        return oriented(size, reader.transformation());
+    }
+
+    // The decoded frame, turned as its metadata asks (a camera's orientation), or a null image
+    // when it cannot be decoded (the reason logged).
+    QImage decoded(int frame) {
+        for (auto it = m_cache.begin(); it != m_cache.end(); ++it) {
+            if (it->first == frame) {
+                m_cache.splice(m_cache.begin(), m_cache, it);
+                return m_cache.front().second;
+            }
+        }
+        QImage image = read(frame);
+        if (image.isNull())
+            return image;
+        m_cache.emplace_front(frame, image);
+        qint64 bytes = 0;
+        int kept = 0;
+        for (auto it = m_cache.begin(); it != m_cache.end(); ++it) {
+            bytes += it->second.sizeInBytes();
+            if (it != m_cache.begin() && (bytes > kCacheBytes || ++kept >= kCacheFrames)) {
+                m_cache.erase(it, m_cache.end());
+                break;
+            }
+        }
+        return image;
+    }
+
+    void release() { m_cache.clear(); }
+
+private:
+    static constexpr qint64 kCacheBytes = 256 * 1024 * 1024;
+    static constexpr int kCacheFrames = 2;
+
+    static QSize oriented(const QSize& size, QImageIOHandler::Transformations t) {
+        return t & QImageIOHandler::TransformationRotate90 ? size.transposed() : size;
+    }
+
+    QImage read(int frame) {
+        QImageReader reader(m_path, m_format);
+        reader.setAutoTransform(true);
+        if (frame > 0 && !reader.jumpToImage(frame)) {
+            qCInfo(lcEngine) << "image frame" << frame << "not found:" << reader.errorString();
+            return QImage();
+        }
+        if (!fitsLimit(reader.size(), reader.imageFormat()))
+            return QImage();
+        AllocationLimit limit;
+        QImage image = reader.read();
+        if (decodeHook)
+            decodeHook(image.size());
+        if (image.isNull())
+            qCWarning(lcEngine) << "image" << m_path << "frame" << frame
+                                << "cannot be decoded:" << reader.errorString();
+        return image;
+    }
+
+    QString m_path;
+    QByteArray m_format;
+    int m_frames;
+    std::list<std::pair<int, QImage>> m_cache;
+};
+
+// A raster page: the frame through the view transform, in pixels.
 class ImagePage : public EnginePage {
 public:
-    using Decode = std::function<QImage()>;
-    ImagePage(int32_t number, QSize size, Decode decode)
-        : m_number(number), m_size(size), m_decode(std::move(decode)) {}
+    ImagePage(int32_t number, QSize size, std::shared_ptr<RasterSource> source)
+        : m_number(number), m_size(size), m_source(std::move(source)) {}
 
     double MediaMinX() override { return 0; }
     double MediaMaxX() override { return m_size.width(); }
@@ -61,49 +147,49 @@ public:
     int32_t NodeID() override { return m_number; }
 
     void Draw(EngineView& view) override {
-        paintPage(view, [&](QPainter& p, const QRect&, const QTransform& t, bool) {
-            if (m_image.isNull() && m_decode) {
-                m_image = m_decode();
-                m_decode = nullptr;
-            }
-            if (m_image.isNull())
+        paintPage(view, [&](QPainter& p, const QRect& clip, const QTransform& t, bool) {
+            const QImage image = m_source->decoded(m_number - 1);
+            if (image.isNull())
                 return;
-            p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-            p.setWorldTransform(t, true);
-            p.drawImage(QRectF(QPointF(0, 0), QSizeF(m_size)), m_image);
+            // A frame that decodes to another size than its header said fills the page box.
+            const QTransform fit = QTransform::fromScale(double(m_size.width()) / image.width(),
+                                                         double(m_size.height()) / image.height()) *
+                                   t;
+            m_drawer.draw(p, clip, fit, image);
         });
     }
 
 private:
     int32_t m_number;
     QSize m_size;
-    Decode m_decode;
-    QImage m_image;
+    std::shared_ptr<RasterSource> m_source;
+    PictureDrawer m_drawer;
 };
 
 class RasterDocument : public ReaderDocument {
 public:
-    RasterDocument(QString path, QByteArray format, QList<QSize> sizes)
-        : ReaderDocument(QStringLiteral("EngFilterRaster"), sizes.size() > 1 ? 2 : 3),
-          m_path(std::move(path)), m_format(std::move(format)), m_sizes(std::move(sizes)) {}
+    RasterDocument(std::shared_ptr<RasterSource> source, QSize first)
+        : ReaderDocument(QStringLiteral("EngFilterRaster"), source->frames() > 1 ? 2 : 3),
+          m_source(std::move(source)), m_first(first) {}
 
 protected:
     std::shared_ptr<FixedContents> makeContents() override {
-        const QString path = m_path;
-        const QByteArray format = m_format;
-        const QList<QSize> sizes = m_sizes;
+        auto source = m_source;
+        const QSize first = m_first;
         return std::make_shared<FixedContents>(
-            int32_t(sizes.size()), [path, format, sizes](int32_t n) -> std::shared_ptr<EnginePage> {
-                return std::make_shared<ImagePage>(n, sizes.at(n - 1), [path, format, n] {
-                    return readFrame(path, format, n - 1);
-                });
+            int32_t(source->frames()), [source, first](int32_t n) -> std::shared_ptr<EnginePage> {
+                // Later frames' headers are read when their page is asked for.
+                const QSize size = n == 1 ? first : source->size(n - 1);
+                if (!size.isValid())
+                    return nullptr;
+                return std::make_shared<ImagePage>(n, size, source);
             });
     }
+    void release() override { m_source->release(); }
 
 private:
-    QString m_path;
-    QByteArray m_format;
-    QList<QSize> m_sizes;
+    std::shared_ptr<RasterSource> m_source;
+    QSize m_first;
 };
 
 } // namespace
@@ -116,22 +202,18 @@ std::shared_ptr<EngineDocument> openRaster(const QString& path) {
     const QByteArray format = reader.format();
     if (format == "svg" || format == "svgz" || format == "pdf")
         return nullptr;
-    QList<QSize> sizes;
-    // Only a TIFF's frames are pages; an animation shows its first frame.
+    // Only a TIFF's frames are pages; an animation shows its first frame. The count reads the
+    // chain of frame headers once; each frame's own header is read when its page is asked for.
     const int frames = format == "tiff" ? std::max(reader.imageCount(), 1) : 1;
-    for (int i = 0; i < frames; ++i) {
-        if (i > 0 && !reader.jumpToImage(i))
-            break;
-        const QSize size = reader.size();
-        if (!fitsLimit(size, reader.imageFormat())) {
-            qCInfo(lcEngine) << "image refused: frame" << i << "size" << size << "beyond the limit";
-            return nullptr;
-        }
-        sizes << size;
-    }
-    if (sizes.isEmpty())
+    auto source = std::make_shared<RasterSource>(path, format, frames);
+    const QSize first = source->size(0);
+    if (!first.isValid())
         return nullptr;
-    return std::make_shared<RasterDocument>(path, format, std::move(sizes));
+    // The first page is decoded now: a file that does not decode takes the cannot-open path
+    // instead of showing a blank page.
+    if (source->decoded(0).isNull())
+        return nullptr;
+    return std::make_shared<RasterDocument>(std::move(source), first);
 }
 
 } // namespace engine

@@ -143,6 +143,26 @@ bool writeHelveticaPdf(const QString& path) {
     return writeBytes(path, pdfobjects::fromObjects(objects));
 }
 
+bool writeLaterFontPdf(const QString& path, int pages, int fontPage) {
+    // 1 catalog, 2 page tree, 3 the font; page k (from 1) is object 2k + 2, its content 2k + 3.
+    QByteArray kids;
+    for (int k = 1; k <= pages; ++k)
+        kids += QByteArray::number(2 * k + 2) + " 0 R ";
+    QList<QByteArray> objects = {"<< /Type /Catalog /Pages 2 0 R >>",
+                                 "<< /Type /Pages /Kids [" + kids + "] /Count " +
+                                     QByteArray::number(pages) + " >>",
+                                 "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
+    for (int k = 1; k <= pages; ++k) {
+        const QByteArray content = QByteArray::number(2 * k + 3);
+        objects << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents " + content +
+                       " 0 R" + (k == fontPage ? " /Resources << /Font << /F1 3 0 R >> >>" : "") +
+                       " >>";
+        objects << stream(k == fontPage ? "BT /F1 24 Tf 20 100 Td (Hello) Tj ET\n"
+                                        : "10 10 m 290 190 l S\n");
+    }
+    return writeBytes(path, pdfobjects::fromObjects(objects));
+}
+
 bool writeLockedPdf(const QString& path) {
     // The standard security handler, revision 2 (40-bit RC4): O from the owner password, U
     // from the user password "secret", so no empty password opens it.
@@ -181,12 +201,18 @@ bool writeTiff(const QString& path, int width, int height) {
 }
 
 bool writeMultiPageTiff(const QString& path, int pages, int width, int height) {
+    return writeMultiPageTiff(path, QList<QSize>(pages, QSize(width, height)));
+}
+
+bool writeMultiPageTiff(const QString& path, const QList<QSize>& sizes) {
     TIFF* tif = TIFFOpen(path.toLocal8Bit().constData(), "w");
     if (!tif)
         return false;
-    QByteArray row(width, '\0');
+    const int pages = int(sizes.size());
     bool ok = true;
     for (int page = 0; page < pages && ok; ++page) {
+        const int width = sizes[page].width(), height = sizes[page].height();
+        QByteArray row(width, '\0');
         TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(width));
         TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(height));
         TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(8));

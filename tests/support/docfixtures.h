@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QList>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 
@@ -27,6 +28,9 @@ bool writeLayersPdf(const QString& path, int pages = 1);
 bool writeRotatedPdf(const QString& path);
 // One page showing "Hello" in Helvetica, not embedded.
 bool writeHelveticaPdf(const QString& path);
+// pages pages of 300 x 200 pt; only page fontPage (from 1) shows text, in Helvetica, not
+// embedded.
+bool writeLaterFontPdf(const QString& path, int pages, int fontPage);
 // A page behind the standard security handler with the user password "secret".
 bool writeLockedPdf(const QString& path);
 
@@ -37,6 +41,8 @@ bool writeTiff(const QString& path, int width, int height);
 // A TIFF of pages frames through libtiff, 8-bit grey, frame i (from 1) filled with grey 40 * i
 // and a black square at (10,10)-(30,30).
 bool writeMultiPageTiff(const QString& path, int pages, int width, int height);
+// The same with one frame per entry of sizes, each of its own size.
+bool writeMultiPageTiff(const QString& path, const QList<QSize>& sizes);
 
 // A one-page 1-bit TIFF of the picture (Format_Mono, index 1 black), Group 4 compressed.
 bool writeGroupFourTiff(const QString& path, const QImage& picture);

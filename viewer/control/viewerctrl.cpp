@@ -94,6 +94,12 @@ int16_t ViewerCtrl::LoadImage(const QString& sFile, const QString& sFileID) {
         m_loadCalled = true;
         PagePicture* Viewer = m_views.Viewer;
         m_clsViewer->setDrawingSurface(&Viewer->box());
+        // Fonts of later pages arrive after the first page shows: the first one known enables
+        // the cross-reference command.
+        connect(m_clsViewer.get(), &cls_Viewer::referencesFound, this, [this] {
+            m_views.MainToolbar->button(QStringLiteral("Xrefs")).setEnabled(true);
+            m_menus.item(QStringLiteral("mnuXrefInfo")).setEnabled(true);
+        });
         if (m_clsViewer->OpenFile(sFile, true) == 0) {
             cls_Language& lang = *m_LanguageObject;
             MsgBox(lang.GetString(QStringLiteral("DM.CantOpenJw"), m_FileName) + vbCrLf + vbCrLf +
@@ -114,7 +120,7 @@ int16_t ViewerCtrl::LoadImage(const QString& sFile, const QString& sFileID) {
         }
 
         Toolbar& bar = *m_views.MainToolbar;
-        const int16_t total = m_clsViewer->TotalPages();
+        const int32_t total = m_clsViewer->TotalPages();
         if (filter != QLatin1String("EngFilterWord97") &&
             filter != QLatin1String("EngFilterWord2000") && total < 2) {
             m_menus.item(QStringLiteral("mnuNextPage")).setEnabled(false);
@@ -130,6 +136,7 @@ int16_t ViewerCtrl::LoadImage(const QString& sFile, const QString& sFileID) {
         if (m_clsViewer->RunningTotalPages())
             totalText += QLatin1Char('+');
         m_views.txtTotPages->setText(totalText);
+        fitPageBox();
         m_views.txtCurPage->setText(QString::number(m_clsViewer->CurrentPage()));
 
         if (!m_clsViewer->LayerCollection()) {

@@ -354,6 +354,8 @@ private:
     void placeBar(QScrollBar* bar, int32_t zoomed, int32_t shown, int32_t centre);
     void proportionalBar(QScrollBar* bar, int32_t zoomed, int32_t shown, bool horizontal);
     QString pageTotalText();
+    // The page box takes as many digits as the page count has, and a sign.
+    void fitPageBox();
     void runCommand(const std::function<void()>& command);
     // The markup tools, the exchange commands, the pen choice and the Delete key, connected
     // once the window is built.

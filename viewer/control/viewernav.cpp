@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <cmath>
+#include <limits>
 
 namespace {
 constexpr int32_t kBarLimit = 32767;
@@ -30,6 +31,13 @@ QString ViewerCtrl::pageTotalText() {
     if (m_clsViewer->RunningTotalPages())
         text += QLatin1Char('+');
     return text;
+}
+
+void ViewerCtrl::fitPageBox() {
+    // While the count is provisional the pages beyond it can be typed too.
+    const int32_t count = m_clsViewer->RunningTotalPages() ? std::numeric_limits<int32_t>::max()
+                                                           : m_clsViewer->TotalPages();
+    m_views.txtCurPage->setMaxLength(int(QString::number(std::max(count, 1)).size()) + 1);
 }
 
 // One bar in plain mode: it counts client pixels, its Value the negative offset of the page
@@ -204,6 +212,7 @@ void ViewerCtrl::GoToNextPage() {
     trap([&] {
         m_clsViewer->NextPage();
         m_views.txtTotPages->setText(pageTotalText());
+        fitPageBox();
         m_views.txtCurPage->setText(QString::number(m_clsViewer->CurrentPage()));
         Toolbar& main = *m_views.MainToolbar;
         main.button(QStringLiteral("PrevPage")).setEnabled(true);
@@ -231,8 +240,9 @@ void ViewerCtrl::txtCurPage_KeyPress(int16_t KeyAscii) {
         if (KeyAscii == 13) {
             const QString text = m_views.txtCurPage->text();
             if (IsNumeric(text)) {
-                m_clsViewer->GoToPage(CInt(text));
+                m_clsViewer->GoToPage(CLng(text));
                 m_views.txtTotPages->setText(pageTotalText());
+                fitPageBox();
                 m_views.txtCurPage->setText(QString::number(m_clsViewer->CurrentPage()));
                 Toolbar& main = *m_views.MainToolbar;
                 ToolButton& next = main.button(QStringLiteral("NextPage"));

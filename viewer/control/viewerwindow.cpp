@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QScrollBar>
 
 namespace {
@@ -176,7 +178,10 @@ ViewerCtrl::ViewerCtrl(std::shared_ptr<Engine> engine, QWidget* parent)
     v.SubToolbar->setObjectName(QStringLiteral("SubToolbar"));
     v.SubToolbar->hide();
     v.txtCurPage = textBox(this, "txtCurPage");
+    // Digits and a sign only; its length follows the page count (fitPageBox).
     v.txtCurPage->setMaxLength(3);
+    v.txtCurPage->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[+-]?[0-9]*")), v.txtCurPage));
     v.txtTotPagesBack = textBox(this, "txtTotPagesBack");
     plainBack(v.txtTotPagesBack);
     v.txtTotPagesBack->setEnabled(false);

@@ -63,12 +63,12 @@ int16_t cls_Viewer::CurrentRotation() {
     return m_rotation;
 }
 
-int16_t cls_Viewer::CurrentPage() {
+int32_t cls_Viewer::CurrentPage() {
     return m_currentPage;
 }
 
-int16_t cls_Viewer::TotalPages() {
-    int16_t result = 0;
+int32_t cls_Viewer::TotalPages() {
+    int32_t result = 0;
     trap([&] {
         if (!countedType(m_docType)) {
             m_pageCount = 1;
@@ -82,12 +82,12 @@ int16_t cls_Viewer::TotalPages() {
         // Each probe asks for the count and fetches one more page, which makes the engine
         // read on; after 29 probes the count is provisionally 30.
         m_morePages = false;
-        int16_t count = -1;
-        int16_t i = 1;
+        int32_t count = -1;
+        int32_t i = 1;
         while (count == -1) {
-            resume([&] { count = CInt(double(obj(m_contents).TotalNodes())); });
+            resume([&] { count = CLng(double(obj(m_contents).TotalNodes())); });
             resume([&] { obj(m_contents).Item(QVariant(i), -1); });
-            i = CInt(double(i) + 1);
+            i = i + 1;
             if (i == 30) {
                 count = 30;
                 m_morePages = true;
@@ -387,15 +387,19 @@ void cls_Viewer::CloseFile() {
 void cls_Viewer::onFontPath(const QString& path) {
     if (!m_detectRefs || !m_FontPaths)
         return;
-    if (!m_FontPaths->contains(path, Qt::CaseSensitive))
+    if (!m_FontPaths->contains(path, Qt::CaseSensitive)) {
         m_FontPaths->append(path);
+        emit referencesFound();
+    }
 }
 
 void cls_Viewer::onXrefPath(const QString& path) {
     if (!m_detectRefs || !m_XrefPaths)
         return;
-    if (!m_XrefPaths->contains(path, Qt::CaseSensitive))
+    if (!m_XrefPaths->contains(path, Qt::CaseSensitive)) {
         m_XrefPaths->append(path);
+        emit referencesFound();
+    }
 }
 
 // Zoom and pan. ScaleWidth and ScaleHeight are the surface's values at the moment of use.
@@ -528,29 +532,44 @@ void cls_Viewer::Rotate(int16_t iRotAmt) {
     });
 }
 
-// Page moves. A fetch that fails, or that finds no page, leaves the current page.
+// Page moves. A fetch that fails, or that finds no page, leaves the current page. The page
+// moved to brings its own box (image centre, size and fit scale).
 
-void cls_Viewer::takePage(const std::shared_ptr<EnginePage>& page, int16_t number) {
+void cls_Viewer::takePage(const std::shared_ptr<EnginePage>& page, int32_t number) {
     if (!page)
         raiseError(VbErr::ObjectNotSet);
+    // Each page in its own frame: the page's own media box gives the image centre and size, so a
+    // page of another size than the first is centred where the first was and fitted to the
+    // surface as it was at open (markups of the page are stored in units of that fitted view).
+    const double minX = page->MediaMinX(), maxX = page->MediaMaxX();
+    const double minY = page->MediaMinY(), maxY = page->MediaMaxY();
     m_pageNode = page;
     m_nodeProperties = page;
     m_currentPage = number;
+    if (m_pageProperties != page) {
+        m_pageProperties = page;
+        m_imageCentreX = (maxX + minX) / 2;
+        m_imageCentreY = (maxY + minY) / 2;
+        m_imageHeight = CLng(maxY - minY);
+        m_imageWidth = CLng(maxX - minX);
+        m_fitScale = FitScale();
+    }
+    ApplyView();
 }
 
 void cls_Viewer::NextPage() {
     trap([&] {
-        const int16_t id = CInt(double(obj(m_nodeProperties).NodeID()));
+        const int32_t id = CLng(double(obj(m_nodeProperties).NodeID()));
         if (id == m_pageCount && m_morePages) {
-            m_pageCount = CInt(double(m_pageCount) + 1);
+            m_pageCount = CLng(double(m_pageCount) + 1);
             resume([&] { obj(m_contents).Item(QVariant(int32_t(id) + 1), -1); });
             resume([&] {
-                if (CInt(double(obj(m_contents).TotalNodes())) == m_pageCount)
+                if (CLng(double(obj(m_contents).TotalNodes())) == m_pageCount)
                     m_morePages = false;
             });
         }
         if (id < m_pageCount) {
-            const int16_t next = CInt(double(id) + 1);
+            const int32_t next = CLng(double(id) + 1);
             takePage(obj(m_contents).Item(QVariant(next), -1), next);
         }
     });
@@ -558,25 +577,25 @@ void cls_Viewer::NextPage() {
 
 void cls_Viewer::PreviousPage() {
     trap([&] {
-        const int16_t id = CInt(double(obj(m_nodeProperties).NodeID()));
+        const int32_t id = CLng(double(obj(m_nodeProperties).NodeID()));
         if (id >= 2) {
-            const int16_t previous = CInt(double(id) - 1);
+            const int32_t previous = CLng(double(id) - 1);
             takePage(obj(m_contents).Item(QVariant(previous), -1), previous);
         }
     });
 }
 
-bool cls_Viewer::GoToPage(int16_t iPage) {
+bool cls_Viewer::GoToPage(int32_t iPage) {
     bool result = false;
     trap([&] {
         if (iPage > m_pageCount && m_morePages) {
             // Read on until the page, 100 pages at most, or until the engine knows its count.
-            int16_t n = m_pageCount;
-            int16_t count = -1;
+            int32_t n = m_pageCount;
+            int32_t count = -1;
             while (n != iPage) {
-                resume([&] { count = CInt(double(obj(m_contents).TotalNodes())); });
+                resume([&] { count = CLng(double(obj(m_contents).TotalNodes())); });
                 resume([&] { obj(m_contents).Item(QVariant(n), -1); });
-                n = CInt(double(n) + 1);
+                n = CLng(double(n) + 1);
                 if (n == m_pageCount + 100)
                     break;
                 if (count != -1) {
@@ -592,7 +611,7 @@ bool cls_Viewer::GoToPage(int16_t iPage) {
             result = true;
             return;
         }
-        const int16_t target = iPage > m_pageCount ? m_pageCount : int16_t(1);
+        const int32_t target = iPage > m_pageCount ? m_pageCount : 1;
         takePage(obj(m_contents).Item(QVariant(target), -1), target);
         result = false;
     });

@@ -22,8 +22,9 @@ using LayerRecords = QList<std::shared_ptr<cls_Layer>>;
 //     page centre + R(s * M(p - image centre))
 // with s = fit scale * zoom (zoom capped at 500), M the mirrors the current page's axis
 // directions ask for and R the rotation (counter-clockwise on the screen). Image centre and
-// size are the first page's media box; the fit scale fits that page to the surface as it was
-// sized at OpenFile, and markups are stored in units of that fitted view.
+// size are the current page's media box; the fit scale fits that page to the surface as it was
+// sized at OpenFile, and markups are stored in units of that fitted view. Layers stay the first
+// page's.
 //
 // Every member except OpenFile traps its run-time errors (bare description; the report reaches
 // nobody) and returns what it held at the failure; OpenFile and the page-count probe resume
@@ -39,9 +40,11 @@ public:
     // at each use.
     void setDrawingSurface(Canvas* oNewSurface);
     int16_t CurrentRotation();
-    int16_t CurrentPage();
+    // Page numbers and the count are 32-bit: a document of more than 32,767 pages is counted
+    // and paged through whole.
+    int32_t CurrentPage();
     // Counts the pages first when the count is 0.
-    int16_t TotalPages();
+    int32_t TotalPages();
     // True while the page count is provisional (the viewer shows it followed by "+").
     bool RunningTotalPages();
     int32_t ImageHeight();
@@ -62,7 +65,7 @@ public:
     // The collections themselves (null after CloseFile).
     std::shared_ptr<QStringList> XrefPaths();
     std::shared_ptr<QStringList> FontPaths();
-    // The first page's media box measured through the main view.
+    // The current page's media box measured through the main view.
     int32_t ZoomedWidth();
     int32_t ZoomedHeight();
     QString FilterName();
@@ -92,7 +95,7 @@ public:
     void Rotate(int16_t iRotAmt);
     void NextPage();
     void PreviousPage();
-    bool GoToPage(int16_t iPage);
+    bool GoToPage(int32_t iPage);
     void ShowLayer(int16_t iLayerNum);
     void HideLayer(int16_t iLayerNum);
     void CloseFile();
@@ -109,13 +112,18 @@ public:
     // 1: the printer's height limits the page (spare room left and right); 2: its width does.
     int16_t GetShiftDirection(PrinterObject& Printer);
 
+signals:
+    // A path joined FontPaths or XrefPaths after OpenFile returned (an engine that finds them
+    // in the background).
+    void referencesFound();
+
 private:
     void ApplyView();
     void SetViewRect();
     double CurrentScale();
     double FitScale();
     void printerRatios(PrinterObject& Printer, double& a, double& b);
-    void takePage(const std::shared_ptr<EnginePage>& page, int16_t number);
+    void takePage(const std::shared_ptr<EnginePage>& page, int32_t number);
     void setDocument(const std::shared_ptr<EngineDocument>& document);
     void onFontPath(const QString& path);
     void onXrefPath(const QString& path);
@@ -136,8 +144,8 @@ private:
     int32_t m_imageHeight = 0, m_imageWidth = 0;
     double m_zoom = 0;
     int16_t m_rotation = 0;
-    int16_t m_currentPage = 0;
-    int16_t m_pageCount = 0;
+    int32_t m_currentPage = 0;
+    int32_t m_pageCount = 0;
     int32_t m_surfaceWidthAtOpen = 0, m_surfaceHeightAtOpen = 0;
     QString m_filterName;
     int32_t m_docType = 0;

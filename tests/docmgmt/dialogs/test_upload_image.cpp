@@ -175,6 +175,20 @@ TEST(UploadImage, ReferencesAreCollectedOnceAndOnlyWhenAsked) {
     EXPECT_TRUE(off.image.FontPaths().isEmpty());
 }
 
+// The wizard's scan closes the document right after opening it: fonts of later pages are in
+// its list all the same.
+TEST(UploadImage, ReferencesOfLaterPagesAreCollectedBeforeTheScanCloses) {
+    qtApp();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("later.pdf"));
+    ASSERT_TRUE(docfixtures::writeLaterFontPdf(pdf, 30, 25));
+    cls_Image image;
+    ASSERT_TRUE(image.OpenFile(pdf, true));
+    image.CloseFile();
+    ASSERT_EQ(image.FontPaths().size(), 1);
+    EXPECT_TRUE(QFile::exists(image.FontPaths().at(0)));
+}
+
 namespace {
 
 // Pixels that differ clearly from the picture's most frequent colour, counted per quarter

@@ -5,7 +5,11 @@
 #include "platform/engine/enginereaders.h"
 #include "platform/gdi/recordingcanvas.h"
 
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -21,6 +25,11 @@ struct OpenCase {
 };
 
 bool writeText(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
@@ -65,13 +74,14 @@ TEST_F(EngineTest, OpensByContentWithKindPagesAndBoxes) {
          3,
          {0, 64, 0, 48},
          false},
+        // A quarter turn clockwise from upright, for the viewer's quarter turn back.
         {"image.cal",
          [](auto& p) { return writeCals(p, 300, 200); },
          true,
          3,
          "EngFilterCALS",
          1,
-         {0, 300, 0, 200},
+         {0, 200, 0, 300},
          false},
         // 100 x 60 drawing units arrive as an A0 sheet: 1189 mm = 3370.39 pt wide.
         {"plan.dxf", writeDxf, true, 2, "EngFilterAutoCAD", 1, {0, 3370.39, 0, 2022.23}, true},
@@ -347,6 +357,45 @@ TEST_F(EngineTest, NonEmbeddedFontsAreReportedAtTheFirstRead) {
     EXPECT_TRUE(xrefs.isEmpty());
 }
 
+TEST_F(EngineTest, LaterPagesFontsArriveAfterTheFirstRead) {
+    // Only page 40 of 60 uses a font that is not embedded: the first read reports nothing, the
+    // background pass reports it once through the event loop; a document asked for all of its
+    // references reports it at once.
+    ASSERT_TRUE(docfixtures::writeLaterFontPdf(path("later.pdf"), 60, 40));
+    auto doc = open(path("later.pdf"));
+    ASSERT_TRUE(doc);
+    QStringList fonts;
+    QObject::connect(doc.get(), &EngineDocument::FontPath,
+                     [&](const QString& p, const QVariant&) { fonts << p; });
+    doc->Contents()->Item(QVariant(false), -1);
+    EXPECT_TRUE(fonts.isEmpty());
+    QElapsedTimer waited;
+    waited.start();
+    while (fonts.isEmpty() && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_EQ(fonts.size(), 1);
+    EXPECT_TRUE(QFile::exists(fonts[0]));
+    doc->reportAllReferences();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fonts.size(), 1);
+    doc->Close();
+
+    auto all = open(path("later.pdf"));
+    QStringList direct;
+    QObject::connect(all.get(), &EngineDocument::FontPath,
+                     [&](const QString& p, const QVariant&) { direct << p; });
+    all->reportAllReferences();
+    EXPECT_EQ(direct, fonts);
+    // Closed while its pass runs: nothing more arrives.
+    auto closed = open(path("later.pdf"));
+    int late = 0;
+    QObject::connect(closed.get(), &EngineDocument::FontPath, [&] { ++late; });
+    closed->Contents();
+    closed->Close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(late, 0);
+}
+
 namespace {
 uint32_t crc32(const QByteArray& data) {
     uint32_t crc = 0xFFFFFFFFu;
@@ -381,22 +430,123 @@ TEST_F(EngineTest, RefusesRastersBeyondTheDecodeLimit) {
     EXPECT_FALSE(open(path("huge.png")));
 }
 
+namespace {
+// Collects the messages logged while it lives.
+class LogCapture {
+public:
+    LogCapture() : m_previous(qInstallMessageHandler(&LogCapture::handle)) { s_lines.clear(); }
+    ~LogCapture() { qInstallMessageHandler(m_previous); }
+    QString text() const { return s_lines.join(QLatin1Char('\n')); }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext&, const QString& message) {
+        s_lines << message;
+    }
+    static inline QStringList s_lines;
+    QtMessageHandler m_previous;
+};
+} // namespace
+
+TEST_F(EngineTest, UndecodableRastersAreNotOpenedAndSayWhy) {
+    // A PNG and a TIFF whose data ends early: the headers read, the pictures do not decode.
+    ASSERT_TRUE(docfixtures::writePng(path("whole.png"), 400, 300));
+    ASSERT_TRUE(docfixtures::writeMultiPageTiff(path("whole.tif"), 1, 400, 300));
+    for (const char* name : {"whole.png", "whole.tif"}) {
+        SCOPED_TRACE(name);
+        QFile whole(path(name));
+        ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+        QByteArray bytes = whole.readAll();
+        const QString cut = path(QStringLiteral("cut-") + QLatin1String(name));
+        const bool tiff = QByteArray(name).endsWith(".tif");
+        // The TIFF's frame header sits after its data: keep the header, drop most of the data.
+        if (tiff)
+            bytes.replace(8, bytes.size() / 2, QByteArray(bytes.size() / 2, '\0'));
+        else
+            bytes.truncate(bytes.size() * 2 / 3);
+        ASSERT_TRUE(writeBytes(cut, bytes));
+        LogCapture log;
+        EXPECT_FALSE(open(cut));
+        EXPECT_TRUE(log.text().contains(QLatin1String("cannot be decoded")))
+            << log.text().toStdString();
+        EXPECT_TRUE(open(path(name)));
+    }
+}
+
+TEST_F(EngineTest, CameraPicturesShowAsTheCameraHeldThem) {
+    // A JPEG of the 200 x 100 test picture (black top-left quarter) whose EXIF orientation 6
+    // asks for a quarter turn clockwise: a 100 x 200 page, the black part top right.
+    ASSERT_TRUE(docfixtures::writePng(path("p.png"), 200, 100));
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(QImage(path("p.png")).save(&buffer, "JPEG", 95));
+    }
+    const QByteArray exif = QByteArray("Exif\0\0MM\0*\0\0\0\x08", 14) +
+                            QByteArray("\0\x01\x01\x12\0\x03\0\0\0\x01\0\x06\0\0", 14) +
+                            QByteArray(4, '\0');
+    const int length = int(exif.size()) + 2;
+    jpeg.insert(2, QByteArray("\xFF\xE1", 2) + char(length >> 8) + char(length & 0xFF) + exif);
+    ASSERT_TRUE(writeBytes(path("camera.jpg"), jpeg));
+    auto doc = open(path("camera.jpg"));
+    ASSERT_TRUE(doc);
+    auto page = firstPage(doc);
+    EXPECT_EQ(page->MediaMaxX(), 100);
+    EXPECT_EQ(page->MediaMaxY(), 200);
+    PictureBox box(100, 200);
+    EngineView view;
+    view.Set(QStringLiteral("HDC"), QVariant::fromValue<Canvas*>(&box), 0);
+    view.OutputRectangle(0, 0, 0, 100, 200);
+    page->Draw(view);
+    const QImage image = box.image();
+    EXPECT_TRUE(isColour(image, 75, 50, Qt::black));
+    EXPECT_TRUE(isColour(image, 25, 50, Qt::white));
+    EXPECT_TRUE(isColour(image, 75, 150, Qt::white));
+}
+
+TEST_F(EngineTest, PicturesAreDecodedOnceWhilePagesComeAndGo) {
+    // Each time the viewer enters a page it asks for the page anew: the picture is decoded once
+    // (the raster's first page at open), the CALS raster at its first draw.
+    ASSERT_TRUE(docfixtures::writePng(path("p.png"), 300, 200));
+    ASSERT_TRUE(docfixtures::writeCals(path("c.cal"), 300, 200));
+    ASSERT_TRUE(docfixtures::writeMultiPageTiff(path("t.tif"), 3, 60, 40));
+    for (const char* name : {"p.png", "c.cal", "t.tif"}) {
+        SCOPED_TRACE(name);
+        int decoded = 0;
+        engine::decodeHook = [&](const QSize&) { ++decoded; };
+        auto doc = open(path(name));
+        ASSERT_TRUE(doc);
+        PictureBox box(100, 100);
+        EngineView view;
+        view.Set(QStringLiteral("HDC"), QVariant::fromValue<Canvas*>(&box), 0);
+        view.OutputRectangle(0, 0, 0, 100, 100);
+        view.Scale(1, 0.25, 0.25, 1);
+        for (int round = 0; round < 3; ++round)
+            doc->Contents()->Item(QVariant(1), -1)->Draw(view);
+        EXPECT_EQ(decoded, 1);
+        doc->Close();
+    }
+    engine::decodeHook = nullptr;
+}
+
 TEST_F(EngineTest, CalsDecodesItsGroupFourPicture) {
     ASSERT_TRUE(docfixtures::writeCals(path("c.cal"), 300, 200));
     auto doc = open(path("c.cal"));
     ASSERT_TRUE(doc);
     auto page = firstPage(doc);
-    PictureBox box(300, 200);
+    // The standard orientation, on the page a quarter turn clockwise: raster pixel (x, y) at
+    // (199 - y, x).
+    PictureBox box(200, 300);
     EngineView view;
     view.Set(QStringLiteral("HDC"), QVariant::fromValue<Canvas*>(&box), 0);
-    view.OutputRectangle(0, 0, 0, 300, 200);
+    view.OutputRectangle(0, 0, 0, 200, 300);
     page->Draw(view);
     const QImage drawn = box.image();
     const QImage source = docfixtures::calsPicture(300, 200);
     int differ = 0;
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 300; ++x)
-            differ += (source.pixelIndex(x, y) == 1) != (qGray(drawn.pixel(x, y)) < 128);
+            differ += (source.pixelIndex(x, y) == 1) != (qGray(drawn.pixel(199 - y, x)) < 128);
     EXPECT_EQ(differ, 0);
 }
 
@@ -622,6 +772,87 @@ TEST_F(EngineTest, SvgDrawsAsVectors) {
     page->Draw(view);
     EXPECT_TRUE(isColour(box.image(), 60, 40, Qt::red));
     EXPECT_TRUE(isColour(box.image(), 150, 40, Qt::white));
+}
+
+TEST_F(EngineTest, SvgPageHasTheSizeItsAuthorGave) {
+    struct Case {
+        const char* root;
+        double width, height;
+    } cases[] = {
+        {R"x(width="2in" height="1in" viewBox="0 0 100 50")x", 192, 96},
+        {R"x(width="210mm" height="297mm" viewBox="0 0 21 29.7")x", 793.7, 1122.5},
+        {R"x(width="144pt" height="72" viewBox="0 0 100 50")x", 192, 72},
+        {R"x(viewBox="0 0 120 90")x", 120, 90},
+        {R"x(width="100%" height="100%" viewBox="0 0 120 90")x", 120, 90},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.root);
+        const QByteArray svg =
+            QByteArray(R"x(<svg xmlns="http://www.w3.org/2000/svg" )x") + c.root +
+            R"x(><rect x="10" y="10" width="50" height="30" fill="red"/></svg>)x";
+        ASSERT_TRUE(writeBytes(path("s.svg"), svg));
+        auto doc = open(path("s.svg"));
+        ASSERT_TRUE(doc);
+        auto page = firstPage(doc);
+        EXPECT_NEAR(page->MediaMaxX(), c.width, 0.1);
+        EXPECT_NEAR(page->MediaMaxY(), c.height, 0.1);
+    }
+    // The view box maps the drawing onto the page: (10,10)-(60,40) of 100 x 50 on 192 x 96.
+    auto doc = open(path("s.svg"));
+    ASSERT_TRUE(writeBytes(path("s.svg"),
+                           R"x(<svg xmlns="http://www.w3.org/2000/svg" width="2in" height="1in" )x"
+                           R"x(viewBox="0 0 100 50"><rect x="10" y="10" width="50" height="30" )x"
+                           R"x(fill="red"/></svg>)x"));
+    doc = open(path("s.svg"));
+    PictureBox box(192, 96);
+    EngineView view;
+    view.Set(QStringLiteral("HDC"), QVariant::fromValue<Canvas*>(&box), 0);
+    view.OutputRectangle(0, 0, 0, 192, 96);
+    firstPage(doc)->Draw(view);
+    EXPECT_TRUE(isColour(box.image(), 25, 25, Qt::red));
+    EXPECT_TRUE(isColour(box.image(), 110, 70, Qt::red));
+    EXPECT_TRUE(isColour(box.image(), 125, 25, Qt::white));
+}
+
+TEST_F(EngineTest, SvgColoursWithAlphaAndImagesFromFiles) {
+    // A black PNG on disk and the same as a data URI.
+    QImage black(20, 20, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    ASSERT_TRUE(black.save(path("black.png"), "PNG"));
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(black.save(&buffer, "PNG"));
+    }
+    const QByteArray file = QFileInfo(path("black.png")).absoluteFilePath().toUtf8();
+    // Transparent backgrounds in every form, a half-transparent red, an image read from a file
+    // (left out, however it is named) and one carried in the drawing (drawn).
+    const QByteArray svg =
+        R"x(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" )x"
+        R"x(width="200" height="100">)x"
+        R"x(<rect width="200" height="100" fill="rgba(0,0,0,0)"/>)x"
+        R"x(<rect width="200" height="100" fill="#00000000" stroke="#0000"/>)x"
+        R"x(<rect width="200" height="100" style="fill:hsla(0, 0%, 0%, 0);stroke:none"/>)x"
+        R"x(<rect x="10" y="10" width="40" height="40" fill="rgba(255, 0, 0, 0.5)"/>)x"
+        R"x(<image x="60" y="10" width="20" height="20" xlink:href=")x" +
+        file + R"x("/><image x="90" y="10" width="20" height="20" href="file://)x" + file +
+        R"x("/><image x="120" y="10" width="20" height="20" xlink:href="data:image/png;base64,)x" +
+        png.toBase64() + R"x("/></svg>)x";
+    ASSERT_TRUE(writeBytes(path("logo.svg"), svg));
+    auto doc = open(path("logo.svg"));
+    ASSERT_TRUE(doc);
+    PictureBox box(200, 100);
+    EngineView view;
+    view.Set(QStringLiteral("HDC"), QVariant::fromValue<Canvas*>(&box), 0);
+    view.OutputRectangle(0, 0, 0, 200, 100);
+    firstPage(doc)->Draw(view);
+    const QImage image = box.image();
+    EXPECT_TRUE(isColour(image, 180, 80, Qt::white, 5));
+    EXPECT_TRUE(isColour(image, 30, 30, QColor(255, 128, 128), 20));
+    EXPECT_TRUE(isColour(image, 70, 20, Qt::white, 5));
+    EXPECT_TRUE(isColour(image, 100, 20, Qt::white, 5));
+    EXPECT_TRUE(isColour(image, 130, 20, Qt::black, 5));
 }
 
 TEST_F(EngineTest, OnlyPdfReportsFonts) {

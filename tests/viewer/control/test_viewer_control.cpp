@@ -16,6 +16,7 @@
 #include "viewer/model/cls_viewer.h"
 #include "viewer/model/col_markups.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -639,6 +640,29 @@ TEST(ViewerRealEngine, FixturesOpenWithTheirBackgroundsAndCommands) {
         EXPECT_EQ(ctrl.clsViewer()->CurrentRotation(), c.back == RGB(200, 200, 200) ? 90 : 0);
     }
     EXPECT_TRUE(forms.msgBox.calls.isEmpty());
+}
+
+// A font first used on a later page: the page shows with the command off, and the command comes
+// on when the engine's background pass reports the font.
+TEST(ViewerRealEngine, ReferenceCommandComesOnWhenALaterPagesFontIsFound) {
+    qtApp();
+    FakeForms forms;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("later.pdf"));
+    ASSERT_TRUE(docfixtures::writeLaterFontPdf(file, 40, 30));
+    ViewerCtrl ctrl;
+    ctrl.LanguageObject()->SetLanguageStrings(kLanguage);
+    ctrl.setGeometryTwips(0, 0, 9000, 6000);
+    ASSERT_EQ(ctrl.LoadImage(file, QStringLiteral("1")), 1);
+    const ViewerCtrl::Views& v = ctrl.views();
+    EXPECT_FALSE(v.MainToolbar->button("Xrefs").enabled());
+    QElapsedTimer waited;
+    waited.start();
+    while (!v.MainToolbar->button("Xrefs").enabled() && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(v.MainToolbar->button("Xrefs").enabled());
+    ASSERT_TRUE(ctrl.clsViewer()->FontPaths());
+    EXPECT_EQ(ctrl.clsViewer()->FontPaths()->size(), 1);
 }
 
 } // namespace

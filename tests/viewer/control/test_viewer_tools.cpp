@@ -718,7 +718,10 @@ TEST_F(Tools, PageBox) {
     EXPECT_FALSE(button("NextPage").enabled());
     EXPECT_EQ(ctrl->views().txtTotPages->text(), "of 5");
     ASSERT_TRUE(errors.isEmpty());
-    enter("1e9");
+    // A number beyond the 32-bit range of page numbers is reported (the box's length, fitted
+    // to the count, keeps it out when typed; it is let in here).
+    box->setMaxLength(32767);
+    enter("1e10");
     ASSERT_EQ(errors.size(), 1);
     EXPECT_EQ(errorNumber(0), 6);
     EXPECT_EQ(view().CurrentPage(), 5);
@@ -729,6 +732,33 @@ TEST_F(Tools, PageBox) {
     ctrl->GoToNextPage();
     EXPECT_EQ(view().CurrentPage(), 5);
     EXPECT_FALSE(button("NextPage").enabled());
+}
+
+// The box takes as many digits as the count has and no letters; counts beyond 16 bits are whole.
+TEST_F(Tools, PageBoxOfALongDocument) {
+    for (const int count : {5000, 40000}) {
+        SCOPED_TRACE(count);
+        script.pageCount = count;
+        open();
+        EXPECT_EQ(ctrl->views().txtTotPages->text(), QStringLiteral("of %1").arg(count));
+        QLineEdit* box = ctrl->views().txtCurPage;
+        box->setEnabled(true);
+        box->clear();
+        QTest::keyClicks(box, QStringLiteral("4x3y2z1"));
+        EXPECT_EQ(box->text(), "4321");
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_EQ(view().CurrentPage(), 4321);
+        box->clear();
+        QTest::keyClicks(box, QString::number(count) + QStringLiteral("99"));
+        EXPECT_EQ(box->text(), QString::number(count) + QLatin1Char('9'));
+        box->setText(QString::number(count - 1));
+        ctrl->txtCurPage_KeyPress(13);
+        EXPECT_EQ(view().CurrentPage(), count - 1);
+        ctrl->GoToNextPage();
+        EXPECT_EQ(view().CurrentPage(), count);
+        EXPECT_FALSE(button("NextPage").enabled());
+        EXPECT_TRUE(errors.isEmpty());
+    }
 }
 
 // An engine that has not counted its pages after 29 probes: the total shows as "30+", the next

@@ -286,6 +286,24 @@ TEST(Viewer, PageMovesGrowAProvisionalCount) {
     EXPECT_TRUE(g.viewer->RunningTotalPages());
 }
 
+// Counts and page numbers beyond 16 bits do not wrap.
+TEST(Viewer, PageCountsBeyondSixteenBits) {
+    Fixture f;
+    f.engine->script.pageCount = 40000;
+    ASSERT_EQ(f.open(), 1);
+    cls_Viewer& v = *f.viewer;
+    EXPECT_EQ(v.TotalPages(), 40000);
+    EXPECT_FALSE(v.RunningTotalPages());
+    EXPECT_TRUE(v.GoToPage(39999));
+    EXPECT_EQ(v.CurrentPage(), 39999);
+    v.NextPage();
+    EXPECT_EQ(v.CurrentPage(), 40000);
+    v.NextPage();
+    EXPECT_EQ(v.CurrentPage(), 40000);
+    v.PreviousPage();
+    EXPECT_EQ(v.CurrentPage(), 39999);
+}
+
 TEST(Viewer, PageMovesWithinAFinalCount) {
     Fixture f;
     f.engine->script.pageCount = 3;
@@ -298,7 +316,7 @@ TEST(Viewer, PageMovesWithinAFinalCount) {
     EXPECT_EQ(v.CurrentPage(), 1);
     v.NextPage();
     EXPECT_EQ(v.CurrentPage(), 2);
-    EXPECT_EQ(v.ImageWidth(), 2000); // the first page's, always
+    EXPECT_EQ(v.ImageWidth(), 500); // the current page's own box
     EXPECT_TRUE(v.GoToPage(3));
     v.NextPage();
     EXPECT_EQ(v.CurrentPage(), 3);
