@@ -634,7 +634,10 @@ TEST_F(EngineTest, DxfLinesShowOnBlack) {
     EngineView view;
     view.Set(QStringLiteral("HDC"), QVariant::fromValue<Canvas*>(&box), 0);
     view.Set(QStringLiteral("BackColor"), QVariant(0u), 0);
+    // The same view as above: drawing units at scale 4, y up, from (100, 300).
+    const double k = page->MediaMaxX() / engine::dxf::extentOf(*page).width();
     view.Begin(2);
+    view.Scale(1, 1 / k, 1 / k, 1);
     view.Scale(1, 1, -1, 1);
     view.Scale(1, 4, 4, 4);
     view.Translate(1, 100, 300, 0);
