@@ -288,7 +288,7 @@ TEST(DemoSiteProgram, KeepsACurrentStoreAndRewritesAnOlderOne) {
         p.start(program, {dir.path()});
         return p.waitForFinished(60000) && p.exitCode() == 0;
     };
-    ASSERT_TRUE(demosite::generate(dir.path()));
+    ASSERT_TRUE(demostore::copySample(dir.path()));
     const QString folders = QDir(dir.path()).filePath("folders.xml");
     const QString marker = QDir(dir.path()).filePath("demo-site.json");
     auto overwrite = [](const QString& path, const QByteArray& bytes) {
@@ -322,8 +322,8 @@ TEST(DemoSiteProgram, KeepsACurrentStoreAndRewritesAnOlderOne) {
 // markups cannot attach to a new file that reuses an id.
 TEST(DemoSiteProgram, ForceRewritesEveryFileOfTheStore) {
     QTemporaryDir dir, fresh;
-    ASSERT_TRUE(demosite::generate(dir.path()));
-    ASSERT_TRUE(demosite::generate(fresh.path()));
+    ASSERT_TRUE(demostore::copySample(dir.path()));
+    ASSERT_TRUE(demostore::copySample(fresh.path()));
     const QDir d(dir.path());
     auto overwrite = [](const QString& path, const QByteArray& bytes) {
         QFile f(path);
@@ -352,7 +352,7 @@ TEST(DemoSiteProgram, ForceRewritesEveryFileOfTheStore) {
 // a wrong value changes nothing.
 TEST(DemoSiteProgram, PageSettingsAreKeptUntilGivenAgain) {
     QTemporaryDir dir;
-    ASSERT_TRUE(demosite::generate(dir.path()));
+    ASSERT_TRUE(demostore::copySample(dir.path()));
     auto run = [&](QStringList args) {
         QProcess p;
         p.start(QStringLiteral(DOCSTORE_BINARY_DIR "/tools/demo-site/demo-site"),
