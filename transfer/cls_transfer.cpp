@@ -176,8 +176,10 @@ bool cls_Transfer::EnsureServerFolder(const RequestOptions& connection, const QS
             return fail(probe->lastError(), GetInternetErrorText(probe->lastError()));
         status = probe->status();
     }
+    // Whatever stored the probe (201, or 204 where another upload's probe was there a moment
+    // before) is removed again: a store answering 204 to the PUT still keeps the object.
     std::unique_ptr<Request> second;
-    if (absent && isSuccess(status))
+    if (absent && status >= 200 && status < 300)
         second = open(connection, "DELETE", probeName,
                       NoCacheWrite | KeepConnection | (m_IsUsingSSL ? Secure : 0u), &error);
     else

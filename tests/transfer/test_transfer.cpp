@@ -658,10 +658,15 @@ TEST(TransferUpload, ProbeStoresItsObjectOnlyWhereNoneIsThere) {
     struct Case {
         int head;
         std::vector<std::string> probe; // the requests between the session and the body
+        int put = 201;                  // the store's answer to the probe's PUT
     };
     const Case cases[] = {
         {404, {"HEAD /f/test", "PUT /f/test", "DELETE /f/test"}},
         {410, {"HEAD /f/test", "PUT /f/test", "DELETE /f/test"}},
+        // Another upload's probe stored "test" between the HEAD and the PUT: what the PUT
+        // stored is removed all the same, or the folder would keep it.
+        {404, {"HEAD /f/test", "PUT /f/test", "DELETE /f/test"}, 204},
+        {404, {"HEAD /f/test", "PUT /f/test", "MKCOL /f/"}, 409},
         {200, {"HEAD /f/test", "MKCOL /f/"}},
         {403, {"HEAD /f/test", "MKCOL /f/"}},
         {301, {"HEAD /f/test", "MKCOL /f/"}},
@@ -671,12 +676,14 @@ TEST(TransferUpload, ProbeStoresItsObjectOnlyWhereNoneIsThere) {
     const QString path = dir.filePath(QStringLiteral("a.bin"));
     writeFile(path, randomBytes(5000));
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.head);
+        SCOPED_TRACE(testing::Message() << c.head << " " << c.put);
         ScriptServer server([&](const RecordedRequest& r, int) {
             if (r.method == "HEAD")
                 return Reply::answer(c.head, "kept");
             if (r.method == "DELETE" || r.method == "MKCOL")
                 return Reply::answer(405); // refused: a folder that exists, a store without DELETE
+            if (r.method == "PUT" && r.target == "/f/test")
+                return Reply::answer(c.put);
             return Reply::answer(r.method == "GET" ? 404 : 201);
         });
         auto t = transferTo(settingsFor(server.port()));
