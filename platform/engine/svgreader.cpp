@@ -9,6 +9,7 @@
 //   takes for opaque black, become #RRGGBB and the matching opacity, as other renderers draw
 //   them (a "transparent" background stays transparent).
 #include "platform/engine/enginereaders.h"
+#include "platform/engine/svgtext.h"
 
 #include <QColor>
 #include <QPainter>
@@ -131,14 +132,10 @@ bool rewriteColours(Properties& properties) {
     return changed;
 }
 
-struct Prepared {
-    QByteArray text;
-    QSizeF size; // invalid without usable width and height
-};
+} // namespace
 
-// The text QtSvg is given and the page size the root asks for.
-Prepared prepare(const QByteArray& bytes) {
-    Prepared out;
+SvgText prepareSvgText(const QByteArray& bytes) {
+    SvgText out;
     QXmlStreamReader reader(bytes);
     QXmlStreamWriter writer(&out.text);
     bool root = true;
@@ -219,6 +216,8 @@ Prepared prepare(const QByteArray& bytes) {
     return out;
 }
 
+namespace {
+
 class SvgPage : public EnginePage {
 public:
     SvgPage(std::shared_ptr<QSvgRenderer> renderer, QSizeF size)
@@ -276,7 +275,7 @@ bool looksLikeSvg(const QByteArray& head) {
 }
 
 std::shared_ptr<EngineDocument> openSvg(const QByteArray& bytes) {
-    const Prepared prepared = prepare(bytes);
+    const SvgText prepared = prepareSvgText(bytes);
     auto renderer = std::make_shared<QSvgRenderer>(prepared.text);
     if (!renderer->isValid())
         return nullptr;

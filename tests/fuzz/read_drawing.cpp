@@ -1,9 +1,11 @@
 #include "platform/engine/dxfdrawing.h"
 #include "platform/engine/enginereaders.h"
+#include "platform/engine/svgtext.h"
 #include "platform/gdi/recordingcanvas.h"
 #include "readers.h"
 
 #include <QGuiApplication>
+#include <QXmlStreamReader>
 #include <algorithm>
 #include <cmath>
 
@@ -71,4 +73,23 @@ void readDrawing(const QByteArray& bytes) {
     fuzzCheck(cals.isNull() || cals.format() == QImage::Format_Mono, "CALS decodes to 1 bit");
     exercise(engine::openCals(bytes));
     exercise(engine::openDxf(bytes));
+
+    // The SVG reader's rewriting (QtSvg itself is left to its own tests): a page size asked for
+    // is positive, and no image in what QtSvg is given reads anything but a data URI.
+    const engine::SvgText svg = engine::prepareSvgText(bytes);
+    fuzzCheck(!svg.size.isValid() || (svg.size.width() > 0 && svg.size.height() > 0),
+              "an SVG page size is positive");
+    if (svg.text != bytes) {
+        QXmlStreamReader reader(svg.text);
+        while (!reader.atEnd())
+            if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"image") {
+                const QXmlStreamAttributes a = reader.attributes();
+                QStringView href =
+                    a.value(QLatin1String("http://www.w3.org/1999/xlink"), QLatin1String("href"));
+                if (href.isEmpty())
+                    href = a.value(QLatin1String("href"));
+                fuzzCheck(href.trimmed().startsWith(QLatin1String("data:"), Qt::CaseInsensitive),
+                          "an SVG image left in reads a data URI only");
+            }
+    }
 }

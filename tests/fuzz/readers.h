@@ -16,7 +16,8 @@ void readLanguage(const QString& text);
 void readRedline(const QString& text);
 // The viewer's rebuilding of its markups from a document, and their painting.
 void readViewerRedlines(const QString& text);
-// The engine's readers of outside drawings (CALS, DXF) take the input's bytes as they are.
+// The engine's readers of outside drawings (CALS, DXF, the SVG rewriting) take the input's bytes
+// as they are.
 void readDrawing(const QByteArray& bytes);
 // The history, deleted-files and User list texts, and the requests written from them.
 void readVCLists(const QString& text);
