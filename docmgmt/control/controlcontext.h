@@ -44,8 +44,6 @@ struct ControlContext {
     bool isAdmin = false; // the host's IsAdmin
     bool vcOn = false;    // version control switched on by the host's VCState
     ListView::State currentView = ListView::Report;
-    QString activePane; // "tree" or "list": the pane the user last worked in
-    int lastButton = 0; // the last mouse button pressed on the tree or the list
     // The items of the last cut; null when there is nothing to paste.
     std::shared_ptr<col_ClipBoard> ClipBoard;
     // The user list the host set (XMLUserList, or the saved properties' "xmlUserList"): the

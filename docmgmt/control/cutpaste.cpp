@@ -3,6 +3,7 @@
 // replaced (action 25).
 #include "docmgmt/control/commandenabling.h"
 #include "docmgmt/control/itemcommands.h"
+#include "docmgmt/control/panefocus.h"
 
 #include "docmgmt/control/filelist.h"
 #include "docmgmt/control/foldertree.h"
@@ -52,11 +53,13 @@ void releaseLater(XmlDocument document) {
 
 } // namespace
 
-ItemCommands::ItemCommands(ControlContext& ctx, CommandEnabling& enabling, NodeUpdates& updates,
-                           FileListPane& list, TreeQueries& tree, CommandTransfers& transfers,
-                           LinkedFiles& links, const ControlServices& services)
-    : m_ctx(ctx), m_enabling(enabling), m_updates(updates), m_list(list), m_tree(tree),
-      m_transfers(transfers), m_links(links), m_services(services), m_cells(&noThumbnailCells()) {}
+ItemCommands::ItemCommands(ControlContext& ctx, PaneFocus& focus, CommandEnabling& enabling,
+                           NodeUpdates& updates, FileListPane& list, TreeQueries& tree,
+                           CommandTransfers& transfers, LinkedFiles& links,
+                           const ControlServices& services)
+    : m_ctx(ctx), m_focus(focus), m_enabling(enabling), m_updates(updates), m_list(list),
+      m_tree(tree), m_transfers(transfers), m_links(links), m_services(services),
+      m_cells(&noThumbnailCells()) {}
 
 void ItemCommands::registerReplies(ReplyTable& replies) {
     replies.setHandler(1, [this](const QString& data) { DeleteNodesFromUI(data); });
@@ -137,7 +140,7 @@ void ItemCommands::CutSelectedItems() {
         KeyedList* list = m_ctx.views.FileList;
         const bool thumbnails = m_ctx.currentView == ListView::Thumbnails;
 
-        if (thumbnails || m_ctx.activePane == QLatin1String("list")) {
+        if (thumbnails || m_focus.listActive()) {
             const XmlNode listed = m_ctx.folders.GetXMlNode(list->tag(), ItemType::Folder);
             if (listed.isNull())
                 raiseError(VbErr::ObjectNotSet);

@@ -2,6 +2,7 @@
 #include "docmgmt/control/filelist.h"
 #include "docmgmt/control/commandenabling.h"
 #include "docmgmt/control/controlcontext.h"
+#include "docmgmt/control/panefocus.h"
 #include "docmgmt/control/thumbpart.h"
 
 #include "kit/cls_language.h"
@@ -74,9 +75,9 @@ void KeyedFileListRows::repaint() {
 
 // ---- The pane ----------------------------------------------------------------------
 
-FileListPane::FileListPane(ControlContext& ctx, CommandEnabling& enabling,
+FileListPane::FileListPane(ControlContext& ctx, PaneFocus& focus, CommandEnabling& enabling,
                            std::function<QString()> userListXml)
-    : m_ctx(ctx), m_enabling(enabling), m_userListXml(std::move(userListXml)) {}
+    : m_ctx(ctx), m_focus(focus), m_enabling(enabling), m_userListXml(std::move(userListXml)) {}
 
 FileRowContext FileListPane::fileRowContext() const {
     FileRowContext context;
@@ -104,7 +105,7 @@ void FileListPane::FileList_ItemClick(const ListItem& item) {
         m_enabling.SetUIState(item.subItemCount() > 0 ? QStringLiteral("File")
                                                       : QStringLiteral("Folder"),
                               item.key());
-        m_ctx.activePane = QStringLiteral("list");
+        m_focus.setListActive();
     });
 }
 
@@ -126,7 +127,7 @@ bool FileListPane::thumbnailView() const {
 }
 
 void FileListPane::setActivePaneList() {
-    m_ctx.activePane = QStringLiteral("list");
+    m_focus.setListActive();
 }
 
 void FileListPane::LoadListView(const QString& sNodeKey, const QString& sSortCol,

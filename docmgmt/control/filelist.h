@@ -40,6 +40,7 @@ private:
 };
 
 class CommandEnabling;
+class PaneFocus;
 struct ControlContext;
 class QTreeWidgetItem;
 
@@ -48,7 +49,7 @@ class QTreeWidgetItem;
 class FileListPane final : public ListPane {
 public:
     // userListXml gives the host's user list text.
-    FileListPane(ControlContext& ctx, CommandEnabling& enabling,
+    FileListPane(ControlContext& ctx, PaneFocus& focus, CommandEnabling& enabling,
                  std::function<QString()> userListXml);
 
     // Connects the list's events and installs the list's rows.
@@ -103,6 +104,7 @@ private:
     void findNavigationStep();
 
     ControlContext& m_ctx;
+    PaneFocus& m_focus;
     CommandEnabling& m_enabling;
     std::function<QString()> m_userListXml;
     ColumnSortMemory m_sortMemory;

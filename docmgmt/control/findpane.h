@@ -18,6 +18,7 @@ class QPushButton;
 class KeyedTree;
 class QTreeWidgetItem;
 class ReplyTable;
+class PaneFocus;
 class TreeQueries;
 
 // ---- The pane's layout: pure arithmetic in twips --------------------------------------------
@@ -70,7 +71,7 @@ public:
     // The pane's controls are made on surface, the control's widget; the search requests and
     // the paging go through the context's page channel; a walk to a result clicks through tree,
     // node by node. All are only stored.
-    FindPane(ControlContext& ctx, QWidget& surface, TreeQueries& tree);
+    FindPane(ControlContext& ctx, PaneFocus& focus, QWidget& surface, TreeQueries& tree);
 
     // Registers the found-items replies (35, 36), read as DisplayFoundItems of pass 0.
     void registerReplies(ReplyTable& replies);
@@ -117,6 +118,7 @@ private:
     bool findPressed() const;
 
     ControlContext& m_ctx;
+    PaneFocus& m_focus;
     QWidget& m_surface;
     TreeQueries& m_tree;
     bool m_findCancelled = false;

@@ -17,6 +17,7 @@
 Q_DECLARE_LOGGING_CATEGORY(lcStore)
 
 class CommandEnabling;
+class PaneFocus;
 class FileListPane;
 class IVCPrompt2;
 class LinkedFiles;
@@ -34,9 +35,9 @@ struct ControlServices;
 // transfers, and the delete prompt comes from the services' dialogs.
 class ItemCommands final : public ItemEdits {
 public:
-    ItemCommands(ControlContext& ctx, CommandEnabling& enabling, NodeUpdates& updates,
-                 FileListPane& list, TreeQueries& tree, CommandTransfers& transfers,
-                 LinkedFiles& links, const ControlServices& services);
+    ItemCommands(ControlContext& ctx, PaneFocus& focus, CommandEnabling& enabling,
+                 NodeUpdates& updates, FileListPane& list, TreeQueries& tree,
+                 CommandTransfers& transfers, LinkedFiles& links, const ControlServices& services);
 
     // Connects the label-edit events of the tree and the list and the menu items.
     void setup();
@@ -98,6 +99,7 @@ private:
     void listClick(const ListItem& item);
 
     ControlContext& m_ctx;
+    PaneFocus& m_focus;
     CommandEnabling& m_enabling;
     NodeUpdates& m_updates;
     FileListPane& m_list;

@@ -1,4 +1,5 @@
 #include "docmgmt/control/thumbpart.h"
+#include "docmgmt/control/panefocus.h"
 
 #include "docmgmt/control/cachefolder.h"
 #include "docmgmt/control/commandenabling.h"
@@ -41,10 +42,11 @@ void ignoringErrors(const std::function<void()>& body) {
 }
 } // namespace
 
-ThumbnailPart::ThumbnailPart(ControlContext& ctx, QWidget& surface, CommandEnabling& enabling,
-                             ControlLayout& layout, CommandPorts& ports)
-    : m_ctx(ctx), m_surface(surface), m_enabling(enabling), m_layout(layout), m_ports(ports),
-      m_view(std::make_unique<ThumbnailView>(ctx.views.FileList)), m_fetcher([this] {
+ThumbnailPart::ThumbnailPart(ControlContext& ctx, PaneFocus& focus, QWidget& surface,
+                             CommandEnabling& enabling, ControlLayout& layout, CommandPorts& ports)
+    : m_ctx(ctx), m_focus(focus), m_surface(surface), m_enabling(enabling), m_layout(layout),
+      m_ports(ports), m_view(std::make_unique<ThumbnailView>(ctx.views.FileList)),
+      m_fetcher([this] {
           // Each batch gets a Connector of its own; the part holds the latest.
           m_connector.reset();
           return connector();
@@ -243,7 +245,7 @@ void ThumbnailPart::cellMouseDown(int index, int button, int shift) {
     m_ctx.page.trap(QStringLiteral(" Private Sub ThumbPic_MouseDown "), [&] {
         m_view->grid().setCurrentCellIndex(index);
         m_view->showFrame(index, shift);
-        ctx.activePane = QStringLiteral("list");
+        m_focus.setListActive();
         const QString key = keyOf(index);
         if (key.startsWith(QLatin1String("ID"))) {
             KeyedTree* tree = ctx.views.FileTree;
@@ -268,7 +270,7 @@ void ThumbnailPart::cellMouseDown(int index, int button, int shift) {
 void ThumbnailPart::cellClick(int index) {
     ControlContext& ctx = m_ctx;
     m_ctx.page.trap(QStringLiteral("  "), [&] {
-        ctx.activePane = QStringLiteral("list");
+        m_focus.setListActive();
         m_enabling.SetUIState(kThumbNail, keyOf(index));
         m_view->setCaptionEditable(index, ctx.hasItemRight(&cls_PermRequest::CanDelete));
     });
@@ -321,7 +323,7 @@ void ThumbnailPart::cellKeyDown(int index, int keyCode, int shift) {
             BeginCaptionEdit(index, shift);
             break;
         case 46:
-            ctx.activePane = QStringLiteral("list");
+            m_focus.setListActive();
             m_ports.edits->DeleteSelectedItems();
             break;
         case 65:

@@ -12,6 +12,7 @@
 #include <memory>
 
 class CommandEnabling;
+class PaneFocus;
 class ControlLayout;
 class IConnector;
 struct CommandPorts;
@@ -27,8 +28,8 @@ public:
     // border drag state from layout, lists a folder through ports.list, opens files through
     // ports.open and deletes and renames through ports.edits. Each fetch batch gets a Connector
     // of its own from the context's services. Every reference is only stored.
-    ThumbnailPart(ControlContext& ctx, QWidget& surface, CommandEnabling& enabling,
-                  ControlLayout& layout, CommandPorts& ports);
+    ThumbnailPart(ControlContext& ctx, PaneFocus& focus, QWidget& surface,
+                  CommandEnabling& enabling, ControlLayout& layout, CommandPorts& ports);
     ~ThumbnailPart() override;
 
     ThumbnailView& view() { return *m_view; }
@@ -81,6 +82,7 @@ private:
     void reportPictureFailure(const QString& path);
 
     ControlContext& m_ctx;
+    PaneFocus& m_focus;
     QWidget& m_surface;
     CommandEnabling& m_enabling;
     ControlLayout& m_layout;
