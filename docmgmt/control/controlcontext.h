@@ -14,7 +14,6 @@
 
 class cls_Language;
 class cls_PermRequest;
-class ThumbnailPart;
 
 // The file list's view styles (eListViewState).
 struct ListView {
@@ -57,8 +56,6 @@ struct ControlContext {
     QString serverPath;
     QString proxyUser;
     QString proxyPassword;
-    // The thumbnail view (none in a context without one).
-    ThumbnailPart* thumbnails = nullptr;
 
     // The services' dialog factory; raises 429 when there is none.
     IDialogFactory& dialogs() const;

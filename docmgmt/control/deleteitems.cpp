@@ -200,7 +200,7 @@ void ItemCommands::DeleteSelectedItems() {
             }
         }
         if (m_ctx.currentView == ListView::Thumbnails) {
-            for (const ThumbnailCell& cell : m_cells->cells()) {
+            for (const ThumbnailCell& cell : m_cells.cells()) {
                 if (!cell.selected)
                     continue;
                 const XmlNode element = m_ctx.folders.GetXMlNode(cell.key);

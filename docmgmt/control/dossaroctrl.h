@@ -345,10 +345,13 @@ private:
     ControlLayout m_layout;
     FileListPane m_fileList;
     QHash<QString, std::function<void()>> m_fileToolCommands;
+    // The tree is made before the parts that take it.
+    std::unique_ptr<FolderTree> m_folderTree =
+        std::make_unique<FolderTree>(m_ctx, m_focus, m_fileList, m_enabling, m_layout, *this);
     // Declared before the ports that point at it; it only stores the parts it is given.
     TransferCommands m_transfers{m_ctx,
                                  {m_channel, m_ports, m_layout, m_enabling, m_versionControl,
-                                  m_checkInOut, m_vcWindows, m_viewerWindows},
+                                  m_checkInOut, m_vcWindows, m_viewerWindows, *m_folderTree},
                                  {*this, *this, *this, m_modalViewer}};
     CommandPorts m_ports{.list = Port<ListPane>(m_fileList),
                          .transfers = Port<CommandTransfers>(m_transfers),
@@ -356,9 +359,7 @@ private:
                          .cells = Port<ThumbnailCells>(noThumbnailCells()),
                          .open = Port<FileOpen>(m_transfers),
                          .edits = Port<ItemEdits>(noItemEdits())};
-    // The tree and the node updates are made here, before the parts that take them.
-    std::unique_ptr<FolderTree> m_folderTree =
-        std::make_unique<FolderTree>(m_ctx, m_focus, m_fileList, m_enabling, m_layout, *this);
+    // The node updates are made here, before the parts that take them.
     std::unique_ptr<NodeUpdates> m_nodeUpdates =
         std::make_unique<NodeUpdates>(m_ctx.folders, m_channel, m_fileList, *m_folderTree,
                                       static_cast<NodeUpdateRules&>(*this), m_messageBox);

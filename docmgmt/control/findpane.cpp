@@ -3,6 +3,7 @@
 #include "docmgmt/control/findpane.h"
 #include "docmgmt/control/panefocus.h"
 
+#include "docmgmt/control/filelist.h"
 #include "docmgmt/control/foldertree.h"
 #include "docmgmt/control/thumbview.h"
 #include "docmgmt/model/itemkeys.h"
@@ -224,7 +225,8 @@ QString findSortSheet(const QString& sAttribute, const QString& sKind) {
 
 // ---- The pane ------------------------------------------------------------------------------
 
-FindPane::FindPane(ControlContext& ctx, PaneFocus& focus, QWidget& surface, TreeQueries& tree)
+FindPane::FindPane(ControlContext& ctx, PaneFocus& focus, QWidget& surface, TreeQueries& tree,
+                   FileListPane& list)
     : FindSplitter(named(new SplitterBar(&surface), "FindSplitter")),
       lblFind(named(new QLabel(&surface), "lblFind")),
       txtFind(named(new FindBox(&surface), "txtFind")),
@@ -259,6 +261,7 @@ FindPane::FindPane(ControlContext& ctx, PaneFocus& focus, QWidget& surface, Tree
     QObject::connect(lvFind, &KeyedList::ColumnClick, lvFind,
                      [this](const QString& key) { lvFind_ColumnClick(key); });
     QObject::connect(lvFind, &KeyedList::DblClick, lvFind, [this] { lvFind_DblClick(); });
+    list.listingEnded.connect([this] { resumeWalk(); });
 }
 
 void FindPane::DisplayFindUI() {

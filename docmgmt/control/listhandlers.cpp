@@ -95,7 +95,6 @@ void ListHandlers::FileList_MouseDown(int button, int, float x, float y) {
 }
 
 void ListHandlers::FileList_MouseUp(int button, int, float x, float y) {
-    ControlContext& ctx = m_ctx;
     m_ctx.page.trap(QStringLiteral(" Private Sub FileList_MouseUp "), [&] {
         if (button == 2 && m_emptySpace)
             popup("mnuRootList");

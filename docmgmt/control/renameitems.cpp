@@ -90,7 +90,7 @@ void ItemCommands::RenameSelectedItem() {
             list->startLabelEdit(list->selectedItem());
         }
         if (m_ctx.currentView == ListView::Thumbnails)
-            m_cells->beginCaptionEdit();
+            m_cells.beginCaptionEdit();
     });
 }
 

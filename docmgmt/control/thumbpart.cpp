@@ -7,6 +7,7 @@
 #include "docmgmt/control/controlcontext.h"
 #include "docmgmt/control/controlicons.h"
 #include "docmgmt/control/controllayout.h"
+#include "docmgmt/control/filelist.h"
 #include "docmgmt/dialogs/permrequest.h"
 #include "docmgmt/model/itemkeys.h"
 #include "platform/automation/vbconvert.h"
@@ -43,7 +44,8 @@ void ignoringErrors(const std::function<void()>& body) {
 } // namespace
 
 ThumbnailPart::ThumbnailPart(ControlContext& ctx, PaneFocus& focus, QWidget& surface,
-                             CommandEnabling& enabling, ControlLayout& layout, CommandPorts& ports)
+                             CommandEnabling& enabling, ControlLayout& layout, FileListPane& list,
+                             CommandPorts& ports)
     : m_ctx(ctx), m_focus(focus), m_surface(surface), m_enabling(enabling), m_layout(layout),
       m_ports(ports), m_view(std::make_unique<ThumbnailView>(ctx.views.FileList)),
       m_fetcher([this] {
@@ -52,6 +54,9 @@ ThumbnailPart::ThumbnailPart(ControlContext& ctx, PaneFocus& focus, QWidget& sur
           return connector();
       }) {
     ThumbnailView& v = *m_view;
+    list.listingStarts.connect([this] { beforeListing(); });
+    list.rowsListed.connect([this](const QList<ListRowData>& rows) { pass(rows); });
+    layout.thumbnailsTile.connect([this] { tile(); });
     QObject::connect(
         &v, &ThumbnailView::cellMouseDown, &v,
         [this](int i, int button, int shift, int, int) { cellMouseDown(i, button, shift); });
@@ -316,7 +321,6 @@ void ThumbnailPart::openFolderCell(int index) {
 }
 
 void ThumbnailPart::cellKeyDown(int index, int keyCode, int shift) {
-    ControlContext& ctx = m_ctx;
     m_ctx.page.trap(QStringLiteral("  "), [&] {
         switch (keyCode) {
         case 113:
