@@ -146,7 +146,7 @@ CutPasteFigures measureCutPasteDelete(DossaroCtrl& ctrl, const GeneratedStore& s
         for (int row = 0; row < list->count(); ++row)
             if (ListItem item = list->itemAt(row); !ItemKey::isFile(item.key()))
                 item.setSelected(false);
-        ctrl.context().activePane = QStringLiteral("list");
+        ctrl.paneFocus().setListActive();
     };
     int moves = 0;
     const QMetaObject::Connection counting = QObject::connect(

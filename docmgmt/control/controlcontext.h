@@ -14,7 +14,6 @@
 
 class cls_Language;
 class cls_PermRequest;
-class ThumbnailPart;
 
 // The file list's view styles (eListViewState).
 struct ListView {
@@ -44,8 +43,6 @@ struct ControlContext {
     bool isAdmin = false; // the host's IsAdmin
     bool vcOn = false;    // version control switched on by the host's VCState
     ListView::State currentView = ListView::Report;
-    QString activePane; // "tree" or "list": the pane the user last worked in
-    int lastButton = 0; // the last mouse button pressed on the tree or the list
     // The items of the last cut; null when there is nothing to paste.
     std::shared_ptr<col_ClipBoard> ClipBoard;
     // The user list the host set (XMLUserList, or the saved properties' "xmlUserList"): the
@@ -59,8 +56,6 @@ struct ControlContext {
     QString serverPath;
     QString proxyUser;
     QString proxyPassword;
-    // The thumbnail view (none in a context without one).
-    ThumbnailPart* thumbnails = nullptr;
 
     // The services' dialog factory; raises 429 when there is none.
     IDialogFactory& dialogs() const;

@@ -193,10 +193,7 @@ void ControlLayout::UserControl_Resize() {
 
 // The thumbnail grid lays itself out over the list; it has no cells yet.
 void ControlLayout::TileThumbnails() {
-    m_ctx.page.trap(QStringLiteral(" Private Sub TileThumbnails "), [&] {
-        if (m_ctx.thumbnails)
-            m_ctx.thumbnails->tile();
-    });
+    m_ctx.page.trap(QStringLiteral(" Private Sub TileThumbnails "), [&] { thumbnailsTile(); });
 }
 
 // --- Border drag ----------------------------------------------------------------------------

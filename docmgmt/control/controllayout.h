@@ -1,6 +1,7 @@
 #pragma once
 
 #include "docmgmt/control/controlcontext.h"
+#include "docmgmt/control/notifier.h"
 #include "docmgmt/model/ctllayout.h"
 
 #include <cstdint>
@@ -43,6 +44,9 @@ public:
     void mousePress(const MouseArgs& a);
     void mouseMove(const MouseArgs& a);
     void mouseRelease(const MouseArgs& a);
+
+    // The layout changed while the thumbnail view shows (TileThumbnails); the view follows it.
+    Notifier<> thumbnailsTile;
 
     MouseState state() const { return m_state; }
     void setState(MouseState state) { m_state = state; }

@@ -28,7 +28,6 @@ void DossaroCtrl::updateCheckIn(const QString& checkedIn) {
 
 void DossaroCtrl::setupLinksAndFind() {
     m_links.setup();
-    m_fileList.setFindNavigationStep([this] { m_find.resumeWalk(); });
     connect(&m_views.menus.item(QStringLiteral("mnuLink")), &MenuItem::Click, this,
             [this] { trap(QStringLiteral("  "), [&] { m_links.AddWebLinkCommand(); }); });
     m_fileToolCommands.insert(QStringLiteral("addurllink"),

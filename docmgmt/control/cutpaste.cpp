@@ -3,6 +3,7 @@
 // replaced (action 25).
 #include "docmgmt/control/commandenabling.h"
 #include "docmgmt/control/itemcommands.h"
+#include "docmgmt/control/panefocus.h"
 
 #include "docmgmt/control/filelist.h"
 #include "docmgmt/control/foldertree.h"
@@ -52,11 +53,12 @@ void releaseLater(XmlDocument document) {
 
 } // namespace
 
-ItemCommands::ItemCommands(ControlContext& ctx, CommandEnabling& enabling, NodeUpdates& updates,
-                           FileListPane& list, TreeQueries& tree, CommandTransfers& transfers,
-                           LinkedFiles& links, const ControlServices& services)
-    : m_ctx(ctx), m_enabling(enabling), m_updates(updates), m_list(list), m_tree(tree),
-      m_transfers(transfers), m_links(links), m_services(services), m_cells(&noThumbnailCells()) {}
+ItemCommands::ItemCommands(ControlContext& ctx, PaneFocus& focus, CommandEnabling& enabling,
+                           NodeUpdates& updates, FileListPane& list, TreeQueries& tree,
+                           CommandTransfers& transfers, LinkedFiles& links, ThumbnailCells& cells,
+                           const ControlServices& services)
+    : m_ctx(ctx), m_focus(focus), m_enabling(enabling), m_updates(updates), m_list(list),
+      m_tree(tree), m_transfers(transfers), m_links(links), m_services(services), m_cells(cells) {}
 
 void ItemCommands::registerReplies(ReplyTable& replies) {
     replies.setHandler(1, [this](const QString& data) { DeleteNodesFromUI(data); });
@@ -92,10 +94,10 @@ void ItemCommands::unmarkAllListItems() {
 
 void ItemCommands::unmarkAll() {
     unmarkAllListItems();
-    const QList<ThumbnailCell> cells = m_cells->cells();
+    const QList<ThumbnailCell> cells = m_cells.cells();
     for (int i = 0; i < cells.size(); ++i)
         if (cells[i].cutMarked)
-            m_cells->setCutMarked(i, false);
+            m_cells.setCutMarked(i, false);
 }
 
 void ItemCommands::addClipboardItem(const QString& key, const QString& name, const XmlNode& element,
@@ -137,7 +139,7 @@ void ItemCommands::CutSelectedItems() {
         KeyedList* list = m_ctx.views.FileList;
         const bool thumbnails = m_ctx.currentView == ListView::Thumbnails;
 
-        if (thumbnails || m_ctx.activePane == QLatin1String("list")) {
+        if (thumbnails || m_focus.listActive()) {
             const XmlNode listed = m_ctx.folders.GetXMlNode(list->tag(), ItemType::Folder);
             if (listed.isNull())
                 raiseError(VbErr::ObjectNotSet);
@@ -156,15 +158,15 @@ void ItemCommands::CutSelectedItems() {
                 return true;
             };
             if (thumbnails) {
-                const QList<ThumbnailCell> cells = m_cells->cells();
+                const QList<ThumbnailCell> cells = m_cells.cells();
                 for (int i = 0; i < cells.size(); ++i) {
                     if (cells[i].cutMarked)
-                        m_cells->setCutMarked(i, false);
+                        m_cells.setCutMarked(i, false);
                     if (!cells[i].selected)
                         continue;
                     if (!take(cells[i].key, cells[i].fullName, nullptr))
                         return;
-                    m_cells->setCutMarked(i, true);
+                    m_cells.setCutMarked(i, true);
                 }
             } else {
                 for (int i = 0; i < list->count(); ++i) {

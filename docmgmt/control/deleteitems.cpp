@@ -8,6 +8,7 @@
 #include "docmgmt/control/filelist.h"
 #include "docmgmt/control/foldertree.h"
 #include "docmgmt/control/itemcommands.h"
+#include "docmgmt/control/panefocus.h"
 #include "docmgmt/dialogs/dialogfactory.h"
 
 #include "docmgmt/control/cachefolder.h"
@@ -176,7 +177,7 @@ void ItemCommands::DeleteSelectedItems() {
         XmlDocument requestDoc;
         bool holdsFolder = false;
 
-        if (m_ctx.activePane == QLatin1String("list")) {
+        if (m_focus.listActive()) {
             KeyedList* list = m_ctx.views.FileList;
             for (int i = 0; i < list->count(); ++i) {
                 ListItem row = list->itemAt(i);
@@ -187,7 +188,7 @@ void ItemCommands::DeleteSelectedItems() {
                     raiseError(VbErr::ObjectNotSet);
                 CollectSubtree(element, guids, pending, isFile(element) ? 0 : 1, &requestDoc);
             }
-        } else if (m_ctx.activePane == QLatin1String("tree")) {
+        } else if (m_focus.treeActive()) {
             QTreeWidgetItem* node = treeSelection();
             if (node && !isTreeRoot(node)) {
                 const XmlNode element =
@@ -199,7 +200,7 @@ void ItemCommands::DeleteSelectedItems() {
             }
         }
         if (m_ctx.currentView == ListView::Thumbnails) {
-            for (const ThumbnailCell& cell : m_cells->cells()) {
+            for (const ThumbnailCell& cell : m_cells.cells()) {
                 if (!cell.selected)
                     continue;
                 const XmlNode element = m_ctx.folders.GetXMlNode(cell.key);

@@ -27,8 +27,8 @@ DossaroCtrl::DossaroCtrl(QWidget* parent, ControlServices services)
     : QWidget(parent), m_services(std::move(services)), m_views(this),
       m_layout(m_ctx, *this, m_versionUpdates,
                [this](int row) { m_fileList.FileList_ItemClick(m_views.FileList->itemAt(row)); }),
-      m_fileList(m_ctx, m_enabling, [this] { return m_ctx.xmlUserList.toString(); }),
-      m_links(m_ctx, *this), m_find(m_ctx, *this, *m_folderTree) {
+      m_fileList(m_ctx, m_focus, m_enabling, [this] { return m_ctx.xmlUserList.toString(); }),
+      m_links(m_ctx, *this), m_find(m_ctx, m_focus, *this, *m_folderTree, m_fileList) {
     setObjectName(QStringLiteral("DossaroCtrl"));
     resize(twipsToPixels(kDesignWidth), twipsToPixels(kDesignHeight));
     registerReplies();
@@ -40,14 +40,14 @@ DossaroCtrl::DossaroCtrl(QWidget* parent, ControlServices services)
     m_transfers.setup(m_fileToolCommands);
     m_versionControl.setup();
     setupVersionCommands();
-    setupItemCommands();
-    m_thumbnails = std::make_unique<ThumbnailPart>(m_ctx, *this, m_enabling, m_layout, m_ports);
-    m_ctx.thumbnails = m_thumbnails.get();
-    m_viewMenus = std::make_unique<ViewMenus>(m_ctx, *this, m_layout, m_fileList, m_versionUpdates);
-    m_listHandlers =
-        std::make_unique<ListHandlers>(m_ctx, *this, m_enabling, m_layout, *m_thumbnails, m_ports);
+    m_thumbnails = std::make_unique<ThumbnailPart>(m_ctx, m_focus, *this, m_enabling, m_layout,
+                                                   m_fileList, m_ports);
     connectThumbnailCommands();
-    m_transfers.connectListDoubleClick(*m_folderTree);
+    setupItemCommands();
+    m_viewMenus = std::make_unique<ViewMenus>(m_ctx, *this, m_layout, m_fileList, m_versionUpdates,
+                                              m_thumbnails.get());
+    m_listHandlers = std::make_unique<ListHandlers>(m_ctx, m_focus, *this, m_enabling, m_layout,
+                                                    *m_thumbnails, m_ports);
     connect(m_views.FileTool, &Toolbar::ButtonClick, this,
             [this](ToolButton* button) { onFileToolClick(button->key()); });
     startUp();

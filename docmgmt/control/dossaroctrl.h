@@ -17,6 +17,7 @@
 #include "docmgmt/control/frmviewer.h"
 #include "docmgmt/control/itemcommands.h"
 #include "docmgmt/control/listhandlers.h"
+#include "docmgmt/control/panefocus.h"
 #include "docmgmt/control/proxycheck.h"
 #include "docmgmt/control/rightscommands.h"
 #include "docmgmt/control/thumbnailcells.h"
@@ -193,6 +194,8 @@ public:
     // ---- for the control's own parts and hosts (not the page) ----
     // The parts: what they share, and each part with its own state.
     ControlContext& context() { return m_ctx; }
+    // The pane the user works in and the last button pressed on it.
+    PaneFocus& paneFocus() { return m_focus; }
     VersionControl& versionControl() { return m_versionControl; }
     // The version-control updates the parts send; version control gets them unless a host puts
     // another target (a decorator of version control, say) in the slot.
@@ -330,6 +333,7 @@ private:
     // The context refers to the channel, the channel to the context's language slot; each
     // constructor only stores the reference.
     ControlContext m_ctx{m_views, m_channel, m_services};
+    PaneFocus m_focus;
     ControlChannel m_channel{m_ctx.lang, *this,
                              [this](const QVariant& action, const QVariant& data) {
                                  emit SendDataToServer(action, data);
@@ -341,10 +345,13 @@ private:
     ControlLayout m_layout;
     FileListPane m_fileList;
     QHash<QString, std::function<void()>> m_fileToolCommands;
+    // The tree is made before the parts that take it.
+    std::unique_ptr<FolderTree> m_folderTree =
+        std::make_unique<FolderTree>(m_ctx, m_focus, m_fileList, m_enabling, m_layout, *this);
     // Declared before the ports that point at it; it only stores the parts it is given.
     TransferCommands m_transfers{m_ctx,
                                  {m_channel, m_ports, m_layout, m_enabling, m_versionControl,
-                                  m_checkInOut, m_vcWindows, m_viewerWindows},
+                                  m_checkInOut, m_vcWindows, m_viewerWindows, *m_folderTree},
                                  {*this, *this, *this, m_modalViewer}};
     CommandPorts m_ports{.list = Port<ListPane>(m_fileList),
                          .transfers = Port<CommandTransfers>(m_transfers),
@@ -352,15 +359,13 @@ private:
                          .cells = Port<ThumbnailCells>(noThumbnailCells()),
                          .open = Port<FileOpen>(m_transfers),
                          .edits = Port<ItemEdits>(noItemEdits())};
-    // The tree and the node updates are made here, before the parts that take them.
-    std::unique_ptr<FolderTree> m_folderTree =
-        std::make_unique<FolderTree>(m_ctx, m_fileList, m_enabling, m_layout, *this);
+    // The node updates are made here, before the parts that take them.
     std::unique_ptr<NodeUpdates> m_nodeUpdates =
         std::make_unique<NodeUpdates>(m_ctx.folders, m_channel, m_fileList, *m_folderTree,
                                       static_cast<NodeUpdateRules&>(*this), m_messageBox);
     CheckInOut m_checkInOut{m_ctx, m_versionControl, *m_nodeUpdates, m_ports};
     VCWindows m_vcWindows{m_ctx, m_versionControl, *m_nodeUpdates, m_ports};
-    RightsCommands m_rightsCommands{m_ctx, m_channel, m_ports};
+    RightsCommands m_rightsCommands{m_ctx, m_focus, m_channel, m_ports};
     ProxyCheck m_proxyCheck{m_ctx};
     LinkedFiles m_links;
     FindPane m_find;

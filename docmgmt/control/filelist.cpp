@@ -2,6 +2,7 @@
 #include "docmgmt/control/filelist.h"
 #include "docmgmt/control/commandenabling.h"
 #include "docmgmt/control/controlcontext.h"
+#include "docmgmt/control/panefocus.h"
 #include "docmgmt/control/thumbpart.h"
 
 #include "kit/cls_language.h"
@@ -74,9 +75,9 @@ void KeyedFileListRows::repaint() {
 
 // ---- The pane ----------------------------------------------------------------------
 
-FileListPane::FileListPane(ControlContext& ctx, CommandEnabling& enabling,
+FileListPane::FileListPane(ControlContext& ctx, PaneFocus& focus, CommandEnabling& enabling,
                            std::function<QString()> userListXml)
-    : m_ctx(ctx), m_enabling(enabling), m_userListXml(std::move(userListXml)) {}
+    : m_ctx(ctx), m_focus(focus), m_enabling(enabling), m_userListXml(std::move(userListXml)) {}
 
 FileRowContext FileListPane::fileRowContext() const {
     FileRowContext context;
@@ -104,7 +105,7 @@ void FileListPane::FileList_ItemClick(const ListItem& item) {
         m_enabling.SetUIState(item.subItemCount() > 0 ? QStringLiteral("File")
                                                       : QStringLiteral("Folder"),
                               item.key());
-        m_ctx.activePane = QStringLiteral("list");
+        m_focus.setListActive();
     });
 }
 
@@ -126,7 +127,7 @@ bool FileListPane::thumbnailView() const {
 }
 
 void FileListPane::setActivePaneList() {
-    m_ctx.activePane = QStringLiteral("list");
+    m_focus.setListActive();
 }
 
 void FileListPane::LoadListView(const QString& sNodeKey, const QString& sSortCol,
@@ -187,7 +188,7 @@ void FileListPane::LoadListView(const QString& sNodeKey, const QString& sSortCol
         }
         // In the thumbnail view the cells alone show the folder: the rows go to the pass only,
         // and a column click lists the folder again.
-        if (m_ctx.currentView != ListView::Thumbnails || !m_ctx.thumbnails) {
+        if (m_ctx.currentView != ListView::Thumbnails || !rowsListed.connected()) {
             list->addItems(rows);
             listing.documentRevision = m_ctx.folders.revision();
             listing.listRevision = list->revision();
@@ -312,19 +313,16 @@ QVariant FileListPane::QuickSortNodes(const QVariant& SortArray, qint32 l, qint3
 
 // The thumbnail view's part of a listing: before it, the check-out marks go (version control)
 // and the cells and pane go when the view is not the thumbnails; after it, the thumbnail pass
-// builds the cells from the rows, or the thumbnail scroll bar is hidden. Built with that view.
+// builds the cells from the rows, or the thumbnail scroll bar is hidden. The view follows them.
 void FileListPane::thumbnailsBeforeListing() {
-    if (m_ctx.thumbnails)
-        m_ctx.thumbnails->beforeListing();
+    listingStarts();
 }
 
 void FileListPane::thumbnailPass(const QList<ListRowData>& rows) {
-    if (m_ctx.thumbnails)
-        m_ctx.thumbnails->pass(rows);
+    rowsListed(rows);
 }
 
 // A find navigation that is under way takes its next step once the list is filled.
 void FileListPane::findNavigationStep() {
-    if (m_findStep)
-        m_findStep();
+    listingEnded();
 }

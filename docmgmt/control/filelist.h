@@ -1,5 +1,6 @@
 #pragma once
 
+#include "docmgmt/control/notifier.h"
 #include "docmgmt/model/filelistrows.h"
 #include "docmgmt/model/filerows.h"
 #include "docmgmt/model/panes.h"
@@ -40,6 +41,7 @@ private:
 };
 
 class CommandEnabling;
+class PaneFocus;
 struct ControlContext;
 class QTreeWidgetItem;
 
@@ -48,7 +50,7 @@ class QTreeWidgetItem;
 class FileListPane final : public ListPane {
 public:
     // userListXml gives the host's user list text.
-    FileListPane(ControlContext& ctx, CommandEnabling& enabling,
+    FileListPane(ControlContext& ctx, PaneFocus& focus, CommandEnabling& enabling,
                  std::function<QString()> userListXml);
 
     // Connects the list's events and installs the list's rows.
@@ -68,8 +70,15 @@ public:
     // the folder was listed, otherwise the folder is listed again.
     void FileList_ColumnClick(const QString& columnKey);
 
-    // The step a find walk takes after each listing (the walk goes on while a path is pending).
-    void setFindNavigationStep(std::function<void()> step) { m_findStep = std::move(step); }
+    // A listing's steps for the views that show the folder too (the thumbnail view): before the
+    // rows are built, and with the rows once built. While a listing is followed, the thumbnail
+    // view's cells alone show the folder in that view.
+    Notifier<> listingStarts;
+    Notifier<const QList<ListRowData>&> rowsListed;
+
+    // The list is filled: a find walk under way takes its next step (the walk goes on while a
+    // path is pending).
+    Notifier<> listingEnded;
 
     // The list as the tree and the node updates see it.
     QString listTag() const override;
@@ -103,10 +112,10 @@ private:
     void findNavigationStep();
 
     ControlContext& m_ctx;
+    PaneFocus& m_focus;
     CommandEnabling& m_enabling;
     std::function<QString()> m_userListXml;
     ColumnSortMemory m_sortMemory;
     std::unique_ptr<FileListRows> m_rows = std::make_unique<NoFileListRows>();
-    std::function<void()> m_findStep;
     std::optional<Listing> m_listing;
 };

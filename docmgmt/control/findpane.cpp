@@ -1,7 +1,9 @@
 // The find pane: searching the store through the page, taking its pages of results, sorting
 // them, walking the tree to a result, and the splitter above the pane.
 #include "docmgmt/control/findpane.h"
+#include "docmgmt/control/panefocus.h"
 
+#include "docmgmt/control/filelist.h"
 #include "docmgmt/control/foldertree.h"
 #include "docmgmt/control/thumbview.h"
 #include "docmgmt/model/itemkeys.h"
@@ -223,7 +225,8 @@ QString findSortSheet(const QString& sAttribute, const QString& sKind) {
 
 // ---- The pane ------------------------------------------------------------------------------
 
-FindPane::FindPane(ControlContext& ctx, QWidget& surface, TreeQueries& tree)
+FindPane::FindPane(ControlContext& ctx, PaneFocus& focus, QWidget& surface, TreeQueries& tree,
+                   FileListPane& list)
     : FindSplitter(named(new SplitterBar(&surface), "FindSplitter")),
       lblFind(named(new QLabel(&surface), "lblFind")),
       txtFind(named(new FindBox(&surface), "txtFind")),
@@ -232,8 +235,8 @@ FindPane::FindPane(ControlContext& ctx, QWidget& surface, TreeQueries& tree)
       lblFindHelp(named(new QLabel(&surface), "lblFindHelp")),
       lblSearchFor(named(new QLabel(&surface), "lblSearchFor")),
       comboSearchFor(named(new QComboBox(&surface), "comboSearchFor")),
-      lvFind(named(new KeyedList(&surface), "lvFind")), m_ctx(ctx), m_surface(surface),
-      m_tree(tree) {
+      lvFind(named(new KeyedList(&surface), "lvFind")), m_ctx(ctx), m_focus(focus),
+      m_surface(surface), m_tree(tree) {
     twips::move(lblFind, 0, 0, 800, kLabelHeight);
     twips::move(lblSearchFor, 0, 0, 800, kLabelHeight);
     twips::move(txtFind, 0, 0, kTextWidth, kButtonHeight);
@@ -258,6 +261,7 @@ FindPane::FindPane(ControlContext& ctx, QWidget& surface, TreeQueries& tree)
     QObject::connect(lvFind, &KeyedList::ColumnClick, lvFind,
                      [this](const QString& key) { lvFind_ColumnClick(key); });
     QObject::connect(lvFind, &KeyedList::DblClick, lvFind, [this] { lvFind_DblClick(); });
+    list.listingEnded.connect([this] { resumeWalk(); });
 }
 
 void FindPane::DisplayFindUI() {
@@ -525,7 +529,7 @@ void FindPane::lvFind_DblClick() {
                 return;
             path = selected.subItemText(QStringLiteral("idpath"));
         }
-        m_ctx.lastButton = 1;
+        m_focus.setLastButton(1);
         if (path.isEmpty())
             return;
         KeyedTree& tree = *m_ctx.views.FileTree;

@@ -18,6 +18,8 @@ class QPushButton;
 class KeyedTree;
 class QTreeWidgetItem;
 class ReplyTable;
+class FileListPane;
+class PaneFocus;
 class TreeQueries;
 
 // ---- The pane's layout: pure arithmetic in twips --------------------------------------------
@@ -69,8 +71,9 @@ class FindPane {
 public:
     // The pane's controls are made on surface, the control's widget; the search requests and
     // the paging go through the context's page channel; a walk to a result clicks through tree,
-    // node by node. All are only stored.
-    FindPane(ControlContext& ctx, QWidget& surface, TreeQueries& tree);
+    // node by node, and takes its next step each time list is filled. All are only stored.
+    FindPane(ControlContext& ctx, PaneFocus& focus, QWidget& surface, TreeQueries& tree,
+             FileListPane& list);
 
     // Registers the found-items replies (35, 36), read as DisplayFoundItems of pass 0.
     void registerReplies(ReplyTable& replies);
@@ -117,6 +120,7 @@ private:
     bool findPressed() const;
 
     ControlContext& m_ctx;
+    PaneFocus& m_focus;
     QWidget& m_surface;
     TreeQueries& m_tree;
     bool m_findCancelled = false;

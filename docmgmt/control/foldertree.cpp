@@ -1,4 +1,5 @@
 #include "docmgmt/control/foldertree.h"
+#include "docmgmt/control/panefocus.h"
 
 #include "docmgmt/control/commandenabling.h"
 #include "docmgmt/control/controllayout.h"
@@ -23,9 +24,9 @@ constexpr int kRight = 2;
 constexpr int kF2 = 113;
 } // namespace
 
-FolderTree::FolderTree(ControlContext& ctx, ListPane& list, CommandEnabling& enabling,
-                       ControlLayout& layout, QWidget& surface)
-    : m_ctx(ctx), m_folders(ctx.folders), m_tree(*ctx.views.FileTree), m_list(list),
+FolderTree::FolderTree(ControlContext& ctx, PaneFocus& focus, ListPane& list,
+                       CommandEnabling& enabling, ControlLayout& layout, QWidget& surface)
+    : m_ctx(ctx), m_focus(focus), m_folders(ctx.folders), m_tree(*ctx.views.FileTree), m_list(list),
       m_enabling(enabling), m_layout(layout), m_surface(surface) {
     KeyedTree& tree = m_tree;
     QObject::connect(&tree, &KeyedTree::Expand, &tree, [this](auto* n) { FileTree_Expand(n); });
@@ -222,7 +223,7 @@ void FolderTree::FileTree_NodeClick(QTreeWidgetItem* node) {
     m_ctx.page.trap(QStringLiteral(" Private Sub FileTree_NodeClick "), [&] {
         const QString key = KeyedTree::key(node);
         m_enabling.SetUIState(kFolder, key);
-        if (m_ctx.lastButton != kLeft || KeyedTree::tag(node).isEmpty())
+        if (m_focus.lastButton() != kLeft || KeyedTree::tag(node).isEmpty())
             return;
         if (m_ctx.hasFolderRight(FolderRight::CanListContents)) {
             for (QTreeWidgetItem* n : allNodes())
@@ -246,7 +247,7 @@ void FolderTree::FileTree_NodeClick(QTreeWidgetItem* node) {
 
 void FolderTree::FileTree_MouseDown(int button, int, float x, float y) {
     m_ctx.page.trap(QStringLiteral(" Private Sub FileTree_MouseDown "), [&] {
-        m_ctx.lastButton = button;
+        m_focus.setLastButton(button);
         QTreeWidgetItem* under = m_tree.hitTest(x, y);
         QTreeWidgetItem* selected = m_tree.currentItem();
         QTreeWidgetItem* item = under ? under : selected;
@@ -257,7 +258,7 @@ void FolderTree::FileTree_MouseDown(int button, int, float x, float y) {
                 m_enabling.SetUIState(kFolder, KeyedTree::key(item));
         }
         m_lastPress = QPoint(int(std::lround(x)), int(std::lround(y)));
-        m_ctx.activePane = QStringLiteral("tree");
+        m_focus.setTreeActive();
     });
 }
 
@@ -266,7 +267,7 @@ void FolderTree::FileTree_MouseUp(int button, int, float x, float y) {
         QTreeWidgetItem* node = m_tree.hitTest(x, y);
         if (node) {
             selectNode(node);
-            m_ctx.lastButton = kLeft;
+            m_focus.setLastButton(kLeft);
             m_silentClick = true;
             FileTree_NodeClick(node);
             m_silentClick = false;
@@ -298,7 +299,7 @@ void FolderTree::FileTree_MouseUp(int button, int, float x, float y) {
                 }
             }
         }
-        m_ctx.activePane = QStringLiteral("tree");
+        m_focus.setTreeActive();
     });
     if (!ok)
         m_silentClick = false;

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class CommandEnabling;
+class PaneFocus;
 class ControlLayout;
 class QWidget;
 
@@ -39,7 +40,7 @@ public:
 class FolderTree final : public TreePane, public TreeQueries {
 public:
     // The tree is the context's FileTree; the constructor connects its events.
-    FolderTree(ControlContext& ctx, ListPane& list, CommandEnabling& enabling,
+    FolderTree(ControlContext& ctx, PaneFocus& focus, ListPane& list, CommandEnabling& enabling,
                ControlLayout& layout, QWidget& surface);
 
     // The tree as the node updates change it.
@@ -86,6 +87,7 @@ private:
     void popupMenu(const QString& menu, int xTwips, int yTwips);
 
     ControlContext& m_ctx;
+    PaneFocus& m_focus;
     FolderDocument& m_folders;
     KeyedTree& m_tree;
     ListPane& m_list;

@@ -17,6 +17,7 @@
 Q_DECLARE_LOGGING_CATEGORY(lcStore)
 
 class CommandEnabling;
+class PaneFocus;
 class FileListPane;
 class IVCPrompt2;
 class LinkedFiles;
@@ -34,17 +35,15 @@ struct ControlServices;
 // transfers, and the delete prompt comes from the services' dialogs.
 class ItemCommands final : public ItemEdits {
 public:
-    ItemCommands(ControlContext& ctx, CommandEnabling& enabling, NodeUpdates& updates,
-                 FileListPane& list, TreeQueries& tree, CommandTransfers& transfers,
-                 LinkedFiles& links, const ControlServices& services);
+    ItemCommands(ControlContext& ctx, PaneFocus& focus, CommandEnabling& enabling,
+                 NodeUpdates& updates, FileListPane& list, TreeQueries& tree,
+                 CommandTransfers& transfers, LinkedFiles& links, ThumbnailCells& cells,
+                 const ControlServices& services);
 
     // Connects the label-edit events of the tree and the list and the menu items.
     void setup();
     // Registers replies 1 and 25 (deleted), 10 (moved) and 2 (rename refused).
     void registerReplies(ReplyTable& replies);
-    // The thumbnail view's cells, installed once the view exists; until then the commands see
-    // none (noThumbnailCells).
-    void setThumbnailCells(ThumbnailCells& cells) { m_cells = &cells; }
 
     // Cut and paste.
     void CutSelectedItems();
@@ -98,6 +97,7 @@ private:
     void listClick(const ListItem& item);
 
     ControlContext& m_ctx;
+    PaneFocus& m_focus;
     CommandEnabling& m_enabling;
     NodeUpdates& m_updates;
     FileListPane& m_list;
@@ -105,7 +105,7 @@ private:
     CommandTransfers& m_transfers;
     LinkedFiles& m_links;
     const ControlServices& m_services;
-    ThumbnailCells* m_cells;
+    ThumbnailCells& m_cells;
     std::shared_ptr<IVCPrompt2> mVCPrompt2;
     // The document the last cut wrote into the clipboard's XMLData, kept with that text: while
     // XMLData is unchanged the paste takes its copies from here instead of parsing the text.

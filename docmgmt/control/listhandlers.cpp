@@ -1,4 +1,5 @@
 #include "docmgmt/control/listhandlers.h"
+#include "docmgmt/control/panefocus.h"
 
 #include "docmgmt/control/commandenabling.h"
 #include "docmgmt/control/commandports.h"
@@ -37,9 +38,10 @@ void ignoringErrors(const std::function<void()>& body) {
 
 } // namespace
 
-ListHandlers::ListHandlers(ControlContext& ctx, QWidget& surface, CommandEnabling& enabling,
-                           ControlLayout& layout, ThumbnailPart& thumbnails, CommandPorts& ports)
-    : m_ctx(ctx), m_surface(surface), m_enabling(enabling), m_layout(layout),
+ListHandlers::ListHandlers(ControlContext& ctx, PaneFocus& focus, QWidget& surface,
+                           CommandEnabling& enabling, ControlLayout& layout,
+                           ThumbnailPart& thumbnails, CommandPorts& ports)
+    : m_ctx(ctx), m_focus(focus), m_surface(surface), m_enabling(enabling), m_layout(layout),
       m_thumbnails(thumbnails), m_ports(ports) {
     KeyedList* list = ctx.views.FileList;
     QObject::connect(list, &KeyedList::MouseDown, list,
@@ -84,22 +86,21 @@ void ListHandlers::FileList_MouseDown(int button, int, float x, float y) {
         }
         if (ctx.currentView == ListView::Thumbnails)
             m_thumbnails.view().deselectAll();
-        ctx.activePane = QStringLiteral("list");
+        m_focus.setListActive();
         m_pressPending = true;
         m_releasePending = true;
-        ctx.lastButton = button;
+        m_focus.setLastButton(button);
         m_last = QPoint(int(std::lround(x)), int(std::lround(y)));
     });
 }
 
 void ListHandlers::FileList_MouseUp(int button, int, float x, float y) {
-    ControlContext& ctx = m_ctx;
     m_ctx.page.trap(QStringLiteral(" Private Sub FileList_MouseUp "), [&] {
         if (button == 2 && m_emptySpace)
             popup("mnuRootList");
         m_pressPending = false;
         m_releasePending = false;
-        ctx.lastButton = 1;
+        m_focus.setLastButton(1);
         m_last = QPoint(int(std::lround(x)), int(std::lround(y)));
     });
 }
@@ -125,18 +126,18 @@ void ListHandlers::FileList_ItemClick(const ListItem& clicked) {
         const QString key = item.key();
         const int position = list->indexOf(item);
         m_enabling.SetUIState(kindOf(key), key);
-        ctx.activePane = QStringLiteral("list");
+        m_focus.setListActive();
         if (key.startsWith(QLatin1String("ID"))) {
             KeyedTree* tree = ctx.views.FileTree;
             if (QTreeWidgetItem* node = tree->findNode(key)) {
                 tree->setCurrentItem(node);
                 node->setSelected(true);
             }
-            if (ctx.lastButton == 2)
+            if (m_focus.lastButton() == 2)
                 popup("mnuRootTree");
             return;
         }
-        if (ctx.lastButton == 2)
+        if (m_focus.lastButton() == 2)
             popup("mnuRootFile");
         // The chosen command may have removed rows: examine what stands at the place now.
         ignoringErrors([&] {
@@ -165,11 +166,10 @@ void ListHandlers::FileList_MouseMove(int button, int shift, float x, float y) {
         }
         // A press whose release the list did not report is completed here (only then: after a
         // reported release the click would run again where the pointer now is).
-        if (button == 0 && ctx.activePane == QLatin1String("list") && ctx.lastButton != 0 &&
-            m_releasePending) {
-            FileList_MouseUp(ctx.lastButton, shift, x, y);
+        if (button == 0 && m_focus.listActive() && m_focus.lastButton() != 0 && m_releasePending) {
+            FileList_MouseUp(m_focus.lastButton(), shift, x, y);
             FileList_Click();
-            ctx.lastButton = 0;
+            m_focus.setLastButton(0);
         }
         const ListItem over = list->hitTest(x, y);
         if (!over.isNull() && isWebLinkRow(over))
@@ -240,7 +240,7 @@ void ListHandlers::SelectAll() {
         for (int r = 0; r < list->count(); ++r)
             list->itemAt(r).setSelected(true);
         if (list->count() > 0) {
-            ctx.lastButton = 0;
+            m_focus.setLastButton(0);
             const QString key = list->itemAt(0).key();
             m_enabling.SetUIState(kindOf(key), key);
         }

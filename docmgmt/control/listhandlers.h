@@ -3,6 +3,7 @@
 #include <QPoint>
 
 class CommandEnabling;
+class PaneFocus;
 class ControlLayout;
 class ListItem;
 class QWidget;
@@ -19,7 +20,7 @@ public:
     // are deselected or selected in thumbnails, the keys open through ports.open and delete
     // through ports.edits, and menus pop up over surface, the control's widget. Every reference
     // is only stored.
-    ListHandlers(ControlContext& ctx, QWidget& surface, CommandEnabling& enabling,
+    ListHandlers(ControlContext& ctx, PaneFocus& focus, QWidget& surface, CommandEnabling& enabling,
                  ControlLayout& layout, ThumbnailPart& thumbnails, CommandPorts& ports);
 
     void FileList_MouseDown(int button, int shift, float x, float y);
@@ -40,6 +41,7 @@ private:
     bool selectionHasCheckedOut() const;
 
     ControlContext& m_ctx;
+    PaneFocus& m_focus;
     QWidget& m_surface;
     CommandEnabling& m_enabling;
     ControlLayout& m_layout;

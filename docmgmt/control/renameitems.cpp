@@ -2,6 +2,7 @@
 // (action 2), the old name put back when the page refuses it; and the wiring of the item
 // commands to their menu items.
 #include "docmgmt/control/itemcommands.h"
+#include "docmgmt/control/panefocus.h"
 
 #include "docmgmt/control/filelist.h"
 #include "docmgmt/control/foldertree.h"
@@ -82,14 +83,14 @@ void ItemCommands::setup() {
 
 void ItemCommands::RenameSelectedItem() {
     m_ctx.page.trap(QStringLiteral("  "), [&] {
-        if (m_ctx.activePane == QLatin1String("tree")) {
+        if (m_focus.treeActive()) {
             m_ctx.views.FileTree->startLabelEdit(treeSelection());
         } else {
             KeyedList* list = m_ctx.views.FileList;
             list->startLabelEdit(list->selectedItem());
         }
         if (m_ctx.currentView == ListView::Thumbnails)
-            m_cells->beginCaptionEdit();
+            m_cells.beginCaptionEdit();
     });
 }
 
@@ -114,12 +115,12 @@ void ItemCommands::FileTree_BeforeLabelEdit(bool& cancel) {
 }
 
 void ItemCommands::FileTree_LabelEditCancelled() {
-    m_ctx.activePane = QStringLiteral("tree");
+    m_focus.setTreeActive();
 }
 
 void ItemCommands::FileTree_AfterLabelEdit(bool& cancel, const QString& newString) {
     m_ctx.page.trap(QStringLiteral(" Private Sub FileTree_AfterLabelEdit "), [&] {
-        m_ctx.activePane = QStringLiteral("tree");
+        m_focus.setTreeActive();
         QTreeWidgetItem* node = treeSelection();
         if (!node)
             return;
@@ -170,7 +171,7 @@ void ItemCommands::FileList_BeforeLabelEdit(bool& cancel) {
 }
 
 void ItemCommands::FileList_LabelEditCancelled() {
-    m_ctx.activePane = QStringLiteral("list");
+    m_focus.setListActive();
 }
 
 void ItemCommands::FileList_AfterLabelEdit(bool& cancel, const QString& newString) {
@@ -178,7 +179,7 @@ void ItemCommands::FileList_AfterLabelEdit(bool& cancel, const QString& newStrin
         KeyedList* list = m_ctx.views.FileList;
         const ListItem edited = list->selectedItem();
         const QString key = edited.isNull() ? QString() : edited.key();
-        m_ctx.activePane = QStringLiteral("list");
+        m_focus.setListActive();
         // Confirming the name as it was is no rename.
         if (newString == LabelOldText)
             return;
@@ -199,7 +200,7 @@ void ItemCommands::FileList_AfterLabelEdit(bool& cancel, const QString& newStrin
 void ItemCommands::EditLabel(const QString& newName, const QString& key, int listMode,
                              const QString& oldName) {
     m_ctx.page.trap(QStringLiteral(" EditLabel "), [&] {
-        if (m_ctx.activePane != QLatin1String("list")) {
+        if (!m_focus.listActive()) {
             QTreeWidgetItem* node = treeSelection();
             if (!node)
                 return;

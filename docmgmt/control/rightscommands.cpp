@@ -3,6 +3,7 @@
 #include "docmgmt/control/commandports.h"
 #include "docmgmt/control/controlchannel.h"
 #include "docmgmt/control/controlcontext.h"
+#include "docmgmt/control/panefocus.h"
 
 #include "docmgmt/dialogs/dialogfactory.h"
 #include "docmgmt/dialogs/permhelper.h"
@@ -59,7 +60,7 @@ void RightsCommands::setup() {
 
 QString RightsCommands::permissionsItemKey() {
     ControlContext& ctx = m_ctx;
-    const bool listPane = ctx.activePane == QLatin1String("list");
+    const bool listPane = m_focus.listActive();
     auto oneOnly = [&] {
         MsgBox(ctx.GetString(QStringLiteral("DM.PermOneOnly")), MsgBoxStyle::vbExclamation,
                ctx.GetString(QStringLiteral("DM.JqDocMgt")));
@@ -350,7 +351,7 @@ void RightsCommands::Subscribe() {
     ControlContext& ctx = m_ctx;
     QString key;
     QString name;
-    if (ctx.activePane != QLatin1String("list")) {
+    if (!m_focus.listActive()) {
         QTreeWidgetItem* node = ctx.views.FileTree->currentItem();
         if (!node)
             raiseError(VbErr::ObjectNotSet);

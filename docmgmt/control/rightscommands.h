@@ -7,6 +7,7 @@
 
 class ControlChannel;
 struct CommandPorts;
+class PaneFocus;
 struct ControlContext;
 class ReplyTable;
 
@@ -16,8 +17,9 @@ class RightsCommands {
 public:
     // The channel holds the permissions dialog (its errors go to the page); the ports are the
     // control's: the list, the transfers, the history open and the cells. All are only stored.
-    RightsCommands(ControlContext& ctx, ControlChannel& channel, CommandPorts& ports)
-        : m_ctx(ctx), m_channel(channel), m_ports(ports) {}
+    RightsCommands(ControlContext& ctx, PaneFocus& focus, ControlChannel& channel,
+                   CommandPorts& ports)
+        : m_ctx(ctx), m_focus(focus), m_channel(channel), m_ports(ports) {}
 
     // Connects the menu items that start these commands.
     void setup();
@@ -49,6 +51,7 @@ private:
     QString userNameOf(int32_t userId) const;
 
     ControlContext& m_ctx;
+    PaneFocus& m_focus;
     ControlChannel& m_channel;
     CommandPorts& m_ports;
     std::shared_ptr<IPermissionsForm> m_permissionsForm;

@@ -1,4 +1,5 @@
 #include "docmgmt/control/thumbpart.h"
+#include "docmgmt/control/panefocus.h"
 
 #include "docmgmt/control/cachefolder.h"
 #include "docmgmt/control/commandenabling.h"
@@ -6,6 +7,7 @@
 #include "docmgmt/control/controlcontext.h"
 #include "docmgmt/control/controlicons.h"
 #include "docmgmt/control/controllayout.h"
+#include "docmgmt/control/filelist.h"
 #include "docmgmt/dialogs/permrequest.h"
 #include "docmgmt/model/itemkeys.h"
 #include "platform/automation/vbconvert.h"
@@ -41,15 +43,20 @@ void ignoringErrors(const std::function<void()>& body) {
 }
 } // namespace
 
-ThumbnailPart::ThumbnailPart(ControlContext& ctx, QWidget& surface, CommandEnabling& enabling,
-                             ControlLayout& layout, CommandPorts& ports)
-    : m_ctx(ctx), m_surface(surface), m_enabling(enabling), m_layout(layout), m_ports(ports),
-      m_view(std::make_unique<ThumbnailView>(ctx.views.FileList)), m_fetcher([this] {
+ThumbnailPart::ThumbnailPart(ControlContext& ctx, PaneFocus& focus, QWidget& surface,
+                             CommandEnabling& enabling, ControlLayout& layout, FileListPane& list,
+                             CommandPorts& ports)
+    : m_ctx(ctx), m_focus(focus), m_surface(surface), m_enabling(enabling), m_layout(layout),
+      m_ports(ports), m_view(std::make_unique<ThumbnailView>(ctx.views.FileList)),
+      m_fetcher([this] {
           // Each batch gets a Connector of its own; the part holds the latest.
           m_connector.reset();
           return connector();
       }) {
     ThumbnailView& v = *m_view;
+    list.listingStarts.connect([this] { beforeListing(); });
+    list.rowsListed.connect([this](const QList<ListRowData>& rows) { pass(rows); });
+    layout.thumbnailsTile.connect([this] { tile(); });
     QObject::connect(
         &v, &ThumbnailView::cellMouseDown, &v,
         [this](int i, int button, int shift, int, int) { cellMouseDown(i, button, shift); });
@@ -243,7 +250,7 @@ void ThumbnailPart::cellMouseDown(int index, int button, int shift) {
     m_ctx.page.trap(QStringLiteral(" Private Sub ThumbPic_MouseDown "), [&] {
         m_view->grid().setCurrentCellIndex(index);
         m_view->showFrame(index, shift);
-        ctx.activePane = QStringLiteral("list");
+        m_focus.setListActive();
         const QString key = keyOf(index);
         if (key.startsWith(QLatin1String("ID"))) {
             KeyedTree* tree = ctx.views.FileTree;
@@ -268,7 +275,7 @@ void ThumbnailPart::cellMouseDown(int index, int button, int shift) {
 void ThumbnailPart::cellClick(int index) {
     ControlContext& ctx = m_ctx;
     m_ctx.page.trap(QStringLiteral("  "), [&] {
-        ctx.activePane = QStringLiteral("list");
+        m_focus.setListActive();
         m_enabling.SetUIState(kThumbNail, keyOf(index));
         m_view->setCaptionEditable(index, ctx.hasItemRight(&cls_PermRequest::CanDelete));
     });
@@ -314,14 +321,13 @@ void ThumbnailPart::openFolderCell(int index) {
 }
 
 void ThumbnailPart::cellKeyDown(int index, int keyCode, int shift) {
-    ControlContext& ctx = m_ctx;
     m_ctx.page.trap(QStringLiteral("  "), [&] {
         switch (keyCode) {
         case 113:
             BeginCaptionEdit(index, shift);
             break;
         case 46:
-            ctx.activePane = QStringLiteral("list");
+            m_focus.setListActive();
             m_ports.edits->DeleteSelectedItems();
             break;
         case 65:

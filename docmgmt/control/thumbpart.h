@@ -12,6 +12,8 @@
 #include <memory>
 
 class CommandEnabling;
+class FileListPane;
+class PaneFocus;
 class ControlLayout;
 class IConnector;
 struct CommandPorts;
@@ -22,13 +24,15 @@ struct ControlContext;
 // (ThumbnailCells): outside the thumbnail view there are none and no current cell.
 class ThumbnailPart final : public ThumbnailCells {
 public:
-    // The cells lie over the context's FileList; menus pop up and the pointer shape is set over
-    // surface, the control's widget. A cell examines its item through enabling, takes the
-    // border drag state from layout, lists a folder through ports.list, opens files through
-    // ports.open and deletes and renames through ports.edits. Each fetch batch gets a Connector
-    // of its own from the context's services. Every reference is only stored.
-    ThumbnailPart(ControlContext& ctx, QWidget& surface, CommandEnabling& enabling,
-                  ControlLayout& layout, CommandPorts& ports);
+    // The cells lie over the context's FileList and follow list's listings and layout's tiling;
+    // menus pop up and the pointer shape is set over surface, the control's widget. A cell examines
+    // its item through enabling, takes the border drag state from layout, lists a folder through
+    // ports.list, opens files through ports.open and deletes and renames through ports.edits. Each
+    // fetch batch gets a Connector of its own from the context's services. Every reference is only
+    // stored.
+    ThumbnailPart(ControlContext& ctx, PaneFocus& focus, QWidget& surface,
+                  CommandEnabling& enabling, ControlLayout& layout, FileListPane& list,
+                  CommandPorts& ports);
     ~ThumbnailPart() override;
 
     ThumbnailView& view() { return *m_view; }
@@ -81,6 +85,7 @@ private:
     void reportPictureFailure(const QString& path);
 
     ControlContext& m_ctx;
+    PaneFocus& m_focus;
     QWidget& m_surface;
     CommandEnabling& m_enabling;
     ControlLayout& m_layout;

@@ -41,8 +41,9 @@ TransferCommands::TransferCommands(ControlContext& ctx, Parts parts, Host host)
     : m_ctx(ctx), m_channel(parts.channel), m_ports(parts.ports), m_layout(parts.layout),
       m_enabling(parts.enabling), m_versionControl(parts.versionControl),
       m_checkInOut(parts.checkInOut), m_vcWindows(parts.vcWindows),
-      m_viewerWindows(parts.viewerWindows), m_surface(host.surface), m_uploadHost(host.uploadHost),
-      m_viewerHost(host.viewerHost), m_modalViewer(host.modalViewer) {}
+      m_viewerWindows(parts.viewerWindows), m_folderTree(parts.folderTree), m_surface(host.surface),
+      m_uploadHost(host.uploadHost), m_viewerHost(host.viewerHost),
+      m_modalViewer(host.modalViewer) {}
 
 void TransferCommands::setup(QHash<QString, std::function<void()>>& toolCommands) {
     ReplyTable& replies = m_channel.replies();
@@ -64,10 +65,8 @@ void TransferCommands::setup(QHash<QString, std::function<void()>>& toolCommands
                         [this] { DownloadSelectedItems(QString(), -1, 0); });
     toolCommands.insert(QStringLiteral("tessorviewer"), [this] { OpenWithTessorViewer(0, false); });
     toolCommands.insert(QStringLiteral("nativeviewer"), [this] { OpenWithNativeViewer(); });
-}
 
-void TransferCommands::connectListDoubleClick(FolderTree& tree) {
-    m_folderTree = &tree;
+    // The list's double click, with the button and place its views recorded.
     KeyedList* list = m_ctx.views.FileList;
     auto* recorder =
         new DblClickRecorder(this, [this](const MouseArgs& args) { m_listDblClick = args; });

@@ -49,6 +49,8 @@ public:
         CheckInOut& checkInOut;
         VCWindows& vcWindows;
         ViewerWindows& viewerWindows;
+        // Where a folder double-clicked in the list opens.
+        FolderTree& folderTree;
     };
     // The control's side: its widget (the pointer shapes), what the upload wizard and a viewer
     // window call back, and the host's modal-viewer setting (read at each use).
@@ -62,10 +64,9 @@ public:
     TransferCommands(ControlContext& ctx, Parts parts, Host host);
 
     // Registers the replies 13, 16 and 33, the menu commands and the toolbar buttons (upload,
-    // download, tessorviewer, nativeviewer) in toolCommands.
+    // download, tessorviewer, nativeviewer) in toolCommands, and follows the file list's double
+    // clicks (a folder opens in the tree).
     void setup(QHash<QString, std::function<void()>>& toolCommands);
-    // Follows the file list's double clicks; a folder opens in tree.
-    void connectListDoubleClick(FolderTree& tree);
 
     // ---- upload ----
     // The upload wizard over the listed folder: a check-in when the list is given and version
@@ -155,11 +156,11 @@ private:
     CheckInOut& m_checkInOut;
     VCWindows& m_vcWindows;
     ViewerWindows& m_viewerWindows;
+    FolderTree& m_folderTree;
     QWidget& m_surface;
     IUploadHost& m_uploadHost;
     ViewerWindowHost& m_viewerHost;
     const bool& m_modalViewer;
-    FolderTree* m_folderTree = nullptr;
 
     MouseArgs m_listDblClick; // the button and place of the list's last double click
     // The open under way came from action 31; an open ended by a failed hidden download ignores

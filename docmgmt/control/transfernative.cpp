@@ -238,17 +238,17 @@ void TransferCommands::FileList_DblClick() {
             for (QTreeWidgetItem* n : tree->allNodes())
                 if (KeyedTree::imageKey(n) == QLatin1String("open"))
                     tree->setImage(n, QStringLiteral("closed"));
-            m_folderTree->ShowFolder(key);
+            m_folderTree.ShowFolder(key);
             tree->setImage(node, QStringLiteral("open"));
             node->setExpanded(true);
             if (QTreeWidgetItem* parent = node->parent(); parent && !parent->isExpanded())
                 parent->setExpanded(true);
-            m_folderTree->setCurrentNode(node);
+            m_folderTree.setCurrentNode(node);
             tree->setCurrentItem(node);
             node->setSelected(true);
             // As a click on the tree does: while the folder's children are still to come the
             // list, and so the target of new items, stays on the folder it shows.
-            if (!m_folderTree->outstanding().contains(key))
+            if (!m_folderTree.outstanding().contains(key))
                 list->setTag(key);
             return;
         }

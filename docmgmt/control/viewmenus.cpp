@@ -47,8 +47,9 @@ constexpr KeyedList::View kListStyles[] = {KeyedList::View::Icon, KeyedList::Vie
 } // namespace
 
 ViewMenus::ViewMenus(ControlContext& ctx, QWidget& surface, ControlLayout& layout, ListPane& list,
-                     VersionUpdates& updates)
-    : m_ctx(ctx), m_surface(surface), m_layout(layout), m_list(list), m_updates(updates) {
+                     VersionUpdates& updates, ThumbnailPart* thumbnails)
+    : m_ctx(ctx), m_surface(surface), m_layout(layout), m_list(list), m_updates(updates),
+      m_thumbnails(thumbnails) {
     ControlViews& v = ctx.views;
     QObject::connect(v.ViewTool, &Toolbar::ButtonClick, &surface,
                      [this](ToolButton* button) { ViewTool_ButtonClick(button->key()); });
@@ -123,8 +124,8 @@ void ViewMenus::chooseView(int index, bool fromToolMenu) {
             v.menus.item(QStringLiteral("mnuViewItem(%1)").arg(i)).setChecked(i == index);
             v.menus.item(QStringLiteral("mnuToolViewItem(%1)").arg(i)).setChecked(i == index);
         }
-        if (ctx.thumbnails)
-            ctx.thumbnails->view().removeMarks();
+        if (m_thumbnails)
+            m_thumbnails->view().removeMarks();
         ToolButton& find = v.FileTool->button(QStringLiteral("find"));
         find.setEnabled(false);
         ctx.currentView = static_cast<ListView::State>(index);

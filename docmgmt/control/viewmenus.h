@@ -4,6 +4,7 @@
 
 class ControlLayout;
 class ListPane;
+class ThumbnailPart;
 class QWidget;
 class VersionUpdates;
 struct ControlContext;
@@ -14,10 +15,11 @@ class ViewMenus {
 public:
     // The menus and toolbars are the context's; the constructor connects them. Menus pop up over
     // surface, the control's widget; a pointer move releases layout's view buttons; a new view
-    // mode lists the folder again through list and updates version control through updates.
-    // Every reference is only stored.
+    // mode lists the folder again through list and updates version control through updates;
+    // leaving the thumbnail view under version control takes the marks off thumbnails (null
+    // without a thumbnail view). Every reference is only stored.
     ViewMenus(ControlContext& ctx, QWidget& surface, ControlLayout& layout, ListPane& list,
-              VersionUpdates& updates);
+              VersionUpdates& updates, ThumbnailPart* thumbnails);
 
     // A click of a view toolbar button (now pressed or released).
     void ViewTool_ButtonClick(const QString& key);
@@ -34,4 +36,5 @@ private:
     ControlLayout& m_layout;
     ListPane& m_list;
     VersionUpdates& m_updates;
+    ThumbnailPart* m_thumbnails;
 };

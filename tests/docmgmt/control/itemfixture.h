@@ -73,7 +73,7 @@ protected:
             ctrl->setXmlSubTree(QStringLiteral("<folder ID=\"%1\"/>").arg(KeyToNum(key)));
         tree->setCurrentItem(node);
         node->setSelected(true);
-        ctrl->context().lastButton = 1;
+        ctrl->paneFocus().setLastButton(1);
         ctrl->folderTree().FileTree_NodeClick(node);
         page->clear();
     }
@@ -82,7 +82,7 @@ protected:
         list->clearSelection();
         for (const QString& key : keys)
             list->setSelectedItem(list->item(key), 2);
-        ctrl->context().activePane = QStringLiteral("list");
+        ctrl->paneFocus().setActivePane(QStringLiteral("list"));
         if (!keys.isEmpty())
             ctrl->enabling().SetUIState(ItemKey::isFile(keys.last()) ? "File" : "Folder",
                                         keys.last());
@@ -93,7 +93,7 @@ protected:
         ASSERT_NE(node, nullptr) << key.toStdString();
         tree->setCurrentItem(node);
         node->setSelected(true);
-        ctrl->context().activePane = QStringLiteral("tree");
+        ctrl->paneFocus().setActivePane(QStringLiteral("tree"));
         ctrl->enabling().SetUIState(node->parent() ? "Folder" : "TreeRoot", key);
     }
     QStringList rowKeys() const {

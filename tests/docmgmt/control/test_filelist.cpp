@@ -465,7 +465,7 @@ TEST_F(FileListTest, RowsTakenByThePointerAndTheNodeUpdatesReachTheList) {
     press("FI71", Qt::ControlModifier, false);
     EXPECT_EQ(list->selectedItems().size(), 2);
     EXPECT_EQ(list->selectedItem().key(), "FI71");
-    EXPECT_EQ(ctrl->context().activePane, "list");
+    EXPECT_EQ(ctrl->paneFocus().activePane(), "list");
 
     // A double click on a folder row opens it as the tree does: its children are asked for.
     press("ID2", Qt::NoModifier, true);

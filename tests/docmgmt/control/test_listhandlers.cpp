@@ -65,8 +65,8 @@ TEST_F(ListHandlersTest, APressRaisesItsEventsInOrder) {
     QTest::mouseRelease(v->viewport(), Qt::LeftButton, {}, r.center());
     EXPECT_EQ(events, QStringList({"MouseDown", "ItemClick", "Click", "MouseUp"}));
     EXPECT_EQ(examined(), "plan.dwg");
-    EXPECT_EQ(ctrl->context().lastButton, 1);
-    EXPECT_EQ(ctrl->context().activePane, "list");
+    EXPECT_EQ(ctrl->paneFocus().lastButton(), 1);
+    EXPECT_EQ(ctrl->paneFocus().activePane(), "list");
 }
 
 TEST_F(ListHandlersTest, EmptySpaceAndAnUnreportedRelease) {
@@ -84,7 +84,7 @@ TEST_F(ListHandlersTest, EmptySpaceAndAnUnreportedRelease) {
     handlers().FileList_MouseDown(1, 0, 30000, 30000);
     handlers().FileList_MouseMove(0, 0, 30000, 30000);
     EXPECT_FALSE(handlers().pressPending());
-    EXPECT_EQ(ctrl->context().lastButton, 0);
+    EXPECT_EQ(ctrl->paneFocus().lastButton(), 0);
     EXPECT_TRUE(list->selectedItems().isEmpty());
     EXPECT_EQ(forms.popupMenu.popups.size(), 1);
     // After a reported release, moving off the rows keeps the selection.
@@ -103,7 +103,7 @@ TEST_F(ListHandlersTest, FileMenuThenTheStateOfWhatIsLeft) {
     QObject::connect(&ctrl->views().menus.item("mnuFileDelete"), &MenuItem::Click,
                      [&] { list->removeItem("FI10"); });
     forms.popupMenu.choices = {"mnuFileDelete"};
-    ctrl->context().lastButton = 2;
+    ctrl->paneFocus().setLastButton(2);
     ListItem row = list->item("FI10");
     row.setSelected(true);
     handlers().FileList_ItemClick(row);
@@ -116,7 +116,7 @@ TEST_F(ListHandlersTest, FileMenuThenTheStateOfWhatIsLeft) {
     QObject::connect(&ctrl->views().menus.item("mnuFileCut"), &MenuItem::Click,
                      [&] { list->clearItems(); });
     forms.popupMenu.choices = {"mnuFileCut"};
-    ctrl->context().lastButton = 2;
+    ctrl->paneFocus().setLastButton(2);
     row = list->item("FI11");
     row.setSelected(true);
     handlers().FileList_ItemClick(row);
@@ -144,7 +144,7 @@ TEST_F(ListHandlersTest, KeysUnderVersionControl) {
     EXPECT_FALSE(editing()) << "no label edit";
     handlers().FileList_KeyDown(65, 2);
     EXPECT_EQ(list->selectedItems().size(), list->count());
-    EXPECT_EQ(ctrl->context().lastButton, 0);
+    EXPECT_EQ(ctrl->paneFocus().lastButton(), 0);
     list->setSelectedItem(list->item("FI11"));
     handlers().FileList_KeyDown(46, 0);
     EXPECT_EQ(deletes.count, 1);

@@ -53,7 +53,7 @@ TEST_F(RenameTest, AListRenameSendsTheElementWithItsOldName) {
     EXPECT_TRUE(sent(2)[0].endsWith(R"(OldName="plan.dwg"/>)"));
     EXPECT_EQ(element("FI10").attribute("Name"), "p2.dwg");
     EXPECT_EQ(list->item("FI10").text(), "p2.dwg");
-    EXPECT_EQ(ctrl->context().activePane, "list");
+    EXPECT_EQ(ctrl->paneFocus().activePane(), "list");
 }
 
 TEST_F(RenameTest, ATreeRenameSendsAnEmptyOldNameAndLeavesTheRows) {
@@ -63,7 +63,7 @@ TEST_F(RenameTest, ATreeRenameSendsAnEmptyOldNameAndLeavesTheRows) {
     EXPECT_TRUE(sent(2)[0].startsWith(R"(<folder ID="2" Name="A2" ParentID="1")"));
     EXPECT_TRUE(sent(2)[0].contains(R"(OldName=""><file ID="3")")); // with its descendants
     EXPECT_EQ(tree->findNode("ID2")->text(0), "A2");
-    EXPECT_EQ(ctrl->context().activePane, "tree");
+    EXPECT_EQ(ctrl->paneFocus().activePane(), "tree");
 }
 
 TEST_F(RenameTest, ClashingUnchangedAndCancelledEditsSendNothing) {
@@ -168,7 +168,7 @@ TEST_F(RenameTest, ANodeWithoutATagIsNotEditable) {
 
 TEST_F(RenameTest, EditLabelFromTheListWithoutSelection) {
     loadStore();
-    ctrl->context().activePane = "list";
+    ctrl->paneFocus().setActivePane("list");
     list->clearSelection();
     list->setSelectedItem(ListItem());
     // List mode 1 (a caption edit) leaves the row's text; a folder key renames its node too.
@@ -203,7 +203,7 @@ TEST_F(RenameTest, ARefusedRenameIsUndone) {
         SCOPED_TRACE(c.name);
         loadStore();
         commands().EditLabel("X", "ID2", 0, "A");
-        ctrl->context().activePane = "list";
+        ctrl->paneFocus().setActivePane("list");
         commands().EditLabel("X3", "FI3", 0, "s3.dwg");
         forms.msgBox.calls.clear();
         ctrl->ProcessDataFromServer(2, c.reply);

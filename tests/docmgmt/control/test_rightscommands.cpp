@@ -48,7 +48,7 @@ TEST_F(RightsTest, PermissionsAreAskedForOneItemOfThePaneInUse) {
         forms.msgBox.calls.clear();
         selectTreeNode("ID2");
         ctrl->LoadListView("ID1");
-        ctrl->context().activePane = c.pane;
+        ctrl->paneFocus().setActivePane(c.pane);
         select(c.rows);
         click(c.menu);
         EXPECT_EQ(requestTexts(), c.sent);
@@ -196,7 +196,7 @@ TEST_F(RightsTest, PropertiesOfACellKeepTheWholeNameBehindAShortCaption) {
 TEST_F(RightsTest, SubscribeAndComments) {
     loadStore();
     selectTreeNode("ID3");
-    ctrl->context().activePane = "tree";
+    ctrl->paneFocus().setActivePane("tree");
     forms.msgBox.answers = {vbYes};
     click("mnuTreeSubscribe");
     ASSERT_EQ(forms.msgBox.calls.size(), 1);
@@ -204,7 +204,7 @@ TEST_F(RightsTest, SubscribeAndComments) {
     EXPECT_EQ(forms.msgBox.calls[0].title, "Subscribe");
     EXPECT_EQ(requestTexts(), QStringList{"18 Param1=3"});
     page->clear();
-    ctrl->context().activePane = "list";
+    ctrl->paneFocus().setActivePane("list");
     list().setSelectedItem(row("FI10"));
     forms.msgBox.answers = {vbNo};
     click("mnuTreeSubscribe");
@@ -231,7 +231,7 @@ TEST_F(RightsTest, SubscribeAndComments) {
 TEST_F(RightsTest, TheFileToolbarDispatchesByKey) {
     loadStore();
     list().setSelectedItem(row("FI10"));
-    ctrl->context().activePane = "list";
+    ctrl->paneFocus().setActivePane("list");
     select({"FI10"});
     struct Row {
         const char* key;

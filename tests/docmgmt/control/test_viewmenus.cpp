@@ -47,7 +47,7 @@ protected:
     QStringList listed;       // the folders listed again, by key
     QList<int16_t> vcUpdates; // the version-control update modes
     ControlLayout layout{ctx, surface, *this, [](int) {}};
-    ViewMenus menus{ctx, surface, layout, *this, *this};
+    ViewMenus menus{ctx, surface, layout, *this, *this, nullptr};
 
 private:
     QString listTag() const override { return views.FileList->tag(); }
