@@ -27,6 +27,11 @@ if(CMAKE_BUILD_TYPE MATCHES "RelWithDebInfo|Debug")
   add_compile_options(-gsplit-dwarf)
 endif()
 
+# Warnings: the same flags for every target of the build (libraries, programs, tests, their
+# fakes and helper programs, benchmarks), so a test's code is held to the code's standard. They
+# follow the options above, so a library's command line is as it was.
+add_compile_options(${DOCSTORE_WARNINGS})
+
 # Links with mold when the set-up installed it: many test executables link the same static
 # libraries, and mold does each in a fraction of the default linker's time. With split debug
 # information it also folds the objects' name tables into one index for the debugger, which
@@ -41,11 +46,9 @@ endif()
 
 add_library(ds_pch_core STATIC ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
 target_link_libraries(ds_pch_core PRIVATE Qt6::Core)
-target_compile_options(ds_pch_core PRIVATE ${DOCSTORE_WARNINGS})
 target_precompile_headers(ds_pch_core PRIVATE ${DOCSTORE_PCH_CORE})
 add_library(ds_pch_widgets STATIC ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
 target_link_libraries(ds_pch_widgets PRIVATE Qt6::Widgets)
-target_compile_options(ds_pch_widgets PRIVATE ${DOCSTORE_WARNINGS})
 target_precompile_headers(ds_pch_widgets PRIVATE ${DOCSTORE_PCH_WIDGETS})
 
 # docstore_links_widgets(OUT LIBS...): whether linking LIBS brings Qt Widgets in.
@@ -104,7 +107,6 @@ function(add_docstore_library name)
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
-  target_compile_options(${name} PRIVATE ${DOCSTORE_WARNINGS})
   if(ARG_WIDGETS)
     docstore_use_pch(${name} WIDGETS)
   else()
@@ -124,7 +126,6 @@ function(add_docstore_entry_library name)
   add_library(${name} SHARED ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
-  target_compile_options(${name} PRIVATE -Wall -Wextra)
   # The version script keeps every other symbol local, those of linked object files (Qt's
   # resource initialisers) included.
   set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}.exports)

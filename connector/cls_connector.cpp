@@ -266,7 +266,7 @@ void cls_Connector::downloadJob() {
                 if (m_cancelDownload)
                     break;
             }
-            const QString guid = guids.at(i);
+            const QString& guid = guids.at(i);
             const std::unique_ptr<ITransfer> transfer = newTransfer();
             const Settings s = settings();
             transfer->setProxyPassword(s.proxyPassword);
@@ -297,7 +297,7 @@ void cls_Connector::deleteJob(const VbStringArray& guids) {
     int32_t i = 0;
     try {
         for (i = 1; i <= guids.upperBound() && !m_cleanedUp; ++i) {
-            const QString guid = guids.at(i);
+            const QString& guid = guids.at(i);
             if (guid.isEmpty())
                 continue;
             const std::unique_ptr<ITransfer> transfer = newTransfer(true);

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <limits>
 
-Q_LOGGING_CATEGORY(lcCredentials, "docstore.login")
+Q_LOGGING_CATEGORY(lcCredentials, "docstore.kit.credentials")
 
 namespace {
 

@@ -47,7 +47,7 @@ bool PieceBody::rewind() {
 
 namespace {
 // How much of a download may wait in memory before the disk is asked to write it.
-constexpr int64_t kWriteBehind = 4 * 1024 * 1024;
+constexpr int64_t kWriteBehind = int64_t(4) * 1024 * 1024;
 } // namespace
 
 void BackgroundFlush::request(int fd) {

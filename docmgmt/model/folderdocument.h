@@ -99,8 +99,8 @@ public:
     // Puts a copy of the replacement (of any document) in the place of the old element; returns
     // the element now in the document.
     XmlNode replaceElement(const XmlNode& replacement, const XmlNode& oldElement);
-    void setAttribute(const XmlNode& element, const QString& name, const QString& value);
-    void removeAttribute(const XmlNode& element, const QString& name);
+    void setAttribute(const XmlNode& node, const QString& name, const QString& value);
+    void removeAttribute(const XmlNode& node, const QString& name);
 
     // Counts the changes made through the members above (a full load included): while it stays
     // the same, the document is as it was.

@@ -70,7 +70,7 @@ QDateTime parseWith(const QString& text, const QString& pattern, const QLocale& 
 
 QDateTime CDate(const QString& text, const QLocale& locale) {
     const QString t = text.trimmed();
-    if (const QDateTime quick = parseIsoQuickly(t); quick.isValid())
+    if (QDateTime quick = parseIsoQuickly(t); quick.isValid())
         return quick;
     if (!t.isEmpty()) {
         QString iso = t;
@@ -90,7 +90,7 @@ QDateTime CDate(const QString& text, const QLocale& locale) {
             "yyyy-M-d H:mm:ss", "yyyy-M-d H:mm"};
         const QLocale c = QLocale::c();
         for (const char* pattern : kFixed) {
-            const QDateTime dt = parseWith(t, QLatin1String(pattern), c);
+            QDateTime dt = parseWith(t, QLatin1String(pattern), c);
             if (dt.isValid())
                 return dt;
         }
@@ -98,7 +98,7 @@ QDateTime CDate(const QString& text, const QLocale& locale) {
         for (const QString& pattern : {general.date + QLatin1Char(' ') + general.time, general.date,
                                        locale.dateTimeFormat(QLocale::ShortFormat),
                                        locale.dateFormat(QLocale::ShortFormat)}) {
-            const QDateTime dt = parseWith(t, pattern, locale);
+            QDateTime dt = parseWith(t, pattern, locale);
             if (dt.isValid())
                 return dt;
         }
@@ -134,7 +134,7 @@ QString FormatShortDate(const QDate& date, const QLocale& locale) {
 
 QDateTime CDateLocal(const QString& text, const QLocale& locale) {
     const QString t = text.trimmed();
-    if (const QDateTime quick = parseIsoQuickly(t); quick.isValid())
+    if (QDateTime quick = parseIsoQuickly(t); quick.isValid())
         return quick;
     const GeneralDatePattern general = generalDatePattern(locale);
     QString twoDigit = general.date;

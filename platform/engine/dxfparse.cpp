@@ -451,7 +451,7 @@ private:
             break;
         }
         m_d.bytes += qint64(sizeof(Entity)) + e.points.size() * qint64(sizeof(QPointF)) +
-                     e.path.elementCount() * 40 + (e.path.isEmpty() ? 0 : 64);
+                     qint64(e.path.elementCount()) * 40 + (e.path.isEmpty() ? 0 : 64);
         QList<Entity>& list = m_block >= 0 ? m_d.blocks[m_block].entities : m_d.model;
         list << std::move(e);
     }
@@ -512,7 +512,7 @@ private:
         } else if (t == "TEXT") {
             text(r, false);
         } else if (t == "MTEXT") {
-            mtext(r, std::move(e));
+            mtext(r, e);
         } else if (t == "INSERT") {
             insert(r, std::move(e), mirrored, r.text(2).trimmed());
             if (r.integer(66) != 0)
@@ -721,14 +721,16 @@ private:
                 e.kind = Entity::Stroke;
                 for (int i = 0; i < m_meshM; ++i)
                     for (int j = 0; j < m_meshN; ++j) {
-                        const QPointF p = m_vertices[size_t(i * m_meshN + j)].p;
+                        const QPointF p = m_vertices[size_t(i) * size_t(m_meshN) + size_t(j)].p;
                         if (j + 1 < m_meshN) {
                             e.path.moveTo(p);
-                            e.path.lineTo(m_vertices[size_t(i * m_meshN + j + 1)].p);
+                            e.path.lineTo(
+                                m_vertices[size_t(i) * size_t(m_meshN) + size_t(j + 1)].p);
                         }
                         if (i + 1 < m_meshM) {
                             e.path.moveTo(p);
-                            e.path.lineTo(m_vertices[size_t((i + 1) * m_meshN + j)].p);
+                            e.path.lineTo(
+                                m_vertices[size_t(i + 1) * size_t(m_meshN) + size_t(j)].p);
                         }
                     }
                 add(std::move(e), false);
@@ -835,7 +837,7 @@ private:
         add(std::move(e), false);
     }
 
-    void mtext(const Record& r, Entity e) {
+    void mtext(const Record& r, const Entity& e) {
         QString raw;
         for (const Pair& p : r.pairs)
             if (p.code == 3)

@@ -78,7 +78,7 @@ private:
 
 // The largest picture of a page kept for the next draw of the same view (a screenful is a few
 // megabytes; a printer's page at its resolution is not kept).
-constexpr qsizetype kLastPictureBytes = 64 * 1024 * 1024;
+constexpr qsizetype kLastPictureBytes = qsizetype(64) * 1024 * 1024;
 
 // The page as displayed at 72 dpi is the page's own coordinate system (points, y down), so a
 // region of it rendered at 72 * s dpi is placed on the device by T after a scale of 1 / s.

@@ -99,7 +99,7 @@ public:
     void release() { m_cache.clear(); }
 
 private:
-    static constexpr qint64 kCacheBytes = 256 * 1024 * 1024;
+    static constexpr qint64 kCacheBytes = qint64(256) * 1024 * 1024;
     static constexpr int kCacheFrames = 2;
 
     static QSize oriented(const QSize& size, QImageIOHandler::Transformations t) {

@@ -8,7 +8,7 @@
 #include <QMenu>
 #include <QWidget>
 
-MenuItem::MenuItem(QString name, QString caption, MenuItem* parent, bool separator)
+MenuItem::MenuItem(const QString& name, QString caption, MenuItem* parent, bool separator)
     : m_caption(std::move(caption)), m_separator(separator), m_parent(parent) {
     setObjectName(name);
 }

@@ -42,7 +42,7 @@ signals:
 
 private:
     friend class MenuSet;
-    MenuItem(QString name, QString caption, MenuItem* parent, bool separator);
+    MenuItem(const QString& name, QString caption, MenuItem* parent, bool separator);
 
     QString m_caption;
     bool m_enabled = true;

@@ -174,7 +174,7 @@ QIcon themeIcon(const QString& themeName) {
 QPixmap themePixmap(const QString& themeName, QSize size) {
     ensureThemeName();
     const QIcon icon = QIcon::fromTheme(themeName);
-    const QPixmap pixmap = icon.isNull() ? QPixmap() : icon.pixmap(size);
+    QPixmap pixmap = icon.isNull() ? QPixmap() : icon.pixmap(size);
     if (pixmap.isNull())
         return drawnIcon(themeName, size);
     if (pixmap.size() == size)
@@ -218,7 +218,7 @@ bool themeHas(const QStringList& names) {
 QPixmap themePixmap(const QStringList& names, QSize size, const IconPainter& fallback) {
     const QIcon icon = findIcon(names);
     if (!icon.isNull()) {
-        const QPixmap pixmap = icon.pixmap(size);
+        QPixmap pixmap = icon.pixmap(size);
         if (!pixmap.isNull())
             return pixmap;
     }

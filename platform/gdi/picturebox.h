@@ -53,7 +53,7 @@ public:
 
     // The Qt font that stands for a logical font on this device: the face (or its substitute),
     // weight, slant and underline, with the pixel size whose ascent + descent is the cell height.
-    static QFont qtFont(const LogFont& font);
+    static QFont qtFont(const LogFont& lf);
 
 signals:
     void Paint();

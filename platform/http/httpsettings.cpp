@@ -10,7 +10,7 @@ QString env(const char* name) {
 
 QString firstSet(std::initializer_list<const char*> names) {
     for (const char* name : names) {
-        const QString value = env(name);
+        QString value = env(name);
         if (!value.isEmpty())
             return value;
     }
@@ -71,7 +71,7 @@ ProxyConfig ProxyConfig::fromEnvironment() {
 }
 
 QString ProxyConfig::proxyFor(bool secure, const QString& host) const {
-    const QString proxy = secure ? m_https : m_http;
+    QString proxy = secure ? m_https : m_http;
     if (proxy.isEmpty())
         return QString();
     const QString name = host.toLower();

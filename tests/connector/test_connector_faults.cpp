@@ -330,8 +330,9 @@ TEST_F(ConnectorFaults, ZZNginxStoppedDuringAnUpload) {
     // Over a slow link the stop surely comes while the body goes out.
     relay->setRelayPause(5);
     const bool reached = waitUntil([&] { return bodyReceived() > (4 << 20); }, 60000);
-    if (reached)
+    if (reached) {
         EXPECT_EQ(runScript(kPeers, {"stop", work->filePath("nginx")}), 0);
+    }
     relay->setRelayPause(0);
     ASSERT_TRUE(reached);
     nginx.clear();

@@ -105,8 +105,9 @@ TEST(CredentialSchemeTest, UnfoldUndoesFoldForEveryLength) {
             for (int i = 0; i < n; ++i)
                 text += QChar('a' + i);
             EXPECT_EQ(UnfoldString(FoldString(text, s), s), text);
-            if (n > 2)
+            if (n > 2) {
                 EXPECT_NE(FoldString(text, s), text);
+            }
         }
     }
 }

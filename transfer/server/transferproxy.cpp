@@ -17,7 +17,7 @@ Q_LOGGING_CATEGORY(lcTransferProxy, "docstore.transfer.proxy", QtInfoMsg)
 
 namespace {
 // How long a bounded factory waits for the Transfer program to have room for an object.
-constexpr qint64 kRoomWaitMs = 10 * 60 * 1000;
+constexpr qint64 kRoomWaitMs = qint64(10) * 60 * 1000;
 
 [[noreturn]] void raiseBusError(const QString& text) {
     raiseError(VbErr::AutomationError,

@@ -141,8 +141,9 @@ TEST(ControlIcons, FileRowsShowTheirTypesIconWithTheirEmblem) {
     EXPECT_FALSE(shown("FI1").isNull());
     EXPECT_NE(shown("FI4"), shown("FI1"));
     EXPECT_EQ(shown("ID1"), ctrl.views().IconList.image("closed").toImage());
-    if (!noTheme())
+    if (!noTheme()) {
         EXPECT_NE(shown("FI1"), shown("FI3")) << "a PDF does not look like an unknown file";
+    }
     ctrl.Terminate();
 }
 
@@ -193,8 +194,9 @@ TEST_F(DetailsListShot, RowsShowThemeAndFileTypeIcons) {
     for (const char* key : {"ID2", "FI10", "FI11", "FI12"})
         EXPECT_GT(inkOf(painted(key)), 20) << key;
     EXPECT_NE(painted("FI12"), painted("FI10")) << "the checked-out emblem";
-    if (!noTheme())
+    if (!noTheme()) {
         EXPECT_NE(painted("FI10"), painted("FI11")) << "a PDF and an unknown type";
+    }
 }
 
 } // namespace

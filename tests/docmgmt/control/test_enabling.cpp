@@ -249,8 +249,9 @@ TEST_F(EnablingTest, ClipboardAndDisplayModeDecidePasteAndFind) {
         EXPECT_EQ(menu("mnuPaste"), c.pasteOnFolder);
         EXPECT_EQ(menu("mnuListPaste"), c.pasteOnFolder);
         EXPECT_EQ(button("find").enabled(), c.findOnItems);
-        if (upload)
+        if (upload) {
             EXPECT_TRUE(upload->enabled());
+        }
         // The root leaves "find" as it was.
         for (const bool find : {true, false}) {
             button("find").setEnabled(find);

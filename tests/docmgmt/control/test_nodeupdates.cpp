@@ -326,8 +326,9 @@ TEST_F(NodeUpdatesTest, NothingIsInsertedForARefusedOrIncompleteReply) {
         EXPECT_EQ(!folders.GetXMlNode("FI20").isNull(), c.inserted);
         EXPECT_EQ(reloads.size(), c.reloaded ? 1 : 0);
         EXPECT_EQ(errors.size(), c.error.isEmpty() ? 0 : 1);
-        if (!c.error.isEmpty() && !errors.isEmpty())
+        if (!c.error.isEmpty() && !errors.isEmpty()) {
             EXPECT_TRUE(errors[0].endsWith(c.error));
+        }
         EXPECT_EQ(rows.rows.size(), 1); // "plan.dwg" is not "Plan.dwg"
     }
 }

@@ -204,8 +204,9 @@ TEST_F(UploadTest, StoreRepliesSettleReplacedFilesAndAskForTheNextFile) {
             if (r.action.toString() != "11")
                 seen << r.action.toString() + " " + r.data.left(r.data.indexOf('>') + 1);
         EXPECT_EQ(seen, c.requests);
-        if (!c.requests.isEmpty())
+        if (!c.requests.isEmpty()) {
             EXPECT_EQ(page->requests[0].action.typeId(), QMetaType::QString) << "code as text";
+        }
         const QStringList errors = page->errorDescriptions();
         if (c.error.isEmpty()) {
             EXPECT_TRUE(errors.isEmpty()) << errors.join(";").toStdString();

@@ -300,7 +300,7 @@ TEST_F(VersionControlTest, AThumbnailCellEnablesByWhoHasItCheckedOut) {
         SCOPED_TRACE(c.name);
         ctrl->setIsAdmin(c.admin);
         setVCItems(c.before);
-        cells = {ThumbnailCell{c.key}};
+        cells = {ThumbnailCell{c.key, {}, {}}};
         current = 1;
         ctrl->enabling().SetUIState("ThumbNail", c.key);
         EXPECT_EQ(vcItems(), c.expected);

@@ -364,8 +364,9 @@ TEST_F(OpenTest, AnOpenFromTheHistoryReportsItsEndOnce) {
             dialogs->lastDownload->RaiseError("<Error><Number>404</Number></Error>");
         }
         EXPECT_EQ(ended, 1);
-        if (c.ending == ShownModally)
+        if (c.ending == ShownModally) {
             EXPECT_EQ(endedDuringShow, 0) << "the end comes after the window closed";
+        }
         // A later plain open reports nothing.
         ctrl->OpenWithTessorViewer();
         EXPECT_EQ(ended, 1);

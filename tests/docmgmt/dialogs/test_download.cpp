@@ -162,10 +162,12 @@ TEST_F(Download, ProgressStepsRoundHalfToEvenAndNeverPassTheMaximum) {
             emit connector().KiloByteCompleted();
         EXPECT_LE(bar()->Value(), bar()->Max());
         EXPECT_EQ(panel(1), "Downloading " + c.percent);
-        if (!c.chunks.isEmpty())
+        if (!c.chunks.isEmpty()) {
             EXPECT_EQ(raised.chunks.back(), c.chunks.back());
-        if (c.total == 25000)
+        }
+        if (c.total == 25000) {
             EXPECT_EQ(panel(2), "[DM.FileTotal]3|24 KB");
+        }
     }
     EXPECT_EQ(raised.chunks, (QList<QPair<int, int>>{{2, 1}, {2, 2}}));
 }

@@ -252,8 +252,9 @@ TEST_F(PermissionsTest, TheTickRulesRunOnTheUsersTogglesOnly) {
         select("user8");
         toggle(c.bit);
         EXPECT_EQ(mask("user8").toInt(), c.mask);
-        if (!c.ticked.isEmpty())
+        if (!c.ticked.isEmpty()) {
             EXPECT_EQ(ticked(), c.ticked);
+        }
         EXPECT_TRUE(dlg->lvPermissions()->selectedItems().isEmpty());
     }
 }

@@ -67,10 +67,11 @@ void checkLook(QWidget* window, int widthTwips, int heightTwips, const QString& 
                 EXPECT_LE(need.width(), label->width()) << label->objectName().toStdString();
                 EXPECT_LE(need.height(), label->height()) << label->objectName().toStdString();
             }
-            if (auto* button = qobject_cast<QAbstractButton*>(w))
+            if (auto* button = qobject_cast<QAbstractButton*>(w)) {
                 EXPECT_LE(QFontMetrics(button->font()).horizontalAdvance(button->text()),
                           button->width())
                     << button->objectName().toStdString();
+            }
         }
     }
     const QString dir = QStringLiteral(DOCSTORE_BINARY_DIR "/tests/docmgmt/dialogs/screenshots");

@@ -176,10 +176,12 @@ TEST_F(UploadFilesTest, NameCheckAnswers) {
         QString suffix;
         EXPECT_EQ(f.CheckNameConflict(c.name, suffix), c.answer);
         EXPECT_EQ(suffix, c.suffix);
-        if (c.boxCount >= 0)
+        if (c.boxCount >= 0) {
             EXPECT_EQ(forms.msgBox.calls.size(), c.boxCount);
-        if (c.vcResult >= 0)
+        }
+        if (c.vcResult >= 0) {
             EXPECT_EQ(f.VCResult, c.vcResult);
+        }
         EXPECT_TRUE(errors.isEmpty()) << errors.value(0).toStdString();
     }
 }

@@ -72,9 +72,10 @@ protected:
                 const int needed = label->wordWrap() ? label->heightForWidth(label->width())
                                                      : label->sizeHint().height();
                 EXPECT_LE(needed, label->height()) << name.toStdString();
-                if (!label->wordWrap())
+                if (!label->wordWrap()) {
                     EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
                         << name.toStdString();
+                }
             } else if (auto* button = qobject_cast<QAbstractButton*>(c);
                        button && name != QLatin1String("cmdColumn2")) {
                 // (The references header's text is padded with blanks to its full width.)

@@ -127,8 +127,9 @@ TEST_F(VCWindowsTest, TheHistoryListsEveryVersion) {
     EXPECT_EQ(list->columnKeys(), keys);
     const int widths[] = {300, 1000, 1500, 2000, 1000, 1000, 1500, -1, 0, 0, 0, 0, 0};
     for (int i = 0; i < keys.size(); ++i)
-        if (widths[i] >= 0)
+        if (widths[i] >= 0) {
             EXPECT_EQ(list->columnWidth(keys[i]), widths[i]) << keys[i].toStdString();
+        }
     ASSERT_EQ(list->count(), 4);
     const ListItem first = list->itemAt(0);
     EXPECT_EQ(first.text(), "");

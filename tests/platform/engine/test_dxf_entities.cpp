@@ -412,8 +412,9 @@ TEST_F(DxfEntities, TablesAreGuardedForDxflibEntitiesAreNot) {
         f.close();
         auto doc = open(path(QStringLiteral("guard.dxf")));
         ASSERT_EQ(bool(doc), c.opens) << c.bytes.left(60).toStdString();
-        if (doc)
+        if (doc) {
             EXPECT_EQ(engine::dxf::itemsOf(*firstPage(doc)).size(), 2);
+        }
     }
 }
 

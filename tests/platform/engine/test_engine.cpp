@@ -17,11 +17,12 @@ struct OpenCase {
     const char* name;
     std::function<bool(const QString&)> write;
     bool opens;
-    int32_t docType;
-    const char* filter;
-    int32_t pages;
-    std::array<double, 4> box;
-    bool directionY;
+    // A file that does not open leaves the rest at their defaults.
+    int32_t docType = 0;
+    const char* filter = nullptr;
+    int32_t pages = 0;
+    std::array<double, 4> box{};
+    bool directionY = false;
 };
 
 bool writeText(const QString& path, const QByteArray& bytes) {

@@ -157,7 +157,8 @@ TEST(RecordingCanvas, LogsEachCallWithItsParameters) {
     c.setDrawWidth(2);
     c.Line(1, 2, 3, 4, 255);
     c.Circle(5, 6, 7, 0, 0.25);
-    c.DeleteFont(c.SelectFont(c.CreateFontIndirect(LogFont{12, 0, 900, 0, 400, true})));
+    c.DeleteFont(
+        c.SelectFont(c.CreateFontIndirect(LogFont{12, 0, 900, 0, 400, true, false, false, 0, {}})));
     EXPECT_EQ(c.calls,
               (QStringList{"DrawWidth 2", "Line 1,2 3,4 c255 w2", "Circle 5,6 r7 a0.25 c0 w2",
                            "CreateFont 1 h12 w0 e900 o0 wt400 i1 u0 s0 cs0 ", "SelectFont 1",

@@ -145,8 +145,9 @@ TEST(HttpFrame, CertificatesAreValidated) {
         EXPECT_EQ(answered, c.error == 0);
         EXPECT_EQ(request->lastError(), c.error);
         EXPECT_EQ(request->status(), c.error ? 0 : 404);
-        if (c.error)
+        if (c.error) {
             EXPECT_FALSE(internetErrorText(c.error).isEmpty());
+        }
     }
 }
 

@@ -116,8 +116,9 @@ TEST(XslTransform, DraftSheetSortsAsItsHandWrittenTranslation) {
         ASSERT_TRUE(asDocument);
         EXPECT_EQ(asDocument->xml().toStdString(), document(*files).xml().toStdString());
         // Every attribute comes through, in the literal's order.
-        if (!c.fileIds.isEmpty())
+        if (!c.fileIds.isEmpty()) {
             EXPECT_TRUE(files->contains(R"(<Item ID=")")) << files->toStdString();
+        }
     }
     const auto names = transform("<Sort>" + item(1, "2", "b \"q\" & 'x'") + "</Sort>",
                                  draftSheet("+ @ItemName", "Item[@ItemType=2]"));

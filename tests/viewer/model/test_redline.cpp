@@ -142,8 +142,9 @@ TEST(RedlineElement, AttributeCountsAndTheMissingPointList) {
         m->setPointsString(QStringLiteral("1,1|1,1"));
         const auto attributes = m->ConvertToXMLNode().attributes();
         EXPECT_EQ(attributes.size(), count) << type;
-        if (type == 5 || type == 6)
+        if (type == 5 || type == 6) {
             EXPECT_EQ(attributes.last().first, QStringLiteral("Points"));
+        }
     }
     auto m = base(MarkUpTypes::FreeHand);
     ErrorSpy spy(*m);
