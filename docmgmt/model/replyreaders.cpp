@@ -51,6 +51,19 @@ int32_t requireInt32(const QString& text) {
     return *n;
 }
 
+std::optional<QString> readServerError(const QString& text) {
+    XmlDocument doc;
+    doc.loadXML(text);
+    const QList<XmlNode> errors = doc.getElementsByTagName(QStringLiteral("Error"));
+    if (errors.isEmpty())
+        raiseError(VbErr::ObjectNotSet);
+    if (!errors.front().hasAttribute(QStringLiteral("ID")))
+        raiseError(VbErr::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
+    if (errors.front().attribute(QStringLiteral("ID")) != QLatin1String("1"))
+        return std::nullopt;
+    return doc.text();
+}
+
 PropertiesReply readPropertiesReply(const QString& text) {
     XmlDocument reply;
     reply.loadXML(text);
@@ -130,6 +143,37 @@ RecoverReply readRecoverReply(const QString& text) {
     if (!shown.isNull())
         r.shownFolderId = shown.attribute(QStringLiteral("ID"));
     return r;
+}
+
+QStringList readRecoverConflict(const QString& text) {
+    XmlDocument list;
+    if (!list.loadXML(text))
+        raiseError(VbErr::ObjectNotSet);
+    QStringList names;
+    for (const XmlNode& file : list.getElementsByTagName(QStringLiteral("File")))
+        names << file.attribute(QStringLiteral("Name"));
+    return names;
+}
+
+std::optional<QString> writeRecoverRequest(const QString& conflict, const QList<bool>& overwrite) {
+    XmlDocument list;
+    if (!list.loadXML(conflict))
+        raiseError(VbErr::ObjectNotSet);
+    const XmlNode root = list.documentElement();
+    int kept = 0;
+    qsizetype i = 0;
+    for (XmlNode file : list.getElementsByTagName(QStringLiteral("File"))) {
+        if (i < overwrite.size() && overwrite[i]) {
+            file.setAttribute(QStringLiteral("Overwrite"), QStringLiteral("1"));
+            ++kept;
+        } else {
+            file.parentNode().removeChild(file);
+        }
+        ++i;
+    }
+    if (kept == 0)
+        return std::nullopt;
+    return root.xml();
 }
 
 OpenFileReply readOpenFileReply(const QString& received) {

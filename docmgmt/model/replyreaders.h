@@ -17,6 +17,11 @@ std::optional<int32_t> strictInt32(const QString& text);
 // As strictInt32; a text that is not such a number raises error 13.
 int32_t requireInt32(const QString& text);
 
+// The page's report of a server error (reply -1): the text to show when the first "Error"
+// element's "ID" is "1" (the text of the whole reply), nothing for another id. A reply without
+// an "Error" element raises error 91; one whose first "Error" has no "ID" raises error 94.
+std::optional<QString> readServerError(const QString& text);
+
 // The properties reply: the file whose cross-references it lists. A "FileID" that is not a
 // 32-bit integer raises error 13.
 struct PropertiesReply {
@@ -67,6 +72,16 @@ struct RecoverReply {
     QStringList conflicts;
 };
 RecoverReply readRecoverReply(const QString& text);
+
+// A conflict of the recover reply: the deleted files whose names active files hold. The user is
+// asked about each "File" element in document order, by its "Name". A text that does not parse
+// raises error 91.
+QStringList readRecoverConflict(const QString& text);
+// The recover request written from a conflict and the user's answers, one per file of
+// readRecoverConflict in its order (a missing answer is "no"): each file to overwrite gets
+// "Overwrite" "1", the others leave the element with what they hold. Nothing when no file is
+// overwritten. A text that does not parse raises error 91.
+std::optional<QString> writeRecoverRequest(const QString& conflict, const QList<bool>& overwrite);
 
 // The OpenFile reply (the text as received; "chr(*)" stands for an apostrophe). Everything that
 // becomes a path or a key is checked: "VersionNumber" a whole number of digits (else error 13),

@@ -7,9 +7,10 @@
 #include <QRegularExpression>
 #include <initializer_list>
 
-// The control's readers of the page's replies: properties, check-out and undo, the check-in
-// element, purge and recover, the OpenFile reply, the store reply of a new file and the
-// thumbnails request. Each returns a value whose checks hold, or raises one of its own errors.
+// The control's readers of the page's replies: the server error, properties, check-out and undo,
+// the check-in element, purge and recover with its conflicts, the OpenFile reply, the store reply
+// of a new file and the thumbnails request. Each returns a value whose checks hold, or raises one
+// of its own errors.
 namespace {
 
 template <typename Read>
@@ -75,12 +76,38 @@ void checkRecover(const QString& text) {
         checkElement(conflict, {});
 }
 
+// The user's answers follow the names in turn: yes, no, yes, ...
+void checkRecoverConflict(const QString& text) {
+    const QStringList names = readRecoverConflict(text);
+    QList<bool> overwrite;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        overwrite << (i % 2 == 0);
+    const std::optional<QString> request = writeRecoverRequest(text, overwrite);
+    fuzzCheck(request.has_value() == !names.isEmpty(), "a request follows every kept file");
+    if (!request)
+        return;
+    XmlDocument doc;
+    fuzzCheck(doc.loadXML(*request), "the recover request parses");
+    const XmlNode root = doc.documentElement();
+    qsizetype overwritten = 0;
+    for (const XmlNode& file : doc.getElementsByTagName(QStringLiteral("File"))) {
+        if (file == root)
+            continue;
+        fuzzCheck(file.attribute(QStringLiteral("Overwrite")) == QLatin1String("1"),
+                  "only files to overwrite stay in the request");
+        ++overwritten;
+    }
+    fuzzCheck(overwritten <= (names.size() + 1) / 2, "no file stays that the user declined");
+}
+
 } // namespace
 
 void readReplies(const QString& text) {
     if (const std::optional<int32_t> id = strictInt32(text))
         fuzzCheck(strictInt32(QString::number(*id)) == id, "an id reads back as itself");
 
+    readOrRefuse([&] { readServerError(text); }, {VbErr::ObjectNotSet, VbErr::InvalidUseOfNull},
+                 "a server error is read or refused");
     readOrRefuse([&] { readPropertiesReply(text); }, {VbErr::TypeMismatch},
                  "a properties reply is read or refused");
     // Any text reads as a list of files (none when it does not parse).
@@ -93,6 +120,8 @@ void readReplies(const QString& text) {
         {VbErr::SubscriptRange}, "a purge reply is read or refused");
     readOrRefuse([&] { checkRecover(text); }, {VbErr::ObjectNotSet},
                  "a recover reply is read or refused");
+    readOrRefuse([&] { checkRecoverConflict(text); }, {VbErr::ObjectNotSet},
+                 "a recover conflict is read or refused");
     readOrRefuse(
         [&] { checkOpenFile(text); },
         {VbErr::ObjectNotSet, VbErr::TypeMismatch, VbErr::BadFileName, VbErr::InvalidUseOfNull},

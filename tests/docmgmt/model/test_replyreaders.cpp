@@ -136,6 +136,66 @@ TEST(ReplyReaders, RecoverReplyTakesFolderKeysOrBareIds) {
             << bad;
 }
 
+TEST(ReplyReaders, AServerErrorIsShownOnlyForIdOne) {
+    const struct {
+        const char* text;
+        std::optional<QString> shown;
+        int32_t error;
+    } cases[] = {
+        {"<Error ID=\"1\">Disk full</Error>", "Disk full", 0},
+        {"<r><Error ID=\"1\">a</Error><Error>b</Error></r>", "ab", 0},
+        {"<Error ID=\"0\">zero</Error>", std::nullopt, 0},
+        {"<Error ID=\" 1\">spaced</Error>", std::nullopt, 0},
+        {"<r><Error ID=\"2\"/><Error ID=\"1\">later</Error></r>", std::nullopt, 0},
+        {"<Error>no id</Error>", std::nullopt, VbErr::InvalidUseOfNull},
+        {"<Other ID=\"1\"/>", std::nullopt, VbErr::ObjectNotSet},
+        {"no xml", std::nullopt, VbErr::ObjectNotSet},
+        {"", std::nullopt, VbErr::ObjectNotSet},
+    };
+    for (const auto& c : cases) {
+        std::optional<QString> shown;
+        EXPECT_EQ(errorOf([&] { shown = readServerError(QLatin1String(c.text)); }), c.error)
+            << c.text;
+        EXPECT_EQ(shown, c.shown) << c.text;
+    }
+}
+
+TEST(ReplyReaders, RecoverConflictAsksPerFileAndKeepsTheOverwrittenOnes) {
+    const QString conflict =
+        QStringLiteral("<Recover FolderID=\"2\"><File Name=\"x.pdf\" Overwrite=\"0\" ID=\"1\"/>"
+                       "<Other/><File ID=\"2\"/><File Name=\"z\" ID=\"3\"/></Recover>");
+    EXPECT_EQ(readRecoverConflict(conflict), (QStringList{"x.pdf", "", "z"}));
+    const struct {
+        QList<bool> overwrite;
+        std::optional<QString> request;
+    } cases[] = {
+        {{true, false, true},
+         "<Recover FolderID=\"2\"><File Name=\"x.pdf\" Overwrite=\"1\" ID=\"1\"/><Other/>"
+         "<File Name=\"z\" ID=\"3\" Overwrite=\"1\"/></Recover>"},
+        // Missing answers are "no".
+        {{false, true},
+         "<Recover FolderID=\"2\"><Other/><File ID=\"2\" Overwrite=\"1\"/></Recover>"},
+        {{false, false, false}, std::nullopt},
+        {{}, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(writeRecoverRequest(conflict, c.overwrite), c.request) << c.overwrite.size();
+
+    // A file inside a declined one leaves with it.
+    EXPECT_EQ(writeRecoverRequest(QStringLiteral("<R><File Name=\"a\"><File Name=\"b\"/>"
+                                                 "</File><File Name=\"c\"/></R>"),
+                                  {false, true, true}),
+              "<R><File Name=\"c\" Overwrite=\"1\"/></R>");
+    EXPECT_TRUE(readRecoverConflict(QStringLiteral("<R><file Name=\"a\"/></R>")).isEmpty());
+    for (const char* bad : {"", "<R>", "File", "<R/><S/>"}) {
+        EXPECT_EQ(errorOf([&] { readRecoverConflict(QLatin1String(bad)); }), VbErr::ObjectNotSet)
+            << bad;
+        EXPECT_EQ(errorOf([&] { writeRecoverRequest(QLatin1String(bad), {true}); }),
+                  VbErr::ObjectNotSet)
+            << bad;
+    }
+}
+
 QString openFile(const QString& root, const QString& children = QString()) {
     return QStringLiteral("<OpenFile %1>%2</OpenFile>").arg(root, children);
 }
