@@ -64,6 +64,34 @@ std::optional<QString> readServerError(const QString& text) {
     return doc.text();
 }
 
+RenameRefusal readRenameRefusal(const QString& text) {
+    XmlDocument reply;
+    reply.loadXML(text);
+    const XmlNode e = reply.documentElement();
+    if (e.isNull())
+        raiseError(VbErr::ObjectNotSet);
+    RenameRefusal r;
+    r.id = e.attribute(QStringLiteral("ID"));
+    requireInt32(r.id);
+    r.parentId = e.attribute(QStringLiteral("ParentID"));
+    requireInt32(r.parentId);
+    r.file = e.nodeName() == QLatin1String("file");
+    r.oldName = e.attribute(QStringLiteral("OldName"));
+    r.name = e.attribute(QStringLiteral("Name"));
+    r.folderElementRenamed =
+        !r.file && e.attribute(QStringLiteral("AccessType")) == QLatin1String("99999");
+    return r;
+}
+
+QList<ReplacedFile> readPasteReply(const QString& text) {
+    XmlDocument reply;
+    reply.loadXML(text);
+    QList<ReplacedFile> files;
+    for (const XmlNode& f : reply.getElementsByTagName(QStringLiteral("FileToDelete")))
+        files.append({f.attribute(QStringLiteral("ID")), f.attribute(QStringLiteral("GUID"))});
+    return files;
+}
+
 PropertiesReply readPropertiesReply(const QString& text) {
     XmlDocument reply;
     reply.loadXML(text);

@@ -22,6 +22,28 @@ int32_t requireInt32(const QString& text);
 // an "Error" element raises error 91; one whose first "Error" has no "ID" raises error 94.
 std::optional<QString> readServerError(const QString& text);
 
+// The page's refusal of a rename (reply 2): the item and the names to put back. "ID" and
+// "ParentID" must be 32-bit decimal integers (blanks around allowed; the texts are kept as
+// given), else error 13; a text without a root element raises error 91.
+struct RenameRefusal {
+    bool file = false; // a "file" element; any other is a folder
+    QString id;
+    QString parentId;
+    QString oldName;
+    QString name; // the name refused
+    // "AccessType" 99999: the folder's element and its row take the old name back too.
+    bool folderElementRenamed = false;
+};
+RenameRefusal readRenameRefusal(const QString& text);
+
+// The reply to a paste (reply 10): the files the move replaced, each "FileToDelete" element's
+// "ID" and "GUID" as given, in document order. A text that does not parse names none.
+struct ReplacedFile {
+    QString id;
+    QString guid;
+};
+QList<ReplacedFile> readPasteReply(const QString& text);
+
 // The properties reply: the file whose cross-references it lists. A "FileID" that is not a
 // 32-bit integer raises error 13.
 struct PropertiesReply {

@@ -7,10 +7,10 @@
 #include <QRegularExpression>
 #include <initializer_list>
 
-// The control's readers of the page's replies: the server error, properties, check-out and undo,
-// the check-in element, purge and recover with its conflicts, the OpenFile reply, the store reply
-// of a new file and the thumbnails request. Each returns a value whose checks hold, or raises one
-// of its own errors.
+// The control's readers of the page's replies: the server error, a refused rename, the paste
+// reply, properties, check-out and undo, the check-in element, purge and recover with its
+// conflicts, the OpenFile reply, the store reply of a new file and the thumbnails request. Each
+// returns a value whose checks hold, or raises one of its own errors.
 namespace {
 
 template <typename Read>
@@ -108,6 +108,16 @@ void readReplies(const QString& text) {
 
     readOrRefuse([&] { readServerError(text); }, {VbErr::ObjectNotSet, VbErr::InvalidUseOfNull},
                  "a server error is read or refused");
+    readOrRefuse(
+        [&] {
+            const RenameRefusal r = readRenameRefusal(text);
+            fuzzCheck(strictInt32(r.id) && strictInt32(r.parentId),
+                      "a refused rename names its item by integers");
+            fuzzCheck(!(r.file && r.folderElementRenamed), "only a folder's element is renamed");
+        },
+        {VbErr::ObjectNotSet, VbErr::TypeMismatch}, "a rename refusal is read or refused");
+    // Any text reads as a list of replaced files (none when it does not parse).
+    readPasteReply(text);
     readOrRefuse([&] { readPropertiesReply(text); }, {VbErr::TypeMismatch},
                  "a properties reply is read or refused");
     // Any text reads as a list of files (none when it does not parse).

@@ -160,6 +160,50 @@ TEST(ReplyReaders, AServerErrorIsShownOnlyForIdOne) {
     }
 }
 
+TEST(ReplyReaders, ARenameRefusalNamesItsItemByCheckedIds) {
+    const RenameRefusal file = readRenameRefusal(QStringLiteral(
+        "<file ID=\" 10\" ParentID=\"2\" Name=\"b.dwg\" OldName=\"a.dwg\" AccessType=\"99999\"/>"));
+    EXPECT_TRUE(file.file);
+    EXPECT_EQ(file.id, " 10"); // kept as given
+    EXPECT_EQ(file.parentId, "2");
+    EXPECT_EQ(file.oldName, "a.dwg");
+    EXPECT_EQ(file.name, "b.dwg");
+    EXPECT_FALSE(file.folderElementRenamed);
+    const RenameRefusal folder =
+        readRenameRefusal(QStringLiteral("<folder ID=\"6\" ParentID=\"2\" AccessType=\"99999\"/>"));
+    EXPECT_FALSE(folder.file);
+    EXPECT_TRUE(folder.folderElementRenamed);
+    EXPECT_FALSE(readRenameRefusal(QStringLiteral("<folder ID=\"6\" ParentID=\"2\"/>"))
+                     .folderElementRenamed);
+    const struct {
+        const char* text;
+        int32_t error;
+    } bad[] = {
+        {"", VbErr::ObjectNotSet},
+        {"not xml", VbErr::ObjectNotSet},
+        {"<file ParentID=\"2\"/>", VbErr::TypeMismatch},
+        {"<file ID=\"1 or 1=1\" ParentID=\"2\"/>", VbErr::TypeMismatch},
+        {"<file ID=\"3\" ParentID=\"../2\"/>", VbErr::TypeMismatch},
+        {"<file ID=\"3\" ParentID=\"99999999999\"/>", VbErr::TypeMismatch},
+    };
+    for (const auto& c : bad)
+        EXPECT_EQ(errorOf([&] { readRenameRefusal(QLatin1String(c.text)); }), c.error) << c.text;
+}
+
+TEST(ReplyReaders, APasteReplyListsTheReplacedFiles) {
+    const QList<ReplacedFile> files =
+        readPasteReply(QStringLiteral("<r><FileToDelete ID=\"12\" GUID=\"%1\"/><Other ID=\"1\"/>"
+                                      "<x><FileToDelete ID=\"13\"/></x></r>")
+                           .arg(kG1));
+    ASSERT_EQ(files.size(), 2);
+    EXPECT_EQ(files[0].id, "12");
+    EXPECT_EQ(files[0].guid, kG1);
+    EXPECT_EQ(files[1].id, "13");
+    EXPECT_EQ(files[1].guid, "");
+    for (const char* none : {"", "<x/>", "<FileToDelete", "<r><filetodelete ID=\"1\"/></r>"})
+        EXPECT_TRUE(readPasteReply(QLatin1String(none)).isEmpty()) << none;
+}
+
 TEST(ReplyReaders, RecoverConflictAsksPerFileAndKeepsTheOverwrittenOnes) {
     const QString conflict =
         QStringLiteral("<Recover FolderID=\"2\"><File Name=\"x.pdf\" Overwrite=\"0\" ID=\"1\"/>"
