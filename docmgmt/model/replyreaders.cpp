@@ -92,6 +92,67 @@ QList<ReplacedFile> readPasteReply(const QString& text) {
     return files;
 }
 
+DeleteReply readDeleteReply(const QString& text) {
+    using Stop = DeleteReply::Stop;
+    XmlDocument reply;
+    reply.loadXML(text);
+    const XmlNode root = reply.documentElement();
+    if (root.isNull())
+        raiseError(VbErr::ObjectNotSet);
+    DeleteReply r;
+    const QList<XmlNode> files = reply.getElementsByTagName(QStringLiteral("file"));
+    for (const XmlNode& f : files) {
+        DeleteReply::File file;
+        if (f.hasAttribute(QStringLiteral("ID")))
+            file.id = f.attribute(QStringLiteral("ID"));
+        file.destroyed = f.hasAttribute(QStringLiteral("DeletionMode")) &&
+                         f.attribute(QStringLiteral("DeletionMode")) != QLatin1String("0");
+        for (const char* name : {"GUID", "TNGUID"})
+            if (const QString g = f.attribute(QLatin1String(name)); !g.isEmpty())
+                file.objects << g;
+        r.files << file;
+    }
+    if (root.attribute(QStringLiteral("IsLinked")) == QLatin1String("1")) {
+        r.stop = Stop::LinkedRoot;
+        return r;
+    }
+    r.holdsItems = root.hasChildNodes();
+    if (!r.holdsItems)
+        return r;
+    for (const XmlNode& f : files) {
+        const bool linked = f.attribute(QStringLiteral("IsLinked")) == QLatin1String("1");
+        const bool refused = !f.hasAttribute(QStringLiteral("IsLinked")) &&
+                             !f.attribute(QStringLiteral("Error")).isEmpty();
+        if (!linked && !refused)
+            continue;
+        r.unpendedIds << f.attribute(QStringLiteral("ID"));
+        r.stop = linked ? Stop::LinkedFile : Stop::RefusedFile;
+        if (!linked)
+            r.refusedName = f.attribute(QStringLiteral("Name"));
+        return r;
+    }
+    XmlNode refusedFolder;
+    for (const XmlNode& folder : reply.getElementsByTagName(QStringLiteral("folder"))) {
+        if (folder == root)
+            continue;
+        if (!folder.hasAttribute(QStringLiteral("IsLinked")) &&
+            folder.hasAttribute(QStringLiteral("Error"))) {
+            if (!folder.attribute(QStringLiteral("Error")).isEmpty())
+                refusedFolder = folder;
+            break;
+        }
+        if (folder.attribute(QStringLiteral("IsLinked")) == QLatin1String("1")) {
+            r.stop = Stop::LinkedFolder;
+            r.unpendedIds << folder.attribute(QStringLiteral("ID"));
+        }
+    }
+    if (r.stop == Stop::None && !refusedFolder.isNull()) {
+        r.stop = Stop::RefusedFolder;
+        r.refusedName = refusedFolder.attribute(QStringLiteral("Name"));
+    }
+    return r;
+}
+
 PropertiesReply readPropertiesReply(const QString& text) {
     XmlDocument reply;
     reply.loadXML(text);

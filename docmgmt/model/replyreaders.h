@@ -44,6 +44,28 @@ struct ReplacedFile {
 };
 QList<ReplacedFile> readPasteReply(const QString& text);
 
+// The page's answer to a delete (replies 1 and 25): whether the delete stops, and the files it
+// names. It stops for a root with "IsLinked" "1"; or, when the root holds anything, for the first
+// "file" that is linked ("IsLinked" "1") or refused (no "IsLinked" and a non-empty "Error"), its
+// id leaving the pending items; else for the linked "folder" elements below the root (every one
+// up to the first with an "Error" and no "IsLinked", their ids leaving the pending items); else
+// for that first folder when its error is not empty. A text without a root element raises
+// error 91.
+struct DeleteReply {
+    enum class Stop { None, LinkedRoot, LinkedFile, RefusedFile, LinkedFolder, RefusedFolder };
+    struct File {
+        std::optional<QString> id;
+        bool destroyed = false; // "DeletionMode" given and not "0"
+        QStringList objects;    // the non-empty "GUID" and "TNGUID", in that order
+    };
+    Stop stop = Stop::None;
+    bool holdsItems = false; // the root has child nodes
+    QStringList unpendedIds;
+    QString refusedName; // RefusedFile, RefusedFolder
+    QList<File> files;   // every "file" element, in document order
+};
+DeleteReply readDeleteReply(const QString& text);
+
 // The properties reply: the file whose cross-references it lists. A "FileID" that is not a
 // 32-bit integer raises error 13.
 struct PropertiesReply {

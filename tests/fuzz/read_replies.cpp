@@ -7,10 +7,10 @@
 #include <QRegularExpression>
 #include <initializer_list>
 
-// The control's readers of the page's replies: the server error, a refused rename, the paste
-// reply, properties, check-out and undo, the check-in element, purge and recover with its
-// conflicts, the OpenFile reply, the store reply of a new file and the thumbnails request. Each
-// returns a value whose checks hold, or raises one of its own errors.
+// The control's readers of the page's replies: the server error, the delete reply, a refused
+// rename, the paste reply, properties, check-out and undo, the check-in element, purge and recover
+// with its conflicts, the OpenFile reply, the store reply of a new file and the thumbnails request.
+// Each returns a value whose checks hold, or raises one of its own errors.
 namespace {
 
 template <typename Read>
@@ -76,6 +76,21 @@ void checkRecover(const QString& text) {
         checkElement(conflict, {});
 }
 
+void checkDeleteReply(const QString& text) {
+    using Stop = DeleteReply::Stop;
+    const DeleteReply r = readDeleteReply(text);
+    fuzzCheck(r.stop != Stop::None || r.unpendedIds.isEmpty(),
+              "items leave the pending ones only when the delete stops");
+    fuzzCheck(r.refusedName.isEmpty() || r.stop == Stop::RefusedFile ||
+                  r.stop == Stop::RefusedFolder,
+              "a name is reported only for a refusal");
+    fuzzCheck(r.stop == Stop::None || r.stop == Stop::LinkedRoot || r.holdsItems,
+              "an item stops the delete only when the reply holds items");
+    for (const DeleteReply::File& f : r.files)
+        for (const QString& object : f.objects)
+            fuzzCheck(!object.isEmpty(), "a stored object has a name");
+}
+
 // The user's answers follow the names in turn: yes, no, yes, ...
 void checkRecoverConflict(const QString& text) {
     const QStringList names = readRecoverConflict(text);
@@ -118,6 +133,8 @@ void readReplies(const QString& text) {
         {VbErr::ObjectNotSet, VbErr::TypeMismatch}, "a rename refusal is read or refused");
     // Any text reads as a list of replaced files (none when it does not parse).
     readPasteReply(text);
+    readOrRefuse([&] { checkDeleteReply(text); }, {VbErr::ObjectNotSet},
+                 "a delete reply is read or refused");
     readOrRefuse([&] { readPropertiesReply(text); }, {VbErr::TypeMismatch},
                  "a properties reply is read or refused");
     // Any text reads as a list of files (none when it does not parse).

@@ -204,6 +204,79 @@ TEST(ReplyReaders, APasteReplyListsTheReplacedFiles) {
         EXPECT_TRUE(readPasteReply(QLatin1String(none)).isEmpty()) << none;
 }
 
+TEST(ReplyReaders, ADeleteReplyStopsForTheFirstLinkOrRefusal) {
+    using Stop = DeleteReply::Stop;
+    const struct {
+        const char* text;
+        Stop stop;
+        QStringList unpended;
+        QString refusedName;
+        bool holdsItems;
+    } cases[] = {
+        {"<r IsLinked=\"1\"><file ID=\"3\" Error=\"e\"/></r>", Stop::LinkedRoot, {}, "", false},
+        {"<DeletedNodes/>", Stop::None, {}, "", false},
+        {"<r><file ID=\"3\"/><file ID=\"4\" IsLinked=\"1\"/><file ID=\"5\" Error=\"e\"/></r>",
+         Stop::LinkedFile,
+         {"4"},
+         "",
+         true},
+        {"<r><file ID=\"5\" Name=\"a\" Error=\"e\"/></r>", Stop::RefusedFile, {"5"}, "a", true},
+        {"<r><file ID=\"5\" IsLinked=\"0\" Error=\"e\"/><file ID=\"6\" Error=\"\"/></r>",
+         Stop::None,
+         {},
+         "",
+         true},
+        // Linked folders are noted up to the first folder with an error of its own.
+        {"<r><folder ID=\"7\" IsLinked=\"1\"/><folder ID=\"8\" Error=\"e\" Name=\"F\"/>"
+         "<folder ID=\"9\" IsLinked=\"1\"/></r>",
+         Stop::LinkedFolder,
+         {"7"},
+         "",
+         true},
+        {"<r><folder ID=\"7\" IsLinked=\"0\" Error=\"e\"/><folder ID=\"8\" Error=\"e\" "
+         "Name=\"F\"/></r>",
+         Stop::RefusedFolder,
+         {},
+         "F",
+         true},
+        {"<r><folder ID=\"8\" Error=\"\"/><folder ID=\"9\" IsLinked=\"1\"/></r>",
+         Stop::None,
+         {},
+         "",
+         true},
+        // The root's own attributes are not a folder's refusal.
+        {"<folder Error=\"e\" Name=\"Root\"><file ID=\"1\"/></folder>", Stop::None, {}, "", true},
+    };
+    for (const auto& c : cases) {
+        const DeleteReply r = readDeleteReply(QLatin1String(c.text));
+        EXPECT_EQ(r.stop, c.stop) << c.text;
+        EXPECT_EQ(r.unpendedIds, c.unpended) << c.text;
+        EXPECT_EQ(r.refusedName, c.refusedName) << c.text;
+        EXPECT_EQ(r.holdsItems, c.holdsItems) << c.text;
+    }
+
+    // Every file, stop or not: its id when it has one, whether it is destroyed, its objects.
+    const DeleteReply r = readDeleteReply(
+        QStringLiteral("<r IsLinked=\"1\"><file ID=\"3\" GUID=\"%1\" TNGUID=\"%2\" "
+                       "DeletionMode=\"2\"/><file GUID=\"\" TNGUID=\"%2\" DeletionMode=\"0\"/>"
+                       "<x><file ID=\"\"/></x></r>")
+            .arg(kG1, kG2));
+    ASSERT_EQ(r.files.size(), 3);
+    EXPECT_EQ(r.files[0].id, "3");
+    EXPECT_TRUE(r.files[0].destroyed);
+    EXPECT_EQ(r.files[0].objects, (QStringList{kG1, kG2}));
+    EXPECT_EQ(r.files[1].id, std::nullopt);
+    EXPECT_FALSE(r.files[1].destroyed);
+    EXPECT_EQ(r.files[1].objects, QStringList{kG2});
+    EXPECT_EQ(r.files[2].id, "");
+    EXPECT_FALSE(r.files[2].destroyed);
+    EXPECT_TRUE(r.files[2].objects.isEmpty());
+
+    for (const char* bad : {"", "x", "<r>"})
+        EXPECT_EQ(errorOf([&] { readDeleteReply(QLatin1String(bad)); }), VbErr::ObjectNotSet)
+            << bad;
+}
+
 TEST(ReplyReaders, RecoverConflictAsksPerFileAndKeepsTheOverwrittenOnes) {
     const QString conflict =
         QStringLiteral("<Recover FolderID=\"2\"><File Name=\"x.pdf\" Overwrite=\"0\" ID=\"1\"/>"
