@@ -153,6 +153,41 @@ DeleteReply readDeleteReply(const QString& text) {
     return r;
 }
 
+QString valueAfterName(const QString& text, const QString& name) {
+    // Positions are 16-bit in the original: a position beyond that, or no closing quote, gives "".
+    const qsizetype found = text.indexOf(name);
+    if (found < 0)
+        return QString();
+    const qsizetype start = found + name.size() + 1;
+    const qsizetype end = start <= text.size() ? text.indexOf(QLatin1Char('"'), start) : -1;
+    if (end < 0 || end + 1 > 32767)
+        return QString();
+    return text.mid(start, end - start);
+}
+
+RedlineSaveAnswer readRedlineSaveAnswer(const QString& text) {
+    RedlineSaveAnswer a;
+    if (text.contains(QLatin1String("CloseViewer=\"1\""))) {
+        a.kind = RedlineSaveAnswer::Kind::CloseViewer;
+        const QString handle = valueAfterName(text, QStringLiteral("frmViewerHnd="));
+        if (IsNumeric(handle))
+            a.handle = handle;
+    } else if (text == QLatin1String("1")) {
+        a.kind = RedlineSaveAnswer::Kind::Nothing;
+    }
+    return a;
+}
+
+std::optional<QString> readRedlinesFileId(const QString& text) {
+    XmlDocument doc;
+    if (!doc.loadXML(text))
+        raiseError(VbErr::ObjectNotSet);
+    const XmlNode root = doc.documentElement();
+    if (!root.hasAttribute(QStringLiteral("FileID")))
+        return std::nullopt;
+    return root.attribute(QStringLiteral("FileID"));
+}
+
 PropertiesReply readPropertiesReply(const QString& text) {
     XmlDocument reply;
     reply.loadXML(text);

@@ -66,6 +66,25 @@ struct DeleteReply {
 };
 DeleteReply readDeleteReply(const QString& text);
 
+// The text between the quotes that follow `name` in `text` (a window handle after
+// "frmViewerHnd="); "" when the name is absent, the closing quote is missing or lies beyond the
+// 16-bit positions a page's text is searched in.
+QString valueAfterName(const QString& text, const QString& name);
+
+// The answer to saved redlines (reply 12). 'CloseViewer="1"' closes a viewer window: the one
+// whose handle follows "frmViewerHnd=", when that is a number; "1" asks for nothing; any other
+// text is redlines for the viewer windows of their file.
+struct RedlineSaveAnswer {
+    enum class Kind { CloseViewer, Nothing, Redlines };
+    Kind kind = Kind::Redlines;
+    std::optional<QString> handle; // CloseViewer: the window to close
+};
+RedlineSaveAnswer readRedlineSaveAnswer(const QString& text);
+
+// The file of redlines for the viewer windows (reply 14, and reply 12's redlines): the root's
+// "FileID", nothing when it has none. A text that does not parse raises error 91.
+std::optional<QString> readRedlinesFileId(const QString& text);
+
 // The properties reply: the file whose cross-references it lists. A "FileID" that is not a
 // 32-bit integer raises error 13.
 struct PropertiesReply {

@@ -1,4 +1,5 @@
 #include "docmgmt/model/replyreaders.h"
+#include "platform/automation/vbconvert.h"
 #include "platform/automation/vberror.h"
 #include "platform/shell/paths.h"
 #include "platform/xml/xmldom.h"
@@ -8,9 +9,10 @@
 #include <initializer_list>
 
 // The control's readers of the page's replies: the server error, the delete reply, a refused
-// rename, the paste reply, properties, check-out and undo, the check-in element, purge and recover
-// with its conflicts, the OpenFile reply, the store reply of a new file and the thumbnails request.
-// Each returns a value whose checks hold, or raises one of its own errors.
+// rename, the paste reply, the redline answers, properties, check-out and undo, the check-in
+// element, purge and recover with its conflicts, the OpenFile reply, the store reply of a new file
+// and the thumbnails request. Each returns a value whose checks hold, or raises one of its own
+// errors.
 namespace {
 
 template <typename Read>
@@ -135,6 +137,14 @@ void readReplies(const QString& text) {
     readPasteReply(text);
     readOrRefuse([&] { checkDeleteReply(text); }, {VbErr::ObjectNotSet},
                  "a delete reply is read or refused");
+    {
+        const RedlineSaveAnswer a = readRedlineSaveAnswer(text);
+        fuzzCheck(!a.handle || (a.kind == RedlineSaveAnswer::Kind::CloseViewer &&
+                                IsNumeric(*a.handle) && text.contains(*a.handle)),
+                  "a window is closed only by the handle the answer names");
+    }
+    readOrRefuse([&] { readRedlinesFileId(text); }, {VbErr::ObjectNotSet},
+                 "redlines are read or refused");
     readOrRefuse([&] { readPropertiesReply(text); }, {VbErr::TypeMismatch},
                  "a properties reply is read or refused");
     // Any text reads as a list of files (none when it does not parse).

@@ -277,6 +277,42 @@ TEST(ReplyReaders, ADeleteReplyStopsForTheFirstLinkOrRefusal) {
             << bad;
 }
 
+TEST(ReplyReaders, ARedlineSaveAnswerClosesAWindowByNumberOrCarriesRedlines) {
+    using Kind = RedlineSaveAnswer::Kind;
+    const struct {
+        const char* text;
+        Kind kind;
+        std::optional<QString> handle;
+    } cases[] = {
+        {"<x CloseViewer=\"1\" frmViewerHnd=\"42\"/>", Kind::CloseViewer, "42"},
+        {"<x CloseViewer=\"1\" frmViewerHnd=\"abc\"/>", Kind::CloseViewer, std::nullopt},
+        {"<x CloseViewer=\"1\" frmViewerHnd=\"42/>", Kind::CloseViewer, std::nullopt},
+        {"<x CloseViewer=\"1\"/>", Kind::CloseViewer, std::nullopt},
+        {"<x CloseViewer=\"0\" frmViewerHnd=\"42\"/>", Kind::Redlines, std::nullopt},
+        {"1", Kind::Nothing, std::nullopt},
+        {" 1", Kind::Redlines, std::nullopt},
+        {"", Kind::Redlines, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const RedlineSaveAnswer a = readRedlineSaveAnswer(QLatin1String(c.text));
+        EXPECT_EQ(a.kind, c.kind) << c.text;
+        EXPECT_EQ(a.handle, c.handle) << c.text;
+    }
+    // A handle past the 16-bit positions a page's text is searched in is no handle.
+    EXPECT_EQ(
+        readRedlineSaveAnswer(QString(32800, 'x') + "CloseViewer=\"1\" frmViewerHnd=\"9\"").handle,
+        std::nullopt);
+
+    EXPECT_EQ(readRedlinesFileId(QStringLiteral("<Redlines FileID=\"100\"><r/></Redlines>")),
+              "100");
+    EXPECT_EQ(readRedlinesFileId(QStringLiteral("<Redlines FileID=\"\"/>")), "");
+    EXPECT_EQ(readRedlinesFileId(QStringLiteral("<Redlines><x FileID=\"1\"/></Redlines>")),
+              std::nullopt);
+    for (const char* bad : {"", "1", "<Redlines FileID=\"1\">"})
+        EXPECT_EQ(errorOf([&] { readRedlinesFileId(QLatin1String(bad)); }), VbErr::ObjectNotSet)
+            << bad;
+}
+
 TEST(ReplyReaders, RecoverConflictAsksPerFileAndKeepsTheOverwrittenOnes) {
     const QString conflict =
         QStringLiteral("<Recover FolderID=\"2\"><File Name=\"x.pdf\" Overwrite=\"0\" ID=\"1\"/>"
