@@ -1,6 +1,7 @@
 #include "docmgmt/control/controlchannel.h"
 
 #include "docmgmt/dialogs/dialogfactory.h"
+#include "docmgmt/model/replyreaders.h"
 #include "kit/cls_language.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/cursors.h"
@@ -35,15 +36,8 @@ void ControlChannel::ProcessDataFromServer(const QVariant& code, const QVariant&
 
 void ControlChannel::showServerError(const QString& errorXml) {
     trapBody(QStringLiteral("  "), [&] {
-        XmlDocument doc;
-        doc.loadXML(errorXml);
-        const QList<XmlNode> errors = doc.getElementsByTagName(QStringLiteral("Error"));
-        if (errors.isEmpty())
-            raiseError(VbErr::ObjectNotSet);
-        if (!errors.front().hasAttribute(QStringLiteral("ID")))
-            raiseError(94, QStringLiteral("Invalid use of Null"));
-        if (errors.front().attribute(QStringLiteral("ID")) == QLatin1String("1"))
-            MsgBox(QStringLiteral("Error: ") + doc.text(), MsgBoxStyle::vbCritical,
+        if (const std::optional<QString> shown = readServerError(errorXml))
+            MsgBox(QStringLiteral("Error: ") + *shown, MsgBoxStyle::vbCritical,
                    m_lang->GetString(QStringLiteral("DM.JqDocMgt")));
     });
 }

@@ -11,6 +11,7 @@
 #include "docmgmt/dialogs/permhelper.h"
 #include "docmgmt/dialogs/permrequest.h"
 #include "docmgmt/model/nodeupdates.h"
+#include "docmgmt/model/replyreaders.h"
 #include "docmgmt/model/replytable.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/automation/vberror.h"
@@ -459,21 +460,19 @@ void ItemCommands::CompletePaste(const QString& vXML) {
     m_ctx.page.trap(QStringLiteral(" CompletePaste "), [&] {
         m_updates.PendingNodes.clear();
         m_updates.PendingGUIDs.clear();
-        XmlDocument reply;
-        reply.loadXML(vXML);
-        const QList<XmlNode> replaced = reply.getElementsByTagName(QStringLiteral("FileToDelete"));
+        const QList<ReplacedFile> replaced = readPasteReply(vXML);
         if (replaced.isEmpty())
             return;
         XmlDocument requestDoc;
         XmlNode deleted =
             requestDoc.appendChild(requestDoc.createElement(QStringLiteral("DeletedNodes")));
-        for (const XmlNode& f : replaced) {
+        for (const ReplacedFile& f : replaced) {
             XmlNode file = requestDoc.createElement(QStringLiteral("file"));
-            file.setAttribute(QStringLiteral("ID"), f.attribute(QStringLiteral("ID")));
-            file.setAttribute(QStringLiteral("GUID"), f.attribute(QStringLiteral("GUID")));
+            file.setAttribute(QStringLiteral("ID"), f.id);
+            file.setAttribute(QStringLiteral("GUID"), f.guid);
             deleted.appendChild(file);
             m_updates.PendingNodes.append(file);
-            m_updates.PendingGUIDs.append(f.attribute(QStringLiteral("GUID")));
+            m_updates.PendingGUIDs.append(f.guid);
         }
         m_ctx.page.raiseAction(25, deleted.xml());
     });

@@ -14,6 +14,7 @@
 #include "docmgmt/control/cachefolder.h"
 #include "docmgmt/dialogs/rightsforms.h"
 #include "docmgmt/model/nodeupdates.h"
+#include "docmgmt/model/replyreaders.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/automation/vberror.h"
 #include "platform/forms/keyedlist.h"
@@ -257,64 +258,35 @@ void ItemCommands::DeleteSelectedItems() {
 
 void ItemCommands::DeleteNodesFromUI(const QString& vXML) {
     m_ctx.page.trap(QStringLiteral(" Dossaro.DeleteNodesFromUI "), [&] {
-        XmlDocument reply;
-        reply.loadXML(vXML);
-        const XmlNode root = reply.documentElement();
-        if (root.isNull())
-            raiseError(VbErr::ObjectNotSet);
+        const DeleteReply reply = readDeleteReply(vXML);
         const auto critical = [&](const QString& text) { MsgBox(text, MsgBoxStyle::vbCritical); };
         const auto notAccessible = [&](const QString& name) {
             critical(m_ctx.GetString(QStringLiteral("DM.NotAcc"), name) + vbCrLf + vbCrLf +
                      m_ctx.GetString(QStringLiteral("DM.AccDeny")));
         };
-        if (root.attribute(QStringLiteral("IsLinked")) == QLatin1String("1")) {
+        QList<XmlNode>& pending = m_updates.PendingNodes;
+        for (const QString& id : reply.unpendedIds)
+            removePendingWithId(pending, id);
+        using Stop = DeleteReply::Stop;
+        switch (reply.stop) {
+        case Stop::LinkedRoot:
+        case Stop::LinkedFile:
             critical(m_ctx.GetString(QStringLiteral("DM.FileIsLinked")));
             return;
+        case Stop::RefusedFile:
+            notAccessible(QStringLiteral("'") + reply.refusedName + QStringLiteral("'"));
+            return;
+        case Stop::LinkedFolder:
+            critical(m_ctx.GetString(QStringLiteral("DM.NoRight")));
+            return;
+        case Stop::RefusedFolder:
+            notAccessible(reply.refusedName);
+            return;
+        case Stop::None:
+            break;
         }
-        QList<XmlNode>& pending = m_updates.PendingNodes;
-        const QList<XmlNode> files = reply.getElementsByTagName(QStringLiteral("file"));
-        if (root.hasChildNodes()) {
-            for (const XmlNode& f : files) {
-                const bool linked = f.attribute(QStringLiteral("IsLinked")) == QLatin1String("1");
-                const bool refused = !f.hasAttribute(QStringLiteral("IsLinked")) &&
-                                     !f.attribute(QStringLiteral("Error")).isEmpty();
-                if (!linked && !refused)
-                    continue;
-                removePendingWithId(pending, f.attribute(QStringLiteral("ID")));
-                if (linked)
-                    critical(m_ctx.GetString(QStringLiteral("DM.FileIsLinked")));
-                else
-                    notAccessible(QStringLiteral("'") + f.attribute(QStringLiteral("Name")) +
-                                  QStringLiteral("'"));
-                return;
-            }
-            bool linkedFolder = false;
-            XmlNode refusedFolder;
-            for (const XmlNode& folder : reply.getElementsByTagName(QStringLiteral("folder"))) {
-                if (folder == root)
-                    continue;
-                if (!folder.hasAttribute(QStringLiteral("IsLinked")) &&
-                    folder.hasAttribute(QStringLiteral("Error"))) {
-                    if (!folder.attribute(QStringLiteral("Error")).isEmpty())
-                        refusedFolder = folder;
-                    break;
-                }
-                if (folder.attribute(QStringLiteral("IsLinked")) == QLatin1String("1")) {
-                    linkedFolder = true;
-                    removePendingWithId(pending, folder.attribute(QStringLiteral("ID")));
-                }
-            }
-            if (linkedFolder) {
-                critical(m_ctx.GetString(QStringLiteral("DM.NoRight")));
-                return;
-            }
-            if (!refusedFolder.isNull()) {
-                notAccessible(refusedFolder.attribute(QStringLiteral("Name")));
-                return;
-            }
-            if (pending.isEmpty())
-                return;
-        }
+        if (reply.holdsItems && pending.isEmpty())
+            return;
 
         KeyedTree* tree = m_ctx.views.FileTree;
         QString reloadKey = m_ctx.views.FileList->tag();
@@ -342,20 +314,12 @@ void ItemCommands::DeleteNodesFromUI(const QString& vXML) {
         QStringList linkCandidates;
         QSet<QString> seenIds; // the candidates, for the test of a repeated id
         const bool linkRows = m_links.hasRows();
-        for (const XmlNode& f : files) {
-            if (!m_ctx.vcOn ||
-                (f.hasAttribute(QStringLiteral("DeletionMode")) &&
-                 f.attribute(QStringLiteral("DeletionMode")) != QLatin1String("0"))) {
-                for (const char* name : {"GUID", "TNGUID"})
-                    if (const QString g = f.attribute(QLatin1String(name)); !g.isEmpty())
-                        guids.append(g);
-            }
-            if (linkRows && f.hasAttribute(QStringLiteral("ID"))) {
-                const QString id = f.attribute(QStringLiteral("ID"));
-                if (!seenIds.contains(id)) {
-                    seenIds.insert(id);
-                    linkCandidates.append(id);
-                }
+        for (const DeleteReply::File& f : reply.files) {
+            if (!m_ctx.vcOn || f.destroyed)
+                guids.append(f.objects);
+            if (linkRows && f.id && !seenIds.contains(*f.id)) {
+                seenIds.insert(*f.id);
+                linkCandidates.append(*f.id);
             }
         }
         if (!guids.isEmpty())

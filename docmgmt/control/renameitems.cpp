@@ -10,26 +10,13 @@
 #include "docmgmt/dialogs/permhelper.h"
 #include "docmgmt/dialogs/permrequest.h"
 #include "docmgmt/model/nodeupdates.h"
+#include "docmgmt/model/replyreaders.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/automation/vberror.h"
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/keyedtree.h"
 #include "platform/forms/menus.h"
 #include "platform/forms/msgbox.h"
-
-namespace {
-
-// An id of a reply, checked as a 32-bit decimal integer before it names anything.
-QString checkedId(const XmlNode& e, const QString& name) {
-    const QString text = e.attribute(name);
-    bool ok = false;
-    text.trimmed().toInt(&ok, 10);
-    if (!ok)
-        raiseError(VbErr::TypeMismatch);
-    return text;
-}
-
-} // namespace
 
 void ItemCommands::setup() {
     KeyedTree* tree = m_ctx.views.FileTree;
@@ -216,16 +203,12 @@ void ItemCommands::EditLabel(const QString& newName, const QString& key, int lis
 
 void ItemCommands::EditLabelError(const QString& vXML) {
     m_ctx.page.trap(QStringLiteral(" EditLabelError "), [&] {
-        XmlDocument reply;
-        reply.loadXML(vXML);
-        const XmlNode e = reply.documentElement();
-        if (e.isNull())
-            raiseError(VbErr::ObjectNotSet);
-        const QString id = checkedId(e, QStringLiteral("ID"));
-        const QString parentId = checkedId(e, QStringLiteral("ParentID"));
-        const QString oldName = e.attribute(QStringLiteral("OldName"));
+        const RenameRefusal refusal = readRenameRefusal(vXML);
+        const QString& id = refusal.id;
+        const QString& parentId = refusal.parentId;
+        const QString& oldName = refusal.oldName;
         KeyedList* list = m_ctx.views.FileList;
-        if (e.nodeName() == QLatin1String("file")) {
+        if (refusal.file) {
             // A refused file rename is undone like a folder's.
             const XmlNode file = m_ctx.folders.GetXMlNode(ItemKey::file(id), ItemType::File);
             if (!file.isNull())
@@ -233,7 +216,7 @@ void ItemCommands::EditLabelError(const QString& vXML) {
             if (ListItem row = list->findItem(ItemKey::file(id)); !row.isNull())
                 row.setText(oldName);
         } else {
-            if (e.attribute(QStringLiteral("AccessType")) == QLatin1String("99999")) {
+            if (refusal.folderElementRenamed) {
                 const XmlNode folder = m_ctx.folders.folderByNumber(id.trimmed().toInt());
                 if (!folder.isNull())
                     m_ctx.folders.setAttribute(folder, QStringLiteral("Name"), oldName);
@@ -244,9 +227,8 @@ void ItemCommands::EditLabelError(const QString& vXML) {
                 node->setText(0, oldName);
         }
         m_list.LoadListView(ItemKey::folder(parentId));
-        MsgBox(
-            m_ctx.GetString(QStringLiteral("DM.ItemExists"), e.attribute(QStringLiteral("Name"))),
-            MsgBoxStyle::vbOKOnly, QString());
+        MsgBox(m_ctx.GetString(QStringLiteral("DM.ItemExists"), refusal.name),
+               MsgBoxStyle::vbOKOnly, QString());
     });
 }
 

@@ -166,24 +166,13 @@ void VCWindows::RecoverFiles(const QString& vData) {
 void VCWindows::RecoverFileError(const QString& vFileList) {
     ControlContext& ctx = m_ctx;
     ctx.page.trap(QStringLiteral(" Public Sub RecoverFileError "), [&] {
-        XmlDocument list;
-        if (!list.loadXML(vFileList))
-            raiseError(VbErr::ObjectNotSet);
-        XmlNode root = list.documentElement();
-        int kept = 0;
-        for (XmlNode file : list.getElementsByTagName(QStringLiteral("File"))) {
-            const int answer = MsgBox(ctx.GetString(QStringLiteral("DM.VC.OverwriteRecover"),
-                                                    file.attribute(QStringLiteral("Name"))),
-                                      MsgBoxStyle::vbYesNo + MsgBoxStyle::vbQuestion);
-            if (answer == MsgBoxResult::vbYes) {
-                file.setAttribute(QStringLiteral("Overwrite"), QStringLiteral("1"));
-                ++kept;
-            } else {
-                file.parentNode().removeChild(file);
-            }
-        }
-        if (kept > 0)
-            ctx.page.raiseAction(30, root.xml());
+        QList<bool> overwrite;
+        for (const QString& name : readRecoverConflict(vFileList))
+            overwrite << (MsgBox(ctx.GetString(QStringLiteral("DM.VC.OverwriteRecover"), name),
+                                 MsgBoxStyle::vbYesNo + MsgBoxStyle::vbQuestion) ==
+                          MsgBoxResult::vbYes);
+        if (const std::optional<QString> request = writeRecoverRequest(vFileList, overwrite))
+            ctx.page.raiseAction(30, *request);
     });
 }
 

@@ -1,5 +1,6 @@
 // The viewer windows' calls into the control and the routing of markup answers.
 #include "docmgmt/control/dossaroctrl.h"
+#include "docmgmt/model/replyreaders.h"
 #include "platform/automation/vbconvert.h"
 
 void DossaroCtrl::mViewerForm_SendRedlinesToServer(const QVariant& vXML) {

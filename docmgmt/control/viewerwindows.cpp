@@ -1,9 +1,8 @@
 #include "docmgmt/control/viewerwindows.h"
 #include "docmgmt/model/pagechannel.h"
+#include "docmgmt/model/replyreaders.h"
 #include "docmgmt/model/replytable.h"
-#include "platform/automation/vbconvert.h"
 #include "platform/automation/vberror.h"
-#include "platform/xml/xmldom.h"
 
 void ViewerWindows::registerReplies(ReplyTable& replies) {
     replies.setHandler(12, [this](const QString& data) { redlinesSaved(data); });
@@ -11,27 +10,24 @@ void ViewerWindows::registerReplies(ReplyTable& replies) {
 }
 
 void ViewerWindows::redlinesSaved(const QString& data) {
-    if (data.contains(QLatin1String("CloseViewer=\"1\""))) {
-        const QString handle = valueAfterName(data, QStringLiteral("frmViewerHnd="));
-        if (IsNumeric(handle))
-            remove(handle);
+    using Kind = RedlineSaveAnswer::Kind;
+    const RedlineSaveAnswer answer = readRedlineSaveAnswer(data);
+    if (answer.kind == Kind::CloseViewer) {
+        if (answer.handle)
+            remove(*answer.handle);
         m_page.raiseAction(21, QString());
-    } else if (data != QLatin1String("1")) {
+    } else if (answer.kind == Kind::Redlines) {
         UpdateClientRedlines(data);
     }
 }
 
 void ViewerWindows::UpdateClientRedlines(const QString& xml) {
     m_page.trap(QStringLiteral(" UpdateClientRedlines "), [&] {
-        XmlDocument doc;
-        if (!doc.loadXML(xml))
-            raiseError(VbErr::ObjectNotSet);
-        const XmlNode root = doc.documentElement();
-        if (!root.hasAttribute(QStringLiteral("FileID")))
+        const std::optional<QString> fileId = readRedlinesFileId(xml);
+        if (!fileId)
             return;
-        const QString fileId = root.attribute(QStringLiteral("FileID"));
         for (const auto& window : windows())
-            if (window->FileID() == fileId)
+            if (window->FileID() == *fileId)
                 window->UpdateClientRedlines(xml);
     });
 }
@@ -95,16 +91,4 @@ QList<std::shared_ptr<IViewerWindow>> ViewerWindows::windows() const {
 int32_t nextViewerHandle() {
     static int32_t last = 0;
     return ++last;
-}
-
-QString valueAfterName(const QString& text, const QString& name) {
-    // Positions are 16-bit in the original: a position beyond that, or no closing quote, gives "".
-    const qsizetype found = text.indexOf(name);
-    if (found < 0)
-        return QString();
-    const qsizetype start = found + name.size() + 1;
-    const qsizetype end = start <= text.size() ? text.indexOf(QLatin1Char('"'), start) : -1;
-    if (end < 0 || end + 1 > 32767)
-        return QString();
-    return text.mid(start, end - start);
 }

@@ -66,11 +66,6 @@ private:
     QList<Entry> m_entries;
 };
 
-// The text between the quotes that follow `name` in `text` (a window handle after
-// "frmViewerHnd="); "" when the name is absent, the closing quote is missing or lies beyond the
-// 16-bit positions a page's text is searched in.
-QString valueAfterName(const QString& text, const QString& name);
-
 // A new window handle: a per-process increasing positive number, never 0 or -1, which the
 // viewer's answers use for "Refresh" and "Save".
 int32_t nextViewerHandle();

@@ -51,6 +51,143 @@ int32_t requireInt32(const QString& text) {
     return *n;
 }
 
+std::optional<QString> readServerError(const QString& text) {
+    XmlDocument doc;
+    doc.loadXML(text);
+    const QList<XmlNode> errors = doc.getElementsByTagName(QStringLiteral("Error"));
+    if (errors.isEmpty())
+        raiseError(VbErr::ObjectNotSet);
+    if (!errors.front().hasAttribute(QStringLiteral("ID")))
+        raiseError(VbErr::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
+    if (errors.front().attribute(QStringLiteral("ID")) != QLatin1String("1"))
+        return std::nullopt;
+    return doc.text();
+}
+
+RenameRefusal readRenameRefusal(const QString& text) {
+    XmlDocument reply;
+    reply.loadXML(text);
+    const XmlNode e = reply.documentElement();
+    if (e.isNull())
+        raiseError(VbErr::ObjectNotSet);
+    RenameRefusal r;
+    r.id = e.attribute(QStringLiteral("ID"));
+    requireInt32(r.id);
+    r.parentId = e.attribute(QStringLiteral("ParentID"));
+    requireInt32(r.parentId);
+    r.file = e.nodeName() == QLatin1String("file");
+    r.oldName = e.attribute(QStringLiteral("OldName"));
+    r.name = e.attribute(QStringLiteral("Name"));
+    r.folderElementRenamed =
+        !r.file && e.attribute(QStringLiteral("AccessType")) == QLatin1String("99999");
+    return r;
+}
+
+QList<ReplacedFile> readPasteReply(const QString& text) {
+    XmlDocument reply;
+    reply.loadXML(text);
+    QList<ReplacedFile> files;
+    for (const XmlNode& f : reply.getElementsByTagName(QStringLiteral("FileToDelete")))
+        files.append({f.attribute(QStringLiteral("ID")), f.attribute(QStringLiteral("GUID"))});
+    return files;
+}
+
+DeleteReply readDeleteReply(const QString& text) {
+    using Stop = DeleteReply::Stop;
+    XmlDocument reply;
+    reply.loadXML(text);
+    const XmlNode root = reply.documentElement();
+    if (root.isNull())
+        raiseError(VbErr::ObjectNotSet);
+    DeleteReply r;
+    const QList<XmlNode> files = reply.getElementsByTagName(QStringLiteral("file"));
+    for (const XmlNode& f : files) {
+        DeleteReply::File file;
+        if (f.hasAttribute(QStringLiteral("ID")))
+            file.id = f.attribute(QStringLiteral("ID"));
+        file.destroyed = f.hasAttribute(QStringLiteral("DeletionMode")) &&
+                         f.attribute(QStringLiteral("DeletionMode")) != QLatin1String("0");
+        for (const char* name : {"GUID", "TNGUID"})
+            if (const QString g = f.attribute(QLatin1String(name)); !g.isEmpty())
+                file.objects << g;
+        r.files << file;
+    }
+    if (root.attribute(QStringLiteral("IsLinked")) == QLatin1String("1")) {
+        r.stop = Stop::LinkedRoot;
+        return r;
+    }
+    r.holdsItems = root.hasChildNodes();
+    if (!r.holdsItems)
+        return r;
+    for (const XmlNode& f : files) {
+        const bool linked = f.attribute(QStringLiteral("IsLinked")) == QLatin1String("1");
+        const bool refused = !f.hasAttribute(QStringLiteral("IsLinked")) &&
+                             !f.attribute(QStringLiteral("Error")).isEmpty();
+        if (!linked && !refused)
+            continue;
+        r.unpendedIds << f.attribute(QStringLiteral("ID"));
+        r.stop = linked ? Stop::LinkedFile : Stop::RefusedFile;
+        if (!linked)
+            r.refusedName = f.attribute(QStringLiteral("Name"));
+        return r;
+    }
+    XmlNode refusedFolder;
+    for (const XmlNode& folder : reply.getElementsByTagName(QStringLiteral("folder"))) {
+        if (folder == root)
+            continue;
+        if (!folder.hasAttribute(QStringLiteral("IsLinked")) &&
+            folder.hasAttribute(QStringLiteral("Error"))) {
+            if (!folder.attribute(QStringLiteral("Error")).isEmpty())
+                refusedFolder = folder;
+            break;
+        }
+        if (folder.attribute(QStringLiteral("IsLinked")) == QLatin1String("1")) {
+            r.stop = Stop::LinkedFolder;
+            r.unpendedIds << folder.attribute(QStringLiteral("ID"));
+        }
+    }
+    if (r.stop == Stop::None && !refusedFolder.isNull()) {
+        r.stop = Stop::RefusedFolder;
+        r.refusedName = refusedFolder.attribute(QStringLiteral("Name"));
+    }
+    return r;
+}
+
+QString valueAfterName(const QString& text, const QString& name) {
+    // Positions are 16-bit in the original: a position beyond that, or no closing quote, gives "".
+    const qsizetype found = text.indexOf(name);
+    if (found < 0)
+        return QString();
+    const qsizetype start = found + name.size() + 1;
+    const qsizetype end = start <= text.size() ? text.indexOf(QLatin1Char('"'), start) : -1;
+    if (end < 0 || end + 1 > 32767)
+        return QString();
+    return text.mid(start, end - start);
+}
+
+RedlineSaveAnswer readRedlineSaveAnswer(const QString& text) {
+    RedlineSaveAnswer a;
+    if (text.contains(QLatin1String("CloseViewer=\"1\""))) {
+        a.kind = RedlineSaveAnswer::Kind::CloseViewer;
+        const QString handle = valueAfterName(text, QStringLiteral("frmViewerHnd="));
+        if (IsNumeric(handle))
+            a.handle = handle;
+    } else if (text == QLatin1String("1")) {
+        a.kind = RedlineSaveAnswer::Kind::Nothing;
+    }
+    return a;
+}
+
+std::optional<QString> readRedlinesFileId(const QString& text) {
+    XmlDocument doc;
+    if (!doc.loadXML(text))
+        raiseError(VbErr::ObjectNotSet);
+    const XmlNode root = doc.documentElement();
+    if (!root.hasAttribute(QStringLiteral("FileID")))
+        return std::nullopt;
+    return root.attribute(QStringLiteral("FileID"));
+}
+
 PropertiesReply readPropertiesReply(const QString& text) {
     XmlDocument reply;
     reply.loadXML(text);
@@ -130,6 +267,37 @@ RecoverReply readRecoverReply(const QString& text) {
     if (!shown.isNull())
         r.shownFolderId = shown.attribute(QStringLiteral("ID"));
     return r;
+}
+
+QStringList readRecoverConflict(const QString& text) {
+    XmlDocument list;
+    if (!list.loadXML(text))
+        raiseError(VbErr::ObjectNotSet);
+    QStringList names;
+    for (const XmlNode& file : list.getElementsByTagName(QStringLiteral("File")))
+        names << file.attribute(QStringLiteral("Name"));
+    return names;
+}
+
+std::optional<QString> writeRecoverRequest(const QString& conflict, const QList<bool>& overwrite) {
+    XmlDocument list;
+    if (!list.loadXML(conflict))
+        raiseError(VbErr::ObjectNotSet);
+    const XmlNode root = list.documentElement();
+    int kept = 0;
+    qsizetype i = 0;
+    for (XmlNode file : list.getElementsByTagName(QStringLiteral("File"))) {
+        if (i < overwrite.size() && overwrite[i]) {
+            file.setAttribute(QStringLiteral("Overwrite"), QStringLiteral("1"));
+            ++kept;
+        } else {
+            file.parentNode().removeChild(file);
+        }
+        ++i;
+    }
+    if (kept == 0)
+        return std::nullopt;
+    return root.xml();
 }
 
 OpenFileReply readOpenFileReply(const QString& received) {

@@ -17,6 +17,74 @@ std::optional<int32_t> strictInt32(const QString& text);
 // As strictInt32; a text that is not such a number raises error 13.
 int32_t requireInt32(const QString& text);
 
+// The page's report of a server error (reply -1): the text to show when the first "Error"
+// element's "ID" is "1" (the text of the whole reply), nothing for another id. A reply without
+// an "Error" element raises error 91; one whose first "Error" has no "ID" raises error 94.
+std::optional<QString> readServerError(const QString& text);
+
+// The page's refusal of a rename (reply 2): the item and the names to put back. "ID" and
+// "ParentID" must be 32-bit decimal integers (blanks around allowed; the texts are kept as
+// given), else error 13; a text without a root element raises error 91.
+struct RenameRefusal {
+    bool file = false; // a "file" element; any other is a folder
+    QString id;
+    QString parentId;
+    QString oldName;
+    QString name; // the name refused
+    // "AccessType" 99999: the folder's element and its row take the old name back too.
+    bool folderElementRenamed = false;
+};
+RenameRefusal readRenameRefusal(const QString& text);
+
+// The reply to a paste (reply 10): the files the move replaced, each "FileToDelete" element's
+// "ID" and "GUID" as given, in document order. A text that does not parse names none.
+struct ReplacedFile {
+    QString id;
+    QString guid;
+};
+QList<ReplacedFile> readPasteReply(const QString& text);
+
+// The page's answer to a delete (replies 1 and 25): whether the delete stops, and the files it
+// names. It stops for a root with "IsLinked" "1"; or, when the root holds anything, for the first
+// "file" that is linked ("IsLinked" "1") or refused (no "IsLinked" and a non-empty "Error"), its
+// id leaving the pending items; else for the linked "folder" elements below the root (every one
+// up to the first with an "Error" and no "IsLinked", their ids leaving the pending items); else
+// for that first folder when its error is not empty. A text without a root element raises
+// error 91.
+struct DeleteReply {
+    enum class Stop { None, LinkedRoot, LinkedFile, RefusedFile, LinkedFolder, RefusedFolder };
+    struct File {
+        std::optional<QString> id;
+        bool destroyed = false; // "DeletionMode" given and not "0"
+        QStringList objects;    // the non-empty "GUID" and "TNGUID", in that order
+    };
+    Stop stop = Stop::None;
+    bool holdsItems = false; // the root has child nodes
+    QStringList unpendedIds;
+    QString refusedName; // RefusedFile, RefusedFolder
+    QList<File> files;   // every "file" element, in document order
+};
+DeleteReply readDeleteReply(const QString& text);
+
+// The text between the quotes that follow `name` in `text` (a window handle after
+// "frmViewerHnd="); "" when the name is absent, the closing quote is missing or lies beyond the
+// 16-bit positions a page's text is searched in.
+QString valueAfterName(const QString& text, const QString& name);
+
+// The answer to saved redlines (reply 12). 'CloseViewer="1"' closes a viewer window: the one
+// whose handle follows "frmViewerHnd=", when that is a number; "1" asks for nothing; any other
+// text is redlines for the viewer windows of their file.
+struct RedlineSaveAnswer {
+    enum class Kind { CloseViewer, Nothing, Redlines };
+    Kind kind = Kind::Redlines;
+    std::optional<QString> handle; // CloseViewer: the window to close
+};
+RedlineSaveAnswer readRedlineSaveAnswer(const QString& text);
+
+// The file of redlines for the viewer windows (reply 14, and reply 12's redlines): the root's
+// "FileID", nothing when it has none. A text that does not parse raises error 91.
+std::optional<QString> readRedlinesFileId(const QString& text);
+
 // The properties reply: the file whose cross-references it lists. A "FileID" that is not a
 // 32-bit integer raises error 13.
 struct PropertiesReply {
@@ -67,6 +135,16 @@ struct RecoverReply {
     QStringList conflicts;
 };
 RecoverReply readRecoverReply(const QString& text);
+
+// A conflict of the recover reply: the deleted files whose names active files hold. The user is
+// asked about each "File" element in document order, by its "Name". A text that does not parse
+// raises error 91.
+QStringList readRecoverConflict(const QString& text);
+// The recover request written from a conflict and the user's answers, one per file of
+// readRecoverConflict in its order (a missing answer is "no"): each file to overwrite gets
+// "Overwrite" "1", the others leave the element with what they hold. Nothing when no file is
+// overwritten. A text that does not parse raises error 91.
+std::optional<QString> writeRecoverRequest(const QString& conflict, const QList<bool>& overwrite);
 
 // The OpenFile reply (the text as received; "chr(*)" stands for an apostrophe). Everything that
 // becomes a path or a key is checked: "VersionNumber" a whole number of digits (else error 13),

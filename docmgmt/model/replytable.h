@@ -35,6 +35,8 @@ public:
 
     // Registers (or replaces) the handler of a code listed in rules().
     void setHandler(int32_t code, Handler handler);
+    // Whether a part has registered the handler of a code.
+    bool hasHandler(int32_t code) const { return m_handlers.contains(code); }
 
     // The dispatch: only the text before the first CR LF is kept; a code that is not numeric does
     // nothing; the code is rounded half to even to 32 bits (VbError 6 when out of range); then the

@@ -24,8 +24,10 @@ void readVCLists(const QString& text);
 // The stored proxy credentials ("ProxyUser") through the unscrambler.
 void readProxyUser(const QString& text);
 
-// The control's readers of the page's replies (properties, check-out and undo, check-in, purge,
-// recover, OpenFile, the store reply of a new file) and the thumbnails request's cut.
+// The control's readers of the page's replies (the server error, the delete reply, a refused
+// rename, the paste reply, the redline answers, properties, check-out and undo, check-in, purge,
+// recover and its conflicts, OpenFile, the store reply of a new file) and the thumbnails request's
+// cut.
 void readReplies(const QString& text);
 
 // A style sheet and a source (split at the first form feed) through the translation of the old

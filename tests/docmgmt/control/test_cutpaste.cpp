@@ -4,6 +4,7 @@
 
 #include "platform/automation/vberror.h"
 #include "platform/forms/menus.h"
+#include "platform/forms/toolbar.h"
 
 namespace {
 
@@ -282,6 +283,30 @@ TEST_F(CutPasteTest, CompletePasteAsksToDeleteTheReplacedFiles) {
     commands().CompletePaste(R"(<x/>)");
     EXPECT_TRUE(page->requests.isEmpty());
     EXPECT_TRUE(ctrl->nodeUpdates().PendingNodes.isEmpty());
+}
+
+// The file toolbar's buttons run the same commands as the menus.
+TEST_F(CutPasteTest, TheToolbarsCutAndPasteButtonsMoveTheSelection) {
+    loadStore();
+    open("ID2");
+    selectRows({"FI3"});
+    Toolbar& tool = *ctrl->views().FileTool;
+    ASSERT_TRUE(tool.button("cut").enabled());
+    tool.clickButton("cut");
+    const auto& clipboard = ctrl->context().ClipBoard;
+    ASSERT_TRUE(clipboard);
+    ASSERT_EQ(clipboard->Count(), 1);
+    EXPECT_EQ(clipboard->Item(1)->KeyID, "FI3");
+    EXPECT_EQ(ghostedKeys(), QStringList{"FI3"});
+    EXPECT_TRUE(page->requests.isEmpty());
+
+    open("ID7");
+    ASSERT_TRUE(tool.button("paste").enabled());
+    tool.clickButton("paste");
+    EXPECT_EQ(sent(10), QStringList{R"(Param1=<folder ID="7"><file ID="3"/></folder>)"});
+    EXPECT_EQ(element("FI3").attribute("ParentID"), "7");
+    EXPECT_TRUE(forms.msgBox.calls.isEmpty());
+    EXPECT_FALSE(ctrl->context().ClipBoard);
 }
 
 TEST_F(CutPasteTest, MenuItemsAndTheReplyRunTheCommands) {

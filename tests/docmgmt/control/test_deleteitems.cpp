@@ -4,6 +4,7 @@
 #include "itemfixture.h"
 
 #include "docmgmt/control/cachefolder.h"
+#include "platform/forms/toolbar.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,6 +51,26 @@ TEST_F(DeleteTest, AListDeleteConfirmedSendsTheRequestAfterRemovingCacheCopies) 
     EXPECT_TRUE(cached("other.dwg"));
     // Nothing leaves the views before the reply.
     EXPECT_FALSE(element("FI10").isNull());
+}
+
+TEST_F(DeleteTest, TheToolbarsDeleteButtonAsksAndSendsTheRequest) {
+    loadStore();
+    selectRows({"FI10"});
+    Toolbar& tool = *ctrl->views().FileTool;
+    ASSERT_TRUE(tool.button("delete").enabled());
+    forms.msgBox.answers = {MsgBoxResult::vbNo};
+    tool.clickButton("delete");
+    EXPECT_EQ(boxTexts(), QStringList{"Delete plan.dwg?"});
+    EXPECT_TRUE(page->requests.isEmpty());
+
+    forms.msgBox.answers = {MsgBoxResult::vbYes};
+    tool.clickButton("delete");
+    EXPECT_EQ(boxTexts(), (QStringList{"Delete plan.dwg?", "Delete plan.dwg?"}));
+    EXPECT_EQ(
+        sent(1),
+        QStringList{QStringLiteral("Param1=<DeletedNodes><file ID=\"10\" GUID=\"%1\" TNGUID=\"\"/>"
+                                   "</DeletedNodes>\r\n")
+                        .arg(guid(10))});
 }
 
 TEST_F(DeleteTest, AnsweringNoSendsNothing) {

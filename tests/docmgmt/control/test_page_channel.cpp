@@ -73,6 +73,16 @@ TEST_F(ControlTest, ReplyRulesDecideWhichHandlersRun) {
     EXPECT_EQ(calls.size(), 3);
 }
 
+// Each part registers its codes when the control is built: a code of the table without a handler
+// would drop the page's reply without a word.
+TEST_F(ControlTest, TheBuiltControlHandlesEveryCodeOfTheTable) {
+    ASSERT_FALSE(ReplyTable::rules().empty());
+    for (const ReplyTable::Rule& rule : ReplyTable::rules())
+        EXPECT_TRUE(ctrl->replies().hasHandler(rule.code))
+            << rule.code << " (" << rule.handler << ")";
+    EXPECT_FALSE(ctrl->replies().hasHandler(9));
+}
+
 TEST_F(ControlTest, RedlineSaveAnswerClosesTheNamedViewerWindow) {
     // The windows still open are unloaded when the fixture ends the control: their log must
     // outlive the test body.

@@ -4,6 +4,7 @@
 
 #include "docmgmt/dialogs/permrequest.h"
 #include "platform/forms/menus.h"
+#include "platform/forms/toolbar.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -234,6 +235,20 @@ TEST_F(RenameTest, TheFileMenuStartsTheListEdit) {
     ctrl->views().menus.item("mnuFileRename").Click();
     EXPECT_NE(list->labelEditor(), nullptr);
     finishEdit(list->labelEditor(), QString());
+}
+
+// The toolbar has no rename button of its own; one the page adds starts the list edit.
+TEST_F(RenameTest, AToolbarRenameButtonStartsTheListEdit) {
+    loadStore();
+    selectRows({"FI10"});
+    Toolbar& tool = *ctrl->views().FileTool;
+    ASSERT_EQ(tool.findButton("rename"), nullptr);
+    tool.addButton("rename", ToolButton::Style::Default, {});
+    tool.clickButton("rename");
+    finishEdit(list->labelEditor(), "p2.dwg");
+    ASSERT_EQ(sent(2).size(), 1);
+    EXPECT_TRUE(sent(2)[0].startsWith(R"(<file ID="10" ParentID="1" Name="p2.dwg")"));
+    EXPECT_EQ(list->item("FI10").text(), "p2.dwg");
 }
 
 } // namespace

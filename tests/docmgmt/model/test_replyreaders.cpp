@@ -136,6 +136,219 @@ TEST(ReplyReaders, RecoverReplyTakesFolderKeysOrBareIds) {
             << bad;
 }
 
+TEST(ReplyReaders, AServerErrorIsShownOnlyForIdOne) {
+    const struct {
+        const char* text;
+        std::optional<QString> shown;
+        int32_t error;
+    } cases[] = {
+        {"<Error ID=\"1\">Disk full</Error>", "Disk full", 0},
+        {"<r><Error ID=\"1\">a</Error><Error>b</Error></r>", "ab", 0},
+        {"<Error ID=\"0\">zero</Error>", std::nullopt, 0},
+        {"<Error ID=\" 1\">spaced</Error>", std::nullopt, 0},
+        {"<r><Error ID=\"2\"/><Error ID=\"1\">later</Error></r>", std::nullopt, 0},
+        {"<Error>no id</Error>", std::nullopt, VbErr::InvalidUseOfNull},
+        {"<Other ID=\"1\"/>", std::nullopt, VbErr::ObjectNotSet},
+        {"no xml", std::nullopt, VbErr::ObjectNotSet},
+        {"", std::nullopt, VbErr::ObjectNotSet},
+    };
+    for (const auto& c : cases) {
+        std::optional<QString> shown;
+        EXPECT_EQ(errorOf([&] { shown = readServerError(QLatin1String(c.text)); }), c.error)
+            << c.text;
+        EXPECT_EQ(shown, c.shown) << c.text;
+    }
+}
+
+TEST(ReplyReaders, ARenameRefusalNamesItsItemByCheckedIds) {
+    const RenameRefusal file = readRenameRefusal(QStringLiteral(
+        "<file ID=\" 10\" ParentID=\"2\" Name=\"b.dwg\" OldName=\"a.dwg\" AccessType=\"99999\"/>"));
+    EXPECT_TRUE(file.file);
+    EXPECT_EQ(file.id, " 10"); // kept as given
+    EXPECT_EQ(file.parentId, "2");
+    EXPECT_EQ(file.oldName, "a.dwg");
+    EXPECT_EQ(file.name, "b.dwg");
+    EXPECT_FALSE(file.folderElementRenamed);
+    const RenameRefusal folder =
+        readRenameRefusal(QStringLiteral("<folder ID=\"6\" ParentID=\"2\" AccessType=\"99999\"/>"));
+    EXPECT_FALSE(folder.file);
+    EXPECT_TRUE(folder.folderElementRenamed);
+    EXPECT_FALSE(readRenameRefusal(QStringLiteral("<folder ID=\"6\" ParentID=\"2\"/>"))
+                     .folderElementRenamed);
+    const struct {
+        const char* text;
+        int32_t error;
+    } bad[] = {
+        {"", VbErr::ObjectNotSet},
+        {"not xml", VbErr::ObjectNotSet},
+        {"<file ParentID=\"2\"/>", VbErr::TypeMismatch},
+        {"<file ID=\"1 or 1=1\" ParentID=\"2\"/>", VbErr::TypeMismatch},
+        {"<file ID=\"3\" ParentID=\"../2\"/>", VbErr::TypeMismatch},
+        {"<file ID=\"3\" ParentID=\"99999999999\"/>", VbErr::TypeMismatch},
+    };
+    for (const auto& c : bad)
+        EXPECT_EQ(errorOf([&] { readRenameRefusal(QLatin1String(c.text)); }), c.error) << c.text;
+}
+
+TEST(ReplyReaders, APasteReplyListsTheReplacedFiles) {
+    const QList<ReplacedFile> files =
+        readPasteReply(QStringLiteral("<r><FileToDelete ID=\"12\" GUID=\"%1\"/><Other ID=\"1\"/>"
+                                      "<x><FileToDelete ID=\"13\"/></x></r>")
+                           .arg(kG1));
+    ASSERT_EQ(files.size(), 2);
+    EXPECT_EQ(files[0].id, "12");
+    EXPECT_EQ(files[0].guid, kG1);
+    EXPECT_EQ(files[1].id, "13");
+    EXPECT_EQ(files[1].guid, "");
+    for (const char* none : {"", "<x/>", "<FileToDelete", "<r><filetodelete ID=\"1\"/></r>"})
+        EXPECT_TRUE(readPasteReply(QLatin1String(none)).isEmpty()) << none;
+}
+
+TEST(ReplyReaders, ADeleteReplyStopsForTheFirstLinkOrRefusal) {
+    using Stop = DeleteReply::Stop;
+    const struct {
+        const char* text;
+        Stop stop;
+        QStringList unpended;
+        QString refusedName;
+        bool holdsItems;
+    } cases[] = {
+        {"<r IsLinked=\"1\"><file ID=\"3\" Error=\"e\"/></r>", Stop::LinkedRoot, {}, "", false},
+        {"<DeletedNodes/>", Stop::None, {}, "", false},
+        {"<r><file ID=\"3\"/><file ID=\"4\" IsLinked=\"1\"/><file ID=\"5\" Error=\"e\"/></r>",
+         Stop::LinkedFile,
+         {"4"},
+         "",
+         true},
+        {"<r><file ID=\"5\" Name=\"a\" Error=\"e\"/></r>", Stop::RefusedFile, {"5"}, "a", true},
+        {"<r><file ID=\"5\" IsLinked=\"0\" Error=\"e\"/><file ID=\"6\" Error=\"\"/></r>",
+         Stop::None,
+         {},
+         "",
+         true},
+        // Linked folders are noted up to the first folder with an error of its own.
+        {"<r><folder ID=\"7\" IsLinked=\"1\"/><folder ID=\"8\" Error=\"e\" Name=\"F\"/>"
+         "<folder ID=\"9\" IsLinked=\"1\"/></r>",
+         Stop::LinkedFolder,
+         {"7"},
+         "",
+         true},
+        {"<r><folder ID=\"7\" IsLinked=\"0\" Error=\"e\"/><folder ID=\"8\" Error=\"e\" "
+         "Name=\"F\"/></r>",
+         Stop::RefusedFolder,
+         {},
+         "F",
+         true},
+        {"<r><folder ID=\"8\" Error=\"\"/><folder ID=\"9\" IsLinked=\"1\"/></r>",
+         Stop::None,
+         {},
+         "",
+         true},
+        // The root's own attributes are not a folder's refusal.
+        {"<folder Error=\"e\" Name=\"Root\"><file ID=\"1\"/></folder>", Stop::None, {}, "", true},
+    };
+    for (const auto& c : cases) {
+        const DeleteReply r = readDeleteReply(QLatin1String(c.text));
+        EXPECT_EQ(r.stop, c.stop) << c.text;
+        EXPECT_EQ(r.unpendedIds, c.unpended) << c.text;
+        EXPECT_EQ(r.refusedName, c.refusedName) << c.text;
+        EXPECT_EQ(r.holdsItems, c.holdsItems) << c.text;
+    }
+
+    // Every file, stop or not: its id when it has one, whether it is destroyed, its objects.
+    const DeleteReply r = readDeleteReply(
+        QStringLiteral("<r IsLinked=\"1\"><file ID=\"3\" GUID=\"%1\" TNGUID=\"%2\" "
+                       "DeletionMode=\"2\"/><file GUID=\"\" TNGUID=\"%2\" DeletionMode=\"0\"/>"
+                       "<x><file ID=\"\"/></x></r>")
+            .arg(kG1, kG2));
+    ASSERT_EQ(r.files.size(), 3);
+    EXPECT_EQ(r.files[0].id, "3");
+    EXPECT_TRUE(r.files[0].destroyed);
+    EXPECT_EQ(r.files[0].objects, (QStringList{kG1, kG2}));
+    EXPECT_EQ(r.files[1].id, std::nullopt);
+    EXPECT_FALSE(r.files[1].destroyed);
+    EXPECT_EQ(r.files[1].objects, QStringList{kG2});
+    EXPECT_EQ(r.files[2].id, "");
+    EXPECT_FALSE(r.files[2].destroyed);
+    EXPECT_TRUE(r.files[2].objects.isEmpty());
+
+    for (const char* bad : {"", "x", "<r>"})
+        EXPECT_EQ(errorOf([&] { readDeleteReply(QLatin1String(bad)); }), VbErr::ObjectNotSet)
+            << bad;
+}
+
+TEST(ReplyReaders, ARedlineSaveAnswerClosesAWindowByNumberOrCarriesRedlines) {
+    using Kind = RedlineSaveAnswer::Kind;
+    const struct {
+        const char* text;
+        Kind kind;
+        std::optional<QString> handle;
+    } cases[] = {
+        {"<x CloseViewer=\"1\" frmViewerHnd=\"42\"/>", Kind::CloseViewer, "42"},
+        {"<x CloseViewer=\"1\" frmViewerHnd=\"abc\"/>", Kind::CloseViewer, std::nullopt},
+        {"<x CloseViewer=\"1\" frmViewerHnd=\"42/>", Kind::CloseViewer, std::nullopt},
+        {"<x CloseViewer=\"1\"/>", Kind::CloseViewer, std::nullopt},
+        {"<x CloseViewer=\"0\" frmViewerHnd=\"42\"/>", Kind::Redlines, std::nullopt},
+        {"1", Kind::Nothing, std::nullopt},
+        {" 1", Kind::Redlines, std::nullopt},
+        {"", Kind::Redlines, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const RedlineSaveAnswer a = readRedlineSaveAnswer(QLatin1String(c.text));
+        EXPECT_EQ(a.kind, c.kind) << c.text;
+        EXPECT_EQ(a.handle, c.handle) << c.text;
+    }
+    // A handle past the 16-bit positions a page's text is searched in is no handle.
+    EXPECT_EQ(
+        readRedlineSaveAnswer(QString(32800, 'x') + "CloseViewer=\"1\" frmViewerHnd=\"9\"").handle,
+        std::nullopt);
+
+    EXPECT_EQ(readRedlinesFileId(QStringLiteral("<Redlines FileID=\"100\"><r/></Redlines>")),
+              "100");
+    EXPECT_EQ(readRedlinesFileId(QStringLiteral("<Redlines FileID=\"\"/>")), "");
+    EXPECT_EQ(readRedlinesFileId(QStringLiteral("<Redlines><x FileID=\"1\"/></Redlines>")),
+              std::nullopt);
+    for (const char* bad : {"", "1", "<Redlines FileID=\"1\">"})
+        EXPECT_EQ(errorOf([&] { readRedlinesFileId(QLatin1String(bad)); }), VbErr::ObjectNotSet)
+            << bad;
+}
+
+TEST(ReplyReaders, RecoverConflictAsksPerFileAndKeepsTheOverwrittenOnes) {
+    const QString conflict =
+        QStringLiteral("<Recover FolderID=\"2\"><File Name=\"x.pdf\" Overwrite=\"0\" ID=\"1\"/>"
+                       "<Other/><File ID=\"2\"/><File Name=\"z\" ID=\"3\"/></Recover>");
+    EXPECT_EQ(readRecoverConflict(conflict), (QStringList{"x.pdf", "", "z"}));
+    const struct {
+        QList<bool> overwrite;
+        std::optional<QString> request;
+    } cases[] = {
+        {{true, false, true},
+         "<Recover FolderID=\"2\"><File Name=\"x.pdf\" Overwrite=\"1\" ID=\"1\"/><Other/>"
+         "<File Name=\"z\" ID=\"3\" Overwrite=\"1\"/></Recover>"},
+        // Missing answers are "no".
+        {{false, true},
+         "<Recover FolderID=\"2\"><Other/><File ID=\"2\" Overwrite=\"1\"/></Recover>"},
+        {{false, false, false}, std::nullopt},
+        {{}, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(writeRecoverRequest(conflict, c.overwrite), c.request) << c.overwrite.size();
+
+    // A file inside a declined one leaves with it.
+    EXPECT_EQ(writeRecoverRequest(QStringLiteral("<R><File Name=\"a\"><File Name=\"b\"/>"
+                                                 "</File><File Name=\"c\"/></R>"),
+                                  {false, true, true}),
+              "<R><File Name=\"c\" Overwrite=\"1\"/></R>");
+    EXPECT_TRUE(readRecoverConflict(QStringLiteral("<R><file Name=\"a\"/></R>")).isEmpty());
+    for (const char* bad : {"", "<R>", "File", "<R/><S/>"}) {
+        EXPECT_EQ(errorOf([&] { readRecoverConflict(QLatin1String(bad)); }), VbErr::ObjectNotSet)
+            << bad;
+        EXPECT_EQ(errorOf([&] { writeRecoverRequest(QLatin1String(bad), {true}); }),
+                  VbErr::ObjectNotSet)
+            << bad;
+    }
+}
+
 QString openFile(const QString& root, const QString& children = QString()) {
     return QStringLiteral("<OpenFile %1>%2</OpenFile>").arg(root, children);
 }
