@@ -194,9 +194,8 @@ public:
     // The parts: what they share, and each part with its own state.
     ControlContext& context() { return m_ctx; }
     VersionControl& versionControl() { return m_versionControl; }
-    // The version-control updates the parts send; version control gets them unless a host puts
+    // The version-control updates the parts send go to version control unless a host puts
     // another target (a decorator of version control, say) in the slot.
-    VersionUpdates& versionUpdates() { return m_versionUpdates; }
     void setVersionUpdates(VersionUpdates& target) { m_versionUpdates.setTarget(target); }
     CommandEnabling& enabling() { return m_enabling; }
     ControlLayout& layout() { return m_layout; }
@@ -257,7 +256,6 @@ public:
     // The version-control and rights commands, and the interfaces they reach the other parts
     // through (a test installs its stand-ins there).
     CommandPorts& commandPorts() { return m_ports; }
-    const ControlServices& services() const { return m_services; }
     CheckInOut& checkInOut() { return m_checkInOut; }
     VCWindows& vcWindows() { return m_vcWindows; }
     RightsCommands& rightsCommands() { return m_rightsCommands; }
@@ -342,10 +340,10 @@ private:
     FileListPane m_fileList;
     QHash<QString, std::function<void()>> m_fileToolCommands;
     // Declared before the ports that point at it; it only stores the parts it is given.
-    TransferCommands m_transfers{m_ctx,
-                                 {m_channel, m_ports, m_layout, m_enabling, m_versionControl,
-                                  m_checkInOut, m_vcWindows, m_viewerWindows},
-                                 {*this, *this, *this, m_modalViewer}};
+    TransferCommands m_transfers{
+        m_ctx,
+        {m_channel, m_ports, m_layout, m_enabling, m_checkInOut, m_vcWindows, m_viewerWindows},
+        {*this, *this, *this, m_modalViewer}};
     CommandPorts m_ports{.list = Port<ListPane>(m_fileList),
                          .transfers = Port<CommandTransfers>(m_transfers),
                          .history = Port<HistoryOpen>(m_transfers),
@@ -358,8 +356,8 @@ private:
     std::unique_ptr<NodeUpdates> m_nodeUpdates =
         std::make_unique<NodeUpdates>(m_ctx.folders, m_channel, m_fileList, *m_folderTree,
                                       static_cast<NodeUpdateRules&>(*this), m_messageBox);
-    CheckInOut m_checkInOut{m_ctx, m_versionControl, *m_nodeUpdates, m_ports};
-    VCWindows m_vcWindows{m_ctx, m_versionControl, *m_nodeUpdates, m_ports};
+    CheckInOut m_checkInOut{m_ctx, *m_nodeUpdates, m_ports};
+    VCWindows m_vcWindows{m_ctx, *m_nodeUpdates, m_ports};
     RightsCommands m_rightsCommands{m_ctx, m_channel, m_ports};
     ProxyCheck m_proxyCheck{m_ctx};
     LinkedFiles m_links;
@@ -370,7 +368,6 @@ private:
     QString m_xmlSubTree;
     QVariant m_xmlLanguage = QString();
     bool m_modalViewer = false;
-    QVariant m_canSubscribe;
     int16_t m_width = 0;
     int16_t m_height = 0;
 

@@ -8,7 +8,6 @@ void DossaroCtrl::registerReplies() {
     m_channel.replies().setHandler(7, reloadAll);
     m_channel.replies().setHandler(17, reloadAll);
     m_viewerWindows.registerReplies(m_channel.replies());
-    m_versionControl.registerReplies(m_channel.replies());
 }
 
 void DossaroCtrl::ProcessDataFromServer(const QVariant& vActionCode, const QVariant& vActionData) {

@@ -39,8 +39,7 @@ private:
 
 TransferCommands::TransferCommands(ControlContext& ctx, Parts parts, Host host)
     : m_ctx(ctx), m_channel(parts.channel), m_ports(parts.ports), m_layout(parts.layout),
-      m_enabling(parts.enabling), m_versionControl(parts.versionControl),
-      m_checkInOut(parts.checkInOut), m_vcWindows(parts.vcWindows),
+      m_enabling(parts.enabling), m_checkInOut(parts.checkInOut), m_vcWindows(parts.vcWindows),
       m_viewerWindows(parts.viewerWindows), m_surface(host.surface), m_uploadHost(host.uploadHost),
       m_viewerHost(host.viewerHost), m_modalViewer(host.modalViewer) {}
 
@@ -125,8 +124,4 @@ void TransferCommands::requestVersion(const QString& versionId, const QString& i
 
 void TransferCommands::openVersion(const QString& vXML) {
     OpenFileInTessorViewer(vXML);
-}
-
-void TransferCommands::versionOpenEnded() {
-    m_vcWindows.historyOpenEnded();
 }

@@ -22,7 +22,6 @@ class IDownloadForm;
 class IUploadHost;
 class QWidget;
 class VCWindows;
-class VersionControl;
 class ViewerWindowHost;
 class ViewerWindows;
 struct ControlContext;
@@ -37,6 +36,7 @@ class TransferCommands final : public QObject,
                                public CommandTransfers,
                                public HistoryOpen,
                                public FileOpen {
+    Q_OBJECT
 public:
     // The other parts the transfers reach, each only stored.
     struct Parts {
@@ -45,7 +45,6 @@ public:
         CommandPorts& ports;
         ControlLayout& layout;
         CommandEnabling& enabling;
-        VersionControl& versionControl;
         CheckInOut& checkInOut;
         VCWindows& vcWindows;
         ViewerWindows& viewerWindows;
@@ -115,10 +114,15 @@ public:
     // HistoryOpen: a history version goes through the same request step, for the history's file.
     void requestVersion(const QString& versionId, const QString& itemKey) override;
     void openVersion(const QString& vXML) override;
-    void versionOpenEnded() override;
     // FileOpen
     void openSelectedInViewer() override { OpenWithTessorViewer(0, false); }
     void openWithNativeViewer() override { OpenWithNativeViewer(); }
+
+signals:
+    // Once when an open that came from action 31 has ended: its window shown (a modal one
+    // closed), the file not opened, the open refused or failed, or its download failed. The
+    // history windows' part has requested the next queued version by then.
+    void versionOpenEnded();
 
 private:
     // The control's trap: errors reach the page; true when body ran to its end.
@@ -151,7 +155,6 @@ private:
     CommandPorts& m_ports;
     ControlLayout& m_layout;
     CommandEnabling& m_enabling;
-    VersionControl& m_versionControl;
     CheckInOut& m_checkInOut;
     VCWindows& m_vcWindows;
     ViewerWindows& m_viewerWindows;

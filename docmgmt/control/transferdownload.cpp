@@ -8,7 +8,6 @@
 #include "docmgmt/control/commandenabling.h"
 #include "docmgmt/control/controlcontext.h"
 #include "docmgmt/control/vcwindows.h"
-#include "docmgmt/control/versioncontrol.h"
 #include "docmgmt/dialogs/dialogfactory.h"
 #include "docmgmt/dialogs/permrequest.h"
 #include "platform/automation/filesize.h"
@@ -99,9 +98,7 @@ bool TransferCommands::DownloadSelectedItems(const QString& sGUID, double dblSiz
                 raiseError(VbErr::ObjectNotSet);
             const XmlNode element = m_ctx.folders.GetXMlNode(key);
             batch << entryOf(key, element.attribute(QStringLiteral("Name")));
-            std::optional<QStringList>& queue = m_versionControl.historyQueue();
-            if (queue && !queue->isEmpty())
-                queue->removeFirst();
+            m_vcWindows.historyVersionTaken();
         } else if (thumbnails) {
             for (const ThumbnailCell& cell : m_ports.cells->cells())
                 if (cell.selected && ItemKey::isFile(cell.key))
@@ -288,7 +285,7 @@ void TransferCommands::mDownloadForm_DownloadComplete(const QString&) {
         }
         // A check-out request waits for its copies only while its check-out runs.
         if (!m_checkInOut.CheckOutStarted())
-            m_versionControl.pendingCheckOut().clear();
+            m_checkInOut.dropPendingCheckOut();
 
         QString record;
         if (form->bOpenFileNative) {

@@ -28,7 +28,8 @@ void TransferCommands::historyOpenEnded() {
     if (!m_openFromHistory)
         return;
     m_openFromHistory = false;
-    m_ports.history->versionOpenEnded();
+    m_vcWindows.historyOpenEnded();
+    emit versionOpenEnded();
 }
 
 void TransferCommands::OpenWithTessorViewer(const QVariant& vVersionID, const QVariant& IsHistory,

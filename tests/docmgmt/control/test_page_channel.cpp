@@ -125,14 +125,15 @@ TEST_F(ControlTest, EmptyUndoAndPurgeRepliesAreErrors) {
 }
 
 TEST_F(ControlTest, DownloadedFilesAnswerSendsThePendingCheckOut) {
-    ctrl->versionControl().historyQueue() = QStringList{"2", "3"};
+    ctrl->vcWindows().startHistoryQueue();
+    ctrl->vcWindows().SetFilesToDisplay("plan.pdf", {"2", "3"});
     ctrl->ProcessDataFromServer(34, "<FileToRemove/>");
     EXPECT_TRUE(page->requests.isEmpty());
 
-    ctrl->versionControl().pendingCheckOut() = "<CheckOutNodes/>";
+    ctrl->checkInOut().keepCheckOut("<CheckOutNodes/>");
     ctrl->ProcessDataFromServer(34, "<FileToRemove/>");
     EXPECT_EQ(plain(*page), (Requests{{23, "<CheckOutNodes/>"}}));
-    EXPECT_TRUE(ctrl->versionControl().pendingCheckOut().isEmpty());
+    EXPECT_TRUE(ctrl->checkInOut().pendingCheckOut().isEmpty());
 }
 
 TEST_F(ControlTest, ServerErrorShowsABoxOnlyForIdOne) {

@@ -85,7 +85,7 @@ TEST_F(VersionControlTest, AnythingButYesLeavesVersionControlOff) {
     EXPECT_FALSE(item("mnuVCMain").visible());
     EXPECT_FALSE(item("mnuSeparator2").visible());
     EXPECT_TRUE(tool().buttons().isEmpty());
-    EXPECT_FALSE(ctrl->versionControl().historyQueue());
+    EXPECT_FALSE(ctrl->vcWindows().historyQueue());
     const QStringList nine{"Name", "Number",     "Title", "Description", "Size",
                            "Type", "UploadDate", "GUID",  "User"};
     const QList<int> widths{2500, 1500, 1500, 1500, 1000, 1500, 2000, 0, 0};
@@ -142,18 +142,18 @@ TEST_F(VersionControlTest, YesBuildsTheColumnsAndADisabledToolbarOnce) {
     // Within the pixel the twips fall in (15 twips each).
     EXPECT_NEAR(twips::left(&tool()), twips::left(view) + twips::width(view) - 500, 14);
     EXPECT_EQ(twips::top(&tool()), twips::top(view));
-    ASSERT_TRUE(ctrl->versionControl().historyQueue());
-    EXPECT_TRUE(ctrl->versionControl().historyQueue()->isEmpty());
+    ASSERT_TRUE(ctrl->vcWindows().historyQueue());
+    EXPECT_TRUE(ctrl->vcWindows().historyQueue()->isEmpty());
 
     // A second switch skips what exists: no report, the same columns and buttons, the queue
     // and the buttons' states kept.
-    ctrl->versionControl().historyQueue()->append("2");
+    ctrl->vcWindows().SetFilesToDisplay("plan.pdf", {"2"});
     tool().button("history").setEnabled(true);
     ctrl->setVCState("Yes");
     expectColumns();
     EXPECT_EQ(tool().buttons().size(), 7);
     EXPECT_TRUE(tool().button("history").enabled());
-    EXPECT_EQ(*ctrl->versionControl().historyQueue(), QStringList{"2"});
+    EXPECT_EQ(*ctrl->vcWindows().historyQueue(), QStringList{"2"});
     EXPECT_TRUE(page->requests.isEmpty());
 }
 
