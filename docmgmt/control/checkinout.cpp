@@ -4,8 +4,8 @@
 #include "docmgmt/control/commandports.h"
 #include "docmgmt/control/controlcontext.h"
 
-#include "docmgmt/dialogs/permrequest.h"
 #include "docmgmt/model/nodeupdates.h"
+#include "docmgmt/model/permrequest.h"
 #include "docmgmt/model/replyreaders.h"
 #include "docmgmt/model/replytable.h"
 #include "platform/automation/vbconvert.h"

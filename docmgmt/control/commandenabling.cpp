@@ -2,8 +2,8 @@
 #include "docmgmt/control/commandenabling.h"
 #include "docmgmt/control/versioncontrol.h"
 
-#include "docmgmt/dialogs/permrequest.h"
 #include "docmgmt/model/enabling.h"
+#include "docmgmt/model/permrequest.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/menus.h"
 #include "platform/forms/toolbar.h"

@@ -1,8 +1,8 @@
 #include "docmgmt/control/controlcontext.h"
 
 #include "docmgmt/control/commandenabling.h"
-#include "docmgmt/dialogs/permhelper.h"
-#include "docmgmt/dialogs/permrequest.h"
+#include "docmgmt/model/permhelper.h"
+#include "docmgmt/model/permrequest.h"
 #include "kit/cls_language.h"
 #include "platform/automation/vberror.h"
 

@@ -1,6 +1,6 @@
 // The host interface's properties and USERNAME.
 #include "docmgmt/control/dossaroctrl.h"
-#include "docmgmt/dialogs/permrequest.h"
+#include "docmgmt/model/permrequest.h"
 #include "kit/cls_language.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/twips.h"

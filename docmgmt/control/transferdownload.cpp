@@ -9,7 +9,7 @@
 #include "docmgmt/control/controlcontext.h"
 #include "docmgmt/control/vcwindows.h"
 #include "docmgmt/dialogs/dialogfactory.h"
-#include "docmgmt/dialogs/permrequest.h"
+#include "docmgmt/model/permrequest.h"
 #include "platform/automation/filesize.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/cursors.h"

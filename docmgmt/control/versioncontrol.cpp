@@ -3,7 +3,7 @@
 #include "docmgmt/control/versioncontrol.h"
 #include "docmgmt/control/listcolumns.h"
 
-#include "docmgmt/dialogs/permrequest.h"
+#include "docmgmt/model/permrequest.h"
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/menus.h"
 #include "platform/forms/toolbar.h"

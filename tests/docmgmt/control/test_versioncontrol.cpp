@@ -1,7 +1,7 @@
 // Version control: the switch, the toolbar and columns it sets up, the enabling of its menu
 // items and buttons, and the handlers that start its commands.
 #include "controlfixture.h"
-#include "docmgmt/dialogs/permrequest.h"
+#include "docmgmt/model/permrequest.h"
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/menus.h"
 #include "platform/forms/toolbar.h"
