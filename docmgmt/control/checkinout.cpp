@@ -4,6 +4,7 @@
 #include "docmgmt/control/commandports.h"
 #include "docmgmt/control/controlcontext.h"
 
+#include "docmgmt/model/itemrights.h"
 #include "docmgmt/model/nodeupdates.h"
 #include "docmgmt/model/permrequest.h"
 #include "docmgmt/model/replyreaders.h"
@@ -75,7 +76,7 @@ void CheckInOut::CheckOutNodes() {
         for (const XmlNode& element : collected) {
             if (!ctx.permissionObject)
                 raiseError(VbErr::ObjectNotSet);
-            CommandEnabling::loadPermissions(ctx.folders, *ctx.permissionObject, element);
+            loadItemPermissions(ctx.folders, *ctx.permissionObject, element);
             if (!ctx.hasItemRight(&cls_PermRequest::CanVCCheckOut)) {
                 MsgBox(ctx.GetString(QStringLiteral("DM.VC.PermCheckOut"),
                                      element.attribute(QStringLiteral("Name"))) +

@@ -9,6 +9,7 @@
 #include "docmgmt/control/controlcontext.h"
 #include "docmgmt/control/vcwindows.h"
 #include "docmgmt/dialogs/dialogfactory.h"
+#include "docmgmt/model/itemrights.h"
 #include "docmgmt/model/permrequest.h"
 #include "platform/automation/filesize.h"
 #include "platform/automation/vbconvert.h"
@@ -108,11 +109,9 @@ bool TransferCommands::DownloadSelectedItems(const QString& sGUID, double dblSiz
             // listed folder.
             const ListItem current = list.selectedItem();
             if (!current.isNull() && ItemKey::isFile(current.key())) {
-                if (!m_ctx.permissionObject)
-                    raiseError(VbErr::ObjectNotSet);
-                CommandEnabling::loadPermissions(m_ctx.folders, *m_ctx.permissionObject,
-                                                 m_ctx.folders.GetXMlNode(current.key()));
-                if (!m_ctx.hasItemRight(&cls_PermRequest::CanDownload)) {
+                if (!hasRightOn(m_ctx.folders, m_ctx.isAdmin,
+                                m_ctx.folders.GetXMlNode(current.key()),
+                                &cls_PermRequest::CanDownload)) {
                     const QTreeWidgetItem* node = m_ctx.views.FileTree->findNode(list.tag());
                     const QString folder = node ? node->text(0) : QString();
                     MsgBox(m_ctx.GetString(QStringLiteral("DM.PermDown"),
@@ -128,12 +127,10 @@ bool TransferCommands::DownloadSelectedItems(const QString& sGUID, double dblSiz
                     batch << entryOf(row.key(), row.text());
         }
 
-        // The right of each file; the permission object keeps the last one examined.
+        // The right of each file, asked of its own request.
         for (const BatchEntry& e : batch) {
-            if (!m_ctx.permissionObject)
-                raiseError(VbErr::ObjectNotSet);
-            CommandEnabling::loadPermissions(m_ctx.folders, *m_ctx.permissionObject, e.element);
-            if (!m_ctx.hasItemRight(&cls_PermRequest::CanDownload)) {
+            if (!hasRightOn(m_ctx.folders, m_ctx.isAdmin, e.element,
+                            &cls_PermRequest::CanDownload)) {
                 MsgBox(m_ctx.GetString(QStringLiteral("DM.PermDown"), e.name) +
                            QStringLiteral(".") + vbCrLf + vbCrLf +
                            m_ctx.GetString(QStringLiteral("DM.AccDeny")),

@@ -4,6 +4,7 @@
 #include "docmgmt/control/commandports.h"
 
 #include "docmgmt/dialogs/dialogfactory.h"
+#include "docmgmt/model/itemrights.h"
 #include "docmgmt/model/nodeupdates.h"
 #include "docmgmt/model/permrequest.h"
 #include "docmgmt/model/replyreaders.h"
@@ -257,7 +258,7 @@ std::shared_ptr<cls_PermRequest> VCWindows::permissionsFor(const QString& itemKe
         QString noParent;
         request->SetItemPermissions(QString(), noParent);
     } else {
-        CommandEnabling::loadPermissions(folders, *request, element);
+        loadItemPermissions(folders, *request, element);
     }
     return request;
 }
