@@ -64,7 +64,6 @@ class NodeSortArray;
 class DossaroCtrl : public QWidget,
                     public IUploadHost,
                     private NodeUpdateRules,
-                    private ViewerWindowHost,
                     private LinkedFilesHost {
     Q_OBJECT
     Q_PROPERTY(QString ProxyUser READ letOnlyText WRITE setProxyUser)
@@ -145,11 +144,11 @@ public:
     Q_INVOKABLE QString USERNAME(const QString& sUsers = QString());
     Q_INVOKABLE void RecoverFileError(const QVariant& vFileList);
     Q_INVOKABLE void SetNextNumber(const QVariant& vNextNumber);
-    Q_INVOKABLE void CloseTessorViewer(const QString& sIndex = QString()) override;
+    Q_INVOKABLE void CloseTessorViewer(const QString& sIndex = QString());
     Q_INVOKABLE void OpenTessorViewer();
-    Q_INVOKABLE void mViewerForm_DeleteRedlines(const QVariant& vXML) override;
-    Q_INVOKABLE void mViewerForm_RaiseError(const QVariant& vXML) override;
-    Q_INVOKABLE void mViewerForm_SendRedlinesToServer(const QVariant& vXML) override;
+    Q_INVOKABLE void mViewerForm_DeleteRedlines(const QVariant& vXML);
+    Q_INVOKABLE void mViewerForm_RaiseError(const QVariant& vXML);
+    Q_INVOKABLE void mViewerForm_SendRedlinesToServer(const QVariant& vXML);
     Q_INVOKABLE void SetLanguageStrings() { m_captions.SetLanguage(); }
     // A non-empty itemKey names the file to request instead of the selection (a history's file).
     Q_INVOKABLE void OpenWithTessorViewer(const QVariant& vVersionID = 0,
@@ -343,7 +342,7 @@ private:
     TransferCommands m_transfers{
         m_ctx,
         {m_channel, m_ports, m_layout, m_enabling, m_checkInOut, m_vcWindows, m_viewerWindows},
-        {*this, *this, *this, m_modalViewer}};
+        {*this, *this, m_modalViewer}};
     CommandPorts m_ports{.list = Port<ListPane>(m_fileList),
                          .transfers = Port<CommandTransfers>(m_transfers),
                          .history = Port<HistoryOpen>(m_transfers),

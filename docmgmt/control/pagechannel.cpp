@@ -19,5 +19,5 @@ void DossaroCtrl::setErrorOnServer(const QVariant& value) {
 }
 
 void DossaroCtrl::mViewerForm_RaiseError(const QVariant& vXML) {
-    raiseAction(11, vXML.toString());
+    m_viewerWindows.mViewerForm_RaiseError(vXML);
 }

@@ -41,7 +41,7 @@ TransferCommands::TransferCommands(ControlContext& ctx, Parts parts, Host host)
     : m_ctx(ctx), m_channel(parts.channel), m_ports(parts.ports), m_layout(parts.layout),
       m_enabling(parts.enabling), m_checkInOut(parts.checkInOut), m_vcWindows(parts.vcWindows),
       m_viewerWindows(parts.viewerWindows), m_surface(host.surface), m_uploadHost(host.uploadHost),
-      m_viewerHost(host.viewerHost), m_modalViewer(host.modalViewer) {}
+      m_modalViewer(host.modalViewer) {}
 
 void TransferCommands::setup(QHash<QString, std::function<void()>>& toolCommands) {
     ReplyTable& replies = m_channel.replies();

@@ -22,7 +22,6 @@ class IDownloadForm;
 class IUploadHost;
 class QWidget;
 class VCWindows;
-class ViewerWindowHost;
 class ViewerWindows;
 struct ControlContext;
 
@@ -49,12 +48,11 @@ public:
         VCWindows& vcWindows;
         ViewerWindows& viewerWindows;
     };
-    // The control's side: its widget (the pointer shapes), what the upload wizard and a viewer
-    // window call back, and the host's modal-viewer setting (read at each use).
+    // The control's side: its widget (the pointer shapes), what the upload wizard calls back, and
+    // the host's modal-viewer setting (read at each use).
     struct Host {
         QWidget& surface;
         IUploadHost& uploadHost;
-        ViewerWindowHost& viewerHost;
         const bool& modalViewer;
     };
 
@@ -160,7 +158,6 @@ private:
     ViewerWindows& m_viewerWindows;
     QWidget& m_surface;
     IUploadHost& m_uploadHost;
-    ViewerWindowHost& m_viewerHost;
     const bool& m_modalViewer;
     FolderTree* m_folderTree = nullptr;
 

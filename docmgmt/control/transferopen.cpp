@@ -231,7 +231,7 @@ bool TransferCommands::openStepWaits(const QString& received) {
     form->FileType = element.attribute(QStringLiteral("Type"));
     form->UploadDate = element.attribute(QStringLiteral("UploadDate"));
     form->UploadUser = uploaderName;
-    form->Parent = &m_viewerHost;
+    form->Parent = &m_viewerWindows;
 
     QString caption =
         m_ctx.GetString(QStringLiteral("DM.TessorVwr")) + QStringLiteral(" - ") + fileName;
