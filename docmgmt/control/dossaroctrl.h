@@ -250,7 +250,7 @@ public:
     int32_t NullToZero(const QVariant& value);
 
     // The current download dialog, for tests and hosts that follow a transfer.
-    std::shared_ptr<IDownloadForm> downloadForm() const { return m_channel.downloadForm(); }
+    std::shared_ptr<IDownloadForm> downloadForm() const { return m_transfers.downloadForm(); }
 
     // The version-control and rights commands, and the interfaces they reach the other parts
     // through (a test installs its stand-ins there).

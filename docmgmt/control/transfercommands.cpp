@@ -43,6 +43,18 @@ TransferCommands::TransferCommands(ControlContext& ctx, Parts parts, Host host)
       m_viewerWindows(parts.viewerWindows), m_surface(host.surface), m_uploadHost(host.uploadHost),
       m_modalViewer(host.modalViewer) {}
 
+void TransferCommands::holdUploadForm(std::shared_ptr<IUploadForm> form) {
+    m_uploadForm = std::move(form);
+    if (m_uploadForm)
+        m_uploadForm->RaiseError = [this](const QString& vXML) { m_channel.raiseAction(11, vXML); };
+}
+
+void TransferCommands::holdDownloadForm(std::shared_ptr<IDownloadForm> form) {
+    m_downloadForm = std::move(form);
+    if (m_downloadForm)
+        m_downloadForm->RaiseError = [this](const QString& x) { m_channel.showDownloadError(x); };
+}
+
 void TransferCommands::setup(QHash<QString, std::function<void()>>& toolCommands) {
     ReplyTable& replies = m_channel.replies();
     replies.setHandler(16, [this](const QString& data) { SetNextNumber(data); });

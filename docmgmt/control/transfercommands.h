@@ -64,6 +64,14 @@ public:
     // Follows the file list's double clicks; a folder opens in tree.
     void connectListDoubleClick(FolderTree& tree);
 
+    // The transfer dialogs while they work. Holding one wires its errors (an upload's go to the
+    // page as action 11, a download's are shown to the user); the previous one of the kind is
+    // let go, and a null form only lets it go. Null when none is held.
+    void holdUploadForm(std::shared_ptr<IUploadForm> form);
+    void holdDownloadForm(std::shared_ptr<IDownloadForm> form);
+    std::shared_ptr<IUploadForm> uploadForm() const { return m_uploadForm; }
+    std::shared_ptr<IDownloadForm> downloadForm() const { return m_downloadForm; }
+
     // ---- upload ----
     // The upload wizard over the listed folder: a check-in when the list is given and version
     // control is on; a wizard already open comes to the front instead.
@@ -160,6 +168,8 @@ private:
     IUploadHost& m_uploadHost;
     const bool& m_modalViewer;
     FolderTree* m_folderTree = nullptr;
+    std::shared_ptr<IUploadForm> m_uploadForm;
+    std::shared_ptr<IDownloadForm> m_downloadForm;
 
     MouseArgs m_listDblClick; // the button and place of the list's last double click
     // The open under way came from action 31; an open ended by a failed hidden download ignores

@@ -167,7 +167,7 @@ bool TransferCommands::DownloadSelectedItems(const QString& sGUID, double dblSiz
         std::shared_ptr<IDownloadForm> form = m_ctx.dialogs().createDownloadForm();
         if (!form)
             raiseError(VbErr::CantCreate);
-        m_channel.holdDownloadForm(form);
+        holdDownloadForm(form);
         form->ChunkCompleted = [this](int16_t total, int16_t number) {
             mDownloadForm_ChunkCompleted(total, number);
         };
@@ -219,7 +219,7 @@ bool TransferCommands::DownloadSelectedItems(const QString& sGUID, double dblSiz
 void TransferCommands::CompleteFileDownload(const QVariant& vXML) {
     trap(QStringLiteral(" CompleteFileDownload"), [&] {
         // The page may start another use from inside a show: hold this dialog to the end.
-        const std::shared_ptr<IDownloadForm> form = m_channel.downloadForm();
+        const std::shared_ptr<IDownloadForm> form = m_downloadForm;
         if (!form)
             return;
         const QString text = vXML.toString();
@@ -233,7 +233,7 @@ void TransferCommands::CompleteFileDownload(const QVariant& vXML) {
 
 void TransferCommands::mDownloadForm_ChunkCompleted(int16_t iTotChunks, int16_t iChunkNum) {
     trap(QStringLiteral(" Private Sub mDownloadForm_ChunkCompleted "), [&] {
-        const std::shared_ptr<IDownloadForm> form = m_channel.downloadForm();
+        const std::shared_ptr<IDownloadForm> form = m_downloadForm;
         if (m_ctx.currentView != ListView::Thumbnails && form &&
             (form->bOpenFileNative || form->bOpenFileTessor)) {
             KeyedList& list = *m_ctx.views.FileList;
@@ -267,7 +267,7 @@ void TransferCommands::mDownloadForm_ChunkCompleted(int16_t iTotChunks, int16_t 
 
 void TransferCommands::mDownloadForm_DownloadComplete(const QString&) {
     trap(QStringLiteral(" Private Sub mDownloadForm_DownloadComplete "), [&] {
-        const std::shared_ptr<IDownloadForm> form = m_channel.downloadForm();
+        const std::shared_ptr<IDownloadForm> form = m_downloadForm;
         if (!form)
             return;
         if (m_ctx.currentView != ListView::Thumbnails) {

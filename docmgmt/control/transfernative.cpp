@@ -126,7 +126,7 @@ void TransferCommands::OpenWithNativeViewer() {
         std::shared_ptr<IDownloadForm> form = m_ctx.dialogs().createDownloadForm();
         if (!form)
             raiseError(VbErr::CantCreate);
-        m_channel.holdDownloadForm(form);
+        holdDownloadForm(form);
         endHiddenDownloadOnError(form);
         form->lTotalSize = size;
         DownloadItem item;

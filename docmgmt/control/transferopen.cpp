@@ -40,7 +40,7 @@ void TransferCommands::OpenWithTessorViewer(const QVariant& vVersionID, const QV
         m_openAbandoned = false;
         std::shared_ptr<IDownloadForm> form =
             m_ctx.services.dialogs ? m_ctx.services.dialogs->createDownloadForm() : nullptr;
-        m_channel.holdDownloadForm(form);
+        holdDownloadForm(form);
         if (form) {
             std::weak_ptr<IDownloadForm> weak = form;
             form->RaiseError = [this, weak](const QString& vXML) {
@@ -142,9 +142,9 @@ bool TransferCommands::openStepWaits(const QString& received) {
         xrefs << Xref{x.name, x.guid, cacheFilePath(cache, x.name), cacheFilePath(cache, x.guid)};
     const QStringList& missingXrefs = reply.missingXrefs;
 
-    if (!m_channel.downloadForm())
+    if (!m_downloadForm)
         raiseError(VbErr::ObjectNotSet);
-    IDownloadForm& download = *m_channel.downloadForm();
+    IDownloadForm& download = *m_downloadForm;
     download.clearList();
     for (const Xref& ref : xrefs)
         if (!QFile::exists(ref.target))
@@ -261,7 +261,7 @@ bool TransferCommands::openStepWaits(const QString& received) {
 void TransferCommands::openDownload_RaiseError(const std::shared_ptr<IDownloadForm>& form,
                                                const QString& vXML) {
     m_channel.showDownloadError(vXML);
-    if (!form || form != m_channel.downloadForm() || !form->bOpenFileTessor || m_openAbandoned)
+    if (!form || form != m_downloadForm || !form->bOpenFileTessor || m_openAbandoned)
         return;
     m_openAbandoned = true;
     m_layout.setState(ControlLayout::eDefault);
