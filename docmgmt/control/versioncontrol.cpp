@@ -71,6 +71,13 @@ void VersionControl::setup() {
     }
 }
 
+void VersionControl::setCommand(const QString& name, std::function<void()> command) {
+    if (command)
+        m_commands.insert(name, std::move(command));
+    else
+        m_commands.remove(name);
+}
+
 void VersionControl::runVCCommand(const QString& name) {
     if (const auto it = m_commands.constFind(name); it != m_commands.constEnd() && *it)
         (*it)();

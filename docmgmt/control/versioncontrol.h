@@ -61,8 +61,9 @@ public:
     void runVCCommand(const QString& name);
     void VCTool_ButtonClick(const QString& key);
 
-    // The commands by name; each command's part registers its own.
-    QHash<QString, std::function<void()>>& commands() { return m_commands; }
+    // Registers the command of a name (each command's part registers its own); a null command
+    // takes the name's command away.
+    void setCommand(const QString& name, std::function<void()> command);
 
 private:
     ControlContext& m_ctx;

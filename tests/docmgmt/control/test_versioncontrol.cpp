@@ -418,17 +418,18 @@ TEST_F(VersionControlTest, ButtonsAndMenusStartTheirCommands) {
     ctrl->setVCState("Yes");
     load(store());
     QStringList ran;
-    for (const char* name :
-         {"CheckIn", "CheckOutNodes", "UndoCheckOut", "VCHistory", "ViewDeletedItems"}) {
+    const char* const names[] = {"CheckIn", "CheckOutNodes", "UndoCheckOut", "VCHistory",
+                                 "ViewDeletedItems"};
+    for (const char* name : names) {
         const QString command = name;
-        ctrl->versionControl().commands()[command] = [&, command] {
+        ctrl->versionControl().setCommand(command, [&, command] {
             // The button of the command, pressed or released while it runs.
             QString pressed;
             for (ToolButton* b : tool().buttons())
                 if (b->value())
                     pressed += b->key();
             ran << command + (pressed.isEmpty() ? "" : " while " + pressed + " pressed");
-        };
+        });
     }
     const std::pair<const char*, const char*> buttons[] = {
         {"checkin", "CheckIn"},
@@ -461,7 +462,8 @@ TEST_F(VersionControlTest, ButtonsAndMenusStartTheirCommands) {
         EXPECT_EQ(ran, QStringList{expected});
     }
     // A command not there yet does nothing; the button is still released.
-    ctrl->versionControl().commands().clear();
+    for (const char* name : names)
+        ctrl->versionControl().setCommand(name, nullptr);
     tool().clickButton("history");
     EXPECT_FALSE(tool().button("history").value());
     EXPECT_TRUE(page->requests.isEmpty());
