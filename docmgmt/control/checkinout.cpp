@@ -2,15 +2,18 @@
 #include "docmgmt/control/checkinout.h"
 #include "docmgmt/control/commandenabling.h"
 #include "docmgmt/control/commandports.h"
-#include "docmgmt/control/versioncontrol.h"
+#include "docmgmt/control/controlcontext.h"
 
-#include "docmgmt/dialogs/permrequest.h"
+#include "docmgmt/model/itemrights.h"
 #include "docmgmt/model/nodeupdates.h"
+#include "docmgmt/model/permrequest.h"
 #include "docmgmt/model/replyreaders.h"
 #include "docmgmt/model/replytable.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/msgbox.h"
+
+#include <utility>
 
 namespace {
 
@@ -73,7 +76,7 @@ void CheckInOut::CheckOutNodes() {
         for (const XmlNode& element : collected) {
             if (!ctx.permissionObject)
                 raiseError(VbErr::ObjectNotSet);
-            CommandEnabling::loadPermissions(ctx.folders, *ctx.permissionObject, element);
+            loadItemPermissions(ctx.folders, *ctx.permissionObject, element);
             if (!ctx.hasItemRight(&cls_PermRequest::CanVCCheckOut)) {
                 MsgBox(ctx.GetString(QStringLiteral("DM.VC.PermCheckOut"),
                                      element.attribute(QStringLiteral("Name"))) +
@@ -107,11 +110,10 @@ void CheckInOut::CheckOutNodes() {
 
         if (answer == MsgBoxResult::vbYes) {
             // The request waits for the copies; a download that does not start keeps nothing.
-            QString& kept = m_versionControl.pendingCheckOut();
-            kept = text;
+            keepCheckOut(text);
             const bool started = m_ports.transfers->downloadSelectedItems(QString(), -1, 1);
             if (!started)
-                m_versionControl.pendingCheckOut().clear();
+                dropPendingCheckOut();
         } else if (answer == MsgBoxResult::vbNo) {
             ctx.page.raiseAction(23, text);
         }
@@ -145,13 +147,21 @@ void CheckInOut::UndoCheckOut() {
                    ctx.GetString(QStringLiteral("DM.VC.ConfUndoTitle"))) != MsgBoxResult::vbYes)
             return;
         ctx.page.raiseAction(26, request.xml());
-        m_versionControl.pendingCheckOut().clear();
+        dropPendingCheckOut();
     });
 }
 
 void CheckInOut::registerReplies(ReplyTable& replies) {
     replies.setHandler(23, [this](const QString& data) { UpdateInOut(data, 1); });
     replies.setHandler(26, [this](const QString& data) { UpdateInOut(data, 2); });
+    replies.setHandler(34, [this](const QString&) { downloadedFiles(); });
+}
+
+void CheckInOut::downloadedFiles() {
+    if (m_pendingCheckOut.isEmpty())
+        return;
+    const QString request = std::exchange(m_pendingCheckOut, QString());
+    m_ctx.page.raiseAction(23, request);
 }
 
 void CheckInOut::CheckIn() {
@@ -255,7 +265,7 @@ void CheckInOut::UpdateCheckIn(const QString& sXML) {
             for (const XmlNode& element : elements)
                 folders.setAttribute(element, QStringLiteral("VersionNumber"), nextVersion);
         } else {
-            m_versionControl.pendingCheckOut().clear();
+            dropPendingCheckOut();
             if (!row.isNull()) {
                 setSubItem(row, kCheckedOutTo, QString());
                 setSubItem(row, QStringLiteral("VersionNumber"), nextVersion);

@@ -4,7 +4,6 @@
 
 class NodeUpdates;
 class ReplyTable;
-class VersionControl;
 struct CommandPorts;
 struct ControlContext;
 class XmlNode;
@@ -16,23 +15,31 @@ class XmlNode;
 // "CurrentUserID"; a check-out reply records that user. The server stays the authority.
 class CheckInOut {
 public:
-    // Version control keeps the check-out request while its copies download; the node updates
-    // hold the pending elements and server object names a check-out collects; the ports are the
-    // control's: the list, the transfers, the history open and the cells. All are only stored.
-    CheckInOut(ControlContext& ctx, VersionControl& versionControl, NodeUpdates& nodeUpdates,
-               CommandPorts& ports)
-        : m_ctx(ctx), m_versionControl(versionControl), m_nodeUpdates(nodeUpdates), m_ports(ports) {
-    }
+    // The node updates hold the pending elements and server object names a check-out collects;
+    // the ports are the control's: the list, the transfers, the history open and the cells. All
+    // are only stored.
+    CheckInOut(ControlContext& ctx, NodeUpdates& nodeUpdates, CommandPorts& ports)
+        : m_ctx(ctx), m_nodeUpdates(nodeUpdates), m_ports(ports) {}
 
     void CheckOutNodes();
     void UndoCheckOut();
     void CheckIn();
-    // Registers replies 23 and 26.
+    // Registers replies 23, 26 and 34.
     void registerReplies(ReplyTable& replies);
     // Reply 23 (iMode 1, checked out) and reply 26 (iMode 2, undone).
     void UpdateInOut(const QString& vData, int iMode);
     // The "CheckedIn" element of an upload reply.
     void UpdateCheckIn(const QString& sXML);
+    // Reply 34, the downloaded files: once the copies a check-out needed are there, the
+    // check-out request kept for them is sent (23) and let go; with none kept it does nothing.
+    void downloadedFiles();
+
+    // The check-out request kept while the copies it needs download ("" when none is kept).
+    QString pendingCheckOut() const { return m_pendingCheckOut; }
+    // Keeps request until the copies are there (replacing one kept before).
+    void keepCheckOut(const QString& request) { m_pendingCheckOut = request; }
+    // Lets a kept request go unsent.
+    void dropPendingCheckOut() { m_pendingCheckOut.clear(); }
 
     // Set by the first check-out question and never reset.
     bool CheckOutStarted() const { return m_checkOutStarted; }
@@ -42,8 +49,8 @@ public:
 
 private:
     ControlContext& m_ctx;
-    VersionControl& m_versionControl;
     NodeUpdates& m_nodeUpdates;
     CommandPorts& m_ports;
     bool m_checkOutStarted = false;
+    QString m_pendingCheckOut;
 };

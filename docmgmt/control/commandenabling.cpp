@@ -2,55 +2,14 @@
 #include "docmgmt/control/commandenabling.h"
 #include "docmgmt/control/versioncontrol.h"
 
-#include "docmgmt/dialogs/permrequest.h"
 #include "docmgmt/model/enabling.h"
+#include "docmgmt/model/itemrights.h"
+#include "docmgmt/model/permrequest.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/menus.h"
 #include "platform/forms/toolbar.h"
 
 #include <QPushButton>
-
-namespace {
-
-// The first "file" element below a folder, in document order.
-XmlNode firstFileBelow(const XmlNode& folder) {
-    XmlNode n = folder.firstChildElement();
-    while (!n.isNull()) {
-        if (n.nodeName() == QLatin1String("file"))
-            return n;
-        if (XmlNode child = n.firstChildElement(); !child.isNull()) {
-            n = child;
-            continue;
-        }
-        while (!n.isNull() && n.nextSiblingElement().isNull() && !(n.parentNode() == folder))
-            n = n.parentNode();
-        n = n.isNull() ? XmlNode() : n.nextSiblingElement();
-    }
-    return XmlNode();
-}
-
-} // namespace
-
-// The request reads an item's own attributes and, for a file, its folder's attributes and the
-// folder's first file (which may carry the folder's mask as "ParentAccessType"). The texts hold
-// just these elements, not their subtrees, so examining the top folder of a large store costs
-// no more than examining any other item.
-void CommandEnabling::loadPermissions(const FolderDocument& folders, cls_PermRequest& request,
-                                      const XmlNode& element) {
-    XmlDocument scratch;
-    QString parent;
-    if (element.nodeName() == QLatin1String("file")) {
-        const XmlNode folder = folders.GetXMlNode(
-            ItemKey::folder(element.attribute(QStringLiteral("ParentID"))), ItemType::Folder);
-        if (!folder.isNull()) {
-            XmlNode copy = scratch.importNode(folder, false);
-            if (const XmlNode first = firstFileBelow(folder); !first.isNull())
-                copy.appendChild(scratch.importNode(first, false));
-            parent = copy.xml();
-        }
-    }
-    request.SetItemPermissions(scratch.importNode(element, false).xml(), parent);
-}
 
 void CommandEnabling::SetUIState(const QString& sNodeName, const QString& sKey) {
     if (sKey.isEmpty())
@@ -62,7 +21,7 @@ void CommandEnabling::SetUIState(const QString& sNodeName, const QString& sKey) 
         const XmlNode element = folders.GetXMlNode(sKey);
         if (element.isNull() || !m_ctx.permissionObject)
             raiseError(VbErr::ObjectNotSet);
-        loadPermissions(folders, *m_ctx.permissionObject, element);
+        loadItemPermissions(folders, *m_ctx.permissionObject, element);
 
         EnablingInput in;
         in.nodeName = sNodeName;

@@ -19,11 +19,6 @@ public:
     // nothing. Errors are reported under the location " SetUIState " and leave the toolbar.
     void SetUIState(const QString& sNodeName, const QString& sKey);
 
-    // Reads one folder or file element into a permission request: the element's own attributes
-    // and, for a file, those of its folder and of the folder's first file, never whole subtrees.
-    static void loadPermissions(const FolderDocument& folders, cls_PermRequest& request,
-                                const XmlNode& element);
-
 private:
     ControlContext& m_ctx;
     VersionUpdates& m_versions;

@@ -26,7 +26,7 @@ public:
 };
 
 // The open of a history version in the built-in viewer, as the history window drives it: the
-// request, the open step of its reply, and the report that the open has ended.
+// request and the open step of its reply.
 class HistoryOpen {
 public:
     virtual ~HistoryOpen() = default;
@@ -35,10 +35,6 @@ public:
     virtual void requestVersion(const QString& versionId, const QString& itemKey) = 0;
     // The open step for a reply to action 31.
     virtual void openVersion(const QString& vXML) = 0;
-    // Called once when an open that came from action 31 has ended: its window shown (a modal one
-    // closed), the file not opened, the open refused or failed, or its download failed. The
-    // next queued version is then requested.
-    virtual void versionOpenEnded() = 0;
 };
 
 // Opening files as the list, the thumbnail view and the menus ask for it: in the built-in viewer

@@ -61,21 +61,11 @@ void ControlChannel::showDownloadError(const QString& errorXml) {
     setMousePointer(&m_surface, MousePointer::Default);
 }
 
-void ControlChannel::holdDownloadForm(std::shared_ptr<IDownloadForm> form) {
-    m_downloadForm = std::move(form);
-    if (m_downloadForm)
-        m_downloadForm->RaiseError = [this](const QString& x) { showDownloadError(x); };
-}
-
 template <class Form>
 void ControlChannel::holdRelayingErrors(std::shared_ptr<Form>& member, std::shared_ptr<Form> form) {
     member = std::move(form);
     if (member)
         member->RaiseError = [this](const QString& vXML) { raiseAction(11, vXML); };
-}
-
-void ControlChannel::holdUploadForm(std::shared_ptr<IUploadForm> form) {
-    holdRelayingErrors(m_uploadForm, std::move(form));
 }
 
 void ControlChannel::holdDeleteForm(std::shared_ptr<IDeleteForm> form) {

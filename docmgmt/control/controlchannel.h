@@ -11,18 +11,16 @@
 
 class cls_Language;
 class IDeleteForm;
-class IDownloadForm;
 class ILinkForm;
 class IPermissionsForm;
-class IUploadForm;
 class QWidget;
 
 // The control's page channel. Every request to the page leaves through raiseAction (the
 // control's SendDataToServer event); every reply arrives through ProcessDataFromServer and
 // reaches the handler its part registered in replies(); every trapped error reaches the page as
-// an error report (action 11). It also holds the transfer and dialog forms whose errors it
-// relays: the upload, delete, link and permissions forms' errors go to the page, a download's
-// error is shown to the user. It handles the page's server-error reply (-1) itself.
+// an error report (action 11). It also holds the dialog forms whose errors it relays to the page
+// (the delete, link and permissions forms), and shows a download's error to the user. It handles
+// the page's server-error reply (-1) itself.
 class ControlChannel final : public PageChannel {
 public:
     // Emits the control's SendDataToServer event; the page may answer from inside it.
@@ -55,16 +53,11 @@ public:
 
     // Holding a form wires its errors (see the class comment); the previous form of the kind is
     // let go. A null form only lets the previous one go.
-    void holdUploadForm(std::shared_ptr<IUploadForm> form);
-    void holdDownloadForm(std::shared_ptr<IDownloadForm> form);
     void holdDeleteForm(std::shared_ptr<IDeleteForm> form);
     void holdLinkForm(std::shared_ptr<ILinkForm> form);
     void holdPermissionsForm(std::shared_ptr<IPermissionsForm> form);
     // The forms held; null when none is.
-    const std::shared_ptr<IUploadForm>& uploadForm() const { return m_uploadForm; }
-    const std::shared_ptr<IDownloadForm>& downloadForm() const { return m_downloadForm; }
     const std::shared_ptr<ILinkForm>& linkForm() const { return m_linkForm; }
-    void releaseUploadForm() { m_uploadForm.reset(); }
 
     // A download's error, shown and never sent: the number decides the message. A text that is
     // not an Error XML reads as empty values and gets the general message.
@@ -90,8 +83,6 @@ private:
     Send m_send;
     Errors m_errors{*this};
     ReplyTable m_replies;
-    std::shared_ptr<IUploadForm> m_uploadForm;
-    std::shared_ptr<IDownloadForm> m_downloadForm;
     std::shared_ptr<IDeleteForm> m_deleteForm;
     std::shared_ptr<ILinkForm> m_linkForm;
     std::shared_ptr<IPermissionsForm> m_permissionsForm;

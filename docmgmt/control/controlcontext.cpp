@@ -1,8 +1,9 @@
 #include "docmgmt/control/controlcontext.h"
 
 #include "docmgmt/control/commandenabling.h"
-#include "docmgmt/dialogs/permhelper.h"
-#include "docmgmt/dialogs/permrequest.h"
+#include "docmgmt/model/itemrights.h"
+#include "docmgmt/model/permhelper.h"
+#include "docmgmt/model/permrequest.h"
 #include "kit/cls_language.h"
 #include "platform/automation/vberror.h"
 
@@ -56,7 +57,7 @@ bool ControlContext::hasRightOn(const XmlNode& element, PermRight right) const {
     request.setCurrentUser(folders.session().CurrentUserID);
     request.setCurrentGroup(folders.session().CurrentGroupID);
     if (!element.isNull())
-        CommandEnabling::loadPermissions(folders, request, element);
+        loadItemPermissions(folders, request, element);
     return basPermHelper::HasRight(isAdmin, request.IsOwner(), (request.*right)());
 }
 

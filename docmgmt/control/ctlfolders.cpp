@@ -3,8 +3,8 @@
 #include "docmgmt/control/dossaroctrl.h"
 
 #include "docmgmt/control/cachefolder.h"
-#include "docmgmt/dialogs/permhelper.h"
-#include "docmgmt/dialogs/permrequest.h"
+#include "docmgmt/model/permhelper.h"
+#include "docmgmt/model/permrequest.h"
 #include "kit/cls_language.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/keyedlist.h"

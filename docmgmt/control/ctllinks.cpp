@@ -3,10 +3,10 @@
 #include "docmgmt/control/commandenabling.h"
 #include "docmgmt/model/replytable.h"
 
-#include "docmgmt/dialogs/permhelper.h"
-#include "docmgmt/dialogs/permrequest.h"
 #include "docmgmt/dialogs/transferforms.h"
 #include "docmgmt/model/itemkeys.h"
+#include "docmgmt/model/permhelper.h"
+#include "docmgmt/model/permrequest.h"
 #include "docmgmt/model/replyreaders.h"
 #include "platform/automation/filesize.h"
 #include "platform/automation/vbconvert.h"

@@ -6,12 +6,12 @@
 #include "platform/automation/vbconvert.h"
 
 void DossaroCtrl::setupVersionCommands() {
-    auto& vc = m_versionControl.commands();
-    vc.insert(QStringLiteral("CheckOutNodes"), [this] { m_checkInOut.CheckOutNodes(); });
-    vc.insert(QStringLiteral("UndoCheckOut"), [this] { m_checkInOut.UndoCheckOut(); });
-    vc.insert(QStringLiteral("CheckIn"), [this] { m_checkInOut.CheckIn(); });
-    vc.insert(QStringLiteral("VCHistory"), [this] { m_vcWindows.VCHistory(); });
-    vc.insert(QStringLiteral("ViewDeletedItems"), [this] { m_vcWindows.ViewDeletedItems(); });
+    VersionControl& vc = m_versionControl;
+    vc.setCommand(QStringLiteral("CheckOutNodes"), [this] { m_checkInOut.CheckOutNodes(); });
+    vc.setCommand(QStringLiteral("UndoCheckOut"), [this] { m_checkInOut.UndoCheckOut(); });
+    vc.setCommand(QStringLiteral("CheckIn"), [this] { m_checkInOut.CheckIn(); });
+    vc.setCommand(QStringLiteral("VCHistory"), [this] { m_vcWindows.VCHistory(); });
+    vc.setCommand(QStringLiteral("ViewDeletedItems"), [this] { m_vcWindows.ViewDeletedItems(); });
 
     m_fileToolCommands.insert(QStringLiteral("permissions"),
                               [this] { m_rightsCommands.ShowPermissions(); });

@@ -8,10 +8,11 @@
 #include "docmgmt/control/filelist.h"
 #include "docmgmt/control/foldertree.h"
 
-#include "docmgmt/dialogs/permhelper.h"
-#include "docmgmt/dialogs/permrequest.h"
+#include "docmgmt/model/itemrights.h"
 #include "docmgmt/model/nodeupdates.h"
 #include "docmgmt/model/replyreaders.h"
+#include "docmgmt/model/permhelper.h"
+#include "docmgmt/model/permrequest.h"
 #include "docmgmt/model/replytable.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/automation/vberror.h"
@@ -394,13 +395,7 @@ void ItemCommands::PasteSelectedItems() {
             m_ctx.folders.GetXMlNode(KeyedTree::key(targetNode), ItemType::Folder);
         if (target.isNull())
             raiseError(VbErr::ObjectNotSet);
-        if (!m_ctx.permissionObject) {
-            m_ctx.permissionObject = std::make_shared<cls_PermRequest>();
-            m_ctx.permissionObject->setCurrentUser(m_ctx.folders.session().CurrentUserID);
-            m_ctx.permissionObject->setCurrentGroup(m_ctx.folders.session().CurrentGroupID);
-        }
-        CommandEnabling::loadPermissions(m_ctx.folders, *m_ctx.permissionObject, target);
-        if (!m_ctx.hasItemRight(&cls_PermRequest::CanUpload)) {
+        if (!hasRightOn(m_ctx.folders, m_ctx.isAdmin, target, &cls_PermRequest::CanUpload)) {
             refusePermission(QStringLiteral("DM.PermUp"), target.attribute(QStringLiteral("Name")));
             return;
         }

@@ -65,7 +65,6 @@ class NodeSortArray;
 class DossaroCtrl : public QWidget,
                     public IUploadHost,
                     private NodeUpdateRules,
-                    private ViewerWindowHost,
                     private LinkedFilesHost {
     Q_OBJECT
     Q_PROPERTY(QString ProxyUser READ letOnlyText WRITE setProxyUser)
@@ -146,11 +145,11 @@ public:
     Q_INVOKABLE QString USERNAME(const QString& sUsers = QString());
     Q_INVOKABLE void RecoverFileError(const QVariant& vFileList);
     Q_INVOKABLE void SetNextNumber(const QVariant& vNextNumber);
-    Q_INVOKABLE void CloseTessorViewer(const QString& sIndex = QString()) override;
+    Q_INVOKABLE void CloseTessorViewer(const QString& sIndex = QString());
     Q_INVOKABLE void OpenTessorViewer();
-    Q_INVOKABLE void mViewerForm_DeleteRedlines(const QVariant& vXML) override;
-    Q_INVOKABLE void mViewerForm_RaiseError(const QVariant& vXML) override;
-    Q_INVOKABLE void mViewerForm_SendRedlinesToServer(const QVariant& vXML) override;
+    Q_INVOKABLE void mViewerForm_DeleteRedlines(const QVariant& vXML);
+    Q_INVOKABLE void mViewerForm_RaiseError(const QVariant& vXML);
+    Q_INVOKABLE void mViewerForm_SendRedlinesToServer(const QVariant& vXML);
     Q_INVOKABLE void SetLanguageStrings() { m_captions.SetLanguage(); }
     // A non-empty itemKey names the file to request instead of the selection (a history's file).
     Q_INVOKABLE void OpenWithTessorViewer(const QVariant& vVersionID = 0,
@@ -197,9 +196,8 @@ public:
     // The pane the user works in and the last button pressed on it.
     PaneFocus& paneFocus() { return m_focus; }
     VersionControl& versionControl() { return m_versionControl; }
-    // The version-control updates the parts send; version control gets them unless a host puts
+    // The version-control updates the parts send go to version control unless a host puts
     // another target (a decorator of version control, say) in the slot.
-    VersionUpdates& versionUpdates() { return m_versionUpdates; }
     void setVersionUpdates(VersionUpdates& target) { m_versionUpdates.setTarget(target); }
     CommandEnabling& enabling() { return m_enabling; }
     ControlLayout& layout() { return m_layout; }
@@ -255,12 +253,11 @@ public:
     int32_t NullToZero(const QVariant& value);
 
     // The current download dialog, for tests and hosts that follow a transfer.
-    std::shared_ptr<IDownloadForm> downloadForm() const { return m_channel.downloadForm(); }
+    std::shared_ptr<IDownloadForm> downloadForm() const { return m_transfers.downloadForm(); }
 
     // The version-control and rights commands, and the interfaces they reach the other parts
     // through (a test installs its stand-ins there).
     CommandPorts& commandPorts() { return m_ports; }
-    const ControlServices& services() const { return m_services; }
     CheckInOut& checkInOut() { return m_checkInOut; }
     VCWindows& vcWindows() { return m_vcWindows; }
     RightsCommands& rightsCommands() { return m_rightsCommands; }
@@ -350,9 +347,9 @@ private:
         std::make_unique<FolderTree>(m_ctx, m_focus, m_fileList, m_enabling, m_layout, *this);
     // Declared before the ports that point at it; it only stores the parts it is given.
     TransferCommands m_transfers{m_ctx,
-                                 {m_channel, m_ports, m_layout, m_enabling, m_versionControl,
-                                  m_checkInOut, m_vcWindows, m_viewerWindows, *m_folderTree},
-                                 {*this, *this, *this, m_modalViewer}};
+                                 {m_channel, m_ports, m_layout, m_enabling, m_checkInOut,
+                                  m_vcWindows, m_viewerWindows, *m_folderTree},
+                                 {*this, *this, m_modalViewer}};
     CommandPorts m_ports{.list = Port<ListPane>(m_fileList),
                          .transfers = Port<CommandTransfers>(m_transfers),
                          .history = Port<HistoryOpen>(m_transfers),
@@ -363,8 +360,8 @@ private:
     std::unique_ptr<NodeUpdates> m_nodeUpdates =
         std::make_unique<NodeUpdates>(m_ctx.folders, m_channel, m_fileList, *m_folderTree,
                                       static_cast<NodeUpdateRules&>(*this), m_messageBox);
-    CheckInOut m_checkInOut{m_ctx, m_versionControl, *m_nodeUpdates, m_ports};
-    VCWindows m_vcWindows{m_ctx, m_versionControl, *m_nodeUpdates, m_ports};
+    CheckInOut m_checkInOut{m_ctx, *m_nodeUpdates, m_ports};
+    VCWindows m_vcWindows{m_ctx, *m_nodeUpdates, m_ports};
     RightsCommands m_rightsCommands{m_ctx, m_focus, m_channel, m_ports};
     ProxyCheck m_proxyCheck{m_ctx};
     LinkedFiles m_links;
@@ -375,7 +372,6 @@ private:
     QString m_xmlSubTree;
     QVariant m_xmlLanguage = QString();
     bool m_modalViewer = false;
-    QVariant m_canSubscribe;
     int16_t m_width = 0;
     int16_t m_height = 0;
 

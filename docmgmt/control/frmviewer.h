@@ -13,19 +13,6 @@ class QVariant;
 class QWidget;
 class cls_Language;
 
-// What a viewer window calls in the control that opened it: its viewer's markup requests and
-// errors, and its closing (with the window's key).
-class ViewerWindowHost {
-public:
-    virtual void mViewerForm_SendRedlinesToServer(const QVariant& vXML) = 0;
-    virtual void mViewerForm_DeleteRedlines(const QVariant& vXML) = 0;
-    virtual void mViewerForm_RaiseError(const QVariant& vXML) = 0;
-    virtual void CloseTessorViewer(const QString& sIndex) = 0;
-
-protected:
-    ~ViewerWindowHost() = default;
-};
-
 // frmViewer: a top-level window hosting one viewer control for one opened version of a file.
 // The open step sets the public members, then Load builds the window (a loaded form of kind
 // ViewerWindow from then on) and hands the viewer everything. The window keeps this object alive

@@ -1,6 +1,6 @@
 // The host interface's properties and USERNAME.
 #include "docmgmt/control/dossaroctrl.h"
-#include "docmgmt/dialogs/permrequest.h"
+#include "docmgmt/model/permrequest.h"
 #include "kit/cls_language.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/twips.h"
@@ -27,6 +27,9 @@ void DossaroCtrl::setVCState(const QVariant& value) {
     trap(kAccessor, [&] {
         m_ctx.vcOn = value.toString() == QLatin1String("Yes");
         emit PropertyChanged(QStringLiteral("VCState"));
+        // The history version queue, once version control is on.
+        if (m_ctx.vcOn)
+            m_vcWindows.startHistoryQueue();
         m_versionControl.InitVC();
     });
 }
@@ -66,8 +69,8 @@ void DossaroCtrl::setServerPath(const QString& value) {
     emit PropertyChanged(QStringLiteral("ServerPath"));
 }
 
-void DossaroCtrl::setCanSubscribe(const QVariant& value) {
-    m_canSubscribe = value;
+void DossaroCtrl::setCanSubscribe(const QVariant&) {
+    // The page lets it; nothing in the control reads it.
     emit PropertyChanged(QStringLiteral("CanSubscribe"));
 }
 

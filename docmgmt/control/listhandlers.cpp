@@ -6,7 +6,7 @@
 #include "docmgmt/control/controlcontext.h"
 #include "docmgmt/control/controllayout.h"
 #include "docmgmt/control/thumbpart.h"
-#include "docmgmt/dialogs/permrequest.h"
+#include "docmgmt/model/permrequest.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/cursors.h"
 #include "platform/forms/keyedlist.h"

@@ -34,7 +34,6 @@ public:
 
     // The pointer record's flags (shared with the tree through the context's last button).
     bool pressPending() const { return m_pressPending; }
-    bool emptySpace() const { return m_emptySpace; }
 
 private:
     void popup(const char* menu);

@@ -8,7 +8,6 @@ void DossaroCtrl::registerReplies() {
     m_channel.replies().setHandler(7, reloadAll);
     m_channel.replies().setHandler(17, reloadAll);
     m_viewerWindows.registerReplies(m_channel.replies());
-    m_versionControl.registerReplies(m_channel.replies());
 }
 
 void DossaroCtrl::ProcessDataFromServer(const QVariant& vActionCode, const QVariant& vActionData) {
@@ -20,5 +19,5 @@ void DossaroCtrl::setErrorOnServer(const QVariant& value) {
 }
 
 void DossaroCtrl::mViewerForm_RaiseError(const QVariant& vXML) {
-    raiseAction(11, vXML.toString());
+    m_viewerWindows.mViewerForm_RaiseError(vXML);
 }

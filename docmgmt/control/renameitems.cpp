@@ -7,10 +7,10 @@
 #include "docmgmt/control/filelist.h"
 #include "docmgmt/control/foldertree.h"
 
-#include "docmgmt/dialogs/permhelper.h"
-#include "docmgmt/dialogs/permrequest.h"
 #include "docmgmt/model/nodeupdates.h"
 #include "docmgmt/model/replyreaders.h"
+#include "docmgmt/model/permhelper.h"
+#include "docmgmt/model/permrequest.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/automation/vberror.h"
 #include "platform/forms/keyedlist.h"

@@ -89,7 +89,6 @@ public:
     void setSelectionAnchor(int index) { m_anchor = index; }
     // The cell last pressed; past the last cell counts as none (0).
     int currentCellIndex() const;
-    int storedCurrentCellIndex() const { return m_current; }
     void setCurrentCellIndex(int index) { m_current = index; }
 
 private:

@@ -39,11 +39,21 @@ private:
 
 TransferCommands::TransferCommands(ControlContext& ctx, Parts parts, Host host)
     : m_ctx(ctx), m_channel(parts.channel), m_ports(parts.ports), m_layout(parts.layout),
-      m_enabling(parts.enabling), m_versionControl(parts.versionControl),
-      m_checkInOut(parts.checkInOut), m_vcWindows(parts.vcWindows),
+      m_enabling(parts.enabling), m_checkInOut(parts.checkInOut), m_vcWindows(parts.vcWindows),
       m_viewerWindows(parts.viewerWindows), m_folderTree(parts.folderTree), m_surface(host.surface),
-      m_uploadHost(host.uploadHost), m_viewerHost(host.viewerHost),
-      m_modalViewer(host.modalViewer) {}
+      m_uploadHost(host.uploadHost), m_modalViewer(host.modalViewer) {}
+
+void TransferCommands::holdUploadForm(std::shared_ptr<IUploadForm> form) {
+    m_uploadForm = std::move(form);
+    if (m_uploadForm)
+        m_uploadForm->RaiseError = [this](const QString& vXML) { m_channel.raiseAction(11, vXML); };
+}
+
+void TransferCommands::holdDownloadForm(std::shared_ptr<IDownloadForm> form) {
+    m_downloadForm = std::move(form);
+    if (m_downloadForm)
+        m_downloadForm->RaiseError = [this](const QString& x) { m_channel.showDownloadError(x); };
+}
 
 void TransferCommands::setup(QHash<QString, std::function<void()>>& toolCommands) {
     ReplyTable& replies = m_channel.replies();
@@ -124,8 +134,4 @@ void TransferCommands::requestVersion(const QString& versionId, const QString& i
 
 void TransferCommands::openVersion(const QString& vXML) {
     OpenFileInTessorViewer(vXML);
-}
-
-void TransferCommands::versionOpenEnded() {
-    m_vcWindows.historyOpenEnded();
 }

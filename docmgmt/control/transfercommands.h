@@ -22,8 +22,6 @@ class IDownloadForm;
 class IUploadHost;
 class QWidget;
 class VCWindows;
-class VersionControl;
-class ViewerWindowHost;
 class ViewerWindows;
 struct ControlContext;
 
@@ -37,6 +35,7 @@ class TransferCommands final : public QObject,
                                public CommandTransfers,
                                public HistoryOpen,
                                public FileOpen {
+    Q_OBJECT
 public:
     // The other parts the transfers reach, each only stored.
     struct Parts {
@@ -45,19 +44,17 @@ public:
         CommandPorts& ports;
         ControlLayout& layout;
         CommandEnabling& enabling;
-        VersionControl& versionControl;
         CheckInOut& checkInOut;
         VCWindows& vcWindows;
         ViewerWindows& viewerWindows;
         // Where a folder double-clicked in the list opens.
         FolderTree& folderTree;
     };
-    // The control's side: its widget (the pointer shapes), what the upload wizard and a viewer
-    // window call back, and the host's modal-viewer setting (read at each use).
+    // The control's side: its widget (the pointer shapes), what the upload wizard calls back, and
+    // the host's modal-viewer setting (read at each use).
     struct Host {
         QWidget& surface;
         IUploadHost& uploadHost;
-        ViewerWindowHost& viewerHost;
         const bool& modalViewer;
     };
 
@@ -67,6 +64,14 @@ public:
     // download, tessorviewer, nativeviewer) in toolCommands, and follows the file list's double
     // clicks (a folder opens in the tree).
     void setup(QHash<QString, std::function<void()>>& toolCommands);
+
+    // The transfer dialogs while they work. Holding one wires its errors (an upload's go to the
+    // page as action 11, a download's are shown to the user); the previous one of the kind is
+    // let go, and a null form only lets it go. Null when none is held.
+    void holdUploadForm(std::shared_ptr<IUploadForm> form);
+    void holdDownloadForm(std::shared_ptr<IDownloadForm> form);
+    std::shared_ptr<IUploadForm> uploadForm() const { return m_uploadForm; }
+    std::shared_ptr<IDownloadForm> downloadForm() const { return m_downloadForm; }
 
     // ---- upload ----
     // The upload wizard over the listed folder: a check-in when the list is given and version
@@ -116,10 +121,15 @@ public:
     // HistoryOpen: a history version goes through the same request step, for the history's file.
     void requestVersion(const QString& versionId, const QString& itemKey) override;
     void openVersion(const QString& vXML) override;
-    void versionOpenEnded() override;
     // FileOpen
     void openSelectedInViewer() override { OpenWithTessorViewer(0, false); }
     void openWithNativeViewer() override { OpenWithNativeViewer(); }
+
+signals:
+    // Once when an open that came from action 31 has ended: its window shown (a modal one
+    // closed), the file not opened, the open refused or failed, or its download failed. The
+    // history windows' part has requested the next queued version by then.
+    void versionOpenEnded();
 
 private:
     // The control's trap: errors reach the page; true when body ran to its end.
@@ -152,15 +162,15 @@ private:
     CommandPorts& m_ports;
     ControlLayout& m_layout;
     CommandEnabling& m_enabling;
-    VersionControl& m_versionControl;
     CheckInOut& m_checkInOut;
     VCWindows& m_vcWindows;
     ViewerWindows& m_viewerWindows;
     FolderTree& m_folderTree;
     QWidget& m_surface;
     IUploadHost& m_uploadHost;
-    ViewerWindowHost& m_viewerHost;
     const bool& m_modalViewer;
+    std::shared_ptr<IUploadForm> m_uploadForm;
+    std::shared_ptr<IDownloadForm> m_downloadForm;
 
     MouseArgs m_listDblClick; // the button and place of the list's last double click
     // The open under way came from action 31; an open ended by a failed hidden download ignores

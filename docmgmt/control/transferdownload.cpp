@@ -8,9 +8,9 @@
 #include "docmgmt/control/commandenabling.h"
 #include "docmgmt/control/controlcontext.h"
 #include "docmgmt/control/vcwindows.h"
-#include "docmgmt/control/versioncontrol.h"
 #include "docmgmt/dialogs/dialogfactory.h"
-#include "docmgmt/dialogs/permrequest.h"
+#include "docmgmt/model/itemrights.h"
+#include "docmgmt/model/permrequest.h"
 #include "platform/automation/filesize.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/cursors.h"
@@ -99,9 +99,7 @@ bool TransferCommands::DownloadSelectedItems(const QString& sGUID, double dblSiz
                 raiseError(VbErr::ObjectNotSet);
             const XmlNode element = m_ctx.folders.GetXMlNode(key);
             batch << entryOf(key, element.attribute(QStringLiteral("Name")));
-            std::optional<QStringList>& queue = m_versionControl.historyQueue();
-            if (queue && !queue->isEmpty())
-                queue->removeFirst();
+            m_vcWindows.historyVersionTaken();
         } else if (thumbnails) {
             for (const ThumbnailCell& cell : m_ports.cells->cells())
                 if (cell.selected && ItemKey::isFile(cell.key))
@@ -111,11 +109,9 @@ bool TransferCommands::DownloadSelectedItems(const QString& sGUID, double dblSiz
             // listed folder.
             const ListItem current = list.selectedItem();
             if (!current.isNull() && ItemKey::isFile(current.key())) {
-                if (!m_ctx.permissionObject)
-                    raiseError(VbErr::ObjectNotSet);
-                CommandEnabling::loadPermissions(m_ctx.folders, *m_ctx.permissionObject,
-                                                 m_ctx.folders.GetXMlNode(current.key()));
-                if (!m_ctx.hasItemRight(&cls_PermRequest::CanDownload)) {
+                if (!hasRightOn(m_ctx.folders, m_ctx.isAdmin,
+                                m_ctx.folders.GetXMlNode(current.key()),
+                                &cls_PermRequest::CanDownload)) {
                     const QTreeWidgetItem* node = m_ctx.views.FileTree->findNode(list.tag());
                     const QString folder = node ? node->text(0) : QString();
                     MsgBox(m_ctx.GetString(QStringLiteral("DM.PermDown"),
@@ -131,12 +127,10 @@ bool TransferCommands::DownloadSelectedItems(const QString& sGUID, double dblSiz
                     batch << entryOf(row.key(), row.text());
         }
 
-        // The right of each file; the permission object keeps the last one examined.
+        // The right of each file, asked of its own request.
         for (const BatchEntry& e : batch) {
-            if (!m_ctx.permissionObject)
-                raiseError(VbErr::ObjectNotSet);
-            CommandEnabling::loadPermissions(m_ctx.folders, *m_ctx.permissionObject, e.element);
-            if (!m_ctx.hasItemRight(&cls_PermRequest::CanDownload)) {
+            if (!hasRightOn(m_ctx.folders, m_ctx.isAdmin, e.element,
+                            &cls_PermRequest::CanDownload)) {
                 MsgBox(m_ctx.GetString(QStringLiteral("DM.PermDown"), e.name) +
                            QStringLiteral(".") + vbCrLf + vbCrLf +
                            m_ctx.GetString(QStringLiteral("DM.AccDeny")),
@@ -173,7 +167,7 @@ bool TransferCommands::DownloadSelectedItems(const QString& sGUID, double dblSiz
         std::shared_ptr<IDownloadForm> form = m_ctx.dialogs().createDownloadForm();
         if (!form)
             raiseError(VbErr::CantCreate);
-        m_channel.holdDownloadForm(form);
+        holdDownloadForm(form);
         form->ChunkCompleted = [this](int16_t total, int16_t number) {
             mDownloadForm_ChunkCompleted(total, number);
         };
@@ -225,7 +219,7 @@ bool TransferCommands::DownloadSelectedItems(const QString& sGUID, double dblSiz
 void TransferCommands::CompleteFileDownload(const QVariant& vXML) {
     trap(QStringLiteral(" CompleteFileDownload"), [&] {
         // The page may start another use from inside a show: hold this dialog to the end.
-        const std::shared_ptr<IDownloadForm> form = m_channel.downloadForm();
+        const std::shared_ptr<IDownloadForm> form = m_downloadForm;
         if (!form)
             return;
         const QString text = vXML.toString();
@@ -239,7 +233,7 @@ void TransferCommands::CompleteFileDownload(const QVariant& vXML) {
 
 void TransferCommands::mDownloadForm_ChunkCompleted(int16_t iTotChunks, int16_t iChunkNum) {
     trap(QStringLiteral(" Private Sub mDownloadForm_ChunkCompleted "), [&] {
-        const std::shared_ptr<IDownloadForm> form = m_channel.downloadForm();
+        const std::shared_ptr<IDownloadForm> form = m_downloadForm;
         if (m_ctx.currentView != ListView::Thumbnails && form &&
             (form->bOpenFileNative || form->bOpenFileTessor)) {
             KeyedList& list = *m_ctx.views.FileList;
@@ -273,7 +267,7 @@ void TransferCommands::mDownloadForm_ChunkCompleted(int16_t iTotChunks, int16_t 
 
 void TransferCommands::mDownloadForm_DownloadComplete(const QString&) {
     trap(QStringLiteral(" Private Sub mDownloadForm_DownloadComplete "), [&] {
-        const std::shared_ptr<IDownloadForm> form = m_channel.downloadForm();
+        const std::shared_ptr<IDownloadForm> form = m_downloadForm;
         if (!form)
             return;
         if (m_ctx.currentView != ListView::Thumbnails) {
@@ -288,7 +282,7 @@ void TransferCommands::mDownloadForm_DownloadComplete(const QString&) {
         }
         // A check-out request waits for its copies only while its check-out runs.
         if (!m_checkInOut.CheckOutStarted())
-            m_versionControl.pendingCheckOut().clear();
+            m_checkInOut.dropPendingCheckOut();
 
         QString record;
         if (form->bOpenFileNative) {

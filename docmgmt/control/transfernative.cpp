@@ -7,8 +7,8 @@
 #include "docmgmt/control/controlcontext.h"
 #include "docmgmt/control/foldertree.h"
 #include "docmgmt/dialogs/dialogfactory.h"
-#include "docmgmt/dialogs/permrequest.h"
 #include "docmgmt/model/itemkeys.h"
+#include "docmgmt/model/permrequest.h"
 #include "kit/cls_language.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/automation/vberror.h"
@@ -126,7 +126,7 @@ void TransferCommands::OpenWithNativeViewer() {
         std::shared_ptr<IDownloadForm> form = m_ctx.dialogs().createDownloadForm();
         if (!form)
             raiseError(VbErr::CantCreate);
-        m_channel.holdDownloadForm(form);
+        holdDownloadForm(form);
         endHiddenDownloadOnError(form);
         form->lTotalSize = size;
         DownloadItem item;

@@ -10,8 +10,8 @@
 #include "docmgmt/control/vcwindows.h"
 #include "docmgmt/control/viewerwindows.h"
 #include "docmgmt/dialogs/dialogfactory.h"
-#include "docmgmt/dialogs/permhelper.h"
-#include "docmgmt/dialogs/permrequest.h"
+#include "docmgmt/model/permhelper.h"
+#include "docmgmt/model/permrequest.h"
 #include "docmgmt/model/replyreaders.h"
 #include "docmgmt/model/texthelpers.h"
 #include "kit/cls_language.h"
@@ -28,7 +28,8 @@ void TransferCommands::historyOpenEnded() {
     if (!m_openFromHistory)
         return;
     m_openFromHistory = false;
-    m_ports.history->versionOpenEnded();
+    m_vcWindows.historyOpenEnded();
+    emit versionOpenEnded();
 }
 
 void TransferCommands::OpenWithTessorViewer(const QVariant& vVersionID, const QVariant& IsHistory,
@@ -39,7 +40,7 @@ void TransferCommands::OpenWithTessorViewer(const QVariant& vVersionID, const QV
         m_openAbandoned = false;
         std::shared_ptr<IDownloadForm> form =
             m_ctx.services.dialogs ? m_ctx.services.dialogs->createDownloadForm() : nullptr;
-        m_channel.holdDownloadForm(form);
+        holdDownloadForm(form);
         if (form) {
             std::weak_ptr<IDownloadForm> weak = form;
             form->RaiseError = [this, weak](const QString& vXML) {
@@ -141,9 +142,9 @@ bool TransferCommands::openStepWaits(const QString& received) {
         xrefs << Xref{x.name, x.guid, cacheFilePath(cache, x.name), cacheFilePath(cache, x.guid)};
     const QStringList& missingXrefs = reply.missingXrefs;
 
-    if (!m_channel.downloadForm())
+    if (!m_downloadForm)
         raiseError(VbErr::ObjectNotSet);
-    IDownloadForm& download = *m_channel.downloadForm();
+    IDownloadForm& download = *m_downloadForm;
     download.clearList();
     for (const Xref& ref : xrefs)
         if (!QFile::exists(ref.target))
@@ -230,7 +231,7 @@ bool TransferCommands::openStepWaits(const QString& received) {
     form->FileType = element.attribute(QStringLiteral("Type"));
     form->UploadDate = element.attribute(QStringLiteral("UploadDate"));
     form->UploadUser = uploaderName;
-    form->Parent = &m_viewerHost;
+    form->Parent = &m_viewerWindows;
 
     QString caption =
         m_ctx.GetString(QStringLiteral("DM.TessorVwr")) + QStringLiteral(" - ") + fileName;
@@ -260,7 +261,7 @@ bool TransferCommands::openStepWaits(const QString& received) {
 void TransferCommands::openDownload_RaiseError(const std::shared_ptr<IDownloadForm>& form,
                                                const QString& vXML) {
     m_channel.showDownloadError(vXML);
-    if (!form || form != m_channel.downloadForm() || !form->bOpenFileTessor || m_openAbandoned)
+    if (!form || form != m_downloadForm || !form->bOpenFileTessor || m_openAbandoned)
         return;
     m_openAbandoned = true;
     m_layout.setState(ControlLayout::eDefault);

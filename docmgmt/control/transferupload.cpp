@@ -6,8 +6,8 @@
 #include "docmgmt/control/controlcontext.h"
 #include "docmgmt/control/vcwindows.h"
 #include "docmgmt/dialogs/dialogfactory.h"
-#include "docmgmt/dialogs/permhelper.h"
-#include "docmgmt/dialogs/permrequest.h"
+#include "docmgmt/model/permhelper.h"
+#include "docmgmt/model/permrequest.h"
 #include "docmgmt/model/replyreaders.h"
 #include "platform/automation/vbarray.h"
 #include "platform/automation/vbconvert.h"
@@ -53,7 +53,7 @@ void TransferCommands::BeginUpload(const QString& sCheckInList) {
         std::shared_ptr<IUploadForm> form = m_ctx.dialogs().createUploadForm();
         if (!form)
             raiseError(VbErr::CantCreate);
-        m_channel.holdUploadForm(form);
+        holdUploadForm(form);
         form->GetNextNumber = [this] { mUploadForm_GetNextNumber(); };
         form->NewFile = [this](const QString& sXML) { mUploadForm_NewFile(sXML); };
         form->UpdateThumbnails = [this](const QString& vXML) {
@@ -84,8 +84,8 @@ void TransferCommands::BeginUpload(const QString& sCheckInList) {
         form->setCheckInList(sCheckInList);
         form->cmdAdd_Click();
         if (form->Cancel()) {
-            if (m_channel.uploadForm() == form)
-                m_channel.releaseUploadForm();
+            if (m_uploadForm == form)
+                m_uploadForm.reset();
         } else {
             form->setAddEnabled(false);
         }
@@ -111,17 +111,17 @@ void TransferCommands::mUploadForm_UpdateThumbnails(const QString& vXML) {
 
 void TransferCommands::SetNextNumber(const QVariant& vNextNumber) {
     trap(QStringLiteral(" SetNextNumber "), [&] {
-        if (!m_channel.uploadForm())
+        if (!m_uploadForm)
             raiseError(VbErr::ObjectNotSet);
-        m_channel.uploadForm()->SetNextNumber(vNextNumber.toString());
+        m_uploadForm->SetNextNumber(vNextNumber.toString());
     });
 }
 
 void TransferCommands::GetNextNewFile() {
     trap(QStringLiteral(" GetNextNewFile "), [&] {
-        if (!m_channel.uploadForm())
+        if (!m_uploadForm)
             raiseError(VbErr::ObjectNotSet);
-        m_channel.uploadForm()->GetNextNewFile();
+        m_uploadForm->GetNextNewFile();
     });
 }
 

@@ -2,11 +2,11 @@
 #include "docmgmt/control/vcwindows.h"
 #include "docmgmt/control/commandenabling.h"
 #include "docmgmt/control/commandports.h"
-#include "docmgmt/control/versioncontrol.h"
 
 #include "docmgmt/dialogs/dialogfactory.h"
-#include "docmgmt/dialogs/permrequest.h"
+#include "docmgmt/model/itemrights.h"
 #include "docmgmt/model/nodeupdates.h"
+#include "docmgmt/model/permrequest.h"
 #include "docmgmt/model/replyreaders.h"
 #include "docmgmt/model/replytable.h"
 #include "platform/automation/vbconvert.h"
@@ -189,13 +189,22 @@ void VCWindows::RefreshAfterRecover(const QString& vItems) {
 }
 
 void VCWindows::SetFilesToDisplay(const QString& sFileName, const QStringList& arrVersionID) {
-    std::optional<QStringList>& queue = m_versionControl.historyQueue();
-    if (!queue)
+    if (!m_historyQueue)
         raiseError(VbErr::ObjectNotSet);
     m_historyFileName = sFileName;
     for (const QString& id : arrVersionID)
         if (!id.isEmpty())
-            queue->append(id);
+            m_historyQueue->append(id);
+}
+
+void VCWindows::startHistoryQueue() {
+    if (!m_historyQueue)
+        m_historyQueue.emplace();
+}
+
+void VCWindows::historyVersionTaken() {
+    if (m_historyQueue && !m_historyQueue->isEmpty())
+        m_historyQueue->removeFirst();
 }
 
 void VCWindows::GetDataForHistoryFile() {
@@ -207,10 +216,9 @@ void VCWindows::GetDataForHistoryFile() {
             if (row.text().trimmed() == m_historyFileName)
                 row.setSelected(true);
         }
-        std::optional<QStringList>& queue = m_versionControl.historyQueue();
-        if (!queue || queue->isEmpty())
+        if (!m_historyQueue || m_historyQueue->isEmpty())
             return;
-        const QString version = queue->takeFirst();
+        const QString version = m_historyQueue->takeFirst();
         // The version belongs to the file whose history is open, whatever is listed now.
         m_ports.history->requestVersion(version, m_historyItemKey);
     });
@@ -220,13 +228,12 @@ void VCWindows::DisplayHistoryFile(const QString& vXML) {
     ControlContext& ctx = m_ctx;
     ctx.page.trap(QStringLiteral(" DisplayHistoryFile "),
                   [&] { m_ports.history->openVersion(vXML); });
-    // The queue moves on when the open step reports its end (HistoryOpen::versionOpenEnded), which
+    // The queue moves on when the open step reports its end (historyOpenEnded), which
     // may come later than this return: after a hidden download, or after a modal viewer closed.
 }
 
 void VCWindows::historyOpenEnded() {
-    const std::optional<QStringList>& queue = m_versionControl.historyQueue();
-    if (queue && !queue->isEmpty())
+    if (m_historyQueue && !m_historyQueue->isEmpty())
         GetDataForHistoryFile();
 }
 
@@ -240,7 +247,7 @@ std::shared_ptr<cls_PermRequest> VCWindows::permissionsFor(const QString& itemKe
         QString noParent;
         request->SetItemPermissions(QString(), noParent);
     } else {
-        CommandEnabling::loadPermissions(folders, *request, element);
+        loadItemPermissions(folders, *request, element);
     }
     return request;
 }

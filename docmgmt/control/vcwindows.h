@@ -5,25 +5,25 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class NodeUpdates;
 class ReplyTable;
-class VersionControl;
 struct CommandPorts;
 struct ControlContext;
 
 // The history and deleted-files windows as the control opens and feeds them, the history
 // version queue, and the recover and purge replies. The control is the windows' parent
 // (IVCWindowHost) through this part.
+//
+// The queue exists once version control was switched on (startHistoryQueue) and keeps its
+// entries through later switches.
 class VCWindows final : public IVCWindowHost {
 public:
-    // Version control holds the history queue; the node updates put recovered files back; the
-    // ports are the control's: the list, the transfers, the history open and the cells. All are
-    // only stored.
-    VCWindows(ControlContext& ctx, VersionControl& versionControl, NodeUpdates& nodeUpdates,
-              CommandPorts& ports)
-        : m_ctx(ctx), m_versionControl(versionControl), m_nodeUpdates(nodeUpdates), m_ports(ports) {
-    }
+    // The node updates put recovered files back; the ports are the control's: the list, the
+    // transfers, the history open and the cells. All are only stored.
+    VCWindows(ControlContext& ctx, NodeUpdates& nodeUpdates, CommandPorts& ports)
+        : m_ctx(ctx), m_nodeUpdates(nodeUpdates), m_ports(ports) {}
 
     // The commands.
     void VCHistory();
@@ -50,6 +50,12 @@ public:
     // An open of a history version has ended (its window shown, or its failure reported): the
     // next queued version is requested.
     void historyOpenEnded();
+    // Makes the (empty) queue when there is none; one made before keeps its entries.
+    void startHistoryQueue();
+    // The history versions waiting to be opened; none before version control was switched on.
+    std::optional<QStringList> historyQueue() const { return m_historyQueue; }
+    // A history version was taken into a download: the first queued one leaves the queue.
+    void historyVersionTaken();
 
     QString historyFileName() const { return m_historyFileName; }
     // The key of the file whose history window was opened last.
@@ -69,11 +75,11 @@ private:
     void wireDeletedFiles();
 
     ControlContext& m_ctx;
-    VersionControl& m_versionControl;
     NodeUpdates& m_nodeUpdates;
     CommandPorts& m_ports;
     std::shared_ptr<IVCHistoryForm> m_frmHistory;
     std::shared_ptr<IVCDeletedFilesForm> m_frmVCDeletedFiles;
     QString m_historyFileName;
     QString m_historyItemKey;
+    std::optional<QStringList> m_historyQueue;
 };

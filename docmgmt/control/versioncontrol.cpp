@@ -2,9 +2,8 @@
 // start the version-control commands.
 #include "docmgmt/control/versioncontrol.h"
 #include "docmgmt/control/listcolumns.h"
-#include "docmgmt/model/replytable.h"
 
-#include "docmgmt/dialogs/permrequest.h"
+#include "docmgmt/model/permrequest.h"
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/menus.h"
 #include "platform/forms/toolbar.h"
@@ -56,17 +55,6 @@ VersionControl::VersionControl(ControlContext& ctx, VersionControlHost& host,
                                const Port<ThumbnailCells>& cells)
     : m_ctx(ctx), m_host(host), m_cells(cells) {}
 
-void VersionControl::registerReplies(ReplyTable& replies) {
-    replies.setHandler(34, [this](const QString&) { downloadedFiles(); });
-}
-
-void VersionControl::downloadedFiles() {
-    if (m_pendingCheckOut.isEmpty())
-        return;
-    const QString request = std::exchange(m_pendingCheckOut, QString());
-    m_ctx.page.raiseAction(23, request);
-}
-
 void VersionControl::setup() {
     ControlViews& views = m_ctx.views;
     // Design state: both hidden until version control shows them.
@@ -81,6 +69,13 @@ void VersionControl::setup() {
             m_ctx.page.trap(QStringLiteral("  "), [&] { runVCCommand(name); });
         });
     }
+}
+
+void VersionControl::setCommand(const QString& name, std::function<void()> command) {
+    if (command)
+        m_commands.insert(name, std::move(command));
+    else
+        m_commands.remove(name);
 }
 
 void VersionControl::runVCCommand(const QString& name) {
@@ -111,10 +106,9 @@ void VersionControl::VCTool_ButtonClick(const QString& key) {
     });
 }
 
-// A repeated set-up skips what the first one built: the history queue with its entries, the
-// toolbar's buttons and each list column whose key is present stay as they are. The file list's
-// columns are rebuilt when version control is on, as at the first time; the captions are applied
-// again.
+// A repeated set-up skips what the first one built: the toolbar's buttons and each list column
+// whose key is present stay as they are. The file list's columns are rebuilt when version control
+// is on, as at the first time; the captions are applied again.
 void VersionControl::InitVC() {
     ControlViews& views = m_ctx.views;
     m_ctx.page.trap(QStringLiteral(" InitVC() "), [&] {
@@ -130,9 +124,6 @@ void VersionControl::InitVC() {
             m_host.applyCaptions();
             return;
         }
-        // The history version queue.
-        if (!m_historyQueue)
-            m_historyQueue.emplace();
         // Images and height.
         Toolbar& tool = *views.VCTool;
         tool.setImageList(&views.VC);

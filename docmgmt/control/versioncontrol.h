@@ -8,9 +8,6 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
-#include <optional>
-
-class ReplyTable;
 
 // The version-control update that command enabling and the display modes ask for.
 class VersionUpdates {
@@ -44,8 +41,7 @@ public:
     virtual void applyCaptions() = 0;
 };
 
-// Version control: its toolbar, columns and menu states, the table of its commands, the history
-// queue and the check-out request kept while copies download.
+// Version control: its toolbar, columns and menu states and the table of its commands.
 class VersionControl final : public VersionUpdates {
 public:
     // Mode 4 reads the thumbnail view's current cell through cells. host and cells are only
@@ -53,11 +49,6 @@ public:
     VersionControl(ControlContext& ctx, VersionControlHost& host,
                    const Port<ThumbnailCells>& cells);
 
-    // Registers the downloaded-files reply (34): once the copies a check-out needed are there,
-    // the check-out request kept for them is sent (23) and let go; with none kept it does
-    // nothing.
-    void registerReplies(ReplyTable& replies);
-    void downloadedFiles();
     // Connects the version-control menu items and toolbar; hides the items version control
     // shows.
     void setup();
@@ -70,18 +61,13 @@ public:
     void runVCCommand(const QString& name);
     void VCTool_ButtonClick(const QString& key);
 
-    // The commands by name; each command's part registers its own.
-    QHash<QString, std::function<void()>>& commands() { return m_commands; }
-    // The check-out request kept while the copies it needs download; sent once they are there.
-    QString& pendingCheckOut() { return m_pendingCheckOut; }
-    // The history files waiting to be opened; exists once version control was switched on.
-    std::optional<QStringList>& historyQueue() { return m_historyQueue; }
+    // Registers the command of a name (each command's part registers its own); a null command
+    // takes the name's command away.
+    void setCommand(const QString& name, std::function<void()> command);
 
 private:
     ControlContext& m_ctx;
     VersionControlHost& m_host;
     QHash<QString, std::function<void()>> m_commands;
     const Port<ThumbnailCells>& m_cells;
-    QString m_pendingCheckOut;
-    std::optional<QStringList> m_historyQueue;
 };

@@ -43,6 +43,10 @@ void ViewerWindows::sendRedlines(const QString& xml) {
                 [&] { m_page.raiseAction(12, QStringLiteral("Param1=") + xml); });
 }
 
+void ViewerWindows::mViewerForm_RaiseError(const QVariant& vXML) {
+    m_page.raiseAction(11, vXML.toString());
+}
+
 void ViewerWindows::deleteRedlines(const QString& xml) {
     m_page.trap(QStringLiteral(" mViewerForm_DeleteRedlines "),
                 [&] { m_page.raiseAction(14, xml); });

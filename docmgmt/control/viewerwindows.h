@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariant>
 #include <memory>
 
 class PageChannel;
@@ -16,9 +17,23 @@ public:
     virtual void UpdateClientRedlines(const QString& vXML) = 0;
 };
 
+// What a viewer window calls in the control that opened it: its viewer's markup requests and
+// errors, and its closing (with the window's key).
+class ViewerWindowHost {
+public:
+    virtual void mViewerForm_SendRedlinesToServer(const QVariant& vXML) = 0;
+    virtual void mViewerForm_DeleteRedlines(const QVariant& vXML) = 0;
+    virtual void mViewerForm_RaiseError(const QVariant& vXML) = 0;
+    virtual void CloseTessorViewer(const QString& sIndex) = 0;
+
+protected:
+    ~ViewerWindowHost() = default;
+};
+
 // The open viewer windows, keyed by the decimal text of each window's handle, in the order added,
-// and the page's markup replies routed to them.
-class ViewerWindows {
+// and the page's markup replies routed to them. The windows call back into this part
+// (ViewerWindowHost).
+class ViewerWindows final : public ViewerWindowHost {
 public:
     // page gets the request that follows a closing window (21) and traps the routing; only
     // stored.
@@ -46,6 +61,16 @@ public:
     // 5, and nothing is sent; an empty key lets none go) and 21 is sent. Trapped under
     // " CloseTessorViewer ".
     void closeWindow(const QString& key);
+
+    // ViewerWindowHost: the requests above, and a viewer's error sent on as it is (11).
+    void mViewerForm_SendRedlinesToServer(const QVariant& vXML) override {
+        sendRedlines(vXML.toString());
+    }
+    void mViewerForm_DeleteRedlines(const QVariant& vXML) override {
+        deleteRedlines(vXML.toString());
+    }
+    void mViewerForm_RaiseError(const QVariant& vXML) override;
+    void CloseTessorViewer(const QString& sIndex) override { closeWindow(sIndex); }
 
     // Raises 457 ("This key is already associated with an element of this collection").
     void add(const QString& key, std::shared_ptr<IViewerWindow> window);

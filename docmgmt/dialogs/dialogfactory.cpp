@@ -16,7 +16,7 @@
 DialogFactory::DialogFactory(ConnectorCreator newConnector)
     : m_newConnector(std::move(newConnector)) {}
 
-// One function per kind; a kind whose form is not built yet gives null ("not available").
+// One function per kind.
 
 std::shared_ptr<IUploadForm> DialogFactory::createUploadForm() {
     auto form = std::make_shared<frmUpload>();

@@ -1,5 +1,5 @@
 #include "docmgmt/dialogs/frmpermissions.h"
-#include "docmgmt/dialogs/permissions.h"
+#include "docmgmt/model/permissions.h"
 
 #include "kit/cls_language.h"
 #include "platform/automation/vbconvert.h"

@@ -2,8 +2,8 @@
 // and the rows of page 1, with the replace questions, the existing-file prompt, the refusals and
 // the numbered name of "keep both".
 #include "docmgmt/dialogs/frmupload_pass.h"
-#include "docmgmt/dialogs/permhelper.h"
-#include "docmgmt/dialogs/permrequest.h"
+#include "docmgmt/model/permhelper.h"
+#include "docmgmt/model/permrequest.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/msgbox.h"

@@ -1,5 +1,5 @@
 #include "docmgmt/dialogs/frmvchistory.h"
-#include "docmgmt/dialogs/permrequest.h"
+#include "docmgmt/model/permrequest.h"
 
 #include "kit/cls_language.h"
 #include "platform/automation/vbconvert.h"

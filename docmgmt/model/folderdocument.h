@@ -62,7 +62,6 @@ public:
         return GetXMlNode(key, itemTypeFromVariant(itemType));
     }
     XmlNode folderById(const QString& id) const { return firstByText(FolderIndex::Folder, id); }
-    XmlNode fileById(const QString& id) const { return firstByText(FolderIndex::File, id); }
     // Every "file" element whose "ID" text is id, in document order.
     QList<XmlNode> filesById(const QString& id) const;
     // The first folder whose "ID" is the number n, and the first file inside a folder whose

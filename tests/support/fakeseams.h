@@ -3,7 +3,7 @@
 #include "connector/iconnector.h"
 #include "docmgmt/control/viewerwindows.h"
 #include "docmgmt/dialogs/dialogfactory.h"
-#include "docmgmt/dialogs/permrequest.h"
+#include "docmgmt/model/permrequest.h"
 #include "platform/forms/formsregistry.h"
 
 #include <QHash>

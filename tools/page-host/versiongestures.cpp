@@ -58,7 +58,7 @@ std::optional<QJsonObject> versionDump(QWidget* control, const QJsonObject& line
     }
     if (what == QLatin1String("vcstate")) {
         QJsonArray queue;
-        const auto& pending = ctrl->versionControl().historyQueue();
+        const auto& pending = ctrl->vcWindows().historyQueue();
         if (pending)
             for (const QString& version : *pending)
                 queue.append(version);
@@ -67,7 +67,7 @@ std::optional<QJsonObject> versionDump(QWidget* control, const QJsonObject& line
             {"historyQueue", pending ? QJsonValue(queue) : QJsonValue(QJsonValue::Null)},
             {"historyFile", ctrl->vcWindows().historyFileName()},
             {"historyItemKey", ctrl->vcWindows().historyItemKey()},
-            {"checkOutPending", !ctrl->versionControl().pendingCheckOut().isEmpty()},
+            {"checkOutPending", !ctrl->checkInOut().pendingCheckOut().isEmpty()},
             {"checkOutStarted", ctrl->checkInOut().CheckOutStarted()}};
     }
     return std::nullopt;

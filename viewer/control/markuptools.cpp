@@ -1,6 +1,7 @@
 // The markup tools of tool modes 11 to 19: the rubber band of a drag, the new markup of each
 // drawing tool at the release, the text dialog, the capture of freehand and cloud strokes, the
 // selection by click and by band, the hover over handles and the moving of the selection.
+#include "viewer/control/markuptools.h"
 #include "layer/iredlinelayer.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/cursors.h"
@@ -21,48 +22,6 @@ namespace {
 constexpr int16_t kMaxStrokePoints = 100;
 constexpr int32_t kMoveCountWrap = 1000000000; // a multiple of 10
 } // namespace
-
-// The tools see the control's fields directly: they are the markup half of its mouse handlers
-// and run inside their traps.
-class ViewerMarkupTools final : public MarkupTools {
-public:
-    explicit ViewerMarkupTools(ViewerCtrl& c) : c(c) {}
-
-    void press(int16_t Button, int16_t Shift, float X, float Y) override;
-    void move(int16_t Button, int16_t Shift, float X, float Y) override;
-    void release(int16_t Button, int16_t Shift, float X, float Y) override;
-    void hover(float X, float Y) override;
-    // The layer's DblClick: the release that follows ends the double click.
-    void doubleClicked() { m_releaseEndsDoubleClick = true; }
-
-private:
-    struct View {
-        int32_t L, T;
-        double Z;
-    };
-    bool visibleOnPage(const cls_MarkUp& m) {
-        return !m.Hidden() && m.Page() == c.m_clsViewer->CurrentPage();
-    }
-    bool selectable(const cls_MarkUp& m) {
-        return m.ContactID() == c.m_CurrentContactID && visibleOnPage(m);
-    }
-    void rubberBand();
-    void capture(float X, float Y);
-    void selectByClick(int16_t Shift, float X, float Y);
-    void selectByBand();
-    void moveSelection(float X, float Y);
-    void makeMarkup(const View& v);
-    void makeText(const View& v);
-    void makeStroke(const View& v);
-    std::shared_ptr<cls_MarkUp> newMarkup(int32_t type, const View& v);
-    void finish(cls_MarkUp& m, const View& v);
-
-    ViewerCtrl& c;
-    bool m_releaseEndsDoubleClick = false;
-    // The move in progress: where it started and the file offset applied so far.
-    int32_t m_moveStartX = 0, m_moveStartY = 0;
-    int32_t m_movedU = 0, m_movedV = 0;
-};
 
 void ViewerMarkupTools::press(int16_t, int16_t Shift, float X, float Y) {
     m_releaseEndsDoubleClick = false;

@@ -41,18 +41,6 @@ class frmLayers;
 class frmInfo;
 class frmXref;
 
-// The markup tools of tool modes 11 to 19 as the mouse handlers reach them: the press, the move
-// and the release with the left button, and the pointer's hover without a button. The default
-// does nothing.
-class MarkupTools {
-public:
-    virtual ~MarkupTools() = default;
-    virtual void press(int16_t /*Button*/, int16_t /*Shift*/, float /*X*/, float /*Y*/) {}
-    virtual void move(int16_t /*Button*/, int16_t /*Shift*/, float /*X*/, float /*Y*/) {}
-    virtual void release(int16_t /*Button*/, int16_t /*Shift*/, float /*X*/, float /*Y*/) {}
-    virtual void hover(float /*X*/, float /*Y*/) {}
-};
-
 // The commands that the viewer's redline exchange, colour and width choice, printing and dialogs
 // provide. The toolbar and the pop-up menu reach each through here; an empty one does nothing.
 struct ViewerCommands {
@@ -249,7 +237,6 @@ public:
     void SelectPenTool();
     void SelectRedlinesTool();
     ViewerCommands& commands() { return m_commands; }
-    void setMarkupTools(std::shared_ptr<MarkupTools> tools) { m_markupTools = std::move(tools); }
 
     // --- Navigation ---------------------------------------------------------------------------
     void UpdateScrollBars();
@@ -421,5 +408,6 @@ private:
     std::shared_ptr<frmLayers> mLayerForm;
     std::shared_ptr<frmInfo> m_frmInfo;
     std::shared_ptr<frmXref> m_frmXref;
-    std::shared_ptr<MarkupTools> m_markupTools = std::make_shared<MarkupTools>();
+    // Made as the window is built (installMarkupFeatures), before any mouse event.
+    std::shared_ptr<ViewerMarkupTools> m_markupTools;
 };

@@ -4,6 +4,7 @@
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/menus.h"
 #include "platform/forms/toolbar.h"
+#include "viewer/control/markuptools.h"
 #include "viewer/control/pagepicture.h"
 #include "viewer/control/viewerctrl.h"
 #include "viewer/control/viewerimages.h"

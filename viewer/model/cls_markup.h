@@ -94,14 +94,6 @@ public:
     // Multiplier of a text's output point; a stored value of 0 or less reads (and becomes) 1.
     int16_t SCALAR();
     void setSCALAR(int16_t v) { m_SCALAR = v; }
-    int32_t RelX1() const { return m_RelX1; }
-    void setRelX1(int32_t v) { m_RelX1 = v; }
-    int32_t RelX2() const { return m_RelX2; }
-    void setRelX2(int32_t v) { m_RelX2 = v; }
-    int32_t RelY1() const { return m_RelY1; }
-    void setRelY1(int32_t v) { m_RelY1 = v; }
-    int32_t RelY2() const { return m_RelY2; }
-    void setRelY2(int32_t v) { m_RelY2 = v; }
     int32_t FileTop() const { return m_FileTop; }
     void setFileTop(int32_t v) { m_FileTop = v; }
     int32_t FileLeft() const { return m_FileLeft; }
@@ -178,7 +170,6 @@ private:
     int32_t m_MarkUpType = 0;
     int32_t m_x1 = 0, m_x2 = 0, m_y1 = 0, m_y2 = 0;
     std::shared_ptr<cls_Points> m_Points;
-    int32_t m_RelX1 = 0, m_RelX2 = 0, m_RelY1 = 0, m_RelY2 = 0;
     int16_t m_LineWidth = 0;
     uint32_t m_LineColour = 0;
     QString m_RedlineFontName;

@@ -41,7 +41,6 @@ public:
         owner.requestVersion(versionId, itemKey);
     }
     void openVersion(const QString& vXML) override { owner.openVersion(vXML); }
-    void versionOpenEnded() override { owner.versionOpenEnded(); }
 };
 
 class ListStandIn : public StandIn<ListPane> {

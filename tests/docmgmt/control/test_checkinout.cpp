@@ -11,7 +11,7 @@ using namespace MsgBoxResult;
 class CheckInOutTest : public VCTest {
 protected:
     void checkOut() { ctrl->versionControl().runVCCommand("CheckOutNodes"); }
-    QString pending() { return ctrl->versionControl().pendingCheckOut(); }
+    QString pending() { return ctrl->checkInOut().pendingCheckOut(); }
 };
 
 TEST_F(CheckInOutTest, CheckOutAsksOnceAndSendsWhatTheAnswerSays) {
@@ -35,7 +35,7 @@ TEST_F(CheckInOutTest, CheckOutAsksOnceAndSendsWhatTheAnswerSays) {
         SCOPED_TRACE(c.name);
         DownloadRecorder downloads(ctrl->commandPorts().transfers);
         downloads.starts = c.downloadStarts;
-        ctrl->versionControl().pendingCheckOut().clear();
+        ctrl->checkInOut().dropPendingCheckOut();
         page->clear();
         forms.msgBox.calls.clear();
         forms.msgBox.answers = {c.answer};
@@ -129,7 +129,7 @@ TEST_F(CheckInOutTest, UndoTakesOnlyTheSessionUsersCheckOutsUnlessAdministrator)
     for (const Case& c : cases) {
         page->clear();
         ctrl->setIsAdmin(c.admin);
-        ctrl->versionControl().pendingCheckOut() = "<CheckOutNodes/>";
+        ctrl->checkInOut().keepCheckOut("<CheckOutNodes/>");
         forms.msgBox.calls.clear();
         forms.msgBox.answers = {c.answer};
         select({"FI11", "FI12", "FI15", "ID2"});
@@ -223,7 +223,7 @@ TEST_F(CheckInOutTest, ACheckInReplyUpdatesVersionAndStateAsKept) {
     EXPECT_EQ(row("FI11").smallIcon(), "filecheckedout");
     EXPECT_EQ(row("FI11").subItemText("RevisionNumber"), "B");
 
-    ctrl->versionControl().pendingCheckOut() = "<CheckOutNodes/>";
+    ctrl->checkInOut().keepCheckOut("<CheckOutNodes/>");
     ctrl->UpdateCheckIn(reply.arg(0));
     EXPECT_EQ(attr("FI11", "FileStatus"), "ACTIVE");
     EXPECT_EQ(attr("FI11", "CheckedOutToUserID"), "");

@@ -122,13 +122,13 @@ TEST_F(ControlChannelTest, ErrorsInHandlersReachThePageWithTheirPlace) {
 TEST_F(ControlChannelTest, HeldFormsRelayTheirErrors) {
     FakeDialogFactory dialogs;
     const QString error = "<Error><Number>5</Number><Description>d</Description></Error>";
-    auto upload = dialogs.createUploadForm();
     auto link = dialogs.createLinkForm();
-    channel.holdUploadForm(upload);
+    auto deletion = dialogs.createDeleteForm();
     channel.holdLinkForm(link);
-    EXPECT_EQ(channel.uploadForm(), upload);
-    upload->RaiseError(error);
+    channel.holdDeleteForm(deletion);
+    EXPECT_EQ(channel.linkForm(), link);
     link->RaiseError(error);
+    deletion->RaiseError(error);
     ASSERT_EQ(sent.size(), 2);
     for (const Sent& s : sent) {
         EXPECT_EQ(s.action.toInt(), 11);
@@ -136,18 +136,16 @@ TEST_F(ControlChannelTest, HeldFormsRelayTheirErrors) {
     }
 
     // A download's error is the user's: shown, never sent, and the pointer is the default again.
-    channel.holdDownloadForm(dialogs.createDownloadForm());
     setMousePointer(&surface, MousePointer::Hourglass);
-    dialogs.lastDownload->RaiseError(
-        "<Error><Number>500</Number><Description>x</Description></Error>");
+    channel.showDownloadError("<Error><Number>500</Number><Description>x</Description></Error>");
     ASSERT_EQ(forms.msgBox.calls.size(), 1);
     EXPECT_EQ(forms.msgBox.calls[0].text, "The file cannot be opened.");
     EXPECT_EQ(forms.msgBox.calls[0].title, "Cannot open");
     EXPECT_EQ(mousePointer(&surface), MousePointer::Default);
     EXPECT_EQ(sent.size(), 2);
 
-    channel.holdUploadForm(nullptr);
-    EXPECT_EQ(channel.uploadForm(), nullptr);
+    channel.holdLinkForm(nullptr);
+    EXPECT_EQ(channel.linkForm(), nullptr);
 }
 
 } // namespace

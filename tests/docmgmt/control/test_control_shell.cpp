@@ -162,7 +162,7 @@ TEST_F(ControlTest, TerminateUnloadsEveryFormAndReleasesTheThumbnailConnector) {
     FormLog viewerLog;
     auto viewer = std::make_shared<FakeViewerWindow>("5", viewerLog);
     ctrl->viewerWindows().add("1", viewer);
-    ctrl->channel().holdDownloadForm(dialogs->createDownloadForm());
+    ctrl->transfers().holdDownloadForm(dialogs->createDownloadForm());
     ctrl->ShowAbout();
     ASSERT_TRUE(ctrl->thumbnails().connector());
     EXPECT_EQ(connectorsMade, 1);

@@ -179,15 +179,15 @@ TEST_F(DownloadTest, AHistoryVersionFetchesExactlyTheHistoryFile) {
     EXPECT_EQ(dialog()->list[0].size, "99");
     EXPECT_EQ(dialog()->lTotalSize, 2560);
     EXPECT_EQ(requestTexts().last(), R"(33 <DownloadedFiles><File GUID="G10"/></DownloadedFiles>)");
-    ASSERT_TRUE(ctrl->versionControl().historyQueue());
-    EXPECT_EQ(*ctrl->versionControl().historyQueue(), QStringList{"3"});
+    ASSERT_TRUE(ctrl->vcWindows().historyQueue());
+    EXPECT_EQ(*ctrl->vcWindows().historyQueue(), QStringList{"3"});
     EXPECT_TRUE(row("FI11").selected()) << "the user's selection is left alone";
 
     // A user download neither selects by name nor takes from the queue.
     select({"FI11"});
     forms.folderPicker.answers = {"/work/here"};
     EXPECT_TRUE(ctrl->transfers().DownloadSelectedItems(QString(), -1, 0));
-    EXPECT_EQ(*ctrl->versionControl().historyQueue(), QStringList{"3"});
+    EXPECT_EQ(*ctrl->vcWindows().historyQueue(), QStringList{"3"});
     EXPECT_FALSE(row("FI10").selected());
 }
 

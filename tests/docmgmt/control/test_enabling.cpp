@@ -1,7 +1,7 @@
 // Command enabling: the states of the menu items, the file toolbar and the link buttons that a
 // selection gives, and the permission object it leaves loaded.
 #include "controlfixture.h"
-#include "docmgmt/dialogs/permrequest.h"
+#include "docmgmt/model/permrequest.h"
 #include "platform/forms/menus.h"
 #include "platform/forms/toolbar.h"
 

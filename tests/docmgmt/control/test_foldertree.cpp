@@ -1,5 +1,5 @@
 #include "docmgmt/control/dossaroctrl.h"
-#include "docmgmt/dialogs/permrequest.h"
+#include "docmgmt/model/permrequest.h"
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/keyedtree.h"
 #include "platform/forms/toolbar.h"

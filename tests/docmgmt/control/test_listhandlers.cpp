@@ -4,7 +4,7 @@
 #include "portfixture.h"
 
 #include "docmgmt/control/listhandlers.h"
-#include "docmgmt/dialogs/permrequest.h"
+#include "docmgmt/model/permrequest.h"
 #include "platform/forms/cursors.h"
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/menus.h"

@@ -1,5 +1,7 @@
 #include "controlfixture.h"
 
+#include "platform/forms/cursors.h"
+
 namespace {
 
 using Requests = QList<std::pair<int, QString>>;
@@ -135,14 +137,15 @@ TEST_F(ControlTest, EmptyUndoAndPurgeRepliesAreErrors) {
 }
 
 TEST_F(ControlTest, DownloadedFilesAnswerSendsThePendingCheckOut) {
-    ctrl->versionControl().historyQueue() = QStringList{"2", "3"};
+    ctrl->vcWindows().startHistoryQueue();
+    ctrl->vcWindows().SetFilesToDisplay("plan.pdf", {"2", "3"});
     ctrl->ProcessDataFromServer(34, "<FileToRemove/>");
     EXPECT_TRUE(page->requests.isEmpty());
 
-    ctrl->versionControl().pendingCheckOut() = "<CheckOutNodes/>";
+    ctrl->checkInOut().keepCheckOut("<CheckOutNodes/>");
     ctrl->ProcessDataFromServer(34, "<FileToRemove/>");
     EXPECT_EQ(plain(*page), (Requests{{23, "<CheckOutNodes/>"}}));
-    EXPECT_TRUE(ctrl->versionControl().pendingCheckOut().isEmpty());
+    EXPECT_TRUE(ctrl->checkInOut().pendingCheckOut().isEmpty());
 }
 
 TEST_F(ControlTest, ServerErrorShowsABoxOnlyForIdOne) {
@@ -167,7 +170,7 @@ TEST_F(ControlTest, ServerErrorShowsABoxOnlyForIdOne) {
 
 TEST_F(ControlTest, DownloadErrorsShowAWarningAndSendNothing) {
     ctrl->setXMLLanguage(kLanguage);
-    ctrl->channel().holdDownloadForm(dialogs->createDownloadForm());
+    ctrl->transfers().holdDownloadForm(dialogs->createDownloadForm());
     struct Case {
         const char* xml;
         QString text;
@@ -196,12 +199,37 @@ TEST_F(ControlTest, DialogAndViewerErrorsReachThePageUnchanged) {
     const QString error = "<Error><Number>5</Number><Description>d</Description></Error>";
     auto upload = dialogs->createUploadForm();
     auto link = dialogs->createLinkForm();
-    ctrl->channel().holdUploadForm(upload);
+    ctrl->transfers().holdUploadForm(upload);
     ctrl->channel().holdLinkForm(link);
     upload->RaiseError(error);
     link->RaiseError(error);
     QMetaObject::invokeMethod(ctrl.get(), "mViewerForm_RaiseError", Q_ARG(QVariant, error));
     EXPECT_EQ(plain(*page), (Requests{{11, error}, {11, error}, {11, error}}));
+}
+
+// The transfer dialogs are held by the transfers: an upload's error goes to the page, a
+// download's is the user's (shown, never sent, and the pointer is the default again).
+TEST_F(ControlTest, HeldTransferFormsRelayTheirErrors) {
+    ctrl->setXMLLanguage(kLanguage);
+    const QString error = "<Error><Number>5</Number><Description>d</Description></Error>";
+    auto upload = dialogs->createUploadForm();
+    ctrl->transfers().holdUploadForm(upload);
+    EXPECT_EQ(ctrl->transfers().uploadForm(), upload);
+    upload->RaiseError(error);
+    EXPECT_EQ(plain(*page), (Requests{{11, error}}));
+
+    ctrl->transfers().holdDownloadForm(dialogs->createDownloadForm());
+    setMousePointer(ctrl.get(), MousePointer::Hourglass);
+    dialogs->lastDownload->RaiseError(
+        "<Error><Number>500</Number><Description>x</Description></Error>");
+    ASSERT_EQ(forms.msgBox.calls.size(), 1);
+    EXPECT_EQ(forms.msgBox.calls[0].text, "The file cannot be opened.");
+    EXPECT_EQ(forms.msgBox.calls[0].title, "Cannot open");
+    EXPECT_EQ(mousePointer(ctrl.get()), MousePointer::Default);
+    EXPECT_EQ(page->requests.size(), 1);
+
+    ctrl->transfers().holdUploadForm(nullptr);
+    EXPECT_EQ(ctrl->transfers().uploadForm(), nullptr);
 }
 
 TEST_F(ControlTest, ViewerRelaysAndWindowClosing) {

@@ -2,7 +2,7 @@
 // the rename request, and the old name put back when the page refuses it.
 #include "itemfixture.h"
 
-#include "docmgmt/dialogs/permrequest.h"
+#include "docmgmt/model/permrequest.h"
 #include "platform/forms/menus.h"
 #include "platform/forms/toolbar.h"
 

@@ -102,9 +102,8 @@ TEST_F(VCWindowsTest, TheQueueOpensOneVersionAtATimeForTheHistorysFile) {
     ctrl->ProcessDataFromServer(31, "<OpenFile v=\"3\"/>");
     EXPECT_EQ(opened, QStringList{"<OpenFile v=\"3\"/>"});
     EXPECT_EQ(page->count(31), 1) << "the open of version 3 has not ended";
-    // The open step reports the end of an open through the port, as the viewer does.
-    HistoryOpen& opens = *ctrl->commandPorts().history;
-    auto ended = [&] { opens.versionOpenEnded(); };
+    // The open step reports the end of an open to the history windows, as the viewer does.
+    auto ended = [&] { ctrl->vcWindows().historyOpenEnded(); };
     ended();
     EXPECT_EQ(requestTexts(), (QStringList{"31 Param1=10Param2=3", "31 Param1=10Param2=1"}));
     ctrl->ProcessDataFromServer(31, "<OpenFile v=\"1\"/>");

@@ -1,7 +1,7 @@
 // Version control: the switch, the toolbar and columns it sets up, the enabling of its menu
 // items and buttons, and the handlers that start its commands.
 #include "controlfixture.h"
-#include "docmgmt/dialogs/permrequest.h"
+#include "docmgmt/model/permrequest.h"
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/menus.h"
 #include "platform/forms/toolbar.h"
@@ -85,7 +85,7 @@ TEST_F(VersionControlTest, AnythingButYesLeavesVersionControlOff) {
     EXPECT_FALSE(item("mnuVCMain").visible());
     EXPECT_FALSE(item("mnuSeparator2").visible());
     EXPECT_TRUE(tool().buttons().isEmpty());
-    EXPECT_FALSE(ctrl->versionControl().historyQueue());
+    EXPECT_FALSE(ctrl->vcWindows().historyQueue());
     const QStringList nine{"Name", "Number",     "Title", "Description", "Size",
                            "Type", "UploadDate", "GUID",  "User"};
     const QList<int> widths{2500, 1500, 1500, 1500, 1000, 1500, 2000, 0, 0};
@@ -142,18 +142,18 @@ TEST_F(VersionControlTest, YesBuildsTheColumnsAndADisabledToolbarOnce) {
     // Within the pixel the twips fall in (15 twips each).
     EXPECT_NEAR(twips::left(&tool()), twips::left(view) + twips::width(view) - 500, 14);
     EXPECT_EQ(twips::top(&tool()), twips::top(view));
-    ASSERT_TRUE(ctrl->versionControl().historyQueue());
-    EXPECT_TRUE(ctrl->versionControl().historyQueue()->isEmpty());
+    ASSERT_TRUE(ctrl->vcWindows().historyQueue());
+    EXPECT_TRUE(ctrl->vcWindows().historyQueue()->isEmpty());
 
     // A second switch skips what exists: no report, the same columns and buttons, the queue
     // and the buttons' states kept.
-    ctrl->versionControl().historyQueue()->append("2");
+    ctrl->vcWindows().SetFilesToDisplay("plan.pdf", {"2"});
     tool().button("history").setEnabled(true);
     ctrl->setVCState("Yes");
     expectColumns();
     EXPECT_EQ(tool().buttons().size(), 7);
     EXPECT_TRUE(tool().button("history").enabled());
-    EXPECT_EQ(*ctrl->versionControl().historyQueue(), QStringList{"2"});
+    EXPECT_EQ(*ctrl->vcWindows().historyQueue(), QStringList{"2"});
     EXPECT_TRUE(page->requests.isEmpty());
 }
 
@@ -418,17 +418,18 @@ TEST_F(VersionControlTest, ButtonsAndMenusStartTheirCommands) {
     ctrl->setVCState("Yes");
     load(store());
     QStringList ran;
-    for (const char* name :
-         {"CheckIn", "CheckOutNodes", "UndoCheckOut", "VCHistory", "ViewDeletedItems"}) {
+    const char* const names[] = {"CheckIn", "CheckOutNodes", "UndoCheckOut", "VCHistory",
+                                 "ViewDeletedItems"};
+    for (const char* name : names) {
         const QString command = name;
-        ctrl->versionControl().commands()[command] = [&, command] {
+        ctrl->versionControl().setCommand(command, [&, command] {
             // The button of the command, pressed or released while it runs.
             QString pressed;
             for (ToolButton* b : tool().buttons())
                 if (b->value())
                     pressed += b->key();
             ran << command + (pressed.isEmpty() ? "" : " while " + pressed + " pressed");
-        };
+        });
     }
     const std::pair<const char*, const char*> buttons[] = {
         {"checkin", "CheckIn"},
@@ -461,7 +462,8 @@ TEST_F(VersionControlTest, ButtonsAndMenusStartTheirCommands) {
         EXPECT_EQ(ran, QStringList{expected});
     }
     // A command not there yet does nothing; the button is still released.
-    ctrl->versionControl().commands().clear();
+    for (const char* name : names)
+        ctrl->versionControl().setCommand(name, nullptr);
     tool().clickButton("history");
     EXPECT_FALSE(tool().button("history").value());
     EXPECT_TRUE(page->requests.isEmpty());

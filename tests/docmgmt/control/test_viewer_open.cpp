@@ -9,6 +9,8 @@
 #include "platform/forms/msgbox.h"
 #include "platform/forms/toolbar.h"
 
+#include <QScopeGuard>
+
 namespace {
 
 struct RequestCase {
@@ -336,11 +338,9 @@ TEST_F(OpenTest, AnOpenFromTheHistoryReportsItsEndOnce) {
     loadStore(true);
     int ended = 0;
     int endedDuringShow = -1;
-    struct EndCounter : HistoryOpenStandIn {
-        EndCounter(Port<HistoryOpen>& port, int& ended) : HistoryOpenStandIn(port), ended(ended) {}
-        void versionOpenEnded() override { ++ended; }
-        int& ended;
-    } counter(ctrl->commandPorts().history, ended);
+    const QMetaObject::Connection counter =
+        QObject::connect(&ctrl->transfers(), &TransferCommands::versionOpenEnded, [&] { ++ended; });
+    const auto disconnect = qScopeGuard([&] { QObject::disconnect(counter); });
     forms.dialogs.onModal = [&](QWidget* window) {
         endedDuringShow = ended;
         window->close();

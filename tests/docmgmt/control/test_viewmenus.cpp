@@ -5,7 +5,7 @@
 #include "docmgmt/control/controllayout.h"
 #include "docmgmt/control/versioncontrol.h"
 #include "docmgmt/control/viewmenus.h"
-#include "docmgmt/dialogs/permrequest.h"
+#include "docmgmt/model/permrequest.h"
 #include "kit/cls_language.h"
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/menus.h"

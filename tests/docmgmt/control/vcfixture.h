@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controlfixture.h"
-#include "docmgmt/dialogs/permrequest.h"
+#include "docmgmt/model/permrequest.h"
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/keyedtree.h"
 #include "portfixture.h"

@@ -1,4 +1,4 @@
-#include "docmgmt/dialogs/permissions.h"
+#include "docmgmt/model/permissions.h"
 #include "platform/automation/vberror.h"
 
 #include <functional>

@@ -1,5 +1,5 @@
-#include "docmgmt/dialogs/permhelper.h"
-#include "docmgmt/dialogs/permrequest.h"
+#include "docmgmt/model/permhelper.h"
+#include "docmgmt/model/permrequest.h"
 #include "docstore_paths.h"
 #include "platform/automation/vberror.h"
 #include "platform/xml/xmldom.h"

@@ -1,6 +1,6 @@
-#include "docmgmt/dialogs/permissions.h"
+#include "docmgmt/model/permissions.h"
 
-#include "docmgmt/dialogs/permhelper.h"
+#include "docmgmt/model/permhelper.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/automation/vberror.h"
 #include "platform/xml/xmldom.h"

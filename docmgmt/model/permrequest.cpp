@@ -1,4 +1,4 @@
-#include "docmgmt/dialogs/permrequest.h"
+#include "docmgmt/model/permrequest.h"
 
 #include "platform/automation/vbconvert.h"
 #include "platform/automation/vberror.h"

@@ -1,4 +1,4 @@
-#include "docmgmt/dialogs/permhelper.h"
+#include "docmgmt/model/permhelper.h"
 
 #include "platform/automation/vbconvert.h"
 #include "platform/automation/vberror.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "docmgmt/dialogs/permcollection.h"
+#include "docmgmt/model/permcollection.h"
 
 #include "kit/trap.h"
 

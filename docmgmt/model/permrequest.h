@@ -1,6 +1,6 @@
 #pragma once
 
-#include "docmgmt/dialogs/permhelper.h"
+#include "docmgmt/model/permhelper.h"
 
 #include "kit/trap.h"
 

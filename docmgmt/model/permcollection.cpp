@@ -1,4 +1,4 @@
-#include "docmgmt/dialogs/permcollection.h"
+#include "docmgmt/model/permcollection.h"
 
 #include "platform/automation/vberror.h"
 

@@ -1,0 +1,53 @@
+// The user's rights on an item, asked of the rights model over the folder document.
+#include "docmgmt/model/itemrights.h"
+#include "docmgmt/model/folderdocument.h"
+#include "docmgmt/model/permhelper.h"
+#include "docmgmt/model/permrequest.h"
+#include "platform/xml/xmldom.h"
+
+namespace {
+
+// The first "file" element below a folder, in document order.
+XmlNode firstFileBelow(const XmlNode& folder) {
+    XmlNode n = folder.firstChildElement();
+    while (!n.isNull()) {
+        if (n.nodeName() == QLatin1String("file"))
+            return n;
+        if (XmlNode child = n.firstChildElement(); !child.isNull()) {
+            n = child;
+            continue;
+        }
+        while (!n.isNull() && n.nextSiblingElement().isNull() && !(n.parentNode() == folder))
+            n = n.parentNode();
+        n = n.isNull() ? XmlNode() : n.nextSiblingElement();
+    }
+    return XmlNode();
+}
+
+} // namespace
+
+void loadItemPermissions(const FolderDocument& folders, cls_PermRequest& request,
+                         const XmlNode& element) {
+    XmlDocument scratch;
+    QString parent;
+    if (element.nodeName() == QLatin1String("file")) {
+        const XmlNode folder = folders.GetXMlNode(
+            ItemKey::folder(element.attribute(QStringLiteral("ParentID"))), ItemType::Folder);
+        if (!folder.isNull()) {
+            XmlNode copy = scratch.importNode(folder, false);
+            if (const XmlNode first = firstFileBelow(folder); !first.isNull())
+                copy.appendChild(scratch.importNode(first, false));
+            parent = copy.xml();
+        }
+    }
+    request.SetItemPermissions(scratch.importNode(element, false).xml(), parent);
+}
+
+bool hasRightOn(const FolderDocument& folders, bool isAdmin, const XmlNode& element,
+                bool (cls_PermRequest::*right)() const) {
+    cls_PermRequest request;
+    request.setCurrentUser(folders.session().CurrentUserID);
+    request.setCurrentGroup(folders.session().CurrentGroupID);
+    loadItemPermissions(folders, request, element);
+    return basPermHelper::HasRight(isAdmin, request.IsOwner(), (request.*right)());
+}

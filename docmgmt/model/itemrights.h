@@ -1,0 +1,20 @@
+#pragma once
+
+class FolderDocument;
+class XmlNode;
+class cls_PermRequest;
+
+// The user's rights on an item of the folder document, read afresh from the document each time:
+// nothing is kept between two questions.
+
+// Loads request with the element's permissions: its own attributes and, for a file, its folder's
+// attributes and the folder's first file (which may carry the folder's mask as
+// "ParentAccessType"). The texts hold just these elements, not their subtrees, so examining the
+// top folder of a large store costs no more than examining any other item.
+void loadItemPermissions(const FolderDocument& folders, cls_PermRequest& request,
+                         const XmlNode& element);
+
+// HasRight of isAdmin and a request of its own for the session's user and group, loaded with the
+// element's rights; a null element gives no right (an administrator has every right).
+bool hasRightOn(const FolderDocument& folders, bool isAdmin, const XmlNode& element,
+                bool (cls_PermRequest::*right)() const);

@@ -1,0 +1,84 @@
+// The user's rights on an item, asked of the rights model over the folder document: each
+// question reads the item (and, for a file, its folder) afresh for the session's user.
+#include "docmgmt/model/folderdocument.h"
+#include "docmgmt/model/itemrights.h"
+#include "docmgmt/model/permrequest.h"
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <string>
+
+namespace {
+
+// Folder 2 lets the user list only; folder 3 lets the user list only and governs its files.
+QString store(int currentUser) {
+    return QStringLiteral(
+               R"(<folder ID="1" Name="Root" ParentID="0" AccessType="4095" CurrentUserID="%1" )"
+               R"(CurrentGroupID="3" Mode="1">)"
+               R"(<folder ID="2" Name="Contracts" ParentID="1" AccessType="2">)"
+               R"(<file ID="20" Name="a.pdf" ParentID="2" Type="pdf" AccessType="2"/>)"
+               R"(<file ID="21" Name="b.pdf" ParentID="2" Type="pdf" AccessType="2" OwnerID="5"/>)"
+               R"(<file ID="22" Name="c.pdf" ParentID="2" Type="pdf" AccessType="6"/>)"
+               R"(</folder>)"
+               R"(<folder ID="3" Name="Locked" ParentID="1" AccessType="8194">)"
+               R"(<file ID="30" Name="d.pdf" ParentID="3" Type="pdf" AccessType="4095"/>)"
+               R"(</folder>)"
+               R"(</folder>)")
+        .arg(currentUser);
+}
+
+void load(FolderDocument& folders, const QString& text) {
+    XmlDocument parsed;
+    ASSERT_TRUE(parsed.loadXML(text));
+    folders.readSessionAttributes(parsed.documentElement());
+    folders.readTransportAttribute(parsed.documentElement());
+    folders.loadRoot(parsed);
+}
+
+using Right = bool (cls_PermRequest::*)() const;
+
+TEST(ItemRights, EachQuestionReadsTheItemAndItsFolder) {
+    FolderDocument folders;
+    load(folders, store(5));
+    struct Case {
+        const char* key;
+        Right right;
+        bool admin;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"FI20", &cls_PermRequest::CanDownload, false, false},
+        {"FI20", &cls_PermRequest::CanDownload, true, true},
+        {"FI21", &cls_PermRequest::CanDownload, false, true}, // the session's user owns it
+        {"FI22", &cls_PermRequest::CanDownload, false, true},
+        {"FI30", &cls_PermRequest::CanDownload, false, false}, // its folder's rights govern
+        {"ID2", &cls_PermRequest::CanUpload, false, false},
+        {"ID1", &cls_PermRequest::CanUpload, false, true},
+        {"", &cls_PermRequest::CanUpload, false, false}, // no item: no right
+        {"", &cls_PermRequest::CanUpload, true, true},
+    };
+    // Asked twice over, in order and backwards: no answer depends on the question before it.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = 0; i < int(std::size(cases)); ++i) {
+            const Case& c = cases[pass == 0 ? i : int(std::size(cases)) - 1 - i];
+            SCOPED_TRACE(std::string(c.key) + (c.admin ? " admin" : ""));
+            const QString key = QLatin1String(c.key);
+            const XmlNode element = key.isEmpty() ? XmlNode() : folders.GetXMlNode(key);
+            ASSERT_EQ(element.isNull(), key.isEmpty());
+            EXPECT_EQ(hasRightOn(folders, c.admin, element, c.right), c.expected);
+        }
+    }
+}
+
+TEST(ItemRights, TheOwnerIsTheUserOfTheSessionLoadedLast) {
+    FolderDocument folders;
+    load(folders, store(5));
+    EXPECT_TRUE(
+        hasRightOn(folders, false, folders.GetXMlNode("FI21"), &cls_PermRequest::CanDownload));
+    load(folders, store(6));
+    EXPECT_FALSE(
+        hasRightOn(folders, false, folders.GetXMlNode("FI21"), &cls_PermRequest::CanDownload));
+}
+
+} // namespace
