@@ -213,7 +213,7 @@ CheckedIn readCheckedIn(const QString& text) {
     const QList<XmlNode> files = reply.getElementsByTagName(QStringLiteral("file"));
     if (files.isEmpty())
         raiseError(VbErr::ObjectNotSet);
-    const XmlNode f = files.back();
+    const XmlNode& f = files.back();
     c.id = f.attribute(QStringLiteral("ID"));
     c.uploadDate = f.attribute(QStringLiteral("UploadDate"));
     c.nextVersion = f.attribute(QStringLiteral("NextVersion"));

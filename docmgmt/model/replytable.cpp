@@ -53,7 +53,7 @@ const ReplyTable::Rule* ReplyTable::ruleOf(int32_t code) {
 
 void ReplyTable::setHandler(int32_t code, Handler handler) {
     Q_ASSERT(ruleOf(code));
-    m_handlers.insert(code, std::move(handler));
+    m_handlers.emplace(code, std::move(handler));
 }
 
 void ReplyTable::dispatch(const QVariant& code, const QVariant& data) const {

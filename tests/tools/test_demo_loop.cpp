@@ -234,9 +234,10 @@ TEST_F(DemoLoop, OpensMarksUpClosesWithASaveAndReopensFromTheCache) {
     // The last 21: page-host's end unloads the control, which closes the reopened window.
     EXPECT_EQ(actions, (QList<int>{13, 33, 20, 34, 12, 21, 13, 20, 21}));
     for (const QJsonObject& e : loop.events("SendDataToServer"))
-        if (e.value("action").toInt() == 12)
+        if (e.value("action").toInt() == 12) {
             EXPECT_TRUE(e.value("data").toString().contains(
                 QStringLiteral(R"(CloseViewer="1" frmViewerHnd="1")")));
+        }
 
     const QList<QJsonObject> windows = loop.dumps("viewers");
     ASSERT_EQ(windows.size(), 2);

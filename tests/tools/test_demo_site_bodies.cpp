@@ -110,8 +110,9 @@ TEST_F(DemoSiteBodiesTest, DrawableFilesHaveAThumbnailUnderTheirTnguid) {
         const QString type = f.attribute("Type").toLower();
         const QString tnguid = f.attribute("TNGUID");
         SCOPED_TRACE(f.attribute("Name").toStdString());
-        if (notDrawable.contains(type))
+        if (notDrawable.contains(type)) {
             EXPECT_TRUE(tnguid.isEmpty());
+        }
         if (!drawable.contains(type))
             continue;
         ASSERT_TRUE(QRegularExpression("^[0-9A-F]{32}$").match(tnguid).hasMatch());

@@ -15,7 +15,7 @@ struct BodySpec {
     // A PDF: after the sheets, pages of incompressible pictures until the body has at least
     // this many bytes (0: none).
     qint64 targetSize = 0;
-    QString xref; // a DXF: the file it inserts as an external reference, if any
+    QString xref{}; // a DXF: the file it inserts as an external reference, if any
 };
 
 // Writes the body: a PDF (Helvetica texts, no embedded fonts), an ASCII R12 DXF with five
