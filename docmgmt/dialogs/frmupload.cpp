@@ -1,7 +1,6 @@
 // The wizard's frame: load, lifetime, navigation between the pages and the focus ring.
 #include "docmgmt/dialogs/frmupload.h"
 #include "connector/iconnector.h"
-#include "docmgmt/dialogs/frmupload_pass.h"
 #include "kit/cls_language.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/keyedlist.h"
@@ -156,16 +155,12 @@ void frmUpload::Form_Load() {
         m_thumbCells.clear();
         m_thumbNames.clear();
         m_thumbCount = m_thumbRows = 0;
-        m_newFileDoc = XmlDocument();
-        m_queuedText.clear();
-        m_fullText.clear();
+        m_session.clear();
         oCheckInDoc = XmlDocument();
         UploadMode = 0;
         iCurrentPage = 1;
         iStep = 0;
         m_cancel = false;
-        m_rowNames.clear();
-        dTotalSize = 0;
         loadTexts(*w);
         bPage2Built = bPage3Built = bPage4Built = bPage5Built = false;
         oThumbnailsDoc = XmlDocument();

@@ -3,6 +3,7 @@
 #include "docmgmt/dialogs/dialogform.h"
 #include "docmgmt/dialogs/rightsforms.h"
 #include "docmgmt/dialogs/transferforms.h"
+#include "docmgmt/model/uploadsession.h"
 #include "kit/trap.h"
 #include "platform/forms/imagelist.h"
 #include "platform/xml/xmldom.h"
@@ -144,7 +145,9 @@ public:
     void AppendThumbnails(const QString& vXML);
     void AppendThumbnail(const QString& sFile);
     // Sorts in place: texts compare as texts, numbers as numbers.
-    static void NumSort(QVariantList& values, bool ascending);
+    static void NumSort(QVariantList& values, bool ascending) {
+        UploadSession::NumSort(values, ascending);
+    }
 
     // The answer of the existing-file prompt: 5 none yet, 6 overwrite, 7 keep both.
     int32_t VCResult = 5;
@@ -179,7 +182,9 @@ public:
     Q_INVOKABLE void UploadList1_Drop(const QStringList& paths);
     Q_INVOKABLE void cmdRemove_Click();
     Q_INVOKABLE void UploadList1_ColumnClick(const QString& columnKey);
-    double totalSize() const { return dTotalSize; }
+    double totalSize() const { return m_session.totalSize(); }
+    // The batch the wizard shows and edits.
+    const UploadSession& session() const { return m_session; }
 
     // ---- the name check ----
     QString CheckNameConflict(const QString& name, QString& suffix);
@@ -237,9 +242,14 @@ protected:
 
 private:
     friend class UploadWindow;
-    struct FolderIndex;
-    struct ListedNames;
-    class NameCheckPass;
+    // Opens a name-check pass of the session for as long as it lives.
+    struct NameCheckPass {
+        explicit NameCheckPass(frmUpload& form) : session(form.m_session) { session.beginPass(); }
+        ~NameCheckPass() { session.endPass(); }
+        NameCheckPass(const NameCheckPass&) = delete;
+        NameCheckPass& operator=(const NameCheckPass&) = delete;
+        UploadSession& session;
+    };
 
     // "Still loaded" after a yield or a raised event: the same window is still this form's.
     struct Alive {
@@ -289,15 +299,18 @@ private:
     int m_thumbCount = 0;
     int m_thumbRows = 0; // details rows when the run began
     bool m_runFailed = false;
-    XmlDocument m_newFileDoc; // empty until the first file arrives
-    QString m_queuedText, m_fullText;
 
     // Pages 3 to 5
     void connectPages(UploadWindow& w);
     void applySavePath();
     void LoadDetailsList();
-    void addDetailsRow(const ListItem& from, const QString& path, bool first,
+    void addDetailsRow(const QString& name, const QString& icon, const QString& path, bool first,
                        const QString& workingFolder);
+    // The rows of pages 3, 4 and 5 drawn from the session.
+    void showReference(ListItem& item, const UploadReferenceRow& row);
+    void showDetail(KeyedList& list, const UploadDetailRow& row);
+    QString referenceStatus(const UploadReferenceRow& row) const;
+    bool setDetail(int index, const QString& key, const QString& text);
     void prepareCheckInLayout();
     void completeCheckInLayout();
     void lookUpStoredFile();
@@ -314,6 +327,7 @@ private:
     void runCheckInDialogs();
     void addRow(const QString& path, const QString& displayName, double size,
                 const QString& replace);
+    QString fileCellText(const UploadFileRow& row, const QString& columnKey) const;
     void refreshStatus();
     void removeRowAt(int index);
     void sortRows();
@@ -323,8 +337,8 @@ private:
     QString rowScan(const QString& name);
     QString numberName(const QString& name, QString& suffix);
     bool refusedOverwrite(const QString& name);
-    FolderIndex& folderIndex();
-    ListedNames& listedNames();
+    const UploadFolderIndex& folderIndex();
+    const QStringList& listedNames();
 
     QPointer<UploadWindow> m_window;
     ImageList ImgLstUpload;
@@ -337,13 +351,12 @@ private:
     XmlDocument oCheckInDoc;
     XmlDocument oThumbnailsDoc;
     XmlDocument oXrefDoc;
-    double dTotalSize = 0;
+    // The rows of the batch, the name checks, the new-file element and its queue.
+    UploadSession m_session;
     bool m_sortOn = false;
     bool m_sortDescending = false;
     QString m_sortKey;
 
-    // The texts of the page-1 rows, counted, so the row scan only walks the rows on a match.
-    QHash<QString, int> m_rowNames;
     std::shared_ptr<IVCPrompt1> m_prompt;
     // Page 2's nodes in the order they were added (the sort moves the drawings).
     QList<QTreeWidgetItem*> m_nodesAdded;
@@ -356,9 +369,4 @@ private:
     QString m_nextNumber;
     // The image object of the file in hand; its failures are relayed as the wizard's.
     std::shared_ptr<cls_Image> oFile;
-    // The folder document and the names the control lists, for the Add, drop or check-in pass in
-    // hand; each read at its first use in the pass.
-    std::unique_ptr<FolderIndex> m_folder;
-    std::unique_ptr<ListedNames> m_listed;
-    int m_passDepth = 0;
 };

@@ -1,7 +1,6 @@
 // The upload wizard's pages 3 to 5: references looked for on disk, the document details of
 // each file and the summary the upload works through.
 #include "docmgmt/dialogs/frmupload.h"
-#include "docmgmt/dialogs/frmupload_pass.h"
 #include "platform/automation/filesize.h"
 #include "platform/automation/vbdate.h"
 #include "platform/automation/vberror.h"
@@ -55,8 +54,10 @@ QString typeText(const QString& name, const QString& fileWord) {
     return dot < 0 ? fileWord : name.mid(dot + 1).toUpper() + QLatin1Char(' ') + fileWord;
 }
 
-QString cellText(const ListItem& row, const QString& key) {
-    return row.hasSubItem(key) ? row.subItemText(key) : QString();
+// The place of the list's selected row, -1 when none or when it is not one of count rows.
+int selectedIndex(KeyedList& list, size_t count) {
+    const int index = list.indexOf(list.selectedItem());
+    return index >= 0 && size_t(index) < count ? index : -1;
 }
 
 } // namespace
@@ -148,6 +149,7 @@ void frmUpload::BuildMissingReferences() {
         UploadWindow& w = *m_window;
         KeyedList& list = *w.UploadList3;
         list.clearItems();
+        m_session.clearReferences();
         if (!m_page3Prepared) {
             m_page3Prepared = true;
             if (checkInMode())
@@ -172,10 +174,12 @@ void frmUpload::BuildMissingReferences() {
                 if (!listed.contains(upper) && !rootNames.contains(upper)) {
                     listed.insert(upper);
                     const QString nodeTag = KeyedTree::tag(node);
-                    ListItem row = list.addItem(QString(), name, QString(),
-                                                nodeTag.endsWith(QLatin1String("font"))
-                                                    ? QStringLiteral("font")
-                                                    : QStringLiteral("xref"));
+                    UploadReferenceRow ref;
+                    ref.name = name;
+                    ref.font = nodeTag.endsWith(QLatin1String("font"));
+                    ListItem row =
+                        list.addItem(QString(), name, QString(),
+                                     ref.font ? QStringLiteral("font") : QStringLiteral("xref"));
                     row.addSubItem(QStringLiteral("status"), QString());
                     QString found;
                     for (const QString& folder : folders) {
@@ -184,20 +188,19 @@ void frmUpload::BuildMissingReferences() {
                             break;
                     }
                     if (IsNameTaken(name)) {
-                        row.setSubItemText(QStringLiteral("status"),
-                                           S(QStringLiteral("DM.AlreadyInFolder")));
-                        row.setTag(QString());
+                        ref.status = UploadReferenceRow::Status::AlreadyInFolder;
                     } else if (!found.isEmpty()) {
-                        row.setSubItemText(QStringLiteral("status"), S(QStringLiteral("DM.Ok")));
-                        row.setTag(found);
+                        ref.status = UploadReferenceRow::Status::Found;
+                        ref.path = found;
                     } else {
-                        row.setSubItemText(QStringLiteral("status"),
-                                           S(QStringLiteral("DM.FPNotFnd")));
+                        ref.status = UploadReferenceRow::Status::NotFound;
                         const qsizetype bar = nodeTag.lastIndexOf(QLatin1Char('|'));
-                        row.setTag(bar < 0 ? nodeTag : nodeTag.left(bar));
+                        ref.path = bar < 0 ? nodeTag : nodeTag.left(bar);
                     }
-                    if (vc)
-                        row.addSubItem(QStringLiteral("workingfolder"), row.tag());
+                    ref.hasWorkingFolder = vc;
+                    ref.workingFolder = ref.path;
+                    showReference(row, ref);
+                    m_session.addReference(std::move(ref));
                 }
             }
             QCoreApplication::processEvents();
@@ -207,10 +210,35 @@ void frmUpload::BuildMissingReferences() {
     });
 }
 
+// Fills a page-3 row made with its name, icon and an empty status.
+void frmUpload::showReference(ListItem& item, const UploadReferenceRow& row) {
+    item.setSubItemText(QStringLiteral("status"), referenceStatus(row));
+    item.setTag(row.path);
+    if (row.hasWorkingFolder)
+        item.addSubItem(QStringLiteral("workingfolder"), row.workingFolder);
+}
+
+QString frmUpload::referenceStatus(const UploadReferenceRow& row) const {
+    switch (row.status) {
+    case UploadReferenceRow::Status::AlreadyInFolder:
+        return S(QStringLiteral("DM.AlreadyInFolder"));
+    case UploadReferenceRow::Status::Found:
+        return S(QStringLiteral("DM.Ok"));
+    case UploadReferenceRow::Status::NotFound:
+        return S(QStringLiteral("DM.FPNotFnd"));
+    default:
+        return QString();
+    }
+}
+
 void frmUpload::UploadList3_ItemClick(const ListItem& item) {
     trap([&] {
-        if (m_window && !item.isNull())
-            m_window->txtPath->setText(item.tag());
+        if (!m_window || item.isNull())
+            return;
+        const int index = m_window->UploadList3->indexOf(item);
+        const auto& refs = m_session.references();
+        m_window->txtPath->setText(
+            index >= 0 && size_t(index) < refs.size() ? refs[size_t(index)].path : QString());
     });
 }
 
@@ -218,12 +246,13 @@ void frmUpload::UploadList3_DblClick() {
     trap([&] {
         if (!m_window)
             return;
-        const ListItem row = m_window->UploadList3->selectedItem();
-        if (row.isNull())
+        const int index = selectedIndex(*m_window->UploadList3, m_session.references().size());
+        if (index < 0)
             return;
+        const QString rowName = m_session.references()[size_t(index)].name;
         const Alive alive = this->alive();
         FileDialogRequest request;
-        request.fileName = row.text();
+        request.fileName = rowName;
         request.filter = m_dlgFilter.isEmpty()
                              ? S(QStringLiteral("DM.AllFiles")) + QStringLiteral(" (*.*)|*.*")
                              : m_dlgFilter;
@@ -241,13 +270,14 @@ void frmUpload::cmdBrowse_Click() {
     trap([&] {
         if (!m_window)
             return;
-        const ListItem row = m_window->UploadList3->selectedItem();
-        if (row.isNull())
+        const int index = selectedIndex(*m_window->UploadList3, m_session.references().size());
+        if (index < 0)
             return;
+        const QString rowName = m_session.references()[size_t(index)].name;
         const Alive alive = this->alive();
         FileDialogRequest request;
-        request.fileName = row.text();
-        request.filter = QStringLiteral(" |") + row.text();
+        request.fileName = rowName;
+        request.filter = QStringLiteral(" |") + rowName;
         request.flags = 4100; // the file must exist; no read-only box
         m_dlgFilter = request.filter;
         m_dlgFlags = request.flags;
@@ -269,26 +299,38 @@ void frmUpload::applySavePath() {
     UploadWindow& w = *m_window;
     const QString path = w.txtPath->text();
     const QString name = baseName(path);
-    ListItem row = w.UploadList3->selectedItem();
+    const int index = selectedIndex(*w.UploadList3, m_session.references().size());
     // The path must name the row's own file: its name equal to the row's, ignoring case.
-    if (!row.isNull() && !name.isEmpty() && row.text().compare(name, Qt::CaseInsensitive) == 0) {
+    if (index >= 0 && !name.isEmpty() &&
+        m_session.reference(index).name.compare(name, Qt::CaseInsensitive) == 0) {
+        UploadReferenceRow& ref = m_session.reference(index);
+        ListItem row = w.UploadList3->itemAt(index);
         if (QFileInfo(path).isFile()) {
+            ref.path = path;
+            ref.status = UploadReferenceRow::Status::Found;
             row.setTag(path);
-            row.setSubItemText(QStringLiteral("status"), S(QStringLiteral("DM.Ok")));
         } else {
-            row.setSubItemText(QStringLiteral("status"), S(QStringLiteral("DM.FPNotFnd")));
+            ref.status = UploadReferenceRow::Status::NotFound;
         }
+        row.setSubItemText(QStringLiteral("status"), referenceStatus(ref));
     }
     bPage4Built = false;
     if (VCState()) {
         const QString trimmed = path.trimmed();
-        for (KeyedList* list : {w.UploadList1, w.UploadList3})
-            for (int i = 0; i < list->count(); ++i) {
-                ListItem item = list->itemAt(i);
-                if (item.text().compare(name, Qt::CaseInsensitive) == 0 &&
-                    item.hasSubItem(QStringLiteral("workingfolder")))
-                    item.setSubItemText(QStringLiteral("workingfolder"), trimmed);
+        for (size_t i = 0; i < m_session.files().size(); ++i)
+            if (m_session.files()[i].name.compare(name, Qt::CaseInsensitive) == 0) {
+                m_session.setFileWorkingFolder(int(i), trimmed);
+                w.UploadList1->itemAt(int(i)).setSubItemText(QStringLiteral("workingfolder"),
+                                                             trimmed);
             }
+        for (size_t i = 0; i < m_session.references().size(); ++i) {
+            UploadReferenceRow& ref = m_session.reference(int(i));
+            if (ref.name.compare(name, Qt::CaseInsensitive) == 0 && ref.hasWorkingFolder) {
+                ref.workingFolder = trimmed;
+                w.UploadList3->itemAt(int(i)).setSubItemText(QStringLiteral("workingfolder"),
+                                                             trimmed);
+            }
+        }
     }
 }
 
@@ -301,28 +343,51 @@ void frmUpload::SetNextNumber(const QString& vNextNumber) {
     });
 }
 
-void frmUpload::addDetailsRow(const ListItem& from, const QString& path, bool first,
-                              const QString& workingFolder) {
+void frmUpload::addDetailsRow(const QString& name, const QString& icon, const QString& path,
+                              bool first, const QString& workingFolder) {
     UploadWindow& w = *m_window;
-    const bool checkIn = checkInMode();
-    ListItem row = w.UploadList4->addItem(QString(), from.text(), QString(), from.smallIcon());
-    row.setTag(path);
+    UploadDetailRow row;
+    row.name = name;
+    row.icon = icon;
+    row.path = path;
     const QFileInfo info(path);
-    const double size = info.isFile() ? double(info.size()) : 0.0;
-    dTotalSize += size;
-    row.addSubItem(QStringLiteral("size"), FormatFileSize(size), QString::number(qint64(size)));
-    row.addSubItem(QStringLiteral("type"), typeText(from.text(), S(QStringLiteral("DM.File"))));
-    row.addSubItem(QStringLiteral("number"), first ? w.txtNumber->text() : QString());
-    if (checkIn) {
-        row.addSubItem(QStringLiteral("revisionnumber"), QString());
-        row.addSubItem(QStringLiteral("revisiondate"), QString());
-        row.addSubItem(QStringLiteral("comment"), w.txtComment->text());
+    row.size = info.isFile() ? double(info.size()) : 0.0;
+    m_session.setTotalSize(m_session.totalSize() + row.size);
+    row.number = first ? w.txtNumber->text() : QString();
+    row.checkIn = checkInMode();
+    if (row.checkIn)
+        row.comment = w.txtComment->text();
+    row.workingFolder = workingFolder;
+    showDetail(*w.UploadList4, row);
+    m_session.addDetail(std::move(row));
+}
+
+// Adds a row of the details or the summary: the cells in the order the lists keep them.
+void frmUpload::showDetail(KeyedList& list, const UploadDetailRow& row) {
+    ListItem item = list.addItem(QString(), row.name, QString(), row.icon);
+    item.setTag(row.path);
+    item.addSubItem(QStringLiteral("size"), FormatFileSize(row.size),
+                    QString::number(qint64(row.size)));
+    item.addSubItem(QStringLiteral("type"), typeText(row.name, S(QStringLiteral("DM.File"))));
+    item.addSubItem(QStringLiteral("number"), row.number);
+    if (row.checkIn) {
+        item.addSubItem(QStringLiteral("revisionnumber"), row.revisionNumber);
+        item.addSubItem(QStringLiteral("revisiondate"), row.revisionDate);
+        item.addSubItem(QStringLiteral("comment"), row.comment);
     }
-    row.addSubItem(QStringLiteral("title"), QString());
-    row.addSubItem(QStringLiteral("description"), QString());
-    row.addSubItem(QStringLiteral("workingfolder"), workingFolder);
-    if (checkIn)
-        row.addSubItem(QStringLiteral("preserveredlines"), QString());
+    item.addSubItem(QStringLiteral("title"), row.title);
+    item.addSubItem(QStringLiteral("description"), row.description);
+    item.addSubItem(QStringLiteral("workingfolder"), row.workingFolder);
+    if (row.checkIn)
+        item.addSubItem(QStringLiteral("preserveredlines"), row.preserveRedlines);
+}
+
+// Writes a value into a details row and its cell; false when the row has no such value.
+bool frmUpload::setDetail(int index, const QString& key, const QString& text) {
+    if (!m_session.detail(index).setValue(key, text))
+        return false;
+    m_window->UploadList4->itemAt(index).setSubItemText(key, text);
+    return true;
 }
 
 void frmUpload::LoadDetailsList() {
@@ -332,16 +397,17 @@ void frmUpload::LoadDetailsList() {
     UploadWindow& w = *m_window;
     KeyedList& list = *w.UploadList4;
     const bool checkIn = checkInMode();
-    dTotalSize = 0;
+    m_session.setTotalSize(0);
     list.clearItems();
+    m_session.clearDetails();
     w.chkNextSequentialNumber->setChecked(false);
     if (!alive)
         return;
     w.txtNumber->setText(m_nextNumber);
-    for (int i = 0; i < w.UploadList1->count(); ++i) {
-        const ListItem from = w.UploadList1->itemAt(i);
-        addDetailsRow(from, from.tag(), list.count() == 0,
-                      cellText(from, QStringLiteral("workingfolder")));
+    for (size_t i = 0; i < m_session.files().size(); ++i) {
+        const UploadFileRow from = m_session.files()[i];
+        addDetailsRow(from.name, QStringLiteral("file"), from.path, list.count() == 0,
+                      from.workingFolder);
         if (checkIn)
             list.setColumnWidth(QStringLiteral("number"), 0);
         QCoreApplication::processEvents();
@@ -349,11 +415,12 @@ void frmUpload::LoadDetailsList() {
             return;
     }
     const QString ok = S(QStringLiteral("DM.Ok"));
-    for (int i = 0; i < w.UploadList3->count(); ++i) {
-        const ListItem from = w.UploadList3->itemAt(i);
-        if (cellText(from, QStringLiteral("status")) != ok)
+    for (size_t i = 0; i < m_session.references().size(); ++i) {
+        const UploadReferenceRow from = m_session.references()[i];
+        if (referenceStatus(from) != ok)
             continue;
-        addDetailsRow(from, from.tag(), false, from.tag());
+        addDetailsRow(from.name, from.font ? QStringLiteral("font") : QStringLiteral("xref"),
+                      from.path, false, from.path);
         QCoreApplication::processEvents();
         if (!alive)
             return;
@@ -374,7 +441,7 @@ void frmUpload::LoadDetailsList() {
         list.setColumnWidth(QStringLiteral("description"), few ? 3510 : 3250);
     }
     w.UploadStatus->setPanelText(2, S(QStringLiteral("DM.FileTotal"), QString::number(list.count()),
-                                      FormatFileSize(dTotalSize)));
+                                      FormatFileSize(m_session.totalSize())));
     if (checkIn)
         w.txtRevNumber->setFocus();
     bPage5Built = false;
@@ -478,9 +545,9 @@ void frmUpload::completeCheckInLayout() {
 // (names compared in code); the last match wins.
 void frmUpload::lookUpStoredFile() {
     UploadWindow& w = *m_window;
-    if (w.UploadList4->count() == 0 || !Parent)
+    if (m_session.details().empty() || !Parent)
         return;
-    const QString name = w.UploadList4->itemAt(0).text();
+    const QString name = m_session.details().front().name;
     XmlDocument folder;
     folder.loadXML(Parent->currentXml());
     const XmlNode root = folder.documentElement();
@@ -489,9 +556,9 @@ void frmUpload::lookUpStoredFile() {
     for (const XmlNode& file : root.elementsByTagName(QStringLiteral("file"))) {
         if (file.attribute(QStringLiteral("Name")) != name)
             continue;
-        ListItem row = w.UploadList4->selectedItem();
-        if (!row.isNull())
-            row.setSubItemText(QStringLiteral("revisiondate"), w.txtRevDate->text());
+        const int selected = selectedIndex(*w.UploadList4, m_session.details().size());
+        if (selected >= 0)
+            setDetail(selected, QStringLiteral("revisiondate"), w.txtRevDate->text());
         w.txtNumber->setText(file.attribute(QStringLiteral("Number")));
         w.txtTitle->setText(file.attribute(QStringLiteral("Title")));
         w.txtDescription->setText(file.attribute(QStringLiteral("Description")));
@@ -502,12 +569,12 @@ void frmUpload::lookUpStoredFile() {
 void frmUpload::writeSelectedCell(const QString& key, const QString& text) {
     if (!m_window)
         return;
-    ListItem row = m_window->UploadList4->selectedItem();
-    if (row.isNull() || !row.hasSubItem(key))
+    const int index = selectedIndex(*m_window->UploadList4, m_session.details().size());
+    if (index < 0 || !m_session.detail(index).has(key))
         return;
-    if (row.subItemText(key) == text)
+    if (m_session.detail(index).value(key) == text)
         return;
-    row.setSubItemText(key, text);
+    setDetail(index, key, text);
     bPage5Built = false;
 }
 
@@ -519,18 +586,23 @@ void frmUpload::UploadList4_ItemClick(const ListItem& item) {
         KeyedList& list = *w.UploadList4;
         if (list.selectedItem() != item)
             list.setSelectedItem(item);
+        const int index = list.indexOf(item);
+        if (index < 0 || size_t(index) >= m_session.details().size())
+            return;
+        // Copied: each box's change writes into the selected row.
+        const UploadDetailRow row = m_session.details()[size_t(index)];
         const bool checkIn = checkInMode();
-        w.txtNumber->setText(cellText(item, QStringLiteral("number")));
+        w.txtNumber->setText(row.number);
         if (checkIn) {
-            w.txtComment->setText(cellText(item, QStringLiteral("comment")));
-            w.txtRevNumber->setText(cellText(item, QStringLiteral("revisionnumber")));
-            w.txtRevDate->setText(cellText(item, QStringLiteral("revisiondate")));
-            w.chkKeepRedlines->setChecked(cellText(item, QStringLiteral("preserveredlines")) ==
+            w.txtComment->setText(row.value(QStringLiteral("comment")));
+            w.txtRevNumber->setText(row.value(QStringLiteral("revisionnumber")));
+            w.txtRevDate->setText(row.value(QStringLiteral("revisiondate")));
+            w.chkKeepRedlines->setChecked(row.value(QStringLiteral("preserveredlines")) ==
                                           QLatin1String("1"));
         }
         // Check-in shows the selected row's title and description too (read-only there).
-        w.txtTitle->setText(cellText(item, QStringLiteral("title")));
-        w.txtDescription->setText(cellText(item, QStringLiteral("description")));
+        w.txtTitle->setText(row.title);
+        w.txtDescription->setText(row.description);
         const bool firstRow = list.indexOf(item) == 0;
         const bool locked = checkIn || (!firstRow && w.chkNextSequentialNumber->isChecked());
         w.txtNumber->setReadOnly(locked || (firstRow && w.chkNextSequentialNumber->isChecked()));
@@ -604,12 +676,8 @@ void frmUpload::applyToAll(const QString& buttonName) {
         }
         if (!m_window)
             return;
-        KeyedList& list = *w.UploadList4;
-        for (int i = 0; i < list.count(); ++i) {
-            ListItem row = list.itemAt(i);
-            if (row.hasSubItem(key))
-                row.setSubItemText(key, value);
-        }
+        for (size_t i = 0; i < m_session.details().size(); ++i)
+            setDetail(int(i), key, value);
         bPage5Built = false;
     });
 }
@@ -643,75 +711,4 @@ bool frmUpload::CheckDate(const QString& dateText) {
             TabToNextControl(QStringLiteral("txtRevDate"), 9);
     });
     return valid;
-}
-
-// ---- page 5 ----
-
-void frmUpload::MarkAsUploaded(const QString& name) {
-    trap([&] {
-        const XmlNode root = oXrefDoc.documentElement();
-        if (!root)
-            return;
-        // Names are compared in code, never put into a query.
-        for (const char* tag : {"file", "Xref", "Font"})
-            for (XmlNode element : root.elementsByTagName(QLatin1String(tag)))
-                if (element.attribute(QStringLiteral("Name")) == name)
-                    element.setAttribute(QStringLiteral("IsUploaded"), QStringLiteral("True"));
-    });
-}
-
-void frmUpload::BuildSummary() {
-    const Alive alive = this->alive();
-    if (!alive)
-        return;
-    UploadWindow& w = *m_window;
-    KeyedList& summary = *w.UploadList5;
-    KeyedList& details = *w.UploadList4;
-    trap([&] {
-        summary.clearItems();
-        if (checkInMode()) {
-            // Each on its own; the columns as a check-in shows them, each key once.
-            try {
-                ListItem selected = details.selectedItem();
-                if (!selected.isNull())
-                    selected.setSubItemText(QStringLiteral("preserveredlines"),
-                                            w.chkKeepRedlines->isChecked() ? QStringLiteral("1")
-                                                                           : QStringLiteral("0"));
-            } catch (const VbError&) {
-                // A row without the cell keeps what it has.
-            }
-            if (summary.columnKeys().contains(QStringLiteral("title"))) {
-                using A = KeyedList::Align;
-                summary.clearColumns();
-                summary.addColumn(QStringLiteral("name"), S(QStringLiteral("DM.Name")), 2000);
-                summary.addColumn(QStringLiteral("size"), S(QStringLiteral("DM.Size")), 1000,
-                                  A::Right);
-                summary.addColumn(QStringLiteral("type"), S(QStringLiteral("DM.Type")), 1000);
-                summary.addColumn(QStringLiteral("number"), S(QStringLiteral("DM.Number")), 0);
-                summary.addColumn(QStringLiteral("revisionnumber"),
-                                  S(QStringLiteral("DM.VC.Revision")), 1000);
-                summary.addColumn(QStringLiteral("revisiondate"),
-                                  S(QStringLiteral("DM.VC.RevisionDate")), 1500);
-                summary.addColumn(QStringLiteral("comment"), S(QStringLiteral("DM.VC.Comment")),
-                                  1200);
-                summary.addColumn(QStringLiteral("preserveredlines"), QString(), 0);
-            }
-        }
-        for (int i = 0; i < details.count(); ++i) {
-            const ListItem from = details.itemAt(i);
-            ListItem row = summary.addItem(QString(), from.text(), QString(), from.smallIcon());
-            row.setTag(from.tag());
-            MarkAsUploaded(from.text());
-            for (int c = 0; c < from.subItemCount(); ++c) {
-                const QString key = from.subItemKey(c);
-                row.addSubItem(key, from.subItemText(key), from.subItemTag(key));
-            }
-        }
-        // The first details row selected with its values in the boxes, as a click does.
-        if (details.count() > 0) {
-            const ListItem first = details.itemAt(0);
-            details.setSelectedItem(first);
-            UploadList4_ItemClick(first);
-        }
-    });
 }

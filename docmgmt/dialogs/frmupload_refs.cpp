@@ -53,8 +53,8 @@ void frmUpload::BuildReferenceTree() {
 
         qsizetype refCount = 0;
         std::optional<WaitCursor> hourglass;
-        for (int i = 0; i < w.UploadList1->count(); ++i) {
-            const QString path = w.UploadList1->itemAt(i).tag();
+        for (size_t i = 0; i < m_session.files().size(); ++i) {
+            const QString path = m_session.files()[i].path;
             const QString name = shell::baseName(path);
             if (!VCState())
                 bCheckIn = false;
@@ -114,8 +114,8 @@ void frmUpload::BuildReferenceTree() {
         }
         if (refCount > 0) {
             tree.sortRootNodesOnce();
-            for (int i = 0; i < w.UploadList1->count(); ++i) {
-                const QString path = w.UploadList1->itemAt(i).tag();
+            for (size_t i = 0; i < m_session.files().size(); ++i) {
+                const QString path = m_session.files()[i].path;
                 const QString name = shell::baseName(path);
                 if (endsWithType(name, "DGN") || endsWithType(name, "DWG"))
                     continue;

@@ -1,5 +1,5 @@
-// The upload run: the bodies of the summary's files through one Connector, then one new-file
-// element per file handed to the control, one at a time.
+// The upload wizard's page 5 and the upload run: the summary, the bodies of its files through
+// one Connector, then the session's new-file element handed to the control one file at a time.
 #include "connector/iconnector.h"
 #include "docmgmt/dialogs/frmupload.h"
 #include "kit/cls_error.h"
@@ -20,56 +20,93 @@ double roundHalfEven(double value) {
     return std::nearbyint(value);
 }
 
-QString cell(const ListItem& row, const QString& key) {
-    return row.hasSubItem(key) ? row.subItemText(key) : QString();
-}
-
 // The upper-case extension of a name; empty for a name without a dot.
 QString typeOf(const QString& name) {
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? QString() : name.mid(dot + 1).toUpper();
 }
 
-// A byte count held as a double, as a whole number ("1536", never "1536.0").
-QString wholeNumber(const QString& text) {
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    return ok ? QString::number(qint64(value)) : text;
+} // namespace
+
+// ---- page 5 ----
+
+void frmUpload::MarkAsUploaded(const QString& name) {
+    trap([&] {
+        const XmlNode root = oXrefDoc.documentElement();
+        if (!root)
+            return;
+        // Names are compared in code, never put into a query.
+        for (const char* tag : {"file", "Xref", "Font"})
+            for (XmlNode element : root.elementsByTagName(QLatin1String(tag)))
+                if (element.attribute(QStringLiteral("Name")) == name)
+                    element.setAttribute(QStringLiteral("IsUploaded"), QStringLiteral("True"));
+    });
 }
 
-// The values of a new-file element in the order AddNewFileElement takes them.
-enum Value {
-    vName,
-    vSize,
-    vType,
-    vGUID,
-    vNumber,
-    vTitle,
-    vDescription,
-    vXrefFile,
-    vReplace,
-    vRevisionNumber,
-    vRevisionDate,
-    vPreserveRedlines,
-    vWorkingFolder,
-    vComment,
-    vCount
-};
+void frmUpload::BuildSummary() {
+    const Alive alive = this->alive();
+    if (!alive)
+        return;
+    UploadWindow& w = *m_window;
+    KeyedList& summary = *w.UploadList5;
+    KeyedList& details = *w.UploadList4;
+    trap([&] {
+        summary.clearItems();
+        m_session.clearSummary();
+        if (checkInMode()) {
+            // Each on its own; the columns as a check-in shows them, each key once.
+            // A row without the value keeps what it has.
+            const int selected = details.indexOf(details.selectedItem());
+            if (selected >= 0 && size_t(selected) < m_session.details().size())
+                setDetail(selected, QStringLiteral("preserveredlines"),
+                          w.chkKeepRedlines->isChecked() ? QStringLiteral("1")
+                                                         : QStringLiteral("0"));
+            if (summary.columnKeys().contains(QStringLiteral("title"))) {
+                using A = KeyedList::Align;
+                summary.clearColumns();
+                summary.addColumn(QStringLiteral("name"), S(QStringLiteral("DM.Name")), 2000);
+                summary.addColumn(QStringLiteral("size"), S(QStringLiteral("DM.Size")), 1000,
+                                  A::Right);
+                summary.addColumn(QStringLiteral("type"), S(QStringLiteral("DM.Type")), 1000);
+                summary.addColumn(QStringLiteral("number"), S(QStringLiteral("DM.Number")), 0);
+                summary.addColumn(QStringLiteral("revisionnumber"),
+                                  S(QStringLiteral("DM.VC.Revision")), 1000);
+                summary.addColumn(QStringLiteral("revisiondate"),
+                                  S(QStringLiteral("DM.VC.RevisionDate")), 1500);
+                summary.addColumn(QStringLiteral("comment"), S(QStringLiteral("DM.VC.Comment")),
+                                  1200);
+                summary.addColumn(QStringLiteral("preserveredlines"), QString(), 0);
+            }
+        }
+        m_session.takeSummary();
+        for (const UploadDetailRow& row : m_session.summary()) {
+            showDetail(summary, row);
+            MarkAsUploaded(row.name);
+        }
+        // The first details row selected with its values in the boxes, as a click does.
+        if (details.count() > 0) {
+            const ListItem first = details.itemAt(0);
+            details.setSelectedItem(first);
+            UploadList4_ItemClick(first);
+        }
+    });
+}
 
-} // namespace
+// ---- the upload run ----
 
 void frmUpload::StartUploadRun() {
     if (!m_window)
         return;
     trap([&] {
         UploadWindow& w = *m_window;
-        KeyedList& summary = *w.UploadList5;
-        if (summary.count() == 0)
+        // Nothing shown on the summary, nothing to upload.
+        const std::vector<UploadDetailRow>& summary = m_session.summary();
+        if (summary.empty() || w.UploadList5->count() == 0)
             return;
         w.UploadStatus->setPanelText(1, S(QStringLiteral("DM.ProcFile")));
         QStringList files;
-        for (int i = 0; i < summary.count(); ++i)
-            files << summary.itemAt(i).tag();
+        for (const UploadDetailRow& row : summary)
+            files << row.path;
         if (!newConnector)
             raiseError(429, QStringLiteral("ActiveX component can't create object"));
         mConnector = newConnector();
@@ -85,7 +122,8 @@ void frmUpload::StartUploadRun() {
         });
         const double chunk = settings.ChunkSize > 0 ? settings.ChunkSize : 10000;
         w.ProgBar->setValue(0);
-        w.ProgBar->setMax(roundHalfEven(dTotalSize / chunk) + 3.0 * summary.count());
+        w.ProgBar->setMax(roundHalfEven(m_session.totalSize() / chunk) +
+                          3.0 * double(summary.size()));
         c->setChunkSize(settings.ChunkSize);
         c->setIsUsingSSL(settings.IsUsingSSL);
         c->setFiles(QVariant::fromValue(VbStringArray(files, 1)));
@@ -122,52 +160,41 @@ void frmUpload::mConnector_FileUploaded(const QString& sFile, const QString& sGU
         if (m_runFailed || !m_window)
             return;
         UploadWindow& w = *m_window;
-        KeyedList& summary = *w.UploadList5;
-        int index = -1;
-        for (int i = 0; i < summary.count(); ++i)
-            if (summary.itemAt(i).tag() == sFile) {
-                index = i;
-                break;
-            }
+        const int index = m_session.summaryOf(sFile);
         if (index < 0)
             return;
-        ListItem row = summary.itemAt(index);
-        row.setIcons(QString(), QStringLiteral("check"));
+        UploadDetailRow& row = m_session.summaryRow(index);
+        row.state = UploadDetailRow::State::Uploaded;
+        w.UploadList5->itemAt(index).setIcons(QString(), QStringLiteral("check"));
         const bool checkIn = checkInMode();
-        const QString name = row.text();
-        QStringList values(vCount);
-        values[vName] = name;
-        values[vSize] = wholeNumber(row.subItemTag(QStringLiteral("size")));
-        values[vType] = typeOf(name);
-        values[vGUID] = sGUID;
-        values[vNumber] = cell(row, QStringLiteral("number"));
+        const QString name = row.name;
+        QStringList values(uvCount);
+        values[uvName] = name;
+        values[uvSize] = QString::number(qint64(row.size));
+        values[uvType] = typeOf(name);
+        values[uvGUID] = sGUID;
+        values[uvNumber] = row.number;
         if (checkIn) {
-            values[vRevisionNumber] = cell(row, QStringLiteral("revisionnumber"));
-            const QString date = cell(row, QStringLiteral("revisiondate"));
-            values[vRevisionDate] =
+            values[uvRevisionNumber] = row.value(QStringLiteral("revisionnumber"));
+            const QString date = row.value(QStringLiteral("revisiondate"));
+            values[uvRevisionDate] =
                 date.isEmpty() ? QString()
                                : CDateLocal(date).date().toString(QStringLiteral("yyyy-MM-dd"));
-            values[vPreserveRedlines] = cell(row, QStringLiteral("preserveredlines"));
+            values[uvPreserveRedlines] = row.value(QStringLiteral("preserveredlines"));
         } else {
-            values[vTitle] = cell(row, QStringLiteral("title"));
-            values[vDescription] = cell(row, QStringLiteral("description"));
+            values[uvTitle] = row.title;
+            values[uvDescription] = row.description;
         }
-        values[vXrefFile] = GetParentFileName(name);
-        if (index < w.UploadList4->count())
-            values[vWorkingFolder] =
-                cell(w.UploadList4->itemAt(index), QStringLiteral("workingfolder"));
+        values[uvXrefFile] = GetParentFileName(name);
+        if (size_t(index) < m_session.details().size())
+            values[uvWorkingFolder] = m_session.details()[size_t(index)].workingFolder;
+        const QString comment = row.value(QStringLiteral("comment"));
         progressStep();
         // The page-1 row of exactly this name (a longer name beginning with it is another file).
-        for (int i = 0; i < w.UploadList1->count(); ++i) {
-            const ListItem first = w.UploadList1->itemAt(i);
-            if (first.text() == name) {
-                values[vReplace] = first.hasSubItem(QStringLiteral("replace"))
-                                       ? first.subItemTag(QStringLiteral("replace"))
-                                       : QString();
-                if (checkIn)
-                    values[vComment] = cell(row, QStringLiteral("comment"));
-                break;
-            }
+        if (const int first = m_session.fileNamed(name); first >= 0) {
+            values[uvReplace] = m_session.files()[size_t(first)].replace;
+            if (checkIn)
+                values[uvComment] = comment;
         }
         AddNewFileElement(values);
     });
@@ -178,88 +205,17 @@ void frmUpload::AddNewFileElement(const QStringList& values) {
         if (!m_window)
             return;
         UploadWindow& w = *m_window;
-        if (m_newFileDoc.isEmpty()) {
-            m_newFileDoc = XmlDocument();
-            XmlNode root =
-                m_newFileDoc.appendChild(m_newFileDoc.createElement(QStringLiteral("NewFile")));
-            root.setAttribute(QStringLiteral("NextSequentialNumber"),
-                              w.chkNextSequentialNumber->isChecked() ? QStringLiteral("1")
-                                                                     : QStringLiteral("0"));
-        }
-        XmlNode root = m_newFileDoc.documentElement();
-        XmlNode file = m_newFileDoc.createElement(QStringLiteral("file"));
-        auto set = [&file](const char* name, const QString& value) {
-            file.setAttribute(QLatin1String(name), value);
-        };
-        set("Name", values[vName]);
-        set("ParentID", ParentFolderID);
-        set("Size", values[vSize]);
-        set("Type", values[vType]);
-        set("GUID", values[vGUID]);
-        set("Number", values[vNumber]);
-        set("Title", values[vTitle]);
-        set("Description", values[vDescription]);
-        set("XrefFile", values[vXrefFile]);
-        set("IsUploaded", QStringLiteral("True"));
-        set("Replace", values[vReplace]);
-        if (VCState()) {
-            set("VersionNumber", QStringLiteral("1"));
-            set("RevisionNumber", values[vRevisionNumber]);
-            set("RevisionDate", values[vRevisionDate]);
-            set("PreserveRedlines", values[vPreserveRedlines]);
-            set("WF", values[vWorkingFolder]);
-            set("UploadMode", QString::number(UploadMode));
-            set("Comment", values[vComment]);
-            set("KeepCheckedOut",
-                w.chkKeepCheckedOut->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-        } else {
-            set("WF", values[vWorkingFolder]);
-        }
-        root.appendChild(file);
-
-        // A placeholder for each reference of the drawing of this name (compared in code).
-        if (const XmlNode refs = oXrefDoc.documentElement())
-            for (const XmlNode& drawing : refs.elementsByTagName(QStringLiteral("file")))
-                if (drawing.attribute(QStringLiteral("IsUploaded")) == QLatin1String("True") &&
-                    drawing.attribute(QStringLiteral("Name")) == values[vName]) {
-                    for (const XmlNode& ref : drawing.childElements()) {
-                        XmlNode placeholder = m_newFileDoc.createElement(QStringLiteral("file"));
-                        placeholder.setAttribute(QStringLiteral("Name"),
-                                                 ref.attribute(QStringLiteral("Name")));
-                        placeholder.setAttribute(QStringLiteral("ParentID"), ParentFolderID);
-                        for (const char* empty :
-                             {"Size", "Type", "GUID", "Number", "Title", "Description"})
-                            placeholder.setAttribute(QLatin1String(empty), QString());
-                        placeholder.setAttribute(QStringLiteral("IsUploaded"),
-                                                 QStringLiteral("False"));
-                        file.appendChild(placeholder);
-                    }
-                    break;
-                }
-
-        if (root.childElements().size() != w.UploadList5->count())
+        UploadBatchContext batch;
+        batch.parentFolderID = ParentFolderID;
+        batch.nextSequentialNumber = w.chkNextSequentialNumber->isChecked();
+        batch.versionControl = VCState();
+        batch.uploadMode = UploadMode;
+        batch.keepCheckedOut = w.chkKeepCheckedOut->isChecked();
+        batch.batchSize = int(m_session.summary().size());
+        if (!m_session.addNewFileElement(values, batch, oXrefDoc))
             return;
-        // The batch is complete: each placeholder of a file of the batch becomes a copy of that
-        // file's element, without its children, at the end of its parent.
-        QList<XmlNode> placeholders, uploaded;
-        for (const XmlNode& element : root.elementsByTagName(QStringLiteral("file"))) {
-            const QString state = element.attribute(QStringLiteral("IsUploaded"));
-            if (state == QLatin1String("False"))
-                placeholders << element;
-            else if (state == QLatin1String("True"))
-                uploaded << element;
-        }
-        for (XmlNode placeholder : placeholders)
-            for (const XmlNode& element : uploaded)
-                if (element.attribute(QStringLiteral("Name")) ==
-                    placeholder.attribute(QStringLiteral("Name"))) {
-                    XmlNode parent = placeholder.parentNode();
-                    parent.appendChild(element.cloneNode(false));
-                    parent.removeChild(placeholder);
-                    break;
-                }
         w.UploadStatus->setPanelText(1, S(QStringLiteral("DM.SavingFileData")));
-        PopFileToServer(m_newFileDoc.xml());
+        PopFileToServer(m_session.newFileXml());
     });
 }
 
@@ -269,30 +225,11 @@ void frmUpload::GetNextNewFile() {
 
 void frmUpload::PopFileToServer(const QString& sXML) {
     trap(QStringLiteral(" PopFileToServer"), [&] {
-        XmlDocument doc;
-        if (m_queuedText.isEmpty()) {
-            m_fullText = sXML;
-            doc.loadXML(sXML);
-        } else {
-            doc.loadXML(m_queuedText);
-        }
-        XmlNode root = doc.documentElement();
-        if (!root)
-            raiseError(VbErr::ObjectNotSet);
-        const XmlNode first = root.firstChildElement();
-        if (!first) {
-            AppendThumbnails(m_fullText);
-            return;
-        }
-        XmlNode copy = root.cloneNode(false);
-        copy.appendChild(root.removeChild(first));
-        m_queuedText = doc.xml();
-        QString text = copy.xml();
-        const qsizetype crlf = text.indexOf(QLatin1String("\r\n"));
-        if (crlf >= 0)
-            text.truncate(crlf);
-        if (NewFile)
-            NewFile(text);
+        const UploadSession::Pop pop = m_session.popFile(sXML);
+        if (pop.done)
+            AppendThumbnails(pop.text);
+        else if (NewFile)
+            NewFile(pop.text);
     });
 }
 
@@ -301,15 +238,15 @@ void frmUpload::mConnector_Error(int32_t lNumber, const QString& sDesc, const QS
         m_runFailed = true;
         if (!m_window)
             return;
-        KeyedList& summary = *m_window->UploadList5;
-        for (int i = 0; i < summary.count(); ++i) {
-            ListItem row = summary.itemAt(i);
-            if (row.tag() != sFile)
-                continue;
-            row.setText(S(QStringLiteral("DM.FileTransErr"), row.text(),
-                          cls_Error::GetErrorDescription(lNumber, sDesc)));
-            row.setIcons(QString(), QStringLiteral("error"));
+        const int index = m_session.summaryOf(sFile);
+        if (index < 0)
             return;
-        }
+        UploadDetailRow& row = m_session.summaryRow(index);
+        row.state = UploadDetailRow::State::Failed;
+        row.name = S(QStringLiteral("DM.FileTransErr"), row.name,
+                     cls_Error::GetErrorDescription(lNumber, sDesc));
+        ListItem item = m_window->UploadList5->itemAt(index);
+        item.setText(row.name);
+        item.setIcons(QString(), QStringLiteral("error"));
     });
 }

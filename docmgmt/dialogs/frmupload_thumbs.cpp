@@ -54,7 +54,7 @@ QString frmUpload::GenerateThumbnail(const QString& path) {
 // ---- the thumbnail run ----
 
 int frmUpload::thumbnailRows() const {
-    return m_window ? m_window->UploadList4->count() : m_thumbRows;
+    return m_window ? int(m_session.details().size()) : m_thumbRows;
 }
 
 void frmUpload::thumbnailStep() {
@@ -95,11 +95,11 @@ void frmUpload::AppendThumbnail(const QString& sFile) {
         m_thumbNames << sFile;
         if (!alive)
             return;
-        KeyedList& details = *m_window->UploadList4;
+        const std::vector<UploadDetailRow>& details = m_session.details();
         int position = 0;
-        for (int i = 0; i < details.count(); ++i) {
-            if (details.itemAt(i).text() == sFile) {
-                position = i + 1;
+        for (size_t i = 0; i < details.size(); ++i) {
+            if (details[i].name == sFile) {
+                position = int(i) + 1;
                 break;
             }
             QCoreApplication::processEvents();
@@ -110,14 +110,14 @@ void frmUpload::AppendThumbnail(const QString& sFile) {
             thumbnailStep();
             m_window->UploadStatus->setPanelText(
                 1, S(QStringLiteral("DM.CreateThumb")) +
-                       QStringLiteral("   (%1 of %2)").arg(position).arg(details.count()));
-            const QString cell = GenerateThumbnail(details.itemAt(position - 1).tag());
+                       QStringLiteral("   (%1 of %2)").arg(position).arg(details.size()));
+            const QString cell = GenerateThumbnail(m_session.details()[size_t(position - 1)].path);
             if (!alive)
                 return;
             if (!cell.isEmpty())
                 m_thumbCells.last() = cell;
         }
-        if (m_thumbCells.size() == m_window->UploadList4->count()) {
+        if (m_thumbCells.size() == qsizetype(m_session.details().size())) {
             m_window->UploadStatus->setPanelText(1, QStringLiteral("Uploading Thumbnails..."));
             UploadThumbnail();
         }
