@@ -1,8 +1,9 @@
 // The wizard's window: its controls, their places in twips, the texts and columns set at load,
-// and the images of its lists.
+// the images of its lists, and the frame and page 4 as a check-in lays them out.
 #include "docmgmt/dialogs/frmupload.h"
 #include "kit/cls_language.h"
 #include "platform/automation/vbconvert.h"
+#include "platform/automation/vbdate.h"
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/keyedtree.h"
 #include "platform/forms/progressbar.h"
@@ -387,4 +388,98 @@ void frmUpload::prepareCheckInFrame(UploadWindow& w) {
     w.UploadList4->addColumn(QStringLiteral("revisiondate"),
                              S(QStringLiteral("DM.VC.RevisionDate")), 400);
     w.UploadList1->addColumn(QStringLiteral("workingfolder"), QStringLiteral("WF"), 0);
+}
+
+// Page 4 as a check-in shows it, prepared when page 3 is first built: the number read-only, the
+// comment in the description's row, the revision date set to today.
+void frmUpload::prepareCheckInLayout() {
+    UploadWindow& w = *m_window;
+    w.txtNumber->setReadOnly(true);
+    w.txtNumber->setBackgroundRole(QPalette::Button);
+    w.txtNumber->setAutoFillBackground(true);
+    for (QWidget* hidden : QWidgetList{w.txtTitle, w.lblFileTitle, w.txtDescription, w.lblFileDesc,
+                                       w.chkNextSequentialNumber, w.cmdApplyAllTitle})
+        hidden->hide();
+    twips::setTop(w.txtComment, twips::top(w.txtDescription));
+    twips::setTop(w.lblComment, twips::top(w.lblFileDesc));
+    w.lblComment->setText(S(QStringLiteral("DM.VC.Comment")));
+    w.lblComment->show();
+    w.txtComment->show();
+    w.cmdApplyAllComment->setGeometry(w.cmdApplyAllDesc->geometry());
+    w.cmdApplyAllComment->setText(w.cmdApplyAllDesc->text());
+    w.cmdApplyAllComment->show();
+    w.cmdApplyAllDesc->hide();
+    w.txtRevDate->setText(FormatShortDate(QDate::currentDate()));
+    // The list's columns as a check-in shows them.
+    using A = KeyedList::Align;
+    KeyedList& list = *w.UploadList4;
+    list.clearColumns();
+    list.addColumn(QStringLiteral("name"), S(QStringLiteral("DM.Name")), 2000);
+    list.addColumn(QStringLiteral("size"), S(QStringLiteral("DM.Size")), 0, A::Right);
+    list.addColumn(QStringLiteral("type"), S(QStringLiteral("DM.Type")), 0);
+    list.addColumn(QStringLiteral("number"), S(QStringLiteral("DM.Number")), 0);
+    list.addColumn(QStringLiteral("revisionnumber"), S(QStringLiteral("DM.VC.Revision")), 1000);
+    list.addColumn(QStringLiteral("revisiondate"), S(QStringLiteral("DM.VC.RevisionDate")), 2500);
+    list.addColumn(QStringLiteral("comment"), S(QStringLiteral("DM.VC.Comment")), 2010);
+}
+
+// The first check-in build lays the page out in full: under a shorter list one line each for
+// number, title, description (read-only), revision number, revision date and comment, the
+// keep-redlines box under the comment.
+void frmUpload::completeCheckInLayout() {
+    if (m_checkInLayoutDone)
+        return;
+    m_checkInLayoutDone = true;
+    UploadWindow& w = *m_window;
+    const std::tuple<QLabel*, QWidget*, QPushButton*> lines[] = {
+        {w.lblFileNumber, w.txtNumber, nullptr},
+        {w.lblFileTitle, w.txtTitle, nullptr},
+        {w.lblFileDesc, w.txtDescription, nullptr},
+        {w.lblRevNumber, w.txtRevNumber, w.cmdApplyAllRevNum},
+        {w.lblRevDate, w.txtRevDate, w.cmdApplyAllRevDate},
+        {w.lblComment, w.txtComment, w.cmdApplyAllComment}};
+    const int left = twips::left(w.UploadList4);
+    // The labels as wide as the widest needs.
+    int labelWidth = 0;
+    for (const auto& line : lines)
+        labelWidth = qMax(labelWidth, std::get<0>(line)->sizeHint().width() * 15);
+    labelWidth += 60;
+    const int boxLeft = left + labelWidth;
+    const int buttonWidth = twips::width(w.cmdApplyAllDesc);
+    const int buttonLeft = left + twips::width(w.UploadList4) - buttonWidth;
+    const int boxWidth = buttonLeft - 60 - boxLeft;
+    const int boxHeight = twips::height(w.txtNumber);
+    const int step = boxHeight + 65;
+    // Seven lines (the six fields and the keep-redlines box) end at the page's bottom margin;
+    // the list fills what is left under the instructions.
+    int top = twips::height(w.frameWizard[4]) - 120 - 7 * step + 65;
+    QLabel* instructions = w.lblInstructions[4];
+    const int textHeight = instructions->heightForWidth(instructions->width()) * 15;
+    twips::setHeight(instructions, qMax(255, textHeight));
+    const int listTop = twips::top(instructions) + twips::height(instructions) + 60;
+    twips::move(w.UploadList4, left, listTop, twips::width(w.UploadList4),
+                qMax(300, top - 120 - listTop));
+    for (const auto& [label, box, button] : lines) {
+        twips::move(label, left, top + 30, labelWidth - 60, 255);
+        twips::move(box, boxLeft, top, boxWidth, boxHeight);
+        label->show();
+        box->show();
+        if (button) {
+            twips::move(button, buttonLeft, top, buttonWidth, boxHeight);
+            button->setText(S(QStringLiteral("DM.ApplyAll")));
+            button->show();
+        }
+        top += step;
+    }
+    for (QLineEdit* readOnly : {w.txtNumber, w.txtTitle, w.txtDescription}) {
+        readOnly->setReadOnly(true);
+        readOnly->setBackgroundRole(QPalette::Button);
+        readOnly->setAutoFillBackground(true);
+    }
+    twips::move(w.chkKeepRedlines, boxLeft, top, boxWidth, boxHeight);
+    w.chkKeepRedlines->show();
+    // The keep-redlines button stands just under the comment's.
+    twips::move(w.cmdApplyAllPresRL, buttonLeft, top, buttonWidth, boxHeight);
+    w.cmdApplyAllPresRL->setText(S(QStringLiteral("DM.ApplyAll")));
+    w.cmdApplyAllPresRL->show();
 }
