@@ -161,7 +161,7 @@ void frmUpload::Form_Load() {
         iCurrentPage = 1;
         iStep = 0;
         m_cancel = false;
-        loadTexts(*w);
+        w->loadTexts();
         bPage2Built = bPage3Built = bPage4Built = bPage5Built = false;
         oThumbnailsDoc = XmlDocument();
     });

@@ -98,6 +98,15 @@ public:
     // The controls by form name, for the focus ring, page-host and tests.
     QHash<QString, QWidget*> controls;
 
+    // Load steps 2 to 10: lines, texts, images, the layout that depends on texts, columns, panels.
+    void loadTexts();
+    // The frame of a check-in: the navigation lower, page 4 taller, the revision columns.
+    void prepareCheckInFrame();
+    // Page 4 as a check-in shows it: prepared when page 3 is first built, completed at the first
+    // check-in build of the details.
+    void prepareCheckInLayout();
+    void completeCheckInLayout();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -265,8 +274,6 @@ private:
     void setServerPath(const QString& path) { settings.ServerPath = path; }
 
     // Load, activation and the close box.
-    void loadTexts(UploadWindow& w);
-    void prepareCheckInFrame(UploadWindow& w);
     void Form_Activate();
     void Form_CloseBox();
     void releaseOnUnload();
@@ -311,8 +318,6 @@ private:
     void showDetail(KeyedList& list, const UploadDetailRow& row);
     QString referenceStatus(const UploadReferenceRow& row) const;
     bool setDetail(int index, const QString& key, const QString& text);
-    void prepareCheckInLayout();
-    void completeCheckInLayout();
     void lookUpStoredFile();
     void writeSelectedCell(const QString& key, const QString& text);
     void chkNextSequentialNumber_Click();

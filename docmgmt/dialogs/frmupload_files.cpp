@@ -63,7 +63,7 @@ void frmUpload::adaptFrame() {
     }
     clearBuildFlags();
     if (!oCheckInDoc.xml().isEmpty() && vc && w.chkKeepCheckedOut->isHidden()) {
-        prepareCheckInFrame(w);
+        w.prepareCheckInFrame();
     } else if (vc) {
         for (QWidget* hidden : QWidgetList{w.lblRevNumber, w.txtRevNumber, w.chkKeepRedlines,
                                            w.chkKeepCheckedOut, w.cmdApplyAllVC})

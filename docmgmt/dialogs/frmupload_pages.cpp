@@ -153,7 +153,7 @@ void frmUpload::BuildMissingReferences() {
         if (!m_page3Prepared) {
             m_page3Prepared = true;
             if (checkInMode())
-                prepareCheckInLayout();
+                w.prepareCheckInLayout();
             if (!w.UploadList4->columnKeys().contains(QStringLiteral("workingfolder")))
                 w.UploadList4->addColumn(QStringLiteral("workingfolder"), QStringLiteral("WF"), 0);
         }
@@ -433,7 +433,10 @@ void frmUpload::LoadDetailsList() {
         list.setColumnWidth(QStringLiteral("revisiondate"), few ? 2500 : 3250);
         // Every check-in build gets the whole layout and the stored file's data, however
         // long the list.
-        completeCheckInLayout();
+        if (!m_checkInLayoutDone) {
+            m_checkInLayoutDone = true;
+            w.completeCheckInLayout();
+        }
         lookUpStoredFile();
         if (!alive)
             return;
