@@ -146,9 +146,13 @@ void frmUpload::Form_Load() {
             [this](QTreeWidgetItem* node) { UploadTree_NodeCheck(node); });
     connect(w->UploadTree, &KeyedTree::NodeClick, this,
             [this](QTreeWidgetItem* node) { UploadTree_NodeClick(node); });
+    // Nodes the tree drops take their places in the session's tree with them.
+    connect(w->UploadTree->model(), &QAbstractItemModel::modelAboutToBeReset, this,
+            [this] { m_nodeIndex.clear(); });
     connectPages(*w);
     trap(QStringLiteral(" frmUpload_Load"), [&] {
         m_nodesAdded.clear();
+        m_nodeIndex.clear();
         m_page3Prepared = m_checkInLayoutDone = false;
         m_nextNumber.clear();
         m_runFailed = false;

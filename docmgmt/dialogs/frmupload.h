@@ -363,8 +363,12 @@ private:
     QString m_sortKey;
 
     std::shared_ptr<IVCPrompt1> m_prompt;
-    // Page 2's nodes in the order they were added (the sort moves the drawings).
+    // Page 2's nodes in the order they were added (the sort moves the drawings), and each one's
+    // place in the session's tree.
     QList<QTreeWidgetItem*> m_nodesAdded;
+    QHash<QTreeWidgetItem*, int> m_nodeIndex;
+    QString nodePath(QTreeWidgetItem* node) const;
+    void setNodePath(QTreeWidgetItem* node, const QString& path);
     // Page 3: its first build in this window prepared page 4; the common dialog's last filter.
     bool m_page3Prepared = false;
     bool m_checkInLayoutDone = false;

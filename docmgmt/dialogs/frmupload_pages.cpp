@@ -131,7 +131,7 @@ QStringList frmUpload::candidateFolders() const {
             QSet<QTreeWidgetItem*>(shown.cbegin(), shown.cend()))
         nodes = m_nodesAdded;
     for (QTreeWidgetItem* node : nodes) {
-        const QString tag = KeyedTree::tag(node);
+        const QString tag = nodePath(node);
         if (tag.isEmpty())
             continue;
         const QString folder = folderOf(tag);
@@ -173,7 +173,7 @@ void frmUpload::BuildMissingReferences() {
                 const QString upper = name.toUpper();
                 if (!listed.contains(upper) && !rootNames.contains(upper)) {
                     listed.insert(upper);
-                    const QString nodeTag = KeyedTree::tag(node);
+                    const QString nodeTag = nodePath(node);
                     UploadReferenceRow ref;
                     ref.name = name;
                     ref.font = nodeTag.endsWith(QLatin1String("font"));

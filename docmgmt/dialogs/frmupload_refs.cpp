@@ -44,9 +44,12 @@ void frmUpload::BuildReferenceTree() {
             oXrefDoc.appendChild(oXrefDoc.createElement(QStringLiteral("UploadedFiles")));
         tree.clearNodes();
         m_nodesAdded.clear();
+        m_nodeIndex.clear();
+        m_session.clearTree();
         auto addNode = [&](QTreeWidgetItem* parent, const QString& text, const QString& image) {
             QTreeWidgetItem* node = tree.addNode(parent, QString(), text, image);
             m_nodesAdded << node;
+            m_nodeIndex.insert(node, m_session.addTreeNode());
             return node;
         };
         addNode(nullptr, QString(), QString());
@@ -75,7 +78,7 @@ void frmUpload::BuildReferenceTree() {
                 if (!xrefs.isEmpty() || !fonts.isEmpty()) {
                     refCount += xrefs.size() + fonts.size();
                     QTreeWidgetItem* drawingNode = addNode(nullptr, name, QStringLiteral("file"));
-                    KeyedTree::setTag(drawingNode, path);
+                    setNodePath(drawingNode, path);
                     XmlNode file = oXrefDoc.createElement(QStringLiteral("file"));
                     file.setAttribute(QStringLiteral("Name"), name);
                     file.setAttribute(QStringLiteral("Path"), path);
@@ -88,8 +91,8 @@ void frmUpload::BuildReferenceTree() {
                             QTreeWidgetItem* node =
                                 addNode(drawingNode, refName,
                                         xref ? QStringLiteral("xref") : QStringLiteral("font"));
-                            KeyedTree::setTag(node, refPath + (xref ? QStringLiteral("|xref")
-                                                                    : QStringLiteral("|font")));
+                            setNodePath(node, refPath + (xref ? QStringLiteral("|xref")
+                                                              : QStringLiteral("|font")));
                             tree.setChecked(node, true);
                             node->setExpanded(true);
                             XmlNode element = oXrefDoc.createElement(xref ? QStringLiteral("Xref")
@@ -120,7 +123,7 @@ void frmUpload::BuildReferenceTree() {
                 if (endsWithType(name, "DGN") || endsWithType(name, "DWG"))
                     continue;
                 QTreeWidgetItem* node = addNode(nullptr, name, QStringLiteral("file"));
-                KeyedTree::setTag(node, path);
+                setNodePath(node, path);
                 tree.setChecked(node, true);
                 node->setExpanded(true);
                 if (!yieldAndScroll())
@@ -147,6 +150,18 @@ QString frmUpload::GetParentFileName(const QString& fileName) {
     return parent;
 }
 
+// The tree's tags carry the paths for hosts; the wizard reads them from the session.
+void frmUpload::setNodePath(QTreeWidgetItem* node, const QString& path) {
+    KeyedTree::setTag(node, path);
+    if (const auto it = m_nodeIndex.constFind(node); it != m_nodeIndex.cend())
+        m_session.setTreePath(*it, path);
+}
+
+QString frmUpload::nodePath(QTreeWidgetItem* node) const {
+    const auto it = m_nodeIndex.constFind(node);
+    return it == m_nodeIndex.cend() ? QString() : m_session.treePaths().value(*it);
+}
+
 void frmUpload::UploadTree_NodeCheck(QTreeWidgetItem* node) {
     trap([&] {
         if (!m_window || !node)
@@ -164,6 +179,6 @@ void frmUpload::UploadTree_NodeCheck(QTreeWidgetItem* node) {
 void frmUpload::UploadTree_NodeClick(QTreeWidgetItem* node) {
     trap([&] {
         if (m_window && node)
-            m_window->txtPath->setText(KeyedTree::tag(node));
+            m_window->txtPath->setText(nodePath(node));
     });
 }

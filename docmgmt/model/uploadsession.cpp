@@ -86,6 +86,7 @@ void UploadSession::clear() {
     m_files.clear();
     m_fileNames.clear();
     m_totalSize = 0;
+    m_treePaths.clear();
     m_references.clear();
     m_details.clear();
     m_summary.clear();

@@ -147,6 +147,15 @@ public:
     static void NumSort(QVariantList& values, bool ascending);
 
     // ---- the references ----
+    // Page 2's tree in the order its nodes were added: each node's local file, a reference's
+    // followed by "|xref" or "|font"; "" for the root and for a node not given one.
+    const QStringList& treePaths() const { return m_treePaths; }
+    void clearTree() { m_treePaths.clear(); }
+    int addTreeNode() {
+        m_treePaths << QString();
+        return int(m_treePaths.size() - 1);
+    }
+    void setTreePath(int node, const QString& path) { m_treePaths[node] = path; }
     const std::vector<UploadReferenceRow>& references() const { return m_references; }
     void clearReferences() { m_references.clear(); }
     void addReference(UploadReferenceRow row) { m_references.push_back(std::move(row)); }
@@ -197,6 +206,7 @@ private:
     QStringList m_listed;
     QSet<QString> m_listedSet;
 
+    QStringList m_treePaths;
     std::vector<UploadReferenceRow> m_references;
     std::vector<UploadDetailRow> m_details;
     std::vector<UploadDetailRow> m_summary;
