@@ -34,8 +34,9 @@ class ListItem;
 class Engine;
 
 // The wizard's client area, filling its window: the five pages in one place, the navigation
-// bar and the status bar. It holds the controls and nothing else; frmUpload (the form object)
-// owns the state and lives on after the window is gone. Controls carry their form names as
+// bar and the status bar. It owns the controls and lays them out (texts, columns, the check-in
+// frame and page 4); frmUpload (the form object) builds it at load, calls its layout steps and
+// owns the state, which lives on after the window is gone. Controls carry their form names as
 // object names ("cmdNav(3)").
 class UploadWindow : public QWidget {
 public:
@@ -119,7 +120,10 @@ private:
 // it. Unload destroys the window and releases the Connectors and Parent; the object and its
 // readable members live on until its holder drops it, and a later touch loads it afresh.
 //
-// Pages 2 to 5 are built by the protected builders, the upload run starts in StartUploadRun.
+// The batch (its rows, name checks, numbering, new-file element and queue) is its UploadSession;
+// the form shows it in the window's lists and edits it from the controls, and runs the dialogs,
+// the Connectors and the thumbnails. Pages 2 to 5 are built by the protected builders, the
+// upload run starts in StartUploadRun.
 class frmUpload : public DialogForm, public IUploadForm, public IVCPromptParent {
     Q_OBJECT
     Q_PROPERTY(QString ParentFolderID MEMBER ParentFolderID)
