@@ -155,10 +155,7 @@ void frmUpload::Form_Load() {
         m_nodeIndex.clear();
         m_page3Prepared = m_checkInLayoutDone = false;
         m_nextNumber.clear();
-        m_runFailed = false;
-        m_thumbCells.clear();
-        m_thumbNames.clear();
-        m_thumbCount = m_thumbRows = 0;
+        m_run.reset();
         m_session.clear();
         oCheckInDoc = XmlDocument();
         UploadMode = 0;
@@ -167,7 +164,7 @@ void frmUpload::Form_Load() {
         m_cancel = false;
         w->loadTexts();
         bPage2Built = bPage3Built = bPage4Built = bPage5Built = false;
-        oThumbnailsDoc = XmlDocument();
+        m_run.clearThumbnails();
     });
 }
 

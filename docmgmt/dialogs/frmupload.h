@@ -3,6 +3,7 @@
 #include "docmgmt/dialogs/dialogform.h"
 #include "docmgmt/dialogs/rightsforms.h"
 #include "docmgmt/dialogs/transferforms.h"
+#include "docmgmt/dialogs/uploadrun.h"
 #include "docmgmt/model/uploadsession.h"
 #include "kit/trap.h"
 #include "platform/forms/imagelist.h"
@@ -152,11 +153,11 @@ public:
     bool Cancel() const override { return m_cancel; }
     void setAddEnabled(bool enabled) override;
     Q_INVOKABLE void SetNextNumber(const QString& vNextNumber) override;
-    void GetNextNewFile() override;
+    void GetNextNewFile() override { m_run.GetNextNewFile(); }
     void setVCResult(int32_t vResult) override { VCResult = vResult; }
     // The thumbnail steps of the upload run.
-    void AppendThumbnails(const QString& vXML);
-    void AppendThumbnail(const QString& sFile);
+    void AppendThumbnails(const QString& vXML) { m_run.AppendThumbnails(vXML); }
+    void AppendThumbnail(const QString& sFile) { m_run.AppendThumbnail(sFile); }
     // Sorts in place: texts compare as texts, numbers as numbers.
     static void NumSort(QVariantList& values, bool ascending) {
         UploadSession::NumSort(values, ascending);
@@ -239,7 +240,7 @@ public:
     // Draws the file's first page into a 100 x 100 JPEG "N~TN" in the Internet cache folder and
     // answers its path; a file the engine cannot draw answers the marker path "N~NO" (nothing
     // written), a failure an empty text.
-    QString GenerateThumbnail(const QString& path);
+    QString GenerateThumbnail(const QString& path) { return m_run.GenerateThumbnail(path); }
 
 protected:
     // Page builders of pages 2, 3 and 5 and the start of the upload run.
@@ -255,6 +256,7 @@ protected:
 
 private:
     friend class UploadWindow;
+    friend class UploadRun;
     // Opens a name-check pass of the session for as long as it lives.
     struct NameCheckPass {
         explicit NameCheckPass(frmUpload& form) : session(form.m_session) { session.beginPass(); }
@@ -290,26 +292,6 @@ private:
     void navNext();
     void navBack();
     void clearBuildFlags();
-
-    // The upload run
-    void mConnector_FileUploaded(const QString& sFile, const QString& sGUID);
-    void mConnector_KiloByteCompleted();
-    void mConnector_Error(int32_t lNumber, const QString& sDesc, const QString& sFile);
-    void progressStep();
-    void AddNewFileElement(const QStringList& values);
-    void PopFileToServer(const QString& sXML);
-    // The thumbnail run
-    void thumbnailStep();
-    void UploadThumbnail();
-    void SaveThumbnail(const QString& path, const QString& guid);
-    void storeThumbnail(const QString& name, const QString& guid);
-    void mThumbConnector_Error(const QString& sFile);
-    int thumbnailRows() const;
-    QStringList m_thumbCells; // one per step: "~TN" path, "~NO" marker or "" (failed)
-    QStringList m_thumbNames; // the file of each step
-    int m_thumbCount = 0;
-    int m_thumbRows = 0; // details rows when the run began
-    bool m_runFailed = false;
 
     // Pages 3 to 5
     void connectPages(UploadWindow& w);
@@ -358,7 +340,6 @@ private:
     bool bPage2Built = false, bPage3Built = false, bPage4Built = false, bPage5Built = false;
     bool bCheckIn = false;
     XmlDocument oCheckInDoc;
-    XmlDocument oThumbnailsDoc;
     XmlDocument oXrefDoc;
     // The rows of the batch, the name checks, the new-file element and its queue.
     UploadSession m_session;
@@ -380,6 +361,6 @@ private:
     int m_dlgFlags = 0;
     // Page 4: the next sequential number as SetNextNumber gave it.
     QString m_nextNumber;
-    // The image object of the file in hand; its failures are relayed as the wizard's.
-    std::shared_ptr<cls_Image> oFile;
+    // The upload run and the thumbnail run.
+    UploadRun m_run{*this};
 };
