@@ -3,6 +3,7 @@
 #include "docmgmt/dialogs/dialogform.h"
 #include "docmgmt/dialogs/rightsforms.h"
 #include "docmgmt/dialogs/transferforms.h"
+#include "docmgmt/dialogs/uploadnamecheck.h"
 #include "docmgmt/dialogs/uploadrun.h"
 #include "docmgmt/model/uploadsession.h"
 #include "kit/trap.h"
@@ -201,8 +202,10 @@ public:
     const UploadSession& session() const { return m_session; }
 
     // ---- the name check ----
-    QString CheckNameConflict(const QString& name, QString& suffix);
-    bool IsNameTaken(const QString& name);
+    QString CheckNameConflict(const QString& name, QString& suffix) {
+        return m_names.CheckNameConflict(name, suffix);
+    }
+    bool IsNameTaken(const QString& name) { return m_names.IsNameTaken(name); }
 
     // ---- page 2: the reference scan ----
     // The drawings of the last scan with their references and fonts ("UploadedFiles").
@@ -256,7 +259,9 @@ protected:
 
 private:
     friend class UploadWindow;
+    friend class UploadFormPart;
     friend class UploadRun;
+    friend class UploadNameCheck;
     // Opens a name-check pass of the session for as long as it lives.
     struct NameCheckPass {
         explicit NameCheckPass(frmUpload& form) : session(form.m_session) { session.beginPass(); }
@@ -324,13 +329,6 @@ private:
     void sortRows();
     void UploadList1_MouseMove(int button, float x, float y);
 
-    // The name check
-    QString rowScan(const QString& name);
-    QString numberName(const QString& name, QString& suffix);
-    bool refusedOverwrite(const QString& name);
-    const UploadFolderIndex& folderIndex();
-    const QStringList& listedNames();
-
     QPointer<UploadWindow> m_window;
     ImageList ImgLstUpload;
 
@@ -347,7 +345,6 @@ private:
     bool m_sortDescending = false;
     QString m_sortKey;
 
-    std::shared_ptr<IVCPrompt1> m_prompt;
     // Page 2's nodes in the order they were added (the sort moves the drawings), and each one's
     // place in the session's tree.
     QList<QTreeWidgetItem*> m_nodesAdded;
@@ -363,4 +360,6 @@ private:
     QString m_nextNumber;
     // The upload run and the thumbnail run.
     UploadRun m_run{*this};
+    // The name check with its existing-file prompt.
+    UploadNameCheck m_names{*this};
 };

@@ -36,21 +36,7 @@ QString typeOf(const QString& name) {
 
 } // namespace
 
-UploadRun::UploadRun(frmUpload& form)
-    : m_form(form), m_session(form.m_session), m_window(form.m_window) {}
-
-template <class... Args> bool UploadRun::trap(Args&&... args) {
-    return m_form.trap(std::forward<Args>(args)...);
-}
-
-QString UploadRun::S(const QString& key, const std::optional<QString>& p1,
-                     const std::optional<QString>& p2) const {
-    return m_form.S(key, p1, p2);
-}
-
-UploadRun::Alive::operator bool() const {
-    return window && form.m_window == window;
-}
+UploadRun::UploadRun(frmUpload& form) : UploadFormPart(form) {}
 
 void UploadRun::reset() {
     m_runFailed = false;

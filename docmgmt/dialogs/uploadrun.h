@@ -1,16 +1,13 @@
 #pragma once
 
+#include "docmgmt/dialogs/uploadformpart.h"
 #include "platform/xml/xmldom.h"
 
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <memory>
 
 class cls_Image;
-class frmUpload;
-class UploadSession;
-class UploadWindow;
 
 // The upload wizard's upload run and thumbnail run. It owns what a run keeps between the
 // Connectors' events: whether the run failed, each thumbnail step's result, the count of stored
@@ -22,7 +19,7 @@ class UploadWindow;
 // AppendThumbnails/AppendThumbnail/GenerateThumbnail as the control and the tests call the form,
 // reset() and clearThumbnails() at load. Its Connectors' events are connected with the form as
 // their context, so the form's unload disconnects them. Errors go through the form's trap.
-class UploadRun {
+class UploadRun : UploadFormPart {
 public:
     explicit UploadRun(frmUpload& form);
 
@@ -39,17 +36,6 @@ public:
     QString GenerateThumbnail(const QString& path);
 
 private:
-    // The form's trap, texts and "still loaded" check.
-    template <class... Args> bool trap(Args&&... args);
-    QString S(const QString& key, const std::optional<QString>& p1 = std::nullopt,
-              const std::optional<QString>& p2 = std::nullopt) const;
-    struct Alive {
-        const frmUpload& form;
-        QPointer<UploadWindow> window;
-        explicit operator bool() const;
-    };
-    Alive alive() const { return Alive{m_form, m_window}; }
-
     void mConnector_FileUploaded(const QString& sFile, const QString& sGUID);
     void mConnector_KiloByteCompleted();
     void mConnector_Error(int32_t lNumber, const QString& sDesc, const QString& sFile);
@@ -62,10 +48,6 @@ private:
     void storeThumbnail(const QString& name, const QString& guid);
     void mThumbConnector_Error(const QString& sFile);
     int thumbnailRows() const;
-
-    frmUpload& m_form;
-    UploadSession& m_session;
-    QPointer<UploadWindow>& m_window;
 
     QStringList m_thumbCells; // one per step: "~TN" path, "~NO" marker or "" (failed)
     QStringList m_thumbNames; // the file of each step

@@ -1,6 +1,7 @@
 // The wizard's name check: a chosen file's name against the files listed in the target folder
 // and the rows of page 1, with the replace questions, the existing-file prompt, the refusals and
 // the numbered name of "keep both".
+#include "docmgmt/dialogs/uploadnamecheck.h"
 #include "docmgmt/dialogs/frmupload.h"
 #include "docmgmt/dialogs/permhelper.h"
 #include "docmgmt/dialogs/permrequest.h"
@@ -18,26 +19,28 @@ int32_t idOf(const QString& text) {
 
 } // namespace
 
-const UploadFolderIndex& frmUpload::folderIndex() {
+UploadNameCheck::UploadNameCheck(frmUpload& form) : UploadFormPart(form) {}
+
+const UploadFolderIndex& UploadNameCheck::folderIndex() {
     if (const UploadFolderIndex* folder = m_session.folder())
         return *folder;
-    if (!Parent)
+    if (!m_form.Parent)
         raiseError(VbErr::ObjectNotSet);
-    return m_session.readFolder(Parent->currentXml());
+    return m_session.readFolder(m_form.Parent->currentXml());
 }
 
-const QStringList& frmUpload::listedNames() {
+const QStringList& UploadNameCheck::listedNames() {
     if (!m_session.listedRead()) {
-        if (!Parent)
+        if (!m_form.Parent)
             raiseError(VbErr::ObjectNotSet);
-        m_session.setListedNames(Parent->uploadedFiles());
+        m_session.setListedNames(m_form.Parent->uploadedFiles());
     }
     return m_session.listedNames();
 }
 
 // The first row whose text is the name exactly: OK replaces it (the row goes, "True"), Cancel
 // keeps it ("False"); "" when no row has that text.
-QString frmUpload::rowScan(const QString& name) {
+QString UploadNameCheck::rowScan(const QString& name) {
     const int i = m_session.fileNamed(name);
     if (i < 0 || !m_window)
         return QString();
@@ -51,9 +54,9 @@ QString frmUpload::rowScan(const QString& name) {
         // The row's bytes leave the total with it.
         if (size_t(i) < m_session.files().size()) {
             m_session.setTotalSize(m_session.totalSize() - m_session.files()[size_t(i)].size);
-            removeRowAt(i);
+            m_form.removeRowAt(i);
         }
-        clearBuildFlags();
+        m_form.clearBuildFlags();
         m_window->cmdNav[3]->setEnabled(true);
     }
     return QStringLiteral("True");
@@ -61,14 +64,14 @@ QString frmUpload::rowScan(const QString& name) {
 
 // A stored file of the name in the target folder that is linked, or that the user may not
 // delete, is not overwritten: the refusal is shown and true returned.
-bool frmUpload::refusedOverwrite(const QString& name) {
+bool UploadNameCheck::refusedOverwrite(const QString& name) {
     const UploadFolderIndex& folder = folderIndex();
     const QList<XmlNode> same = folder.files(name);
     const QString deny =
         S(QStringLiteral("DM.PermDel"), name) + QStringLiteral(".") + vbCrLf + vbCrLf;
     XmlNode here;
     for (const XmlNode& file : same) {
-        if (file.attribute(QStringLiteral("ParentID")) != ParentFolderID)
+        if (file.attribute(QStringLiteral("ParentID")) != m_form.ParentFolderID)
             continue;
         if (file.hasAttribute(QStringLiteral("IsFileLinked")) &&
             file.attribute(QStringLiteral("IsFileLinked")) != QLatin1String("0")) {
@@ -86,9 +89,9 @@ bool frmUpload::refusedOverwrite(const QString& name) {
     cls_PermRequest request;
     request.setCurrentUser(idOf(folder.currentUserID));
     request.setCurrentGroup(idOf(folder.currentGroupID));
-    QString folderXml = DocMgtPermLevel;
+    QString folderXml = m_form.DocMgtPermLevel;
     request.SetItemPermissions(here.xml(), folderXml);
-    if (basPermHelper::HasRight(IsAdmin, request.IsOwner(), request.CanDelete()))
+    if (basPermHelper::HasRight(m_form.IsAdmin, request.IsOwner(), request.CanDelete()))
         return false;
     MsgBox(deny + S(QStringLiteral("DM.AccDeny")), MsgBoxStyle::vbCritical,
            S(QStringLiteral("DM.PermDen")));
@@ -97,7 +100,7 @@ bool frmUpload::refusedOverwrite(const QString& name) {
 
 // "Keep both": the name gets the next free number before its last dot. Numbers are taken from
 // the listed names of the same stem, whatever their extension, and ranked as numbers.
-QString frmUpload::numberName(const QString& name, QString& suffix) {
+QString UploadNameCheck::numberName(const QString& name, QString& suffix) {
     listedNames();
     const QString next = m_session.nextNumberSuffix(name);
     const QString scan = rowScan(UploadSession::suffixedName(name, next));
@@ -107,10 +110,10 @@ QString frmUpload::numberName(const QString& name, QString& suffix) {
     return QStringLiteral("NewName");
 }
 
-QString frmUpload::CheckNameConflict(const QString& name, QString& suffix) {
+QString UploadNameCheck::CheckNameConflict(const QString& name, QString& suffix) {
     QString answer;
     trap([&] {
-        NameCheckPass pass(*this);
+        frmUpload::NameCheckPass pass(m_form);
         const Alive alive = this->alive();
         const QStringList& listed = listedNames();
         if (listed.isEmpty()) {
@@ -123,7 +126,7 @@ QString frmUpload::CheckNameConflict(const QString& name, QString& suffix) {
                 continue;
             answer = QStringLiteral("False");
             int choice;
-            if (!VCState()) {
+            if (!m_form.VCState()) {
                 choice = MsgBox(S(QStringLiteral("DM.ReplacePrompt"),
                                   name + QStringLiteral(".") + vbCrLf + vbCrLf),
                                 MsgBoxStyle::vbYesNoCancel + MsgBoxStyle::vbQuestion,
@@ -131,7 +134,7 @@ QString frmUpload::CheckNameConflict(const QString& name, QString& suffix) {
             } else {
                 // A checked-out file of this folder is never overwritten.
                 for (const XmlNode& file : folderIndex().files(name))
-                    if (file.attribute(QStringLiteral("ParentID")) == ParentFolderID &&
+                    if (file.attribute(QStringLiteral("ParentID")) == m_form.ParentFolderID &&
                         file.attribute(QStringLiteral("FileStatus")) ==
                             QLatin1String("CHECKEDOUT")) {
                         const QString deny = S(QStringLiteral("DM.VC.DenyOverwrite"));
@@ -139,16 +142,16 @@ QString frmUpload::CheckNameConflict(const QString& name, QString& suffix) {
                         answer = QStringLiteral("NO");
                         return;
                     }
-                VCResult = 5;
-                if (!m_prompt && createVCPrompt1)
-                    m_prompt = createVCPrompt1();
+                m_form.VCResult = 5;
+                if (!m_prompt && m_form.createVCPrompt1)
+                    m_prompt = m_form.createVCPrompt1();
                 if (!m_prompt)
                     raiseError(VbErr::CantCreate);
-                m_prompt->Parent = this;
-                m_prompt->LanguageObject = settings.LanguageObject;
+                m_prompt->Parent = &m_form;
+                m_prompt->LanguageObject = m_form.settings.LanguageObject;
                 m_prompt->FileName = name;
                 m_prompt->Show(true);
-                choice = VCResult;
+                choice = m_form.VCResult;
             }
             if (!alive)
                 return;
@@ -176,10 +179,10 @@ QString frmUpload::CheckNameConflict(const QString& name, QString& suffix) {
     return answer;
 }
 
-bool frmUpload::IsNameTaken(const QString& name) {
+bool UploadNameCheck::IsNameTaken(const QString& name) {
     bool taken = false;
     trap([&] {
-        NameCheckPass pass(*this);
+        frmUpload::NameCheckPass pass(m_form);
         folderIndex();
         taken = m_session.isNameTaken(name);
     });
