@@ -3,6 +3,7 @@
 #include "docmgmt/dialogs/dialogform.h"
 #include "docmgmt/dialogs/rightsforms.h"
 #include "docmgmt/dialogs/transferforms.h"
+#include "docmgmt/dialogs/uploaddetailspages.h"
 #include "docmgmt/dialogs/uploadnamecheck.h"
 #include "docmgmt/dialogs/uploadrun.h"
 #include "docmgmt/model/uploadsession.h"
@@ -153,7 +154,9 @@ public:
     Q_INVOKABLE void cmdAdd_Click() override;
     bool Cancel() const override { return m_cancel; }
     void setAddEnabled(bool enabled) override;
-    Q_INVOKABLE void SetNextNumber(const QString& vNextNumber) override;
+    Q_INVOKABLE void SetNextNumber(const QString& vNextNumber) override {
+        m_pages.SetNextNumber(vNextNumber);
+    }
     void GetNextNewFile() override { m_run.GetNextNewFile(); }
     void setVCResult(int32_t vResult) override { VCResult = vResult; }
     // The thumbnail steps of the upload run.
@@ -218,24 +221,24 @@ public:
     // ---- page 3: references not found with their drawings ----
     // The folders the references are looked for in, each ending in a separator, in the order the
     // tree's nodes were added, a folder equal to the one before it left out.
-    QStringList candidateFolders() const;
-    void UploadList3_ItemClick(const ListItem& item);
-    Q_INVOKABLE void UploadList3_DblClick();
-    Q_INVOKABLE void cmdBrowse_Click();
-    Q_INVOKABLE void cmdSavePath_Click();
+    QStringList candidateFolders() const { return m_pages.candidateFolders(); }
+    void UploadList3_ItemClick(const ListItem& item) { m_pages.UploadList3_ItemClick(item); }
+    Q_INVOKABLE void UploadList3_DblClick() { m_pages.UploadList3_DblClick(); }
+    Q_INVOKABLE void cmdBrowse_Click() { m_pages.cmdBrowse_Click(); }
+    Q_INVOKABLE void cmdSavePath_Click() { m_pages.cmdSavePath_Click(); }
 
     // ---- page 4: the document details ----
-    QString nextNumber() const { return m_nextNumber; }
+    QString nextNumber() const { return m_pages.nextNumber(); }
     // Selects the row and loads its cells into the boxes, as a click does.
-    void UploadList4_ItemClick(const ListItem& item);
+    void UploadList4_ItemClick(const ListItem& item) { m_pages.UploadList4_ItemClick(item); }
     // True for an empty text or a date; otherwise tells the user and keeps the focus in the box.
-    Q_INVOKABLE bool CheckDate(const QString& dateText);
-    Q_INVOKABLE void applyToAll(const QString& buttonName);
+    Q_INVOKABLE bool CheckDate(const QString& dateText) { return m_pages.CheckDate(dateText); }
+    Q_INVOKABLE void applyToAll(const QString& buttonName) { m_pages.applyToAll(buttonName); }
 
     // ---- page 5 ----
     // Marks the references document's entries of that name as uploaded: drawings, then
     // references, then fonts.
-    void MarkAsUploaded(const QString& name);
+    void MarkAsUploaded(const QString& name) { m_pages.MarkAsUploaded(name); }
 
     // ---- thumbnails ----
     // The document engine the image objects open files with; the real one unless set.
@@ -247,10 +250,10 @@ public:
 
 protected:
     // Page builders of pages 2, 3 and 5 and the start of the upload run.
-    virtual void BuildReferenceTree();     // LoadXrefTree
-    virtual void BuildMissingReferences(); // LoadXrefList
-    virtual void BuildSummary();           // LoadSummaryList
-    virtual void StartUploadRun();         // StartFileUpload
+    virtual void BuildReferenceTree();                                          // LoadXrefTree
+    virtual void BuildMissingReferences() { m_pages.BuildMissingReferences(); } // LoadXrefList
+    virtual void BuildSummary() { m_pages.BuildSummary(); }                     // LoadSummaryList
+    virtual void StartUploadRun() { m_run.start(); }                            // StartFileUpload
 
     void oErr_RaiseError(const QString& sXML) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -262,6 +265,7 @@ private:
     friend class UploadFormPart;
     friend class UploadRun;
     friend class UploadNameCheck;
+    friend class UploadDetailsPages;
     // Opens a name-check pass of the session for as long as it lives.
     struct NameCheckPass {
         explicit NameCheckPass(frmUpload& form) : session(form.m_session) { session.beginPass(); }
@@ -300,19 +304,6 @@ private:
 
     // Pages 3 to 5
     void connectPages(UploadWindow& w);
-    void applySavePath();
-    void LoadDetailsList();
-    void addDetailsRow(const QString& name, const QString& icon, const QString& path, bool first,
-                       const QString& workingFolder);
-    // The rows of pages 3, 4 and 5 drawn from the session.
-    void showReference(ListItem& item, const UploadReferenceRow& row);
-    void showDetail(KeyedList& list, const UploadDetailRow& row);
-    QString referenceStatus(const UploadReferenceRow& row) const;
-    bool setDetail(int index, const QString& key, const QString& text);
-    void lookUpStoredFile();
-    void writeSelectedCell(const QString& key, const QString& text);
-    void chkNextSequentialNumber_Click();
-    void chkKeepCheckedOut_Click();
 
     // The focus ring
     friend struct TabRingAccess;
@@ -351,15 +342,10 @@ private:
     QHash<QTreeWidgetItem*, int> m_nodeIndex;
     QString nodePath(QTreeWidgetItem* node) const;
     void setNodePath(QTreeWidgetItem* node, const QString& path);
-    // Page 3: its first build in this window prepared page 4; the common dialog's last filter.
-    bool m_page3Prepared = false;
-    bool m_checkInLayoutDone = false;
-    QString m_dlgFilter;
-    int m_dlgFlags = 0;
-    // Page 4: the next sequential number as SetNextNumber gave it.
-    QString m_nextNumber;
     // The upload run and the thumbnail run.
     UploadRun m_run{*this};
     // The name check with its existing-file prompt.
     UploadNameCheck m_names{*this};
+    // Pages 3 to 5 as the user edits them.
+    UploadDetailsPages m_pages{*this};
 };

@@ -1,5 +1,6 @@
 // The upload wizard's pages 3 to 5: references looked for on disk, the document details of
 // each file and the summary the upload works through.
+#include "docmgmt/dialogs/uploaddetailspages.h"
 #include "docmgmt/dialogs/frmupload.h"
 #include "platform/automation/filesize.h"
 #include "platform/automation/vbdate.h"
@@ -62,76 +63,27 @@ int selectedIndex(KeyedList& list, size_t count) {
 
 } // namespace
 
-// ---- wiring ----
+UploadDetailsPages::UploadDetailsPages(frmUpload& form) : UploadFormPart(form) {}
 
-void frmUpload::connectPages(UploadWindow& w) {
-    connect(w.UploadList3, &KeyedList::ItemClick, this,
-            [this](const ListItem& item) { UploadList3_ItemClick(item); });
-    connect(w.UploadList3, &KeyedList::DblClick, this, [this] { UploadList3_DblClick(); });
-    connect(w.cmdBrowse, &QPushButton::clicked, this, [this] { cmdBrowse_Click(); });
-    connect(w.cmdSavePath, &QPushButton::clicked, this, [this] { cmdSavePath_Click(); });
-    connect(w.UploadList4, &KeyedList::ItemClick, this,
-            [this](const ListItem& item) { UploadList4_ItemClick(item); });
-    // Change fires for the code's texts as well as the user's.
-    const std::pair<QLineEdit*, const char*> boxes[] = {
-        {w.txtNumber, "number"},           {w.txtTitle, "title"},
-        {w.txtDescription, "description"}, {w.txtRevNumber, "revisionnumber"},
-        {w.txtRevDate, "revisiondate"},    {w.txtComment, "comment"}};
-    for (const auto& [box, key] : boxes) {
-        const QString cell = QLatin1String(key);
-        const QString location = cell == QLatin1String("revisiondate")
-                                     ? QStringLiteral(" Dossaro.txtRevDate_Change()")
-                                     : QString();
-        connect(box, &QLineEdit::textChanged, this, [this, cell, location](const QString& t) {
-            trap(location, [&] { writeSelectedCell(cell, t); });
-        });
-    }
-    // Click fires for the code's changes of the state as well.
-    connect(w.chkKeepRedlines, &QCheckBox::toggled, this, [this](bool on) {
-        trap([&] {
-            writeSelectedCell(QStringLiteral("preserveredlines"),
-                              on ? QStringLiteral("1") : QStringLiteral("0"));
-        });
-    });
-    connect(w.chkNextSequentialNumber, &QCheckBox::toggled, this,
-            [this] { chkNextSequentialNumber_Click(); });
-    connect(w.chkKeepCheckedOut, &QCheckBox::toggled, this, [this] { chkKeepCheckedOut_Click(); });
-    for (QPushButton* button : {w.cmdApplyAllTitle, w.cmdApplyAllDesc, w.cmdApplyAllRevNum,
-                                w.cmdApplyAllRevDate, w.cmdApplyAllComment, w.cmdApplyAllPresRL})
-        connect(button, &QPushButton::clicked, this,
-                [this, name = button->objectName()] { applyToAll(name); });
-    w.txtRevDate->installEventFilter(this);
-}
-
-bool frmUpload::eventFilter(QObject* watched, QEvent* event) {
-    if (m_window && watched == m_window->txtRevDate && event->type() == QEvent::FocusOut) {
-        // Leaving the box for another control of the wizard; a message box or another window
-        // taking the focus is no leaving.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-            reason == Qt::MouseFocusReason) {
-            const QString text = m_window->txtRevDate->text();
-            QMetaObject::invokeMethod(
-                this, [this, text] { CheckDate(text); }, Qt::QueuedConnection);
-        }
-    }
-    return DialogForm::eventFilter(watched, event);
+void UploadDetailsPages::reset() {
+    m_page3Prepared = m_checkInLayoutDone = false;
+    m_nextNumber.clear();
 }
 
 // ---- page 3 ----
 
-QStringList frmUpload::candidateFolders() const {
+QStringList UploadDetailsPages::candidateFolders() const {
     QStringList folders;
     if (!m_window)
         return folders;
     const QList<QTreeWidgetItem*> shown = m_window->UploadTree->allNodes();
     QList<QTreeWidgetItem*> nodes = shown;
-    if (m_nodesAdded.size() == shown.size() &&
-        QSet<QTreeWidgetItem*>(m_nodesAdded.cbegin(), m_nodesAdded.cend()) ==
+    if (m_form.m_nodesAdded.size() == shown.size() &&
+        QSet<QTreeWidgetItem*>(m_form.m_nodesAdded.cbegin(), m_form.m_nodesAdded.cend()) ==
             QSet<QTreeWidgetItem*>(shown.cbegin(), shown.cend()))
-        nodes = m_nodesAdded;
+        nodes = m_form.m_nodesAdded;
     for (QTreeWidgetItem* node : nodes) {
-        const QString tag = nodePath(node);
+        const QString tag = m_form.nodePath(node);
         if (tag.isEmpty())
             continue;
         const QString folder = folderOf(tag);
@@ -141,7 +93,7 @@ QStringList frmUpload::candidateFolders() const {
     return folders;
 }
 
-void frmUpload::BuildMissingReferences() {
+void UploadDetailsPages::BuildMissingReferences() {
     const Alive alive = this->alive();
     if (!alive)
         return;
@@ -152,7 +104,7 @@ void frmUpload::BuildMissingReferences() {
         m_session.clearReferences();
         if (!m_page3Prepared) {
             m_page3Prepared = true;
-            if (checkInMode())
+            if (m_form.checkInMode())
                 w.prepareCheckInLayout();
             if (!w.UploadList4->columnKeys().contains(QStringLiteral("workingfolder")))
                 w.UploadList4->addColumn(QStringLiteral("workingfolder"), QStringLiteral("WF"), 0);
@@ -163,17 +115,17 @@ void frmUpload::BuildMissingReferences() {
         for (int i = 0; i < tree.topLevelItemCount(); ++i)
             rootNames.insert(tree.topLevelItem(i)->text(0).toUpper());
         QSet<QString> listed;
-        const bool vc = VCState();
-        NameCheckPass pass(*this);
+        const bool vc = m_form.VCState();
+        frmUpload::NameCheckPass pass(m_form);
         const QList<QTreeWidgetItem*> nodes =
-            m_nodesAdded.isEmpty() ? tree.allNodes() : m_nodesAdded;
+            m_form.m_nodesAdded.isEmpty() ? tree.allNodes() : m_form.m_nodesAdded;
         for (QTreeWidgetItem* node : nodes) {
             if (node->parent() && KeyedTree::checked(node)) {
                 const QString name = node->text(0);
                 const QString upper = name.toUpper();
                 if (!listed.contains(upper) && !rootNames.contains(upper)) {
                     listed.insert(upper);
-                    const QString nodeTag = nodePath(node);
+                    const QString nodeTag = m_form.nodePath(node);
                     UploadReferenceRow ref;
                     ref.name = name;
                     ref.font = nodeTag.endsWith(QLatin1String("font"));
@@ -187,7 +139,7 @@ void frmUpload::BuildMissingReferences() {
                         if (!found.isEmpty())
                             break;
                     }
-                    if (IsNameTaken(name)) {
+                    if (m_form.IsNameTaken(name)) {
                         ref.status = UploadReferenceRow::Status::AlreadyInFolder;
                     } else if (!found.isEmpty()) {
                         ref.status = UploadReferenceRow::Status::Found;
@@ -211,14 +163,14 @@ void frmUpload::BuildMissingReferences() {
 }
 
 // Fills a page-3 row made with its name, icon and an empty status.
-void frmUpload::showReference(ListItem& item, const UploadReferenceRow& row) {
+void UploadDetailsPages::showReference(ListItem& item, const UploadReferenceRow& row) {
     item.setSubItemText(QStringLiteral("status"), referenceStatus(row));
     item.setTag(row.path);
     if (row.hasWorkingFolder)
         item.addSubItem(QStringLiteral("workingfolder"), row.workingFolder);
 }
 
-QString frmUpload::referenceStatus(const UploadReferenceRow& row) const {
+QString UploadDetailsPages::referenceStatus(const UploadReferenceRow& row) const {
     switch (row.status) {
     case UploadReferenceRow::Status::AlreadyInFolder:
         return S(QStringLiteral("DM.AlreadyInFolder"));
@@ -231,7 +183,7 @@ QString frmUpload::referenceStatus(const UploadReferenceRow& row) const {
     }
 }
 
-void frmUpload::UploadList3_ItemClick(const ListItem& item) {
+void UploadDetailsPages::UploadList3_ItemClick(const ListItem& item) {
     trap([&] {
         if (!m_window || item.isNull())
             return;
@@ -242,7 +194,7 @@ void frmUpload::UploadList3_ItemClick(const ListItem& item) {
     });
 }
 
-void frmUpload::UploadList3_DblClick() {
+void UploadDetailsPages::UploadList3_DblClick() {
     trap([&] {
         if (!m_window)
             return;
@@ -266,7 +218,7 @@ void frmUpload::UploadList3_DblClick() {
     });
 }
 
-void frmUpload::cmdBrowse_Click() {
+void UploadDetailsPages::cmdBrowse_Click() {
     trap([&] {
         if (!m_window)
             return;
@@ -289,11 +241,11 @@ void frmUpload::cmdBrowse_Click() {
     });
 }
 
-void frmUpload::cmdSavePath_Click() {
+void UploadDetailsPages::cmdSavePath_Click() {
     trap([&] { applySavePath(); });
 }
 
-void frmUpload::applySavePath() {
+void UploadDetailsPages::applySavePath() {
     if (!m_window)
         return;
     UploadWindow& w = *m_window;
@@ -314,8 +266,8 @@ void frmUpload::applySavePath() {
         }
         row.setSubItemText(QStringLiteral("status"), referenceStatus(ref));
     }
-    bPage4Built = false;
-    if (VCState()) {
+    m_form.bPage4Built = false;
+    if (m_form.VCState()) {
         const QString trimmed = path.trimmed();
         for (size_t i = 0; i < m_session.files().size(); ++i)
             if (m_session.files()[i].name.compare(name, Qt::CaseInsensitive) == 0) {
@@ -336,15 +288,16 @@ void frmUpload::applySavePath() {
 
 // ---- page 4 ----
 
-void frmUpload::SetNextNumber(const QString& vNextNumber) {
+void UploadDetailsPages::SetNextNumber(const QString& vNextNumber) {
     trap([&] {
         m_nextNumber = vNextNumber;
         LoadDetailsList();
     });
 }
 
-void frmUpload::addDetailsRow(const QString& name, const QString& icon, const QString& path,
-                              bool first, const QString& workingFolder) {
+void UploadDetailsPages::addDetailsRow(const QString& name, const QString& icon,
+                                       const QString& path, bool first,
+                                       const QString& workingFolder) {
     UploadWindow& w = *m_window;
     UploadDetailRow row;
     row.name = name;
@@ -354,7 +307,7 @@ void frmUpload::addDetailsRow(const QString& name, const QString& icon, const QS
     row.size = info.isFile() ? double(info.size()) : 0.0;
     m_session.setTotalSize(m_session.totalSize() + row.size);
     row.number = first ? w.txtNumber->text() : QString();
-    row.checkIn = checkInMode();
+    row.checkIn = m_form.checkInMode();
     if (row.checkIn)
         row.comment = w.txtComment->text();
     row.workingFolder = workingFolder;
@@ -363,7 +316,7 @@ void frmUpload::addDetailsRow(const QString& name, const QString& icon, const QS
 }
 
 // Adds a row of the details or the summary: the cells in the order the lists keep them.
-void frmUpload::showDetail(KeyedList& list, const UploadDetailRow& row) {
+void UploadDetailsPages::showDetail(KeyedList& list, const UploadDetailRow& row) {
     ListItem item = list.addItem(QString(), row.name, QString(), row.icon);
     item.setTag(row.path);
     item.addSubItem(QStringLiteral("size"), FormatFileSize(row.size),
@@ -383,20 +336,20 @@ void frmUpload::showDetail(KeyedList& list, const UploadDetailRow& row) {
 }
 
 // Writes a value into a details row and its cell; false when the row has no such value.
-bool frmUpload::setDetail(int index, const QString& key, const QString& text) {
+bool UploadDetailsPages::setDetail(int index, const QString& key, const QString& text) {
     if (!m_session.detail(index).setValue(key, text))
         return false;
     m_window->UploadList4->itemAt(index).setSubItemText(key, text);
     return true;
 }
 
-void frmUpload::LoadDetailsList() {
+void UploadDetailsPages::LoadDetailsList() {
     const Alive alive = this->alive();
     if (!alive)
         return;
     UploadWindow& w = *m_window;
     KeyedList& list = *w.UploadList4;
-    const bool checkIn = checkInMode();
+    const bool checkIn = m_form.checkInMode();
     m_session.setTotalSize(0);
     list.clearItems();
     m_session.clearDetails();
@@ -447,18 +400,18 @@ void frmUpload::LoadDetailsList() {
                                       FormatFileSize(m_session.totalSize())));
     if (checkIn)
         w.txtRevNumber->setFocus();
-    bPage5Built = false;
+    m_form.bPage5Built = false;
 }
 
 // The stored file of the first row: its number, title and description from the folder document
 // (names compared in code); the last match wins.
-void frmUpload::lookUpStoredFile() {
+void UploadDetailsPages::lookUpStoredFile() {
     UploadWindow& w = *m_window;
-    if (m_session.details().empty() || !Parent)
+    if (m_session.details().empty() || !m_form.Parent)
         return;
     const QString name = m_session.details().front().name;
     XmlDocument folder;
-    folder.loadXML(Parent->currentXml());
+    folder.loadXML(m_form.Parent->currentXml());
     const XmlNode root = folder.documentElement();
     if (!root)
         return;
@@ -475,7 +428,7 @@ void frmUpload::lookUpStoredFile() {
 }
 
 // Writes a box's text into the selected row. Without a selected row nothing is written.
-void frmUpload::writeSelectedCell(const QString& key, const QString& text) {
+void UploadDetailsPages::writeSelectedCell(const QString& key, const QString& text) {
     if (!m_window)
         return;
     const int index = selectedIndex(*m_window->UploadList4, m_session.details().size());
@@ -484,10 +437,10 @@ void frmUpload::writeSelectedCell(const QString& key, const QString& text) {
     if (m_session.detail(index).value(key) == text)
         return;
     setDetail(index, key, text);
-    bPage5Built = false;
+    m_form.bPage5Built = false;
 }
 
-void frmUpload::UploadList4_ItemClick(const ListItem& item) {
+void UploadDetailsPages::UploadList4_ItemClick(const ListItem& item) {
     trap([&] {
         if (!m_window || item.isNull())
             return;
@@ -500,7 +453,7 @@ void frmUpload::UploadList4_ItemClick(const ListItem& item) {
             return;
         // Copied: each box's change writes into the selected row.
         const UploadDetailRow row = m_session.details()[size_t(index)];
-        const bool checkIn = checkInMode();
+        const bool checkIn = m_form.checkInMode();
         w.txtNumber->setText(row.number);
         if (checkIn) {
             w.txtComment->setText(row.value(QStringLiteral("comment")));
@@ -521,7 +474,7 @@ void frmUpload::UploadList4_ItemClick(const ListItem& item) {
     });
 }
 
-void frmUpload::chkNextSequentialNumber_Click() {
+void UploadDetailsPages::chkNextSequentialNumber_Click() {
     trap([&] {
         if (!m_window)
             return;
@@ -537,11 +490,11 @@ void frmUpload::chkNextSequentialNumber_Click() {
     });
 }
 
-void frmUpload::chkKeepCheckedOut_Click() {
+void UploadDetailsPages::chkKeepCheckedOut_Click() {
     trap([&] {
         if (!m_window)
             return;
-        XmlNode root = oCheckInDoc.documentElement();
+        XmlNode root = m_form.oCheckInDoc.documentElement();
         if (root)
             root.setAttribute(QStringLiteral("KeepCheckedOut"),
                               m_window->chkKeepCheckedOut->isChecked() ? QStringLiteral("1")
@@ -549,7 +502,7 @@ void frmUpload::chkKeepCheckedOut_Click() {
     });
 }
 
-void frmUpload::applyToAll(const QString& buttonName) {
+void UploadDetailsPages::applyToAll(const QString& buttonName) {
     if (!m_window)
         return;
     UploadWindow& w = *m_window;
@@ -587,11 +540,11 @@ void frmUpload::applyToAll(const QString& buttonName) {
             return;
         for (size_t i = 0; i < m_session.details().size(); ++i)
             setDetail(int(i), key, value);
-        bPage5Built = false;
+        m_form.bPage5Built = false;
     });
 }
 
-bool frmUpload::CheckDate(const QString& dateText) {
+bool UploadDetailsPages::CheckDate(const QString& dateText) {
     bool valid = false;
     trap(QStringLiteral(" CheckDate() "), [&] {
         if (dateText.isEmpty()) {
@@ -617,7 +570,71 @@ bool frmUpload::CheckDate(const QString& dateText) {
         }
         valid = true;
         if (alive)
-            TabToNextControl(QStringLiteral("txtRevDate"), 9);
+            m_form.TabToNextControl(QStringLiteral("txtRevDate"), 9);
     });
     return valid;
+}
+
+// ---- page 5 ----
+
+void UploadDetailsPages::MarkAsUploaded(const QString& name) {
+    trap([&] {
+        const XmlNode root = m_form.oXrefDoc.documentElement();
+        if (!root)
+            return;
+        // Names are compared in code, never put into a query.
+        for (const char* tag : {"file", "Xref", "Font"})
+            for (XmlNode element : root.elementsByTagName(QLatin1String(tag)))
+                if (element.attribute(QStringLiteral("Name")) == name)
+                    element.setAttribute(QStringLiteral("IsUploaded"), QStringLiteral("True"));
+    });
+}
+
+void UploadDetailsPages::BuildSummary() {
+    const Alive alive = this->alive();
+    if (!alive)
+        return;
+    UploadWindow& w = *m_window;
+    KeyedList& summary = *w.UploadList5;
+    KeyedList& details = *w.UploadList4;
+    trap([&] {
+        summary.clearItems();
+        m_session.clearSummary();
+        if (m_form.checkInMode()) {
+            // Each on its own; the columns as a check-in shows them, each key once.
+            // A row without the value keeps what it has.
+            const int selected = details.indexOf(details.selectedItem());
+            if (selected >= 0 && size_t(selected) < m_session.details().size())
+                setDetail(selected, QStringLiteral("preserveredlines"),
+                          w.chkKeepRedlines->isChecked() ? QStringLiteral("1")
+                                                         : QStringLiteral("0"));
+            if (summary.columnKeys().contains(QStringLiteral("title"))) {
+                using A = KeyedList::Align;
+                summary.clearColumns();
+                summary.addColumn(QStringLiteral("name"), S(QStringLiteral("DM.Name")), 2000);
+                summary.addColumn(QStringLiteral("size"), S(QStringLiteral("DM.Size")), 1000,
+                                  A::Right);
+                summary.addColumn(QStringLiteral("type"), S(QStringLiteral("DM.Type")), 1000);
+                summary.addColumn(QStringLiteral("number"), S(QStringLiteral("DM.Number")), 0);
+                summary.addColumn(QStringLiteral("revisionnumber"),
+                                  S(QStringLiteral("DM.VC.Revision")), 1000);
+                summary.addColumn(QStringLiteral("revisiondate"),
+                                  S(QStringLiteral("DM.VC.RevisionDate")), 1500);
+                summary.addColumn(QStringLiteral("comment"), S(QStringLiteral("DM.VC.Comment")),
+                                  1200);
+                summary.addColumn(QStringLiteral("preserveredlines"), QString(), 0);
+            }
+        }
+        m_session.takeSummary();
+        for (const UploadDetailRow& row : m_session.summary()) {
+            showDetail(summary, row);
+            MarkAsUploaded(row.name);
+        }
+        // The first details row selected with its values in the boxes, as a click does.
+        if (details.count() > 0) {
+            const ListItem first = details.itemAt(0);
+            details.setSelectedItem(first);
+            UploadList4_ItemClick(first);
+        }
+    });
 }
