@@ -149,11 +149,10 @@ void frmUpload::Form_Load() {
             [this](QTreeWidgetItem* node) { UploadTree_NodeClick(node); });
     // Nodes the tree drops take their places in the session's tree with them.
     connect(w->UploadTree->model(), &QAbstractItemModel::modelAboutToBeReset, this,
-            [this] { m_nodeIndex.clear(); });
+            [this] { m_tree.forgetNodes(); });
     connectPages(*w);
     trap(QStringLiteral(" frmUpload_Load"), [&] {
-        m_nodesAdded.clear();
-        m_nodeIndex.clear();
+        m_tree.reset();
         m_pages.reset();
         m_run.reset();
         m_session.clear();

@@ -5,6 +5,7 @@
 #include "docmgmt/dialogs/transferforms.h"
 #include "docmgmt/dialogs/uploaddetailspages.h"
 #include "docmgmt/dialogs/uploadnamecheck.h"
+#include "docmgmt/dialogs/uploadreferencetree.h"
 #include "docmgmt/dialogs/uploadrun.h"
 #include "docmgmt/model/uploadsession.h"
 #include "kit/trap.h"
@@ -212,11 +213,13 @@ public:
 
     // ---- page 2: the reference scan ----
     // The drawings of the last scan with their references and fonts ("UploadedFiles").
-    const XmlDocument& xrefDoc() const { return oXrefDoc; }
+    const XmlDocument& xrefDoc() const { return m_tree.xrefDoc(); }
     // The drawing whose "Xref" (failing that, "Font") element names the file; "" when none.
-    QString GetParentFileName(const QString& fileName);
-    void UploadTree_NodeCheck(QTreeWidgetItem* node);
-    void UploadTree_NodeClick(QTreeWidgetItem* node);
+    QString GetParentFileName(const QString& fileName) {
+        return m_tree.GetParentFileName(fileName);
+    }
+    void UploadTree_NodeCheck(QTreeWidgetItem* node) { m_tree.UploadTree_NodeCheck(node); }
+    void UploadTree_NodeClick(QTreeWidgetItem* node) { m_tree.UploadTree_NodeClick(node); }
 
     // ---- page 3: references not found with their drawings ----
     // The folders the references are looked for in, each ending in a separator, in the order the
@@ -250,7 +253,7 @@ public:
 
 protected:
     // Page builders of pages 2, 3 and 5 and the start of the upload run.
-    virtual void BuildReferenceTree();                                          // LoadXrefTree
+    virtual void BuildReferenceTree() { m_tree.build(); }                       // LoadXrefTree
     virtual void BuildMissingReferences() { m_pages.BuildMissingReferences(); } // LoadXrefList
     virtual void BuildSummary() { m_pages.BuildSummary(); }                     // LoadSummaryList
     virtual void StartUploadRun() { m_run.start(); }                            // StartFileUpload
@@ -266,6 +269,7 @@ private:
     friend class UploadRun;
     friend class UploadNameCheck;
     friend class UploadDetailsPages;
+    friend class UploadReferenceTree;
     // Opens a name-check pass of the session for as long as it lives.
     struct NameCheckPass {
         explicit NameCheckPass(frmUpload& form) : session(form.m_session) { session.beginPass(); }
@@ -329,20 +333,15 @@ private:
     bool bPage2Built = false, bPage3Built = false, bPage4Built = false, bPage5Built = false;
     bool bCheckIn = false;
     XmlDocument oCheckInDoc;
-    XmlDocument oXrefDoc;
     // The rows of the batch, the name checks, the new-file element and its queue.
     UploadSession m_session;
     bool m_sortOn = false;
     bool m_sortDescending = false;
     QString m_sortKey;
 
-    // Page 2's nodes in the order they were added (the sort moves the drawings), and each one's
-    // place in the session's tree.
-    QList<QTreeWidgetItem*> m_nodesAdded;
-    QHash<QTreeWidgetItem*, int> m_nodeIndex;
-    QString nodePath(QTreeWidgetItem* node) const;
-    void setNodePath(QTreeWidgetItem* node, const QString& path);
     // The upload run and the thumbnail run.
+    // Page 2: the reference tree and the references document.
+    UploadReferenceTree m_tree{*this};
     UploadRun m_run{*this};
     // The name check with its existing-file prompt.
     UploadNameCheck m_names{*this};

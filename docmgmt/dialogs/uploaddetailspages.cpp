@@ -78,12 +78,13 @@ QStringList UploadDetailsPages::candidateFolders() const {
         return folders;
     const QList<QTreeWidgetItem*> shown = m_window->UploadTree->allNodes();
     QList<QTreeWidgetItem*> nodes = shown;
-    if (m_form.m_nodesAdded.size() == shown.size() &&
-        QSet<QTreeWidgetItem*>(m_form.m_nodesAdded.cbegin(), m_form.m_nodesAdded.cend()) ==
+    if (m_form.m_tree.nodesAdded().size() == shown.size() &&
+        QSet<QTreeWidgetItem*>(m_form.m_tree.nodesAdded().cbegin(),
+                               m_form.m_tree.nodesAdded().cend()) ==
             QSet<QTreeWidgetItem*>(shown.cbegin(), shown.cend()))
-        nodes = m_form.m_nodesAdded;
+        nodes = m_form.m_tree.nodesAdded();
     for (QTreeWidgetItem* node : nodes) {
-        const QString tag = m_form.nodePath(node);
+        const QString tag = m_form.m_tree.nodePath(node);
         if (tag.isEmpty())
             continue;
         const QString folder = folderOf(tag);
@@ -118,14 +119,14 @@ void UploadDetailsPages::BuildMissingReferences() {
         const bool vc = m_form.VCState();
         frmUpload::NameCheckPass pass(m_form);
         const QList<QTreeWidgetItem*> nodes =
-            m_form.m_nodesAdded.isEmpty() ? tree.allNodes() : m_form.m_nodesAdded;
+            m_form.m_tree.nodesAdded().isEmpty() ? tree.allNodes() : m_form.m_tree.nodesAdded();
         for (QTreeWidgetItem* node : nodes) {
             if (node->parent() && KeyedTree::checked(node)) {
                 const QString name = node->text(0);
                 const QString upper = name.toUpper();
                 if (!listed.contains(upper) && !rootNames.contains(upper)) {
                     listed.insert(upper);
-                    const QString nodeTag = m_form.nodePath(node);
+                    const QString nodeTag = m_form.m_tree.nodePath(node);
                     UploadReferenceRow ref;
                     ref.name = name;
                     ref.font = nodeTag.endsWith(QLatin1String("font"));
@@ -579,7 +580,7 @@ bool UploadDetailsPages::CheckDate(const QString& dateText) {
 
 void UploadDetailsPages::MarkAsUploaded(const QString& name) {
     trap([&] {
-        const XmlNode root = m_form.oXrefDoc.documentElement();
+        const XmlNode root = m_form.m_tree.xrefDoc().documentElement();
         if (!root)
             return;
         // Names are compared in code, never put into a query.

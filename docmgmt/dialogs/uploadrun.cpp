@@ -166,7 +166,7 @@ void UploadRun::AddNewFileElement(const QStringList& values) {
         batch.uploadMode = m_form.UploadMode;
         batch.keepCheckedOut = w.chkKeepCheckedOut->isChecked();
         batch.batchSize = int(m_session.summary().size());
-        if (!m_session.addNewFileElement(values, batch, m_form.oXrefDoc))
+        if (!m_session.addNewFileElement(values, batch, m_form.m_tree.xrefDoc()))
             return;
         w.UploadStatus->setPanelText(1, S(QStringLiteral("DM.SavingFileData")));
         PopFileToServer(m_session.newFileXml());

@@ -1,5 +1,6 @@
 // The upload wizard's page 2: the drawings of the batch with the files and fonts they
 // reference, in a tree with check boxes and in the references document.
+#include "docmgmt/dialogs/uploadreferencetree.h"
 #include "docmgmt/dialogs/cls_image.h"
 #include "docmgmt/dialogs/frmupload.h"
 #include "platform/forms/keyedlist.h"
@@ -24,7 +25,14 @@ struct WaitCursor {
 
 } // namespace
 
-void frmUpload::BuildReferenceTree() {
+UploadReferenceTree::UploadReferenceTree(frmUpload& form) : UploadFormPart(form) {}
+
+void UploadReferenceTree::reset() {
+    m_nodesAdded.clear();
+    m_nodeIndex.clear();
+}
+
+void UploadReferenceTree::build() {
     const Alive alive = this->alive();
     if (!alive)
         return;
@@ -59,15 +67,16 @@ void frmUpload::BuildReferenceTree() {
         for (size_t i = 0; i < m_session.files().size(); ++i) {
             const QString path = m_session.files()[i].path;
             const QString name = shell::baseName(path);
-            if (!VCState())
-                bCheckIn = false;
+            if (!m_form.VCState())
+                m_form.bCheckIn = false;
             const bool drawing =
-                endsWithType(name, "DGN") || (!bCheckIn && endsWithType(name, "DWG"));
+                endsWithType(name, "DGN") || (!m_form.bCheckIn && endsWithType(name, "DWG"));
             if (drawing) {
                 hourglass.emplace();
-                auto image = std::make_shared<cls_Image>(imageEngine ? imageEngine : realEngine());
-                connect(image.get(), &cls_Image::RaiseError, this,
-                        [this](const QString& xml) { oErr_RaiseError(xml); });
+                auto image = std::make_shared<cls_Image>(m_form.imageEngine ? m_form.imageEngine
+                                                                            : realEngine());
+                QObject::connect(image.get(), &cls_Image::RaiseError, &m_form,
+                                 [this](const QString& xml) { m_form.oErr_RaiseError(xml); });
                 QCoreApplication::processEvents();
                 if (!alive)
                     return;
@@ -136,7 +145,7 @@ void frmUpload::BuildReferenceTree() {
     });
 }
 
-QString frmUpload::GetParentFileName(const QString& fileName) {
+QString UploadReferenceTree::GetParentFileName(const QString& fileName) {
     QString parent;
     trap([&] {
         // Names are compared in code, never pasted into a query.
@@ -151,18 +160,18 @@ QString frmUpload::GetParentFileName(const QString& fileName) {
 }
 
 // The tree's tags carry the paths for hosts; the wizard reads them from the session.
-void frmUpload::setNodePath(QTreeWidgetItem* node, const QString& path) {
+void UploadReferenceTree::setNodePath(QTreeWidgetItem* node, const QString& path) {
     KeyedTree::setTag(node, path);
     if (const auto it = m_nodeIndex.constFind(node); it != m_nodeIndex.cend())
         m_session.setTreePath(*it, path);
 }
 
-QString frmUpload::nodePath(QTreeWidgetItem* node) const {
+QString UploadReferenceTree::nodePath(QTreeWidgetItem* node) const {
     const auto it = m_nodeIndex.constFind(node);
     return it == m_nodeIndex.cend() ? QString() : m_session.treePaths().value(*it);
 }
 
-void frmUpload::UploadTree_NodeCheck(QTreeWidgetItem* node) {
+void UploadReferenceTree::UploadTree_NodeCheck(QTreeWidgetItem* node) {
     trap([&] {
         if (!m_window || !node)
             return;
@@ -171,12 +180,12 @@ void frmUpload::UploadTree_NodeCheck(QTreeWidgetItem* node) {
         for (QTreeWidgetItem* other : tree.allNodes())
             if (other != node && other->text(0) == node->text(0))
                 tree.setChecked(other, on);
-        bPage3Built = false;
-        bPage4Built = false;
+        m_form.bPage3Built = false;
+        m_form.bPage4Built = false;
     });
 }
 
-void frmUpload::UploadTree_NodeClick(QTreeWidgetItem* node) {
+void UploadReferenceTree::UploadTree_NodeClick(QTreeWidgetItem* node) {
     trap([&] {
         if (m_window && node)
             m_window->txtPath->setText(nodePath(node));
