@@ -114,7 +114,7 @@ void UploadDetailsPages::BuildMissingReferences() {
         KeyedTree& tree = *w.UploadTree;
         QSet<QString> rootNames;
         for (int i = 0; i < tree.topLevelItemCount(); ++i)
-            rootNames.insert(tree.topLevelItem(i)->text(0).toUpper());
+            rootNames.insert(m_form.m_tree.nodeName(tree.topLevelItem(i)).toUpper());
         QSet<QString> listed;
         const bool vc = m_form.VCState();
         frmUpload::NameCheckPass pass(m_form);
@@ -122,7 +122,7 @@ void UploadDetailsPages::BuildMissingReferences() {
             m_form.m_tree.nodesAdded().isEmpty() ? tree.allNodes() : m_form.m_tree.nodesAdded();
         for (QTreeWidgetItem* node : nodes) {
             if (node->parent() && KeyedTree::checked(node)) {
-                const QString name = node->text(0);
+                const QString name = m_form.m_tree.nodeName(node);
                 const QString upper = name.toUpper();
                 if (!listed.contains(upper) && !rootNames.contains(upper)) {
                     listed.insert(upper);

@@ -57,7 +57,7 @@ void UploadReferenceTree::build() {
         auto addNode = [&](QTreeWidgetItem* parent, const QString& text, const QString& image) {
             QTreeWidgetItem* node = tree.addNode(parent, QString(), text, image);
             m_nodesAdded << node;
-            m_nodeIndex.insert(node, m_session.addTreeNode());
+            m_nodeIndex.insert(node, m_session.addTreeNode(text));
             return node;
         };
         addNode(nullptr, QString(), QString());
@@ -159,7 +159,8 @@ QString UploadReferenceTree::GetParentFileName(const QString& fileName) {
     return parent;
 }
 
-// The tree's tags carry the paths for hosts; the wizard reads them from the session.
+// The tree's tags carry the paths for hosts; the wizard reads them, and the names the tree
+// shows, from the session.
 void UploadReferenceTree::setNodePath(QTreeWidgetItem* node, const QString& path) {
     KeyedTree::setTag(node, path);
     if (const auto it = m_nodeIndex.constFind(node); it != m_nodeIndex.cend())
@@ -171,14 +172,20 @@ QString UploadReferenceTree::nodePath(QTreeWidgetItem* node) const {
     return it == m_nodeIndex.cend() ? QString() : m_session.treePaths().value(*it);
 }
 
+QString UploadReferenceTree::nodeName(QTreeWidgetItem* node) const {
+    const auto it = m_nodeIndex.constFind(node);
+    return it == m_nodeIndex.cend() ? QString() : m_session.treeNames().value(*it);
+}
+
 void UploadReferenceTree::UploadTree_NodeCheck(QTreeWidgetItem* node) {
     trap([&] {
         if (!m_window || !node)
             return;
         KeyedTree& tree = *m_window->UploadTree;
         const bool on = KeyedTree::checked(node);
+        const QString name = nodeName(node);
         for (QTreeWidgetItem* other : tree.allNodes())
-            if (other != node && other->text(0) == node->text(0))
+            if (other != node && nodeName(other) == name)
                 tree.setChecked(other, on);
         m_form.bPage3Built = false;
         m_form.bPage4Built = false;

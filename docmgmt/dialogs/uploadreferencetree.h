@@ -11,7 +11,7 @@ class QTreeWidgetItem;
 // The upload wizard's page 2: the drawings of the batch with the files and fonts they reference,
 // in the tree with check boxes and in the references document ("UploadedFiles"). It owns that
 // document, the tree's nodes in the order they were added (the sort moves the drawings) and each
-// node's place in the session's tree, where the node's path is kept.
+// node's place in the session's tree, where the node's name and path are kept.
 //
 // frmUpload owns one and calls it: build() from its page builder BuildReferenceTree, the tree's
 // check and click events, GetParentFileName and xrefDoc() for the form's members; reset() at load
@@ -37,6 +37,8 @@ public:
     const QList<QTreeWidgetItem*>& nodesAdded() const { return m_nodesAdded; }
     // The path kept for the node in the session; "" for a node of no place.
     QString nodePath(QTreeWidgetItem* node) const;
+    // The name the node was added with, kept in the session; "" for a node of no place.
+    QString nodeName(QTreeWidgetItem* node) const;
 
 private:
     void setNodePath(QTreeWidgetItem* node, const QString& path);

@@ -86,6 +86,7 @@ void UploadSession::clear() {
     m_files.clear();
     m_fileNames.clear();
     m_totalSize = 0;
+    m_treeNames.clear();
     m_treePaths.clear();
     m_references.clear();
     m_details.clear();

@@ -147,11 +147,17 @@ public:
     static void NumSort(QVariantList& values, bool ascending);
 
     // ---- the references ----
-    // Page 2's tree in the order its nodes were added: each node's local file, a reference's
-    // followed by "|xref" or "|font"; "" for the root and for a node not given one.
+    // Page 2's tree in the order its nodes were added: each node's name as the tree shows it
+    // ("" for the root), and its local file, a reference's followed by "|xref" or "|font"; ""
+    // for the root and for a node not given one.
+    const QStringList& treeNames() const { return m_treeNames; }
     const QStringList& treePaths() const { return m_treePaths; }
-    void clearTree() { m_treePaths.clear(); }
-    int addTreeNode() {
+    void clearTree() {
+        m_treeNames.clear();
+        m_treePaths.clear();
+    }
+    int addTreeNode(const QString& name) {
+        m_treeNames << name;
         m_treePaths << QString();
         return int(m_treePaths.size() - 1);
     }
@@ -206,6 +212,7 @@ private:
     QStringList m_listed;
     QSet<QString> m_listedSet;
 
+    QStringList m_treeNames;
     QStringList m_treePaths;
     std::vector<UploadReferenceRow> m_references;
     std::vector<UploadDetailRow> m_details;
