@@ -125,9 +125,11 @@ private:
 // readable members live on until its holder drops it, and a later touch loads it afresh.
 //
 // The batch (its rows, name checks, numbering, new-file element and queue) is its UploadSession;
-// the form shows it in the window's lists and edits it from the controls, and runs the dialogs,
-// the Connectors and the thumbnails. Pages 2 to 5 are built by the protected builders, the
-// upload run starts in StartUploadRun.
+// the form shows it in the window's lists and edits it from the controls. The form itself runs
+// the load, the navigation, page 1 and the focus ring; its parts, members it owns and calls,
+// run the rest: UploadNameCheck the name check and its prompts, UploadReferenceTree page 2,
+// UploadDetailsPages pages 3 to 5, UploadRun the upload run and the thumbnails. Pages 2 to 5 are
+// built by the protected builders, the upload run starts in StartUploadRun.
 class frmUpload : public DialogForm, public IUploadForm, public IVCPromptParent {
     Q_OBJECT
     Q_PROPERTY(QString ParentFolderID MEMBER ParentFolderID)
