@@ -1,7 +1,6 @@
 // The wizard's frame: load, lifetime, navigation between the pages and the focus ring.
 #include "docmgmt/dialogs/frmupload.h"
 #include "connector/iconnector.h"
-#include "docmgmt/dialogs/frmupload_pass.h"
 #include "kit/cls_language.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/keyedlist.h"
@@ -13,6 +12,7 @@
 #include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -147,28 +147,23 @@ void frmUpload::Form_Load() {
             [this](QTreeWidgetItem* node) { UploadTree_NodeCheck(node); });
     connect(w->UploadTree, &KeyedTree::NodeClick, this,
             [this](QTreeWidgetItem* node) { UploadTree_NodeClick(node); });
+    // Nodes the tree drops take their places in the session's tree with them.
+    connect(w->UploadTree->model(), &QAbstractItemModel::modelAboutToBeReset, this,
+            [this] { m_tree.forgetNodes(); });
     connectPages(*w);
     trap(QStringLiteral(" frmUpload_Load"), [&] {
-        m_nodesAdded.clear();
-        m_page3Prepared = m_checkInLayoutDone = false;
-        m_nextNumber.clear();
-        m_runFailed = false;
-        m_thumbCells.clear();
-        m_thumbNames.clear();
-        m_thumbCount = m_thumbRows = 0;
-        m_newFileDoc = XmlDocument();
-        m_queuedText.clear();
-        m_fullText.clear();
+        m_tree.reset();
+        m_pages.reset();
+        m_run.reset();
+        m_session.clear();
         oCheckInDoc = XmlDocument();
         UploadMode = 0;
         iCurrentPage = 1;
         iStep = 0;
         m_cancel = false;
-        m_rowNames.clear();
-        dTotalSize = 0;
-        loadTexts(*w);
+        w->loadTexts();
         bPage2Built = bPage3Built = bPage4Built = bPage5Built = false;
-        oThumbnailsDoc = XmlDocument();
+        m_run.clearThumbnails();
     });
 }
 
@@ -227,6 +222,63 @@ void frmUpload::setCheckInList(const QString& xml) {
         oCheckInDoc.loadXML(xml);
         bCheckIn = true;
     });
+}
+
+// ---- the wiring of pages 3 and 4 ----
+
+void frmUpload::connectPages(UploadWindow& w) {
+    connect(w.UploadList3, &KeyedList::ItemClick, this,
+            [this](const ListItem& item) { UploadList3_ItemClick(item); });
+    connect(w.UploadList3, &KeyedList::DblClick, this, [this] { UploadList3_DblClick(); });
+    connect(w.cmdBrowse, &QPushButton::clicked, this, [this] { cmdBrowse_Click(); });
+    connect(w.cmdSavePath, &QPushButton::clicked, this, [this] { cmdSavePath_Click(); });
+    connect(w.UploadList4, &KeyedList::ItemClick, this,
+            [this](const ListItem& item) { UploadList4_ItemClick(item); });
+    // Change fires for the code's texts as well as the user's.
+    const std::pair<QLineEdit*, const char*> boxes[] = {
+        {w.txtNumber, "number"},           {w.txtTitle, "title"},
+        {w.txtDescription, "description"}, {w.txtRevNumber, "revisionnumber"},
+        {w.txtRevDate, "revisiondate"},    {w.txtComment, "comment"}};
+    for (const auto& [box, key] : boxes) {
+        const QString cell = QLatin1String(key);
+        const QString location = cell == QLatin1String("revisiondate")
+                                     ? QStringLiteral(" Dossaro.txtRevDate_Change()")
+                                     : QString();
+        connect(box, &QLineEdit::textChanged, this, [this, cell, location](const QString& t) {
+            trap(location, [&] { m_pages.writeSelectedCell(cell, t); });
+        });
+    }
+    // Click fires for the code's changes of the state as well.
+    connect(w.chkKeepRedlines, &QCheckBox::toggled, this, [this](bool on) {
+        trap([&] {
+            m_pages.writeSelectedCell(QStringLiteral("preserveredlines"),
+                                      on ? QStringLiteral("1") : QStringLiteral("0"));
+        });
+    });
+    connect(w.chkNextSequentialNumber, &QCheckBox::toggled, this,
+            [this] { m_pages.chkNextSequentialNumber_Click(); });
+    connect(w.chkKeepCheckedOut, &QCheckBox::toggled, this,
+            [this] { m_pages.chkKeepCheckedOut_Click(); });
+    for (QPushButton* button : {w.cmdApplyAllTitle, w.cmdApplyAllDesc, w.cmdApplyAllRevNum,
+                                w.cmdApplyAllRevDate, w.cmdApplyAllComment, w.cmdApplyAllPresRL})
+        connect(button, &QPushButton::clicked, this,
+                [this, name = button->objectName()] { applyToAll(name); });
+    w.txtRevDate->installEventFilter(this);
+}
+
+bool frmUpload::eventFilter(QObject* watched, QEvent* event) {
+    if (m_window && watched == m_window->txtRevDate && event->type() == QEvent::FocusOut) {
+        // Leaving the box for another control of the wizard; a message box or another window
+        // taking the focus is no leaving.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+            reason == Qt::MouseFocusReason) {
+            const QString text = m_window->txtRevDate->text();
+            QMetaObject::invokeMethod(
+                this, [this, text] { CheckDate(text); }, Qt::QueuedConnection);
+        }
+    }
+    return DialogForm::eventFilter(watched, event);
 }
 
 // ---- navigation ----

@@ -3,6 +3,11 @@
 #include "docmgmt/dialogs/dialogform.h"
 #include "docmgmt/dialogs/rightsforms.h"
 #include "docmgmt/dialogs/transferforms.h"
+#include "docmgmt/dialogs/uploaddetailspages.h"
+#include "docmgmt/dialogs/uploadnamecheck.h"
+#include "docmgmt/dialogs/uploadreferencetree.h"
+#include "docmgmt/dialogs/uploadrun.h"
+#include "docmgmt/model/uploadsession.h"
 #include "kit/trap.h"
 #include "platform/forms/imagelist.h"
 #include "platform/xml/xmldom.h"
@@ -33,8 +38,9 @@ class ListItem;
 class Engine;
 
 // The wizard's client area, filling its window: the five pages in one place, the navigation
-// bar and the status bar. It holds the controls and nothing else; frmUpload (the form object)
-// owns the state and lives on after the window is gone. Controls carry their form names as
+// bar and the status bar. It owns the controls and lays them out (texts, columns, the check-in
+// frame and page 4); frmUpload (the form object) builds it at load, calls its layout steps and
+// owns the state, which lives on after the window is gone. Controls carry their form names as
 // object names ("cmdNav(3)").
 class UploadWindow : public QWidget {
 public:
@@ -97,6 +103,15 @@ public:
     // The controls by form name, for the focus ring, page-host and tests.
     QHash<QString, QWidget*> controls;
 
+    // Load steps 2 to 10: lines, texts, images, the layout that depends on texts, columns, panels.
+    void loadTexts();
+    // The frame of a check-in: the navigation lower, page 4 taller, the revision columns.
+    void prepareCheckInFrame();
+    // Page 4 as a check-in shows it: prepared when page 3 is first built, completed at the first
+    // check-in build of the details.
+    void prepareCheckInLayout();
+    void completeCheckInLayout();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -109,7 +124,12 @@ private:
 // it. Unload destroys the window and releases the Connectors and Parent; the object and its
 // readable members live on until its holder drops it, and a later touch loads it afresh.
 //
-// Pages 2 to 5 are built by the protected builders, the upload run starts in StartUploadRun.
+// The batch (its rows, name checks, numbering, new-file element and queue) is its UploadSession;
+// the form shows it in the window's lists and edits it from the controls. The form itself runs
+// the load, the navigation, page 1 and the focus ring; its parts, members it owns and calls,
+// run the rest: UploadNameCheck the name check and its prompts, UploadReferenceTree page 2,
+// UploadDetailsPages pages 3 to 5, UploadRun the upload run and the thumbnails. Pages 2 to 5 are
+// built by the protected builders, the upload run starts in StartUploadRun.
 class frmUpload : public DialogForm, public IUploadForm, public IVCPromptParent {
     Q_OBJECT
     Q_PROPERTY(QString ParentFolderID MEMBER ParentFolderID)
@@ -137,14 +157,18 @@ public:
     Q_INVOKABLE void cmdAdd_Click() override;
     bool Cancel() const override { return m_cancel; }
     void setAddEnabled(bool enabled) override;
-    Q_INVOKABLE void SetNextNumber(const QString& vNextNumber) override;
-    void GetNextNewFile() override;
+    Q_INVOKABLE void SetNextNumber(const QString& vNextNumber) override {
+        m_pages.SetNextNumber(vNextNumber);
+    }
+    void GetNextNewFile() override { m_run.GetNextNewFile(); }
     void setVCResult(int32_t vResult) override { VCResult = vResult; }
     // The thumbnail steps of the upload run.
-    void AppendThumbnails(const QString& vXML);
-    void AppendThumbnail(const QString& sFile);
+    void AppendThumbnails(const QString& vXML) { m_run.AppendThumbnails(vXML); }
+    void AppendThumbnail(const QString& sFile) { m_run.AppendThumbnail(sFile); }
     // Sorts in place: texts compare as texts, numbers as numbers.
-    static void NumSort(QVariantList& values, bool ascending);
+    static void NumSort(QVariantList& values, bool ascending) {
+        UploadSession::NumSort(values, ascending);
+    }
 
     // The answer of the existing-file prompt: 5 none yet, 6 overwrite, 7 keep both.
     int32_t VCResult = 5;
@@ -179,41 +203,47 @@ public:
     Q_INVOKABLE void UploadList1_Drop(const QStringList& paths);
     Q_INVOKABLE void cmdRemove_Click();
     Q_INVOKABLE void UploadList1_ColumnClick(const QString& columnKey);
-    double totalSize() const { return dTotalSize; }
+    double totalSize() const { return m_session.totalSize(); }
+    // The batch the wizard shows and edits.
+    const UploadSession& session() const { return m_session; }
 
     // ---- the name check ----
-    QString CheckNameConflict(const QString& name, QString& suffix);
-    bool IsNameTaken(const QString& name);
+    QString CheckNameConflict(const QString& name, QString& suffix) {
+        return m_names.CheckNameConflict(name, suffix);
+    }
+    bool IsNameTaken(const QString& name) { return m_names.IsNameTaken(name); }
 
     // ---- page 2: the reference scan ----
     // The drawings of the last scan with their references and fonts ("UploadedFiles").
-    const XmlDocument& xrefDoc() const { return oXrefDoc; }
+    const XmlDocument& xrefDoc() const { return m_tree.xrefDoc(); }
     // The drawing whose "Xref" (failing that, "Font") element names the file; "" when none.
-    QString GetParentFileName(const QString& fileName);
-    void UploadTree_NodeCheck(QTreeWidgetItem* node);
-    void UploadTree_NodeClick(QTreeWidgetItem* node);
+    QString GetParentFileName(const QString& fileName) {
+        return m_tree.GetParentFileName(fileName);
+    }
+    void UploadTree_NodeCheck(QTreeWidgetItem* node) { m_tree.UploadTree_NodeCheck(node); }
+    void UploadTree_NodeClick(QTreeWidgetItem* node) { m_tree.UploadTree_NodeClick(node); }
 
     // ---- page 3: references not found with their drawings ----
     // The folders the references are looked for in, each ending in a separator, in the order the
     // tree's nodes were added, a folder equal to the one before it left out.
-    QStringList candidateFolders() const;
-    void UploadList3_ItemClick(const ListItem& item);
-    Q_INVOKABLE void UploadList3_DblClick();
-    Q_INVOKABLE void cmdBrowse_Click();
-    Q_INVOKABLE void cmdSavePath_Click();
+    QStringList candidateFolders() const { return m_pages.candidateFolders(); }
+    void UploadList3_ItemClick(const ListItem& item) { m_pages.UploadList3_ItemClick(item); }
+    Q_INVOKABLE void UploadList3_DblClick() { m_pages.UploadList3_DblClick(); }
+    Q_INVOKABLE void cmdBrowse_Click() { m_pages.cmdBrowse_Click(); }
+    Q_INVOKABLE void cmdSavePath_Click() { m_pages.cmdSavePath_Click(); }
 
     // ---- page 4: the document details ----
-    QString nextNumber() const { return m_nextNumber; }
+    QString nextNumber() const { return m_pages.nextNumber(); }
     // Selects the row and loads its cells into the boxes, as a click does.
-    void UploadList4_ItemClick(const ListItem& item);
+    void UploadList4_ItemClick(const ListItem& item) { m_pages.UploadList4_ItemClick(item); }
     // True for an empty text or a date; otherwise tells the user and keeps the focus in the box.
-    Q_INVOKABLE bool CheckDate(const QString& dateText);
-    Q_INVOKABLE void applyToAll(const QString& buttonName);
+    Q_INVOKABLE bool CheckDate(const QString& dateText) { return m_pages.CheckDate(dateText); }
+    Q_INVOKABLE void applyToAll(const QString& buttonName) { m_pages.applyToAll(buttonName); }
 
     // ---- page 5 ----
     // Marks the references document's entries of that name as uploaded: drawings, then
     // references, then fonts.
-    void MarkAsUploaded(const QString& name);
+    void MarkAsUploaded(const QString& name) { m_pages.MarkAsUploaded(name); }
 
     // ---- thumbnails ----
     // The document engine the image objects open files with; the real one unless set.
@@ -221,14 +251,14 @@ public:
     // Draws the file's first page into a 100 x 100 JPEG "N~TN" in the Internet cache folder and
     // answers its path; a file the engine cannot draw answers the marker path "N~NO" (nothing
     // written), a failure an empty text.
-    QString GenerateThumbnail(const QString& path);
+    QString GenerateThumbnail(const QString& path) { return m_run.GenerateThumbnail(path); }
 
 protected:
     // Page builders of pages 2, 3 and 5 and the start of the upload run.
-    virtual void BuildReferenceTree();     // LoadXrefTree
-    virtual void BuildMissingReferences(); // LoadXrefList
-    virtual void BuildSummary();           // LoadSummaryList
-    virtual void StartUploadRun();         // StartFileUpload
+    virtual void BuildReferenceTree() { m_tree.build(); }                       // LoadXrefTree
+    virtual void BuildMissingReferences() { m_pages.BuildMissingReferences(); } // LoadXrefList
+    virtual void BuildSummary() { m_pages.BuildSummary(); }                     // LoadSummaryList
+    virtual void StartUploadRun() { m_run.start(); }                            // StartFileUpload
 
     void oErr_RaiseError(const QString& sXML) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -237,9 +267,19 @@ protected:
 
 private:
     friend class UploadWindow;
-    struct FolderIndex;
-    struct ListedNames;
-    class NameCheckPass;
+    friend class UploadFormPart;
+    friend class UploadRun;
+    friend class UploadNameCheck;
+    friend class UploadDetailsPages;
+    friend class UploadReferenceTree;
+    // Opens a name-check pass of the session for as long as it lives.
+    struct NameCheckPass {
+        explicit NameCheckPass(frmUpload& form) : session(form.m_session) { session.beginPass(); }
+        ~NameCheckPass() { session.endPass(); }
+        NameCheckPass(const NameCheckPass&) = delete;
+        NameCheckPass& operator=(const NameCheckPass&) = delete;
+        UploadSession& session;
+    };
 
     // "Still loaded" after a yield or a raised event: the same window is still this form's.
     struct Alive {
@@ -255,8 +295,6 @@ private:
     void setServerPath(const QString& path) { settings.ServerPath = path; }
 
     // Load, activation and the close box.
-    void loadTexts(UploadWindow& w);
-    void prepareCheckInFrame(UploadWindow& w);
     void Form_Activate();
     void Form_CloseBox();
     void releaseOnUnload();
@@ -270,40 +308,8 @@ private:
     void navBack();
     void clearBuildFlags();
 
-    // The upload run
-    void mConnector_FileUploaded(const QString& sFile, const QString& sGUID);
-    void mConnector_KiloByteCompleted();
-    void mConnector_Error(int32_t lNumber, const QString& sDesc, const QString& sFile);
-    void progressStep();
-    void AddNewFileElement(const QStringList& values);
-    void PopFileToServer(const QString& sXML);
-    // The thumbnail run
-    void thumbnailStep();
-    void UploadThumbnail();
-    void SaveThumbnail(const QString& path, const QString& guid);
-    void storeThumbnail(const QString& name, const QString& guid);
-    void mThumbConnector_Error(const QString& sFile);
-    int thumbnailRows() const;
-    QStringList m_thumbCells; // one per step: "~TN" path, "~NO" marker or "" (failed)
-    QStringList m_thumbNames; // the file of each step
-    int m_thumbCount = 0;
-    int m_thumbRows = 0; // details rows when the run began
-    bool m_runFailed = false;
-    XmlDocument m_newFileDoc; // empty until the first file arrives
-    QString m_queuedText, m_fullText;
-
     // Pages 3 to 5
     void connectPages(UploadWindow& w);
-    void applySavePath();
-    void LoadDetailsList();
-    void addDetailsRow(const ListItem& from, const QString& path, bool first,
-                       const QString& workingFolder);
-    void prepareCheckInLayout();
-    void completeCheckInLayout();
-    void lookUpStoredFile();
-    void writeSelectedCell(const QString& key, const QString& text);
-    void chkNextSequentialNumber_Click();
-    void chkKeepCheckedOut_Click();
 
     // The focus ring
     friend struct TabRingAccess;
@@ -314,17 +320,11 @@ private:
     void runCheckInDialogs();
     void addRow(const QString& path, const QString& displayName, double size,
                 const QString& replace);
+    QString fileCellText(const UploadFileRow& row, const QString& columnKey) const;
     void refreshStatus();
     void removeRowAt(int index);
     void sortRows();
     void UploadList1_MouseMove(int button, float x, float y);
-
-    // The name check
-    QString rowScan(const QString& name);
-    QString numberName(const QString& name, QString& suffix);
-    bool refusedOverwrite(const QString& name);
-    FolderIndex& folderIndex();
-    ListedNames& listedNames();
 
     QPointer<UploadWindow> m_window;
     ImageList ImgLstUpload;
@@ -335,30 +335,18 @@ private:
     bool bPage2Built = false, bPage3Built = false, bPage4Built = false, bPage5Built = false;
     bool bCheckIn = false;
     XmlDocument oCheckInDoc;
-    XmlDocument oThumbnailsDoc;
-    XmlDocument oXrefDoc;
-    double dTotalSize = 0;
+    // The rows of the batch, the name checks, the new-file element and its queue.
+    UploadSession m_session;
     bool m_sortOn = false;
     bool m_sortDescending = false;
     QString m_sortKey;
 
-    // The texts of the page-1 rows, counted, so the row scan only walks the rows on a match.
-    QHash<QString, int> m_rowNames;
-    std::shared_ptr<IVCPrompt1> m_prompt;
-    // Page 2's nodes in the order they were added (the sort moves the drawings).
-    QList<QTreeWidgetItem*> m_nodesAdded;
-    // Page 3: its first build in this window prepared page 4; the common dialog's last filter.
-    bool m_page3Prepared = false;
-    bool m_checkInLayoutDone = false;
-    QString m_dlgFilter;
-    int m_dlgFlags = 0;
-    // Page 4: the next sequential number as SetNextNumber gave it.
-    QString m_nextNumber;
-    // The image object of the file in hand; its failures are relayed as the wizard's.
-    std::shared_ptr<cls_Image> oFile;
-    // The folder document and the names the control lists, for the Add, drop or check-in pass in
-    // hand; each read at its first use in the pass.
-    std::unique_ptr<FolderIndex> m_folder;
-    std::unique_ptr<ListedNames> m_listed;
-    int m_passDepth = 0;
+    // The upload run and the thumbnail run.
+    // Page 2: the reference tree and the references document.
+    UploadReferenceTree m_tree{*this};
+    UploadRun m_run{*this};
+    // The name check with its existing-file prompt.
+    UploadNameCheck m_names{*this};
+    // Pages 3 to 5 as the user edits them.
+    UploadDetailsPages m_pages{*this};
 };

@@ -1,7 +1,6 @@
 // Page 1 of the wizard: choosing files through the open-file dialog, by dropping files and
 // folders, and for a check-in; removing and sorting rows; the status totals.
 #include "docmgmt/dialogs/frmupload.h"
-#include "docmgmt/dialogs/frmupload_pass.h"
 #include "kit/cls_language.h"
 #include "platform/automation/filesize.h"
 #include "platform/automation/vbconvert.h"
@@ -29,30 +28,13 @@ bool isInternetShortcut(const QString& path) {
     return baseName(path).endsWith(QStringLiteral(".url"), Qt::CaseInsensitive);
 }
 
-// The row text: the suffix goes before the name's last dot, or at its end without a dot.
-QString suffixedName(const QString& name, const QString& suffix) {
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? name + suffix : name.left(dot) + suffix + name.mid(dot);
-}
-
 } // namespace
-
-frmUpload::NameCheckPass::NameCheckPass(frmUpload& form) : m_form(form) {
-    ++m_form.m_passDepth;
-}
-
-frmUpload::NameCheckPass::~NameCheckPass() {
-    if (--m_form.m_passDepth == 0) {
-        m_form.m_folder.reset();
-        m_form.m_listed.reset();
-    }
-}
 
 void frmUpload::refreshStatus() {
     UploadWindow& w = *m_window;
     w.UploadStatus->setPanelText(2, S(QStringLiteral("DM.FileTotal"),
-                                      QString::number(w.UploadList1->count()),
-                                      FormatFileSize(dTotalSize)));
+                                      QString::number(m_session.files().size()),
+                                      FormatFileSize(m_session.totalSize())));
 }
 
 // The frame's part of an Add: check-in texts or the details instructions, build flags cleared,
@@ -81,7 +63,7 @@ void frmUpload::adaptFrame() {
     }
     clearBuildFlags();
     if (!oCheckInDoc.xml().isEmpty() && vc && w.chkKeepCheckedOut->isHidden()) {
-        prepareCheckInFrame(w);
+        w.prepareCheckInFrame();
     } else if (vc) {
         for (QWidget* hidden : QWidgetList{w.lblRevNumber, w.txtRevNumber, w.chkKeepRedlines,
                                            w.chkKeepCheckedOut, w.cmdApplyAllVC})
@@ -237,8 +219,8 @@ QString frmUpload::AddFile(const QString& path, QVariant& replace, bool& nameChe
                 replace = verdict;
         }
         const double size = double(info.size());
-        addRow(path, suffixedName(name, suffix), size, replace.toString());
-        dTotalSize += size;
+        addRow(path, UploadSession::suffixedName(name, suffix), size, replace.toString());
+        m_session.setTotalSize(m_session.totalSize() + size);
         clearBuildFlags();
         m_window->cmdRemove->setEnabled(true);
     });
@@ -247,28 +229,48 @@ QString frmUpload::AddFile(const QString& path, QVariant& replace, bool& nameChe
 
 void frmUpload::addRow(const QString& path, const QString& displayName, double size,
                        const QString& replace) {
+    UploadFileRow file;
+    file.path = path;
+    file.name = displayName;
+    file.size = size;
+    file.replace = replace;
+    file.workingFolder = path;
     KeyedList& list = *m_window->UploadList1;
     ListItem row = list.addItem(QString(), displayName, QString(), QStringLiteral("file"));
     row.setTag(path);
-    row.addSubItem(QStringLiteral("size"), FormatFileSize(size), QString::number(qint64(size)));
-    const QString name = baseName(path);
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    const QString fileWord = S(QStringLiteral("DM.File"));
-    row.addSubItem(QStringLiteral("type"),
-                   dot < 0 ? fileWord : name.mid(dot + 1).toUpper() + QLatin1Char(' ') + fileWord);
-    row.addSubItem(QStringLiteral("replace"), QStringLiteral("Replace"), replace);
+    row.addSubItem(QStringLiteral("size"), fileCellText(file, QStringLiteral("size")),
+                   QString::number(qint64(size)));
+    row.addSubItem(QStringLiteral("type"), fileCellText(file, QStringLiteral("type")));
+    row.addSubItem(QStringLiteral("replace"), fileCellText(file, QStringLiteral("replace")),
+                   replace);
     row.addSubItem(QStringLiteral("workingfolder"), path, QStringLiteral("workingfolder"));
-    ++m_rowNames[displayName];
+    m_session.addFile(std::move(file));
     if (m_sortOn)
         sortRows();
 }
 
+// The text a page-1 row shows in a column.
+QString frmUpload::fileCellText(const UploadFileRow& row, const QString& columnKey) const {
+    if (columnKey == QLatin1String("name"))
+        return row.name;
+    if (columnKey == QLatin1String("size"))
+        return FormatFileSize(row.size);
+    if (columnKey == QLatin1String("type")) {
+        const QString name = baseName(row.path);
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        const QString fileWord = S(QStringLiteral("DM.File"));
+        return dot < 0 ? fileWord : name.mid(dot + 1).toUpper() + QLatin1Char(' ') + fileWord;
+    }
+    if (columnKey == QLatin1String("replace"))
+        return QStringLiteral("Replace");
+    if (columnKey == QLatin1String("workingfolder"))
+        return row.workingFolder;
+    return QString();
+}
+
 void frmUpload::removeRowAt(int index) {
-    KeyedList& list = *m_window->UploadList1;
-    const QString text = list.itemAt(index).text();
-    list.removeItemAt(index);
-    if (auto it = m_rowNames.find(text); it != m_rowNames.end() && --*it <= 0)
-        m_rowNames.erase(it);
+    m_window->UploadList1->removeItemAt(index);
+    m_session.removeFileAt(index);
 }
 
 void frmUpload::UploadList1_Drop(const QStringList& paths) {
@@ -316,15 +318,29 @@ void frmUpload::cmdRemove_Click() {
             w.cmdRemove->setEnabled(false);
             w.cmdNav[3]->setEnabled(false);
         }
-        dTotalSize = 0;
-        for (int i = 0; i < list.count(); ++i)
-            dTotalSize += CDbl(list.itemAt(i).subItemTag(QStringLiteral("size")));
+        m_session.setTotalSize(m_session.sumOfFileSizes());
         refreshStatus();
     });
 }
 
+// The session's rows sorted by the texts the column shows, the list put in the same order. Each
+// column shows the cell of its place ("size", "type", "replace", then "workingfolder").
 void frmUpload::sortRows() {
-    m_window->UploadList1->sortItems(m_sortKey, !m_sortDescending);
+    KeyedList& list = *m_window->UploadList1;
+    const qsizetype column = list.columnKeys().indexOf(m_sortKey);
+    if (column < 0) {
+        list.sortItems(m_sortKey, !m_sortDescending); // raises the list's error for the key
+        return;
+    }
+    static const QStringList cells = {QStringLiteral("name"), QStringLiteral("size"),
+                                      QStringLiteral("type"), QStringLiteral("replace"),
+                                      QStringLiteral("workingfolder")};
+    QStringList texts;
+    for (const UploadFileRow& row : m_session.files())
+        texts << fileCellText(row, cells.value(column));
+    const std::vector<int> order = m_session.sortFiles(texts, !m_sortDescending);
+    if (!order.empty())
+        list.reorderItems(order);
 }
 
 // A header click turns the order round and sorts by that column's texts; sorting stays on.
@@ -343,10 +359,12 @@ void frmUpload::UploadList1_MouseMove(int button, float x, float y) {
     if (!m_window)
         return;
     trap([&] {
-        ListItem row = m_window->UploadList1->hitTest(x, y);
-        if (row.isNull())
+        KeyedList& list = *m_window->UploadList1;
+        ListItem row = list.hitTest(x, y);
+        const int index = list.indexOf(row);
+        if (row.isNull() || index < 0 || size_t(index) >= m_session.files().size())
             return;
-        row.setToolTipText(row.tag());
+        row.setToolTipText(m_session.files()[size_t(index)].path);
         if (button & 1)
             row.setSelected(true);
     });

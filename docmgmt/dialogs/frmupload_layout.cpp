@@ -1,8 +1,9 @@
 // The wizard's window: its controls, their places in twips, the texts and columns set at load,
-// and the images of its lists.
+// the images of its lists, and the frame and page 4 as a check-in lays them out.
 #include "docmgmt/dialogs/frmupload.h"
 #include "kit/cls_language.h"
 #include "platform/automation/vbconvert.h"
+#include "platform/automation/vbdate.h"
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/keyedtree.h"
 #include "platform/forms/progressbar.h"
@@ -291,100 +292,191 @@ int32_t frmUpload::Width() {
 }
 
 // Load steps 2 to 10: lines, texts, images, layout that depends on texts, columns, panels.
-void frmUpload::loadTexts(UploadWindow& w) {
-    twips::move(w.Line1[0], 120, 0, kFormWidth - 240 - 120, 15);
-    twips::move(w.Line1[1], 120, 15, kFormWidth - 240 - 120, 15);
-    w.window()->setWindowTitle(S(QStringLiteral("DM.FileUpWiz")));
+void UploadWindow::loadTexts() {
+    twips::move(Line1[0], 120, 0, kFormWidth - 240 - 120, 15);
+    twips::move(Line1[1], 120, 15, kFormWidth - 240 - 120, 15);
+    window()->setWindowTitle(m_form.S(QStringLiteral("DM.FileUpWiz")));
     for (int n = 1; n <= 5; ++n)
-        w.lblTitle[n]->setText(S(QStringLiteral("DM.FileUpWiz")) + QStringLiteral(" - ") +
-                               S(QStringLiteral("DM.Step"), QString::number(n)));
+        lblTitle[n]->setText(m_form.S(QStringLiteral("DM.FileUpWiz")) + QStringLiteral(" - ") +
+                             m_form.S(QStringLiteral("DM.Step"), QString::number(n)));
     const QString gap = vbCrLf + vbCrLf;
     auto join = [&](std::initializer_list<const char*> keys) {
         QStringList parts;
         for (const char* key : keys)
-            parts << S(QLatin1String(key));
+            parts << m_form.S(QLatin1String(key));
         return parts.join(gap);
     };
-    w.lblInstructions[1]->setText(join({"DM.FileUpInst1", "DM.FileUpInst2", "DM.FileUpInst3"}));
-    w.lblInstructions[2]->setText(join({"DM.FileUpInst7", "DM.FileUpInst8", "DM.FileUpInst9"}));
-    w.lblInstructions[3]->setText(join({"DM.FileUpInst10", "DM.FileUpInst9"}));
-    w.lblInstructions[4]->setText(join({"DM.FileUpInst4", "DM.FileUpInst9"}));
-    w.lblInstructions[5]->setText(join({"DM.FileUpInst5", "DM.FileUpInst6"}));
+    lblInstructions[1]->setText(join({"DM.FileUpInst1", "DM.FileUpInst2", "DM.FileUpInst3"}));
+    lblInstructions[2]->setText(join({"DM.FileUpInst7", "DM.FileUpInst8", "DM.FileUpInst9"}));
+    lblInstructions[3]->setText(join({"DM.FileUpInst10", "DM.FileUpInst9"}));
+    lblInstructions[4]->setText(join({"DM.FileUpInst4", "DM.FileUpInst9"}));
+    lblInstructions[5]->setText(join({"DM.FileUpInst5", "DM.FileUpInst6"}));
 
-    ImgLstUpload.clear();
-    addThemeImages(ImgLstUpload, kUploadImages);
-    for (KeyedList* list : {w.UploadList1, w.UploadList3, w.UploadList4, w.UploadList5})
-        list->setImageLists(nullptr, &ImgLstUpload);
-    w.UploadTree->setImageList(&ImgLstUpload);
+    m_form.ImgLstUpload.clear();
+    addThemeImages(m_form.ImgLstUpload, kUploadImages);
+    for (KeyedList* list : {UploadList1, UploadList3, UploadList4, UploadList5})
+        list->setImageLists(nullptr, &m_form.ImgLstUpload);
+    UploadTree->setImageList(&m_form.ImgLstUpload);
 
-    w.cmdAdd->setText(S(QStringLiteral("DM.AddEllipses")));
-    w.cmdRemove->setText(S(QStringLiteral("DM.Remove")));
-    w.cmdBrowse->setText(S(QStringLiteral("DM.LocFile")));
-    w.cmdSavePath->setText(S(QStringLiteral("DM.SavePath")));
+    cmdAdd->setText(m_form.S(QStringLiteral("DM.AddEllipses")));
+    cmdRemove->setText(m_form.S(QStringLiteral("DM.Remove")));
+    cmdBrowse->setText(m_form.S(QStringLiteral("DM.LocFile")));
+    cmdSavePath->setText(m_form.S(QStringLiteral("DM.SavePath")));
     const char* navKeys[] = {"", "DM.Cancel", "DM.Back", "DM.Next", "DM.Upload"};
     for (int i = 1; i <= 4; ++i)
-        w.cmdNav[i]->setText(S(QLatin1String(navKeys[i])));
-    w.chkAutoClose->setText(S(QStringLiteral("DM.CloseDialog")));
-    w.chkNextSequentialNumber->setText(S(QStringLiteral("DM.UseNextNum")));
-    w.cmdApplyAllTitle->setText(S(QStringLiteral("DM.ApplyAll")));
-    w.cmdApplyAllDesc->setText(S(QStringLiteral("DM.ApplyAll")));
-    w.lblFileNumber->setText(S(QStringLiteral("DM.Number")) + QStringLiteral(":"));
-    w.lblFileTitle->setText(S(QStringLiteral("DM.Title")) + QStringLiteral(":"));
-    w.lblFileDesc->setText(S(QStringLiteral("DM.Desc")) + QStringLiteral(":"));
-    if (VCState()) {
-        w.cmdApplyAllVC->setText(S(QStringLiteral("DM.ApplyAll")));
-        twips::setLeft(w.cmdApplyAllVC, twips::left(w.UploadList4) + twips::width(w.UploadList4) -
-                                            twips::width(w.cmdApplyAllVC));
+        cmdNav[i]->setText(m_form.S(QLatin1String(navKeys[i])));
+    chkAutoClose->setText(m_form.S(QStringLiteral("DM.CloseDialog")));
+    chkNextSequentialNumber->setText(m_form.S(QStringLiteral("DM.UseNextNum")));
+    cmdApplyAllTitle->setText(m_form.S(QStringLiteral("DM.ApplyAll")));
+    cmdApplyAllDesc->setText(m_form.S(QStringLiteral("DM.ApplyAll")));
+    lblFileNumber->setText(m_form.S(QStringLiteral("DM.Number")) + QStringLiteral(":"));
+    lblFileTitle->setText(m_form.S(QStringLiteral("DM.Title")) + QStringLiteral(":"));
+    lblFileDesc->setText(m_form.S(QStringLiteral("DM.Desc")) + QStringLiteral(":"));
+    if (m_form.VCState()) {
+        cmdApplyAllVC->setText(m_form.S(QStringLiteral("DM.ApplyAll")));
+        twips::setLeft(cmdApplyAllVC, twips::left(UploadList4) + twips::width(UploadList4) -
+                                          twips::width(cmdApplyAllVC));
     }
 
     // The tree's header buttons: "DM.File" padded to 30 characters, "DM.XrefFont" with a run of
     // blanks making up 80 characters with its plain text.
-    w.cmdColumn1->setText(S(QStringLiteral("DM.File")).leftJustified(30, QLatin1Char(' ')));
-    const int pad = qMax(0, 80 - int(S(QStringLiteral("DM.XrefFont")).size()));
-    w.cmdColumn2->setText(S(QStringLiteral("DM.XrefFont"), QString(pad, QLatin1Char(' '))));
+    cmdColumn1->setText(m_form.S(QStringLiteral("DM.File")).leftJustified(30, QLatin1Char(' ')));
+    const int pad = qMax(0, 80 - int(m_form.S(QStringLiteral("DM.XrefFont")).size()));
+    cmdColumn2->setText(m_form.S(QStringLiteral("DM.XrefFont"), QString(pad, QLatin1Char(' '))));
 
     using A = KeyedList::Align;
     auto col = [&](KeyedList* list, const char* key, const char* textKey, int width,
                    A align = A::Left) {
-        list->addColumn(QLatin1String(key), *textKey ? S(QLatin1String(textKey)) : QString(), width,
-                        align);
+        list->addColumn(QLatin1String(key), *textKey ? m_form.S(QLatin1String(textKey)) : QString(),
+                        width, align);
     };
-    col(w.UploadList1, "name", "DM.Name", 4490);
-    col(w.UploadList1, "size", "DM.Size", 1000, A::Right);
-    col(w.UploadList1, "type", "DM.Type", 1000);
-    col(w.UploadList1, "replace", "DM.Replace", 0);
-    col(w.UploadList3, "name", "DM.Name", 3000);
-    col(w.UploadList3, "status", "DM.Status", 3000);
-    col(w.UploadList3, "workingfolder", "", 0);
-    col(w.UploadList4, "name", "DM.Name", 2000);
-    col(w.UploadList4, "size", "DM.Size", 0, A::Right);
-    col(w.UploadList4, "type", "DM.Type", 0);
-    col(w.UploadList4, "number", "DM.Number", 750);
-    col(w.UploadList4, "title", "DM.Title", 1500);
-    col(w.UploadList4, "description", "DM.Desc", 3510);
-    col(w.UploadList5, "name", "DM.Name", 2000);
-    col(w.UploadList5, "size", "DM.Size", 1000, A::Right);
-    col(w.UploadList5, "type", "DM.Type", 1000);
-    col(w.UploadList5, "number", "DM.Number", 750);
-    col(w.UploadList5, "title", "DM.Title", 1500);
-    col(w.UploadList5, "description", "DM.Desc", 1500);
+    col(UploadList1, "name", "DM.Name", 4490);
+    col(UploadList1, "size", "DM.Size", 1000, A::Right);
+    col(UploadList1, "type", "DM.Type", 1000);
+    col(UploadList1, "replace", "DM.Replace", 0);
+    col(UploadList3, "name", "DM.Name", 3000);
+    col(UploadList3, "status", "DM.Status", 3000);
+    col(UploadList3, "workingfolder", "", 0);
+    col(UploadList4, "name", "DM.Name", 2000);
+    col(UploadList4, "size", "DM.Size", 0, A::Right);
+    col(UploadList4, "type", "DM.Type", 0);
+    col(UploadList4, "number", "DM.Number", 750);
+    col(UploadList4, "title", "DM.Title", 1500);
+    col(UploadList4, "description", "DM.Desc", 3510);
+    col(UploadList5, "name", "DM.Name", 2000);
+    col(UploadList5, "size", "DM.Size", 1000, A::Right);
+    col(UploadList5, "type", "DM.Type", 1000);
+    col(UploadList5, "number", "DM.Number", 750);
+    col(UploadList5, "title", "DM.Title", 1500);
+    col(UploadList5, "description", "DM.Desc", 1500);
 
-    w.UploadStatus->setPanelWidth(2, kStatusPanel2);
-    w.UploadStatus->setPanelWidth(1, kClientWidth - kStatusPanel2);
+    UploadStatus->setPanelWidth(2, kStatusPanel2);
+    UploadStatus->setPanelWidth(1, kClientWidth - kStatusPanel2);
 }
 
 // The frame of a check-in: the navigation buttons and lines 120 twips lower, page 4 taller,
 // the revision labels and the extra columns.
-void frmUpload::prepareCheckInFrame(UploadWindow& w) {
+void UploadWindow::prepareCheckInFrame() {
     for (QWidget* moved :
-         QWidgetList{w.Line1[0], w.Line1[1], w.cmdNav[1], w.cmdNav[2], w.cmdNav[3], w.cmdNav[4]})
+         QWidgetList{Line1[0], Line1[1], cmdNav[1], cmdNav[2], cmdNav[3], cmdNav[4]})
         twips::setTop(moved, twips::top(moved) + 120);
-    twips::setHeight(w.frameWizard[4], twips::height(w.frameWizard[4]) + 120);
-    w.lblRevNumber->setText(S(QStringLiteral("DM.VC.Revision")) + QStringLiteral(":"));
-    w.lblRevDate->setText(S(QStringLiteral("DM.VC.RevisionDate")) + QStringLiteral(":"));
-    w.UploadList4->addColumn(QStringLiteral("revisionnumber"), S(QStringLiteral("DM.VC.Revision")),
-                             1000);
-    w.UploadList4->addColumn(QStringLiteral("revisiondate"),
-                             S(QStringLiteral("DM.VC.RevisionDate")), 400);
-    w.UploadList1->addColumn(QStringLiteral("workingfolder"), QStringLiteral("WF"), 0);
+    twips::setHeight(frameWizard[4], twips::height(frameWizard[4]) + 120);
+    lblRevNumber->setText(m_form.S(QStringLiteral("DM.VC.Revision")) + QStringLiteral(":"));
+    lblRevDate->setText(m_form.S(QStringLiteral("DM.VC.RevisionDate")) + QStringLiteral(":"));
+    UploadList4->addColumn(QStringLiteral("revisionnumber"),
+                           m_form.S(QStringLiteral("DM.VC.Revision")), 1000);
+    UploadList4->addColumn(QStringLiteral("revisiondate"),
+                           m_form.S(QStringLiteral("DM.VC.RevisionDate")), 400);
+    UploadList1->addColumn(QStringLiteral("workingfolder"), QStringLiteral("WF"), 0);
+}
+
+// Page 4 as a check-in shows it, prepared when page 3 is first built: the number read-only, the
+// comment in the description's row, the revision date set to today.
+void UploadWindow::prepareCheckInLayout() {
+    txtNumber->setReadOnly(true);
+    txtNumber->setBackgroundRole(QPalette::Button);
+    txtNumber->setAutoFillBackground(true);
+    for (QWidget* hidden : QWidgetList{txtTitle, lblFileTitle, txtDescription, lblFileDesc,
+                                       chkNextSequentialNumber, cmdApplyAllTitle})
+        hidden->hide();
+    twips::setTop(txtComment, twips::top(txtDescription));
+    twips::setTop(lblComment, twips::top(lblFileDesc));
+    lblComment->setText(m_form.S(QStringLiteral("DM.VC.Comment")));
+    lblComment->show();
+    txtComment->show();
+    cmdApplyAllComment->setGeometry(cmdApplyAllDesc->geometry());
+    cmdApplyAllComment->setText(cmdApplyAllDesc->text());
+    cmdApplyAllComment->show();
+    cmdApplyAllDesc->hide();
+    txtRevDate->setText(FormatShortDate(QDate::currentDate()));
+    // The list's columns as a check-in shows them.
+    using A = KeyedList::Align;
+    KeyedList& list = *UploadList4;
+    list.clearColumns();
+    list.addColumn(QStringLiteral("name"), m_form.S(QStringLiteral("DM.Name")), 2000);
+    list.addColumn(QStringLiteral("size"), m_form.S(QStringLiteral("DM.Size")), 0, A::Right);
+    list.addColumn(QStringLiteral("type"), m_form.S(QStringLiteral("DM.Type")), 0);
+    list.addColumn(QStringLiteral("number"), m_form.S(QStringLiteral("DM.Number")), 0);
+    list.addColumn(QStringLiteral("revisionnumber"), m_form.S(QStringLiteral("DM.VC.Revision")),
+                   1000);
+    list.addColumn(QStringLiteral("revisiondate"), m_form.S(QStringLiteral("DM.VC.RevisionDate")),
+                   2500);
+    list.addColumn(QStringLiteral("comment"), m_form.S(QStringLiteral("DM.VC.Comment")), 2010);
+}
+
+// The first check-in build lays the page out in full: under a shorter list one line each for
+// number, title, description (read-only), revision number, revision date and comment, the
+// keep-redlines box under the comment.
+void UploadWindow::completeCheckInLayout() {
+    const std::tuple<QLabel*, QWidget*, QPushButton*> lines[] = {
+        {lblFileNumber, txtNumber, nullptr},
+        {lblFileTitle, txtTitle, nullptr},
+        {lblFileDesc, txtDescription, nullptr},
+        {lblRevNumber, txtRevNumber, cmdApplyAllRevNum},
+        {lblRevDate, txtRevDate, cmdApplyAllRevDate},
+        {lblComment, txtComment, cmdApplyAllComment}};
+    const int left = twips::left(UploadList4);
+    // The labels as wide as the widest needs.
+    int labelWidth = 0;
+    for (const auto& line : lines)
+        labelWidth = qMax(labelWidth, std::get<0>(line)->sizeHint().width() * 15);
+    labelWidth += 60;
+    const int boxLeft = left + labelWidth;
+    const int buttonWidth = twips::width(cmdApplyAllDesc);
+    const int buttonLeft = left + twips::width(UploadList4) - buttonWidth;
+    const int boxWidth = buttonLeft - 60 - boxLeft;
+    const int boxHeight = twips::height(txtNumber);
+    const int step = boxHeight + 65;
+    // Seven lines (the six fields and the keep-redlines box) end at the page's bottom margin;
+    // the list fills what is left under the instructions.
+    int top = twips::height(frameWizard[4]) - 120 - 7 * step + 65;
+    QLabel* instructions = lblInstructions[4];
+    const int textHeight = instructions->heightForWidth(instructions->width()) * 15;
+    twips::setHeight(instructions, qMax(255, textHeight));
+    const int listTop = twips::top(instructions) + twips::height(instructions) + 60;
+    twips::move(UploadList4, left, listTop, twips::width(UploadList4),
+                qMax(300, top - 120 - listTop));
+    for (const auto& [label, box, button] : lines) {
+        twips::move(label, left, top + 30, labelWidth - 60, 255);
+        twips::move(box, boxLeft, top, boxWidth, boxHeight);
+        label->show();
+        box->show();
+        if (button) {
+            twips::move(button, buttonLeft, top, buttonWidth, boxHeight);
+            button->setText(m_form.S(QStringLiteral("DM.ApplyAll")));
+            button->show();
+        }
+        top += step;
+    }
+    for (QLineEdit* readOnly : {txtNumber, txtTitle, txtDescription}) {
+        readOnly->setReadOnly(true);
+        readOnly->setBackgroundRole(QPalette::Button);
+        readOnly->setAutoFillBackground(true);
+    }
+    twips::move(chkKeepRedlines, boxLeft, top, boxWidth, boxHeight);
+    chkKeepRedlines->show();
+    // The keep-redlines button stands just under the comment's.
+    twips::move(cmdApplyAllPresRL, buttonLeft, top, buttonWidth, boxHeight);
+    cmdApplyAllPresRL->setText(m_form.S(QStringLiteral("DM.ApplyAll")));
+    cmdApplyAllPresRL->show();
 }

@@ -1,5 +1,6 @@
 // The upload wizard's page 2: the drawings of the batch with the files and fonts they
 // reference, in a tree with check boxes and in the references document.
+#include "docmgmt/dialogs/uploadreferencetree.h"
 #include "docmgmt/dialogs/cls_image.h"
 #include "docmgmt/dialogs/frmupload.h"
 #include "platform/forms/keyedlist.h"
@@ -24,7 +25,14 @@ struct WaitCursor {
 
 } // namespace
 
-void frmUpload::BuildReferenceTree() {
+UploadReferenceTree::UploadReferenceTree(frmUpload& form) : UploadFormPart(form) {}
+
+void UploadReferenceTree::reset() {
+    m_nodesAdded.clear();
+    m_nodeIndex.clear();
+}
+
+void UploadReferenceTree::build() {
     const Alive alive = this->alive();
     if (!alive)
         return;
@@ -44,27 +52,31 @@ void frmUpload::BuildReferenceTree() {
             oXrefDoc.appendChild(oXrefDoc.createElement(QStringLiteral("UploadedFiles")));
         tree.clearNodes();
         m_nodesAdded.clear();
+        m_nodeIndex.clear();
+        m_session.clearTree();
         auto addNode = [&](QTreeWidgetItem* parent, const QString& text, const QString& image) {
             QTreeWidgetItem* node = tree.addNode(parent, QString(), text, image);
             m_nodesAdded << node;
+            m_nodeIndex.insert(node, m_session.addTreeNode(text));
             return node;
         };
         addNode(nullptr, QString(), QString());
 
         qsizetype refCount = 0;
         std::optional<WaitCursor> hourglass;
-        for (int i = 0; i < w.UploadList1->count(); ++i) {
-            const QString path = w.UploadList1->itemAt(i).tag();
+        for (size_t i = 0; i < m_session.files().size(); ++i) {
+            const QString path = m_session.files()[i].path;
             const QString name = shell::baseName(path);
-            if (!VCState())
-                bCheckIn = false;
+            if (!m_form.VCState())
+                m_form.bCheckIn = false;
             const bool drawing =
-                endsWithType(name, "DGN") || (!bCheckIn && endsWithType(name, "DWG"));
+                endsWithType(name, "DGN") || (!m_form.bCheckIn && endsWithType(name, "DWG"));
             if (drawing) {
                 hourglass.emplace();
-                auto image = std::make_shared<cls_Image>(imageEngine ? imageEngine : realEngine());
-                connect(image.get(), &cls_Image::RaiseError, this,
-                        [this](const QString& xml) { oErr_RaiseError(xml); });
+                auto image = std::make_shared<cls_Image>(m_form.imageEngine ? m_form.imageEngine
+                                                                            : realEngine());
+                QObject::connect(image.get(), &cls_Image::RaiseError, &m_form,
+                                 [this](const QString& xml) { m_form.oErr_RaiseError(xml); });
                 QCoreApplication::processEvents();
                 if (!alive)
                     return;
@@ -75,7 +87,7 @@ void frmUpload::BuildReferenceTree() {
                 if (!xrefs.isEmpty() || !fonts.isEmpty()) {
                     refCount += xrefs.size() + fonts.size();
                     QTreeWidgetItem* drawingNode = addNode(nullptr, name, QStringLiteral("file"));
-                    KeyedTree::setTag(drawingNode, path);
+                    setNodePath(drawingNode, path);
                     XmlNode file = oXrefDoc.createElement(QStringLiteral("file"));
                     file.setAttribute(QStringLiteral("Name"), name);
                     file.setAttribute(QStringLiteral("Path"), path);
@@ -88,8 +100,8 @@ void frmUpload::BuildReferenceTree() {
                             QTreeWidgetItem* node =
                                 addNode(drawingNode, refName,
                                         xref ? QStringLiteral("xref") : QStringLiteral("font"));
-                            KeyedTree::setTag(node, refPath + (xref ? QStringLiteral("|xref")
-                                                                    : QStringLiteral("|font")));
+                            setNodePath(node, refPath + (xref ? QStringLiteral("|xref")
+                                                              : QStringLiteral("|font")));
                             tree.setChecked(node, true);
                             node->setExpanded(true);
                             XmlNode element = oXrefDoc.createElement(xref ? QStringLiteral("Xref")
@@ -114,13 +126,13 @@ void frmUpload::BuildReferenceTree() {
         }
         if (refCount > 0) {
             tree.sortRootNodesOnce();
-            for (int i = 0; i < w.UploadList1->count(); ++i) {
-                const QString path = w.UploadList1->itemAt(i).tag();
+            for (size_t i = 0; i < m_session.files().size(); ++i) {
+                const QString path = m_session.files()[i].path;
                 const QString name = shell::baseName(path);
                 if (endsWithType(name, "DGN") || endsWithType(name, "DWG"))
                     continue;
                 QTreeWidgetItem* node = addNode(nullptr, name, QStringLiteral("file"));
-                KeyedTree::setTag(node, path);
+                setNodePath(node, path);
                 tree.setChecked(node, true);
                 node->setExpanded(true);
                 if (!yieldAndScroll())
@@ -133,7 +145,7 @@ void frmUpload::BuildReferenceTree() {
     });
 }
 
-QString frmUpload::GetParentFileName(const QString& fileName) {
+QString UploadReferenceTree::GetParentFileName(const QString& fileName) {
     QString parent;
     trap([&] {
         // Names are compared in code, never pasted into a query.
@@ -147,23 +159,42 @@ QString frmUpload::GetParentFileName(const QString& fileName) {
     return parent;
 }
 
-void frmUpload::UploadTree_NodeCheck(QTreeWidgetItem* node) {
+// The tree's tags carry the paths for hosts; the wizard reads them, and the names the tree
+// shows, from the session.
+void UploadReferenceTree::setNodePath(QTreeWidgetItem* node, const QString& path) {
+    KeyedTree::setTag(node, path);
+    if (const auto it = m_nodeIndex.constFind(node); it != m_nodeIndex.cend())
+        m_session.setTreePath(*it, path);
+}
+
+QString UploadReferenceTree::nodePath(QTreeWidgetItem* node) const {
+    const auto it = m_nodeIndex.constFind(node);
+    return it == m_nodeIndex.cend() ? QString() : m_session.treePaths().value(*it);
+}
+
+QString UploadReferenceTree::nodeName(QTreeWidgetItem* node) const {
+    const auto it = m_nodeIndex.constFind(node);
+    return it == m_nodeIndex.cend() ? QString() : m_session.treeNames().value(*it);
+}
+
+void UploadReferenceTree::UploadTree_NodeCheck(QTreeWidgetItem* node) {
     trap([&] {
         if (!m_window || !node)
             return;
         KeyedTree& tree = *m_window->UploadTree;
         const bool on = KeyedTree::checked(node);
+        const QString name = nodeName(node);
         for (QTreeWidgetItem* other : tree.allNodes())
-            if (other != node && other->text(0) == node->text(0))
+            if (other != node && nodeName(other) == name)
                 tree.setChecked(other, on);
-        bPage3Built = false;
-        bPage4Built = false;
+        m_form.bPage3Built = false;
+        m_form.bPage4Built = false;
     });
 }
 
-void frmUpload::UploadTree_NodeClick(QTreeWidgetItem* node) {
+void UploadReferenceTree::UploadTree_NodeClick(QTreeWidgetItem* node) {
     trap([&] {
         if (m_window && node)
-            m_window->txtPath->setText(KeyedTree::tag(node));
+            m_window->txtPath->setText(nodePath(node));
     });
 }
