@@ -396,9 +396,5 @@ void ViewerCtrl::installMarkupFeatures() {
     m_markupTools = tools;
     connect(m_views.RedLine, &IRedlineLayer::KeyDown, this, &ViewerCtrl::RedLine_KeyDown);
 
-    m_commands.SaveRedlinesCommand = [this] { SaveRedlinesCommand(); };
-    m_commands.RefreshRedlinesCommand = [this] { RefreshRedlinesCommand(); };
-    m_commands.ChooseRedlineColour = [this] { ChooseRedlineColour(); };
-    m_commands.LineThickness = [this](int i) { mnuThick_Click(int16_t(i)); };
     connectPenChoice();
 }

@@ -53,23 +53,6 @@ public:
     virtual void hover(float /*X*/, float /*Y*/) {}
 };
 
-// The commands that the viewer's redline exchange, colour and width choice, printing and dialogs
-// provide. The toolbar and the pop-up menu reach each through here; an empty one does nothing.
-struct ViewerCommands {
-    std::function<void()> RefreshRedlinesCommand;
-    std::function<void()> SaveRedlinesCommand;
-    std::function<void()> ChooseRedlineColour;
-    std::function<void(int)> LineThickness; // mnuThick(1..7)
-    std::function<void()> PrintDocumentCommand;
-    std::function<void()> PrintVisibleCommand;
-    std::function<void()> PrintWithRedlinesCommand;
-    std::function<void()> ShowRedlineUsers;
-    std::function<void()> ShowLayerInfo;
-    std::function<void()> ShowFileInfo;
-    std::function<void()> ShowXrefInfo;
-    std::function<void()> ShowAbout;
-};
-
 // The viewer's tool modes (m_ToolState).
 namespace ToolState {
 constexpr int32_t None = 0;
@@ -248,7 +231,6 @@ public:
     void SelectCloudTool();
     void SelectPenTool();
     void SelectRedlinesTool();
-    ViewerCommands& commands() { return m_commands; }
     void setMarkupTools(std::shared_ptr<MarkupTools> tools) { m_markupTools = std::move(tools); }
 
     // --- Navigation ---------------------------------------------------------------------------
@@ -267,15 +249,15 @@ public:
 
     // --- Markups: the exchange with the host, the pen, the Delete key -------------------------
     // The Save and Refresh commands of the toolbar and the pop-up menu.
-    void SaveRedlinesCommand();
-    void RefreshRedlinesCommand();
+    virtual void SaveRedlinesCommand();
+    virtual void RefreshRedlinesCommand();
     // The colour dialog (cmdColour, mnuChangeColour) and the width list and menu.
-    void ChooseRedlineColour();
+    virtual void ChooseRedlineColour();
     void cmdLineWidth_Click();
     void cmdLineWidth_MouseMove();
     void lblLineWidth_Click(int16_t Index);
     void lblLineWidth_MouseMove(int16_t Index);
-    void mnuThick_Click(int16_t Index);
+    virtual void mnuThick_Click(int16_t Index);
     void txtColour_MouseMove();
     // A key on the layer (virtual-key number: Delete 46).
     void RedLine_KeyDown(int16_t KeyCode, int16_t Shift);
@@ -289,16 +271,16 @@ public:
     // --- Printing (viewerprint.cpp) ------------------------------------------------------------
     // Each asks for the printer through the printer dialog, prints on the printer object in
     // force and reports failures through RaiseError; a cancel ends it quietly.
-    void PrintVisibleCommand();
-    void PrintDocumentCommand();
-    void PrintWithRedlinesCommand();
+    virtual void PrintVisibleCommand();
+    virtual void PrintDocumentCommand();
+    virtual void PrintWithRedlinesCommand();
 
     // --- The users, layers, information, cross-reference and About dialogs (viewerdialogs.cpp)
-    void ShowRedlineUsers();
-    void ShowLayerInfo();
-    void ShowFileInfo();
-    void ShowXrefInfo();
-    void ShowAbout();
+    virtual void ShowRedlineUsers();
+    virtual void ShowLayerInfo();
+    virtual void ShowFileInfo();
+    virtual void ShowXrefInfo();
+    virtual void ShowAbout();
     // The language text of the eight named colours (BGR), else the value in decimal.
     QString ColourName(int32_t colour);
     // The dialog of the last opening (null before the first).
@@ -344,6 +326,9 @@ private:
     void DrawRedlines();
     void connectCommands();
     void DropDownClick(ToolButton& D, const QString& other);
+    // The "Zoom" and "Red" buttons: their drop-downs.
+    void ZoomButton_Click();
+    void RedButton_Click();
     void setTool(int32_t state, const char* iconKey);
     bool drawingAllowed();
     void setPagePointer(MousePointer pointer, const QString& iconKey = {});
@@ -356,7 +341,6 @@ private:
     QString pageTotalText();
     // The page box takes as many digits as the page count has, and a sign.
     void fitPageBox();
-    void runCommand(const std::function<void()>& command);
     // The markup tools, the exchange commands, the pen choice and the Delete key, connected
     // once the window is built.
     void installMarkupFeatures();
@@ -367,7 +351,6 @@ private:
     void setLineWidthChoice(int16_t Index);
 
     // Printing and dialogs.
-    void installPrintingAndDialogs();
     QImage CaptureWindow();
     void PrintPictureToFit(PrinterObject& Printer);
     bool askPrinter(PrinterObject& Printer, bool pageCommand, PrinterDialogAnswer& answer);
@@ -416,7 +399,6 @@ private:
     bool m_SubToolbarShown = false;
     bool m_loadCalled = false;
     QString m_MouseIconKey;
-    ViewerCommands m_commands;
     std::shared_ptr<frmRedlineUsers> mRedlineUsersForm;
     std::shared_ptr<frmLayers> mLayerForm;
     std::shared_ptr<frmInfo> m_frmInfo;

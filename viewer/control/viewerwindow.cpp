@@ -243,7 +243,6 @@ ViewerCtrl::ViewerCtrl(std::shared_ptr<Engine> engine, QWidget* parent)
     v.HScroll->setFocusPolicy(Qt::StrongFocus);
     v.VScroll->setFocusPolicy(Qt::StrongFocus);
     connectCommands();
-    installPrintingAndDialogs();
     connect(v.CornerImage, &CornerGrip::MouseMove, this,
             [this](int button, int, float x, float y) { CornerImage_MouseMove(button, x, y); });
 
