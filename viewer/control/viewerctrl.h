@@ -83,8 +83,8 @@ constexpr int32_t Scrolling = 20;
 // and keys, the toolbars, page boxes, pen pickers, scroll bars, corner grip and pop-up menu.
 //
 // Hosts bind late by member name (the Q_PROPERTYs, Q_INVOKABLEs and signals below) or through
-// IViewerControl, whose event slots are fed from the signals. Geometry of the children is in
-// twips; the page picture and the layer measure in pixels. Every member traps its errors: the
+// IViewerControl, whose events object hears each signal's event first. Geometry of the children is
+// in twips; the page picture and the layer measure in pixels. Every member traps its errors: the
 // error's number and bare description reach the host as one RaiseError; nothing throws.
 class ViewerCtrl : public QWidget, public IViewerControl, public ErrorOwner {
     Q_OBJECT
@@ -158,6 +158,7 @@ public:
     // IViewerControl's own members.
     void setFileInfo(const QString& name, const QString& value) override;
     void setGeometryTwips(int left, int top, int width, int height) override;
+    void setEvents(IViewerEvents* events) override { m_events = events; }
 
     // The object-safety answers: both flags set; failures reported through RaiseError.
     int32_t GetInterfaceSafetyOptions(const std::optional<QUuid>& riid, uint32_t& supported,
@@ -365,6 +366,7 @@ private:
     void setLayerShown(int16_t iLayerNum, bool shown);
 
     std::shared_ptr<Engine> m_engine;
+    IViewerEvents* m_events = nullptr;
     Views m_views;
     ImageList m_ToolImages{QSize(16, 16)};
     ImageList m_CornerImageList{QSize(25, 25)};

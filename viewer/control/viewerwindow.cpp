@@ -152,22 +152,22 @@ ViewerCtrl::ViewerCtrl(std::shared_ptr<Engine> engine, QWidget* parent)
     : QWidget(parent), m_engine(std::move(engine)) {
     setObjectName(QStringLiteral("ViewerCtrl"));
     setMouseTracking(true);
-    // The events of IViewerControl follow the signals.
+    // The host's events object hears each event before the signal's other receivers.
     connect(this, &ViewerCtrl::SendRedlinesToServer, this, [this](const QString& x) {
-        if (IViewerControl::SendRedlinesToServer)
-            IViewerControl::SendRedlinesToServer(x);
+        if (m_events)
+            m_events->SendRedlinesToServer(x);
     });
     connect(this, &ViewerCtrl::DeleteRedlines, this, [this](const QString& x) {
-        if (IViewerControl::DeleteRedlines)
-            IViewerControl::DeleteRedlines(x);
+        if (m_events)
+            m_events->DeleteRedlines(x);
     });
     connect(this, &ViewerCtrl::RaiseError, this, [this](const QString& x) {
-        if (IViewerControl::RaiseError)
-            IViewerControl::RaiseError(x);
+        if (m_events)
+            m_events->RaiseError(x);
     });
     connect(this, &ViewerCtrl::ResizeWindow, this, [this](float x, float y) {
-        if (IViewerControl::ResizeWindow)
-            IViewerControl::ResizeWindow(x, y);
+        if (m_events)
+            m_events->ResizeWindow(x, y);
     });
 
     // The design: every child exists before the initialisation places and fills them.
