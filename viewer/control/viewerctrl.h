@@ -8,6 +8,7 @@
 #include "platform/forms/imagelist.h"
 #include "platform/forms/menus.h"
 #include "viewer/control/iviewercontrol.h"
+#include "viewer/model/markuptoolstate.h"
 
 #include <QImage>
 #include <QUuid>
@@ -33,50 +34,12 @@ struct LineElement;
 class ToolButton;
 class QScrollBar;
 class frmRedlineText;
-class ViewerMarkupTools;
 class PrinterObject;
 struct PrinterDialogAnswer;
 class frmRedlineUsers;
 class frmLayers;
 class frmInfo;
 class frmXref;
-
-// The markup tools of tool modes 11 to 19 as the mouse handlers reach them: the press, the move
-// and the release with the left button, and the pointer's hover without a button. The default
-// does nothing.
-class MarkupTools {
-public:
-    virtual ~MarkupTools() = default;
-    virtual void press(int16_t /*Button*/, int16_t /*Shift*/, float /*X*/, float /*Y*/) {}
-    virtual void move(int16_t /*Button*/, int16_t /*Shift*/, float /*X*/, float /*Y*/) {}
-    virtual void release(int16_t /*Button*/, int16_t /*Shift*/, float /*X*/, float /*Y*/) {}
-    virtual void hover(float /*X*/, float /*Y*/) {}
-};
-
-// The viewer's tool modes (m_ToolState).
-namespace ToolState {
-constexpr int32_t None = 0;
-constexpr int32_t HandDown = 1;
-constexpr int32_t HandLeft = 2;
-constexpr int32_t HandRight = 3;
-constexpr int32_t HandUp = 4;
-constexpr int32_t Pan = 5;
-constexpr int32_t ZoomAll = 6;
-constexpr int32_t ZoomIn = 7;
-constexpr int32_t ZoomOut = 8;
-constexpr int32_t ZoomRealtime = 9;
-constexpr int32_t ZoomWindow = 10;
-constexpr int32_t Line = 11;
-constexpr int32_t Arrow = 12;
-constexpr int32_t Text = 13;
-constexpr int32_t Rect = 14;
-constexpr int32_t Oval = 15;
-constexpr int32_t Cloud = 16;
-constexpr int32_t Pen = 17;
-constexpr int32_t SelectRedlines = 18;
-constexpr int32_t MoveRedlines = 19;
-constexpr int32_t Scrolling = 20;
-} // namespace ToolState
 
 // The viewer control: one document of the store drawn by its engine wrapper into the page
 // picture `Viewer`, its redline markups over it, the redline layer `RedLine` relaying the mouse
@@ -194,8 +157,9 @@ public:
     const LineElement& LineWidthRow(int index) const;
     cls_Viewer* clsViewer() const { return m_clsViewer.get(); }
     col_Markups& markups() const { return *m_colMarkUps; }
-    int32_t toolState() const { return m_ToolState; }
-    void setToolState(int32_t state) { m_ToolState = state; }
+    int32_t toolState() const { return m_tools.tool(); }
+    void setToolState(int32_t state) { m_tools.setTool(state); }
+    const MarkupToolState& markupTools() const { return m_tools; }
     QString fileID() const { return m_FileID; }
 
     // The Paint of `Viewer`: the page, then every markup that is not hidden.
@@ -232,7 +196,6 @@ public:
     void SelectCloudTool();
     void SelectPenTool();
     void SelectRedlinesTool();
-    void setMarkupTools(std::shared_ptr<MarkupTools> tools) { m_markupTools = std::move(tools); }
 
     // --- Navigation ---------------------------------------------------------------------------
     void UpdateScrollBars();
@@ -267,8 +230,8 @@ public:
     int16_t redlineWidth() const;
     // The text dialog of the last text markup (null before the first).
     frmRedlineText* redlineTextForm() const { return mRedlineTextForm.get(); }
-    int32_t moveCount() const { return m_MoveCount; }
-    void setMoveCount(int32_t count) { m_MoveCount = count; }
+    int32_t moveCount() const { return m_tools.moveCount(); }
+    void setMoveCount(int32_t count) { m_tools.setMoveCount(count); }
     // --- Printing (viewerprint.cpp) ------------------------------------------------------------
     // Each asks for the printer through the printer dialog, prints on the printer object in
     // force and reports failures through RaiseError; a cancel ends it quietly.
@@ -310,7 +273,6 @@ protected:
 
 private:
     friend class CornerGrip;
-    friend class ViewerMarkupTools;
 
     // Creation, show, resize, the grip (the window's own handlers).
     void UserControl_Initialize();
@@ -345,6 +307,16 @@ private:
     // The markup tools, the exchange commands, the pen choice and the Delete key, connected
     // once the window is built.
     void installMarkupFeatures();
+    // The markup tools (markuptools.cpp): the page and the layer's drag as the tools' state
+    // takes them, the left button's steps handed to it, and its answer drawn.
+    MarkupPage markupPage();
+    LayerDrag layerDrag() const;
+    void markupPress(int16_t Shift, float X, float Y);
+    void markupMove(float X, float Y);
+    void markupRelease();
+    void markupHover(float X, float Y);
+    void askMarkupText(MarkupPage& page, const LayerDrag& drag);
+    void showToolAnswer(const ToolAnswer& answer);
     void connectPenChoice();
     void resetDropDowns();
     bool redliningOn();
@@ -384,17 +356,12 @@ private:
     QString m_CurrentContactID;
     QString m_CurrentUserName;
     bool m_CanRedline = false;
-    bool m_NeedToSave = false;
     bool m_NeedToWait = false;
-    int32_t m_ToolState = ToolState::None;
     int32_t m_PrevToolState = ToolState::None;
-    int32_t m_AnchorX = 0, m_AnchorY = 0;
-    int32_t m_CornerX = 0, m_CornerY = 0;
     int16_t m_PanLastX = 0, m_PanLastY = 0;
     int16_t m_LastZoomY = 0;
-    std::shared_ptr<cls_Points> m_clsPoints;
-    // Counts the moves of freehand and cloud strokes; wraps at a multiple of 10.
-    int32_t m_MoveCount = 0;
+    // The markup tools' state: the tool mode, the stroke, the drag's corners, need-to-save.
+    MarkupToolState m_tools;
     std::shared_ptr<frmRedlineText> mRedlineTextForm;
     int32_t m_LastHScrollValue = 0, m_LastVScrollValue = 0;
     bool m_ScrollBarsPlaced = false;
@@ -405,5 +372,4 @@ private:
     std::shared_ptr<frmLayers> mLayerForm;
     std::shared_ptr<frmInfo> m_frmInfo;
     std::shared_ptr<frmXref> m_frmXref;
-    std::shared_ptr<MarkupTools> m_markupTools = std::make_shared<MarkupTools>();
 };

@@ -84,9 +84,9 @@ void ViewerCtrl::connectCommands() {
         const QString menu = QString::fromLatin1(name);
         const auto picture = pictures.value(menu, {nullptr, nullptr});
         connect(&m_menus.item(menu), &MenuItem::Click, this, [this, member = member, picture] {
-            const int32_t before = m_ToolState;
+            const int32_t before = m_tools.tool();
             (this->*member)();
-            if (!picture.first || m_ToolState == before)
+            if (!picture.first || m_tools.tool() == before)
                 return;
             trap([&] {
                 ToolButton& main = m_views.MainToolbar->button(QString::fromLatin1(picture.first));
@@ -158,7 +158,7 @@ void ViewerCtrl::ZoomButton_Click() {
 
 void ViewerCtrl::RedButton_Click() {
     DropDownClick(m_views.MainToolbar->button(QStringLiteral("Red")), QStringLiteral("Zoom"));
-    m_NeedToSave = true;
+    m_tools.setNeedToSave(true);
 }
 
 void ViewerCtrl::MainToolbar_MouseMove() {
@@ -244,7 +244,7 @@ void ViewerCtrl::SubToolbar_ButtonClick(ToolButton* Button) {
 
 // The tool state, then the page's pointer and picture.
 void ViewerCtrl::setTool(int32_t state, const char* iconKey) {
-    m_ToolState = state;
+    m_tools.setTool(state);
     setPagePointer(MousePointer::Custom, QString::fromLatin1(iconKey));
 }
 
@@ -286,7 +286,7 @@ void ViewerCtrl::SelectZoomWindowTool() {
             if (!drawingAllowed())                                                                 \
                 return;                                                                            \
             setTool(State, "Pencil");                                                              \
-            m_NeedToSave = true;                                                                   \
+            m_tools.setNeedToSave(true);                                                           \
         });                                                                                        \
     }
 DRAWING_TOOL(SelectLineTool, ToolState::Line)
@@ -305,7 +305,7 @@ void ViewerCtrl::SelectRedlinesTool() {
         Toolbar& main = *m_views.MainToolbar;
         for (const char* key : {"Hand", "Zoom", "Red"})
             main.button(QString::fromLatin1(key)).setValue(false);
-        m_ToolState = ToolState::SelectRedlines;
+        m_tools.setTool(ToolState::SelectRedlines);
         setPagePointer(MousePointer::Cross);
         // Straight onto the picture, no repaint: the next repaint draws them again in this mode.
         // Only the selected markups show their handles.
@@ -314,6 +314,6 @@ void ViewerCtrl::SelectRedlinesTool() {
             if (markup->Selected())
                 markup->DrawCornerBoxes(box, m_clsViewer->CurrentPage());
         m_views.Viewer->update();
-        m_NeedToSave = true;
+        m_tools.setNeedToSave(true);
     });
 }

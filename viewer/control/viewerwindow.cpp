@@ -331,7 +331,7 @@ void ViewerCtrl::UserControl_Initialize() {
         m_menus.item(QStringLiteral("mnuThick(%1)").arg(m_SelLineWidth->BorderWidth))
             .setChecked(true);
         twips::setHeight(v.imgLineWidthDrop, 7 * twips::height(v.lblLineWidth[0]));
-        m_NeedToSave = false;
+        m_tools.setNeedToSave(false);
 
         v.MainToolbar->setExtraWidthTwips(280);
         for (QWidget* w :
@@ -439,7 +439,7 @@ void ViewerCtrl::UserControl_Resize() {
 }
 
 void ViewerCtrl::ResetTool() {
-    m_ToolState = ToolState::None;
+    m_tools.setTool(ToolState::None);
     for (ToolButton* b : m_views.MainToolbar->buttons())
         b->setValue(false);
     setMousePointer(m_views.Viewer, MousePointer::Default);
