@@ -45,10 +45,20 @@ class frmXref;
 // picture `Viewer`, its redline markups over it, the redline layer `RedLine` relaying the mouse
 // and keys, the toolbars, page boxes, pen pickers, scroll bars, corner grip and pop-up menu.
 //
-// Hosts bind late by member name (the Q_PROPERTYs, Q_INVOKABLEs and signals below) or through
-// IViewerControl, whose events object hears each signal's event first. Geometry of the children is
-// in twips; the page picture and the layer measure in pixels. Every member traps its errors: the
-// error's number and bare description reach the host as one RaiseError; nothing throws.
+// Owns the engine wrapper (cls_Viewer), the markups (col_Markups), the markup tools' state
+// (MarkupToolState, which decides what a drawing or select tool does), its child widgets and
+// its dialogs. Called by its host: the viewer window of the document-management control through
+// IViewerControl (made by the Viewer library's entry), the page host, and tests. Hosts bind late
+// by member name (the Q_PROPERTYs, Q_INVOKABLEs and signals below) or through IViewerControl,
+// whose events object hears each signal's event first. Geometry of the children is in twips;
+// the page picture and the layer measure in pixels. Every member traps its errors: the error's
+// number and bare description reach the host as one RaiseError; nothing throws.
+//
+// Its members by file: viewerwindow.cpp (building, show, resize, grip), viewertoolbar.cpp
+// (toolbar keys, drop-downs, menu items, tool selection), viewermouse.cpp (the mouse per tool),
+// markuptools.cpp (the markup tools' answers drawn), viewernav.cpp (pages, zoom, scroll bars),
+// redlineexchange.cpp and penchoice.cpp (markup requests, the pen), viewerprint.cpp and
+// viewerdialogs.cpp (printing, dialogs), viewerctrl.cpp (host properties, paint).
 class ViewerCtrl : public QWidget, public IViewerControl, public ErrorOwner {
     Q_OBJECT
     Q_PROPERTY(QString XMLXrefs READ XMLXrefs WRITE setXMLXrefs)
