@@ -1,10 +1,14 @@
-# cmake -DREPORT=core-links.txt -P checkcorelinks.cmake
-# Fails, naming them, when core targets link Qt Gui or Qt Widgets (see corelinks.cmake).
+# cmake -DREPORT=core-links.txt [-DFORBID=Gui|Widgets|...] -P checkcorelinks.cmake
+# Fails, naming them, when the report's targets link a Qt module of FORBID (by default Qt Gui
+# or Qt Widgets; see corelinks.cmake).
+if(NOT DEFINED FORBID OR FORBID STREQUAL "")
+  set(FORBID "Gui|Widgets|PrintSupport|OpenGL")
+endif()
 file(STRINGS ${REPORT} lines)
 set(bad "")
 foreach(line IN LISTS lines)
   string(REGEX MATCH "^[^:]+" target "${line}")
-  string(REGEX MATCHALL "Qt6?::(Gui|Widgets|PrintSupport|OpenGL)[A-Za-z]*" found "${line}")
+  string(REGEX MATCHALL "Qt6?::(${FORBID})[A-Za-z]*" found "${line}")
   if(found)
     list(REMOVE_DUPLICATES found)
     list(JOIN found ", " names)
@@ -12,7 +16,7 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 if(bad)
-  message(FATAL_ERROR "Core targets must link Qt Core only:\n${bad}")
+  message(FATAL_ERROR "These targets link a Qt module they must not (${FORBID}):\n${bad}")
 endif()
 list(LENGTH lines count)
-message(STATUS "${count} core targets link Qt Core only")
+message(STATUS "${count} targets link none of ${FORBID}")

@@ -105,7 +105,7 @@ void frmViewer::Load(const QString& caption, const ViewerMaker& makeViewer) {
         raiseError(VbErr::CantCreate);
     }
     w->viewer = control;
-    connectViewer(*control);
+    control->setEvents(this);
     // The surface at open fixes the markups' frame: the viewer gets the client area first.
     control->setGeometryTwips(0, 0, w->clientWidth(), w->clientHeight());
     try {
@@ -149,21 +149,20 @@ void frmViewer::loadStep(IViewerControl& viewer) {
     m_cannotOpenFile = false;
 }
 
-void frmViewer::connectViewer(IViewerControl& viewer) {
-    // The viewer lives inside the window, which keeps this object alive: `this` outlives it.
-    viewer.SendRedlinesToServer = [this](const QString& vXML) {
-        if (Parent)
-            Parent->mViewerForm_SendRedlinesToServer(vXML);
-    };
-    viewer.DeleteRedlines = [this](const QString& vXML) {
-        if (Parent)
-            Parent->mViewerForm_DeleteRedlines(vXML);
-    };
-    viewer.RaiseError = [this](const QString& vXML) {
-        if (Parent)
-            Parent->mViewerForm_RaiseError(vXML);
-    };
-    viewer.ResizeWindow = [this](float X, float Y) { ResizeWindow(X, Y); };
+// The viewer lives inside the window, which keeps this object alive: `this` outlives it.
+void frmViewer::SendRedlinesToServer(const QString& vXML) {
+    if (Parent)
+        Parent->mViewerForm_SendRedlinesToServer(vXML);
+}
+
+void frmViewer::DeleteRedlines(const QString& vXML) {
+    if (Parent)
+        Parent->mViewerForm_DeleteRedlines(vXML);
+}
+
+void frmViewer::RaiseError(const QString& vXML) {
+    if (Parent)
+        Parent->mViewerForm_RaiseError(vXML);
 }
 
 void frmViewer::Show(bool modal) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "docmgmt/control/viewerwindows.h"
+#include "viewer/control/iviewercontrol.h"
 
 #include <QPointer>
 #include <QString>
@@ -8,7 +9,6 @@
 #include <functional>
 #include <memory>
 
-class IViewerControl;
 class QVariant;
 class QWidget;
 class cls_Language;
@@ -21,7 +21,12 @@ class cls_Language;
 // Closing (the close box, Unload, the control's end) always runs the close step once and is never
 // cancelled: the viewer may still ask to save; a save leaves the entry registered until the
 // page's answer to action 12, but the document is closed at once.
-class frmViewer final : public IViewerWindow, public std::enable_shared_from_this<frmViewer> {
+//
+// The window is its viewer's events object: the viewer's markup requests and errors go on to
+// Parent, its corner grip resizes the window.
+class frmViewer final : public IViewerWindow,
+                        public IViewerEvents,
+                        public std::enable_shared_from_this<frmViewer> {
 public:
     using ViewerMaker = std::function<std::shared_ptr<IViewerControl>(QWidget* parent)>;
     static constexpr int kDesignWidth = 10095; // twips
@@ -69,12 +74,15 @@ public:
     // The window's steps, run by its widget.
     void resizeStep();
     void closeStep();
+    // The viewer's events.
+    void SendRedlinesToServer(const QString& vXML) override;
+    void DeleteRedlines(const QString& vXML) override;
+    void RaiseError(const QString& vXML) override;
     // The viewer's corner grip moved by X, Y twips.
-    void ResizeWindow(float X, float Y);
+    void ResizeWindow(float X, float Y) override;
 
 private:
     void loadStep(IViewerControl& viewer);
-    void connectViewer(IViewerControl& viewer);
 
     int32_t m_hWnd;
     QString m_fileId;

@@ -59,8 +59,8 @@ void FakeViewerControl::SaveRedlines(int32_t lhWnd) {
     if (m_script.saveText.isEmpty())
         return;
     m_needToWait = m_script.waitAfterSave;
-    if (SendRedlinesToServer)
-        SendRedlinesToServer(m_script.saveText);
+    if (events)
+        events->SendRedlinesToServer(m_script.saveText);
 }
 void FakeViewerControl::CloseFile() {
     log(QStringLiteral("CloseFile"));

@@ -47,8 +47,11 @@ public:
     void SaveRedlines(int32_t lhWnd) override;
     void CloseFile() override;
     void UpdateClientRedlines(const QString& vXML) override;
+    void setEvents(IViewerEvents* events) override { this->events = events; }
 
     std::shared_ptr<cls_Language> language;
+    // The host's events object (null until the host gives one).
+    IViewerEvents* events = nullptr;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

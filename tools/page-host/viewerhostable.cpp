@@ -53,6 +53,12 @@ public:
         resize(800, 600);
     }
     ~ViewerHost() override { m_viewer.reset(); }
+    // The viewer's events go to this object from now on; the host keeps it.
+    void setEvents(std::unique_ptr<IViewerEvents> events) {
+        m_events = std::move(events);
+        if (m_viewer)
+            m_viewer->setEvents(m_events.get());
+    }
 
     IViewerControl* viewer() const { return m_viewer.get(); }
     ViewerCtrl* ctrl() const { return dynamic_cast<ViewerCtrl*>(m_viewer.get()); }
@@ -162,6 +168,8 @@ private:
         return m_store && ok ? m_store->redlinesOf(fileId) : QString();
     }
 
+    // The events object outlives the viewer that calls it.
+    std::unique_ptr<IViewerEvents> m_events;
     std::unique_ptr<IViewerControl> m_viewer;
     std::optional<demosite::DemoSite> m_store;
     QDir m_site;
@@ -624,6 +632,43 @@ std::optional<QJsonObject> dump(QWidget* w, const QString& what) {
     return std::nullopt;
 }
 
+// The viewer's events as the page's events; markup requests go on to the demo store.
+class ViewerEventsToPage final : public IViewerEvents {
+public:
+    ViewerEventsToPage(PageHost& host, ViewerHost* viewerHost)
+        : m_host(host), m_viewerHost(viewerHost) {}
+    void SendRedlinesToServer(const QString& x) override {
+        m_host.printEvent({{"event", "SendRedlinesToServer"}, {"data", x}});
+        m_viewerHost->toStore(12, x, m_host);
+    }
+    void DeleteRedlines(const QString& x) override {
+        m_host.printEvent({{"event", "DeleteRedlines"}, {"data", x}});
+        m_viewerHost->toStore(14, x, m_host);
+    }
+    void RaiseError(const QString& x) override {
+        XmlDocument doc;
+        doc.loadXML(x);
+        const XmlNode root = doc.documentElement();
+        m_host.printEvent({{"event", "Error"},
+                           {"number", root.firstChildElement("Number").text().toInt()},
+                           {"description", root.firstChildElement("Description").text()}});
+    }
+    void ResizeWindow(float x, float y) override {
+        m_host.printEvent({{"event", "ResizeWindow"}, {"x", x}, {"y", y}});
+        // The window grows by the amounts asked, to no less than 200 x 200 twips.
+        QWidget* window = m_host.window();
+        int width = pixelsToTwips(window->width()) + int(x);
+        int height = pixelsToTwips(window->height()) + int(y);
+        if (width <= 200 || height <= 200)
+            width = height = 200;
+        window->resize(twipsToPixels(width), twipsToPixels(height));
+    }
+
+private:
+    PageHost& m_host;
+    ViewerHost* m_viewerHost;
+};
+
 } // namespace
 
 Hostable viewerHostable() {
@@ -650,32 +695,7 @@ Hostable viewerHostable() {
             else
                 host.printEvent({{"event", "Error"}, {"description", error}});
         }
-        v->SendRedlinesToServer = [&host, viewerHost](const QString& x) {
-            host.printEvent({{"event", "SendRedlinesToServer"}, {"data", x}});
-            viewerHost->toStore(12, x, host);
-        };
-        v->DeleteRedlines = [&host, viewerHost](const QString& x) {
-            host.printEvent({{"event", "DeleteRedlines"}, {"data", x}});
-            viewerHost->toStore(14, x, host);
-        };
-        v->RaiseError = [&host](const QString& x) {
-            XmlDocument doc;
-            doc.loadXML(x);
-            const XmlNode root = doc.documentElement();
-            host.printEvent({{"event", "Error"},
-                             {"number", root.firstChildElement("Number").text().toInt()},
-                             {"description", root.firstChildElement("Description").text()}});
-        };
-        v->ResizeWindow = [&host](float x, float y) {
-            host.printEvent({{"event", "ResizeWindow"}, {"x", x}, {"y", y}});
-            // The window grows by the amounts asked, to no less than 200 x 200 twips.
-            QWidget* window = host.window();
-            int width = pixelsToTwips(window->width()) + int(x);
-            int height = pixelsToTwips(window->height()) + int(y);
-            if (width <= 200 || height <= 200)
-                width = height = 200;
-            window->resize(twipsToPixels(width), twipsToPixels(height));
-        };
+        viewerHost->setEvents(std::make_unique<ViewerEventsToPage>(host, viewerHost));
     };
     h.answer = [](QWidget*, const QVariant&, const QString&) {};
     h.toolbars = [](QWidget* w) {

@@ -2,13 +2,25 @@
 
 #include <QString>
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 class cls_Language;
 
+// What the viewer tells the window that hosts it, called synchronously (the viewer goes on when
+// the call returns). The host owns the object and keeps it alive while the viewer exists; the
+// numbers are the events' dispatch identifiers.
+class IViewerEvents {
+public:
+    virtual ~IViewerEvents() = default;
+    virtual void SendRedlinesToServer(const QString& vXML) = 0; // 1
+    virtual void DeleteRedlines(const QString& vXML) = 0;       // 2
+    virtual void RaiseError(const QString& vXML) = 0;           // 3
+    virtual void ResizeWindow(float X, float Y) = 0;            // 4
+};
+
 // The viewer control as a viewer window of the document-management control hosts it. Geometry
-// in twips. Events are slots the window fills in; the viewer calls them synchronously.
+// in twips. The viewer's events reach the host through the IViewerEvents it is given (none
+// before that).
 class IViewerControl {
 public:
     virtual ~IViewerControl() = default;
@@ -33,9 +45,6 @@ public:
     virtual void SaveRedlines(int32_t lhWnd) = 0;
     virtual void CloseFile() = 0;
     virtual void UpdateClientRedlines(const QString& vXML) = 0;
-
-    std::function<void(const QString& vXML)> SendRedlinesToServer; // 1
-    std::function<void(const QString& vXML)> DeleteRedlines;       // 2
-    std::function<void(const QString& vXML)> RaiseError;           // 3
-    std::function<void(float X, float Y)> ResizeWindow;            // 4
+    // The host's events object; null stops the events.
+    virtual void setEvents(IViewerEvents* events) = 0;
 };

@@ -41,7 +41,7 @@ void appendAll(RedlineRequest& r, const col_Markups& markups) {
 
 void ViewerCtrl::SaveRedlines(int32_t lhWnd) {
     trap([&] {
-        if (!m_NeedToSave)
+        if (!m_tools.needToSave())
             return;
         cls_Language& lang = *m_LanguageObject;
         const int answer = MsgBox(lang.GetString(QStringLiteral("DM.NewRedlinesAdded"), vbCrLf),
@@ -53,7 +53,7 @@ void ViewerCtrl::SaveRedlines(int32_t lhWnd) {
             request("SaveRedLines", m_FileID, QStringLiteral("1"), QString::number(lhWnd));
         appendAll(r, *m_colMarkUps);
         const QString xml = r.xml();
-        m_NeedToSave = false;
+        m_tools.setNeedToSave(false);
         m_NeedToWait = true;
         emit SendRedlinesToServer(xml);
     });
@@ -74,7 +74,7 @@ void ViewerCtrl::SaveRedlinesCommand() {
             request("SaveRedLines", m_FileID, QStringLiteral("0"), QStringLiteral("-1"));
         appendAll(r, *m_colMarkUps);
         const QString xml = r.xml();
-        m_NeedToSave = false;
+        m_tools.setNeedToSave(false);
         emit SendRedlinesToServer(xml);
     });
 }
@@ -85,7 +85,7 @@ void ViewerCtrl::RefreshRedlinesCommand() {
         RedlineRequest r =
             request("RefreshRedLines", m_FileID, QStringLiteral("0"), QStringLiteral("0"));
         int answer = MsgBoxResult::vbNo;
-        if (m_NeedToSave) {
+        if (m_tools.needToSave()) {
             cls_Language& lang = *m_LanguageObject;
             answer = MsgBox(lang.GetString(QStringLiteral("DM.RedlinesChanged"), vbCrLf),
                             MsgBoxStyle::vbYesNoCancel + MsgBoxStyle::vbExclamation,
@@ -106,7 +106,7 @@ void ViewerCtrl::RefreshRedlinesCommand() {
         } else {
             return;
         }
-        m_NeedToSave = false;
+        m_tools.setNeedToSave(false);
         emit SendRedlinesToServer(r.xml());
     });
 }

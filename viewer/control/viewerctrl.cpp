@@ -30,7 +30,7 @@ void ViewerCtrl::setXMLXrefs(const QString& xml) {
 }
 
 bool ViewerCtrl::NeedToSave() const {
-    return m_NeedToSave;
+    return m_tools.needToSave();
 }
 
 bool ViewerCtrl::NeedToWait() const {
@@ -210,7 +210,7 @@ void ViewerCtrl::DrawRedlines() {
             Viewer.setForeColor(foreColor);
             if (!drawn)
                 return;
-            if (m_ToolState == ToolState::SelectRedlines && markup->Selected() &&
+            if (m_tools.tool() == ToolState::SelectRedlines && markup->Selected() &&
                 !markup->DrawCornerBoxes(Viewer, m_clsViewer->CurrentPage()))
                 return;
         }

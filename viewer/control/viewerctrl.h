@@ -8,6 +8,7 @@
 #include "platform/forms/imagelist.h"
 #include "platform/forms/menus.h"
 #include "viewer/control/iviewercontrol.h"
+#include "viewer/model/markuptoolstate.h"
 
 #include <QImage>
 #include <QUuid>
@@ -33,7 +34,6 @@ struct LineElement;
 class ToolButton;
 class QScrollBar;
 class frmRedlineText;
-class ViewerMarkupTools;
 class PrinterObject;
 struct PrinterDialogAnswer;
 class frmRedlineUsers;
@@ -41,56 +41,24 @@ class frmLayers;
 class frmInfo;
 class frmXref;
 
-// The commands that the viewer's redline exchange, colour and width choice, printing and dialogs
-// provide. The toolbar and the pop-up menu reach each through here; an empty one does nothing.
-struct ViewerCommands {
-    std::function<void()> RefreshRedlinesCommand;
-    std::function<void()> SaveRedlinesCommand;
-    std::function<void()> ChooseRedlineColour;
-    std::function<void(int)> LineThickness; // mnuThick(1..7)
-    std::function<void()> PrintDocumentCommand;
-    std::function<void()> PrintVisibleCommand;
-    std::function<void()> PrintWithRedlinesCommand;
-    std::function<void()> ShowRedlineUsers;
-    std::function<void()> ShowLayerInfo;
-    std::function<void()> ShowFileInfo;
-    std::function<void()> ShowXrefInfo;
-    std::function<void()> ShowAbout;
-};
-
-// The viewer's tool modes (m_ToolState).
-namespace ToolState {
-constexpr int32_t None = 0;
-constexpr int32_t HandDown = 1;
-constexpr int32_t HandLeft = 2;
-constexpr int32_t HandRight = 3;
-constexpr int32_t HandUp = 4;
-constexpr int32_t Pan = 5;
-constexpr int32_t ZoomAll = 6;
-constexpr int32_t ZoomIn = 7;
-constexpr int32_t ZoomOut = 8;
-constexpr int32_t ZoomRealtime = 9;
-constexpr int32_t ZoomWindow = 10;
-constexpr int32_t Line = 11;
-constexpr int32_t Arrow = 12;
-constexpr int32_t Text = 13;
-constexpr int32_t Rect = 14;
-constexpr int32_t Oval = 15;
-constexpr int32_t Cloud = 16;
-constexpr int32_t Pen = 17;
-constexpr int32_t SelectRedlines = 18;
-constexpr int32_t MoveRedlines = 19;
-constexpr int32_t Scrolling = 20;
-} // namespace ToolState
-
 // The viewer control: one document of the store drawn by its engine wrapper into the page
 // picture `Viewer`, its redline markups over it, the redline layer `RedLine` relaying the mouse
 // and keys, the toolbars, page boxes, pen pickers, scroll bars, corner grip and pop-up menu.
 //
-// Hosts bind late by member name (the Q_PROPERTYs, Q_INVOKABLEs and signals below) or through
-// IViewerControl, whose event slots are fed from the signals. Geometry of the children is in
-// twips; the page picture and the layer measure in pixels. Every member traps its errors: the
-// error's number and bare description reach the host as one RaiseError; nothing throws.
+// Owns the engine wrapper (cls_Viewer), the markups (col_Markups), the markup tools' state
+// (MarkupToolState, which decides what a drawing or select tool does), its child widgets and
+// its dialogs. Called by its host: the viewer window of the document-management control through
+// IViewerControl (made by the Viewer library's entry), the page host, and tests. Hosts bind late
+// by member name (the Q_PROPERTYs, Q_INVOKABLEs and signals below) or through IViewerControl,
+// whose events object hears each signal's event first. Geometry of the children is in twips;
+// the page picture and the layer measure in pixels. Every member traps its errors: the error's
+// number and bare description reach the host as one RaiseError; nothing throws.
+//
+// Its members by file: viewerwindow.cpp (building, show, resize, grip), viewertoolbar.cpp
+// (toolbar keys, drop-downs, menu items, tool selection), viewermouse.cpp (the mouse per tool),
+// markuptools.cpp (the markup tools' answers drawn), viewernav.cpp (pages, zoom, scroll bars),
+// redlineexchange.cpp and penchoice.cpp (markup requests, the pen), viewerprint.cpp and
+// viewerdialogs.cpp (printing, dialogs), viewerctrl.cpp (host properties, paint).
 class ViewerCtrl : public QWidget, public IViewerControl, public ErrorOwner {
     Q_OBJECT
     Q_PROPERTY(QString XMLXrefs READ XMLXrefs WRITE setXMLXrefs)
@@ -163,6 +131,7 @@ public:
     // IViewerControl's own members.
     void setFileInfo(const QString& name, const QString& value) override;
     void setGeometryTwips(int left, int top, int width, int height) override;
+    void setEvents(IViewerEvents* events) override { m_events = events; }
 
     // The object-safety answers: both flags set; failures reported through RaiseError.
     int32_t GetInterfaceSafetyOptions(const std::optional<QUuid>& riid, uint32_t& supported,
@@ -198,8 +167,9 @@ public:
     const LineElement& LineWidthRow(int index) const;
     cls_Viewer* clsViewer() const { return m_clsViewer.get(); }
     col_Markups& markups() const { return *m_colMarkUps; }
-    int32_t toolState() const { return m_ToolState; }
-    void setToolState(int32_t state) { m_ToolState = state; }
+    int32_t toolState() const { return m_tools.tool(); }
+    void setToolState(int32_t state) { m_tools.setTool(state); }
+    const MarkupToolState& markupTools() const { return m_tools; }
     QString fileID() const { return m_FileID; }
 
     // The Paint of `Viewer`: the page, then every markup that is not hidden.
@@ -236,7 +206,6 @@ public:
     void SelectCloudTool();
     void SelectPenTool();
     void SelectRedlinesTool();
-    ViewerCommands& commands() { return m_commands; }
 
     // --- Navigation ---------------------------------------------------------------------------
     void UpdateScrollBars();
@@ -254,15 +223,15 @@ public:
 
     // --- Markups: the exchange with the host, the pen, the Delete key -------------------------
     // The Save and Refresh commands of the toolbar and the pop-up menu.
-    void SaveRedlinesCommand();
-    void RefreshRedlinesCommand();
+    virtual void SaveRedlinesCommand();
+    virtual void RefreshRedlinesCommand();
     // The colour dialog (cmdColour, mnuChangeColour) and the width list and menu.
-    void ChooseRedlineColour();
+    virtual void ChooseRedlineColour();
     void cmdLineWidth_Click();
     void cmdLineWidth_MouseMove();
     void lblLineWidth_Click(int16_t Index);
     void lblLineWidth_MouseMove(int16_t Index);
-    void mnuThick_Click(int16_t Index);
+    virtual void mnuThick_Click(int16_t Index);
     void txtColour_MouseMove();
     // A key on the layer (virtual-key number: Delete 46).
     void RedLine_KeyDown(int16_t KeyCode, int16_t Shift);
@@ -271,21 +240,21 @@ public:
     int16_t redlineWidth() const;
     // The text dialog of the last text markup (null before the first).
     frmRedlineText* redlineTextForm() const { return mRedlineTextForm.get(); }
-    int32_t moveCount() const { return m_MoveCount; }
-    void setMoveCount(int32_t count) { m_MoveCount = count; }
+    int32_t moveCount() const { return m_tools.moveCount(); }
+    void setMoveCount(int32_t count) { m_tools.setMoveCount(count); }
     // --- Printing (viewerprint.cpp) ------------------------------------------------------------
     // Each asks for the printer through the printer dialog, prints on the printer object in
     // force and reports failures through RaiseError; a cancel ends it quietly.
-    void PrintVisibleCommand();
-    void PrintDocumentCommand();
-    void PrintWithRedlinesCommand();
+    virtual void PrintVisibleCommand();
+    virtual void PrintDocumentCommand();
+    virtual void PrintWithRedlinesCommand();
 
     // --- The users, layers, information, cross-reference and About dialogs (viewerdialogs.cpp)
-    void ShowRedlineUsers();
-    void ShowLayerInfo();
-    void ShowFileInfo();
-    void ShowXrefInfo();
-    void ShowAbout();
+    virtual void ShowRedlineUsers();
+    virtual void ShowLayerInfo();
+    virtual void ShowFileInfo();
+    virtual void ShowXrefInfo();
+    virtual void ShowAbout();
     // The language text of the eight named colours (BGR), else the value in decimal.
     QString ColourName(int32_t colour);
     // The dialog of the last opening (null before the first).
@@ -314,7 +283,6 @@ protected:
 
 private:
     friend class CornerGrip;
-    friend class ViewerMarkupTools;
 
     // Creation, show, resize, the grip (the window's own handlers).
     void UserControl_Initialize();
@@ -331,6 +299,9 @@ private:
     void DrawRedlines();
     void connectCommands();
     void DropDownClick(ToolButton& D, const QString& other);
+    // The "Zoom" and "Red" buttons: their drop-downs.
+    void ZoomButton_Click();
+    void RedButton_Click();
     void setTool(int32_t state, const char* iconKey);
     bool drawingAllowed();
     void setPagePointer(MousePointer pointer, const QString& iconKey = {});
@@ -343,10 +314,19 @@ private:
     QString pageTotalText();
     // The page box takes as many digits as the page count has, and a sign.
     void fitPageBox();
-    void runCommand(const std::function<void()>& command);
     // The markup tools, the exchange commands, the pen choice and the Delete key, connected
     // once the window is built.
     void installMarkupFeatures();
+    // The markup tools (markuptools.cpp): the page and the layer's drag as the tools' state
+    // takes them, the left button's steps handed to it, and its answer drawn.
+    MarkupPage markupPage();
+    LayerDrag layerDrag() const;
+    void markupPress(int16_t Shift, float X, float Y);
+    void markupMove(float X, float Y);
+    void markupRelease();
+    void markupHover(float X, float Y);
+    void askMarkupText(MarkupPage& page, const LayerDrag& drag);
+    void showToolAnswer(const ToolAnswer& answer);
     void connectPenChoice();
     void resetDropDowns();
     bool redliningOn();
@@ -354,7 +334,6 @@ private:
     void setLineWidthChoice(int16_t Index);
 
     // Printing and dialogs.
-    void installPrintingAndDialogs();
     QImage CaptureWindow();
     void PrintPictureToFit(PrinterObject& Printer);
     bool askPrinter(PrinterObject& Printer, bool pageCommand, PrinterDialogAnswer& answer);
@@ -369,6 +348,7 @@ private:
     void setLayerShown(int16_t iLayerNum, bool shown);
 
     std::shared_ptr<Engine> m_engine;
+    IViewerEvents* m_events = nullptr;
     Views m_views;
     ImageList m_ToolImages{QSize(16, 16)};
     ImageList m_CornerImageList{QSize(25, 25)};
@@ -386,28 +366,20 @@ private:
     QString m_CurrentContactID;
     QString m_CurrentUserName;
     bool m_CanRedline = false;
-    bool m_NeedToSave = false;
     bool m_NeedToWait = false;
-    int32_t m_ToolState = ToolState::None;
     int32_t m_PrevToolState = ToolState::None;
-    int32_t m_AnchorX = 0, m_AnchorY = 0;
-    int32_t m_CornerX = 0, m_CornerY = 0;
     int16_t m_PanLastX = 0, m_PanLastY = 0;
     int16_t m_LastZoomY = 0;
-    std::shared_ptr<cls_Points> m_clsPoints;
-    // Counts the moves of freehand and cloud strokes; wraps at a multiple of 10.
-    int32_t m_MoveCount = 0;
+    // The markup tools' state: the tool mode, the stroke, the drag's corners, need-to-save.
+    MarkupToolState m_tools;
     std::shared_ptr<frmRedlineText> mRedlineTextForm;
     int32_t m_LastHScrollValue = 0, m_LastVScrollValue = 0;
     bool m_ScrollBarsPlaced = false;
     bool m_SubToolbarShown = false;
     bool m_loadCalled = false;
     QString m_MouseIconKey;
-    ViewerCommands m_commands;
     std::shared_ptr<frmRedlineUsers> mRedlineUsersForm;
     std::shared_ptr<frmLayers> mLayerForm;
     std::shared_ptr<frmInfo> m_frmInfo;
     std::shared_ptr<frmXref> m_frmXref;
-    // Made as the window is built (installMarkupFeatures), before any mouse event.
-    std::shared_ptr<ViewerMarkupTools> m_markupTools;
 };

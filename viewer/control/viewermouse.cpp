@@ -4,7 +4,6 @@
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/menus.h"
 #include "platform/forms/toolbar.h"
-#include "viewer/control/markuptools.h"
 #include "viewer/control/pagepicture.h"
 #include "viewer/control/viewerctrl.h"
 #include "viewer/control/viewerimages.h"
@@ -46,20 +45,21 @@ void ViewerCtrl::markupsFollowOrigin() {
 void ViewerCtrl::RedLine_MouseDown(int16_t Button, int16_t Shift, float X, float Y) {
     trap([&] {
         // A scroll bar took the focus in pan mode and the tool was reset since: pan again.
-        if (m_PrevToolState == ToolState::Pan && m_ToolState == ToolState::None)
-            m_ToolState = ToolState::Pan;
+        if (m_PrevToolState == ToolState::Pan && m_tools.tool() == ToolState::None)
+            m_tools.setTool(ToolState::Pan);
         if (Button == 1) {
-            if (m_ToolState == ToolState::Pan) {
+            if (m_tools.tool() == ToolState::Pan) {
                 setPagePointer(MousePointer::Custom, QStringLiteral("HandClosedCursor"));
                 m_PanLastX = CInt(double(X));
                 m_PanLastY = CInt(double(Y));
-            } else if (m_ToolState >= ToolState::Cloud && m_ToolState <= ToolState::MoveRedlines) {
-                m_markupTools->press(Button, Shift, X, Y);
+            } else if (m_tools.tool() >= ToolState::Cloud &&
+                       m_tools.tool() <= ToolState::MoveRedlines) {
+                markupPress(Shift, X, Y);
             } else {
-                m_AnchorX = m_CornerX = CLng(double(X));
-                m_AnchorY = m_CornerY = CLng(double(Y));
-                if (isMarkupTool(m_ToolState))
-                    m_markupTools->press(Button, Shift, X, Y);
+                m_tools.setAnchor(CLng(double(X)), CLng(double(Y)));
+                m_tools.setCorner(m_tools.anchorX(), m_tools.anchorY());
+                if (isMarkupTool(m_tools.tool()))
+                    markupPress(Shift, X, Y);
             }
         }
         if (Button == 2) {
@@ -75,7 +75,7 @@ void ViewerCtrl::RedLine_MouseDown(int16_t Button, int16_t Shift, float X, float
 void ViewerCtrl::RedLine_MouseMove(int16_t Button, int16_t Shift, float X, float Y) {
     trap([&] {
         if (Button == 1) {
-            switch (m_ToolState) {
+            switch (m_tools.tool()) {
             case ToolState::Pan: {
                 // Vertical first, then horizontal: the page follows the pointer.
                 if (m_PanLastY > Y)
@@ -112,29 +112,32 @@ void ViewerCtrl::RedLine_MouseMove(int16_t Button, int16_t Shift, float X, float
                 box.setDrawStyle(kDot);
                 box.setDrawWidth(1);
                 const uint32_t pen = box.ForeColor();
-                box.Line(m_CornerX, m_CornerY, m_CornerX, m_AnchorY, pen);
-                box.Line(m_CornerX, m_AnchorY, m_AnchorX, m_AnchorY, pen);
-                box.Line(m_AnchorX, m_AnchorY, m_AnchorX, m_CornerY, pen);
-                box.Line(m_AnchorX, m_CornerY, m_CornerX, m_CornerY, pen);
-                box.Line(x, y, x, m_AnchorY, pen);
-                box.Line(x, m_AnchorY, m_AnchorX, m_AnchorY, pen);
-                box.Line(m_AnchorX, m_AnchorY, m_AnchorX, y, pen);
-                box.Line(m_AnchorX, y, x, y, pen);
-                m_CornerX = x;
-                m_CornerY = y;
+                box.Line(m_tools.cornerX(), m_tools.cornerY(), m_tools.cornerX(), m_tools.anchorY(),
+                         pen);
+                box.Line(m_tools.cornerX(), m_tools.anchorY(), m_tools.anchorX(), m_tools.anchorY(),
+                         pen);
+                box.Line(m_tools.anchorX(), m_tools.anchorY(), m_tools.anchorX(), m_tools.cornerY(),
+                         pen);
+                box.Line(m_tools.anchorX(), m_tools.cornerY(), m_tools.cornerX(), m_tools.cornerY(),
+                         pen);
+                box.Line(x, y, x, m_tools.anchorY(), pen);
+                box.Line(x, m_tools.anchorY(), m_tools.anchorX(), m_tools.anchorY(), pen);
+                box.Line(m_tools.anchorX(), m_tools.anchorY(), m_tools.anchorX(), y, pen);
+                box.Line(m_tools.anchorX(), y, x, y, pen);
+                m_tools.setCorner(x, y);
                 box.setDrawStyle(kSolid);
                 box.setDrawMode(kCopyPen);
                 m_views.Viewer->update();
                 break;
             }
             default:
-                if (isMarkupTool(m_ToolState))
-                    m_markupTools->move(Button, Shift, X, Y);
+                if (isMarkupTool(m_tools.tool()))
+                    markupMove(X, Y);
                 break;
             }
         }
-        if (Button == 0 && m_ToolState == ToolState::SelectRedlines)
-            m_markupTools->hover(X, Y);
+        if (Button == 0 && m_tools.tool() == ToolState::SelectRedlines)
+            markupHover(X, Y);
         m_views.SubToolbar->setVisible(false);
     });
 }
@@ -143,7 +146,7 @@ void ViewerCtrl::RedLine_MouseUp(int16_t Button, int16_t Shift, float X, float Y
     trap([&] {
         if (Button != 1)
             return;
-        switch (m_ToolState) {
+        switch (m_tools.tool()) {
         case ToolState::Pan:
             setPagePointer(MousePointer::Custom, QStringLiteral("HandOpenCursor"));
             break;
@@ -153,12 +156,13 @@ void ViewerCtrl::RedLine_MouseUp(int16_t Button, int16_t Shift, float X, float Y
             markupsFollowView();
             break;
         case ToolState::ZoomWindow:
-            m_clsViewer->ZoomWindow(m_AnchorX, m_AnchorY, CLng(double(X)), CLng(double(Y)));
+            m_clsViewer->ZoomWindow(m_tools.anchorX(), m_tools.anchorY(), CLng(double(X)),
+                                    CLng(double(Y)));
             UpdateScrollBars();
             break;
         default:
-            if (isMarkupTool(m_ToolState))
-                m_markupTools->release(Button, Shift, X, Y);
+            if (isMarkupTool(m_tools.tool()))
+                markupRelease();
             break;
         }
     });
@@ -166,11 +170,11 @@ void ViewerCtrl::RedLine_MouseUp(int16_t Button, int16_t Shift, float X, float Y
 
 void ViewerCtrl::RedLine_Click() {
     trap([&] {
-        if (m_ToolState == ToolState::ZoomIn) {
-            m_clsViewer->CentreAndZoomInAtPoint(m_AnchorX, m_AnchorY, 110);
+        if (m_tools.tool() == ToolState::ZoomIn) {
+            m_clsViewer->CentreAndZoomInAtPoint(m_tools.anchorX(), m_tools.anchorY(), 110);
             UpdateScrollBars();
-        } else if (m_ToolState == ToolState::ZoomOut) {
-            m_clsViewer->CentreAndZoomOutAtPoint(m_AnchorX, m_AnchorY, 110);
+        } else if (m_tools.tool() == ToolState::ZoomOut) {
+            m_clsViewer->CentreAndZoomOutAtPoint(m_tools.anchorX(), m_tools.anchorY(), 110);
             UpdateScrollBars();
         }
         markupsFollowView();

@@ -104,7 +104,7 @@ void ViewerCtrl::UpdateScrollBars() {
 
 void ViewerCtrl::ScrollChange(QScrollBar* bar, bool horizontal) {
     trap([&] {
-        if (m_ToolState != ToolState::None && m_ToolState != ToolState::Scrolling)
+        if (m_tools.tool() != ToolState::None && m_tools.tool() != ToolState::Scrolling)
             return;
         int32_t& last = horizontal ? m_LastHScrollValue : m_LastVScrollValue;
         const int32_t value = bar->value();
@@ -142,8 +142,8 @@ void ViewerCtrl::ScrollGotFocus(QScrollBar* bar, bool horizontal) {
     trap([&] {
         // Qt's scroll bars draw no caret, so nothing is hidden here.
         (horizontal ? m_LastHScrollValue : m_LastVScrollValue) = bar->value();
-        m_PrevToolState = m_ToolState;
-        m_ToolState = ToolState::Scrolling;
+        m_PrevToolState = m_tools.tool();
+        m_tools.setTool(ToolState::Scrolling);
         Toolbar& main = *m_views.MainToolbar;
         for (const char* key : {"Hand", "Zoom", "Red"})
             main.button(QString::fromLatin1(key)).setValue(false);
@@ -162,7 +162,7 @@ void ViewerCtrl::VScroll_GotFocus() {
 
 void ViewerCtrl::ZoomAllView() {
     trap([&] {
-        m_ToolState = ToolState::ZoomAll;
+        m_tools.setTool(ToolState::ZoomAll);
         setPagePointer(MousePointer::Default);
         m_views.MainToolbar->button(QStringLiteral("Zoom")).setValue(false);
         m_clsViewer->ZoomAll();
@@ -185,7 +185,7 @@ void ViewerCtrl::RotateView() {
             // Markups drawn on a turned page would land elsewhere once it turns back: no drawing
             // tool and no redline drop-down stays open while the page is turned.
             m_views.SubToolbar->setVisible(false);
-            if (m_ToolState >= ToolState::Line && m_ToolState <= ToolState::MoveRedlines)
+            if (m_tools.tool() >= ToolState::Line && m_tools.tool() <= ToolState::MoveRedlines)
                 ResetTool();
         } else if (m_CanRedline) {
             EnableRedlining();

@@ -50,17 +50,6 @@ QSize printFitSize(int width, int height, double sheetWidth, double sheetHeight)
     return QSize(std::min(CLng(w), kMaxPrintSide), std::min(CLng(h), kMaxPrintSide));
 }
 
-void ViewerCtrl::installPrintingAndDialogs() {
-    m_commands.PrintVisibleCommand = [this] { PrintVisibleCommand(); };
-    m_commands.PrintDocumentCommand = [this] { PrintDocumentCommand(); };
-    m_commands.PrintWithRedlinesCommand = [this] { PrintWithRedlinesCommand(); };
-    m_commands.ShowRedlineUsers = [this] { ShowRedlineUsers(); };
-    m_commands.ShowLayerInfo = [this] { ShowLayerInfo(); };
-    m_commands.ShowFileInfo = [this] { ShowFileInfo(); };
-    m_commands.ShowXrefInfo = [this] { ShowXrefInfo(); };
-    m_commands.ShowAbout = [this] { ShowAbout(); };
-}
-
 // The page picture as Paint draws it (the page, the visible markups and, with the select tool,
 // their handle boxes), on white whatever the viewer's background; the background is back after.
 QImage ViewerCtrl::CaptureWindow() {

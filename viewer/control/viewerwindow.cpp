@@ -152,22 +152,22 @@ ViewerCtrl::ViewerCtrl(std::shared_ptr<Engine> engine, QWidget* parent)
     : QWidget(parent), m_engine(std::move(engine)) {
     setObjectName(QStringLiteral("ViewerCtrl"));
     setMouseTracking(true);
-    // The events of IViewerControl follow the signals.
+    // The host's events object hears each event before the signal's other receivers.
     connect(this, &ViewerCtrl::SendRedlinesToServer, this, [this](const QString& x) {
-        if (IViewerControl::SendRedlinesToServer)
-            IViewerControl::SendRedlinesToServer(x);
+        if (m_events)
+            m_events->SendRedlinesToServer(x);
     });
     connect(this, &ViewerCtrl::DeleteRedlines, this, [this](const QString& x) {
-        if (IViewerControl::DeleteRedlines)
-            IViewerControl::DeleteRedlines(x);
+        if (m_events)
+            m_events->DeleteRedlines(x);
     });
     connect(this, &ViewerCtrl::RaiseError, this, [this](const QString& x) {
-        if (IViewerControl::RaiseError)
-            IViewerControl::RaiseError(x);
+        if (m_events)
+            m_events->RaiseError(x);
     });
     connect(this, &ViewerCtrl::ResizeWindow, this, [this](float x, float y) {
-        if (IViewerControl::ResizeWindow)
-            IViewerControl::ResizeWindow(x, y);
+        if (m_events)
+            m_events->ResizeWindow(x, y);
     });
 
     // The design: every child exists before the initialisation places and fills them.
@@ -243,7 +243,6 @@ ViewerCtrl::ViewerCtrl(std::shared_ptr<Engine> engine, QWidget* parent)
     v.HScroll->setFocusPolicy(Qt::StrongFocus);
     v.VScroll->setFocusPolicy(Qt::StrongFocus);
     connectCommands();
-    installPrintingAndDialogs();
     connect(v.CornerImage, &CornerGrip::MouseMove, this,
             [this](int button, int, float x, float y) { CornerImage_MouseMove(button, x, y); });
 
@@ -332,7 +331,7 @@ void ViewerCtrl::UserControl_Initialize() {
         m_menus.item(QStringLiteral("mnuThick(%1)").arg(m_SelLineWidth->BorderWidth))
             .setChecked(true);
         twips::setHeight(v.imgLineWidthDrop, 7 * twips::height(v.lblLineWidth[0]));
-        m_NeedToSave = false;
+        m_tools.setNeedToSave(false);
 
         v.MainToolbar->setExtraWidthTwips(280);
         for (QWidget* w :
@@ -440,7 +439,7 @@ void ViewerCtrl::UserControl_Resize() {
 }
 
 void ViewerCtrl::ResetTool() {
-    m_ToolState = ToolState::None;
+    m_tools.setTool(ToolState::None);
     for (ToolButton* b : m_views.MainToolbar->buttons())
         b->setValue(false);
     setMousePointer(m_views.Viewer, MousePointer::Default);

@@ -36,6 +36,8 @@ constexpr int32_t RevisionCloud = 6;
 // new error object whose report is raised as this markup's RaiseError; the member then returns
 // its default (no element, False, nothing more drawn). readRedlineElement is the exception: it
 // leaves its errors to the caller, who stops reading a document at the failing element.
+// Held by col_Markups; made by the markup reader and the markup tools' state, drawn by the
+// viewer control's paint and printing.
 class cls_MarkUp : public QObject, public ErrorOwner {
     Q_OBJECT
 public:

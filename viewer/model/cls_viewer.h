@@ -29,7 +29,8 @@ using LayerRecords = QList<std::shared_ptr<cls_Layer>>;
 // Every member except OpenFile traps its run-time errors (bare description; the report reaches
 // nobody) and returns what it held at the failure; OpenFile and the page-count probe resume
 // after each failing step. Call order: DrawingSurface, OpenFile, view and page operations with
-// Draw at each repaint, CloseFile.
+// Draw at each repaint, CloseFile. Owned by the viewer control, which calls it from its
+// navigation, mouse, paint and printing.
 class cls_Viewer : public QObject, public ErrorOwner {
     Q_OBJECT
 public:

@@ -10,7 +10,8 @@ class cls_MarkUp;
 // The markups of the open document in the order they were added, positions from 1. The
 // RaiseError of every markup it holds is relayed, unchanged, once per report (a markup held
 // twice included); a removed markup is no longer heard once no position holds it. Traps
-// nothing: a bad position raises error 5 in the caller.
+// nothing: a bad position raises error 5 in the caller. Owned by the viewer control; its
+// readers, the markup tools' state and the printing walk it.
 class col_Markups : public QObject {
     Q_OBJECT
 public:

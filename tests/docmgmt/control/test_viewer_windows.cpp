@@ -158,7 +158,8 @@ TEST_F(OpenTest, TheCornerGripResizesTheWindow) {
         const auto form = standaloneWindow(viewers);
         twips::move(form->window(), 0, 0, 6000, 4500);
         ASSERT_TRUE(viewers.made.last());
-        viewers.made.last()->ResizeWindow(c.x, c.y);
+        ASSERT_TRUE(viewers.made.last()->events);
+        viewers.made.last()->events->ResizeWindow(c.x, c.y);
         EXPECT_EQ(QSize(twips::width(form->window()), twips::height(form->window())), c.expected)
             << c.x << "," << c.y;
         form->Unload();

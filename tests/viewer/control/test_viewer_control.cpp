@@ -177,8 +177,15 @@ TEST_F(Viewer, LayersAndReferenceCommandsFollowTheDocument) {
 }
 
 TEST_F(Viewer, ErrorsReachTheHostOnceEachWithTheirOwnNumberAndText) {
-    QStringList seam;
-    ctrl->IViewerControl::RaiseError = [&](const QString& xml) { seam << xml; };
+    struct Seam final : IViewerEvents {
+        QStringList errors;
+        void SendRedlinesToServer(const QString&) override {}
+        void DeleteRedlines(const QString&) override {}
+        void RaiseError(const QString& xml) override { errors << xml; }
+        void ResizeWindow(float, float) override {}
+    } host;
+    const QStringList& seam = host.errors;
+    ctrl->setEvents(&host);
     // The control's own trap.
     ctrl->setFileInfo(QStringLiteral("Colour"), QStringLiteral("red"));
     ASSERT_EQ(errors.size(), 1);
@@ -199,6 +206,7 @@ TEST_F(Viewer, ErrorsReachTheHostOnceEachWithTheirOwnNumberAndText) {
     EXPECT_EQ(ctrl->GetInterfaceSafetyOptions(QUuid::createUuid(), supported, enabled), S_OK);
     ASSERT_EQ(errors.size(), 4);
     EXPECT_EQ(errorOf(errors[3]).first, E_NOINTERFACE);
+    ctrl->setEvents(nullptr);
 }
 
 TEST_F(Viewer, ShowWithoutTheRedlineRightDisablesTheRedlineCommands) {

@@ -38,7 +38,8 @@ bool showsRed(QWidget* w) {
     return false;
 }
 
-struct Host {
+// The window's side: each event of the viewer as a line "N ARGS" (N its dispatch identifier).
+struct Host : IViewerEvents {
     QStringList events;
     QWidget window;
     std::unique_ptr<IViewerControl> viewer; // goes before its parent window
@@ -46,12 +47,13 @@ struct Host {
     explicit Host(FormsServices& services) {
         window.resize(600, 400);
         viewer.reset(entry()(&window, &services));
-        viewer->SendRedlinesToServer = [this](const QString& x) { events << "1 " + x; };
-        viewer->DeleteRedlines = [this](const QString& x) { events << "2 " + x; };
-        viewer->RaiseError = [this](const QString&) { events << "3"; };
-        viewer->ResizeWindow = [this](float x, float y) {
-            events << QStringLiteral("4 %1 %2").arg(x).arg(y);
-        };
+        viewer->setEvents(this);
+    }
+    void SendRedlinesToServer(const QString& x) override { events << "1 " + x; }
+    void DeleteRedlines(const QString& x) override { events << "2 " + x; }
+    void RaiseError(const QString&) override { events << "3"; }
+    void ResizeWindow(float x, float y) override {
+        events << QStringLiteral("4 %1 %2").arg(x).arg(y);
     }
     QWidget* widget() { return dynamic_cast<QWidget*>(viewer.get()); }
     // The viewer window's order, up to the show.

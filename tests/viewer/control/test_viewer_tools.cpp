@@ -20,7 +20,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
-#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -34,35 +33,41 @@ struct WithApp {
     WithApp() { qtApp(); }
 };
 
+// A viewer whose commands record their names instead of running: what reaches which command.
+class RecordingViewer final : public ViewerCtrl {
+public:
+    RecordingViewer(std::shared_ptr<Engine> engine, QWidget* parent, QStringList& hooks)
+        : ViewerCtrl(std::move(engine), parent), m_hooks(hooks) {}
+    void RefreshRedlinesCommand() override { m_hooks << QStringLiteral("Refresh"); }
+    void SaveRedlinesCommand() override { m_hooks << QStringLiteral("Save"); }
+    void ChooseRedlineColour() override { m_hooks << QStringLiteral("Colour"); }
+    void mnuThick_Click(int16_t i) override { m_hooks << QStringLiteral("Thick%1").arg(i); }
+    void PrintDocumentCommand() override { m_hooks << QStringLiteral("Print"); }
+    void PrintVisibleCommand() override { m_hooks << QStringLiteral("PrintVisible"); }
+    void PrintWithRedlinesCommand() override { m_hooks << QStringLiteral("PrintWithRedLines"); }
+    void ShowRedlineUsers() override { m_hooks << QStringLiteral("Users"); }
+    void ShowLayerInfo() override { m_hooks << QStringLiteral("Layers"); }
+    void ShowFileInfo() override { m_hooks << QStringLiteral("Info"); }
+    void ShowXrefInfo() override { m_hooks << QStringLiteral("Xrefs"); }
+    void ShowAbout() override { m_hooks << QStringLiteral("About"); }
+
+private:
+    QStringList& m_hooks;
+};
+
 struct Tools : ::testing::Test, WithApp {
     FakeForms forms;
     std::shared_ptr<FakeEngine> engine = std::make_shared<FakeEngine>();
     FakeScript& script = engine->script;
     QWidget window;
-    ViewerCtrl* ctrl = new ViewerCtrl(engine, &window);
-    QStringList errors;
     QStringList hooks;
+    ViewerCtrl* ctrl = new RecordingViewer(engine, &window, hooks);
+    QStringList errors;
 
     Tools() {
         QObject::connect(ctrl, &ViewerCtrl::RaiseError,
                          [this](const QString& xml) { errors << xml; });
         ctrl->LanguageObject()->SetLanguageStrings(kLanguage);
-        ViewerCommands& c = ctrl->commands();
-        const auto rec = [this](const char* name) {
-            return [this, name] { hooks << QString::fromLatin1(name); };
-        };
-        c.RefreshRedlinesCommand = rec("Refresh");
-        c.SaveRedlinesCommand = rec("Save");
-        c.ChooseRedlineColour = rec("Colour");
-        c.LineThickness = [this](int i) { hooks << QStringLiteral("Thick%1").arg(i); };
-        c.PrintDocumentCommand = rec("Print");
-        c.PrintVisibleCommand = rec("PrintVisible");
-        c.PrintWithRedlinesCommand = rec("PrintWithRedLines");
-        c.ShowRedlineUsers = rec("Users");
-        c.ShowLayerInfo = rec("Layers");
-        c.ShowFileInfo = rec("Info");
-        c.ShowXrefInfo = rec("Xrefs");
-        c.ShowAbout = rec("About");
     }
     Toolbar& bar() { return *ctrl->views().MainToolbar; }
     Toolbar& sub() { return *ctrl->views().SubToolbar; }

@@ -1,5 +1,5 @@
-// The command layer: the main toolbar's buttons by key, the "Zoom" and "Red" drop-downs, the tool
-// selections with their pointers, and the items of the page's pop-up menu.
+// The toolbar keys, the "Zoom" and "Red" drop-downs, the tool selections with their pointers
+// and the items of the page's pop-up menu, each connected straight to the member that runs it.
 #include "platform/forms/menus.h"
 #include "platform/forms/toolbar.h"
 #include "platform/forms/twips.h"
@@ -44,13 +44,6 @@ using Member = void (ViewerCtrl::*)();
 
 } // namespace
 
-void ViewerCtrl::runCommand(const std::function<void()>& command) {
-    trap([&] {
-        if (command)
-            command();
-    });
-}
-
 void ViewerCtrl::connectCommands() {
     const std::pair<const char*, Member> items[] = {
         {"mnuPan", &ViewerCtrl::SelectPanTool},
@@ -91,9 +84,9 @@ void ViewerCtrl::connectCommands() {
         const QString menu = QString::fromLatin1(name);
         const auto picture = pictures.value(menu, {nullptr, nullptr});
         connect(&m_menus.item(menu), &MenuItem::Click, this, [this, member = member, picture] {
-            const int32_t before = m_ToolState;
+            const int32_t before = m_tools.tool();
             (this->*member)();
-            if (!picture.first || m_ToolState == before)
+            if (!picture.first || m_tools.tool() == before)
                 return;
             trap([&] {
                 ToolButton& main = m_views.MainToolbar->button(QString::fromLatin1(picture.first));
@@ -103,30 +96,24 @@ void ViewerCtrl::connectCommands() {
             });
         });
     }
-    // The commands the later features provide.
-    const std::pair<const char*, std::function<void()> ViewerCommands::*> hooks[] = {
-        {"mnuXrefInfo", &ViewerCommands::ShowXrefInfo},
-        {"mnuLayerInfo", &ViewerCommands::ShowLayerInfo},
-        {"mnuFileInfo", &ViewerCommands::ShowFileInfo},
-        {"mnuChangeColour", &ViewerCommands::ChooseRedlineColour},
-        {"mnuShowRedlineUsers", &ViewerCommands::ShowRedlineUsers},
-        {"mnuRefresh", &ViewerCommands::RefreshRedlinesCommand},
-        {"mnuSave", &ViewerCommands::SaveRedlinesCommand},
-        {"mnuPrint", &ViewerCommands::PrintDocumentCommand},
-        {"mnuPrintVisible", &ViewerCommands::PrintVisibleCommand},
-        {"mnuPrintWithRedLines", &ViewerCommands::PrintWithRedlinesCommand},
+    // The commands: each item straight to the member that runs it (each traps its own errors).
+    const std::pair<const char*, Member> commands[] = {
+        {"mnuXrefInfo", &ViewerCtrl::ShowXrefInfo},
+        {"mnuLayerInfo", &ViewerCtrl::ShowLayerInfo},
+        {"mnuFileInfo", &ViewerCtrl::ShowFileInfo},
+        {"mnuChangeColour", &ViewerCtrl::ChooseRedlineColour},
+        {"mnuShowRedlineUsers", &ViewerCtrl::ShowRedlineUsers},
+        {"mnuRefresh", &ViewerCtrl::RefreshRedlinesCommand},
+        {"mnuSave", &ViewerCtrl::SaveRedlinesCommand},
+        {"mnuPrint", &ViewerCtrl::PrintDocumentCommand},
+        {"mnuPrintVisible", &ViewerCtrl::PrintVisibleCommand},
+        {"mnuPrintWithRedLines", &ViewerCtrl::PrintWithRedlinesCommand},
     };
-    for (const auto& [name, hook] : hooks)
-        connect(&m_menus.item(QString::fromLatin1(name)), &MenuItem::Click, this,
-                [this, hook = hook] { runCommand(m_commands.*hook); });
+    for (const auto& [name, member] : commands)
+        connect(&m_menus.item(QString::fromLatin1(name)), &MenuItem::Click, this, member);
     for (int i = 1; i <= 7; ++i)
         connect(&m_menus.item(QStringLiteral("mnuThick(%1)").arg(i)), &MenuItem::Click, this,
-                [this, i] {
-                    trap([&] {
-                        if (m_commands.LineThickness)
-                            m_commands.LineThickness(i);
-                    });
-                });
+                [this, i] { mnuThick_Click(int16_t(i)); });
 
     connect(m_views.MainToolbar, &Toolbar::ButtonClick, this, &ViewerCtrl::MainToolbar_ButtonClick);
     connect(m_views.MainToolbar, &Toolbar::MouseMove, this, [this] { MainToolbar_MouseMove(); });
@@ -136,43 +123,42 @@ void ViewerCtrl::connectCommands() {
 void ViewerCtrl::MainToolbar_ButtonClick(ToolButton* Button) {
     trap([&] {
         const QString key = Button->key();
-        static const QHash<QString, std::function<void(ViewerCtrl&)>> table = {
-            {"Refresh", [](ViewerCtrl& c) { c.runCommand(c.m_commands.RefreshRedlinesCommand); }},
-            {"SaveRedlines", [](ViewerCtrl& c) { c.runCommand(c.m_commands.SaveRedlinesCommand); }},
-            {"Print", [](ViewerCtrl& c) { c.runCommand(c.m_commands.PrintDocumentCommand); }},
-            {"PrintVisible", [](ViewerCtrl& c) { c.runCommand(c.m_commands.PrintVisibleCommand); }},
-            {"PrintWithRedLines",
-             [](ViewerCtrl& c) { c.runCommand(c.m_commands.PrintWithRedlinesCommand); }},
-            {"BGColour", [](ViewerCtrl& c) { c.ToggleBackground(); }},
-            {"NextPage", [](ViewerCtrl& c) { c.GoToNextPage(); }},
-            {"PrevPage", [](ViewerCtrl& c) { c.GoToPreviousPage(); }},
-            {"Hand", [](ViewerCtrl& c) { c.SelectPanTool(); }},
-            {"Zoom",
-             [](ViewerCtrl& c) {
-                 c.DropDownClick(c.m_views.MainToolbar->button(QStringLiteral("Zoom")),
-                                 QStringLiteral("Red"));
-             }},
-            {"Rotate", [](ViewerCtrl& c) { c.RotateView(); }},
-            {"Xrefs", [](ViewerCtrl& c) { c.runCommand(c.m_commands.ShowXrefInfo); }},
-            {"Layers", [](ViewerCtrl& c) { c.runCommand(c.m_commands.ShowLayerInfo); }},
-            {"Info", [](ViewerCtrl& c) { c.runCommand(c.m_commands.ShowFileInfo); }},
-            {"About", [](ViewerCtrl& c) { c.runCommand(c.m_commands.ShowAbout); }},
-            {"RedlineUsers", [](ViewerCtrl& c) { c.runCommand(c.m_commands.ShowRedlineUsers); }},
-            {"Red",
-             [](ViewerCtrl& c) {
-                 c.DropDownClick(c.m_views.MainToolbar->button(QStringLiteral("Red")),
-                                 QStringLiteral("Zoom"));
-                 c.m_NeedToSave = true;
-             }},
-            {"EditRedlines", [](ViewerCtrl& c) { c.SelectRedlinesTool(); }},
+        // Each key straight to the member that runs it.
+        static const QHash<QString, Member> members = {
+            {"Refresh", &ViewerCtrl::RefreshRedlinesCommand},
+            {"SaveRedlines", &ViewerCtrl::SaveRedlinesCommand},
+            {"Print", &ViewerCtrl::PrintDocumentCommand},
+            {"PrintVisible", &ViewerCtrl::PrintVisibleCommand},
+            {"PrintWithRedLines", &ViewerCtrl::PrintWithRedlinesCommand},
+            {"BGColour", &ViewerCtrl::ToggleBackground},
+            {"NextPage", &ViewerCtrl::GoToNextPage},
+            {"PrevPage", &ViewerCtrl::GoToPreviousPage},
+            {"Hand", &ViewerCtrl::SelectPanTool},
+            {"Zoom", &ViewerCtrl::ZoomButton_Click},
+            {"Rotate", &ViewerCtrl::RotateView},
+            {"Xrefs", &ViewerCtrl::ShowXrefInfo},
+            {"Layers", &ViewerCtrl::ShowLayerInfo},
+            {"Info", &ViewerCtrl::ShowFileInfo},
+            {"About", &ViewerCtrl::ShowAbout},
+            {"RedlineUsers", &ViewerCtrl::ShowRedlineUsers},
+            {"Red", &ViewerCtrl::RedButton_Click},
+            {"EditRedlines", &ViewerCtrl::SelectRedlinesTool},
         };
-        const auto it = table.find(key);
-        if (it != table.end())
-            it.value()(*this);
+        if (const Member member = members.value(key))
+            (this->*member)();
         if (key != QLatin1String("Hand") && key != QLatin1String("Zoom") &&
             key != QLatin1String("Red"))
             m_SubToolbarShown = false;
     });
+}
+
+void ViewerCtrl::ZoomButton_Click() {
+    DropDownClick(m_views.MainToolbar->button(QStringLiteral("Zoom")), QStringLiteral("Red"));
+}
+
+void ViewerCtrl::RedButton_Click() {
+    DropDownClick(m_views.MainToolbar->button(QStringLiteral("Red")), QStringLiteral("Zoom"));
+    m_tools.setNeedToSave(true);
 }
 
 void ViewerCtrl::MainToolbar_MouseMove() {
@@ -258,7 +244,7 @@ void ViewerCtrl::SubToolbar_ButtonClick(ToolButton* Button) {
 
 // The tool state, then the page's pointer and picture.
 void ViewerCtrl::setTool(int32_t state, const char* iconKey) {
-    m_ToolState = state;
+    m_tools.setTool(state);
     setPagePointer(MousePointer::Custom, QString::fromLatin1(iconKey));
 }
 
@@ -300,7 +286,7 @@ void ViewerCtrl::SelectZoomWindowTool() {
             if (!drawingAllowed())                                                                 \
                 return;                                                                            \
             setTool(State, "Pencil");                                                              \
-            m_NeedToSave = true;                                                                   \
+            m_tools.setNeedToSave(true);                                                           \
         });                                                                                        \
     }
 DRAWING_TOOL(SelectLineTool, ToolState::Line)
@@ -319,7 +305,7 @@ void ViewerCtrl::SelectRedlinesTool() {
         Toolbar& main = *m_views.MainToolbar;
         for (const char* key : {"Hand", "Zoom", "Red"})
             main.button(QString::fromLatin1(key)).setValue(false);
-        m_ToolState = ToolState::SelectRedlines;
+        m_tools.setTool(ToolState::SelectRedlines);
         setPagePointer(MousePointer::Cross);
         // Straight onto the picture, no repaint: the next repaint draws them again in this mode.
         // Only the selected markups show their handles.
@@ -328,6 +314,6 @@ void ViewerCtrl::SelectRedlinesTool() {
             if (markup->Selected())
                 markup->DrawCornerBoxes(box, m_clsViewer->CurrentPage());
         m_views.Viewer->update();
-        m_NeedToSave = true;
+        m_tools.setNeedToSave(true);
     });
 }
