@@ -72,7 +72,7 @@ void ViewerCtrl::RedLine_MouseDown(int16_t Button, int16_t Shift, float X, float
     });
 }
 
-void ViewerCtrl::RedLine_MouseMove(int16_t Button, int16_t Shift, float X, float Y) {
+void ViewerCtrl::RedLine_MouseMove(int16_t Button, int16_t /*Shift*/, float X, float Y) {
     trap([&] {
         if (Button == 1) {
             switch (m_tools.tool()) {
@@ -142,7 +142,7 @@ void ViewerCtrl::RedLine_MouseMove(int16_t Button, int16_t Shift, float X, float
     });
 }
 
-void ViewerCtrl::RedLine_MouseUp(int16_t Button, int16_t Shift, float X, float Y) {
+void ViewerCtrl::RedLine_MouseUp(int16_t Button, int16_t /*Shift*/, float X, float Y) {
     trap([&] {
         if (Button != 1)
             return;

@@ -36,6 +36,7 @@ constexpr int32_t Scrolling = 20;
 // The page the markup tools work on: its markups, the view it is shown in, the user who draws
 // and the pen of new markups (COLORREF and width).
 struct MarkupPage {
+    explicit MarkupPage(col_Markups& markups) : markups(markups) {}
     col_Markups& markups;
     int32_t left = 0, top = 0;
     double zoom = 1;

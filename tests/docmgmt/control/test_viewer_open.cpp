@@ -11,6 +11,8 @@
 
 #include <QScopeGuard>
 
+#include <memory>
+
 namespace {
 
 struct RequestCase {
@@ -50,12 +52,13 @@ TEST_F(OpenTest, TheRequestNamesTheFileAndItsVersion) {
         const QString selected = QString::fromLatin1(c.selected);
         QList<ThumbnailCell> cells;
         int noCurrentCell = 0;
-        std::optional<ListedCells> listedCells;
+        std::unique_ptr<ListedCells> listedCells;
         if (selected.startsWith("thumb:")) {
             const QString key = selected.mid(6);
             ctrl->context().currentView = ListView::Thumbnails;
             cells = {{"FI10", "plan.dwg", "plan.dwg", false}, {key, "c.pdf", "c.pdf", true}};
-            listedCells.emplace(ctrl->commandPorts().cells, cells, noCurrentCell);
+            listedCells =
+                std::make_unique<ListedCells>(ctrl->commandPorts().cells, cells, noCurrentCell);
             ctrl->enabling().SetUIState("File", key);
         } else if (!selected.isEmpty()) {
             selectFile(selected);

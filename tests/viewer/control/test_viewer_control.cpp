@@ -528,8 +528,9 @@ TEST_F(Viewer, ToolCursors) {
         EXPECT_TRUE(darkInk(img.pixel(hot)));
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 32; ++x)
-                if (darkInk(img.pixel(x, y)))
+                if (darkInk(img.pixel(x, y))) {
                     EXPECT_GE(x - y, hot.x() - hot.y() - 1) << x << "," << y;
+                }
     }
 
     EXPECT_FALSE(pagePointerPicture("HandUpCursor"));

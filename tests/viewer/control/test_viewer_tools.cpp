@@ -413,8 +413,9 @@ TEST_F(Tools, EachToolSelectionSetsItsModePointerAndSaveFlag) {
             }
             EXPECT_EQ(ctrl->toolState(), row.state);
             EXPECT_EQ(mousePointer(ctrl->views().Viewer), row.pointer);
-            if (row.pointer == MousePointer::Custom)
+            if (row.pointer == MousePointer::Custom) {
                 EXPECT_EQ(ctrl->mouseIconKey(), row.icon);
+            }
             if (row.needToSave)
                 EXPECT_TRUE(ctrl->NeedToSave());
             else
@@ -524,8 +525,9 @@ TEST_F(Tools, PopUpItemsReachTheirCommandsAndLeaveTheButtonsAlone) {
         if (row.state >= 0) {
             EXPECT_EQ(ctrl->toolState(), row.state);
             EXPECT_TRUE(hooks.isEmpty());
-            if (row.state != 5 && row.state != 18)
+            if (row.state != 5 && row.state != 18) {
                 EXPECT_TRUE(button("Zoom").value());
+            }
         } else {
             EXPECT_EQ(hooks, QStringList{QString::fromLatin1(row.hook)});
             EXPECT_TRUE(button("Zoom").value());
