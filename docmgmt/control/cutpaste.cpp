@@ -10,9 +10,9 @@
 
 #include "docmgmt/model/itemrights.h"
 #include "docmgmt/model/nodeupdates.h"
-#include "docmgmt/model/replyreaders.h"
 #include "docmgmt/model/permhelper.h"
 #include "docmgmt/model/permrequest.h"
+#include "docmgmt/model/replyreaders.h"
 #include "docmgmt/model/replytable.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/automation/vberror.h"

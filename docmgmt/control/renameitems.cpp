@@ -8,9 +8,9 @@
 #include "docmgmt/control/foldertree.h"
 
 #include "docmgmt/model/nodeupdates.h"
-#include "docmgmt/model/replyreaders.h"
 #include "docmgmt/model/permhelper.h"
 #include "docmgmt/model/permrequest.h"
+#include "docmgmt/model/replyreaders.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/automation/vberror.h"
 #include "platform/forms/keyedlist.h"
