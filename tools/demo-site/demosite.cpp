@@ -152,7 +152,7 @@ QString DemoSite::oneLevel(const XmlNode& folder) const {
 }
 
 QString DemoSite::fullLoad() const {
-    const QString level = oneLevel(m_folders.documentElement());
+    QString level = oneLevel(m_folders.documentElement());
     if (m_settings.Mode.isEmpty())
         return level;
     XmlDocument doc;

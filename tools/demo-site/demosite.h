@@ -174,7 +174,7 @@ private:
     // The first line of the "OpenFile" reply for a file at one of its versions.
     QString openReply(const XmlNode& file, const QString& guid, const QString& version) const;
     // Moves a file element into its folder's deleted list.
-    void keepDeleted(XmlNode file);
+    void keepDeleted(const XmlNode& file);
     bool saveAll(QString* error) const;
     // The upload, download and open roads (sitetransfers.cpp).
     Answer storeNewFile(const QString& request);

@@ -199,8 +199,10 @@ QByteArray dxfBody(const BodySpec& spec) {
         d.line("WALLS", x, 60, x, 60 + h);
         d(0, "ARC")(8, "DOORS")(10, x)(20, 60.0)(30, 0.0)(40, 12.0)(50, 0.0)(51, 90.0);
     }
-    for (int i = 0; i < 4; ++i)
-        d(0, "CIRCLE")(8, "COLUMNS")(10, 30 + w * (i % 2))(20, 60 + h * (i / 2))(30, 0.0)(40, 4.0);
+    for (int i = 0; i < 4; ++i) {
+        const int column = i % 2, row = i / 2;
+        d(0, "CIRCLE")(8, "COLUMNS")(10, 30 + w * column)(20, 60 + h * row)(30, 0.0)(40, 4.0);
+    }
     d.text("TEXT", 40, 60 + h - 12, 6, spec.title);
     d(0, "ENDSEC");
     return d.end();

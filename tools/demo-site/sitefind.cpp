@@ -253,7 +253,7 @@ QList<qint64> DemoSite::linkedFileIds() const {
         }
         return ids;
     }
-    for (const QJsonValue& id : marker.value(QStringLiteral("LinkedFiles")).toArray()) {
+    for (const QJsonValue id : marker.value(QStringLiteral("LinkedFiles")).toArray()) {
         const std::optional<qint64> n = number(id.toString());
         if (n && !itemById(QStringLiteral("file"), *n).isNull())
             ids << *n;

@@ -658,7 +658,7 @@ private:
                 QDateTime::fromString(file.attribute(QStringLiteral("UploadDate")),
                                       QStringLiteral("yyyy-MM-dd HH:mm:ss"));
             for (int v = 1; v <= earlier; ++v) {
-                const QDateTime when = uploaded.addDays(-9 * (current - v));
+                const QDateTime when = uploaded.addDays(qint64(-9) * (current - v));
                 XmlNode version =
                     kept.appendChild(history.createElement(QStringLiteral("Version")));
                 const QList<QPair<const char*, QString>> attributes = {

@@ -143,7 +143,7 @@ std::optional<int32_t> DemoSite::effectiveMask(const XmlNode& entry) const {
     return ofUser ? ofUser : ofGroup ? ofGroup : all;
 }
 
-void DemoSite::keepDeleted(XmlNode file) {
+void DemoSite::keepDeleted(const XmlNode& file) {
     XmlNode parent = file.parentNode();
     const std::optional<qint32> folderId =
         parent.isNull() ? std::nullopt : int32Of(parent.attribute(QStringLiteral("ID")));

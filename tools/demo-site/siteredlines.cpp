@@ -126,7 +126,7 @@ Answer DemoSite::saveRedlines(const QString& request) {
             continue;
         // A stored markup takes its new state; an id the file does not hold (deleted meanwhile)
         // is not brought back.
-        for (XmlNode stored : file.childElements())
+        for (const XmlNode& stored : file.childElements())
             if (stored.attribute(QStringLiteral("RedlineID")) == m->RedlineID()) {
                 file.replaceChild(m->ConvertToXMLNode(m_redlines), stored);
                 break;
@@ -161,7 +161,7 @@ Answer DemoSite::deleteRedlines(const QString& request) {
     }
     XmlNode file = redlineFile(*fileId, false);
     if (!file.isNull()) {
-        for (XmlNode stored : file.childElements())
+        for (const XmlNode& stored : file.childElements())
             if (ids.contains(stored.attribute(QStringLiteral("RedlineID"))))
                 file.removeChild(stored);
         QString error;

@@ -30,8 +30,8 @@ std::optional<QJsonObject> clipboardDump(QWidget* control, const QString& what);
 void setItemEventSink(std::function<void(const QJsonObject&)> sink);
 // The thumbnail view's ("cell", "caption", "pane", "scroll", "key", "hover";
 // {"dump": "thumbnails"}).
-std::optional<bool> thumbnailGesture(QWidget* control, const QJsonObject& line, QString& error);
-std::optional<QJsonObject> thumbnailsDump(QWidget* control, const QString& what);
+std::optional<bool> thumbnailGesture(QWidget* w, const QJsonObject& line, QString& error);
+std::optional<QJsonObject> thumbnailsDump(QWidget* w, const QString& what);
 
 // The layout's and the command states' ("splitter", {"dump": "commands"}).
 std::optional<bool> commandGesture(QWidget* control, const QJsonObject& line, QString& error);

@@ -118,8 +118,8 @@ const char* styleName(ToolButton::Style style) {
 
 } // namespace
 
-PageHost::PageHost(const Hostable& hostable, QDir site, QTextStream& out)
-    : m_hostable(hostable), m_site(std::move(site)), m_out(out) {
+PageHost::PageHost(const Hostable& hostable, const QDir& site, QTextStream& out)
+    : m_hostable(hostable), m_site(site), m_out(out) {
     g_popup.host = this;
     g_runner.host = this;
     g_printers.host = this;
@@ -184,7 +184,7 @@ int PageHost::runModal(QWidget* window) {
                       {"answer", *scripted.recorded}});
         }
         m_lastDialog = formDump({{"dump", "form"}, {"form", name}}).value_or(QJsonObject());
-        for (const QJsonValue& step : steps) {
+        for (const QJsonValue step : steps) {
             if (!guard || !guard->isVisible())
                 break;
             QJsonObject line = expandDialogStep(step.toObject(), guard);
@@ -248,7 +248,7 @@ bool PageHost::runLine(const QString& line) {
         FileDialogAnswer answer;
         if (o.value("filedialog").isArray()) {
             answer.kind = FileDialogAnswer::Kind::Chosen;
-            for (const QJsonValue& path : o.value("filedialog").toArray())
+            for (const QJsonValue path : o.value("filedialog").toArray())
                 answer.paths << m_site.absoluteFilePath(path.toString());
         } else if (!o.value("filedialog").isNull()) {
             return fail(QStringLiteral("filedialog takes [PATH, ...] or null"));
@@ -537,11 +537,11 @@ FileDialogAnswer PageHost::openFile(const FileDialogRequest& request) {
                   {"fileName", request.fileName},
                   {"filter", request.filter},
                   {"shown", true}});
-        const FileDialogAnswer answer = qtService<FileDialogService>().openFile(request);
+        FileDialogAnswer answer = qtService<FileDialogService>().openFile(request);
         emitLine({{"event", "FileDialog"}, {"chosen", QJsonArray::fromStringList(answer.paths)}});
         return answer;
     }
-    const FileDialogAnswer answer =
+    FileDialogAnswer answer =
         m_fileDialogAnswers.isEmpty() ? FileDialogAnswer{} : m_fileDialogAnswers.takeFirst();
     emitLine({{"event", "FileDialog"},
               {"fileName", request.fileName},

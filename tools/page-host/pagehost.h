@@ -63,7 +63,7 @@ class PageHost : public QObject,
                  private FileDialogService,
                  private ColourDialogService {
 public:
-    PageHost(const Hostable& hostable, QDir site, QTextStream& out);
+    PageHost(const Hostable& hostable, const QDir& site, QTextStream& out);
     ~PageHost() override;
 
     // Runs one line; false (after an "error" line) when the line cannot be run.
