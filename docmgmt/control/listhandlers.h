@@ -26,7 +26,7 @@ public:
     void FileList_MouseDown(int button, int shift, float x, float y);
     void FileList_MouseUp(int button, int shift, float x, float y);
     void FileList_Click();
-    void FileList_ItemClick(const ListItem& item);
+    void FileList_ItemClick(const ListItem& clicked);
     void FileList_MouseMove(int button, int shift, float x, float y);
     void FileList_KeyDown(int keyCode, int shift);
     // Ctrl+A in the list, a cell or the pane.

@@ -41,7 +41,7 @@ void ItemCommands::setup() {
     // Each menu item calls its command inside a trap of its own.
     MenuSet& menus = m_ctx.views.menus;
     const auto handler = [&](const char* name, const QString& location,
-                             std::function<void()> command) {
+                             const std::function<void()>& command) {
         QObject::connect(&menus.item(QLatin1String(name)), &MenuItem::Click, list,
                          [this, location, command] { m_ctx.page.trap(location, command); });
     };

@@ -86,7 +86,7 @@ QSize iconPixels() {
     return {twipsToPixels(ThumbnailGrid::IconSize), twipsToPixels(ThumbnailGrid::IconSize)};
 }
 
-constexpr qsizetype kCacheKiB = 64 * 1024; // scaled pictures kept
+constexpr qsizetype kCacheKiB = qsizetype{64} * 1024; // scaled pictures kept
 constexpr qint64 kSliceNs = 4'000'000;     // results applied per turn of the event loop
 
 // Decoding yields to the UI thread: the workers run at a lower scheduling priority (nice 10;

@@ -62,7 +62,7 @@ void TransferCommands::setup(QHash<QString, std::function<void()>>& toolCommands
     replies.setHandler(13, [this](const QString& data) { OpenFileInTessorViewer(data); });
 
     // A menu command runs under the control's trap, as the toolbar's dispatch runs a button's.
-    auto menuCommand = [this](const char* name, std::function<void()> command) {
+    auto menuCommand = [this](const char* name, const std::function<void()>& command) {
         connect(&m_ctx.views.menus.item(QLatin1String(name)), &MenuItem::Click, this,
                 [this, command] { trap(QStringLiteral("  "), command); });
     };

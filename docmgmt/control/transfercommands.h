@@ -153,7 +153,7 @@ private:
     void mDownloadForm_DownloadComplete(const QString& sKey);
     void endHiddenDownloadOnError(const std::shared_ptr<IDownloadForm>& form);
     // The open step's work; true when it ended waiting for the hidden download.
-    bool openStepWaits(const QString& vXML);
+    bool openStepWaits(const QString& received);
     void openDownload_RaiseError(const std::shared_ptr<IDownloadForm>& form, const QString& vXML);
     void historyOpenEnded();
 

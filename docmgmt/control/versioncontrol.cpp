@@ -71,9 +71,9 @@ void VersionControl::setup() {
     }
 }
 
-void VersionControl::setCommand(const QString& name, std::function<void()> command) {
+void VersionControl::setCommand(const QString& name, const std::function<void()>& command) {
     if (command)
-        m_commands.insert(name, std::move(command));
+        m_commands.insert(name, command);
     else
         m_commands.remove(name);
 }

@@ -63,7 +63,7 @@ public:
 
     // Registers the command of a name (each command's part registers its own); a null command
     // takes the name's command away.
-    void setCommand(const QString& name, std::function<void()> command);
+    void setCommand(const QString& name, const std::function<void()>& command);
 
 private:
     ControlContext& m_ctx;

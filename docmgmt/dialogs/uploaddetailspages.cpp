@@ -38,7 +38,7 @@ QString folderOf(const QString& path) {
 QString findInFolder(const QString& folder, const QString& name) {
     if (name.isEmpty() || folder.isEmpty())
         return QString();
-    const QString exact = folder + name;
+    QString exact = folder + name;
     if (QFileInfo(exact).isFile())
         return exact;
     QDir dir(folder);

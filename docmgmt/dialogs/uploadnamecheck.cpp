@@ -103,7 +103,7 @@ bool UploadNameCheck::refusedOverwrite(const QString& name) {
 QString UploadNameCheck::numberName(const QString& name, QString& suffix) {
     listedNames();
     const QString next = m_session.nextNumberSuffix(name);
-    const QString scan = rowScan(UploadSession::suffixedName(name, next));
+    QString scan = rowScan(UploadSession::suffixedName(name, next));
     if (!scan.isEmpty())
         return scan;
     suffix = next;

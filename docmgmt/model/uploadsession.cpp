@@ -328,7 +328,7 @@ bool UploadSession::addNewFileElement(const QStringList& values, const UploadBat
         else if (state == QLatin1String("True"))
             uploaded << element;
     }
-    for (XmlNode placeholder : placeholders)
+    for (const XmlNode& placeholder : placeholders)
         for (const XmlNode& element : uploaded)
             if (element.attribute(QStringLiteral("Name")) ==
                 placeholder.attribute(QStringLiteral("Name"))) {

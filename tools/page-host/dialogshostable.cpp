@@ -185,7 +185,7 @@ bool open(DialogsHost* host, const QString& name, QString& error) {
         history->Parent = &host->windowHost;
     if (auto* deleted = dynamic_cast<IVCDeletedFilesForm*>(form.get()))
         deleted->Parent = &host->windowHost;
-    host->forms.insert(name, std::move(form));
+    host->forms.insert(name, form);
     return true;
 }
 

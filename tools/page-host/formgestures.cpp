@@ -194,7 +194,7 @@ bool controlGesture(QWidget* window, const QJsonObject& line, QString& error) {
 bool dropOnList(KeyedList* list, const QJsonArray& paths, QString& error) {
     auto* data = new QMimeData;
     QList<QUrl> urls;
-    for (const QJsonValue& path : paths)
+    for (const auto& path : paths)
         urls << QUrl::fromLocalFile(path.toString());
     data->setUrls(urls);
     QWidget* target = list->shownView()->viewport();

@@ -70,7 +70,7 @@ public:
     QString sitePath(const QString& path, QString& error) const {
         const QFileInfo info(m_site.absoluteFilePath(path));
         const QString root = QFileInfo(m_site.absolutePath()).canonicalFilePath();
-        const QString file = info.canonicalFilePath();
+        QString file = info.canonicalFilePath();
         if (file.isEmpty() || !info.isFile() || !file.startsWith(root + QLatin1Char('/'))) {
             error = QStringLiteral("not a file of the site folder: ") + path;
             return {};
