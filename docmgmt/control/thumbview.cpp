@@ -87,7 +87,7 @@ QSize iconPixels() {
 }
 
 constexpr qsizetype kCacheKiB = qsizetype{64} * 1024; // scaled pictures kept
-constexpr qint64 kSliceNs = 4'000'000;     // results applied per turn of the event loop
+constexpr qint64 kSliceNs = 4'000'000;                // results applied per turn of the event loop
 
 // Decoding yields to the UI thread: the workers run at a lower scheduling priority (nice 10;
 // Linux has per-thread nice values). Done once per worker thread.
