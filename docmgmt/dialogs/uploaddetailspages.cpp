@@ -195,14 +195,21 @@ void UploadDetailsPages::UploadList3_ItemClick(const ListItem& item) {
     });
 }
 
+std::optional<QString> UploadDetailsPages::selectedReferenceName() const {
+    if (!m_window)
+        return std::nullopt;
+    const int index = selectedIndex(*m_window->UploadList3, m_session.references().size());
+    if (index < 0)
+        return std::nullopt;
+    return m_session.references()[size_t(index)].name;
+}
+
 void UploadDetailsPages::UploadList3_DblClick() {
     trap([&] {
-        if (!m_window)
+        const std::optional<QString> selected = selectedReferenceName();
+        if (!selected)
             return;
-        const int index = selectedIndex(*m_window->UploadList3, m_session.references().size());
-        if (index < 0)
-            return;
-        const QString rowName = m_session.references()[size_t(index)].name;
+        const QString& rowName = *selected;
         const Alive alive = this->alive();
         FileDialogRequest request;
         request.fileName = rowName;
@@ -221,12 +228,10 @@ void UploadDetailsPages::UploadList3_DblClick() {
 
 void UploadDetailsPages::cmdBrowse_Click() {
     trap([&] {
-        if (!m_window)
+        const std::optional<QString> selected = selectedReferenceName();
+        if (!selected)
             return;
-        const int index = selectedIndex(*m_window->UploadList3, m_session.references().size());
-        if (index < 0)
-            return;
-        const QString rowName = m_session.references()[size_t(index)].name;
+        const QString& rowName = *selected;
         const Alive alive = this->alive();
         FileDialogRequest request;
         request.fileName = rowName;

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 class KeyedList;
 class ListItem;
 struct UploadDetailRow;
@@ -47,6 +49,8 @@ public:
     void MarkAsUploaded(const QString& name);
 
 private:
+    // The name of the reference row selected on page 3; none without a window or a selection.
+    std::optional<QString> selectedReferenceName() const;
     void applySavePath();
     void LoadDetailsList();
     void addDetailsRow(const QString& name, const QString& icon, const QString& path, bool first,
