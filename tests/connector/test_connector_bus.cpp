@@ -554,6 +554,15 @@ TEST_F(BusTest, UploadWhoseAnswerCannotBeDeliveredIsDeletedAgain) {
         QDBusConnection::disconnectFromBus("lost-answer");
     }
     ASSERT_TRUE(waitUntil([&] { return fakes.calls().size() >= 2; }));
+    // The delete is recorded as it starts; the object's thread goes on to remove the file, answer
+    // the upload and end, and the object must be gone before the server and the fakes are.
+    const auto liveObjects = [&] {
+        int n = -1;
+        QMetaObject::invokeMethod(
+            &context, [&] { n = server->objectCount(); }, Qt::BlockingQueuedConnection);
+        return n;
+    };
+    EXPECT_TRUE(waitUntil([&] { return liveObjects() == 0; }, 20000));
     const QStringList calls = fakes.calls();
     ASSERT_EQ(calls.size(), 2) << calls.join('\n').toStdString();
     EXPECT_EQ(calls[0], "UploadFile " + files[0]);
