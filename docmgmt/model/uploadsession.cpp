@@ -86,14 +86,35 @@ void UploadSession::clear() {
     m_files.clear();
     m_fileNames.clear();
     m_totalSize = 0;
-    m_treeNames.clear();
-    m_treePaths.clear();
+    clearTree();
     m_references.clear();
     m_details.clear();
     m_summary.clear();
     m_newFileDoc = XmlDocument();
     m_queuedText.clear();
     m_fullText.clear();
+}
+
+void UploadSession::clearTree() {
+    m_treeNames.clear();
+    m_treePaths.clear();
+    m_treeChecked.clear();
+}
+
+int UploadSession::addTreeNode(const QString& name) {
+    m_treeNames << name;
+    m_treePaths << QString();
+    m_treeChecked << false;
+    return int(m_treeNames.size() - 1);
+}
+
+QList<int> UploadSession::treeNamesakes(int node) const {
+    QList<int> namesakes;
+    const QString name = m_treeNames.value(node);
+    for (int i = 0; i < int(m_treeNames.size()); ++i)
+        if (i != node && m_treeNames[i] == name)
+            namesakes << i;
+    return namesakes;
 }
 
 void UploadSession::addFile(UploadFileRow row) {

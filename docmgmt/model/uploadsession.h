@@ -93,11 +93,12 @@ struct UploadBatchContext {
 };
 
 // UploadSession: the upload wizard's state without widgets. It owns the rows of the batch (the
-// chosen files, the references looked for, the details and the summary with their states), the
-// names the control lists and the folder document of a name-check pass, the "keep both"
-// numbering, the new-file element built as the bodies arrive and the queue that hands its files
-// to the control one at a time. frmUpload (docmgmt/dialogs) holds one, shows it in its lists and
-// edits it from its controls; the message boxes and prompts of the name check stay there.
+// chosen files, page 2's tree nodes with their names, paths and ticks, the references looked for,
+// the details and the summary with their states), the names the control lists and the folder
+// document of a name-check pass, the "keep both" numbering, the new-file element built as the
+// bodies arrive and the queue that hands its files to the control one at a time. frmUpload
+// (docmgmt/dialogs) holds one and hands it to its parts, which show it in the window's lists and
+// edit it from the controls; the message boxes and prompts of the name check stay there.
 class UploadSession {
 public:
     UploadSession();
@@ -129,6 +130,17 @@ public:
     // dropped when the outermost pass ends.
     void beginPass() { ++m_passDepth; }
     void endPass();
+    // A pass open for as long as it lives.
+    class Pass {
+    public:
+        explicit Pass(UploadSession& session) : m_session(session) { m_session.beginPass(); }
+        ~Pass() { m_session.endPass(); }
+        Pass(const Pass&) = delete;
+        Pass& operator=(const Pass&) = delete;
+
+    private:
+        UploadSession& m_session;
+    };
     const UploadFolderIndex* folder() const { return m_folder.get(); }
     const UploadFolderIndex& readFolder(const QString& xml);
     bool listedRead() const { return m_listedRead; }
@@ -148,20 +160,17 @@ public:
 
     // ---- the references ----
     // Page 2's tree in the order its nodes were added: each node's name as the tree shows it
-    // ("" for the root), and its local file, a reference's followed by "|xref" or "|font"; ""
-    // for the root and for a node not given one.
+    // ("" for the root), its local file, a reference's followed by "|xref" or "|font" ("" for
+    // the root and for a node not given one), and its tick (nodes are added unticked).
     const QStringList& treeNames() const { return m_treeNames; }
     const QStringList& treePaths() const { return m_treePaths; }
-    void clearTree() {
-        m_treeNames.clear();
-        m_treePaths.clear();
-    }
-    int addTreeNode(const QString& name) {
-        m_treeNames << name;
-        m_treePaths << QString();
-        return int(m_treePaths.size() - 1);
-    }
+    void clearTree();
+    int addTreeNode(const QString& name);
     void setTreePath(int node, const QString& path) { m_treePaths[node] = path; }
+    bool treeChecked(int node) const { return m_treeChecked.value(node); }
+    void setTreeChecked(int node, bool on) { m_treeChecked[node] = on; }
+    // The other nodes of the node's name, in the order they were added.
+    QList<int> treeNamesakes(int node) const;
     const std::vector<UploadReferenceRow>& references() const { return m_references; }
     void clearReferences() { m_references.clear(); }
     void addReference(UploadReferenceRow row) { m_references.push_back(std::move(row)); }
@@ -214,6 +223,7 @@ private:
 
     QStringList m_treeNames;
     QStringList m_treePaths;
+    QList<bool> m_treeChecked;
     std::vector<UploadReferenceRow> m_references;
     std::vector<UploadDetailRow> m_details;
     std::vector<UploadDetailRow> m_summary;

@@ -107,6 +107,55 @@ TEST(UploadSession, DetailRowsCarryTheCheckInKeysOnlyInACheckIn) {
     EXPECT_FALSE(plain.setValue(QStringLiteral("size"), QStringLiteral("1")));
 }
 
+TEST(UploadSession, KeepsPageTwosNodesWithTheirNamesPathsAndTicks) {
+    struct Node {
+        const char* name;
+        const char* path;
+        bool ticked;
+        QList<int> namesakes;
+    };
+    // As a scan adds them: the root, two drawings sharing a reference, a font left unticked.
+    const Node nodes[] = {
+        {"", "", false, {}},
+        {"one.dwg", "/p/one.dwg", true, {}},
+        {"base.dwg", "/r/base.dwg|xref", true, {4}},
+        {"two.dwg", "/p/two.dwg", true, {}},
+        {"base.dwg", "/q/base.dwg|xref", true, {2}},
+        {"romans.shx", "/f/romans.shx|font", false, {}},
+        {"Base.dwg", "", false, {}}, // names compare exactly
+    };
+    const int count = int(std::size(nodes));
+    UploadSession session;
+    for (const Node& n : nodes) {
+        const int at = session.addTreeNode(QLatin1String(n.name));
+        EXPECT_FALSE(session.treeChecked(at)) << n.name; // added unticked, without a path
+        EXPECT_EQ(session.treePaths().value(at), QString()) << n.name;
+        if (*n.path)
+            session.setTreePath(at, QLatin1String(n.path));
+        session.setTreeChecked(at, n.ticked);
+    }
+    ASSERT_EQ(session.treeNames().size(), count);
+    for (int i = 0; i < count; ++i) {
+        EXPECT_EQ(session.treeNames()[i], QLatin1String(nodes[i].name)) << i;
+        EXPECT_EQ(session.treePaths()[i], QLatin1String(nodes[i].path)) << i;
+        EXPECT_EQ(session.treeChecked(i), nodes[i].ticked) << i;
+        EXPECT_EQ(session.treeNamesakes(i), nodes[i].namesakes) << i;
+    }
+    EXPECT_FALSE(session.treeChecked(count)); // a node of no place
+
+    // A new scan starts from an empty tree, and so does a new load.
+    session.clearTree();
+    EXPECT_TRUE(session.treeNames().isEmpty());
+    EXPECT_TRUE(session.treePaths().isEmpty());
+    EXPECT_FALSE(session.treeChecked(1));
+    EXPECT_EQ(session.addTreeNode(QStringLiteral("x.dwg")), 0);
+    session.setTreeChecked(0, true);
+    session.clear();
+    EXPECT_TRUE(session.treeNames().isEmpty());
+    EXPECT_EQ(session.addTreeNode(QStringLiteral("x.dwg")), 0);
+    EXPECT_FALSE(session.treeChecked(0));
+}
+
 QStringList values(const QString& name, const QString& guid) {
     QStringList v(uvCount);
     v[uvName] = name;
