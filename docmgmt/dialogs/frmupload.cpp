@@ -10,61 +10,11 @@
 
 #include <QAbstractItemView>
 #include <QCheckBox>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QPushButton>
-#include <QUrl>
-
-// ---- the window ----
-
-bool UploadWindow::eventFilter(QObject* watched, QEvent* event) {
-    switch (event->type()) {
-    case QEvent::KeyPress: {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab)
-            return false;
-        // The ring's name of the control: the watched widget or the control it belongs to.
-        QString name;
-        for (QObject* o = watched; o && o != this; o = o->parent())
-            if (controls.contains(o->objectName())) {
-                name = o->objectName();
-                break;
-            }
-        m_form.TabToNextControl(name, 9);
-        return true;
-    }
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-        if (watched == UploadList1->shownView()->viewport()) {
-            auto* drag = static_cast<QDropEvent*>(event);
-            if (drag->mimeData()->hasUrls()) {
-                drag->acceptProposedAction();
-                return true;
-            }
-        }
-        return false;
-    case QEvent::Drop:
-        if (watched == UploadList1->shownView()->viewport()) {
-            auto* drop = static_cast<QDropEvent*>(event);
-            // Local files and folders only; other addresses carry no files.
-            QStringList paths;
-            for (const QUrl& url : drop->mimeData()->urls())
-                if (url.isLocalFile())
-                    paths << url.toLocalFile();
-            drop->acceptProposedAction();
-            m_form.UploadList1_Drop(paths);
-            return true;
-        }
-        return false;
-    default:
-        return false;
-    }
-}
 
 // ---- the form object ----
 
@@ -111,7 +61,17 @@ bool frmUpload::VCState() const {
 }
 
 bool frmUpload::checkInMode() const {
-    return bCheckIn && VCState();
+    return m_checkIn.on && VCState();
+}
+
+int32_t frmUpload::Height() {
+    window();
+    return UploadWindow::formHeight();
+}
+
+int32_t frmUpload::Width() {
+    window();
+    return UploadWindow::formWidth();
 }
 
 UploadWindow* frmUpload::window() {
@@ -128,16 +88,10 @@ void frmUpload::Form_Load() {
     };
     frame->onCloseBox = [this] { Form_CloseBox(); };
     frame->onActivate = [this] { Form_Activate(); };
-    auto* w = new UploadWindow(*this, frame);
+    auto* w = new UploadWindow(*this, ImgLstUpload, frame);
     m_window = w;
     for (int16_t i = 1; i <= 4; ++i)
         connect(w->cmdNav[i], &QPushButton::clicked, this, [this, i] { cmdNav_Click(i); });
-    connect(w->cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
-    connect(w->cmdRemove, &QPushButton::clicked, this, [this] { cmdRemove_Click(); });
-    connect(w->UploadList1, &KeyedList::ColumnClick, this,
-            [this](const QString& key) { UploadList1_ColumnClick(key); });
-    connect(w->UploadList1, &KeyedList::MouseMove, this,
-            [this](int button, int, float x, float y) { UploadList1_MouseMove(button, x, y); });
     connect(w->UploadTree, &KeyedTree::MouseMove, this, [this](int button, int, float x, float y) {
         if (m_window && (button & 1))
             if (QTreeWidgetItem* node = m_window->UploadTree->hitTest(x, y))
@@ -156,11 +110,11 @@ void frmUpload::Form_Load() {
         m_pages.reset();
         m_run.reset();
         m_session.clear();
-        oCheckInDoc = XmlDocument();
+        m_checkIn.list = XmlDocument();
         UploadMode = 0;
         iCurrentPage = 1;
         iStep = 0;
-        m_cancel = false;
+        m_files.reset();
         w->loadTexts();
         bPage2Built = bPage3Built = bPage4Built = bPage5Built = false;
         m_run.clearThumbnails();
@@ -219,14 +173,28 @@ void frmUpload::setAddEnabled(bool enabled) {
 void frmUpload::setCheckInList(const QString& xml) {
     trap(QStringLiteral(" CheckInList"), [&] {
         window();
-        oCheckInDoc.loadXML(xml);
-        bCheckIn = true;
+        m_checkIn.list.loadXML(xml);
+        m_checkIn.on = true;
     });
 }
 
-// ---- the wiring of pages 3 and 4 ----
+void frmUpload::cmdAdd_Click() {
+    trap(QStringLiteral("  frmUpload.cmdAdd_Click()"), [&] {
+        window();
+        m_files.add();
+    });
+}
+
+// ---- the wiring of pages 1 to 4 ----
 
 void frmUpload::connectPages(UploadWindow& w) {
+    connect(w.cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
+    connect(w.cmdRemove, &QPushButton::clicked, this, [this] { cmdRemove_Click(); });
+    connect(w.UploadList1, &KeyedList::ColumnClick, this,
+            [this](const QString& key) { UploadList1_ColumnClick(key); });
+    connect(w.UploadList1, &KeyedList::MouseMove, this, [this](int button, int, float x, float y) {
+        m_files.UploadList1_MouseMove(button, x, y);
+    });
     connect(w.UploadList3, &KeyedList::ItemClick, this,
             [this](const ListItem& item) { UploadList3_ItemClick(item); });
     connect(w.UploadList3, &KeyedList::DblClick, this, [this] { UploadList3_DblClick(); });
@@ -291,8 +259,23 @@ void frmUpload::setTitleStep(int16_t page) {
     title->setText(text + QString::number(iStep));
 }
 
-void frmUpload::clearBuildFlags() {
-    bPage2Built = bPage3Built = bPage4Built = bPage5Built = false;
+void frmUpload::pageChanged(int page) {
+    switch (page) {
+    case 2:
+        bPage2Built = false;
+        break;
+    case 3:
+        bPage3Built = false;
+        break;
+    case 4:
+        bPage4Built = false;
+        break;
+    case 5:
+        bPage5Built = false;
+        break;
+    default:
+        break;
+    }
 }
 
 void frmUpload::cmdNav_Click(int16_t index) {
@@ -405,7 +388,7 @@ void frmUpload::navNext() {
             if (!alive)
                 return;
         }
-        if (!(oCheckInDoc.xml().size() > 0 && VCState()))
+        if (!(m_checkIn.list.xml().size() > 0 && VCState()))
             upload->setFocus();
         break;
     default:

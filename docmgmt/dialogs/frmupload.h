@@ -4,9 +4,12 @@
 #include "docmgmt/dialogs/rightsforms.h"
 #include "docmgmt/dialogs/transferforms.h"
 #include "docmgmt/dialogs/uploaddetailspages.h"
+#include "docmgmt/dialogs/uploadfilespage.h"
+#include "docmgmt/dialogs/uploadformpart.h"
 #include "docmgmt/dialogs/uploadnamecheck.h"
 #include "docmgmt/dialogs/uploadreferencetree.h"
 #include "docmgmt/dialogs/uploadrun.h"
+#include "docmgmt/dialogs/uploadwindow.h"
 #include "docmgmt/model/uploadsession.h"
 #include "kit/trap.h"
 #include "platform/forms/imagelist.h"
@@ -22,102 +25,9 @@
 #include <optional>
 
 class IConnector;
-class KeyedList;
-class KeyedTree;
-class QCheckBox;
-class QFrame;
-class QLabel;
-class QLineEdit;
-class PanelStatusBar;
-class ProgressBar;
-class QPushButton;
-class frmUpload;
-class cls_Image;
 class QTreeWidgetItem;
 class ListItem;
 class Engine;
-
-// The wizard's client area, filling its window: the five pages in one place, the navigation
-// bar and the status bar. It owns the controls and lays them out (texts, columns, the check-in
-// frame and page 4); frmUpload (the form object) builds it at load, calls its layout steps and
-// owns the state, which lives on after the window is gone. Controls carry their form names as
-// object names ("cmdNav(3)").
-class UploadWindow : public QWidget {
-public:
-    UploadWindow(frmUpload& form, QWidget* window);
-
-    // Pages 1 to 5 (index 0 unused) and their titles and instructions.
-    std::array<QWidget*, 6> frameWizard{};
-    std::array<QLabel*, 6> lblTitle{};
-    std::array<QLabel*, 6> lblInstructions{};
-
-    // Page 1
-    KeyedList* UploadList1 = nullptr;
-    QPushButton* cmdAdd = nullptr;
-    QPushButton* cmdRemove = nullptr;
-    QCheckBox* chkKeepCheckedOut = nullptr;
-    // Page 2
-    KeyedTree* UploadTree = nullptr;
-    QPushButton* cmdColumn1 = nullptr;
-    QPushButton* cmdColumn2 = nullptr;
-    QPushButton* cmdColumn3 = nullptr;
-    // Page 3
-    KeyedList* UploadList3 = nullptr;
-    QLineEdit* txtPath = nullptr;
-    QPushButton* cmdBrowse = nullptr;
-    QPushButton* cmdSavePath = nullptr;
-    // Page 4
-    KeyedList* UploadList4 = nullptr;
-    QLabel* lblFileNumber = nullptr;
-    QLabel* lblFileTitle = nullptr;
-    QLabel* lblFileDesc = nullptr;
-    QLineEdit* txtNumber = nullptr;
-    QLineEdit* txtTitle = nullptr;
-    QLineEdit* txtDescription = nullptr;
-    QCheckBox* chkNextSequentialNumber = nullptr;
-    QPushButton* cmdApplyAllTitle = nullptr;
-    QPushButton* cmdApplyAllDesc = nullptr;
-    QLabel* lblRevNumber = nullptr;
-    QLineEdit* txtRevNumber = nullptr;
-    QLabel* lblRevDate = nullptr;
-    QLineEdit* txtRevDate = nullptr;
-    QLabel* lblComment = nullptr;
-    QLineEdit* txtComment = nullptr;
-    QCheckBox* chkKeepRedlines = nullptr;
-    QCheckBox* chkApplyAllComment = nullptr;
-    QPushButton* cmdApplyAllVC = nullptr;
-    QPushButton* cmdApplyAllRevNum = nullptr;
-    QPushButton* cmdApplyAllRevDate = nullptr;
-    QPushButton* cmdApplyAllComment = nullptr;
-    QPushButton* cmdApplyAllPresRL = nullptr;
-    // Page 5
-    KeyedList* UploadList5 = nullptr;
-    ProgressBar* ProgBar = nullptr;
-    QCheckBox* chkAutoClose = nullptr;
-    // Navigation and status
-    QWidget* picNav = nullptr;
-    std::array<QFrame*, 2> Line1{};
-    std::array<QPushButton*, 5> cmdNav{}; // 1 Cancel, 2 Back, 3 Next, 4 Upload
-    PanelStatusBar* UploadStatus = nullptr;
-
-    // The controls by form name, for the focus ring, page-host and tests.
-    QHash<QString, QWidget*> controls;
-
-    // Load steps 2 to 10: lines, texts, images, the layout that depends on texts, columns, panels.
-    void loadTexts();
-    // The frame of a check-in: the navigation lower, page 4 taller, the revision columns.
-    void prepareCheckInFrame();
-    // Page 4 as a check-in shows it: prepared when page 3 is first built, completed at the first
-    // check-in build of the details.
-    void prepareCheckInLayout();
-    void completeCheckInLayout();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    frmUpload& m_form;
-};
 
 // frmUpload: the upload and check-in wizard. A new one per upload; the control sets Parent,
 // ChunkSize, IsUsingSSL and LanguageObject, then touches the window (Height/Width), which loads
@@ -126,11 +36,16 @@ private:
 //
 // The batch (its rows, name checks, numbering, new-file element and queue) is its UploadSession;
 // the form shows it in the window's lists and edits it from the controls. The form itself runs
-// the load, the navigation, page 1 and the focus ring; its parts, members it owns and calls,
-// run the rest: UploadNameCheck the name check and its prompts, UploadReferenceTree page 2,
-// UploadDetailsPages pages 3 to 5, UploadRun the upload run and the thumbnails. Pages 2 to 5 are
-// built by the protected builders, the upload run starts in StartUploadRun.
-class frmUpload : public DialogForm, public IUploadForm, public IVCPromptParent {
+// the load, the navigation and the focus ring; its parts, members it owns and calls, run the
+// rest: UploadFilesPage page 1, UploadNameCheck the name check and its prompts,
+// UploadReferenceTree page 2, UploadDetailsPages pages 3 to 5, UploadRun the upload run and the
+// thumbnails. Each part is given what it touches; what they ask of the form comes through its
+// UploadFormLink, which it keeps private. Pages 2 to 5 are built by the protected builders, the
+// upload run starts in StartUploadRun.
+class frmUpload : public DialogForm,
+                  public IUploadForm,
+                  public IVCPromptParent,
+                  private UploadFormLink {
     Q_OBJECT
     Q_PROPERTY(QString ParentFolderID MEMBER ParentFolderID)
     Q_PROPERTY(QString DocMgtPermLevel MEMBER DocMgtPermLevel)
@@ -155,7 +70,7 @@ public:
     void centreWindow() override;
     void setCheckInList(const QString& xml) override;
     Q_INVOKABLE void cmdAdd_Click() override;
-    bool Cancel() const override { return m_cancel; }
+    bool Cancel() const override { return m_files.cancelled(); }
     void setAddEnabled(bool enabled) override;
     Q_INVOKABLE void SetNextNumber(const QString& vNextNumber) override {
         m_pages.SetNextNumber(vNextNumber);
@@ -195,14 +110,18 @@ public:
     // ---- the frame ----
     Q_INVOKABLE void cmdNav_Click(int16_t index);
     int16_t currentPage() const { return iCurrentPage; }
-    bool checkInMode() const; // a check-in list is loaded and VCState is on
+    bool checkInMode() const override; // a check-in list is loaded and VCState is on
 
     // ---- page 1 ----
-    QString AddFile(const QString& path, QVariant& replace, bool& nameChecked, QString& suffix);
+    QString AddFile(const QString& path, QVariant& replace, bool& nameChecked, QString& suffix) {
+        return m_files.AddFile(path, replace, nameChecked, suffix);
+    }
     // Files and folders dropped on UploadList1, as local paths.
-    Q_INVOKABLE void UploadList1_Drop(const QStringList& paths);
-    Q_INVOKABLE void cmdRemove_Click();
-    Q_INVOKABLE void UploadList1_ColumnClick(const QString& columnKey);
+    Q_INVOKABLE void UploadList1_Drop(const QStringList& paths) { m_files.UploadList1_Drop(paths); }
+    Q_INVOKABLE void cmdRemove_Click() { m_files.cmdRemove_Click(); }
+    Q_INVOKABLE void UploadList1_ColumnClick(const QString& columnKey) {
+        m_files.UploadList1_ColumnClick(columnKey);
+    }
     double totalSize() const { return m_session.totalSize(); }
     // The batch the wizard shows and edits.
     const UploadSession& session() const { return m_session; }
@@ -266,30 +185,15 @@ protected:
     void Form_Unload() override;
 
 private:
-    friend class UploadWindow;
-    friend class UploadFormPart;
-    friend class UploadRun;
-    friend class UploadNameCheck;
-    friend class UploadDetailsPages;
-    friend class UploadReferenceTree;
-    // Opens a name-check pass of the session for as long as it lives.
-    struct NameCheckPass {
-        explicit NameCheckPass(frmUpload& form) : session(form.m_session) { session.beginPass(); }
-        ~NameCheckPass() { session.endPass(); }
-        NameCheckPass(const NameCheckPass&) = delete;
-        NameCheckPass& operator=(const NameCheckPass&) = delete;
-        UploadSession& session;
-    };
-
     // "Still loaded" after a yield or a raised event: the same window is still this form's.
     struct Alive {
-        const frmUpload& form;
+        const QPointer<UploadWindow>& current;
         QPointer<UploadWindow> window;
-        explicit operator bool() const { return window && form.m_window == window; }
+        explicit operator bool() const { return window && current == window; }
     };
-    Alive alive() const { return Alive{*this, m_window}; }
+    Alive alive() const { return Alive{m_window, m_window}; }
     int uploadMode() const { return UploadMode; }
-    QString checkInList() const { return oCheckInDoc.xml(); }
+    QString checkInList() const { return m_checkIn.list.xml(); }
     void setUploadMode(int mode);
     QString serverPath() const { return settings.ServerPath; }
     void setServerPath(const QString& path) { settings.ServerPath = path; }
@@ -306,47 +210,49 @@ private:
     // Navigation
     void navNext();
     void navBack();
-    void clearBuildFlags();
 
-    // Pages 3 to 5
+    // Pages 1 to 4: their controls' events to the parts.
     void connectPages(UploadWindow& w);
 
     // The focus ring
-    friend struct TabRingAccess;
     void TabToNextControl(const QString& name, int keyCode);
 
-    // Page 1
-    void adaptFrame();
-    void runCheckInDialogs();
-    void addRow(const QString& path, const QString& displayName, double size,
-                const QString& replace);
-    QString fileCellText(const UploadFileRow& row, const QString& columnKey) const;
-    void refreshStatus();
-    void removeRowAt(int index);
-    void sortRows();
-    void UploadList1_MouseMove(int button, float x, float y);
+    // What the parts and the window ask of the form.
+    ErrorOwner& errors() override { return *this; }
+    QObject* context() override { return this; }
+    QString text(const QString& key, const std::optional<QString>& p1,
+                 const std::optional<QString>& p2) const override {
+        return S(key, p1, p2);
+    }
+    bool versionControl() const override { return VCState(); }
+    void pageChanged(int page) override;
+    void tabFrom(const QString& control) override { TabToNextControl(control, 9); }
+    void filesDropped(const QStringList& paths) override { UploadList1_Drop(paths); }
+    void relayError(const QString& xml) override { oErr_RaiseError(xml); }
+    void unload() override { Unload(); }
 
     QPointer<UploadWindow> m_window;
     ImageList ImgLstUpload;
 
-    bool m_cancel = false;
     int16_t iCurrentPage = 1;
     int16_t iStep = 0;
     bool bPage2Built = false, bPage3Built = false, bPage4Built = false, bPage5Built = false;
-    bool bCheckIn = false;
-    XmlDocument oCheckInDoc;
+    // The check-in list the control gave and whether this is a check-in.
+    UploadCheckIn m_checkIn;
     // The rows of the batch, the name checks, the new-file element and its queue.
     UploadSession m_session;
-    bool m_sortOn = false;
-    bool m_sortDescending = false;
-    QString m_sortKey;
 
-    // The upload run and the thumbnail run.
-    // Page 2: the reference tree and the references document.
-    UploadReferenceTree m_tree{*this};
-    UploadRun m_run{*this};
+    // The parts, each given what it touches (see their headers).
+    // Page 1: the chosen files.
+    UploadFilesPage m_files{*this, m_session, m_window, m_checkIn, m_names};
     // The name check with its existing-file prompt.
-    UploadNameCheck m_names{*this};
+    UploadNameCheck m_names{*this,           m_session, m_window, *this,
+                            createVCPrompt1, *this,     VCResult, m_files};
+    // Page 2: the reference tree and the references document.
+    UploadReferenceTree m_tree{*this, m_session, m_window, m_checkIn, imageEngine};
     // Pages 3 to 5 as the user edits them.
-    UploadDetailsPages m_pages{*this};
+    UploadDetailsPages m_pages{*this, m_session, m_window, m_tree, m_names, *this, m_checkIn};
+    // The upload run and the thumbnail run.
+    UploadRun m_run{*this,        m_session,  m_window,        *this,      m_tree,
+                    newConnector, mConnector, mThumbConnector, imageEngine};
 };

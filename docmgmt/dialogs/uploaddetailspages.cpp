@@ -1,7 +1,11 @@
 // The upload wizard's pages 3 to 5: references looked for on disk, the document details of
 // each file and the summary the upload works through.
 #include "docmgmt/dialogs/uploaddetailspages.h"
-#include "docmgmt/dialogs/frmupload.h"
+#include "docmgmt/dialogs/transferforms.h"
+#include "docmgmt/dialogs/uploadnamecheck.h"
+#include "docmgmt/dialogs/uploadreferencetree.h"
+#include "docmgmt/dialogs/uploadwindow.h"
+#include "docmgmt/model/uploadsession.h"
 #include "platform/automation/filesize.h"
 #include "platform/automation/vbdate.h"
 #include "platform/automation/vberror.h"
@@ -63,7 +67,12 @@ int selectedIndex(KeyedList& list, size_t count) {
 
 } // namespace
 
-UploadDetailsPages::UploadDetailsPages(frmUpload& form) : UploadFormPart(form) {}
+UploadDetailsPages::UploadDetailsPages(UploadFormLink& form, UploadSession& session,
+                                       const QPointer<UploadWindow>& window,
+                                       UploadReferenceTree& tree, UploadNameCheck& names,
+                                       const IUploadForm& request, UploadCheckIn& checkIn)
+    : UploadFormPart(form, session, window), m_tree(tree), m_names(names), m_request(request),
+      m_checkIn(checkIn) {}
 
 void UploadDetailsPages::reset() {
     m_page3Prepared = m_checkInLayoutDone = false;
@@ -78,13 +87,12 @@ QStringList UploadDetailsPages::candidateFolders() const {
         return folders;
     const QList<QTreeWidgetItem*> shown = m_window->UploadTree->allNodes();
     QList<QTreeWidgetItem*> nodes = shown;
-    if (m_form.m_tree.nodesAdded().size() == shown.size() &&
-        QSet<QTreeWidgetItem*>(m_form.m_tree.nodesAdded().cbegin(),
-                               m_form.m_tree.nodesAdded().cend()) ==
+    if (m_tree.nodesAdded().size() == shown.size() &&
+        QSet<QTreeWidgetItem*>(m_tree.nodesAdded().cbegin(), m_tree.nodesAdded().cend()) ==
             QSet<QTreeWidgetItem*>(shown.cbegin(), shown.cend()))
-        nodes = m_form.m_tree.nodesAdded();
+        nodes = m_tree.nodesAdded();
     for (QTreeWidgetItem* node : nodes) {
-        const QString tag = m_form.m_tree.nodePath(node);
+        const QString tag = m_tree.nodePath(node);
         if (tag.isEmpty())
             continue;
         const QString folder = folderOf(tag);
@@ -114,19 +122,19 @@ void UploadDetailsPages::BuildMissingReferences() {
         KeyedTree& tree = *w.UploadTree;
         QSet<QString> rootNames;
         for (int i = 0; i < tree.topLevelItemCount(); ++i)
-            rootNames.insert(m_form.m_tree.nodeName(tree.topLevelItem(i)).toUpper());
+            rootNames.insert(m_tree.nodeName(tree.topLevelItem(i)).toUpper());
         QSet<QString> listed;
-        const bool vc = m_form.VCState();
-        frmUpload::NameCheckPass pass(m_form);
+        const bool vc = m_form.versionControl();
+        const UploadSession::Pass pass(m_session);
         const QList<QTreeWidgetItem*> nodes =
-            m_form.m_tree.nodesAdded().isEmpty() ? tree.allNodes() : m_form.m_tree.nodesAdded();
+            m_tree.nodesAdded().isEmpty() ? tree.allNodes() : m_tree.nodesAdded();
         for (QTreeWidgetItem* node : nodes) {
-            if (node->parent() && KeyedTree::checked(node)) {
-                const QString name = m_form.m_tree.nodeName(node);
+            if (node->parent() && m_tree.nodeChecked(node)) {
+                const QString name = m_tree.nodeName(node);
                 const QString upper = name.toUpper();
                 if (!listed.contains(upper) && !rootNames.contains(upper)) {
                     listed.insert(upper);
-                    const QString nodeTag = m_form.m_tree.nodePath(node);
+                    const QString nodeTag = m_tree.nodePath(node);
                     UploadReferenceRow ref;
                     ref.name = name;
                     ref.font = nodeTag.endsWith(QLatin1String("font"));
@@ -140,7 +148,7 @@ void UploadDetailsPages::BuildMissingReferences() {
                         if (!found.isEmpty())
                             break;
                     }
-                    if (m_form.IsNameTaken(name)) {
+                    if (m_names.IsNameTaken(name)) {
                         ref.status = UploadReferenceRow::Status::AlreadyInFolder;
                     } else if (!found.isEmpty()) {
                         ref.status = UploadReferenceRow::Status::Found;
@@ -272,8 +280,8 @@ void UploadDetailsPages::applySavePath() {
         }
         row.setSubItemText(QStringLiteral("status"), referenceStatus(ref));
     }
-    m_form.bPage4Built = false;
-    if (m_form.VCState()) {
+    m_form.pageChanged(4);
+    if (m_form.versionControl()) {
         const QString trimmed = path.trimmed();
         for (size_t i = 0; i < m_session.files().size(); ++i)
             if (m_session.files()[i].name.compare(name, Qt::CaseInsensitive) == 0) {
@@ -406,18 +414,18 @@ void UploadDetailsPages::LoadDetailsList() {
                                       FormatFileSize(m_session.totalSize())));
     if (checkIn)
         w.txtRevNumber->setFocus();
-    m_form.bPage5Built = false;
+    m_form.pageChanged(5);
 }
 
 // The stored file of the first row: its number, title and description from the folder document
 // (names compared in code); the last match wins.
 void UploadDetailsPages::lookUpStoredFile() {
     UploadWindow& w = *m_window;
-    if (m_session.details().empty() || !m_form.Parent)
+    if (m_session.details().empty() || !m_request.Parent)
         return;
     const QString name = m_session.details().front().name;
     XmlDocument folder;
-    folder.loadXML(m_form.Parent->currentXml());
+    folder.loadXML(m_request.Parent->currentXml());
     const XmlNode root = folder.documentElement();
     if (!root)
         return;
@@ -443,7 +451,7 @@ void UploadDetailsPages::writeSelectedCell(const QString& key, const QString& te
     if (m_session.detail(index).value(key) == text)
         return;
     setDetail(index, key, text);
-    m_form.bPage5Built = false;
+    m_form.pageChanged(5);
 }
 
 void UploadDetailsPages::UploadList4_ItemClick(const ListItem& item) {
@@ -500,7 +508,7 @@ void UploadDetailsPages::chkKeepCheckedOut_Click() {
     trap([&] {
         if (!m_window)
             return;
-        XmlNode root = m_form.oCheckInDoc.documentElement();
+        XmlNode root = m_checkIn.list.documentElement();
         if (root)
             root.setAttribute(QStringLiteral("KeepCheckedOut"),
                               m_window->chkKeepCheckedOut->isChecked() ? QStringLiteral("1")
@@ -546,7 +554,7 @@ void UploadDetailsPages::applyToAll(const QString& buttonName) {
             return;
         for (size_t i = 0; i < m_session.details().size(); ++i)
             setDetail(int(i), key, value);
-        m_form.bPage5Built = false;
+        m_form.pageChanged(5);
     });
 }
 
@@ -576,7 +584,7 @@ bool UploadDetailsPages::CheckDate(const QString& dateText) {
         }
         valid = true;
         if (alive)
-            m_form.TabToNextControl(QStringLiteral("txtRevDate"), 9);
+            m_form.tabFrom(QStringLiteral("txtRevDate"));
     });
     return valid;
 }
@@ -585,7 +593,7 @@ bool UploadDetailsPages::CheckDate(const QString& dateText) {
 
 void UploadDetailsPages::MarkAsUploaded(const QString& name) {
     trap([&] {
-        const XmlNode root = m_form.m_tree.xrefDoc().documentElement();
+        const XmlNode root = m_tree.xrefDoc().documentElement();
         if (!root)
             return;
         // Names are compared in code, never put into a query.

@@ -6,8 +6,11 @@
 
 #include <optional>
 
+class IUploadForm;
 class KeyedList;
 class ListItem;
+class UploadNameCheck;
+class UploadReferenceTree;
 struct UploadDetailRow;
 struct UploadReferenceRow;
 
@@ -16,14 +19,19 @@ struct UploadReferenceRow;
 // 4: the boxes, the apply-to-all buttons, the number, the check-in columns) and the summary
 // (page 5) with the references document's entries marked as uploaded. It owns page 4's next
 // number as the control gave it, the common dialog's last filter, and whether page 3 prepared
-// page 4's layout in this window; the rows themselves are the session's.
+// page 4's layout in this window; the rows themselves are the session's. It is given the
+// session, the window (pages 3 to 5, page 2's tree, page 1's working folders), page 2's nodes and
+// references document, the name check (a reference already in the folder), the form's host (the
+// stored file of a check-in) and the check-in list (its keep-checked-out mark).
 //
 // frmUpload owns one and calls it: its page builders (BuildMissingReferences, BuildSummary), its
 // public members of these pages, and the control events the form connects (boxes, checks and
 // buttons of pages 3 and 4). reset() at load.
 class UploadDetailsPages : UploadFormPart {
 public:
-    explicit UploadDetailsPages(frmUpload& form);
+    UploadDetailsPages(UploadFormLink& form, UploadSession& session,
+                       const QPointer<UploadWindow>& window, UploadReferenceTree& tree,
+                       UploadNameCheck& names, const IUploadForm& request, UploadCheckIn& checkIn);
 
     // Load: the pages of the new window start afresh.
     void reset();
@@ -61,6 +69,10 @@ private:
     bool setDetail(int index, const QString& key, const QString& text);
     void lookUpStoredFile();
 
+    UploadReferenceTree& m_tree;
+    UploadNameCheck& m_names;
+    const IUploadForm& m_request;
+    UploadCheckIn& m_checkIn;
     // Page 3: its first build in this window prepared page 4; the common dialog's last filter.
     bool m_page3Prepared = false;
     bool m_checkInLayoutDone = false;

@@ -2,9 +2,14 @@
 // and the rows of page 1, with the replace questions, the existing-file prompt, the refusals and
 // the numbered name of "keep both".
 #include "docmgmt/dialogs/uploadnamecheck.h"
-#include "docmgmt/dialogs/frmupload.h"
+#include "docmgmt/dialogs/rightsforms.h"
+#include "docmgmt/dialogs/transferforms.h"
+#include "docmgmt/dialogs/uploadfilespage.h"
+#include "docmgmt/dialogs/uploadwindow.h"
 #include "docmgmt/model/permhelper.h"
 #include "docmgmt/model/permrequest.h"
+#include "docmgmt/model/uploadsession.h"
+#include "kit/cls_language.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/msgbox.h"
@@ -19,21 +24,27 @@ int32_t idOf(const QString& text) {
 
 } // namespace
 
-UploadNameCheck::UploadNameCheck(frmUpload& form) : UploadFormPart(form) {}
+UploadNameCheck::UploadNameCheck(UploadFormLink& form, UploadSession& session,
+                                 const QPointer<UploadWindow>& window, const IUploadForm& request,
+                                 const std::function<std::shared_ptr<IVCPrompt1>()>& createPrompt,
+                                 IVCPromptParent& promptParent, int32_t& promptAnswer,
+                                 UploadFilesPage& files)
+    : UploadFormPart(form, session, window), m_request(request), m_createPrompt(createPrompt),
+      m_promptParent(promptParent), m_promptAnswer(promptAnswer), m_files(files) {}
 
 const UploadFolderIndex& UploadNameCheck::folderIndex() {
     if (const UploadFolderIndex* folder = m_session.folder())
         return *folder;
-    if (!m_form.Parent)
+    if (!m_request.Parent)
         raiseError(VbErr::ObjectNotSet);
-    return m_session.readFolder(m_form.Parent->currentXml());
+    return m_session.readFolder(m_request.Parent->currentXml());
 }
 
 const QStringList& UploadNameCheck::listedNames() {
     if (!m_session.listedRead()) {
-        if (!m_form.Parent)
+        if (!m_request.Parent)
             raiseError(VbErr::ObjectNotSet);
-        m_session.setListedNames(m_form.Parent->uploadedFiles());
+        m_session.setListedNames(m_request.Parent->uploadedFiles());
     }
     return m_session.listedNames();
 }
@@ -54,9 +65,10 @@ QString UploadNameCheck::rowScan(const QString& name) {
         // The row's bytes leave the total with it.
         if (size_t(i) < m_session.files().size()) {
             m_session.setTotalSize(m_session.totalSize() - m_session.files()[size_t(i)].size);
-            m_form.removeRowAt(i);
+            m_files.removeRowAt(i);
         }
-        m_form.clearBuildFlags();
+        for (int page = 2; page <= 5; ++page)
+            m_form.pageChanged(page);
         m_window->cmdNav[3]->setEnabled(true);
     }
     return QStringLiteral("True");
@@ -71,7 +83,7 @@ bool UploadNameCheck::refusedOverwrite(const QString& name) {
         S(QStringLiteral("DM.PermDel"), name) + QStringLiteral(".") + vbCrLf + vbCrLf;
     XmlNode here;
     for (const XmlNode& file : same) {
-        if (file.attribute(QStringLiteral("ParentID")) != m_form.ParentFolderID)
+        if (file.attribute(QStringLiteral("ParentID")) != m_request.ParentFolderID)
             continue;
         if (file.hasAttribute(QStringLiteral("IsFileLinked")) &&
             file.attribute(QStringLiteral("IsFileLinked")) != QLatin1String("0")) {
@@ -89,9 +101,9 @@ bool UploadNameCheck::refusedOverwrite(const QString& name) {
     cls_PermRequest request;
     request.setCurrentUser(idOf(folder.currentUserID));
     request.setCurrentGroup(idOf(folder.currentGroupID));
-    QString folderXml = m_form.DocMgtPermLevel;
+    QString folderXml = m_request.DocMgtPermLevel;
     request.SetItemPermissions(here.xml(), folderXml);
-    if (basPermHelper::HasRight(m_form.IsAdmin, request.IsOwner(), request.CanDelete()))
+    if (basPermHelper::HasRight(m_request.IsAdmin, request.IsOwner(), request.CanDelete()))
         return false;
     MsgBox(deny + S(QStringLiteral("DM.AccDeny")), MsgBoxStyle::vbCritical,
            S(QStringLiteral("DM.PermDen")));
@@ -113,7 +125,7 @@ QString UploadNameCheck::numberName(const QString& name, QString& suffix) {
 QString UploadNameCheck::CheckNameConflict(const QString& name, QString& suffix) {
     QString answer;
     trap([&] {
-        frmUpload::NameCheckPass pass(m_form);
+        const UploadSession::Pass pass(m_session);
         const Alive alive = this->alive();
         const QStringList& listed = listedNames();
         if (listed.isEmpty()) {
@@ -126,7 +138,7 @@ QString UploadNameCheck::CheckNameConflict(const QString& name, QString& suffix)
                 continue;
             answer = QStringLiteral("False");
             int choice;
-            if (!m_form.VCState()) {
+            if (!m_form.versionControl()) {
                 choice = MsgBox(S(QStringLiteral("DM.ReplacePrompt"),
                                   name + QStringLiteral(".") + vbCrLf + vbCrLf),
                                 MsgBoxStyle::vbYesNoCancel + MsgBoxStyle::vbQuestion,
@@ -134,7 +146,7 @@ QString UploadNameCheck::CheckNameConflict(const QString& name, QString& suffix)
             } else {
                 // A checked-out file of this folder is never overwritten.
                 for (const XmlNode& file : folderIndex().files(name))
-                    if (file.attribute(QStringLiteral("ParentID")) == m_form.ParentFolderID &&
+                    if (file.attribute(QStringLiteral("ParentID")) == m_request.ParentFolderID &&
                         file.attribute(QStringLiteral("FileStatus")) ==
                             QLatin1String("CHECKEDOUT")) {
                         const QString deny = S(QStringLiteral("DM.VC.DenyOverwrite"));
@@ -142,16 +154,16 @@ QString UploadNameCheck::CheckNameConflict(const QString& name, QString& suffix)
                         answer = QStringLiteral("NO");
                         return;
                     }
-                m_form.VCResult = 5;
-                if (!m_prompt && m_form.createVCPrompt1)
-                    m_prompt = m_form.createVCPrompt1();
+                m_promptAnswer = 5;
+                if (!m_prompt && m_createPrompt)
+                    m_prompt = m_createPrompt();
                 if (!m_prompt)
                     raiseError(VbErr::CantCreate);
-                m_prompt->Parent = &m_form;
-                m_prompt->LanguageObject = m_form.settings.LanguageObject;
+                m_prompt->Parent = &m_promptParent;
+                m_prompt->LanguageObject = m_request.settings.LanguageObject;
                 m_prompt->FileName = name;
                 m_prompt->Show(true);
-                choice = m_form.VCResult;
+                choice = m_promptAnswer;
             }
             if (!alive)
                 return;
@@ -182,7 +194,7 @@ QString UploadNameCheck::CheckNameConflict(const QString& name, QString& suffix)
 bool UploadNameCheck::IsNameTaken(const QString& name) {
     bool taken = false;
     trap([&] {
-        frmUpload::NameCheckPass pass(m_form);
+        const UploadSession::Pass pass(m_session);
         folderIndex();
         taken = m_session.isNameTaken(name);
     });

@@ -2,7 +2,8 @@
 // reference, in a tree with check boxes and in the references document.
 #include "docmgmt/dialogs/uploadreferencetree.h"
 #include "docmgmt/dialogs/cls_image.h"
-#include "docmgmt/dialogs/frmupload.h"
+#include "docmgmt/dialogs/uploadwindow.h"
+#include "docmgmt/model/uploadsession.h"
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/keyedtree.h"
 #include "platform/shell/paths.h"
@@ -25,7 +26,11 @@ struct WaitCursor {
 
 } // namespace
 
-UploadReferenceTree::UploadReferenceTree(frmUpload& form) : UploadFormPart(form) {}
+UploadReferenceTree::UploadReferenceTree(UploadFormLink& form, UploadSession& session,
+                                         const QPointer<UploadWindow>& window,
+                                         UploadCheckIn& checkIn,
+                                         const std::shared_ptr<Engine>& imageEngine)
+    : UploadFormPart(form, session, window), m_checkIn(checkIn), m_imageEngine(imageEngine) {}
 
 void UploadReferenceTree::reset() {
     m_nodesAdded.clear();
@@ -67,16 +72,16 @@ void UploadReferenceTree::build() {
         for (size_t i = 0; i < m_session.files().size(); ++i) {
             const QString path = m_session.files()[i].path;
             const QString name = shell::baseName(path);
-            if (!m_form.VCState())
-                m_form.bCheckIn = false;
+            if (!m_form.versionControl())
+                m_checkIn.on = false;
             const bool drawing =
-                endsWithType(name, "DGN") || (!m_form.bCheckIn && endsWithType(name, "DWG"));
+                endsWithType(name, "DGN") || (!m_checkIn.on && endsWithType(name, "DWG"));
             if (drawing) {
                 hourglass.emplace();
-                auto image = std::make_shared<cls_Image>(m_form.imageEngine ? m_form.imageEngine
-                                                                            : realEngine());
-                QObject::connect(image.get(), &cls_Image::RaiseError, &m_form,
-                                 [this](const QString& xml) { m_form.oErr_RaiseError(xml); });
+                auto image =
+                    std::make_shared<cls_Image>(m_imageEngine ? m_imageEngine : realEngine());
+                QObject::connect(image.get(), &cls_Image::RaiseError, m_form.context(),
+                                 [this](const QString& xml) { m_form.relayError(xml); });
                 QCoreApplication::processEvents();
                 if (!alive)
                     return;
@@ -102,7 +107,7 @@ void UploadReferenceTree::build() {
                                         xref ? QStringLiteral("xref") : QStringLiteral("font"));
                             setNodePath(node, refPath + (xref ? QStringLiteral("|xref")
                                                               : QStringLiteral("|font")));
-                            tree.setChecked(node, true);
+                            checkNode(node);
                             node->setExpanded(true);
                             XmlNode element = oXrefDoc.createElement(xref ? QStringLiteral("Xref")
                                                                           : QStringLiteral("Font"));
@@ -116,7 +121,7 @@ void UploadReferenceTree::build() {
                     };
                     addChildren(xrefs, true);
                     addChildren(fonts, false);
-                    tree.setChecked(drawingNode, true);
+                    checkNode(drawingNode);
                     drawingNode->setExpanded(true);
                     root.appendChild(file);
                 }
@@ -133,7 +138,7 @@ void UploadReferenceTree::build() {
                     continue;
                 QTreeWidgetItem* node = addNode(nullptr, name, QStringLiteral("file"));
                 setNodePath(node, path);
-                tree.setChecked(node, true);
+                checkNode(node);
                 node->setExpanded(true);
                 if (!yieldAndScroll())
                     return;
@@ -177,18 +182,35 @@ QString UploadReferenceTree::nodeName(QTreeWidgetItem* node) const {
     return it == m_nodeIndex.cend() ? QString() : m_session.treeNames().value(*it);
 }
 
+bool UploadReferenceTree::nodeChecked(QTreeWidgetItem* node) const {
+    const auto it = m_nodeIndex.constFind(node);
+    return it != m_nodeIndex.cend() && m_session.treeChecked(*it);
+}
+
+// A tick of the scan: the tree shows it, the session keeps it.
+void UploadReferenceTree::checkNode(QTreeWidgetItem* node) {
+    m_window->UploadTree->setChecked(node, true);
+    if (const auto it = m_nodeIndex.constFind(node); it != m_nodeIndex.cend())
+        m_session.setTreeChecked(*it, true);
+}
+
 void UploadReferenceTree::UploadTree_NodeCheck(QTreeWidgetItem* node) {
     trap([&] {
         if (!m_window || !node)
             return;
         KeyedTree& tree = *m_window->UploadTree;
-        const bool on = KeyedTree::checked(node);
-        const QString name = nodeName(node);
-        for (QTreeWidgetItem* other : tree.allNodes())
-            if (other != node && nodeName(other) == name)
-                tree.setChecked(other, on);
-        m_form.bPage3Built = false;
-        m_form.bPage4Built = false;
+        // The user's tick, as the tree reports it, goes to the node and to its namesakes.
+        if (const auto it = m_nodeIndex.constFind(node); it != m_nodeIndex.cend()) {
+            const bool on = KeyedTree::checked(node);
+            m_session.setTreeChecked(*it, on);
+            for (const int other : m_session.treeNamesakes(*it)) {
+                m_session.setTreeChecked(other, on);
+                if (QTreeWidgetItem* namesake = m_nodesAdded.value(other))
+                    tree.setChecked(namesake, on);
+            }
+        }
+        m_form.pageChanged(3);
+        m_form.pageChanged(4);
     });
 }
 

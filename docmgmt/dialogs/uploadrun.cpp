@@ -4,7 +4,10 @@
 #include "docmgmt/dialogs/uploadrun.h"
 #include "connector/iconnector.h"
 #include "docmgmt/dialogs/cls_image.h"
-#include "docmgmt/dialogs/frmupload.h"
+#include "docmgmt/dialogs/transferforms.h"
+#include "docmgmt/dialogs/uploadreferencetree.h"
+#include "docmgmt/dialogs/uploadwindow.h"
+#include "docmgmt/model/uploadsession.h"
 #include "kit/cls_error.h"
 #include "platform/automation/vbarray.h"
 #include "platform/automation/vbdate.h"
@@ -36,7 +39,15 @@ QString typeOf(const QString& name) {
 
 } // namespace
 
-UploadRun::UploadRun(frmUpload& form) : UploadFormPart(form) {}
+UploadRun::UploadRun(UploadFormLink& form, UploadSession& session,
+                     const QPointer<UploadWindow>& window, const IUploadForm& request,
+                     UploadReferenceTree& tree, const ConnectorFactory& newConnector,
+                     std::shared_ptr<IConnector>& connector,
+                     std::shared_ptr<IConnector>& thumbConnector,
+                     std::shared_ptr<Engine>& imageEngine)
+    : UploadFormPart(form, session, window), m_request(request), m_tree(tree),
+      m_newConnector(newConnector), m_connector(connector), m_thumbConnector(thumbConnector),
+      m_imageEngine(imageEngine) {}
 
 void UploadRun::reset() {
     m_runFailed = false;
@@ -60,30 +71,31 @@ void UploadRun::start() {
         QStringList files;
         for (const UploadDetailRow& row : summary)
             files << row.path;
-        if (!m_form.newConnector)
+        if (!m_newConnector)
             raiseError(429, QStringLiteral("ActiveX component can't create object"));
-        m_form.mConnector = m_form.newConnector();
-        if (!m_form.mConnector)
+        m_connector = m_newConnector();
+        if (!m_connector)
             raiseError(429, QStringLiteral("ActiveX component can't create object"));
-        IConnector* c = m_form.mConnector.get();
+        IConnector* c = m_connector.get();
         QObject::connect(
-            c, &IConnector::FileUploaded, &m_form,
+            c, &IConnector::FileUploaded, m_form.context(),
             [this](const QString& f, const QString& g) { mConnector_FileUploaded(f, g); });
-        QObject::connect(c, &IConnector::KiloByteCompleted, &m_form,
+        QObject::connect(c, &IConnector::KiloByteCompleted, m_form.context(),
                          [this] { mConnector_KiloByteCompleted(); });
         QObject::connect(
-            c, &IConnector::Error, &m_form,
+            c, &IConnector::Error, m_form.context(),
             [this](int32_t n, const QString& d, const QString& f) { mConnector_Error(n, d, f); });
-        const double chunk = m_form.settings.ChunkSize > 0 ? m_form.settings.ChunkSize : 10000;
+        const double chunk =
+            m_request.settings.ChunkSize > 0 ? m_request.settings.ChunkSize : 10000;
         w.ProgBar->setValue(0);
         w.ProgBar->setMax(roundHalfEven(m_session.totalSize() / chunk) +
                           3.0 * double(summary.size()));
-        c->setChunkSize(m_form.settings.ChunkSize);
-        c->setIsUsingSSL(m_form.settings.IsUsingSSL);
+        c->setChunkSize(m_request.settings.ChunkSize);
+        c->setIsUsingSSL(m_request.settings.IsUsingSSL);
         c->setFiles(QVariant::fromValue(VbStringArray(files, 1)));
-        c->setServerPath(m_form.settings.ServerPath);
-        c->setProxyPassword(m_form.settings.ProxyPassword);
-        c->setProxyUser(m_form.settings.ProxyUser);
+        c->setServerPath(m_request.settings.ServerPath);
+        c->setProxyPassword(m_request.settings.ProxyPassword);
+        c->setProxyUser(m_request.settings.ProxyUser);
         c->setStartUpload(true);
     });
 }
@@ -139,7 +151,7 @@ void UploadRun::mConnector_FileUploaded(const QString& sFile, const QString& sGU
             values[uvTitle] = row.title;
             values[uvDescription] = row.description;
         }
-        values[uvXrefFile] = m_form.GetParentFileName(name);
+        values[uvXrefFile] = m_tree.GetParentFileName(name);
         if (size_t(index) < m_session.details().size())
             values[uvWorkingFolder] = m_session.details()[size_t(index)].workingFolder;
         const QString comment = row.value(QStringLiteral("comment"));
@@ -160,13 +172,13 @@ void UploadRun::AddNewFileElement(const QStringList& values) {
             return;
         UploadWindow& w = *m_window;
         UploadBatchContext batch;
-        batch.parentFolderID = m_form.ParentFolderID;
+        batch.parentFolderID = m_request.ParentFolderID;
         batch.nextSequentialNumber = w.chkNextSequentialNumber->isChecked();
-        batch.versionControl = m_form.VCState();
-        batch.uploadMode = m_form.UploadMode;
+        batch.versionControl = m_form.versionControl();
+        batch.uploadMode = m_request.UploadMode;
         batch.keepCheckedOut = w.chkKeepCheckedOut->isChecked();
         batch.batchSize = int(m_session.summary().size());
-        if (!m_session.addNewFileElement(values, batch, m_form.m_tree.xrefDoc()))
+        if (!m_session.addNewFileElement(values, batch, m_tree.xrefDoc()))
             return;
         w.UploadStatus->setPanelText(1, S(QStringLiteral("DM.SavingFileData")));
         PopFileToServer(m_session.newFileXml());
@@ -182,8 +194,8 @@ void UploadRun::PopFileToServer(const QString& sXML) {
         const UploadSession::Pop pop = m_session.popFile(sXML);
         if (pop.done)
             AppendThumbnails(pop.text);
-        else if (m_form.NewFile)
-            m_form.NewFile(pop.text);
+        else if (m_request.NewFile)
+            m_request.NewFile(pop.text);
     });
 }
 
@@ -220,11 +232,11 @@ QString UploadRun::GenerateThumbnail(const QString& path) {
         PictureBox bitmap(100, 100);
         bitmap.setBackColor(0);
         bitmap.Cls();
-        if (!m_form.imageEngine)
-            m_form.imageEngine = realEngine();
-        oFile = std::make_shared<cls_Image>(m_form.imageEngine);
-        QObject::connect(oFile.get(), &cls_Image::RaiseError, &m_form,
-                         [this](const QString& xml) { m_form.oErr_RaiseError(xml); });
+        if (!m_imageEngine)
+            m_imageEngine = realEngine();
+        oFile = std::make_shared<cls_Image>(m_imageEngine);
+        QObject::connect(oFile.get(), &cls_Image::RaiseError, m_form.context(),
+                         [this](const QString& xml) { m_form.relayError(xml); });
         if (!oFile->OpenFile(path, false)) {
             oFile->CloseFile();
             oFile.reset();
@@ -333,23 +345,23 @@ void UploadRun::UploadThumbnail() {
         }
         if (upload.isEmpty() || !alive)
             return;
-        if (!m_form.newConnector)
+        if (!m_newConnector)
             raiseError(429, QStringLiteral("ActiveX component can't create object"));
-        m_form.mThumbConnector = m_form.newConnector();
-        if (!m_form.mThumbConnector)
+        m_thumbConnector = m_newConnector();
+        if (!m_thumbConnector)
             raiseError(429, QStringLiteral("ActiveX component can't create object"));
-        IConnector* c = m_form.mThumbConnector.get();
-        QObject::connect(c, &IConnector::FileUploaded, &m_form,
+        IConnector* c = m_thumbConnector.get();
+        QObject::connect(c, &IConnector::FileUploaded, m_form.context(),
                          [this](const QString& f, const QString& g) { SaveThumbnail(f, g); });
         QObject::connect(
-            c, &IConnector::Error, &m_form,
+            c, &IConnector::Error, m_form.context(),
             [this](int32_t, const QString&, const QString& f) { mThumbConnector_Error(f); });
-        c->setChunkSize(m_form.settings.ChunkSize);
-        c->setIsUsingSSL(m_form.settings.IsUsingSSL);
+        c->setChunkSize(m_request.settings.ChunkSize);
+        c->setIsUsingSSL(m_request.settings.IsUsingSSL);
         c->setFiles(QVariant::fromValue(VbStringArray(upload, 1)));
-        c->setServerPath(m_form.settings.ServerPath);
-        c->setProxyPassword(m_form.settings.ProxyPassword);
-        c->setProxyUser(m_form.settings.ProxyUser);
+        c->setServerPath(m_request.settings.ServerPath);
+        c->setProxyPassword(m_request.settings.ProxyPassword);
+        c->setProxyUser(m_request.settings.ProxyUser);
         c->setStartUpload(true);
     });
 }
@@ -370,7 +382,7 @@ void UploadRun::storeThumbnail(const QString& name, const QString& guid) {
         if (oThumbnailsDoc.isEmpty())
             oThumbnailsDoc.appendChild(oThumbnailsDoc.createElement(QStringLiteral("Thumbnails")));
         XmlNode root = oThumbnailsDoc.documentElement();
-        const int32_t id = m_form.Parent ? m_form.Parent->addThumbnail(name, guid) : 0;
+        const int32_t id = m_request.Parent ? m_request.Parent->addThumbnail(name, guid) : 0;
         XmlNode tn = oThumbnailsDoc.createElement(QStringLiteral("TN"));
         tn.setAttribute(QStringLiteral("FileID"), QString::number(id));
         tn.setAttribute(QStringLiteral("TNGUID"), guid);
@@ -385,7 +397,7 @@ void UploadRun::storeThumbnail(const QString& name, const QString& guid) {
             w.ProgBar->setValue(w.ProgBar->Max());
             if (root.childElements().size() == rows) {
                 if (w.chkAutoClose->isChecked()) {
-                    m_form.Unload();
+                    m_form.unload();
                 } else {
                     w.UploadStatus->setPanelText(1, S(QStringLiteral("DM.UpComp")));
                     w.cmdNav[4]->setText(S(QStringLiteral("DM.Done")));
@@ -394,7 +406,7 @@ void UploadRun::storeThumbnail(const QString& name, const QString& guid) {
             }
         }
         // Raised also when the wizard has just unloaded itself.
-        if (m_form.UpdateThumbnails)
-            m_form.UpdateThumbnails(oThumbnailsDoc.xml());
+        if (m_request.UpdateThumbnails)
+            m_request.UpdateThumbnails(oThumbnailsDoc.xml());
     });
 }

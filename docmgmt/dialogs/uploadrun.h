@@ -5,15 +5,23 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
+class Engine;
+class IConnector;
+class IUploadForm;
+class UploadReferenceTree;
 class cls_Image;
 
 // The upload wizard's upload run and thumbnail run. It owns what a run keeps between the
 // Connectors' events: whether the run failed, each thumbnail step's result, the count of stored
 // thumbnails and the thumbnails document raised to the control, and the image object of the file
-// in hand. The Connectors themselves stay the form's members (the host and the tests set them),
-// and so does the session the run reads and marks.
+// in hand. The Connectors themselves stay the form's members (the host and the tests set them,
+// the form releases them at unload): the run is given them by reference with their factory and
+// the image engine, and the session it reads and marks, the window (page 5, the progress, the
+// status, Done), the form's members the control set (host, target folder, mode, transfer
+// settings, the NewFile and UpdateThumbnails events) and page 2's references document.
 //
 // frmUpload owns one and calls it: start() when page 5 starts the upload, GetNextNewFile and
 // AppendThumbnails/AppendThumbnail/GenerateThumbnail as the control and the tests call the form,
@@ -21,7 +29,11 @@ class cls_Image;
 // their context, so the form's unload disconnects them. Errors go through the form's trap.
 class UploadRun : UploadFormPart {
 public:
-    explicit UploadRun(frmUpload& form);
+    using ConnectorFactory = std::function<std::shared_ptr<IConnector>()>;
+    UploadRun(UploadFormLink& form, UploadSession& session, const QPointer<UploadWindow>& window,
+              const IUploadForm& request, UploadReferenceTree& tree,
+              const ConnectorFactory& newConnector, std::shared_ptr<IConnector>& connector,
+              std::shared_ptr<IConnector>& thumbConnector, std::shared_ptr<Engine>& imageEngine);
 
     // Load: a run of the new window starts afresh.
     void reset();
@@ -48,6 +60,13 @@ private:
     void storeThumbnail(const QString& name, const QString& guid);
     void mThumbConnector_Error(const QString& sFile);
     int thumbnailRows() const;
+
+    const IUploadForm& m_request;
+    UploadReferenceTree& m_tree;
+    const ConnectorFactory& m_newConnector;
+    std::shared_ptr<IConnector>& m_connector;
+    std::shared_ptr<IConnector>& m_thumbConnector;
+    std::shared_ptr<Engine>& m_imageEngine;
 
     QStringList m_thumbCells; // one per step: "~TN" path, "~NO" marker or "" (failed)
     QStringList m_thumbNames; // the file of each step
