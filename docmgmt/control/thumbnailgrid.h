@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/forms/listrowdata.h"
+#include "platform/core/listrowdata.h"
 
 #include <QList>
 #include <QRect>

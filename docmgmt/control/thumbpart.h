@@ -3,7 +3,7 @@
 #include "docmgmt/control/thumbfetcher.h"
 #include "docmgmt/control/thumbnailcells.h"
 #include "docmgmt/control/thumbview.h"
-#include "platform/forms/listrowdata.h"
+#include "platform/core/listrowdata.h"
 
 #include <QHash>
 #include <QPixmap>

@@ -2,7 +2,7 @@
 
 #include "docmgmt/model/folderdocument.h"
 #include "platform/automation/vberror.h"
-#include "platform/forms/listrowdata.h"
+#include "platform/core/listrowdata.h"
 #include "platform/xml/xmldom.h"
 
 #include <QHash>
