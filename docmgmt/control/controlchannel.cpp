@@ -1,12 +1,12 @@
 #include "docmgmt/control/controlchannel.h"
 
 #include "docmgmt/dialogs/dialogfactory.h"
+#include "docmgmt/model/pagereaders.h"
 #include "docmgmt/model/replyreaders.h"
 #include "kit/cls_language.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/cursors.h"
 #include "platform/forms/msgbox.h"
-#include "platform/xml/xmldom.h"
 
 ControlChannel::ControlChannel(const std::shared_ptr<cls_Language>& lang, QWidget& surface,
                                Send send)
@@ -43,16 +43,12 @@ void ControlChannel::showServerError(const QString& errorXml) {
 }
 
 void ControlChannel::showDownloadError(const QString& errorXml) {
-    XmlDocument doc;
-    doc.loadXML(errorXml);
-    const XmlNode root = doc.documentElement();
-    const QString number = root ? root.firstChild().text() : QString();
+    const DownloadError error = readDownloadError(errorXml);
     QString message;
-    if (number == QLatin1String("404")) {
+    if (error.kind == DownloadError::Kind::NotOnServer) {
         message = m_lang->GetString(QStringLiteral("DM.FileNotOnServer"), vbCrLf + vbCrLf);
-    } else if (number == QLatin1String("407")) {
-        const QList<XmlNode> descriptions = doc.getElementsByTagName(QStringLiteral("Description"));
-        message = descriptions.isEmpty() ? QString() : descriptions.front().text();
+    } else if (error.kind == DownloadError::Kind::ProxyRefused) {
+        message = error.description;
     } else {
         message = m_lang->GetString(QStringLiteral("DM.CantOpenFile"));
     }

@@ -5,6 +5,7 @@
 
 #include "docmgmt/dialogs/transferforms.h"
 #include "docmgmt/model/itemkeys.h"
+#include "docmgmt/model/pagereaders.h"
 #include "docmgmt/model/permhelper.h"
 #include "docmgmt/model/permrequest.h"
 #include "docmgmt/model/replyreaders.h"
@@ -73,19 +74,17 @@ void LinkedFiles::setXMLLinkedFiles(const QVariant& value) {
 
 void LinkedFiles::InitLinkedFiles() {
     m_ctx.page.trap(QStringLiteral(" Private Sub InitLinkedFiles() "), [&] {
-        XmlDocument doc;
-        doc.loadXML(m_xmlLinkedFiles.toString());
+        const LinkedFileList linked = readLinkedFiles(m_xmlLinkedFiles.toString(), m_ctx.vcOn);
         KeyedList& band = *m_ctx.views.LinkedFileList;
         const bool vc = m_ctx.vcOn;
-        for (const XmlNode& file : doc.getElementsByTagName(QStringLiteral("file"))) {
+        for (const LinkedFile& file : linked.files) {
             ListRowData row;
-            row.text = required(file, "Name");
-            row.tag = required(file, "AccessType");
-            row.key = ItemKey::file(required(file, "ID"));
-            const bool webLink = required(file, "Type") == kUrl;
-            const QString type = file.attribute(QStringLiteral("Type"));
+            row.text = file.name;
+            row.tag = file.accessType;
+            row.key = ItemKey::file(file.id);
+            const QString& type = file.type;
             auto& subs = row.subItems;
-            if (webLink) {
+            if (file.webLink) {
                 row.largeIcon = row.smallIcon = QStringLiteral("web");
                 row.foreColor = kBlue;
                 subs = {
@@ -96,42 +95,37 @@ void LinkedFiles::InitLinkedFiles() {
                     {QStringLiteral("type"), {}, {}},
                     {QStringLiteral("date"), {}, {}}};
             } else {
-                const QString size = required(file, "Size");
-                const QString tnGuid = required(file, "TNGUID");
-                const QString guid = required(file, "GUID");
                 row.largeIcon = row.smallIcon = QStringLiteral("file");
                 row.foreColor = kBlack;
-                const QString sizeText = FormatFileSize(CDbl(size));
+                const QString sizeText = FormatFileSize(file.bytes);
                 const QString fileText = m_ctx.GetString(QStringLiteral("DM.File"));
                 if (vc) {
-                    const QString revision = required(file, "RevisionNumber");
-                    const QString title = required(file, "Title");
-                    const QString description = required(file, "Description");
-                    const QString date = required(file, "UploadDate");
-                    const QString number = required(file, "Number");
-                    subs = {{QStringLiteral("RevisionNumber"), revision, {}},
-                            {QStringLiteral("title"), title, {}},
-                            {QStringLiteral("description"), description, {}},
-                            {QStringLiteral("size"), sizeText, size},
+                    subs = {{QStringLiteral("RevisionNumber"), file.revision, {}},
+                            {QStringLiteral("title"), file.title, {}},
+                            {QStringLiteral("description"), file.description, {}},
+                            {QStringLiteral("size"), sizeText, file.size},
                             {QStringLiteral("type"), type + u' ' + fileText, type},
-                            {QStringLiteral("date"), date, {}},
-                            {QStringLiteral("Number"), number, {}},
+                            {QStringLiteral("date"), file.uploadDate, {}},
+                            {QStringLiteral("Number"), file.number, {}},
                             {QStringLiteral("CheckedOutTo"), {}, {}},
-                            {QStringLiteral("guid"), guid, tnGuid}};
+                            {QStringLiteral("guid"), file.guid, file.tnGuid}};
                 } else {
                     subs = {{QStringLiteral("number"), {}, {}},
                             {QStringLiteral("title"), {}, {}},
                             {QStringLiteral("description"), {}, {}},
-                            {QStringLiteral("size"), sizeText, size},
+                            {QStringLiteral("size"), sizeText, file.size},
                             {QStringLiteral("type"), type + fileText, type},
                             {QStringLiteral("date"), {}, {}},
                             {QStringLiteral("Number"), {}, {}},
-                            {QStringLiteral("guid"), guid, tnGuid}};
+                            {QStringLiteral("guid"), file.guid, file.tnGuid}};
                 }
             }
             // Rows are only ever added; a key already shown fails here.
             band.addItems({row});
         }
+        // The files after an incomplete one are not read.
+        if (linked.error)
+            throw *linked.error;
     });
 }
 

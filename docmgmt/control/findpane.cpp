@@ -7,6 +7,7 @@
 #include "docmgmt/control/foldertree.h"
 #include "docmgmt/control/thumbview.h"
 #include "docmgmt/model/itemkeys.h"
+#include "docmgmt/model/pagereaders.h"
 #include "docmgmt/model/replytable.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/automation/vberror.h"
@@ -97,45 +98,32 @@ QRect rectOf(const QWidget* w) {
     return QRect(twips::left(w), twips::top(w), twips::width(w), twips::height(w));
 }
 
-QString required(const XmlNode& e, const char* name) {
-    const QString n = QLatin1String(name);
-    if (!e.hasAttribute(n))
-        raiseError(VbErr::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
-    return e.attribute(n);
-}
-
-QString required(const XmlAttributeView& attributes, const char* name) {
-    const std::optional<QByteArrayView> value = attributes.find(name);
-    if (!value)
-        raiseError(VbErr::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
-    return QString::fromUtf8(*value);
-}
-
-// A result's row: its name, the type's icons and the hidden cells, each cell with the tool tip.
-// A missing attribute raises "Invalid use of Null".
-ListRowData foundRow(const XmlNode& item, const QString& tip) {
-    const XmlAttributeView attributes = item.attributeView();
+// A found item's row: its name, the type's icons and the hidden cells, each cell with the tool
+// tip.
+ListRowData foundRow(const FoundItem& item, const QString& tip) {
     ListRowData row;
-    const QString type = required(attributes, "ItemType");
-    row.text = required(attributes, "ItemName");
-    const QString path = required(attributes, "StringPath");
-    const QString idPath = required(attributes, "IDPath");
-    const QString id = required(attributes, "ID");
-    const QString itemId = required(attributes, "ItemID");
-    if (type == QLatin1String("2")) {
+    row.text = item.name;
+    if (item.type == QLatin1String("2")) {
         row.smallIcon = row.largeIcon = QStringLiteral("file");
-    } else if (type == QLatin1String("3")) {
+    } else if (item.type == QLatin1String("3")) {
         row.smallIcon = row.largeIcon = QStringLiteral("web");
     } else {
         row.smallIcon = QStringLiteral("closed");
         row.largeIcon = QStringLiteral("file");
     }
-    row.subItems = {{QStringLiteral("path"), path, {}, tip},
-                    {QStringLiteral("idpath"), idPath, {}, tip},
-                    {QStringLiteral("type"), type, {}, tip},
-                    {QStringLiteral("id"), id, {}, tip},
-                    {QStringLiteral("itemid"), itemId, {}, tip}};
+    row.subItems = {{QStringLiteral("path"), item.path, {}, tip},
+                    {QStringLiteral("idpath"), item.idPath, {}, tip},
+                    {QStringLiteral("type"), item.type, {}, tip},
+                    {QStringLiteral("id"), item.id, {}, tip},
+                    {QStringLiteral("itemid"), item.itemId, {}, tip}};
     return row;
+}
+
+// A value the found items need: a missing one fails as reading Null does.
+QString required(const std::optional<QString>& value) {
+    if (!value)
+        raiseError(VbErr::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
+    return *value;
 }
 
 QString escapeAttribute(const QString& text) {
@@ -392,16 +380,11 @@ void FindPane::registerReplies(ReplyTable& replies) {
 }
 
 void FindPane::DisplayFoundItems(const QString& sXML, int16_t iPass) {
-    displayFoundItems(iPass, sXML == QLatin1String("0"), [&] {
-        XmlDocument doc;
-        if (!doc.loadXML(replaceChrStar(sXML)))
-            raiseError(VbErr::ObjectNotSet);
-        return doc;
-    });
+    displayFoundItems(iPass, sXML == QLatin1String("0"), [&] { return readFoundItems(sXML); });
 }
 
 void FindPane::displayFoundItems(int16_t iPass, bool nothingFound,
-                                 const std::function<XmlDocument()>& results) {
+                                 const std::function<FoundItems()>& results) {
     const bool ranToEnd = m_ctx.page.trap(QStringLiteral(" DisplayFoundItems "), [&] {
         if (nothingFound) {
             MsgBox(m_ctx.GetString(QStringLiteral("DM.NoDataFound"),
@@ -419,22 +402,19 @@ void FindPane::displayFoundItems(int16_t iPass, bool nothingFound,
             lvFind->clearItems();
             lvFind->update();
         }
-        const XmlDocument doc = results();
+        const FoundItems found = results();
         const QString tip = m_ctx.GetString(QStringLiteral("DM.FindToolTip"));
         QList<ListRowData> rows;
-        try {
-            for (const XmlNode& item : doc.getElementsByTagName(QStringLiteral("Item")))
-                rows.append(foundRow(item, tip));
-        } catch (...) {
-            lvFind->addItems(rows); // the rows before the failing one stay
-            throw;
-        }
-        lvFind->addItems(rows);
+        rows.reserve(found.items.size());
+        for (const FoundItem& item : found.items)
+            rows.append(foundRow(item, tip));
+        lvFind->addItems(rows); // the rows before an incomplete item stay
+        if (found.error)
+            throw *found.error;
         if (iPass != 0)
             return;
-        const XmlNode root = doc.documentElement();
-        const int16_t total = CInt(required(root, "Total"));
-        const double left = CDbl(required(root, "Left"));
+        const int16_t total = CInt(required(found.total));
+        const double left = CDbl(required(found.left));
         const double d = roundHalfEven(double(total) - left);
         if (d > 0 && d < total)
             m_ctx.page.raiseActionValue(36, QVariant(double(total) - d));
@@ -493,7 +473,7 @@ void FindPane::SortFind(const QString& columnKey, const QString&) {
         const auto result = XmlDocument::transformNodeToDocument(root, sheet);
         if (!result)
             raiseError(VbErr::InvalidCall);
-        displayFoundItems(1, false, [&] { return *result; });
+        displayFoundItems(1, false, [&] { return readFoundItems(*result); });
     });
 }
 

@@ -21,6 +21,7 @@ class ReplyTable;
 class FileListPane;
 class PaneFocus;
 class TreeQueries;
+struct FoundItems;
 
 // ---- The pane's layout: pure arithmetic in twips --------------------------------------------
 
@@ -112,7 +113,7 @@ private:
     // DisplayFoundItems on the results' document, got through `results` (which may raise);
     // nothingFound for the page's reply "0".
     void displayFoundItems(int16_t iPass, bool nothingFound,
-                           const std::function<XmlDocument()>& results);
+                           const std::function<FoundItems()>& results);
     void setIdle();
     QTreeWidgetItem* walkNode(const QString& id) const;
     static void selectQuietly(KeyedTree& tree, QTreeWidgetItem* node);

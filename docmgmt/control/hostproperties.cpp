@@ -1,9 +1,12 @@
 // The host interface's properties and USERNAME.
 #include "docmgmt/control/dossaroctrl.h"
+#include "docmgmt/model/pagereaders.h"
 #include "docmgmt/model/permrequest.h"
 #include "kit/cls_language.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/twips.h"
+
+#include <algorithm>
 
 namespace {
 const QString kAccessor = QStringLiteral("  ");
@@ -112,16 +115,18 @@ void DossaroCtrl::setHeight(const QVariant& value) {
 QString DossaroCtrl::USERNAME(const QString& sUsers) {
     QString result;
     const bool ok = trap(QStringLiteral(" USERNAME"), [&] {
-        XmlDocument users;
-        users.loadXML(sUsers.isEmpty() ? m_ctx.xmlUserList.toString() : sUsers);
+        const QList<UserEntry> users =
+            readUserEntries(sUsers.isEmpty() ? m_ctx.xmlUserList.toString() : sUsers);
         const XmlNode root = m_ctx.folders.root();
         const int32_t userId = root ? CLng(root.attribute(QStringLiteral("CurrentUserID"))) : 0;
-        // The id is an integer here, so the expression holds no outside text.
-        const XmlNode user =
-            users.selectSingleNode(QStringLiteral("//UserList/User[@UserID = %1]").arg(userId));
-        if (!user)
+        // The first user on the list's path whose id is the current user's, as a number XPath
+        // reads.
+        const auto user = std::find_if(users.begin(), users.end(), [&](const UserEntry& u) {
+            return u.onListPath && xpathNumber(u.id) == double(userId);
+        });
+        if (user == users.end())
             raiseError(VbErr::ObjectNotSet);
-        m_ctx.currentUserName = user.attribute(QStringLiteral("UserName"));
+        m_ctx.currentUserName = user->name;
         result = m_ctx.currentUserName;
     });
     return ok ? result : QStringLiteral("Error!");

@@ -6,6 +6,7 @@
 #include "docmgmt/control/panefocus.h"
 
 #include "docmgmt/dialogs/dialogfactory.h"
+#include "docmgmt/model/pagereaders.h"
 #include "docmgmt/model/permhelper.h"
 #include "docmgmt/model/permrequest.h"
 #include "docmgmt/model/replyreaders.h"
@@ -112,22 +113,18 @@ void RightsCommands::featurePermissions() {
 void RightsCommands::SetXMLPermissions(const QString& vXML) {
     ControlContext& ctx = m_ctx;
     ctx.page.trap(QStringLiteral(" Public Sub SetXMLPermissions "), [&] {
-        XmlDocument reply;
-        if (!reply.loadXML(vXML))
-            raiseError(VbErr::ObjectNotSet);
-        const XmlNode root = reply.documentElement();
+        const PermissionsReply reply = readPermissionsReply(vXML);
         auto form = ctx.dialogs().createPermissionsForm();
         if (!form)
             raiseError(VbErr::CantCreate);
         m_permissionsForm = form;
         m_channel.holdPermissionsForm(form);
-        const QString id = root.attribute(QStringLiteral("ID"));
         QString key;
-        if (root.nodeName() != QLatin1String("file")) {
-            key = ItemKey::folder(id);
+        if (!reply.file) {
+            key = ItemKey::folder(reply.id);
             form->ShowUserFolderPermission = QString();
         } else {
-            key = ItemKey::file(id);
+            key = ItemKey::file(reply.id);
             const bool prevail =
                 ctx.permissionObject && ctx.permissionObject->IsFolderPermissionPrevail();
             form->ShowUserFolderPermission =
@@ -162,32 +159,15 @@ void RightsCommands::SetXMLPermissions(const QString& vXML) {
 void RightsCommands::UpdateSecurity(const QString& vXMLChanges, const QString& vXMLEntire) {
     ControlContext& ctx = m_ctx;
     ctx.page.trap(QStringLiteral(" Private Sub mPermissionsForm_UpdateSecurity "), [&] {
-        XmlDocument entire;
-        if (!entire.loadXML(vXMLEntire))
-            raiseError(VbErr::ObjectNotSet);
-        const XmlNode root = entire.documentElement();
-        const QString id = root.attribute(QStringLiteral("ID"));
-        const QString key = root.nodeName().toUpper() == QLatin1String("FILE")
-                                ? ItemKey::file(id)
-                                : ItemKey::folder(id);
+        const SecurityAnswer entire = readSecurityAnswer(vXMLEntire);
+        const QString key = entire.file ? ItemKey::file(entire.id) : ItemKey::folder(entire.id);
         const XmlNode element = ctx.folders.GetXMlNode(key);
         if (element.isNull() || !element.hasAttribute(QStringLiteral("AccessType")))
             raiseError(VbErr::ObjectNotSet);
         // Every mask is checked before anything changes, so a bad entry changes nothing.
         const FolderSession& session = ctx.folders.session();
-        QStringList masks;
-        for (const XmlNode& group : entire.getElementsByTagName(QStringLiteral("Group")))
-            if (group.attribute(QStringLiteral("GroupID")) == QLatin1String("all"))
-                masks << group.attribute(QStringLiteral("AccessType"));
-        for (const XmlNode& group : entire.getElementsByTagName(QStringLiteral("Group"))) {
-            const std::optional<int32_t> g =
-                strictInt32(group.attribute(QStringLiteral("GroupID")));
-            if (g && *g == session.CurrentGroupID)
-                masks << group.attribute(QStringLiteral("AccessType"));
-        }
-        for (const XmlNode& user : entire.getElementsByTagName(QStringLiteral("User")))
-            if (requireInt32(user.attribute(QStringLiteral("UserID"))) == session.CurrentUserID)
-                masks << user.attribute(QStringLiteral("AccessType"));
+        const QStringList masks =
+            securityMasks(entire, session.CurrentUserID, session.CurrentGroupID);
         // Later entries win: the user's own over the group's, the group's over everyone's.
         for (const QString& mask : masks) {
             ctx.folders.setAttribute(element, QStringLiteral("AccessType"), mask);
@@ -224,12 +204,10 @@ void RightsCommands::RequestProperties() {
 }
 
 QString RightsCommands::userNameOf(int32_t userId) const {
-    XmlDocument users;
-    users.loadXML(m_ctx.xmlUserList.toString());
-    for (const XmlNode& user : users.getElementsByTagName(QStringLiteral("User"))) {
-        const std::optional<int32_t> id = strictInt32(user.attribute(QStringLiteral("UserID")));
+    for (const UserEntry& user : readUserEntries(m_ctx.xmlUserList.toString())) {
+        const std::optional<int32_t> id = strictInt32(user.id);
         if (id && *id == userId)
-            return user.attribute(QStringLiteral("UserName"));
+            return user.name;
     }
     return QString();
 }

@@ -10,6 +10,7 @@
 #include "docmgmt/control/vcwindows.h"
 #include "docmgmt/dialogs/dialogfactory.h"
 #include "docmgmt/model/itemrights.h"
+#include "docmgmt/model/pagereaders.h"
 #include "docmgmt/model/permrequest.h"
 #include "platform/automation/filesize.h"
 #include "platform/automation/vbconvert.h"
@@ -223,7 +224,7 @@ void TransferCommands::CompleteFileDownload(const QVariant& vXML) {
         if (!form)
             return;
         const QString text = vXML.toString();
-        const bool openFile = text.mid(1, 8) == QLatin1String("OpenFile");
+        const bool openFile = isOpenFileAnswer(text);
         if (openFile)
             form->XMLOpenFile = text;
         if (form->StartDownload() && !openFile)
@@ -304,10 +305,7 @@ void TransferCommands::mDownloadForm_DownloadComplete(const QString&) {
         } else if (form->bOpenFileTessor) {
             const QString reply = form->XMLOpenFile;
             OpenFileInTessorViewer(reply);
-            XmlDocument parsed;
-            QString guid;
-            if (parsed.loadXML(QString(reply).replace(QLatin1String("chr(*)"), QLatin1String("'"))))
-                guid = parsed.documentElement().attribute(QStringLiteral("FileGUID"));
+            const QString guid = openFileObject(reply);
             XmlDocument remove;
             XmlNode root = remove.appendChild(remove.createElement(QStringLiteral("FileToRemove")));
             root.appendChild(remove.createElement(QStringLiteral("File")))

@@ -10,6 +10,7 @@
 #include "docmgmt/control/vcwindows.h"
 #include "docmgmt/control/viewerwindows.h"
 #include "docmgmt/dialogs/dialogfactory.h"
+#include "docmgmt/model/pagereaders.h"
 #include "docmgmt/model/permhelper.h"
 #include "docmgmt/model/permrequest.h"
 #include "docmgmt/model/replyreaders.h"
@@ -202,17 +203,14 @@ bool TransferCommands::openStepWaits(const QString& received) {
     }
 
     QString currentName;
-    XmlDocument users;
-    if (users.loadXML(m_ctx.xmlUserList.toString())) {
-        const QString uploaderId = element.attribute(QStringLiteral("UserID"));
-        const int32_t currentId = m_ctx.folders.session().CurrentUserID;
-        for (const XmlNode& user : users.getElementsByTagName(QStringLiteral("User"))) {
-            const QString id = user.attribute(QStringLiteral("UserID"));
-            if (id == uploaderId)
-                uploaderName = user.attribute(QStringLiteral("UserName"));
-            if (IsNumeric(id) && CDbl(id) == currentId)
-                currentName = user.attribute(QStringLiteral("UserName"));
-        }
+    // The uploader by the id's text, the current user by its number; the last of each wins.
+    const QString uploaderId = element.attribute(QStringLiteral("UserID"));
+    const int32_t currentId = m_ctx.folders.session().CurrentUserID;
+    for (const UserEntry& user : readUserEntries(m_ctx.xmlUserList.toString())) {
+        if (user.id == uploaderId)
+            uploaderName = user.name;
+        if (IsNumeric(user.id) && CDbl(user.id) == currentId)
+            currentName = user.name;
     }
 
     form->setFileID(fileId);

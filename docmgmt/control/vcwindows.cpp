@@ -6,6 +6,7 @@
 #include "docmgmt/dialogs/dialogfactory.h"
 #include "docmgmt/model/itemrights.h"
 #include "docmgmt/model/nodeupdates.h"
+#include "docmgmt/model/pagereaders.h"
 #include "docmgmt/model/permrequest.h"
 #include "docmgmt/model/replyreaders.h"
 #include "docmgmt/model/replytable.h"
@@ -179,12 +180,11 @@ void VCWindows::RecoverFileError(const QString& vFileList) {
 void VCWindows::RefreshAfterRecover(const QString& vItems) {
     ControlContext& ctx = m_ctx;
     ctx.page.trap(QStringLiteral(" RefreshAfterRecover "), [&] {
-        XmlDocument item;
-        if (!item.loadXML(vItems) || ctx.folders.root().isNull())
+        const RecoveredItem recovered = readRecoveredItem(vItems);
+        if (ctx.folders.root().isNull())
             raiseError(VbErr::ObjectNotSet);
-        const XmlNode element = item.documentElement();
-        ctx.folders.appendCopy(ctx.folders.root(), element);
-        m_ports.list->LoadListView(ItemKey::folder(element.attribute(QStringLiteral("ParentID"))));
+        ctx.folders.appendCopy(ctx.folders.root(), recovered.item.documentElement());
+        m_ports.list->LoadListView(ItemKey::folder(recovered.parentId));
     });
 }
 

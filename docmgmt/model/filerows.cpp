@@ -2,6 +2,7 @@
 #include "docmgmt/model/filerows.h"
 
 #include "docmgmt/model/itemkeys.h"
+#include "docmgmt/model/pagereaders.h"
 #include "docmgmt/model/texthelpers.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/automation/vbdate.h"
@@ -70,18 +71,15 @@ bool sameNumber(const QString& text, double number) {
 void FileRowContext::readUserList(const QString& userListXml, int32_t currentUserId) {
     userNames.clear();
     currentUserEntries.clear();
-    XmlDocument users;
-    if (userListXml.isEmpty() || !users.loadXML(userListXml))
-        return;
-    for (const XmlNode& user : users.getElementsByTagName(QStringLiteral("User"))) {
-        if (user.parentNode().nodeName() != QLatin1String("UserList"))
+    // The users whose parent is a "UserList": the first name of each id, and every entry of the
+    // current user's number.
+    for (const UserEntry& user : readUserEntries(userListXml)) {
+        if (!user.inUserList)
             continue;
-        const QString id = user.attribute(QStringLiteral("UserID"));
-        const QString name = user.attribute(QStringLiteral("UserName"));
-        if (!userNames.contains(id))
-            userNames.insert(id, name);
-        if (IsNumeric(id) && CDbl(id) == double(currentUserId))
-            currentUserEntries.append({id, name});
+        if (!userNames.contains(user.id))
+            userNames.insert(user.id, user.name);
+        if (IsNumeric(user.id) && CDbl(user.id) == double(currentUserId))
+            currentUserEntries.append({user.id, user.name});
     }
 }
 

@@ -614,6 +614,15 @@ XmlNodeType XmlNode::nodeType() const {
     }
 }
 
+QString XmlNode::namespaceURI() const {
+    if (!m_node)
+        return {};
+    xmlNodePtr n = asNode(m_node);
+    if ((n->type != XML_ELEMENT_NODE && n->type != XML_ATTRIBUTE_NODE) || !n->ns)
+        return {};
+    return toQString(n->ns->href);
+}
+
 QString XmlNode::nodeName() const {
     if (!m_node)
         return {};
@@ -1052,6 +1061,10 @@ XmlNode XmlDocument::importNode(const XmlNode& node, bool deep) {
 
 QList<XmlNode> XmlDocument::getElementsByTagName(const QString& name) const {
     return elementsIn(*m_doc->content, docNode(m_doc->content->doc), name);
+}
+
+double xpathNumber(const QString& text) {
+    return xmlXPathCastStringToNumber(xc(text.toUtf8()));
 }
 
 QList<XmlNode> XmlDocument::selectNodes(const QString& xpath) const {

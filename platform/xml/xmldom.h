@@ -102,6 +102,8 @@ public:
     XmlNodeType nodeType() const;
     bool isElement() const { return nodeType() == XmlNodeType::Element; }
     QString nodeName() const; // the tag name of an element; "#text" etc. otherwise
+    // The namespace of an element or an attribute; "" for one of no namespace and other nodes.
+    QString namespaceURI() const;
 
     // Attributes (elements only). attribute() gives "" for a missing one; hasAttribute tells
     // missing from empty. setAttribute keeps an existing attribute's place and appends a new one.
@@ -222,3 +224,7 @@ private:
     static XmlDocument adoptDocument(void* doc);
     std::shared_ptr<xmlimpl::DocHolder> m_doc;
 };
+
+// The number XPath reads from a text (its number() function, and a comparison of a text with a
+// number): NaN for a text that is not one.
+double xpathNumber(const QString& text);

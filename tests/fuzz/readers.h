@@ -30,6 +30,11 @@ void readProxyUser(const QString& text);
 // cut.
 void readReplies(const QString& text);
 
+// The control's readers of the page's other texts (the permissions reply and the permissions
+// form's answer, the download answers, the found items, the linked files, a recovered item, the
+// user list).
+void readPageTexts(const QString& text);
+
 // A style sheet and a source (split at the first form feed) through the translation of the old
 // dialect and the transformation, as text and as a document.
 void readStyleSheet(const QString& text);
