@@ -111,7 +111,7 @@ void CheckInOut::CheckOutNodes() {
         if (answer == MsgBoxResult::vbYes) {
             // The request waits for the copies; a download that does not start keeps nothing.
             keepCheckOut(text);
-            const bool started = m_ports.transfers->downloadSelectedItems(QString(), -1, 1);
+            const bool started = m_ports.transfers->DownloadSelectedItems(QString(), -1, 1);
             if (!started)
                 dropPendingCheckOut();
         } else if (answer == MsgBoxResult::vbNo) {
@@ -193,7 +193,7 @@ void CheckInOut::CheckIn() {
         }
         list += QStringLiteral("</CheckIn>");
         if (qualifying > 0)
-            m_ports.transfers->beginUpload(list);
+            m_ports.transfers->BeginUpload(list);
     });
 }
 

@@ -16,10 +16,10 @@ public:
     // Downloads the selected files into a folder the user picks: with an object name and size,
     // the one history version (mode 0); with none and -1, the selection (the check-out asks with
     // mode 1). Tells whether a download started; errors are reported to the page, not raised.
-    virtual bool downloadSelectedItems(const QString& objectName, double size, int16_t mode) = 0;
+    virtual bool DownloadSelectedItems(const QString& objectName, double size, int16_t mode) = 0;
     // Opens the upload wizard over the listed folder, in check-in mode when the list holds files;
     // a wizard already open comes to the front instead.
-    virtual void beginUpload(const QString& checkInList) = 0;
+    virtual void BeginUpload(const QString& checkInList) = 0;
     // Deletes stored objects on the server through the delete dialog; a name that is no server
     // object name is dropped, and nothing is done when none is left.
     virtual void deleteFiles(const QStringList& names) = 0;
@@ -46,7 +46,7 @@ public:
     // Opens the selected file in the built-in viewer (its latest version).
     virtual void openSelectedInViewer() = 0;
     // Opens the selected file (or web link) with the desktop's program.
-    virtual void openWithNativeViewer() = 0;
+    virtual void OpenWithNativeViewer() = 0;
 };
 
 // The delete and the rename of items as the list's keys and the thumbnail view's captions start

@@ -11,19 +11,19 @@ std::shared_ptr<ILinkForm> DossaroCtrl::newLinkForm() {
 }
 
 QString DossaroCtrl::addStoredItem(const QString& xml) {
-    return AddFile(xml);
+    return m_nodeUpdates->AddFile(xml);
 }
 
 void DossaroCtrl::deleteNodesFromUI(const QString& xml) {
-    DeleteNodesFromUI(xml);
+    m_itemCommands->DeleteNodesFromUI(xml);
 }
 
 void DossaroCtrl::getNextNewFile() {
-    GetNextNewFile();
+    m_transfers.GetNextNewFile();
 }
 
 void DossaroCtrl::updateCheckIn(const QString& checkedIn) {
-    UpdateCheckIn(checkedIn);
+    m_checkInOut.UpdateCheckIn(checkedIn);
 }
 
 void DossaroCtrl::setupLinksAndFind() {

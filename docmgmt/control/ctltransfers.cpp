@@ -52,9 +52,9 @@ QString DossaroCtrl::currentXml() const {
 }
 
 QStringList DossaroCtrl::uploadedFiles() const {
-    return stringsOf(UploadedFiles());
+    return stringsOf(m_transfers.UploadedFiles());
 }
 
 int32_t DossaroCtrl::addThumbnail(const QString& sFileName, const QString& sGUID) {
-    return AddThumbnail(sFileName, sGUID);
+    return m_thumbnails->AddThumbnail(sFileName, sGUID);
 }

@@ -64,9 +64,9 @@ void DossaroCtrl::RefreshAfterRecover(const QVariant& vItems) {
 void DossaroCtrl::SetFilesToDisplay(const QString& sFileName, const QVariant& arrVersionID) {
     if (!arrVersionID.canConvert<QStringList>())
         raiseError(VbErr::TypeMismatch);
-    m_vcWindows.SetFilesToDisplay(sFileName, arrVersionID.toStringList());
+    m_vcWindows.setFilesToDisplay(sFileName, arrVersionID.toStringList());
 }
 
 void DossaroCtrl::GetDataForHistoryFile() {
-    m_vcWindows.GetDataForHistoryFile();
+    m_vcWindows.getDataForHistoryFile();
 }

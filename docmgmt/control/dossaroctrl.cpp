@@ -25,7 +25,7 @@ ControlServices& defaultControlServices() {
 
 DossaroCtrl::DossaroCtrl(QWidget* parent, ControlServices services)
     : QWidget(parent), m_services(std::move(services)), m_views(this),
-      m_layout(m_ctx, *this, m_versionUpdates,
+      m_layout(m_ctx, *this, m_versionControl,
                [this](int row) { m_fileList.FileList_ItemClick(m_views.FileList->itemAt(row)); }),
       m_fileList(m_ctx, m_focus, m_enabling, [this] { return m_ctx.xmlUserList.toString(); }),
       m_links(m_ctx, *this), m_find(m_ctx, m_focus, *this, *m_folderTree, m_fileList) {
@@ -44,7 +44,7 @@ DossaroCtrl::DossaroCtrl(QWidget* parent, ControlServices services)
                                                    m_fileList, m_ports);
     connectThumbnailCommands();
     setupItemCommands();
-    m_viewMenus = std::make_unique<ViewMenus>(m_ctx, *this, m_layout, m_fileList, m_versionUpdates,
+    m_viewMenus = std::make_unique<ViewMenus>(m_ctx, *this, m_layout, m_fileList, m_versionControl,
                                               m_thumbnails.get());
     m_listHandlers = std::make_unique<ListHandlers>(m_ctx, m_focus, *this, m_enabling, m_layout,
                                                     *m_thumbnails, m_ports);
@@ -130,7 +130,7 @@ void DossaroCtrl::ReadProperties(const QVariantMap& bag) {
 }
 
 void DossaroCtrl::InitProperties() {
-    m_versionUpdates.SetVCUI(2, QString());
+    m_versionControl.SetVCUI(2, QString());
 }
 
 void DossaroCtrl::Terminate() {

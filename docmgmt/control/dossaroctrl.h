@@ -196,9 +196,6 @@ public:
     // The pane the user works in and the last button pressed on it.
     PaneFocus& paneFocus() { return m_focus; }
     VersionControl& versionControl() { return m_versionControl; }
-    // The version-control updates the parts send go to version control unless a host puts
-    // another target (a decorator of version control, say) in the slot.
-    void setVersionUpdates(VersionUpdates& target) { m_versionUpdates.setTarget(target); }
     CommandEnabling& enabling() { return m_enabling; }
     ControlLayout& layout() { return m_layout; }
     FileListPane& fileList() { return m_fileList; }
@@ -261,8 +258,6 @@ public:
     CheckInOut& checkInOut() { return m_checkInOut; }
     VCWindows& vcWindows() { return m_vcWindows; }
     RightsCommands& rightsCommands() { return m_rightsCommands; }
-    // The check-in part of an upload reply (its "CheckedIn" element).
-    void UpdateCheckIn(const QString& sXML) { m_checkInOut.UpdateCheckIn(sXML); }
     // The proxy credentials the transfers get; memory only, never logged or shown.
     QString proxyUser() const { return m_ctx.proxyUser; }
     QString proxyPassword() const { return m_ctx.proxyPassword; }
@@ -337,8 +332,7 @@ private:
                              }};
     ControlCaptions m_captions{m_ctx};
     VersionControl m_versionControl{m_ctx, m_captions, m_ports.cells};
-    VersionUpdatesSlot m_versionUpdates{m_versionControl};
-    CommandEnabling m_enabling{m_ctx, m_versionUpdates};
+    CommandEnabling m_enabling{m_ctx, m_versionControl};
     ControlLayout m_layout;
     FileListPane m_fileList;
     QHash<QString, std::function<void()>> m_fileToolCommands;

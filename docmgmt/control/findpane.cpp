@@ -380,11 +380,11 @@ void FindPane::registerReplies(ReplyTable& replies) {
 }
 
 void FindPane::DisplayFoundItems(const QString& sXML, int16_t iPass) {
-    displayFoundItems(iPass, sXML == QLatin1String("0"), [&] { return readFoundItems(sXML); });
+    showFoundItems(iPass, sXML == QLatin1String("0"), [&] { return readFoundItems(sXML); });
 }
 
-void FindPane::displayFoundItems(int16_t iPass, bool nothingFound,
-                                 const std::function<FoundItems()>& results) {
+void FindPane::showFoundItems(int16_t iPass, bool nothingFound,
+                              const std::function<FoundItems()>& results) {
     const bool ranToEnd = m_ctx.page.trap(QStringLiteral(" DisplayFoundItems "), [&] {
         if (nothingFound) {
             MsgBox(m_ctx.GetString(QStringLiteral("DM.NoDataFound"),
@@ -473,7 +473,7 @@ void FindPane::SortFind(const QString& columnKey, const QString&) {
         const auto result = XmlDocument::transformNodeToDocument(root, sheet);
         if (!result)
             raiseError(VbErr::InvalidCall);
-        displayFoundItems(1, false, [&] { return readFoundItems(*result); });
+        showFoundItems(1, false, [&] { return readFoundItems(*result); });
     });
 }
 

@@ -110,10 +110,10 @@ public:
     QString PendingFindPath() const { return m_pendingFindPath; }
 
 private:
-    // DisplayFoundItems on the results' document, got through `results` (which may raise);
+    // DisplayFoundItems on the found items, read through `results` (which may raise);
     // nothingFound for the page's reply "0".
-    void displayFoundItems(int16_t iPass, bool nothingFound,
-                           const std::function<FoundItems()>& results);
+    void showFoundItems(int16_t iPass, bool nothingFound,
+                        const std::function<FoundItems()>& results);
     void setIdle();
     QTreeWidgetItem* walkNode(const QString& id) const;
     static void selectQuietly(KeyedTree& tree, QTreeWidgetItem* node);

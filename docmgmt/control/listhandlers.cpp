@@ -217,7 +217,7 @@ void ListHandlers::FileList_KeyDown(int keyCode, int shift) {
             if (ctx.hasItemRight(&cls_PermRequest::CanOpenFiles)) {
                 const ListItem current = list->selectedItem();
                 if (!current.isNull() && isWebLinkRow(current)) {
-                    m_ports.open->openWithNativeViewer();
+                    m_ports.open->OpenWithNativeViewer();
                 } else {
                     m_ports.open->openSelectedInViewer();
                 }

@@ -287,7 +287,7 @@ void ThumbnailPart::cellDblClick(int index) {
         m_enabling.SetUIState(kindOf(key), key);
         if (!key.startsWith(QLatin1String("ID"))) {
             if (isWebLink(key)) {
-                m_ports.open->openWithNativeViewer();
+                m_ports.open->OpenWithNativeViewer();
             } else {
                 m_ports.open->openSelectedInViewer();
             }
@@ -324,7 +324,7 @@ void ThumbnailPart::cellKeyDown(int index, int keyCode, int shift) {
     m_ctx.page.trap(QStringLiteral("  "), [&] {
         switch (keyCode) {
         case 113:
-            BeginCaptionEdit(index, shift);
+            beginCaptionEdit(index, shift);
             break;
         case 46:
             m_focus.setListActive();
@@ -336,7 +336,7 @@ void ThumbnailPart::cellKeyDown(int index, int keyCode, int shift) {
             break;
         case 13:
             if (isWebLink(keyOf(index))) {
-                m_ports.open->openWithNativeViewer();
+                m_ports.open->OpenWithNativeViewer();
             } else {
                 m_ports.open->openSelectedInViewer();
             }
@@ -366,7 +366,7 @@ void ThumbnailPart::captionMouseDown(int index, int, int shift) {
     });
 }
 
-void ThumbnailPart::BeginCaptionEdit(int index, int shift) {
+void ThumbnailPart::beginCaptionEdit(int index, int shift) {
     ControlContext& ctx = m_ctx;
     m_ctx.page.trap(QStringLiteral("  "), [&] {
         m_view->showFrame(index, shift);
@@ -439,5 +439,5 @@ void ThumbnailPart::setCutMarked(int index, bool marked) {
 }
 
 void ThumbnailPart::beginCaptionEdit() {
-    BeginCaptionEdit(m_view->grid().currentCellIndex(), 0);
+    beginCaptionEdit(m_view->grid().currentCellIndex(), 0);
 }

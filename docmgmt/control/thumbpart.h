@@ -63,7 +63,7 @@ public:
     // Ctrl+A in the thumbnail view: every cell, the command state unchanged.
     void selectAll();
     // F2 on a cell, and the rename command with the current cell.
-    void BeginCaptionEdit(int index, int shift);
+    void beginCaptionEdit(int index, int shift);
 
     // The handlers of the cells, their captions and the pane.
     void cellMouseDown(int index, int button, int shift);

@@ -85,14 +85,6 @@ void TransferCommands::setup(QHash<QString, std::function<void()>>& toolCommands
     connect(list, &KeyedList::DblClick, this, [this] { FileList_DblClick(); });
 }
 
-bool TransferCommands::downloadSelectedItems(const QString& objectName, double size, int16_t mode) {
-    return DownloadSelectedItems(objectName, size, mode);
-}
-
-void TransferCommands::beginUpload(const QString& checkInList) {
-    BeginUpload(checkInList);
-}
-
 // The delete dialog deletes the objects on the server and unloads itself; only server object
 // names go to it.
 void TransferCommands::deleteFiles(const QStringList& names) {

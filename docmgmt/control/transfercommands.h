@@ -76,7 +76,7 @@ public:
     // ---- upload ----
     // The upload wizard over the listed folder: a check-in when the list is given and version
     // control is on; a wizard already open comes to the front instead.
-    void BeginUpload(const QString& sCheckInList);
+    void BeginUpload(const QString& sCheckInList) override;
     // The page's next sequential number and its request for the wizard's next file; without a
     // wizard they report 91.
     void SetNextNumber(const QVariant& vNextNumber);
@@ -87,7 +87,7 @@ public:
     // ---- download ----
     // Downloads the selected files (sGUID given: the one history file under that object name)
     // into a folder the user picks; tells whether the download was started.
-    bool DownloadSelectedItems(const QString& sGUID, double dblSize, int16_t iMode);
+    bool DownloadSelectedItems(const QString& sGUID, double dblSize, int16_t iMode) override;
     // The page's answer to action 33: starts the held download dialog's transfer.
     void CompleteFileDownload(const QVariant& vXML);
 
@@ -101,7 +101,7 @@ public:
     // ---- open with the desktop's program ----
     // Opens the selected file (or web link) with the desktop's program: from the cache folder
     // when its body lies there, else after a hidden download.
-    void OpenWithNativeViewer();
+    void OpenWithNativeViewer() override;
     // Copies the cached body sGUID to the copy named sName in the cache folder, replacing an
     // older one, and opens that copy with ExecuteFile; a failed copy opens nothing and shows the
     // file-not-found box. Raises 52 for a GUID that is no object name or a name that is no plain
@@ -114,16 +114,13 @@ public:
     // The file list's double click: opens the folder, file or web link under the double click.
     void FileList_DblClick();
 
-    // CommandTransfers
-    bool downloadSelectedItems(const QString& objectName, double size, int16_t mode) override;
-    void beginUpload(const QString& checkInList) override;
+    // CommandTransfers (BeginUpload and DownloadSelectedItems above)
     void deleteFiles(const QStringList& names) override;
     // HistoryOpen: a history version goes through the same request step, for the history's file.
     void requestVersion(const QString& versionId, const QString& itemKey) override;
     void openVersion(const QString& vXML) override;
-    // FileOpen
+    // FileOpen (OpenWithNativeViewer above)
     void openSelectedInViewer() override { OpenWithTessorViewer(0, false); }
-    void openWithNativeViewer() override { OpenWithNativeViewer(); }
 
 signals:
     // Once when an open that came from action 31 has ended: its window shown (a modal one

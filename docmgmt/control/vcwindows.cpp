@@ -62,7 +62,7 @@ void VCWindows::VCHistory() {
         form->Parent = this;
         form->ItemKey = key;
         form->GetVersion = [this](const QString& sItem, double dblSize) {
-            m_ports.transfers->downloadSelectedItems(sItem, dblSize, 0);
+            m_ports.transfers->DownloadSelectedItems(sItem, dblSize, 0);
         };
         form->DeleteFromHistory = [this](const QString& sItem) {
             m_ctx.page.raiseAction(28, sItem);
@@ -188,7 +188,7 @@ void VCWindows::RefreshAfterRecover(const QString& vItems) {
     });
 }
 
-void VCWindows::SetFilesToDisplay(const QString& sFileName, const QStringList& arrVersionID) {
+void VCWindows::setFilesToDisplay(const QString& sFileName, const QStringList& arrVersionID) {
     if (!m_historyQueue)
         raiseError(VbErr::ObjectNotSet);
     m_historyFileName = sFileName;
@@ -207,7 +207,7 @@ void VCWindows::historyVersionTaken() {
         m_historyQueue->removeFirst();
 }
 
-void VCWindows::GetDataForHistoryFile() {
+void VCWindows::getDataForHistoryFile() {
     ControlContext& ctx = m_ctx;
     ctx.page.trap(QStringLiteral("  GetDateForHistoryFile "), [&] {
         KeyedList& list = *ctx.views.FileList;
@@ -234,7 +234,7 @@ void VCWindows::DisplayHistoryFile(const QString& vXML) {
 
 void VCWindows::historyOpenEnded() {
     if (m_historyQueue && !m_historyQueue->isEmpty())
-        GetDataForHistoryFile();
+        getDataForHistoryFile();
 }
 
 std::shared_ptr<cls_PermRequest> VCWindows::permissionsFor(const QString& itemKey) const {

@@ -43,10 +43,11 @@ public:
     void RecoverFileError(const QString& vFileList);
     void RefreshAfterRecover(const QString& vItems);
 
-    // The history queue. SetFilesToDisplay traps nothing: before version control was switched on
-    // there is no queue, and the error goes back to the caller.
-    void SetFilesToDisplay(const QString& sFileName, const QStringList& arrVersionID);
-    void GetDataForHistoryFile();
+    // The history queue (the page's SetFilesToDisplay and GetDataForHistoryFile, and the history
+    // window's). setFilesToDisplay traps nothing: before version control was switched on there
+    // is no queue, and the error goes back to the caller.
+    void setFilesToDisplay(const QString& sFileName, const QStringList& arrVersionID) override;
+    void getDataForHistoryFile() override;
     // An open of a history version has ended (its window shown, or its failure reported): the
     // next queued version is requested.
     void historyOpenEnded();
@@ -65,10 +66,6 @@ public:
 
     // IVCWindowHost
     std::shared_ptr<cls_PermRequest> permissionsFor(const QString& itemKey) const override;
-    void setFilesToDisplay(const QString& sFileName, const QStringList& arrVersionID) override {
-        SetFilesToDisplay(sFileName, arrVersionID);
-    }
-    void getDataForHistoryFile() override { GetDataForHistoryFile(); }
     void deleteFiles(const QStringList& arrFiles) override;
 
 private:

@@ -156,6 +156,7 @@ void VersionControl::InitVC() {
 }
 
 void VersionControl::SetVCUI(int16_t iMode, const QString& sType) {
+    updating(iMode, sType);
     ControlViews& views = m_ctx.views;
     m_ctx.page.trap(QStringLiteral(" SetVCUI "), [&] {
         MenuSet& menus = views.menus;

@@ -2,6 +2,7 @@
 
 #include "docmgmt/control/commandports.h"
 #include "docmgmt/control/controlcontext.h"
+#include "docmgmt/control/notifier.h"
 
 #include <QHash>
 #include <QString>
@@ -17,20 +18,6 @@ public:
     // the list, 2 a folder or the root, 3 none (a display without version control), 4 the
     // thumbnail view's current cell; sType is the examined file's type ("URL" for a web link).
     virtual void SetVCUI(int16_t iMode, const QString& sType) = 0;
-};
-
-// The version-control updates as the parts send them: forwarded to a target that can be
-// replaced, so that a host can wrap the updates (to follow their order, say) without the parts
-// that send them knowing.
-class VersionUpdatesSlot final : public VersionUpdates {
-public:
-    explicit VersionUpdatesSlot(VersionUpdates& target) : m_target(&target) {}
-    void SetVCUI(int16_t iMode, const QString& sType) override { m_target->SetVCUI(iMode, sType); }
-    // Later updates go to target, which must outlive the slot or be replaced first.
-    void setTarget(VersionUpdates& target) { m_target = &target; }
-
-private:
-    VersionUpdates* m_target;
 };
 
 // What version control asks of the control around it.
@@ -56,6 +43,8 @@ public:
     // first one built.
     void InitVC();
     void SetVCUI(int16_t iMode, const QString& sType) override;
+    // Each update (mode, type) as it starts, before anything changes.
+    Notifier<int16_t, const QString&> updating;
     // Runs a version-control command by name ("CheckIn", "CheckOutNodes", "UndoCheckOut",
     // "VCHistory", "ViewDeletedItems"); a name without a command does nothing.
     void runVCCommand(const QString& name);

@@ -27,10 +27,10 @@ protected:
 class TransfersStandIn : public StandIn<CommandTransfers> {
 public:
     using StandIn::StandIn;
-    bool downloadSelectedItems(const QString& objectName, double size, int16_t mode) override {
-        return owner.downloadSelectedItems(objectName, size, mode);
+    bool DownloadSelectedItems(const QString& objectName, double size, int16_t mode) override {
+        return owner.DownloadSelectedItems(objectName, size, mode);
     }
-    void beginUpload(const QString& checkInList) override { owner.beginUpload(checkInList); }
+    void BeginUpload(const QString& checkInList) override { owner.BeginUpload(checkInList); }
     void deleteFiles(const QStringList& names) override { owner.deleteFiles(names); }
 };
 

@@ -185,7 +185,7 @@ TEST_F(CheckInOutTest, CheckInHandsTheSessionUsersCheckOutsToTheWizard) {
     loadStore();
     struct UploadRecorder : TransfersStandIn {
         using TransfersStandIn::TransfersStandIn;
-        void beginUpload(const QString& l) override { uploads << l; }
+        void BeginUpload(const QString& l) override { uploads << l; }
         QStringList uploads;
     } recorder(ctrl->commandPorts().transfers);
     QStringList& uploads = recorder.uploads;
@@ -217,14 +217,14 @@ TEST_F(CheckInOutTest, ACheckInReplyUpdatesVersionAndStateAsKept) {
         R"(<CheckedIn KeepCheckedOut="%1"><file ID="11" UploadDate="2024-02-03" NextVersion="2" )"
         R"(RevisionNumber="B" GUID="GN" TNGUID="TN"/></CheckedIn>)";
     loadStore();
-    ctrl->UpdateCheckIn(reply.arg(1));
+    ctrl->checkInOut().UpdateCheckIn(reply.arg(1));
     EXPECT_EQ(attr("FI11", "VersionNumber"), "2");
     EXPECT_EQ(attr("FI11", "FileStatus"), "CHECKEDOUT");
     EXPECT_EQ(row("FI11").smallIcon(), "filecheckedout");
     EXPECT_EQ(row("FI11").subItemText("RevisionNumber"), "B");
 
     ctrl->checkInOut().keepCheckOut("<CheckOutNodes/>");
-    ctrl->UpdateCheckIn(reply.arg(0));
+    ctrl->checkInOut().UpdateCheckIn(reply.arg(0));
     EXPECT_EQ(attr("FI11", "FileStatus"), "ACTIVE");
     EXPECT_EQ(attr("FI11", "CheckedOutToUserID"), "");
     EXPECT_EQ(attr("FI11", "GUID"), "GN");
@@ -234,7 +234,7 @@ TEST_F(CheckInOutTest, ACheckInReplyUpdatesVersionAndStateAsKept) {
     EXPECT_TRUE(pending().isEmpty());
     EXPECT_TRUE(page->errorDescriptions().isEmpty());
 
-    ctrl->UpdateCheckIn("<CheckedIn KeepCheckedOut=\"0\"/>");
+    ctrl->checkInOut().UpdateCheckIn("<CheckedIn KeepCheckedOut=\"0\"/>");
     ASSERT_EQ(page->errorDescriptions().size(), 1);
     EXPECT_TRUE(page->errorDescriptions()[0].endsWith(" Private Sub UpdateCheckIn "));
 }

@@ -9,7 +9,7 @@
 
 #include <QApplication>
 #include <QPushButton>
-#include <QScopeGuard>
+#include <memory>
 
 namespace {
 
@@ -30,20 +30,6 @@ const QStringList kBareListMenus = {"mnuUpload",          "mnuLink",
                                     "mnuFileCut",         "mnuFileProperties",
                                     "mnuListPermissions", "mnuFileComments",
                                     "mnuLine7",           "mnuLine8"};
-
-// Records each version-control update (mode, type) before version control runs it.
-class RecordedUpdates final : public VersionUpdates {
-public:
-    explicit RecordedUpdates(VersionUpdates& inner) : m_inner(inner) {}
-    void SetVCUI(int16_t iMode, const QString& sType) override {
-        calls.append({iMode, sType});
-        m_inner.SetVCUI(iMode, sType);
-    }
-    QList<QPair<int, QString>> calls;
-
-private:
-    VersionUpdates& m_inner;
-};
 
 class DisplayModeTest : public ControlTest {
 protected:
@@ -199,10 +185,12 @@ TEST_F(DisplayModeTest, ModeTwoWithVersionControlHidesItAndClicksTheFirstRowOfAR
                  R"(FileStatus="" CheckedOutTo="" CheckedOutToUserID=""/></folder>)",
                  true);
     ctrl->setVCState("Yes");
-    RecordedUpdates recorded(ctrl->versionControl());
-    ctrl->setVersionUpdates(recorded);
-    const auto restore = qScopeGuard([&] { ctrl->setVersionUpdates(ctrl->versionControl()); });
-    QList<QPair<int, QString>>& calls = recorded.calls;
+    // Each version-control update (mode, type), recorded as version control starts it.
+    const auto recorded = std::make_shared<QList<QPair<int, QString>>>();
+    ctrl->versionControl().updating.connect([recorded](int16_t mode, const QString& type) {
+        recorded->append({mode, type});
+    });
+    QList<QPair<int, QString>>& calls = *recorded;
     ctrl->setXml(store);
     EXPECT_TRUE(calls.contains(QPair<int, QString>(3, QString())));
     EXPECT_FALSE(calls.contains(QPair<int, QString>(1, "pdf"))) << "the list was empty";

@@ -138,7 +138,7 @@ TEST_F(ControlTest, EmptyUndoAndPurgeRepliesAreErrors) {
 
 TEST_F(ControlTest, DownloadedFilesAnswerSendsThePendingCheckOut) {
     ctrl->vcWindows().startHistoryQueue();
-    ctrl->vcWindows().SetFilesToDisplay("plan.pdf", {"2", "3"});
+    ctrl->vcWindows().setFilesToDisplay("plan.pdf", {"2", "3"});
     ctrl->ProcessDataFromServer(34, "<FileToRemove/>");
     EXPECT_TRUE(page->requests.isEmpty());
 

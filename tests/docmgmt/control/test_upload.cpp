@@ -92,7 +92,7 @@ TEST_F(UploadTest, CheckInAddsItsListAndASecondUploadOnlyRaisesTheFirst) {
         ctrl->setVCState(c.versionControl ? "Yes" : "No");
         loadUploadStore(c.versionControl);
         dialogs->cancelUploadOnAdd = c.cancel;
-        ctrl->commandPorts().transfers->beginUpload(
+        ctrl->commandPorts().transfers->BeginUpload(
             "<CheckIn KeepCheckedOut=\"0\"><file ID=\"11\"/></CheckIn>");
         ASSERT_NE(wizard(), nullptr);
         EXPECT_EQ(wizard()->UploadMode, c.mode);

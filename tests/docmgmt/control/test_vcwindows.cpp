@@ -75,7 +75,7 @@ TEST_F(VCWindowsTest, RepliesWithoutAWindowAreReportedNotCrashed) {
 TEST_F(VCWindowsTest, TheQueueOpensOneVersionAtATimeForTheHistorysFile) {
     QStringList versions;
     // Before version control there is no queue: the caller gets the error.
-    EXPECT_THROW(ctrl->vcWindows().SetFilesToDisplay("plan.dwg", {"3"}), VbError);
+    EXPECT_THROW(ctrl->vcWindows().setFilesToDisplay("plan.dwg", {"3"}), VbError);
     loadStore();
     select({"FI10"});
     list().setSelectedItem(row("FI10"));

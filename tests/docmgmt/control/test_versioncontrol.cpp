@@ -147,7 +147,7 @@ TEST_F(VersionControlTest, YesBuildsTheColumnsAndADisabledToolbarOnce) {
 
     // A second switch skips what exists: no report, the same columns and buttons, the queue
     // and the buttons' states kept.
-    ctrl->vcWindows().SetFilesToDisplay("plan.pdf", {"2"});
+    ctrl->vcWindows().setFilesToDisplay("plan.pdf", {"2"});
     tool().button("history").setEnabled(true);
     ctrl->setVCState("Yes");
     expectColumns();

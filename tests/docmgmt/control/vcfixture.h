@@ -57,7 +57,7 @@ inline const char kVCLanguage[] =
 class DownloadRecorder : public TransfersStandIn {
 public:
     using TransfersStandIn::TransfersStandIn;
-    bool downloadSelectedItems(const QString& n, double s, int16_t m) override {
+    bool DownloadSelectedItems(const QString& n, double s, int16_t m) override {
         calls << QString("%1|%2|%3").arg(n).arg(s).arg(m);
         return starts;
     }
