@@ -8,9 +8,9 @@
 namespace {
 
 using Reader = void (*)(const QString& text);
-constexpr Reader kReaders[] = {readXml,      readLanguage,  readRedline, readViewerRedlines,
-                               readVCLists,  readProxyUser, readReplies, readPageTexts,
-                               readDemoSite, readStyleSheet};
+constexpr Reader kReaders[] = {readXml,     readLanguage,  readRedline,   readViewerRedlines,
+                               readVCLists, readProxyUser, readReplies,   readPageTexts,
+                               readFolders, readDemoSite,  readStyleSheet};
 
 } // namespace
 

@@ -35,6 +35,9 @@ void readReplies(const QString& text);
 // user list).
 void readPageTexts(const QString& text);
 
+// The folder document's full load from the page's folder XML and the merge of a subtree reply.
+void readFolders(const QString& text);
+
 // A style sheet and a source (split at the first form feed) through the translation of the old
 // dialect and the transformation, as text and as a document.
 void readStyleSheet(const QString& text);
