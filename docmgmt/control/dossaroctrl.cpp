@@ -25,10 +25,15 @@ ControlServices& defaultControlServices() {
 
 DossaroCtrl::DossaroCtrl(QWidget* parent, ControlServices services)
     : QWidget(parent), m_services(std::move(services)), m_views(this),
-      m_layout(m_ctx, *this, m_versionUpdates,
+      m_fileList(m_ctx, m_focus, *m_views.FileList, *m_views.FileTree, m_viewStyle, m_enabling,
+                 [this] { return m_ctx.xmlUserList.toString(); }),
+      m_layout(m_ctx, *this, m_views, m_viewStyle, m_versionUpdates,
                [this](int row) { m_fileList.FileList_ItemClick(m_views.FileList->itemAt(row)); }),
-      m_fileList(m_ctx, m_focus, m_enabling, [this] { return m_ctx.xmlUserList.toString(); }),
-      m_links(m_ctx, *this), m_find(m_ctx, m_focus, *this, *m_folderTree, m_fileList) {
+      m_links(m_ctx, *this, *m_views.LinkedFileList, *m_views.cmdAddLink, *m_views.cmdRemoveLink,
+              *m_views.FileList, m_viewStyle),
+      m_find(m_ctx, m_focus, *this,
+             {*m_views.FileTree, *m_views.FileList, *m_views.FileTool, m_views.IconList},
+             *m_folderTree, m_fileList) {
     setObjectName(QStringLiteral("DossaroCtrl"));
     resize(twipsToPixels(kDesignWidth), twipsToPixels(kDesignHeight));
     registerReplies();
@@ -40,14 +45,17 @@ DossaroCtrl::DossaroCtrl(QWidget* parent, ControlServices services)
     m_transfers.setup(m_fileToolCommands);
     m_versionControl.setup();
     setupVersionCommands();
-    m_thumbnails = std::make_unique<ThumbnailPart>(m_ctx, m_focus, *this, m_enabling, m_layout,
-                                                   m_fileList, m_ports);
-    connectThumbnailCommands();
     setupItemCommands();
-    m_viewMenus = std::make_unique<ViewMenus>(m_ctx, *this, m_layout, m_fileList, m_versionUpdates,
-                                              m_thumbnails.get());
-    m_listHandlers = std::make_unique<ListHandlers>(m_ctx, m_focus, *this, m_enabling, m_layout,
-                                                    *m_thumbnails, m_ports);
+    m_thumbnails = std::make_unique<ThumbnailPart>(
+        m_ctx, m_focus, *this, m_thumbnailCells, *m_views.FileList, *m_views.FileTree,
+        m_views.menus, m_viewStyle, m_enabling, m_layout, m_fileList, m_ports, *m_edits);
+    m_viewMenus = std::make_unique<ViewMenus>(
+        m_ctx, *this,
+        ViewMenus::Widgets{*m_views.ViewTool, *m_views.FileTool, m_views.menus, *m_views.FileList},
+        m_viewStyle, m_layout, m_fileList, m_versionUpdates, m_thumbnails.get());
+    m_listHandlers = std::make_unique<ListHandlers>(
+        m_ctx, m_focus, *this, *m_views.FileList, *m_views.FileTree, m_views.menus, m_viewStyle,
+        m_enabling, m_layout, *m_thumbnails, m_ports, *m_edits);
     connect(m_views.FileTool, &Toolbar::ButtonClick, this,
             [this](ToolButton* button) { onFileToolClick(button->key()); });
     startUp();
@@ -99,12 +107,12 @@ void DossaroCtrl::startUp() {
         twips::setLeft(m_views.ViewTool,
                        twips::left(m_views.FileTool) + m_views.FileTool->widthTwips());
         // Details view.
-        m_ctx.currentView = Report;
+        m_viewStyle.set(Report);
         m_views.menus.item(QStringLiteral("mnuViewItem(4)")).setChecked(true);
         m_views.menus.item(QStringLiteral("mnuToolViewItem(4)")).setChecked(true);
         // The folder document and the language object.
         m_ctx.folders = FolderDocument();
-        m_ctx.lang = std::make_shared<cls_Language>();
+        m_language = std::make_shared<cls_Language>();
         // The views stay hidden until a folder XML is applied.
         m_views.FileTree->hide();
         m_views.FileList->hide();

@@ -13,6 +13,8 @@
 class CommandEnabling;
 class PaneFocus;
 class ControlLayout;
+class MenuSet;
+class Toolbar;
 class QWidget;
 
 // The folder tree as the item commands ask it.
@@ -39,8 +41,10 @@ public:
 // control's own widget.
 class FolderTree final : public TreePane, public TreeQueries {
 public:
-    // The tree is the context's FileTree; the constructor connects its events.
-    FolderTree(ControlContext& ctx, PaneFocus& focus, ListPane& list, CommandEnabling& enabling,
+    // The part shows tree and connects its events; its menus (of menus) pop up below the file
+    // toolbar (fileTool). Every reference is only stored.
+    FolderTree(ControlContext& ctx, PaneFocus& focus, KeyedTree& tree, MenuSet& menus,
+               const Toolbar& fileTool, ListPane& list, CommandEnabling& enabling,
                ControlLayout& layout, QWidget& surface);
 
     // The tree as the node updates change it.
@@ -90,6 +94,8 @@ private:
     PaneFocus& m_focus;
     FolderDocument& m_folders;
     KeyedTree& m_tree;
+    MenuSet& m_menus;
+    const Toolbar& m_fileTool;
     ListPane& m_list;
     CommandEnabling& m_enabling;
     ControlLayout& m_layout;
