@@ -14,12 +14,6 @@
 #include <QFileInfo>
 
 void DossaroCtrl::setupItemCommands() {
-    m_itemCommands = std::make_unique<ItemCommands>(
-        m_ctx, m_focus, m_enabling, *m_nodeUpdates, m_fileList, *m_folderTree, m_transfers, m_links,
-        m_thumbnailCells, m_services, m_cutItems,
-        ItemCommands::Widgets{*m_views.FileList, *m_views.FileTree, m_views.menus,
-                              *m_views.FileTool, m_viewStyle});
-    m_edits = std::make_unique<Port<ItemEdits>>(*m_itemCommands);
     m_itemCommands->setup();
 
     m_itemCommands->registerReplies(m_channel.replies());

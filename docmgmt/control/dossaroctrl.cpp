@@ -24,16 +24,7 @@ ControlServices& defaultControlServices() {
 }
 
 DossaroCtrl::DossaroCtrl(QWidget* parent, ControlServices services)
-    : QWidget(parent), m_services(std::move(services)), m_views(this),
-      m_fileList(m_ctx, m_focus, *m_views.FileList, *m_views.FileTree, m_viewStyle, m_enabling,
-                 [this] { return m_ctx.xmlUserList.toString(); }),
-      m_layout(m_ctx, *this, m_views, m_viewStyle, m_versionUpdates,
-               [this](int row) { m_fileList.FileList_ItemClick(m_views.FileList->itemAt(row)); }),
-      m_links(m_ctx, *this, *m_views.LinkedFileList, *m_views.cmdAddLink, *m_views.cmdRemoveLink,
-              *m_views.FileList, m_viewStyle),
-      m_find(m_ctx, m_focus, *this,
-             {*m_views.FileTree, *m_views.FileList, *m_views.FileTool, m_views.IconList},
-             *m_folderTree, m_fileList) {
+    : QWidget(parent), m_services(std::move(services)), m_views(this) {
     setObjectName(QStringLiteral("DossaroCtrl"));
     resize(twipsToPixels(kDesignWidth), twipsToPixels(kDesignHeight));
     registerReplies();
@@ -45,6 +36,14 @@ DossaroCtrl::DossaroCtrl(QWidget* parent, ControlServices services)
     m_transfers.setup(m_fileToolCommands);
     m_versionControl.setup();
     setupVersionCommands();
+    // The parts made last, each complete: the item commands, the thumbnail view's handling, the
+    // view menus and the list's handlers.
+    m_itemCommands = std::make_unique<ItemCommands>(
+        m_ctx, m_focus, m_enabling, *m_nodeUpdates, m_fileList, *m_folderTree, m_transfers, m_links,
+        m_thumbnailCells, m_services, m_cutItems,
+        ItemCommands::Widgets{*m_views.FileList, *m_views.FileTree, m_views.menus,
+                              *m_views.FileTool, m_viewStyle});
+    m_edits = std::make_unique<Port<ItemEdits>>(*m_itemCommands);
     setupItemCommands();
     m_thumbnails = std::make_unique<ThumbnailPart>(
         m_ctx, m_focus, *this, m_thumbnailCells, *m_views.FileList, *m_views.FileTree,

@@ -312,6 +312,7 @@ private:
     bool canCreateFolderIn(const QString& folderKey) const override;
     void SetUIState(const QString& kind, const QString& key) override;
     void deleteCacheFile(const QString& name) override;
+    // The item commands' events, menu items, replies and toolbar commands (ctlitemcommands.cpp).
     void setupItemCommands();
     void RefreshData();
     void registerFileToolCommands();
@@ -341,8 +342,8 @@ private:
     // The widgets; each part is given those it shows or reads.
     ControlViews m_views;
     // The parts, each made with everything it touches, in the order they depend on each other
-    // (the version-control and check-in parts and the transfers, which call each other, are the
-    // one exception: they reach each other through the command ports).
+    // (the transfers, which call the check-in/out and the history windows made after them, are
+    // the one exception).
     std::shared_ptr<cls_Language> m_language; // the slot the channel and the context read
     ControlChannel m_channel{m_language, *this,
                              [this](const QVariant& action, const QVariant& data) {
@@ -370,14 +371,21 @@ private:
                                *m_views.cmdAddLink,
                                *m_views.cmdRemoveLink,
                                *m_views.FileTool};
-    FileListPane m_fileList;
-    ControlLayout m_layout;
+    FileListPane m_fileList{
+        m_ctx, m_focus, *m_views.FileList, *m_views.FileTree, m_viewStyle, m_enabling, [this] {
+            return m_ctx.xmlUserList.toString();
+        }};
+    ControlLayout m_layout{m_ctx, *this, m_views, m_viewStyle, m_versionUpdates, [this](int row) {
+                               m_fileList.FileList_ItemClick(m_views.FileList->itemAt(row));
+                           }};
     QHash<QString, std::function<void()>> m_fileToolCommands;
     // The tree is made before the parts that take it.
     std::unique_ptr<FolderTree> m_folderTree =
         std::make_unique<FolderTree>(m_ctx, m_focus, *m_views.FileTree, m_views.menus,
                                      *m_views.FileTool, m_fileList, m_enabling, m_layout, *this);
-    // Declared before the ports that point at it; it only stores the parts it is given.
+    // The transfers, the check-in/out and the history windows call each other: the transfers
+    // only store the ports, the check-in/out and the history windows, which are made after them
+    // and reach the transfers through the ports.
     TransferCommands m_transfers{m_ctx,
                                  {m_channel, m_ports, m_layout, m_enabling, m_checkInOut,
                                   m_vcWindows, m_viewerWindows, *m_folderTree},
@@ -399,14 +407,24 @@ private:
         m_ctx,       m_focus,           m_channel,         m_ports,
         m_viewStyle, *m_views.FileList, *m_views.FileTree, m_views.menus};
     ProxyCheck m_proxyCheck{m_ctx};
-    LinkedFiles m_links;
-    FindPane m_find;
+    LinkedFiles m_links{m_ctx,
+                        *this,
+                        *m_views.LinkedFileList,
+                        *m_views.cmdAddLink,
+                        *m_views.cmdRemoveLink,
+                        *m_views.FileList,
+                        m_viewStyle};
+    FindPane m_find{
+        m_ctx,         m_focus,
+        *this,         {*m_views.FileTree, *m_views.FileList, *m_views.FileTool, m_views.IconList},
+        *m_folderTree, m_fileList};
 
     // Live state.
     bool m_terminated = false;
     std::shared_ptr<IAboutForm> m_aboutForm;
 
-    // The parts made last, by the constructor, in this order.
+    // The parts made last, by the constructor, in this order, once the parts above have
+    // registered their replies and commands.
     std::unique_ptr<ItemCommands> m_itemCommands;
     // The item edits as the list's keys and the thumbnail captions reach them.
     std::unique_ptr<Port<ItemEdits>> m_edits;
