@@ -64,9 +64,9 @@ public:
                            const QString& oldName) = 0;
 };
 
-// One interface as the commands reach it: its owner's implementation, or a stand-in installed in
-// its place (a test's recorder, or a decorator over the owner's). Installing null puts the
-// owner's back.
+// One interface as the commands reach it: its owner's implementation, made before the port and
+// fixed with it, or a stand-in installed in its place (a test's recorder, or a decorator over the
+// owner's). Installing null puts the owner's back.
 template <class Interface> class Port {
 public:
     explicit Port(Interface& owner) : m_owner(&owner) {}
@@ -83,7 +83,8 @@ private:
 };
 
 // What the version-control, rights and toolbar commands call in the other parts of the control.
-// The control fills each port with the part that owns the behaviour.
+// The control fills each port with the part that owns the behaviour; the cells port is the one
+// version control was given before the ports were made.
 struct CommandPorts {
     Port<ListPane> list;
     Port<CommandTransfers> transfers;

@@ -337,3 +337,10 @@ void FolderTree::setTreeText(const QString& key, const QString& text) {
     if (QTreeWidgetItem* node = m_tree.findNode(key))
         node->setText(0, text);
 }
+
+void FolderTree::selectFolderNode(const QString& key) {
+    if (QTreeWidgetItem* node = m_tree.findNode(key)) {
+        m_tree.setCurrentItem(node);
+        node->setSelected(true);
+    }
+}

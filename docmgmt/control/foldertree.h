@@ -32,6 +32,9 @@ public:
     // and the right to list it, opens and lists it (asking for its children when they are not
     // loaded); without the right the user is told and the current node is selected again.
     virtual void FileTree_NodeClick(QTreeWidgetItem* node) = 0;
+    // Makes the node of the folder with that key the tree's current node and selects it; a key
+    // without a node is passed over.
+    virtual void selectFolderNode(const QString& key) = 0;
 };
 
 // The folder tree pane: the full load of the folder XML, one level of folders at a time with
@@ -70,6 +73,7 @@ public:
     void FileTree_Expand(QTreeWidgetItem* node);
     void FileTree_Collapse(QTreeWidgetItem* node);
     void FileTree_NodeClick(QTreeWidgetItem* node) override;
+    void selectFolderNode(const QString& key) override;
     void FileTree_MouseDown(int button, int shift, float x, float y);
     void FileTree_MouseUp(int button, int shift, float x, float y);
     void FileTree_MouseMove(int button, int shift, float x, float y);

@@ -5,12 +5,12 @@
 #include "docmgmt/control/commandports.h"
 #include "docmgmt/control/controlcontext.h"
 #include "docmgmt/control/controllayout.h"
+#include "docmgmt/control/foldertree.h"
 #include "docmgmt/control/thumbpart.h"
 #include "docmgmt/model/permrequest.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/cursors.h"
 #include "platform/forms/keyedlist.h"
-#include "platform/forms/keyedtree.h"
 #include "platform/forms/menus.h"
 #include "platform/forms/twips.h"
 
@@ -39,11 +39,11 @@ void ignoringErrors(const std::function<void()>& body) {
 } // namespace
 
 ListHandlers::ListHandlers(ControlContext& ctx, PaneFocus& focus, QWidget& surface,
-                           KeyedList& listView, KeyedTree& treeView, MenuSet& menus,
+                           KeyedList& listView, TreeQueries& tree, MenuSet& menus,
                            const ViewStyle& style, CommandEnabling& enabling, ControlLayout& layout,
                            ThumbnailPart& thumbnails, CommandPorts& ports,
                            const Port<ItemEdits>& edits)
-    : m_ctx(ctx), m_focus(focus), m_surface(surface), m_listView(listView), m_treeView(treeView),
+    : m_ctx(ctx), m_focus(focus), m_surface(surface), m_listView(listView), m_tree(tree),
       m_menus(menus), m_style(style), m_enabling(enabling), m_layout(layout),
       m_thumbnails(thumbnails), m_ports(ports), m_edits(edits) {
     KeyedList* list = &m_listView;
@@ -74,11 +74,7 @@ void ListHandlers::FileList_MouseDown(int button, int, float x, float y) {
             m_emptySpace = true;
             const QString folder = list->tag();
             m_enabling.SetUIState(QStringLiteral("Folder"), folder);
-            KeyedTree* tree = &m_treeView;
-            if (QTreeWidgetItem* node = tree->findNode(folder)) {
-                tree->setCurrentItem(node);
-                node->setSelected(true);
-            }
+            m_tree.selectFolderNode(folder);
         } else {
             m_emptySpace = false;
             m_enabling.SetUIState(item.smallIcon() == QLatin1String("closed")
@@ -130,11 +126,7 @@ void ListHandlers::FileList_ItemClick(const ListItem& clicked) {
         m_enabling.SetUIState(kindOf(key), key);
         m_focus.setListActive();
         if (key.startsWith(QLatin1String("ID"))) {
-            KeyedTree* tree = &m_treeView;
-            if (QTreeWidgetItem* node = tree->findNode(key)) {
-                tree->setCurrentItem(node);
-                node->setSelected(true);
-            }
+            m_tree.selectFolderNode(key);
             if (m_focus.lastButton() == 2)
                 popup("mnuRootTree");
             return;

@@ -8,11 +8,11 @@ class CommandEnabling;
 class PaneFocus;
 class ControlLayout;
 class KeyedList;
-class KeyedTree;
 class ListItem;
 class MenuSet;
 class QWidget;
 class ThumbnailPart;
+class TreeQueries;
 class ViewStyle;
 struct CommandPorts;
 struct ControlContext;
@@ -25,10 +25,10 @@ public:
     // follows the border drag of layout, the thumbnail view's cells are deselected or selected
     // in thumbnails, the keys open through ports.open and delete through edits, and menus pop up
     // over surface, the control's widget. A press on the listed folder or a folder row selects
-    // its node in treeView; in the thumbnail view (style) Ctrl+A selects the cells. Every
+    // its node through tree; in the thumbnail view (style) Ctrl+A selects the cells. Every
     // reference is only stored.
     ListHandlers(ControlContext& ctx, PaneFocus& focus, QWidget& surface, KeyedList& listView,
-                 KeyedTree& treeView, MenuSet& menus, const ViewStyle& style,
+                 TreeQueries& tree, MenuSet& menus, const ViewStyle& style,
                  CommandEnabling& enabling, ControlLayout& layout, ThumbnailPart& thumbnails,
                  CommandPorts& ports, const Port<ItemEdits>& edits);
 
@@ -52,7 +52,7 @@ private:
     PaneFocus& m_focus;
     QWidget& m_surface;
     KeyedList& m_listView;
-    KeyedTree& m_treeView;
+    TreeQueries& m_tree;
     MenuSet& m_menus;
     const ViewStyle& m_style;
     CommandEnabling& m_enabling;
