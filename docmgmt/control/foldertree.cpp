@@ -344,3 +344,20 @@ void FolderTree::selectFolderNode(const QString& key) {
         node->setSelected(true);
     }
 }
+
+QString FolderTree::folderPath(const QString& key) const {
+    return m_tree.fullPath(m_tree.node(key));
+}
+
+void FolderTree::showFolderOpened(const QString& key) {
+    QTreeWidgetItem* node = m_tree.node(key);
+    for (QTreeWidgetItem* n : m_tree.allNodes())
+        if (KeyedTree::imageKey(n) == kOpen)
+            m_tree.setImage(n, kClosed);
+    m_tree.setImage(node, kOpen);
+    node->setExpanded(true);
+    if (QTreeWidgetItem* parent = node->parent(); parent && !parent->isExpanded())
+        parent->setExpanded(true);
+    m_tree.setCurrentItem(node);
+    node->setSelected(true);
+}

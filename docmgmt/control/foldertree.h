@@ -35,6 +35,13 @@ public:
     // Makes the node of the folder with that key the tree's current node and selects it; a key
     // without a node is passed over.
     virtual void selectFolderNode(const QString& key) = 0;
+    // The path of texts from the root to the node of the folder with that key; raises
+    // "Element not found" when it has no node.
+    virtual QString folderPath(const QString& key) const = 0;
+    // Shows the folder with that key opened (the only open image), expanded under an expanded
+    // parent, and makes it the current, selected node; raises "Element not found" when it has
+    // no node.
+    virtual void showFolderOpened(const QString& key) = 0;
 };
 
 // The folder tree pane: the full load of the folder XML, one level of folders at a time with
@@ -74,6 +81,8 @@ public:
     void FileTree_Collapse(QTreeWidgetItem* node);
     void FileTree_NodeClick(QTreeWidgetItem* node) override;
     void selectFolderNode(const QString& key) override;
+    QString folderPath(const QString& key) const override;
+    void showFolderOpened(const QString& key) override;
     void FileTree_MouseDown(int button, int shift, float x, float y);
     void FileTree_MouseUp(int button, int shift, float x, float y);
     void FileTree_MouseMove(int button, int shift, float x, float y);

@@ -8,12 +8,12 @@
 #include "docmgmt/control/controlicons.h"
 #include "docmgmt/control/controllayout.h"
 #include "docmgmt/control/filelist.h"
+#include "docmgmt/control/foldertree.h"
 #include "docmgmt/model/itemkeys.h"
 #include "docmgmt/model/permrequest.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/cursors.h"
 #include "platform/forms/keyedlist.h"
-#include "platform/forms/keyedtree.h"
 #include "platform/forms/menus.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/twips.h"
@@ -44,11 +44,11 @@ void ignoringErrors(const std::function<void()>& body) {
 } // namespace
 
 ThumbnailPart::ThumbnailPart(ControlContext& ctx, PaneFocus& focus, QWidget& surface,
-                             ThumbnailViewCells& cells, KeyedList& listView, KeyedTree& treeView,
+                             ThumbnailViewCells& cells, KeyedList& listView, TreeQueries& tree,
                              MenuSet& menus, const ViewStyle& style, CommandEnabling& enabling,
                              ControlLayout& layout, FileListPane& list, CommandPorts& ports,
                              const Port<ItemEdits>& edits)
-    : m_ctx(ctx), m_focus(focus), m_surface(surface), m_listView(listView), m_treeView(treeView),
+    : m_ctx(ctx), m_focus(focus), m_surface(surface), m_listView(listView), m_tree(tree),
       m_menus(menus), m_style(style), m_enabling(enabling), m_layout(layout), m_ports(ports),
       m_cells(cells), m_view(cells.view()), m_edits(edits), m_fetcher([this] {
           // Each batch gets a Connector of its own; the part holds the latest.
@@ -254,11 +254,7 @@ void ThumbnailPart::cellMouseDown(int index, int button, int shift) {
         m_focus.setListActive();
         const QString key = keyOf(index);
         if (key.startsWith(QLatin1String("ID"))) {
-            KeyedTree* tree = &m_treeView;
-            if (QTreeWidgetItem* node = tree->findNode(key)) {
-                tree->setCurrentItem(node);
-                node->setSelected(true);
-            }
+            m_tree.selectFolderNode(key);
             if (button == 2) {
                 m_enabling.SetUIState(kThumbNail, key);
                 popup(QStringLiteral("mnuRootTree"));
@@ -300,24 +296,16 @@ void ThumbnailPart::cellDblClick(int index) {
 
 void ThumbnailPart::openFolderCell(int index) {
     ControlContext& ctx = m_ctx;
-    KeyedTree* tree = &m_treeView;
     const QString key = keyOf(index);
-    QTreeWidgetItem* node = tree->node(key);
+    // Raises for a folder without a node before its rights are asked.
+    const QString path = m_tree.folderPath(key);
     if (!ctx.hasItemRight(&cls_PermRequest::CanListContents)) {
         MsgBox(ctx.GetString(QStringLiteral("DM.NotAcc"), m_view.grid().cell(index).fullName) +
                    vbCrLf + vbCrLf + ctx.GetString(QStringLiteral("DM.AccDeny"), QString()),
-               MsgBoxStyle::vbCritical, tree->fullPath(node));
+               MsgBoxStyle::vbCritical, path);
         return;
     }
-    for (QTreeWidgetItem* n : tree->allNodes())
-        if (KeyedTree::imageKey(n) == QLatin1String("open"))
-            tree->setImage(n, QStringLiteral("closed"));
-    tree->setImage(node, QStringLiteral("open"));
-    node->setExpanded(true);
-    if (QTreeWidgetItem* parent = node->parent(); parent && !parent->isExpanded())
-        parent->setExpanded(true);
-    tree->setCurrentItem(node);
-    node->setSelected(true);
+    m_tree.showFolderOpened(key);
     m_ports.list->LoadListView(key);
 }
 

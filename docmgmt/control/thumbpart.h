@@ -15,10 +15,10 @@
 class CommandEnabling;
 class FileListPane;
 class PaneFocus;
+class TreeQueries;
 class ControlLayout;
 class IConnector;
 class KeyedList;
-class KeyedTree;
 class MenuSet;
 class ViewStyle;
 struct CommandPorts;
@@ -57,17 +57,16 @@ class ThumbnailPart final {
 public:
     // The part fills cells, which lie over listView (the file list's widget, emptied while the
     // cells show the folder), and follows list's listings and layout's tiling; menus pop up and
-    // the pointer shape is set over surface, the control's widget. A folder cell is opened
-    // through its node in treeView. The cells show while style is the thumbnail view. A cell
+    // the pointer shape is set over surface, the control's widget. A folder cell is selected
+    // and opened through tree. The cells show while style is the thumbnail view. A cell
     // examines its item through enabling, takes the border drag state from layout, lists a
     // folder through ports.list, opens files through ports.open and deletes and renames through
     // edits. Each fetch batch gets a Connector of its own from the context's services. Every
     // reference is only stored.
     ThumbnailPart(ControlContext& ctx, PaneFocus& focus, QWidget& surface,
-                  ThumbnailViewCells& cells, KeyedList& listView, KeyedTree& treeView,
-                  MenuSet& menus, const ViewStyle& style, CommandEnabling& enabling,
-                  ControlLayout& layout, FileListPane& list, CommandPorts& ports,
-                  const Port<ItemEdits>& edits);
+                  ThumbnailViewCells& cells, KeyedList& listView, TreeQueries& tree, MenuSet& menus,
+                  const ViewStyle& style, CommandEnabling& enabling, ControlLayout& layout,
+                  FileListPane& list, CommandPorts& ports, const Port<ItemEdits>& edits);
     ~ThumbnailPart();
     ThumbnailPart(const ThumbnailPart&) = delete;
     ThumbnailPart& operator=(const ThumbnailPart&) = delete;
@@ -117,7 +116,7 @@ private:
     PaneFocus& m_focus;
     QWidget& m_surface;
     KeyedList& m_listView;
-    KeyedTree& m_treeView;
+    TreeQueries& m_tree;
     MenuSet& m_menus;
     const ViewStyle& m_style;
     CommandEnabling& m_enabling;
