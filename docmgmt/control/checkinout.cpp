@@ -57,7 +57,7 @@ void CheckInOut::CheckOutNodes() {
                     pending.PendingGUIDs.append(guid);
             collected << element;
         };
-        KeyedList& list = *ctx.views.FileList;
+        KeyedList& list = m_listView;
         for (int i = 0; i < list.count(); ++i) {
             ListItem row = list.itemAt(i);
             if (row.selected() && row.icon() == QLatin1String("largefolder"))
@@ -67,7 +67,7 @@ void CheckInOut::CheckOutNodes() {
             else
                 row.setSelected(false);
         }
-        if (ctx.currentView == ListView::Thumbnails)
+        if (m_style.thumbnails())
             for (const ThumbnailCell& cell : m_ports.cells->cells())
                 if (cell.selected)
                     collect(ctx.folders.GetXMlNode(cell.key));
@@ -132,11 +132,11 @@ void CheckInOut::UndoCheckOut() {
                 root.appendChild(request.createElement(QStringLiteral("file")))
                     .setAttribute(kID, id);
         };
-        if (ctx.currentView == ListView::Thumbnails) {
+        if (m_style.thumbnails()) {
             const QString key = currentCell(*m_ports.cells).key;
             add(key.mid(2), ctx.folders.GetXMlNode(key));
         } else {
-            for (const ListItem& row : ctx.views.FileList->selectedItems())
+            for (const ListItem& row : m_listView.selectedItems())
                 if (ItemKey::isFile(row.key())) {
                     const XmlNode element = ctx.folders.GetXMlNode(row.key());
                     add(element.attribute(kID), element);
@@ -168,14 +168,14 @@ void CheckInOut::CheckIn() {
     ControlContext& ctx = m_ctx;
     ctx.page.trap(QStringLiteral(" CheckIn "), [&] {
         QList<XmlNode> taken;
-        if (ctx.currentView == ListView::Thumbnails) {
+        if (m_style.thumbnails()) {
             m_nodeUpdates.PendingNodes.clear();
             m_nodeUpdates.PendingGUIDs.clear();
             for (const ThumbnailCell& cell : m_ports.cells->cells())
                 if (cell.selected)
                     taken << ctx.folders.GetXMlNode(cell.key);
         } else {
-            for (const ListItem& row : ctx.views.FileList->selectedItems())
+            for (const ListItem& row : m_listView.selectedItems())
                 if (row.smallIcon() == QLatin1String("filecheckedout"))
                     taken << ctx.folders.GetXMlNode(row.key());
         }
@@ -201,8 +201,8 @@ void CheckInOut::UpdateInOut(const QString& vData, int iMode) {
     ControlContext& ctx = m_ctx;
     ctx.page.trap(QStringLiteral(" UpdateInOut "), [&] {
         FolderDocument& folders = ctx.folders;
-        const bool thumbnails = ctx.currentView == ListView::Thumbnails;
-        const QString listed = ctx.views.FileList->tag();
+        const bool thumbnails = m_style.thumbnails();
+        const QString listed = m_listView.tag();
         const QString userId = QString::number(folders.session().CurrentUserID);
         bool reloadListed = false;
         for (const CheckOutFile& file : readCheckOutReply(vData)) {
@@ -225,7 +225,7 @@ void CheckInOut::UpdateInOut(const QString& vData, int iMode) {
             }
             if (thumbnails || elements.isEmpty())
                 continue;
-            ListItem row = ctx.views.FileList->findItem(ItemKey::file(id));
+            ListItem row = m_listView.findItem(ItemKey::file(id));
             if (row.isNull())
                 continue;
             if (iMode == 1) {
@@ -255,7 +255,7 @@ void CheckInOut::UpdateCheckIn(const QString& sXML) {
         const QString& nextVersion = f.nextVersion;
         const QString& revision = f.revisionNumber;
         FolderDocument& folders = ctx.folders;
-        ListItem row = ctx.views.FileList->findItem(ItemKey::file(id));
+        ListItem row = m_listView.findItem(ItemKey::file(id));
         const QList<XmlNode> elements = folders.filesById(id);
         if (f.keepCheckedOut) {
             if (!row.isNull()) {
@@ -284,6 +284,6 @@ void CheckInOut::UpdateCheckIn(const QString& sXML) {
                 folders.setAttribute(element, QStringLiteral("TNGUID"), f.tnGuid);
             }
         }
-        ctx.views.FileList->update();
+        m_listView.update();
     });
 }

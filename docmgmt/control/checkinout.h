@@ -2,7 +2,9 @@
 
 #include <QString>
 
+class KeyedList;
 class NodeUpdates;
+class ViewStyle;
 class ReplyTable;
 struct CommandPorts;
 struct ControlContext;
@@ -16,10 +18,13 @@ class XmlNode;
 class CheckInOut {
 public:
     // The node updates hold the pending elements and server object names a check-out collects;
-    // the ports are the control's: the list, the transfers, the history open and the cells. All
-    // are only stored.
-    CheckInOut(ControlContext& ctx, NodeUpdates& nodeUpdates, CommandPorts& ports)
-        : m_ctx(ctx), m_nodeUpdates(nodeUpdates), m_ports(ports) {}
+    // the ports are the control's: the list, the transfers, the history open and the cells; the
+    // commands act on the cells when style shows them, else on listView's selection and mark its
+    // rows. All are only stored.
+    CheckInOut(ControlContext& ctx, NodeUpdates& nodeUpdates, CommandPorts& ports,
+               const ViewStyle& style, KeyedList& listView)
+        : m_ctx(ctx), m_nodeUpdates(nodeUpdates), m_ports(ports), m_style(style),
+          m_listView(listView) {}
 
     void CheckOutNodes();
     void UndoCheckOut();
@@ -51,6 +56,8 @@ private:
     ControlContext& m_ctx;
     NodeUpdates& m_nodeUpdates;
     CommandPorts& m_ports;
+    const ViewStyle& m_style;
+    KeyedList& m_listView;
     bool m_checkOutStarted = false;
     QString m_pendingCheckOut;
 };

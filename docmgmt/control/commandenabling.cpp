@@ -1,5 +1,6 @@
 // Command enabling: which menu items, toolbar buttons and link buttons the selection allows.
 #include "docmgmt/control/commandenabling.h"
+#include "docmgmt/control/clipboard.h"
 #include "docmgmt/control/versioncontrol.h"
 
 #include "docmgmt/model/enabling.h"
@@ -41,7 +42,7 @@ void CommandEnabling::SetUIState(const QString& sNodeName, const QString& sKey) 
         in.rights.canDownload = R(&cls_PermRequest::CanDownload);
         in.isAdmin = m_ctx.isAdmin;
         in.displayMode = folders.session().Mode.value_or(0);
-        in.clipboardPresent = m_ctx.ClipBoard != nullptr;
+        in.clipboardPresent = m_cut.ClipBoard != nullptr;
         // A link button's root attribute is a number and allows the button when not zero. The
         // text is read as it stands, so a negative number such as -1 allows too; a text that is
         // no number ("True") or an absent attribute reads as 0.
@@ -52,13 +53,13 @@ void CommandEnabling::SetUIState(const QString& sNodeName, const QString& sKey) 
         in.canRemoveLink = linkAllowed(QStringLiteral("CanRemoveLink"));
         states = enablingFor(in);
 
-        MenuSet& menus = m_ctx.views.menus;
+        MenuSet& menus = m_menus;
         for (const auto& [name, on] : states.menus)
             menus.item(name).setEnabled(on);
         if (states.addLink)
-            m_ctx.views.cmdAddLink->setEnabled(*states.addLink);
+            m_cmdAddLink.setEnabled(*states.addLink);
         if (states.removeLink)
-            m_ctx.views.cmdRemoveLink->setEnabled(*states.removeLink);
+            m_cmdRemoveLink.setEnabled(*states.removeLink);
     });
     if (!ok || states.kind == CommandStates::Kind::Other)
         return;
@@ -67,9 +68,9 @@ void CommandEnabling::SetUIState(const QString& sNodeName, const QString& sKey) 
     if (const auto& v = states.versionBeforeButtons)
         m_versions.SetVCUI(v->mode, v->type);
     for (const CommandStates::Button& b : states.buttons)
-        if (ToolButton* button = m_ctx.views.FileTool->findButton(b.key))
-            button->setEnabled(
-                b.followsMenu.isEmpty() ? b.on : m_ctx.views.menus.item(b.followsMenu).enabled());
+        if (ToolButton* button = m_fileTool.findButton(b.key))
+            button->setEnabled(b.followsMenu.isEmpty() ? b.on
+                                                       : m_menus.item(b.followsMenu).enabled());
     if (const auto& v = states.versionAfterButtons)
         m_versions.SetVCUI(v->mode, v->type);
 }

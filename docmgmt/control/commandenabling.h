@@ -4,6 +4,10 @@
 
 #include <QString>
 
+struct CutItems;
+class MenuSet;
+class QPushButton;
+class Toolbar;
 class VersionUpdates;
 class XmlNode;
 
@@ -12,8 +16,13 @@ class XmlNode;
 // file toolbar, with the version-control update in between.
 class CommandEnabling {
 public:
-    CommandEnabling(ControlContext& ctx, VersionUpdates& versions)
-        : m_ctx(ctx), m_versions(versions) {}
+    // The states go to menus, the link buttons addLink and removeLink and the buttons of
+    // fileTool; the paste follows whether cut holds a cut. Every reference is only stored.
+    CommandEnabling(ControlContext& ctx, VersionUpdates& versions, const CutItems& cut,
+                    MenuSet& menus, QPushButton& addLink, QPushButton& removeLink,
+                    Toolbar& fileTool)
+        : m_ctx(ctx), m_versions(versions), m_cut(cut), m_menus(menus), m_cmdAddLink(addLink),
+          m_cmdRemoveLink(removeLink), m_fileTool(fileTool) {}
 
     // sNodeName is "TreeRoot", "Folder", "File" or "ThumbNail" (any case); an empty key does
     // nothing. Errors are reported under the location " SetUIState " and leave the toolbar.
@@ -22,4 +31,9 @@ public:
 private:
     ControlContext& m_ctx;
     VersionUpdates& m_versions;
+    const CutItems& m_cut;
+    MenuSet& m_menus;
+    QPushButton& m_cmdAddLink;
+    QPushButton& m_cmdRemoveLink;
+    Toolbar& m_fileTool;
 };

@@ -64,18 +64,9 @@ public:
                            const QString& oldName) = 0;
 };
 
-// The item edits of a control whose item commands are not made yet: each does nothing.
-inline ItemEdits& noItemEdits() {
-    static struct None final : ItemEdits {
-        void DeleteSelectedItems() override {}
-        void EditLabel(const QString&, const QString&, int, const QString&) override {}
-    } none;
-    return none;
-}
-
-// One interface as the commands reach it: its owner's implementation, or a stand-in installed in
-// its place (a test's recorder, or a decorator over the owner's). Installing null puts the
-// owner's back.
+// One interface as the commands reach it: its owner's implementation, made before the port and
+// fixed with it, or a stand-in installed in its place (a test's recorder, or a decorator over the
+// owner's). Installing null puts the owner's back.
 template <class Interface> class Port {
 public:
     explicit Port(Interface& owner) : m_owner(&owner) {}
@@ -84,23 +75,20 @@ public:
     Interface* operator->() const { return &**this; }
     // The owner's implementation, whatever is installed.
     Interface& owner() const { return *m_owner; }
-    void setOwner(Interface& owner) { m_owner = &owner; }
     void install(Interface* standIn) { m_standIn = standIn; }
 
 private:
-    Interface* m_owner;
+    Interface* const m_owner;
     Interface* m_standIn = nullptr;
 };
 
 // What the version-control, rights and toolbar commands call in the other parts of the control.
-// The control fills each port with the part that owns the behaviour; the thumbnail cells answer
-// as an empty view (noThumbnailCells) until the thumbnail view is connected, and the item edits
-// do nothing (noItemEdits) until the item commands are made.
+// The control fills each port with the part that owns the behaviour; the cells port is the one
+// version control was given before the ports were made.
 struct CommandPorts {
     Port<ListPane> list;
     Port<CommandTransfers> transfers;
     Port<HistoryOpen> history;
-    Port<ThumbnailCells> cells;
+    Port<ThumbnailCells>& cells;
     Port<FileOpen> open;
-    Port<ItemEdits> edits;
 };

@@ -110,7 +110,7 @@ void ControlCaptions::SetLanguage() {
     };
     at(0);
     m_ctx.page.trap(location, [&] {
-        ControlViews& v = m_ctx.views;
+        ControlViews& v = m_views;
         MenuSet& menus = v.menus;
         cls_Language& lang = *m_ctx.lang;
         auto text = [&](const char* key) { return lang.GetString(QLatin1String(key)); };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "docmgmt/control/controlcontext.h"
+#include "docmgmt/control/ctlviews.h"
 #include "docmgmt/control/versioncontrol.h"
 
 // The captions: every text the control shows on its own surface (menus, the version-control
@@ -9,8 +10,9 @@
 // get their texts; off, the lists get their plain columns first when they have none.
 class ControlCaptions final : public VersionControlHost {
 public:
-    // ctx is only stored.
-    explicit ControlCaptions(ControlContext& ctx) : m_ctx(ctx) {}
+    // The captions go to every widget of views (menus, toolbars, lists, buttons). ctx and views
+    // are only stored.
+    ControlCaptions(ControlContext& ctx, ControlViews& views) : m_ctx(ctx), m_views(views) {}
 
     // Sets every caption again. An error is reported to the page under " SetLanguage " and the
     // number of the step (1 to 6) that failed; the captions set before it stay.
@@ -19,4 +21,5 @@ public:
 
 private:
     ControlContext& m_ctx;
+    ControlViews& m_views;
 };

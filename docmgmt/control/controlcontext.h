@@ -1,8 +1,7 @@
 #pragma once
 
-#include "docmgmt/control/clipboard.h"
 #include "docmgmt/control/ctlservices.h"
-#include "docmgmt/control/ctlviews.h"
+#include "docmgmt/control/viewstyle.h"
 #include "docmgmt/model/folderdocument.h"
 #include "docmgmt/model/pagechannel.h"
 
@@ -15,36 +14,38 @@
 class cls_Language;
 class cls_PermRequest;
 
-// The file list's view styles (eListViewState).
-struct ListView {
-    enum State { LargeIcons = 1, SmallIcons = 2, List = 3, Report = 4, Thumbnails = 5 };
-};
-
 // The rights of an item, each through HasRight(IsAdmin, IsOwner, right).
 enum class FolderRight { CanListContents, HasPermission, CanCreateFolder };
 
 // What the control's parts share: the control owns one and passes it by reference to each part.
-// Each part keeps its own state; what more than one part reads or writes lives here.
+// It holds no widget (each widget is shown by one part and handed to the others that need it
+// through their constructors) and no state of one part (the view style, the pane focus and the
+// cut have objects of their own, named in the constructors of the parts that use them). What is
+// left is what every part reads: the page channel, the services, the language, the folder
+// document with its session, the host's settings (IsAdmin, VCState, the user list, the store's
+// address and the proxy credentials), the current user's name the listings keep, and the
+// permission request of the item examined last, which command enabling loads and the commands
+// of that item read.
 struct ControlContext {
-    ControlContext(ControlViews& views, PageChannel& page, const ControlServices& services)
-        : views(views), page(page), services(services) {}
+    // lang is the slot of the control's language object, shared with the page channel (which
+    // reads it at each message); it is only stored.
+    ControlContext(PageChannel& page, const ControlServices& services,
+                   std::shared_ptr<cls_Language>& lang)
+        : page(page), services(services), lang(lang) {}
     ControlContext(const ControlContext&) = delete;
     ControlContext& operator=(const ControlContext&) = delete;
 
-    ControlViews& views;
     PageChannel& page;
     // The outside objects the parts create (dialogs, Connectors, transfers, viewers).
     const ControlServices& services;
 
+    // The language object (null until start-up makes one).
+    std::shared_ptr<cls_Language>& lang;
     FolderDocument folders;
-    std::shared_ptr<cls_Language> lang;
     // The permission request of the item last examined; made at the first full load.
     std::shared_ptr<cls_PermRequest> permissionObject;
     bool isAdmin = false; // the host's IsAdmin
     bool vcOn = false;    // version control switched on by the host's VCState
-    ListView::State currentView = ListView::Report;
-    // The items of the last cut; null when there is nothing to paste.
-    std::shared_ptr<col_ClipBoard> ClipBoard;
     // The user list the host set (XMLUserList, or the saved properties' "xmlUserList"): the
     // users the rights dialogs, the subscription and the listings name.
     QVariant xmlUserList = QString();

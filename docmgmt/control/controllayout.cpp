@@ -41,16 +41,18 @@ const char* const kEditingMenus[] = {"mnuUpload",          "mnuLink",
 
 } // namespace
 
-ControlLayout::ControlLayout(ControlContext& ctx, QWidget& surface, VersionUpdates& versions,
+ControlLayout::ControlLayout(ControlContext& ctx, QWidget& surface, ControlViews& views,
+                             const ViewStyle& style, VersionUpdates& versions,
                              std::function<void(int row)> examineRow)
-    : m_ctx(ctx), m_surface(surface), m_versions(versions), m_examineRow(std::move(examineRow)) {}
+    : m_ctx(ctx), m_surface(surface), m_views(views), m_style(style), m_versions(versions),
+      m_examineRow(std::move(examineRow)) {}
 
 std::optional<int16_t> ControlLayout::displayMode() const {
     return m_ctx.folders.session().Mode;
 }
 
 void ControlLayout::setup() {
-    ControlViews& views = m_ctx.views;
+    ControlViews& views = m_views;
     // Design sizes. Sizing the views here also keeps their first show from fitting them to
     // their contents: the band modes compare the band's height with the room it needs.
     // From here on only the border drag changes the tree's width.
@@ -66,14 +68,14 @@ void ControlLayout::setup() {
 }
 
 void ControlLayout::placeLinkBand(const ctllayout::BandPlacement& p) {
-    ControlViews& views = m_ctx.views;
+    ControlViews& views = m_views;
     place(views.LinkedFileList, p.band);
     place(views.cmdAddLink, p.addLink);
     place(views.cmdRemoveLink, p.removeLink);
 }
 
 ctllayout::BandPlacement ControlLayout::bandOverList(int bandHeight) const {
-    const ControlViews& views = m_ctx.views;
+    const ControlViews& views = m_views;
     return ctllayout::placeBand(
         rectOf(views.FileList), bandHeight,
         {twips::width(views.cmdAddLink), twips::height(views.cmdAddLink)},
@@ -84,7 +86,7 @@ ctllayout::BandPlacement ControlLayout::bandOverList(int bandHeight) const {
 
 void ControlLayout::ApplyDisplayMode() {
     m_ctx.page.trap(QStringLiteral("  "), [&] {
-        ControlViews& v = m_ctx.views;
+        ControlViews& v = m_views;
         MenuSet& menus = v.menus;
         menus.item(QStringLiteral("mnuTreeSubscribe"))
             .setVisible(m_ctx.folders.session().CanSubscribe);
@@ -163,7 +165,7 @@ void ControlLayout::ApplyDisplayMode() {
 
 void ControlLayout::UserControl_Resize() {
     m_ctx.page.trap(QStringLiteral(" Private Sub UserControl_Resize() "), [&] {
-        ControlViews& v = m_ctx.views;
+        ControlViews& v = m_views;
         ctllayout::ResizeInput in;
         in.width = twips::width(&m_surface);
         in.height = twips::height(&m_surface);
@@ -200,7 +202,7 @@ void ControlLayout::TileThumbnails() {
 
 void ControlLayout::MoveControls(float x, bool bFinal) {
     m_ctx.page.trap(QStringLiteral(" MoveControls "), [&] {
-        ControlViews& v = m_ctx.views;
+        ControlViews& v = m_views;
         const int controlWidth = twips::width(&m_surface);
         const auto border = ctllayout::borderPlacement(
             x, bFinal, controlWidth, twips::left(v.FileList), twips::width(v.FileList));
@@ -240,7 +242,7 @@ bool ControlLayout::followBorderDrag(int button, float x) {
 }
 
 void ControlLayout::releaseViewToolButtons() {
-    ControlViews& views = m_ctx.views;
+    ControlViews& views = m_views;
     // One pop-up shows at a time, and only the view toolbar's drop-downs are pop-ups here.
     if (popupMenuService().menuShowing())
         return;
@@ -249,7 +251,7 @@ void ControlLayout::releaseViewToolButtons() {
 }
 
 bool ControlLayout::inBorderGap(float x, float y) const {
-    const ControlViews& views = m_ctx.views;
+    const ControlViews& views = m_views;
     if (views.FileTree->isHidden())
         return false;
     return ctllayout::inBorderGap(x, y, rectOf(views.FileTree), rectOf(views.FileList));
@@ -280,7 +282,7 @@ void ControlLayout::mouseRelease(const MouseArgs& a) {
         if (m_state == eChangeBorderWidth && thumbnails()) {
             // The line shows only once the pointer moved within the margins; a release before
             // that, or with another button, leaves the border where it was.
-            QFrame* line = m_ctx.views.SplitterLine;
+            QFrame* line = m_views.SplitterLine;
             if (a.button == 1 && !line->isHidden())
                 MoveControls(float(twips::left(line)), true);
             line->hide();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "docmgmt/control/controlcontext.h"
+#include "docmgmt/control/ctlviews.h"
 #include "docmgmt/control/notifier.h"
 #include "docmgmt/model/ctllayout.h"
 
@@ -20,9 +21,12 @@ public:
     // State (the mouse state)
     enum MouseState { eDefault = 1, eChangeBorderWidth = 2, eOpeningFile = 3 };
 
-    // surface is the control's own widget; examineRow takes a list row as the user's click on
-    // it (the bare-list mode examines the first row).
-    ControlLayout(ControlContext& ctx, QWidget& surface, VersionUpdates& versions,
+    // surface is the control's own widget; views are every widget on it, which the layout
+    // places (it alone takes all of them); style tells when the thumbnail view is tiled; examineRow
+    // takes a list row as the user's click on it (the bare-list mode examines the first row). Every
+    // reference is only stored.
+    ControlLayout(ControlContext& ctx, QWidget& surface, ControlViews& views,
+                  const ViewStyle& style, VersionUpdates& versions,
                   std::function<void(int row)> examineRow);
 
     // Design sizes and the splitter line's look.
@@ -59,10 +63,12 @@ private:
     void placeLinkBand(const ctllayout::BandPlacement& placement);
     ctllayout::BandPlacement bandOverList(int bandHeight) const;
     bool inBorderGap(float x, float y) const; // control coordinates, twips
-    bool thumbnails() const { return m_ctx.currentView == ListView::Thumbnails; }
+    bool thumbnails() const { return m_style.thumbnails(); }
 
     ControlContext& m_ctx;
     QWidget& m_surface;
+    ControlViews& m_views;
+    const ViewStyle& m_style;
     VersionUpdates& m_versions;
     std::function<void(int row)> m_examineRow;
     int16_t m_linkBandHeight = 0;

@@ -14,10 +14,6 @@
 #include <QFileInfo>
 
 void DossaroCtrl::setupItemCommands() {
-    m_itemCommands = std::make_unique<ItemCommands>(m_ctx, m_focus, m_enabling, *m_nodeUpdates,
-                                                    m_fileList, *m_folderTree, m_transfers, m_links,
-                                                    *m_thumbnails, m_services);
-    m_ports.edits.setOwner(*m_itemCommands);
     m_itemCommands->setup();
 
     m_itemCommands->registerReplies(m_channel.replies());

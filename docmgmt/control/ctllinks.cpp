@@ -46,16 +46,20 @@ bool isImageName(const QString& name) {
 
 } // namespace
 
-LinkedFiles::LinkedFiles(ControlContext& ctx, LinkedFilesHost& host) : m_ctx(ctx), m_host(host) {}
+LinkedFiles::LinkedFiles(ControlContext& ctx, LinkedFilesHost& host, KeyedList& linkedView,
+                         QPushButton& addLink, QPushButton& removeLink, KeyedList& listView,
+                         const ViewStyle& style)
+    : m_ctx(ctx), m_host(host), m_linkedView(linkedView), m_cmdAddLink(addLink),
+      m_cmdRemoveLink(removeLink), m_listView(listView), m_style(style) {}
 
 void LinkedFiles::registerReplies(ReplyTable& replies) {
     replies.setHandler(5, [this](const QString& data) { UpdateNewFile(data); });
 }
 
 void LinkedFiles::setup() {
-    QObject::connect(m_ctx.views.cmdAddLink, &QPushButton::clicked, m_ctx.views.cmdAddLink,
+    QObject::connect(&m_cmdAddLink, &QPushButton::clicked, &m_cmdAddLink,
                      [this] { cmdAddLink_Click(); });
-    QObject::connect(m_ctx.views.cmdRemoveLink, &QPushButton::clicked, m_ctx.views.cmdRemoveLink,
+    QObject::connect(&m_cmdRemoveLink, &QPushButton::clicked, &m_cmdRemoveLink,
                      [this] { cmdRemoveLink_Click(); });
 }
 
@@ -75,7 +79,7 @@ void LinkedFiles::setXMLLinkedFiles(const QVariant& value) {
 void LinkedFiles::InitLinkedFiles() {
     m_ctx.page.trap(QStringLiteral(" Private Sub InitLinkedFiles() "), [&] {
         const LinkedFileList linked = readLinkedFiles(m_xmlLinkedFiles.toString(), m_ctx.vcOn);
-        KeyedList& band = *m_ctx.views.LinkedFileList;
+        KeyedList& band = m_linkedView;
         const bool vc = m_ctx.vcOn;
         for (const LinkedFile& file : linked.files) {
             ListRowData row;
@@ -145,7 +149,7 @@ QString LinkedFiles::linkRequest(bool withNames) const {
     root.setAttribute(QStringLiteral("LinkMode"),
                       withNames ? QStringLiteral("1") : QStringLiteral("0"));
     doc.appendChild(root);
-    KeyedList& band = *m_ctx.views.LinkedFileList;
+    KeyedList& band = m_linkedView;
     for (int i = 0; i < band.count(); ++i) {
         const ListItem row = band.itemAt(i);
         XmlNode file = doc.createElement(QStringLiteral("file"));
@@ -159,7 +163,7 @@ QString LinkedFiles::linkRequest(bool withNames) const {
 
 void LinkedFiles::LinkFiles() {
     m_ctx.page.trap(QStringLiteral(" Private Sub LinkFiles() "), [&] {
-        KeyedList& band = *m_ctx.views.LinkedFileList;
+        KeyedList& band = m_linkedView;
         const bool imageMode = imageLinkMode();
         if (imageMode && band.count() > 0) {
             linkWarning(QStringLiteral("DM.LinkOneImg"));
@@ -171,12 +175,12 @@ void LinkedFiles::LinkFiles() {
             ListItem row; // null for a thumbnail cell
         };
         QList<Candidate> selection;
-        if (m_ctx.currentView == ListView::Thumbnails) {
+        if (m_style.thumbnails()) {
             for (const ThumbnailCell& cell : m_host.thumbnailCells().cells())
                 if (ItemKey::isFile(cell.key) && cell.selected)
                     selection.append({cell.key, cell.fullName, {}});
         } else {
-            KeyedList& list = *m_ctx.views.FileList;
+            KeyedList& list = m_listView;
             for (int i = 0; i < list.count(); ++i) {
                 ListItem row = list.itemAt(i);
                 if (ItemKey::isFile(row.key()) && row.selected())
@@ -232,7 +236,7 @@ void LinkedFiles::LinkFiles() {
 
 void LinkedFiles::RemoveLinkedFiles() {
     m_ctx.page.trap(QStringLiteral(" Private Sub RemoveLinkedFiles() "), [&] {
-        KeyedList& band = *m_ctx.views.LinkedFileList;
+        KeyedList& band = m_linkedView;
         for (int i = band.count() - 1; i >= 0; --i)
             if (band.itemAt(i).selected())
                 band.removeItemAt(i);
@@ -241,11 +245,11 @@ void LinkedFiles::RemoveLinkedFiles() {
 }
 
 bool LinkedFiles::hasRows() const {
-    return m_ctx.views.LinkedFileList->count() > 0;
+    return m_linkedView.count() > 0;
 }
 
 void LinkedFiles::RemoveDeletedLinks(const QStringList& ids) {
-    KeyedList& band = *m_ctx.views.LinkedFileList;
+    KeyedList& band = m_linkedView;
     if (band.count() == 0)
         return;
     band.clearSelection();
@@ -280,7 +284,7 @@ bool LinkedFiles::rightOn(const XmlNode& element, bool (cls_PermRequest::*right)
 // list shows, judged on a request of its own.
 void LinkedFiles::AddWebLinkCommand() {
     m_ctx.page.trap(QStringLiteral("  "), [&] {
-        const QString listed = m_ctx.views.FileList->tag();
+        const QString listed = m_listView.tag();
         const XmlNode folder =
             listed.isEmpty() ? XmlNode() : m_ctx.folders.GetXMlNode(listed, ItemType::Folder);
         if (folder.isNull())
@@ -327,7 +331,7 @@ void LinkedFiles::AddWebLinkCommand() {
 void LinkedFiles::AddWebLink(const QString& sURL) {
     m_ctx.page.trap(QStringLiteral("  "), [&] {
         bool replace = false;
-        KeyedList& list = *m_ctx.views.FileList;
+        KeyedList& list = m_listView;
         for (int i = 0; i < list.count(); ++i) {
             if (list.itemAt(i).text() != sURL)
                 continue;

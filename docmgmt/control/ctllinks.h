@@ -10,6 +10,9 @@
 #include <memory>
 
 class ILinkForm;
+class KeyedList;
+class QPushButton;
+class ViewStyle;
 class ListItem;
 class ReplyTable;
 
@@ -41,8 +44,12 @@ public:
 // answers to 15 are not read.
 class LinkedFiles {
 public:
-    // ctx and host are only stored.
-    LinkedFiles(ControlContext& ctx, LinkedFilesHost& host);
+    // The part shows the band (linkedView with the buttons addLink and removeLink); it reads the
+    // file list's selection and listed folder from listView, or the thumbnail view's cells when
+    // style shows them. Every reference is only stored.
+    LinkedFiles(ControlContext& ctx, LinkedFilesHost& host, KeyedList& linkedView,
+                QPushButton& addLink, QPushButton& removeLink, KeyedList& listView,
+                const ViewStyle& style);
 
     // Registers the store reply (5), read by UpdateNewFile.
     void registerReplies(ReplyTable& replies);
@@ -82,5 +89,10 @@ private:
 
     ControlContext& m_ctx;
     LinkedFilesHost& m_host;
+    KeyedList& m_linkedView;
+    QPushButton& m_cmdAddLink;
+    QPushButton& m_cmdRemoveLink;
+    KeyedList& m_listView;
+    const ViewStyle& m_style;
     QVariant m_xmlLinkedFiles = QString();
 };

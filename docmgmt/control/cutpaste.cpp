@@ -58,9 +58,11 @@ void releaseLater(XmlDocument document) {
 ItemCommands::ItemCommands(ControlContext& ctx, PaneFocus& focus, CommandEnabling& enabling,
                            NodeUpdates& updates, FileListPane& list, TreeQueries& tree,
                            CommandTransfers& transfers, LinkedFiles& links, ThumbnailCells& cells,
-                           const ControlServices& services)
+                           const ControlServices& services, CutItems& cut, Widgets widgets)
     : m_ctx(ctx), m_focus(focus), m_enabling(enabling), m_updates(updates), m_list(list),
-      m_tree(tree), m_transfers(transfers), m_links(links), m_services(services), m_cells(cells) {}
+      m_tree(tree), m_transfers(transfers), m_links(links), m_services(services), m_cells(cells),
+      m_cut(cut), m_listView(widgets.listView), m_treeView(widgets.treeView),
+      m_menus(widgets.menus), m_fileTool(widgets.fileTool), m_style(widgets.style) {}
 
 void ItemCommands::registerReplies(ReplyTable& replies) {
     replies.setHandler(1, [this](const QString& data) { DeleteNodesFromUI(data); });
@@ -82,13 +84,13 @@ void ItemCommands::refusePermission(const QString& specificKey, const QString& n
 }
 
 void ItemCommands::enablePaste(bool on) {
-    m_ctx.views.menus.item(QStringLiteral("mnuListPaste")).setEnabled(on);
-    if (ToolButton* paste = m_ctx.views.FileTool->findButton(QStringLiteral("paste")))
+    m_menus.item(QStringLiteral("mnuListPaste")).setEnabled(on);
+    if (ToolButton* paste = m_fileTool.findButton(QStringLiteral("paste")))
         paste->setEnabled(on);
 }
 
 void ItemCommands::unmarkAllListItems() {
-    KeyedList* list = m_ctx.views.FileList;
+    KeyedList* list = &m_listView;
     for (int i = 0; i < list->count(); ++i)
         if (ListItem row = list->itemAt(i); row.ghosted())
             row.setGhosted(false);
@@ -104,9 +106,9 @@ void ItemCommands::unmarkAll() {
 
 void ItemCommands::addClipboardItem(const QString& key, const QString& name, const XmlNode& element,
                                     const ListItem* row, XmlNode& clipRoot) {
-    const auto item = m_ctx.ClipBoard->Add();
+    const auto item = m_cut.ClipBoard->Add();
     item->KeyID = key;
-    item->ParentKeyID = m_ctx.views.FileList->tag();
+    item->ParentKeyID = m_listView.tag();
     item->ItemText = name;
     item->AccessType = maskOf(row ? row->tag() : element.attribute(QStringLiteral("AccessType")));
     if (ItemKey::isFile(key)) {
@@ -135,11 +137,11 @@ void ItemCommands::CutSelectedItems() {
         if (m_clipDocument)
             releaseLater(*std::exchange(m_clipDocument, std::nullopt));
         m_clipText.clear();
-        m_ctx.ClipBoard = std::make_shared<col_ClipBoard>();
+        m_cut.ClipBoard = std::make_shared<col_ClipBoard>();
         XmlDocument clip;
         XmlNode clipRoot;
-        KeyedList* list = m_ctx.views.FileList;
-        const bool thumbnails = m_ctx.currentView == ListView::Thumbnails;
+        KeyedList* list = &m_listView;
+        const bool thumbnails = m_style.thumbnails();
 
         if (thumbnails || m_focus.listActive()) {
             const XmlNode listed = m_ctx.folders.GetXMlNode(list->tag(), ItemType::Folder);
@@ -152,7 +154,7 @@ void ItemCommands::CutSelectedItems() {
                 if (element.isNull())
                     raiseError(VbErr::ObjectNotSet);
                 if (!deleteRightOn(element)) {
-                    m_ctx.ClipBoard = std::make_shared<col_ClipBoard>();
+                    m_cut.ClipBoard = std::make_shared<col_ClipBoard>();
                     refusePermission(QStringLiteral("DM.PermDel"), name);
                     return false;
                 }
@@ -196,17 +198,17 @@ void ItemCommands::CutSelectedItems() {
                 raiseError(VbErr::ObjectNotSet);
             clipRoot = clip.appendChild(clip.importNode(parent, false));
             clipRoot.appendChild(clip.importNode(element, false));
-            const auto item = m_ctx.ClipBoard->Add();
+            const auto item = m_cut.ClipBoard->Add();
             item->KeyID = KeyedTree::key(node);
             item->ParentKeyID = KeyedTree::key(node->parent());
             item->ItemText = node->text(0);
             item->ItemType = QStringLiteral("Folder");
             item->AccessType = maskOf(KeyedTree::tag(node));
         }
-        if (m_ctx.ClipBoard->Count() > 0) {
-            m_ctx.ClipBoard->XMLData = clipRoot.xml();
+        if (m_cut.ClipBoard->Count() > 0) {
+            m_cut.ClipBoard->XMLData = clipRoot.xml();
             m_clipDocument = clip;
-            m_clipText = m_ctx.ClipBoard->XMLData;
+            m_clipText = m_cut.ClipBoard->XMLData;
             enablePaste(true);
         }
     });
@@ -215,12 +217,12 @@ void ItemCommands::CutSelectedItems() {
 XmlDocument ItemCommands::takeClipDocument() {
     std::optional<XmlDocument> kept = std::exchange(m_clipDocument, std::nullopt);
     const QString keptText = std::exchange(m_clipText, QString());
-    if (kept && m_ctx.ClipBoard && m_ctx.ClipBoard->XMLData == keptText)
+    if (kept && m_cut.ClipBoard && m_cut.ClipBoard->XMLData == keptText)
         return *kept;
     if (kept)
         releaseLater(*kept);
     XmlDocument parsed;
-    parsed.loadXML(m_ctx.ClipBoard->XMLData);
+    parsed.loadXML(m_cut.ClipBoard->XMLData);
     return parsed;
 }
 
@@ -255,7 +257,7 @@ bool ItemCommands::pasteNameClashes(PasteState& state, const XmlNode& target) {
                               KeyToNum(state.items[i]->KeyID),
                           i);
     }
-    KeyedList* list = m_ctx.views.FileList;
+    KeyedList* list = &m_listView;
     const QList<XmlNode> children = target.childElements();
     for (const XmlNode& child : children) {
         const QString childName = child.attribute(QStringLiteral("Name"));
@@ -358,7 +360,7 @@ void ItemCommands::moveLocally(PasteState& state, const XmlNode& target, XmlNode
         entry.setAttribute(QStringLiteral("ID"), id);
         request.appendChild(entry);
     }
-    KeyedTree* tree = m_ctx.views.FileTree;
+    KeyedTree* tree = &m_treeView;
     QTreeWidgetItem* targetNode = treeSelection();
     for (int i = 0; i < state.items.size(); ++i) {
         if (!state.alive[i] || state.items[i]->ItemType == QLatin1String("File"))
@@ -371,7 +373,7 @@ void ItemCommands::moveLocally(PasteState& state, const XmlNode& target, XmlNode
         }
     }
     releaseLater(clip);
-    m_list.LoadListView(m_ctx.views.FileList->tag());
+    m_list.LoadListView(m_listView.tag());
     for (const auto& [id, guid] : state.toDelete) {
         XmlNode entry = requestDoc.createElement(QStringLiteral("FileToDelete"));
         entry.setAttribute(QStringLiteral("ID"), id);
@@ -382,10 +384,10 @@ void ItemCommands::moveLocally(PasteState& state, const XmlNode& target, XmlNode
 
 void ItemCommands::PasteSelectedItems() {
     m_ctx.page.trap(QStringLiteral(" Private Sub PasteSelectedItems() "), [&] {
-        const std::shared_ptr<col_ClipBoard> clipboard = m_ctx.ClipBoard;
+        const std::shared_ptr<col_ClipBoard> clipboard = m_cut.ClipBoard;
         if (!clipboard || clipboard->Count() == 0) {
             enablePaste(false);
-            m_ctx.ClipBoard.reset();
+            m_cut.ClipBoard.reset();
             return;
         }
         QTreeWidgetItem* targetNode = treeSelection();
@@ -441,7 +443,7 @@ void ItemCommands::PasteSelectedItems() {
             }
         }
         enablePaste(false);
-        m_ctx.ClipBoard.reset();
+        m_cut.ClipBoard.reset();
         // The clipboard is gone: so is the document kept with it.
         if (m_clipDocument)
             releaseLater(*std::exchange(m_clipDocument, std::nullopt));

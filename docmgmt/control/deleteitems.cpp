@@ -50,7 +50,7 @@ void removePendingWithId(QList<XmlNode>& pending, const QString& id) {
 } // namespace
 
 QTreeWidgetItem* ItemCommands::treeSelection() const {
-    KeyedTree* tree = m_ctx.views.FileTree;
+    KeyedTree* tree = &m_treeView;
     QTreeWidgetItem* node = tree->currentItem();
     if (node && !node->isSelected()) {
         const QList<QTreeWidgetItem*> selected = tree->selectedItems();
@@ -61,7 +61,7 @@ QTreeWidgetItem* ItemCommands::treeSelection() const {
 
 // The top folder is known by its node, never by its text.
 bool ItemCommands::isTreeRoot(QTreeWidgetItem* node) const {
-    return node && node == m_ctx.views.FileTree->topLevelItem(0);
+    return node && node == m_treeView.topLevelItem(0);
 }
 
 void ItemCommands::CollectSubtree(const XmlNode& element, QStringList& guids, QList<XmlNode>& nodes,
@@ -179,7 +179,7 @@ void ItemCommands::DeleteSelectedItems() {
         bool holdsFolder = false;
 
         if (m_focus.listActive()) {
-            KeyedList* list = m_ctx.views.FileList;
+            KeyedList* list = &m_listView;
             for (int i = 0; i < list->count(); ++i) {
                 ListItem row = list->itemAt(i);
                 if (!row.selected())
@@ -200,7 +200,7 @@ void ItemCommands::DeleteSelectedItems() {
                 holdsFolder = true;
             }
         }
-        if (m_ctx.currentView == ListView::Thumbnails) {
+        if (m_style.thumbnails()) {
             for (const ThumbnailCell& cell : m_cells.cells()) {
                 if (!cell.selected)
                     continue;
@@ -288,8 +288,8 @@ void ItemCommands::DeleteNodesFromUI(const QString& vXML) {
         if (reply.holdsItems && pending.isEmpty())
             return;
 
-        KeyedTree* tree = m_ctx.views.FileTree;
-        QString reloadKey = m_ctx.views.FileList->tag();
+        KeyedTree* tree = &m_treeView;
+        QString reloadKey = m_listView.tag();
         for (const XmlNode& item : pending) {
             const QString id = item.attribute(QStringLiteral("ID"));
             if (isFile(item)) {
@@ -297,7 +297,7 @@ void ItemCommands::DeleteNodesFromUI(const QString& vXML) {
                 if (element.isNull())
                     continue;
                 m_ctx.folders.removeElement(element);
-                reloadKey = m_ctx.views.FileList->tag();
+                reloadKey = m_listView.tag();
             } else if (QTreeWidgetItem* node = tree->findNode(ItemKey::folder(id))) {
                 if (node->parent())
                     reloadKey = KeyedTree::key(node->parent());

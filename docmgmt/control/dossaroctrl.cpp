@@ -24,11 +24,7 @@ ControlServices& defaultControlServices() {
 }
 
 DossaroCtrl::DossaroCtrl(QWidget* parent, ControlServices services)
-    : QWidget(parent), m_services(std::move(services)), m_views(this),
-      m_layout(m_ctx, *this, m_versionControl,
-               [this](int row) { m_fileList.FileList_ItemClick(m_views.FileList->itemAt(row)); }),
-      m_fileList(m_ctx, m_focus, m_enabling, [this] { return m_ctx.xmlUserList.toString(); }),
-      m_links(m_ctx, *this), m_find(m_ctx, m_focus, *this, *m_folderTree, m_fileList) {
+    : QWidget(parent), m_services(std::move(services)), m_views(this) {
     setObjectName(QStringLiteral("DossaroCtrl"));
     resize(twipsToPixels(kDesignWidth), twipsToPixels(kDesignHeight));
     registerReplies();
@@ -40,14 +36,25 @@ DossaroCtrl::DossaroCtrl(QWidget* parent, ControlServices services)
     m_transfers.setup(m_fileToolCommands);
     m_versionControl.setup();
     setupVersionCommands();
-    m_thumbnails = std::make_unique<ThumbnailPart>(m_ctx, m_focus, *this, m_enabling, m_layout,
-                                                   m_fileList, m_ports);
-    connectThumbnailCommands();
+    // The parts made last, each complete: the item commands, the thumbnail view's handling, the
+    // view menus and the list's handlers.
+    m_itemCommands = std::make_unique<ItemCommands>(
+        m_ctx, m_focus, m_enabling, *m_nodeUpdates, m_fileList, *m_folderTree, m_transfers, m_links,
+        m_thumbnailCells, m_services, m_cutItems,
+        ItemCommands::Widgets{*m_views.FileList, *m_views.FileTree, m_views.menus,
+                              *m_views.FileTool, m_viewStyle});
+    m_edits = std::make_unique<Port<ItemEdits>>(*m_itemCommands);
     setupItemCommands();
-    m_viewMenus = std::make_unique<ViewMenus>(m_ctx, *this, m_layout, m_fileList, m_versionControl,
-                                              m_thumbnails.get());
-    m_listHandlers = std::make_unique<ListHandlers>(m_ctx, m_focus, *this, m_enabling, m_layout,
-                                                    *m_thumbnails, m_ports);
+    m_thumbnails = std::make_unique<ThumbnailPart>(
+        m_ctx, m_focus, *this, m_thumbnailCells, *m_views.FileList, *m_folderTree, m_views.menus,
+        m_viewStyle, m_enabling, m_layout, m_fileList, m_ports, *m_edits);
+    m_viewMenus = std::make_unique<ViewMenus>(
+        m_ctx, *this,
+        ViewMenus::Widgets{*m_views.ViewTool, *m_views.FileTool, m_views.menus, *m_views.FileList},
+        m_viewStyle, m_layout, m_fileList, m_versionControl, m_thumbnails.get());
+    m_listHandlers = std::make_unique<ListHandlers>(
+        m_ctx, m_focus, *this, *m_views.FileList, *m_folderTree, m_views.menus, m_viewStyle,
+        m_enabling, m_layout, *m_thumbnails, m_ports, *m_edits);
     connect(m_views.FileTool, &Toolbar::ButtonClick, this,
             [this](ToolButton* button) { onFileToolClick(button->key()); });
     startUp();
@@ -99,12 +106,12 @@ void DossaroCtrl::startUp() {
         twips::setLeft(m_views.ViewTool,
                        twips::left(m_views.FileTool) + m_views.FileTool->widthTwips());
         // Details view.
-        m_ctx.currentView = Report;
+        m_viewStyle.set(Report);
         m_views.menus.item(QStringLiteral("mnuViewItem(4)")).setChecked(true);
         m_views.menus.item(QStringLiteral("mnuToolViewItem(4)")).setChecked(true);
         // The folder document and the language object.
         m_ctx.folders = FolderDocument();
-        m_ctx.lang = std::make_shared<cls_Language>();
+        m_language = std::make_shared<cls_Language>();
         // The views stay hidden until a folder XML is applied.
         m_views.FileTree->hide();
         m_views.FileList->hide();

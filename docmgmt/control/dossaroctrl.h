@@ -223,7 +223,11 @@ public:
     std::shared_ptr<cls_Language> languageObject() const { return m_ctx.lang; }
     QString currentUserName() const { return m_ctx.currentUserName; }
     void setCurrentUserName(const QString& name) { m_ctx.currentUserName = name; }
-    ListViewState currentView() const { return m_ctx.currentView; }
+    ListViewState currentView() const { return m_viewStyle.current(); }
+    // The cut kept for the paste.
+    CutItems& cutItems() { return m_cutItems; }
+    // The file list's view style as the view menus set it.
+    ViewStyle& viewStyle() { return m_viewStyle; }
     // Fixes up the data file of the cache folder, trapping as the control's members do.
     void DataFileFixUp();
 
@@ -232,6 +236,8 @@ public:
     TransferCommands& transfers() { return m_transfers; }
     // The thumbnail view's cells as the commands reach them (none outside the thumbnail view).
     ThumbnailCells& thumbnailCells() override { return *m_ports.cells; }
+    // The item edits as the list's keys and the thumbnail view's captions start them.
+    Port<ItemEdits>& itemEditsPort() { return *m_edits; }
     ThumbnailPart& thumbnails() { return *m_thumbnails; }
     ViewMenus& viewMenus() { return *m_viewMenus; }
     ListHandlers& listHandlers() { return *m_listHandlers; }
@@ -301,9 +307,8 @@ private:
     bool canCreateFolderIn(const QString& folderKey) const override;
     void SetUIState(const QString& kind, const QString& key) override;
     void deleteCacheFile(const QString& name) override;
+    // The item commands' events, menu items, replies and toolbar commands (ctlitemcommands.cpp).
     void setupItemCommands();
-    // The thumbnail view's cells as the commands reach them (ctlthumbwiring.cpp).
-    void connectThumbnailCommands();
     void RefreshData();
     void registerFileToolCommands();
     // The version-control and rights commands: their table entries, replies and hooks
@@ -321,46 +326,6 @@ private:
 
     ControlServices m_services;
     FormsMessageBox m_messageBox;
-    ControlViews m_views;
-    // The context refers to the channel, the channel to the context's language slot; each
-    // constructor only stores the reference.
-    ControlContext m_ctx{m_views, m_channel, m_services};
-    PaneFocus m_focus;
-    ControlChannel m_channel{m_ctx.lang, *this,
-                             [this](const QVariant& action, const QVariant& data) {
-                                 emit SendDataToServer(action, data);
-                             }};
-    ControlCaptions m_captions{m_ctx};
-    VersionControl m_versionControl{m_ctx, m_captions, m_ports.cells};
-    CommandEnabling m_enabling{m_ctx, m_versionControl};
-    ControlLayout m_layout;
-    FileListPane m_fileList;
-    QHash<QString, std::function<void()>> m_fileToolCommands;
-    // The tree is made before the parts that take it.
-    std::unique_ptr<FolderTree> m_folderTree =
-        std::make_unique<FolderTree>(m_ctx, m_focus, m_fileList, m_enabling, m_layout, *this);
-    // Declared before the ports that point at it; it only stores the parts it is given.
-    TransferCommands m_transfers{m_ctx,
-                                 {m_channel, m_ports, m_layout, m_enabling, m_checkInOut,
-                                  m_vcWindows, m_viewerWindows, *m_folderTree},
-                                 {*this, *this, m_modalViewer}};
-    CommandPorts m_ports{.list = Port<ListPane>(m_fileList),
-                         .transfers = Port<CommandTransfers>(m_transfers),
-                         .history = Port<HistoryOpen>(m_transfers),
-                         .cells = Port<ThumbnailCells>(noThumbnailCells()),
-                         .open = Port<FileOpen>(m_transfers),
-                         .edits = Port<ItemEdits>(noItemEdits())};
-    // The node updates are made here, before the parts that take them.
-    std::unique_ptr<NodeUpdates> m_nodeUpdates =
-        std::make_unique<NodeUpdates>(m_ctx.folders, m_channel, m_fileList, *m_folderTree,
-                                      static_cast<NodeUpdateRules&>(*this), m_messageBox);
-    CheckInOut m_checkInOut{m_ctx, *m_nodeUpdates, m_ports};
-    VCWindows m_vcWindows{m_ctx, *m_nodeUpdates, m_ports};
-    RightsCommands m_rightsCommands{m_ctx, m_focus, m_channel, m_ports};
-    ProxyCheck m_proxyCheck{m_ctx};
-    LinkedFiles m_links;
-    FindPane m_find;
-
     // Host-set fields.
     QString m_xml;
     QString m_xmlSubTree;
@@ -369,12 +334,94 @@ private:
     int16_t m_width = 0;
     int16_t m_height = 0;
 
-    // Live state.
-    std::unique_ptr<ItemCommands> m_itemCommands;
+    // The widgets; each part is given those it shows or reads.
+    ControlViews m_views;
+    // The parts, each made with everything it touches, in the order they depend on each other
+    // (the transfers, which call the check-in/out and the history windows made after them, are
+    // the one exception).
+    std::shared_ptr<cls_Language> m_language; // the slot the channel and the context read
+    ControlChannel m_channel{m_language, *this,
+                             [this](const QVariant& action, const QVariant& data) {
+                                 emit SendDataToServer(action, data);
+                             }};
+    ControlContext m_ctx{m_channel, m_services, m_language};
+    PaneFocus m_focus;
+    ViewStyle m_viewStyle;
     ViewerWindows m_viewerWindows{m_channel};
+    // The thumbnail view's cells, made before every part that acts on cells.
+    ThumbnailViewCells m_thumbnailCells{m_ctx, m_viewStyle, *m_views.FileList};
+    Port<ThumbnailCells> m_cellsPort{m_thumbnailCells};
+    ControlCaptions m_captions{m_ctx, m_views};
+    VersionControl m_versionControl{m_ctx,
+                                    m_captions,
+                                    m_cellsPort,
+                                    {*m_views.VCTool, m_views.VC, *m_views.ViewTool, m_views.menus,
+                                     *m_views.FileList, *m_views.LinkedFileList}};
+    CutItems m_cutItems; // the cut kept for the paste
+    CommandEnabling m_enabling{m_ctx,
+                               m_versionControl,
+                               m_cutItems,
+                               m_views.menus,
+                               *m_views.cmdAddLink,
+                               *m_views.cmdRemoveLink,
+                               *m_views.FileTool};
+    FileListPane m_fileList{
+        m_ctx, m_focus, *m_views.FileList, *m_views.FileTree, m_viewStyle, m_enabling, [this] {
+            return m_ctx.xmlUserList.toString();
+        }};
+    ControlLayout m_layout{m_ctx, *this, m_views, m_viewStyle, m_versionControl, [this](int row) {
+                               m_fileList.FileList_ItemClick(m_views.FileList->itemAt(row));
+                           }};
+    QHash<QString, std::function<void()>> m_fileToolCommands;
+    // The tree is made before the parts that take it.
+    std::unique_ptr<FolderTree> m_folderTree =
+        std::make_unique<FolderTree>(m_ctx, m_focus, *m_views.FileTree, m_views.menus,
+                                     *m_views.FileTool, m_fileList, m_enabling, m_layout, *this);
+    // The transfers, the check-in/out and the history windows call each other: the transfers
+    // only store the ports, the check-in/out and the history windows, which are made after them
+    // and reach the transfers through the ports.
+    TransferCommands m_transfers{m_ctx,
+                                 {m_channel, m_ports, m_layout, m_enabling, m_checkInOut,
+                                  m_vcWindows, m_viewerWindows, *m_folderTree},
+                                 {*this, *this, m_modalViewer, *m_views.FileList, *m_views.FileTree,
+                                  m_views.menus, m_viewStyle}};
+    CommandPorts m_ports{.list = Port<ListPane>(m_fileList),
+                         .transfers = Port<CommandTransfers>(m_transfers),
+                         .history = Port<HistoryOpen>(m_transfers),
+                         .cells = m_cellsPort,
+                         .open = Port<FileOpen>(m_transfers)};
+    // The node updates are made here, before the parts that take them.
+    std::unique_ptr<NodeUpdates> m_nodeUpdates =
+        std::make_unique<NodeUpdates>(m_ctx.folders, m_channel, m_fileList, *m_folderTree,
+                                      static_cast<NodeUpdateRules&>(*this), m_messageBox);
+    CheckInOut m_checkInOut{m_ctx, *m_nodeUpdates, m_ports, m_viewStyle, *m_views.FileList};
+    VCWindows m_vcWindows{m_ctx,       *m_nodeUpdates,    m_ports,
+                          m_viewStyle, *m_views.FileList, *m_views.FileTree};
+    RightsCommands m_rightsCommands{
+        m_ctx,       m_focus,           m_channel,         m_ports,
+        m_viewStyle, *m_views.FileList, *m_views.FileTree, m_views.menus};
+    ProxyCheck m_proxyCheck{m_ctx};
+    LinkedFiles m_links{m_ctx,
+                        *this,
+                        *m_views.LinkedFileList,
+                        *m_views.cmdAddLink,
+                        *m_views.cmdRemoveLink,
+                        *m_views.FileList,
+                        m_viewStyle};
+    FindPane m_find{
+        m_ctx,         m_focus,
+        *this,         {*m_views.FileTree, *m_views.FileList, *m_views.FileTool, m_views.IconList},
+        *m_folderTree, m_fileList};
+
+    // Live state.
     bool m_terminated = false;
     std::shared_ptr<IAboutForm> m_aboutForm;
 
+    // The parts made last, by the constructor, in this order, once the parts above have
+    // registered their replies and commands.
+    std::unique_ptr<ItemCommands> m_itemCommands;
+    // The item edits as the list's keys and the thumbnail captions reach them.
+    std::unique_ptr<Port<ItemEdits>> m_edits;
     std::unique_ptr<ThumbnailPart> m_thumbnails;
     std::unique_ptr<ViewMenus> m_viewMenus;
     std::unique_ptr<ListHandlers> m_listHandlers;

@@ -75,9 +75,11 @@ void KeyedFileListRows::repaint() {
 
 // ---- The pane ----------------------------------------------------------------------
 
-FileListPane::FileListPane(ControlContext& ctx, PaneFocus& focus, CommandEnabling& enabling,
-                           std::function<QString()> userListXml)
-    : m_ctx(ctx), m_focus(focus), m_enabling(enabling), m_userListXml(std::move(userListXml)) {}
+FileListPane::FileListPane(ControlContext& ctx, PaneFocus& focus, KeyedList& listView,
+                           const KeyedTree& treeView, const ViewStyle& style,
+                           CommandEnabling& enabling, std::function<QString()> userListXml)
+    : m_ctx(ctx), m_focus(focus), m_listView(listView), m_treeView(treeView), m_style(style),
+      m_enabling(enabling), m_userListXml(std::move(userListXml)) {}
 
 FileRowContext FileListPane::fileRowContext() const {
     FileRowContext context;
@@ -90,7 +92,7 @@ FileRowContext FileListPane::fileRowContext() const {
 }
 
 void FileListPane::setup() {
-    KeyedList* list = m_ctx.views.FileList;
+    KeyedList* list = &m_listView;
     setRows(std::make_unique<KeyedFileListRows>(*list, [this](const XmlNode& file) {
         return fileRowData(file, fileRowContext(), m_ctx.currentUserName);
     }));
@@ -112,18 +114,22 @@ void FileListPane::FileList_ItemClick(const ListItem& item) {
 void FileListPane::FileList_ColumnClick(const QString& columnKey) {
     m_ctx.page.trap(QStringLiteral(" Private Sub FileList_ColumnClick "), [&] {
         const qint16 order = m_sortMemory.flip();
-        const QString folderKey = m_ctx.views.FileList->tag();
+        const QString folderKey = m_listView.tag();
         if (!sortInPlace(folderKey, columnKey, order))
             LoadListView(folderKey, columnKey, order);
     });
 }
 
 QString FileListPane::listTag() const {
-    return m_ctx.views.FileList->tag();
+    return m_listView.tag();
+}
+
+void FileListPane::setListTag(const QString& key) {
+    m_listView.setTag(key);
 }
 
 bool FileListPane::thumbnailView() const {
-    return m_ctx.currentView == ListView::Thumbnails;
+    return m_style.thumbnails();
 }
 
 void FileListPane::setActivePaneList() {
@@ -133,7 +139,7 @@ void FileListPane::setActivePaneList() {
 void FileListPane::LoadListView(const QString& sNodeKey, const QString& sSortCol,
                                 qint16 iSortOrder) {
     m_ctx.page.trap(QStringLiteral(" LoadListView "), [&] {
-        KeyedList* list = m_ctx.views.FileList;
+        KeyedList* list = &m_listView;
         m_listing.reset();
         list->clearItems();
         thumbnailsBeforeListing();
@@ -141,7 +147,7 @@ void FileListPane::LoadListView(const QString& sNodeKey, const QString& sSortCol
 
         // Sub-folders in the tree's order, never sorted.
         QList<ListRowData> rows;
-        QTreeWidgetItem* node = m_ctx.views.FileTree->node(sNodeKey);
+        QTreeWidgetItem* node = m_treeView.node(sNodeKey);
         for (int c = 0; c < node->childCount(); ++c) {
             const QTreeWidgetItem* child = node->child(c);
             ListRowData folder;
@@ -188,7 +194,7 @@ void FileListPane::LoadListView(const QString& sNodeKey, const QString& sSortCol
         }
         // In the thumbnail view the cells alone show the folder: the rows go to the pass only,
         // and a column click lists the folder again.
-        if (m_ctx.currentView != ListView::Thumbnails || !rowsListed.connected()) {
+        if (!m_style.thumbnails() || !rowsListed.connected()) {
             list->addItems(rows);
             listing.documentRevision = m_ctx.folders.revision();
             listing.listRevision = list->revision();
@@ -201,15 +207,15 @@ void FileListPane::LoadListView(const QString& sNodeKey, const QString& sSortCol
 
 bool FileListPane::sortInPlace(const QString& sNodeKey, const QString& sSortCol,
                                qint16 iSortOrder) {
-    KeyedList* list = m_ctx.views.FileList;
+    KeyedList* list = &m_listView;
     if (!m_listing || sSortCol.isEmpty() || m_listing->folderKey != sNodeKey ||
         m_listing->documentRevision != m_ctx.folders.revision() ||
         m_listing->listRevision != list->revision() || list->isEditingLabel() ||
-        m_ctx.currentView == ListView::Thumbnails)
+        m_style.thumbnails())
         return false;
     Listing& listing = *m_listing;
     // The sub-folder rows are the tree's children as the listing reads them.
-    const QTreeWidgetItem* node = m_ctx.views.FileTree->node(sNodeKey);
+    const QTreeWidgetItem* node = m_treeView.node(sNodeKey);
     if (!node || node->childCount() != listing.folderRows)
         return false;
     for (int c = 0; c < listing.folderRows; ++c) {

@@ -41,6 +41,8 @@ private:
 };
 
 class CommandEnabling;
+class KeyedTree;
+class ViewStyle;
 class PaneFocus;
 struct ControlContext;
 class QTreeWidgetItem;
@@ -49,8 +51,11 @@ class QTreeWidgetItem;
 // updates change. The control's LoadListView and QuickSortNodes forward here.
 class FileListPane final : public ListPane {
 public:
-    // userListXml gives the host's user list text.
-    FileListPane(ControlContext& ctx, PaneFocus& focus, CommandEnabling& enabling,
+    // The pane shows listView; a folder's sub-folders are listed in the order of their nodes in
+    // treeView; in the thumbnail view (style) the cells alone show it. userListXml gives the host's
+    // user list text. Every reference is only stored.
+    FileListPane(ControlContext& ctx, PaneFocus& focus, KeyedList& listView,
+                 const KeyedTree& treeView, const ViewStyle& style, CommandEnabling& enabling,
                  std::function<QString()> userListXml);
 
     // Connects the list's events and installs the list's rows.
@@ -82,6 +87,7 @@ public:
 
     // The list as the tree and the node updates see it.
     QString listTag() const override;
+    void setListTag(const QString& key) override;
     FileListRows& rows() override { return *m_rows; }
     void LoadListView(const QString& key) override { LoadListView(key, QString(), 0); }
     bool thumbnailView() const override;
@@ -113,6 +119,9 @@ private:
 
     ControlContext& m_ctx;
     PaneFocus& m_focus;
+    KeyedList& m_listView;
+    const KeyedTree& m_treeView;
+    const ViewStyle& m_style;
     CommandEnabling& m_enabling;
     std::function<QString()> m_userListXml;
     ColumnSortMemory m_sortMemory;

@@ -213,8 +213,8 @@ QString findSortSheet(const QString& sAttribute, const QString& sKind) {
 
 // ---- The pane ------------------------------------------------------------------------------
 
-FindPane::FindPane(ControlContext& ctx, PaneFocus& focus, QWidget& surface, TreeQueries& tree,
-                   FileListPane& list)
+FindPane::FindPane(ControlContext& ctx, PaneFocus& focus, QWidget& surface, Widgets widgets,
+                   TreeQueries& tree, FileListPane& list)
     : FindSplitter(named(new SplitterBar(&surface), "FindSplitter")),
       lblFind(named(new QLabel(&surface), "lblFind")),
       txtFind(named(new FindBox(&surface), "txtFind")),
@@ -224,7 +224,9 @@ FindPane::FindPane(ControlContext& ctx, PaneFocus& focus, QWidget& surface, Tree
       lblSearchFor(named(new QLabel(&surface), "lblSearchFor")),
       comboSearchFor(named(new QComboBox(&surface), "comboSearchFor")),
       lvFind(named(new KeyedList(&surface), "lvFind")), m_ctx(ctx), m_focus(focus),
-      m_surface(surface), m_tree(tree) {
+      m_surface(surface), m_treeView(widgets.treeView), m_listView(widgets.listView),
+      m_fileTool(widgets.fileTool), m_tree(tree) {
+    const ImageList& iconList = widgets.iconList;
     twips::move(lblFind, 0, 0, 800, kLabelHeight);
     twips::move(lblSearchFor, 0, 0, 800, kLabelHeight);
     twips::move(txtFind, 0, 0, kTextWidth, kButtonHeight);
@@ -236,7 +238,7 @@ FindPane::FindPane(ControlContext& ctx, PaneFocus& focus, QWidget& surface, Tree
     comboSearchFor->setEditable(false);
     cmdCancelFind->setEnabled(false);
     lvFind->setView(KeyedList::View::Report);
-    lvFind->setImageLists(&ctx.views.IconList, &ctx.views.IconList);
+    lvFind->setImageLists(&iconList, &iconList);
 
     static_cast<SplitterBar*>(FindSplitter)->mouseUp = [this](int b, int s, float x, float y) {
         FindSplitter_MouseUp(b, s, x, y);
@@ -253,7 +255,6 @@ FindPane::FindPane(ControlContext& ctx, PaneFocus& focus, QWidget& surface, Tree
 }
 
 void FindPane::DisplayFindUI() {
-    ControlViews& v = m_ctx.views;
     QWidget* const pane[] = {FindSplitter, lvFind,         cmdFind, txtFind,    cmdCancelFind,
                              lblSearchFor, comboSearchFor, lblFind, lblFindHelp};
     const bool ranToEnd = m_ctx.page.trap(QStringLiteral(" DisplayFindUI() "), [&] {
@@ -262,17 +263,17 @@ void FindPane::DisplayFindUI() {
         if (!findPressed()) {
             for (QWidget* widget : pane)
                 widget->hide();
-            twips::setHeight(v.FileList, h - 320);
-            twips::setHeight(v.FileTree, h - 320);
+            twips::setHeight(&m_listView, h - 320);
+            twips::setHeight(&m_treeView, h - 320);
             return;
         }
         FindLayoutInput in;
         in.width = w;
         in.height = h;
-        in.treeLeft = twips::left(v.FileTree);
-        in.treeTop = twips::top(v.FileTree);
-        in.treeWidth = twips::width(v.FileTree);
-        in.listWidth = twips::width(v.FileList);
+        in.treeLeft = twips::left(&m_treeView);
+        in.treeTop = twips::top(&m_treeView);
+        in.treeWidth = twips::width(&m_treeView);
+        in.listWidth = twips::width(&m_listView);
         in.lblFindHeight = twips::height(lblFind);
         in.lblSearchForHeight = twips::height(lblSearchFor);
         in.txtFindWidth = twips::width(txtFind);
@@ -280,8 +281,8 @@ void FindPane::DisplayFindUI() {
         in.cmdFindHeight = twips::height(cmdFind);
         in.comboHeight = twips::height(comboSearchFor);
         const FindLayout out = findPaneLayout(in);
-        twips::setHeight(v.FileList, out.viewsHeight);
-        twips::setHeight(v.FileTree, out.viewsHeight);
+        twips::setHeight(&m_listView, out.viewsHeight);
+        twips::setHeight(&m_treeView, out.viewsHeight);
         place(FindSplitter, out.FindSplitter);
         place(lvFind, out.lvFind);
         place(lblFind, out.lblFind);
@@ -345,7 +346,7 @@ void FindPane::cmdFind_Click() {
         cmdFind->setEnabled(false);
         lvFind->clearItems();
         int32_t folderId = 0;
-        const QList<QTreeWidgetItem*> selected = m_ctx.views.FileTree->selectedItems();
+        const QList<QTreeWidgetItem*> selected = m_treeView.selectedItems();
         if (const QTreeWidgetItem* node = selected.isEmpty() ? nullptr : selected.first()) {
             bool ok = false;
             const int32_t id = KeyToNum(KeyedTree::key(node)).toInt(&ok);
@@ -478,7 +479,7 @@ void FindPane::SortFind(const QString& columnKey, const QString&) {
 }
 
 bool FindPane::findPressed() const {
-    const ToolButton* find = m_ctx.views.FileTool->findButton(QStringLiteral("find"));
+    const ToolButton* find = m_fileTool.findButton(QStringLiteral("find"));
     return find && find->value();
 }
 
@@ -486,7 +487,7 @@ QTreeWidgetItem* FindPane::walkNode(const QString& id) const {
     // Only a number becomes a tree key.
     bool ok = false;
     id.toLongLong(&ok);
-    QTreeWidgetItem* node = ok ? m_ctx.views.FileTree->findNode(ItemKey::folder(id)) : nullptr;
+    QTreeWidgetItem* node = ok ? m_treeView.findNode(ItemKey::folder(id)) : nullptr;
     if (!node)
         raiseError(CommonControlError::ElementNotFound, QStringLiteral("Element not found"));
     return node;
@@ -512,7 +513,7 @@ void FindPane::lvFind_DblClick() {
         m_focus.setLastButton(1);
         if (path.isEmpty())
             return;
-        KeyedTree& tree = *m_ctx.views.FileTree;
+        KeyedTree& tree = m_treeView;
         if (const qsizetype bar = path.indexOf(u'|'); bar >= 0) {
             const QString id = path.left(bar);
             m_pendingFindPath = path.mid(bar + 1);
@@ -525,7 +526,7 @@ void FindPane::lvFind_DblClick() {
         const bool folder = !selected.isNull() &&
                             selected.subItemText(QStringLiteral("type")) == QLatin1String("1");
         if (!folder) {
-            KeyedList& list = *m_ctx.views.FileList;
+            KeyedList& list = m_listView;
             if (!list.findItem(ItemKey::file(path)).isNull())
                 list.update();
             return;
@@ -544,28 +545,27 @@ void FindPane::resumeWalk() {
 
 void FindPane::FindSplitter_MouseUp(int, int, float, float y) {
     m_ctx.page.trap(QStringLiteral(" FindSplitter_MouseUp()"), [&] {
-        ControlViews& v = m_ctx.views;
         const int dy = int(y);
-        if (twips::height(v.FileTree) + dy < 0)
+        if (twips::height(&m_treeView) + dy < 0)
             return;
         QWidget* const moved[] = {FindSplitter, lvFind,        lblFind,      lblFindHelp,   txtFind,
                                   cmdFind,      cmdCancelFind, lblSearchFor, comboSearchFor};
         QList<QRect> before;
         for (QWidget* w : moved)
             before << rectOf(w);
-        const QRect treeBefore = rectOf(v.FileTree), listBefore = rectOf(v.FileList);
+        const QRect treeBefore = rectOf(&m_treeView), listBefore = rectOf(&m_listView);
         for (QWidget* w : moved)
             twips::setTop(w, twips::top(w) + dy);
-        twips::setHeight(v.FileTree, treeBefore.height() + dy);
-        twips::setHeight(v.FileList, listBefore.height() + dy);
+        twips::setHeight(&m_treeView, treeBefore.height() + dy);
+        twips::setHeight(&m_listView, listBefore.height() + dy);
         const int h = twips::height(&m_surface);
-        if (twips::height(v.FileTree) > 1000 && h - twips::top(lvFind) > 400) {
+        if (twips::height(&m_treeView) > 1000 && h - twips::top(lvFind) > 400) {
             twips::setHeight(lvFind, h - twips::top(lvFind));
         } else {
             for (int i = 0; i < before.size(); ++i)
                 place(moved[i], before[i]);
-            place(v.FileTree, treeBefore);
-            place(v.FileList, listBefore);
+            place(&m_treeView, treeBefore);
+            place(&m_listView, listBefore);
         }
         m_surface.unsetCursor();
     });

@@ -15,7 +15,9 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class ImageList;
 class KeyedTree;
+class Toolbar;
 class QTreeWidgetItem;
 class ReplyTable;
 class FileListPane;
@@ -70,11 +72,20 @@ QString findSortSheet(const QString& sAttribute, const QString& sKind);
 // paging of the page's replies, the sort of the results, the walk to a result and the splitter.
 class FindPane {
 public:
+    // The widgets beside the pane: the tree and the list share their height with it, the file
+    // toolbar's "find" button opens it, and the results show the icons of iconList.
+    struct Widgets {
+        KeyedTree& treeView;
+        KeyedList& listView;
+        const Toolbar& fileTool;
+        const ImageList& iconList;
+    };
+
     // The pane's controls are made on surface, the control's widget; the search requests and
     // the paging go through the context's page channel; a walk to a result clicks through tree,
     // node by node, and takes its next step each time list is filled. All are only stored.
-    FindPane(ControlContext& ctx, PaneFocus& focus, QWidget& surface, TreeQueries& tree,
-             FileListPane& list);
+    FindPane(ControlContext& ctx, PaneFocus& focus, QWidget& surface, Widgets widgets,
+             TreeQueries& tree, FileListPane& list);
 
     // Registers the found-items replies (35, 36), read as DisplayFoundItems of pass 0.
     void registerReplies(ReplyTable& replies);
@@ -123,6 +134,9 @@ private:
     ControlContext& m_ctx;
     PaneFocus& m_focus;
     QWidget& m_surface;
+    KeyedTree& m_treeView;
+    KeyedList& m_listView;
+    const Toolbar& m_fileTool;
     TreeQueries& m_tree;
     bool m_findCancelled = false;
     QString m_pendingFindPath;

@@ -24,11 +24,12 @@ constexpr int kRight = 2;
 constexpr int kF2 = 113;
 } // namespace
 
-FolderTree::FolderTree(ControlContext& ctx, PaneFocus& focus, ListPane& list,
-                       CommandEnabling& enabling, ControlLayout& layout, QWidget& surface)
-    : m_ctx(ctx), m_focus(focus), m_folders(ctx.folders), m_tree(*ctx.views.FileTree), m_list(list),
-      m_enabling(enabling), m_layout(layout), m_surface(surface) {
-    KeyedTree& tree = m_tree;
+FolderTree::FolderTree(ControlContext& ctx, PaneFocus& focus, KeyedTree& tree, MenuSet& menus,
+                       const Toolbar& fileTool, ListPane& list, CommandEnabling& enabling,
+                       ControlLayout& layout, QWidget& surface)
+    : m_ctx(ctx), m_focus(focus), m_folders(ctx.folders), m_tree(tree), m_menus(menus),
+      m_fileTool(fileTool), m_list(list), m_enabling(enabling), m_layout(layout),
+      m_surface(surface) {
     QObject::connect(&tree, &KeyedTree::Expand, &tree, [this](auto* n) { FileTree_Expand(n); });
     QObject::connect(&tree, &KeyedTree::Collapse, &tree, [this](auto* n) { FileTree_Collapse(n); });
     QObject::connect(&tree, &KeyedTree::NodeClick, &tree,
@@ -95,8 +96,8 @@ void FolderTree::RefreshData(const QString& folderXml) {
         m_layout.ApplyDisplayMode();
         m_folders.readTransportAttribute(root);
         if (!m_ctx.vcOn) {
-            m_ctx.views.menus.item(QStringLiteral("mnuVCMain")).setVisible(false);
-            m_ctx.views.menus.item(QStringLiteral("mnuSeparator2")).setVisible(false);
+            m_menus.item(QStringLiteral("mnuVCMain")).setVisible(false);
+            m_menus.item(QStringLiteral("mnuSeparator2")).setVisible(false);
         }
         m_folders.loadRoot(parsed);
         AddNode(m_folders.root());
@@ -149,7 +150,7 @@ void FolderTree::AddNode(const XmlNode& element) {
     }
     node->setText(0, folder.attribute(QStringLiteral("Name")));
     KeyedTree::setTag(node, folder.attribute(QStringLiteral("AccessType")));
-    m_ctx.views.FileList->setTag(key);
+    m_list.setListTag(key);
     m_currentKey = key;
     addChildFolders(folder, key);
 }
@@ -235,7 +236,7 @@ void FolderTree::FileTree_NodeClick(QTreeWidgetItem* node) {
             // The list's folder changes when the list shows it; a folder whose children are
             // still to come leaves the list, and so the target of new items, as it is.
             if (!holdsPlaceholder(node))
-                m_ctx.views.FileList->setTag(key);
+                m_list.setListTag(key);
             ShowFolder(key);
             return;
         }
@@ -271,7 +272,7 @@ void FolderTree::FileTree_MouseUp(int button, int, float x, float y) {
             m_silentClick = true;
             FileTree_NodeClick(node);
             m_silentClick = false;
-            const int menuY = int(y) + twips::height(m_ctx.views.FileTool);
+            const int menuY = int(y) + twips::height(&m_fileTool);
             if (isTopNode(node)) {
                 const QString rootKey = KeyedTree::key(m_tree.topLevelItem(0));
                 if (button == kRight) {
@@ -323,7 +324,7 @@ void FolderTree::FileTree_KeyDown(int keyCode, int) {
 }
 
 void FolderTree::popupMenu(const QString& menu, int xTwips, int yTwips) {
-    popupMenuService().popupMenu(m_ctx.views.menus.item(menu), &m_surface, xTwips, yTwips);
+    popupMenuService().popupMenu(m_menus.item(menu), &m_surface, xTwips, yTwips);
 }
 
 void FolderTree::addTreeFolder(const QString& parentKey, const QString& key, const QString& text,
@@ -335,4 +336,28 @@ void FolderTree::addTreeFolder(const QString& parentKey, const QString& key, con
 void FolderTree::setTreeText(const QString& key, const QString& text) {
     if (QTreeWidgetItem* node = m_tree.findNode(key))
         node->setText(0, text);
+}
+
+void FolderTree::selectFolderNode(const QString& key) {
+    if (QTreeWidgetItem* node = m_tree.findNode(key)) {
+        m_tree.setCurrentItem(node);
+        node->setSelected(true);
+    }
+}
+
+QString FolderTree::folderPath(const QString& key) const {
+    return m_tree.fullPath(m_tree.node(key));
+}
+
+void FolderTree::showFolderOpened(const QString& key) {
+    QTreeWidgetItem* node = m_tree.node(key);
+    for (QTreeWidgetItem* n : m_tree.allNodes())
+        if (KeyedTree::imageKey(n) == kOpen)
+            m_tree.setImage(n, kClosed);
+    m_tree.setImage(node, kOpen);
+    node->setExpanded(true);
+    if (QTreeWidgetItem* parent = node->parent(); parent && !parent->isExpanded())
+        parent->setExpanded(true);
+    m_tree.setCurrentItem(node);
+    node->setSelected(true);
 }

@@ -13,6 +13,8 @@
 class CommandEnabling;
 class PaneFocus;
 class ControlLayout;
+class MenuSet;
+class Toolbar;
 class QWidget;
 
 // The folder tree as the item commands ask it.
@@ -30,6 +32,16 @@ public:
     // and the right to list it, opens and lists it (asking for its children when they are not
     // loaded); without the right the user is told and the current node is selected again.
     virtual void FileTree_NodeClick(QTreeWidgetItem* node) = 0;
+    // Makes the node of the folder with that key the tree's current node and selects it; a key
+    // without a node is passed over.
+    virtual void selectFolderNode(const QString& key) = 0;
+    // The path of texts from the root to the node of the folder with that key; raises
+    // "Element not found" when it has no node.
+    virtual QString folderPath(const QString& key) const = 0;
+    // Shows the folder with that key opened (the only open image), expanded under an expanded
+    // parent, and makes it the current, selected node; raises "Element not found" when it has
+    // no node.
+    virtual void showFolderOpened(const QString& key) = 0;
 };
 
 // The folder tree pane: the full load of the folder XML, one level of folders at a time with
@@ -39,8 +51,10 @@ public:
 // control's own widget.
 class FolderTree final : public TreePane, public TreeQueries {
 public:
-    // The tree is the context's FileTree; the constructor connects its events.
-    FolderTree(ControlContext& ctx, PaneFocus& focus, ListPane& list, CommandEnabling& enabling,
+    // The part shows tree and connects its events; its menus (of menus) pop up below the file
+    // toolbar (fileTool). Every reference is only stored.
+    FolderTree(ControlContext& ctx, PaneFocus& focus, KeyedTree& tree, MenuSet& menus,
+               const Toolbar& fileTool, ListPane& list, CommandEnabling& enabling,
                ControlLayout& layout, QWidget& surface);
 
     // The tree as the node updates change it.
@@ -66,6 +80,9 @@ public:
     void FileTree_Expand(QTreeWidgetItem* node);
     void FileTree_Collapse(QTreeWidgetItem* node);
     void FileTree_NodeClick(QTreeWidgetItem* node) override;
+    void selectFolderNode(const QString& key) override;
+    QString folderPath(const QString& key) const override;
+    void showFolderOpened(const QString& key) override;
     void FileTree_MouseDown(int button, int shift, float x, float y);
     void FileTree_MouseUp(int button, int shift, float x, float y);
     void FileTree_MouseMove(int button, int shift, float x, float y);
@@ -90,6 +107,8 @@ private:
     PaneFocus& m_focus;
     FolderDocument& m_folders;
     KeyedTree& m_tree;
+    MenuSet& m_menus;
+    const Toolbar& m_fileTool;
     ListPane& m_list;
     CommandEnabling& m_enabling;
     ControlLayout& m_layout;

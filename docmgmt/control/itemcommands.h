@@ -21,7 +21,12 @@ class PaneFocus;
 class FileListPane;
 class IVCPrompt2;
 class LinkedFiles;
+class KeyedList;
+class KeyedTree;
 class ListItem;
+class MenuSet;
+class Toolbar;
+class ViewStyle;
 class NodeUpdates;
 class QTreeWidgetItem;
 class ReplyTable;
@@ -35,10 +40,21 @@ struct ControlServices;
 // transfers, and the delete prompt comes from the services' dialogs.
 class ItemCommands final : public ItemEdits {
 public:
+    // The widgets the commands read and change: the list's and the tree's selections and label
+    // edits, the menus (the rename item, the paste item) and the file toolbar's paste button.
+    struct Widgets {
+        KeyedList& listView;
+        KeyedTree& treeView;
+        MenuSet& menus;
+        Toolbar& fileTool;
+        // Whether the thumbnail view's cells show the folder instead of the list's rows.
+        const ViewStyle& style;
+    };
+
     ItemCommands(ControlContext& ctx, PaneFocus& focus, CommandEnabling& enabling,
                  NodeUpdates& updates, FileListPane& list, TreeQueries& tree,
                  CommandTransfers& transfers, LinkedFiles& links, ThumbnailCells& cells,
-                 const ControlServices& services);
+                 const ControlServices& services, CutItems& cut, Widgets widgets);
 
     // Connects the label-edit events of the tree and the list and the menu items.
     void setup();
@@ -106,6 +122,12 @@ private:
     LinkedFiles& m_links;
     const ControlServices& m_services;
     ThumbnailCells& m_cells;
+    CutItems& m_cut; // the cut kept for the paste
+    KeyedList& m_listView;
+    KeyedTree& m_treeView;
+    MenuSet& m_menus;
+    Toolbar& m_fileTool;
+    const ViewStyle& m_style;
     std::shared_ptr<IVCPrompt2> mVCPrompt2;
     // The document the last cut wrote into the clipboard's XMLData, kept with that text: while
     // XMLData is unchanged the paste takes its copies from here instead of parsing the text.

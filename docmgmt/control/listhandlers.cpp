@@ -5,12 +5,12 @@
 #include "docmgmt/control/commandports.h"
 #include "docmgmt/control/controlcontext.h"
 #include "docmgmt/control/controllayout.h"
+#include "docmgmt/control/foldertree.h"
 #include "docmgmt/control/thumbpart.h"
 #include "docmgmt/model/permrequest.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/cursors.h"
 #include "platform/forms/keyedlist.h"
-#include "platform/forms/keyedtree.h"
 #include "platform/forms/menus.h"
 #include "platform/forms/twips.h"
 
@@ -39,11 +39,14 @@ void ignoringErrors(const std::function<void()>& body) {
 } // namespace
 
 ListHandlers::ListHandlers(ControlContext& ctx, PaneFocus& focus, QWidget& surface,
-                           CommandEnabling& enabling, ControlLayout& layout,
-                           ThumbnailPart& thumbnails, CommandPorts& ports)
-    : m_ctx(ctx), m_focus(focus), m_surface(surface), m_enabling(enabling), m_layout(layout),
-      m_thumbnails(thumbnails), m_ports(ports) {
-    KeyedList* list = ctx.views.FileList;
+                           KeyedList& listView, TreeQueries& tree, MenuSet& menus,
+                           const ViewStyle& style, CommandEnabling& enabling, ControlLayout& layout,
+                           ThumbnailPart& thumbnails, CommandPorts& ports,
+                           const Port<ItemEdits>& edits)
+    : m_ctx(ctx), m_focus(focus), m_surface(surface), m_listView(listView), m_tree(tree),
+      m_menus(menus), m_style(style), m_enabling(enabling), m_layout(layout),
+      m_thumbnails(thumbnails), m_ports(ports), m_edits(edits) {
+    KeyedList* list = &m_listView;
     QObject::connect(list, &KeyedList::MouseDown, list,
                      [this](int b, int s, float x, float y) { FileList_MouseDown(b, s, x, y); });
     QObject::connect(list, &KeyedList::MouseUp, list,
@@ -59,24 +62,19 @@ ListHandlers::ListHandlers(ControlContext& ctx, PaneFocus& focus, QWidget& surfa
 
 void ListHandlers::popup(const char* menu) {
     const QPoint at = m_surface.mapFromGlobal(QCursor::pos());
-    popupMenuService().popupMenu(m_ctx.views.menus.item(QLatin1String(menu)), &m_surface,
+    popupMenuService().popupMenu(m_menus.item(QLatin1String(menu)), &m_surface,
                                  pixelsToTwips(at.x()), pixelsToTwips(at.y()));
 }
 
 void ListHandlers::FileList_MouseDown(int button, int, float x, float y) {
-    ControlContext& ctx = m_ctx;
     m_ctx.page.trap(QStringLiteral(" FileList_MouseDown "), [&] {
-        KeyedList* list = ctx.views.FileList;
+        KeyedList* list = &m_listView;
         const ListItem item = list->hitTest(x, y);
         if (item.isNull()) {
             m_emptySpace = true;
             const QString folder = list->tag();
             m_enabling.SetUIState(QStringLiteral("Folder"), folder);
-            KeyedTree* tree = ctx.views.FileTree;
-            if (QTreeWidgetItem* node = tree->findNode(folder)) {
-                tree->setCurrentItem(node);
-                node->setSelected(true);
-            }
+            m_tree.selectFolderNode(folder);
         } else {
             m_emptySpace = false;
             m_enabling.SetUIState(item.smallIcon() == QLatin1String("closed")
@@ -84,7 +82,7 @@ void ListHandlers::FileList_MouseDown(int button, int, float x, float y) {
                                       : QStringLiteral("File"),
                                   item.key());
         }
-        if (ctx.currentView == ListView::Thumbnails)
+        if (m_style.thumbnails())
             m_thumbnails.view().deselectAll();
         m_focus.setListActive();
         m_pressPending = true;
@@ -107,7 +105,7 @@ void ListHandlers::FileList_MouseUp(int button, int, float x, float y) {
 
 void ListHandlers::FileList_Click() {
     m_ctx.page.trap(QStringLiteral(" FileList_Click() 0"), [&] {
-        KeyedList* list = m_ctx.views.FileList;
+        KeyedList* list = &m_listView;
         if (list->hitTest(float(m_last.x()), float(m_last.y())).isNull())
             list->clearSelection();
     });
@@ -118,7 +116,7 @@ void ListHandlers::FileList_ItemClick(const ListItem& clicked) {
     m_ctx.page.trap(QStringLiteral(" Private Sub FileList_ItemClick "), [&] {
         if (clicked.isNull() || !clicked.selected())
             return;
-        KeyedList* list = ctx.views.FileList;
+        KeyedList* list = &m_listView;
         ListItem item = clicked;
         // Made current; the selection with Shift or Ctrl stays as the press left it.
         if (!(list->selectedItem() == item) && list->selectedItems().size() == 1)
@@ -128,11 +126,7 @@ void ListHandlers::FileList_ItemClick(const ListItem& clicked) {
         m_enabling.SetUIState(kindOf(key), key);
         m_focus.setListActive();
         if (key.startsWith(QLatin1String("ID"))) {
-            KeyedTree* tree = ctx.views.FileTree;
-            if (QTreeWidgetItem* node = tree->findNode(key)) {
-                tree->setCurrentItem(node);
-                node->setSelected(true);
-            }
+            m_tree.selectFolderNode(key);
             if (m_focus.lastButton() == 2)
                 popup("mnuRootTree");
             return;
@@ -154,11 +148,10 @@ void ListHandlers::FileList_ItemClick(const ListItem& clicked) {
 }
 
 void ListHandlers::FileList_MouseMove(int button, int shift, float x, float y) {
-    ControlContext& ctx = m_ctx;
     m_ctx.page.trap(QStringLiteral(" FileList_MouseMove "), [&] {
         if (m_layout.state() == ControlLayout::eOpeningFile)
             return;
-        KeyedList* list = ctx.views.FileList;
+        KeyedList* list = &m_listView;
         m_layout.followBorderDrag(button, float(twips::left(list)) + x);
         if (m_pressPending) {
             list->setSelectedItem(ListItem());
@@ -182,7 +175,7 @@ void ListHandlers::FileList_MouseMove(int button, int shift, float x, float y) {
 
 bool ListHandlers::selectionHasCheckedOut() const {
     ControlContext& ctx = m_ctx;
-    for (const ListItem& item : ctx.views.FileList->selectedItems()) {
+    for (const ListItem& item : m_listView.selectedItems()) {
         const XmlNode element = ctx.folders.GetXMlNode(item.key());
         if (!element.isNull() &&
             element.attribute(QStringLiteral("FileStatus")) == QLatin1String("CHECKEDOUT"))
@@ -194,7 +187,7 @@ bool ListHandlers::selectionHasCheckedOut() const {
 void ListHandlers::FileList_KeyDown(int keyCode, int shift) {
     ControlContext& ctx = m_ctx;
     m_ctx.page.trap(QStringLiteral(" Private Sub FileList_KeyDown "), [&] {
-        KeyedList* list = ctx.views.FileList;
+        KeyedList* list = &m_listView;
         const bool locked =
             ctx.vcOn && (keyCode == 113 || keyCode == 46) && selectionHasCheckedOut();
         if (locked)
@@ -207,7 +200,7 @@ void ListHandlers::FileList_KeyDown(int keyCode, int shift) {
             break;
         }
         case 46:
-            m_ports.edits->DeleteSelectedItems();
+            m_edits->DeleteSelectedItems();
             break;
         case 65:
             if (shift & 2)
@@ -230,13 +223,12 @@ void ListHandlers::FileList_KeyDown(int keyCode, int shift) {
 }
 
 void ListHandlers::SelectAll() {
-    ControlContext& ctx = m_ctx;
-    if (ctx.currentView == ListView::Thumbnails) {
+    if (m_style.thumbnails()) {
         m_thumbnails.selectAll();
         return;
     }
     m_ctx.page.trap(QStringLiteral(" Private Sub SelectAll() "), [&] {
-        KeyedList* list = ctx.views.FileList;
+        KeyedList* list = &m_listView;
         for (int r = 0; r < list->count(); ++r)
             list->itemAt(r).setSelected(true);
         if (list->count() > 0) {

@@ -1,13 +1,19 @@
 #pragma once
 
+#include "docmgmt/control/commandports.h"
+
 #include <QPoint>
 
 class CommandEnabling;
 class PaneFocus;
 class ControlLayout;
+class KeyedList;
 class ListItem;
+class MenuSet;
 class QWidget;
 class ThumbnailPart;
+class TreeQueries;
+class ViewStyle;
 struct CommandPorts;
 struct ControlContext;
 
@@ -15,13 +21,16 @@ struct ControlContext;
 // shapes, the keys (F2, Del, Ctrl+A, Enter) and select-all.
 class ListHandlers {
 public:
-    // The list is the context's FileList; the constructor connects its events. A press examines
-    // through enabling, a move follows the border drag of layout, the thumbnail view's cells
-    // are deselected or selected in thumbnails, the keys open through ports.open and delete
-    // through ports.edits, and menus pop up over surface, the control's widget. Every reference
-    // is only stored.
-    ListHandlers(ControlContext& ctx, PaneFocus& focus, QWidget& surface, CommandEnabling& enabling,
-                 ControlLayout& layout, ThumbnailPart& thumbnails, CommandPorts& ports);
+    // The constructor connects listView's events. A press examines through enabling, a move
+    // follows the border drag of layout, the thumbnail view's cells are deselected or selected
+    // in thumbnails, the keys open through ports.open and delete through edits, and menus pop up
+    // over surface, the control's widget. A press on the listed folder or a folder row selects
+    // its node through tree; in the thumbnail view (style) Ctrl+A selects the cells. Every
+    // reference is only stored.
+    ListHandlers(ControlContext& ctx, PaneFocus& focus, QWidget& surface, KeyedList& listView,
+                 TreeQueries& tree, MenuSet& menus, const ViewStyle& style,
+                 CommandEnabling& enabling, ControlLayout& layout, ThumbnailPart& thumbnails,
+                 CommandPorts& ports, const Port<ItemEdits>& edits);
 
     void FileList_MouseDown(int button, int shift, float x, float y);
     void FileList_MouseUp(int button, int shift, float x, float y);
@@ -42,10 +51,15 @@ private:
     ControlContext& m_ctx;
     PaneFocus& m_focus;
     QWidget& m_surface;
+    KeyedList& m_listView;
+    TreeQueries& m_tree;
+    MenuSet& m_menus;
+    const ViewStyle& m_style;
     CommandEnabling& m_enabling;
     ControlLayout& m_layout;
     ThumbnailPart& m_thumbnails;
     CommandPorts& m_ports;
+    const Port<ItemEdits>& m_edits;
     bool m_pressPending = false;
     bool m_emptySpace = false;
     bool m_releasePending = false; // a press whose release has not been handled

@@ -19,7 +19,7 @@
 #include "platform/forms/msgbox.h"
 
 void ItemCommands::setup() {
-    KeyedTree* tree = m_ctx.views.FileTree;
+    KeyedTree* tree = &m_treeView;
     QObject::connect(tree, &KeyedTree::BeforeLabelEdit, tree,
                      [this](QTreeWidgetItem*, bool& cancel) { FileTree_BeforeLabelEdit(cancel); });
     QObject::connect(tree, &KeyedTree::AfterLabelEdit, tree,
@@ -28,7 +28,7 @@ void ItemCommands::setup() {
                      });
     QObject::connect(tree, &KeyedTree::LabelEditCancelled, tree,
                      [this](QTreeWidgetItem*) { FileTree_LabelEditCancelled(); });
-    KeyedList* list = m_ctx.views.FileList;
+    KeyedList* list = &m_listView;
     QObject::connect(list, &KeyedList::BeforeLabelEdit, list,
                      [this](const ListItem&, bool& cancel) { FileList_BeforeLabelEdit(cancel); });
     QObject::connect(list, &KeyedList::AfterLabelEdit, list,
@@ -39,7 +39,7 @@ void ItemCommands::setup() {
                      [this](const ListItem&) { FileList_LabelEditCancelled(); });
 
     // Each menu item calls its command inside a trap of its own.
-    MenuSet& menus = m_ctx.views.menus;
+    MenuSet& menus = m_menus;
     const auto handler = [&](const char* name, const QString& location,
                              const std::function<void()>& command) {
         QObject::connect(&menus.item(QLatin1String(name)), &MenuItem::Click, list,
@@ -71,12 +71,12 @@ void ItemCommands::setup() {
 void ItemCommands::RenameSelectedItem() {
     m_ctx.page.trap(QStringLiteral("  "), [&] {
         if (m_focus.treeActive()) {
-            m_ctx.views.FileTree->startLabelEdit(treeSelection());
+            m_treeView.startLabelEdit(treeSelection());
         } else {
-            KeyedList* list = m_ctx.views.FileList;
+            KeyedList* list = &m_listView;
             list->startLabelEdit(list->selectedItem());
         }
-        if (m_ctx.currentView == ListView::Thumbnails)
+        if (m_style.thumbnails())
             m_cells.beginCaptionEdit();
     });
 }
@@ -95,7 +95,7 @@ void ItemCommands::FileTree_BeforeLabelEdit(bool& cancel) {
             return;
         }
         const QPoint press = m_tree.lastPress();
-        if (!m_ctx.views.FileTree->hitTest(float(press.x()), float(press.y())))
+        if (!m_treeView.hitTest(float(press.x()), float(press.y())))
             return;
         cancel = !m_ctx.hasItemRight(&cls_PermRequest::CanDelete);
     });
@@ -116,7 +116,7 @@ void ItemCommands::FileTree_AfterLabelEdit(bool& cancel, const QString& newStrin
         if (!folder.isNull() && folder.attribute(QStringLiteral("Name")) == newString)
             return;
         QTreeWidgetItem* parent = node->parent();
-        KeyedTree* tree = m_ctx.views.FileTree;
+        KeyedTree* tree = &m_treeView;
         const int siblings = parent ? parent->childCount() : tree->topLevelItemCount();
         for (int i = 0; i < siblings; ++i) {
             QTreeWidgetItem* sibling = parent ? parent->child(i) : tree->topLevelItem(i);
@@ -125,7 +125,7 @@ void ItemCommands::FileTree_AfterLabelEdit(bool& cancel, const QString& newStrin
             MsgBox(m_ctx.GetString(QStringLiteral("DM.NameExists")), MsgBoxStyle::vbCritical,
                    m_ctx.GetString(QStringLiteral("DM.NameExistsTitle")));
             cancel = true;
-            listClick(m_ctx.views.FileList->selectedItem());
+            listClick(m_listView.selectedItem());
             return;
         }
         EditLabel(newString, QString(), 0, QString());
@@ -134,7 +134,7 @@ void ItemCommands::FileTree_AfterLabelEdit(bool& cancel, const QString& newStrin
 
 void ItemCommands::FileList_BeforeLabelEdit(bool& cancel) {
     m_ctx.page.trap(QStringLiteral(" FileList_BeforeLabelEdit "), [&] {
-        KeyedList* list = m_ctx.views.FileList;
+        KeyedList* list = &m_listView;
         ListItem selected = list->selectedItem();
         if (selected.isNull())
             return;
@@ -163,7 +163,7 @@ void ItemCommands::FileList_LabelEditCancelled() {
 
 void ItemCommands::FileList_AfterLabelEdit(bool& cancel, const QString& newString) {
     m_ctx.page.trap(QStringLiteral(" FileList.AfterLabelEdit "), [&] {
-        KeyedList* list = m_ctx.views.FileList;
+        KeyedList* list = &m_listView;
         const ListItem edited = list->selectedItem();
         const QString key = edited.isNull() ? QString() : edited.key();
         m_focus.setListActive();
@@ -195,7 +195,7 @@ void ItemCommands::EditLabel(const QString& newName, const QString& key, int lis
             m_updates.applyName(KeyedTree::key(node), newName, 1, oldName);
             return;
         }
-        const ListItem selected = m_ctx.views.FileList->selectedItem();
+        const ListItem selected = m_listView.selectedItem();
         const QString itemKey = selected.isNull() ? key : selected.key();
         m_updates.applyName(itemKey, newName, listMode, oldName);
     });
@@ -207,7 +207,7 @@ void ItemCommands::EditLabelError(const QString& vXML) {
         const QString& id = refusal.id;
         const QString& parentId = refusal.parentId;
         const QString& oldName = refusal.oldName;
-        KeyedList* list = m_ctx.views.FileList;
+        KeyedList* list = &m_listView;
         if (refusal.file) {
             // A refused file rename is undone like a folder's.
             const XmlNode file = m_ctx.folders.GetXMlNode(ItemKey::file(id), ItemType::File);
@@ -223,7 +223,7 @@ void ItemCommands::EditLabelError(const QString& vXML) {
                 if (ListItem row = list->findItem(ItemKey::folder(id)); !row.isNull())
                     row.setText(oldName);
             }
-            if (QTreeWidgetItem* node = m_ctx.views.FileTree->findNode(ItemKey::folder(id)))
+            if (QTreeWidgetItem* node = m_treeView.findNode(ItemKey::folder(id)))
                 node->setText(0, oldName);
         }
         m_list.LoadListView(ItemKey::folder(parentId));

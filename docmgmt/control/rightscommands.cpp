@@ -24,8 +24,8 @@ namespace {
 
 const QString kURL = QStringLiteral("URL");
 
-QString treeSelectedKey(ControlContext& ctx) {
-    QTreeWidgetItem* node = ctx.views.FileTree->currentItem();
+QString treeSelectedKey(const KeyedTree& tree) {
+    QTreeWidgetItem* node = tree.currentItem();
     if (!node)
         raiseError(VbErr::ObjectNotSet);
     return KeyedTree::key(node);
@@ -40,7 +40,7 @@ void RightsCommands::registerReplies(ReplyTable& replies) {
 }
 
 void RightsCommands::setup() {
-    MenuSet& menus = m_ctx.views.menus;
+    MenuSet& menus = m_menus;
     auto connect = [&](const char* name, const char* location, void (RightsCommands::*command)()) {
         MenuItem& item = menus.item(QLatin1String(name));
         const QString where = QLatin1String(location);
@@ -68,24 +68,24 @@ QString RightsCommands::permissionsItemKey() {
         return QString();
     };
     QStringList selected;
-    if (ctx.currentView == ListView::Thumbnails) {
+    if (m_style.thumbnails()) {
         const QList<ThumbnailCell> cells = m_ports.cells->cells();
         if (!listPane || (cells.size() == 1 && !cells[0].selected))
-            return treeSelectedKey(ctx);
+            return treeSelectedKey(m_treeView);
         for (const ThumbnailCell& cell : cells)
             if (cell.selected)
                 selected << cell.key;
     } else {
-        KeyedList& list = *ctx.views.FileList;
+        KeyedList& list = m_listView;
         if (!listPane || list.count() == 0)
-            return treeSelectedKey(ctx);
+            return treeSelectedKey(m_treeView);
         for (const ListItem& row : list.selectedItems())
             selected << row.key();
     }
     if (selected.size() > 1)
         return oneOnly();
     // Nothing selected in the pane: the folder the tree shows.
-    return selected.isEmpty() ? treeSelectedKey(ctx) : selected.front();
+    return selected.isEmpty() ? treeSelectedKey(m_treeView) : selected.front();
 }
 
 void RightsCommands::ShowPermissions() {
@@ -171,10 +171,10 @@ void RightsCommands::UpdateSecurity(const QString& vXMLChanges, const QString& v
         // Later entries win: the user's own over the group's, the group's over everyone's.
         for (const QString& mask : masks) {
             ctx.folders.setAttribute(element, QStringLiteral("AccessType"), mask);
-            if (ListItem row = ctx.views.FileList->findItem(key); !row.isNull())
+            if (ListItem row = m_listView.findItem(key); !row.isNull())
                 row.setTag(mask);
             if (ItemKey::isFolder(key))
-                if (QTreeWidgetItem* node = ctx.views.FileTree->findNode(key))
+                if (QTreeWidgetItem* node = m_treeView.findNode(key))
                     KeyedTree::setTag(node, mask);
         }
         ctx.page.raiseAction(8, QStringLiteral("Param1=") + vXMLChanges);
@@ -191,10 +191,10 @@ void RightsCommands::RequestProperties() {
     ControlContext& ctx = m_ctx;
     ctx.page.trap(QStringLiteral("  "), [&] {
         QString key;
-        if (ctx.currentView == ListView::Thumbnails) {
+        if (m_style.thumbnails()) {
             key = currentCell(*m_ports.cells).key;
         } else {
-            const ListItem selected = ctx.views.FileList->selectedItem();
+            const ListItem selected = m_listView.selectedItem();
             if (selected.isNull())
                 raiseError(VbErr::ObjectNotSet);
             key = selected.key();
@@ -221,7 +221,7 @@ void RightsCommands::ShowProperties(const QString& vXrefs) {
         m_propertiesForm = form;
         form->LanguageObject = ctx.lang;
         FileProperties p;
-        const XmlNode listed = ctx.folders.GetXMlNode(ctx.views.FileList->tag());
+        const XmlNode listed = ctx.folders.GetXMlNode(m_listView.tag());
         auto readVersion = [&](const XmlNode& element) {
             if (!ctx.vcOn)
                 return;
@@ -231,7 +231,7 @@ void RightsCommands::ShowProperties(const QString& vXrefs) {
         };
         p.VCState = ctx.vcOn;
         p.IsCheckedOut = false;
-        if (ctx.currentView == ListView::Thumbnails) {
+        if (m_style.thumbnails()) {
             const ThumbnailCell cell = currentCell(*m_ports.cells);
             const XmlNode element = ctx.folders.GetXMlNode(cell.key);
             if (element.isNull())
@@ -253,7 +253,7 @@ void RightsCommands::ShowProperties(const QString& vXrefs) {
         } else {
             const int32_t fileId = readPropertiesReply(vXrefs).fileId;
             const QString key = ItemKey::file(QString::number(fileId));
-            const ListItem row = ctx.views.FileList->item(key);
+            const ListItem row = m_listView.item(key);
             const XmlNode owned = ctx.folders.fileInFolderByNumber(fileId);
             if (owned.isNull())
                 raiseError(VbErr::ObjectNotSet);
@@ -302,7 +302,7 @@ void RightsCommands::SaveProperties() {
         const bool versioned = ctx.vcOn && element.attribute(QStringLiteral("Type")) != kURL;
         const int32_t picIndex = CLng(Val(p.PicIndex));
         if (picIndex <= 0) {
-            ListItem row = ctx.views.FileList->item(p.Key);
+            ListItem row = m_listView.item(p.Key);
             row.setText(p.FileName);
             row.setSubItemText(QStringLiteral("Number"), p.Number);
             row.setSubItemText(QStringLiteral("title"), p.Title);
@@ -330,13 +330,13 @@ void RightsCommands::Subscribe() {
     QString key;
     QString name;
     if (!m_focus.listActive()) {
-        QTreeWidgetItem* node = ctx.views.FileTree->currentItem();
+        QTreeWidgetItem* node = m_treeView.currentItem();
         if (!node)
             raiseError(VbErr::ObjectNotSet);
         key = KeyedTree::key(node);
         name = node->text(0);
     } else {
-        const ListItem selected = ctx.views.FileList->selectedItem();
+        const ListItem selected = m_listView.selectedItem();
         if (selected.isNull())
             raiseError(VbErr::ObjectNotSet);
         key = selected.key();
@@ -350,10 +350,10 @@ void RightsCommands::Subscribe() {
 
 void RightsCommands::Comments() {
     ControlContext& ctx = m_ctx;
-    const ListItem selected = ctx.views.FileList->selectedItem();
+    const ListItem selected = m_listView.selectedItem();
     if (!selected.isNull() && ItemKey::isFile(selected.key()))
         ctx.page.raiseAction(19, QStringLiteral("Param1=") + KeyToNum(selected.key()));
-    if (ctx.currentView != ListView::Thumbnails)
+    if (!m_style.thumbnails())
         return;
     // The first selected cell; none sends nothing.
     for (const ThumbnailCell& cell : m_ports.cells->cells())

@@ -6,6 +6,10 @@
 #include <memory>
 
 class ControlChannel;
+class KeyedList;
+class KeyedTree;
+class MenuSet;
+class ViewStyle;
 struct CommandPorts;
 class PaneFocus;
 struct ControlContext;
@@ -16,10 +20,14 @@ class ReplyTable;
 class RightsCommands {
 public:
     // The channel holds the permissions dialog (its errors go to the page); the ports are the
-    // control's: the list, the transfers, the history open and the cells. All are only stored.
+    // control's: the list, the transfers, the history open and the cells. The commands act on
+    // the cells when style shows them, else on the selection of listView or treeView and are
+    // started from items of menus. All are only stored.
     RightsCommands(ControlContext& ctx, PaneFocus& focus, ControlChannel& channel,
-                   CommandPorts& ports)
-        : m_ctx(ctx), m_focus(focus), m_channel(channel), m_ports(ports) {}
+                   CommandPorts& ports, const ViewStyle& style, KeyedList& listView,
+                   KeyedTree& treeView, MenuSet& menus)
+        : m_ctx(ctx), m_focus(focus), m_channel(channel), m_ports(ports), m_style(style),
+          m_listView(listView), m_treeView(treeView), m_menus(menus) {}
 
     // Connects the menu items that start these commands.
     void setup();
@@ -54,6 +62,10 @@ private:
     PaneFocus& m_focus;
     ControlChannel& m_channel;
     CommandPorts& m_ports;
+    const ViewStyle& m_style;
+    KeyedList& m_listView;
+    KeyedTree& m_treeView;
+    MenuSet& m_menus;
     std::shared_ptr<IPermissionsForm> m_permissionsForm;
     std::shared_ptr<IPropertiesForm> m_propertiesForm;
 };

@@ -34,7 +34,3 @@ public:
 
 // The current cell of cells; raises 9 (subscript out of range) when there is none.
 ThumbnailCell currentCell(const ThumbnailCells& cells);
-
-// The cells of a control without a thumbnail view: none, no current cell, and every change does
-// nothing, so that a command goes on as when it found no cell to act on.
-ThumbnailCells& noThumbnailCells();

@@ -8,12 +8,12 @@
 #include "docmgmt/control/controlicons.h"
 #include "docmgmt/control/controllayout.h"
 #include "docmgmt/control/filelist.h"
+#include "docmgmt/control/foldertree.h"
 #include "docmgmt/model/itemkeys.h"
 #include "docmgmt/model/permrequest.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/cursors.h"
 #include "platform/forms/keyedlist.h"
-#include "platform/forms/keyedtree.h"
 #include "platform/forms/menus.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/twips.h"
@@ -44,16 +44,18 @@ void ignoringErrors(const std::function<void()>& body) {
 } // namespace
 
 ThumbnailPart::ThumbnailPart(ControlContext& ctx, PaneFocus& focus, QWidget& surface,
-                             CommandEnabling& enabling, ControlLayout& layout, FileListPane& list,
-                             CommandPorts& ports)
-    : m_ctx(ctx), m_focus(focus), m_surface(surface), m_enabling(enabling), m_layout(layout),
-      m_ports(ports), m_view(std::make_unique<ThumbnailView>(ctx.views.FileList)),
-      m_fetcher([this] {
+                             ThumbnailViewCells& cells, KeyedList& listView, TreeQueries& tree,
+                             MenuSet& menus, const ViewStyle& style, CommandEnabling& enabling,
+                             ControlLayout& layout, FileListPane& list, CommandPorts& ports,
+                             const Port<ItemEdits>& edits)
+    : m_ctx(ctx), m_focus(focus), m_surface(surface), m_listView(listView), m_tree(tree),
+      m_menus(menus), m_style(style), m_enabling(enabling), m_layout(layout), m_ports(ports),
+      m_cells(cells), m_view(cells.view()), m_edits(edits), m_fetcher([this] {
           // Each batch gets a Connector of its own; the part holds the latest.
           m_connector.reset();
           return connector();
       }) {
-    ThumbnailView& v = *m_view;
+    ThumbnailView& v = m_view;
     list.listingStarts.connect([this] { beforeListing(); });
     list.rowsListed.connect([this](const QList<ListRowData>& rows) { pass(rows); });
     layout.thumbnailsTile.connect([this] { tile(); });
@@ -79,7 +81,7 @@ ThumbnailPart::ThumbnailPart(ControlContext& ctx, PaneFocus& focus, QWidget& sur
     QObject::connect(&m_fetcher, &ThumbnailFetcher::arrived, &v,
                      [this](const QString& guid, const QString& path) {
                          m_ctx.page.trap(QStringLiteral(" Private Sub mConn_FileDownloaded "),
-                                         [&] { m_view->thumbnailArrived(guid, path); });
+                                         [&] { m_view.thumbnailArrived(guid, path); });
                      });
     v.icon = [this](const QString& key, const ThumbnailGrid::Cell& cell, QSize size) {
         // A file's type icon is looked up once per name ending: the type database is far too
@@ -124,16 +126,16 @@ void ThumbnailPart::stop() {
 }
 
 QString ThumbnailPart::keyOf(int index) const {
-    if (index < 1 || index > m_view->grid().count())
+    if (index < 1 || index > m_view.grid().count())
         raiseError(VbErr::SubscriptRange);
-    return m_view->grid().cell(index).key;
+    return m_view.grid().cell(index).key;
 }
 
 QString ThumbnailPart::currentCellKey() const {
-    if (m_ctx.currentView != ListView::Thumbnails)
+    if (!m_style.thumbnails())
         return {};
-    const int current = m_view->grid().currentCellIndex();
-    return current == 0 ? QString() : m_view->grid().cell(current).key;
+    const int current = m_view.grid().currentCellIndex();
+    return current == 0 ? QString() : m_view.grid().cell(current).key;
 }
 
 bool ThumbnailPart::isWebLink(const QString& key) const {
@@ -144,15 +146,15 @@ bool ThumbnailPart::isWebLink(const QString& key) const {
 void ThumbnailPart::beforeListing() {
     ControlContext& ctx = m_ctx;
     if (ctx.vcOn)
-        m_view->removeMarks();
-    if (ctx.currentView != ListView::Thumbnails)
-        m_view->leave();
+        m_view.removeMarks();
+    if (!m_style.thumbnails())
+        m_view.leave();
 }
 
 void ThumbnailPart::pass(const QList<ListRowData>& rows) {
     ControlContext& ctx = m_ctx;
-    if (ctx.currentView != ListView::Thumbnails) {
-        m_view->scrollBar()->hide();
+    if (!m_style.thumbnails()) {
+        m_view.scrollBar()->hide();
         return;
     }
     ThumbnailPassContext pc;
@@ -174,9 +176,9 @@ void ThumbnailPart::pass(const QList<ListRowData>& rows) {
         pc.exists = [](const QString& path) { return QFileInfo::exists(path); };
     }
     ThumbnailPass result = thumbnailPass(rows, pc);
-    m_view->showCells(result.cells);
+    m_view.showCells(result.cells);
     // From here on the cells alone show the folder.
-    KeyedList* list = ctx.views.FileList;
+    KeyedList* list = &m_listView;
     list->setView(KeyedList::View::List);
     list->clearItems();
     // Only what is neither cached nor on its way is fetched.
@@ -195,8 +197,8 @@ void ThumbnailPart::pass(const QList<ListRowData>& rows) {
 }
 
 void ThumbnailPart::tile() {
-    if (m_ctx.currentView == ListView::Thumbnails)
-        m_view->tile();
+    if (m_style.thumbnails())
+        m_view.tile();
 }
 
 void ThumbnailPart::reportPictureFailure(const QString& path) {
@@ -216,13 +218,13 @@ qint32 ThumbnailPart::AddThumbnail(const QString& sFileName, const QString& sGUI
             ctx.folders.setAttribute(element, QStringLiteral("TNGUID"), sGUID);
             id = CLng(KeyToNum(key));
         };
-        if (ctx.currentView == ListView::Thumbnails) {
-            for (const ThumbnailGrid::Cell& c : m_view->grid().cells())
+        if (m_style.thumbnails()) {
+            for (const ThumbnailGrid::Cell& c : m_view.grid().cells())
                 if (c.fullName == sFileName)
                     setElement(c.key);
             return;
         }
-        KeyedList* list = ctx.views.FileList;
+        KeyedList* list = &m_listView;
         const QString wanted = sFileName.toUpper();
         for (int r = 0; r < list->count(); ++r) {
             ListItem item = list->itemAt(r);
@@ -237,27 +239,22 @@ qint32 ThumbnailPart::AddThumbnail(const QString& sFileName, const QString& sGUI
 
 void ThumbnailPart::popup(const QString& menu) {
     const QPoint at = m_surface.mapFromGlobal(QCursor::pos());
-    popupMenuService().popupMenu(m_ctx.views.menus.item(menu), &m_surface, pixelsToTwips(at.x()),
+    popupMenuService().popupMenu(m_menus.item(menu), &m_surface, pixelsToTwips(at.x()),
                                  pixelsToTwips(at.y()));
 }
 
 void ThumbnailPart::selectAll() {
-    m_ctx.page.trap(QStringLiteral(" Private Sub SelectAll() "), [&] { m_view->selectAll(); });
+    m_ctx.page.trap(QStringLiteral(" Private Sub SelectAll() "), [&] { m_view.selectAll(); });
 }
 
 void ThumbnailPart::cellMouseDown(int index, int button, int shift) {
-    ControlContext& ctx = m_ctx;
     m_ctx.page.trap(QStringLiteral(" Private Sub ThumbPic_MouseDown "), [&] {
-        m_view->grid().setCurrentCellIndex(index);
-        m_view->showFrame(index, shift);
+        m_view.grid().setCurrentCellIndex(index);
+        m_view.showFrame(index, shift);
         m_focus.setListActive();
         const QString key = keyOf(index);
         if (key.startsWith(QLatin1String("ID"))) {
-            KeyedTree* tree = ctx.views.FileTree;
-            if (QTreeWidgetItem* node = tree->findNode(key)) {
-                tree->setCurrentItem(node);
-                node->setSelected(true);
-            }
+            m_tree.selectFolderNode(key);
             if (button == 2) {
                 m_enabling.SetUIState(kThumbNail, key);
                 popup(QStringLiteral("mnuRootTree"));
@@ -277,7 +274,7 @@ void ThumbnailPart::cellClick(int index) {
     m_ctx.page.trap(QStringLiteral("  "), [&] {
         m_focus.setListActive();
         m_enabling.SetUIState(kThumbNail, keyOf(index));
-        m_view->setCaptionEditable(index, ctx.hasItemRight(&cls_PermRequest::CanDelete));
+        m_view.setCaptionEditable(index, ctx.hasItemRight(&cls_PermRequest::CanDelete));
     });
 }
 
@@ -299,24 +296,16 @@ void ThumbnailPart::cellDblClick(int index) {
 
 void ThumbnailPart::openFolderCell(int index) {
     ControlContext& ctx = m_ctx;
-    KeyedTree* tree = ctx.views.FileTree;
     const QString key = keyOf(index);
-    QTreeWidgetItem* node = tree->node(key);
+    // Raises for a folder without a node before its rights are asked.
+    const QString path = m_tree.folderPath(key);
     if (!ctx.hasItemRight(&cls_PermRequest::CanListContents)) {
-        MsgBox(ctx.GetString(QStringLiteral("DM.NotAcc"), m_view->grid().cell(index).fullName) +
+        MsgBox(ctx.GetString(QStringLiteral("DM.NotAcc"), m_view.grid().cell(index).fullName) +
                    vbCrLf + vbCrLf + ctx.GetString(QStringLiteral("DM.AccDeny"), QString()),
-               MsgBoxStyle::vbCritical, tree->fullPath(node));
+               MsgBoxStyle::vbCritical, path);
         return;
     }
-    for (QTreeWidgetItem* n : tree->allNodes())
-        if (KeyedTree::imageKey(n) == QLatin1String("open"))
-            tree->setImage(n, QStringLiteral("closed"));
-    tree->setImage(node, QStringLiteral("open"));
-    node->setExpanded(true);
-    if (QTreeWidgetItem* parent = node->parent(); parent && !parent->isExpanded())
-        parent->setExpanded(true);
-    tree->setCurrentItem(node);
-    node->setSelected(true);
+    m_tree.showFolderOpened(key);
     m_ports.list->LoadListView(key);
 }
 
@@ -328,7 +317,7 @@ void ThumbnailPart::cellKeyDown(int index, int keyCode, int shift) {
             break;
         case 46:
             m_focus.setListActive();
-            m_ports.edits->DeleteSelectedItems();
+            m_edits->DeleteSelectedItems();
             break;
         case 65:
             if (shift & 2)
@@ -347,58 +336,43 @@ void ThumbnailPart::cellKeyDown(int index, int keyCode, int shift) {
     });
 }
 
-void ThumbnailPart::startEditing(int index) {
-    m_view->setCaptionEditable(index, true);
-    m_view->startCaptionEdit(index);
-}
-
 void ThumbnailPart::captionMouseDown(int index, int, int shift) {
     ControlContext& ctx = m_ctx;
     m_ctx.page.trap(QStringLiteral("  "), [&] {
-        m_view->setCaptionEditable(index, true);
-        m_view->showFrame(index, shift);
+        m_view.setCaptionEditable(index, true);
+        m_view.showFrame(index, shift);
         m_enabling.SetUIState(kThumbNail, keyOf(index));
         if (!ctx.hasItemRight(&cls_PermRequest::CanDelete)) {
-            m_view->setCaptionEditable(index, false);
+            m_view.setCaptionEditable(index, false);
             return;
         }
-        startEditing(index);
+        m_cells.startEditing(index);
     });
 }
 
 void ThumbnailPart::beginCaptionEdit(int index, int shift) {
-    ControlContext& ctx = m_ctx;
-    m_ctx.page.trap(QStringLiteral("  "), [&] {
-        m_view->showFrame(index, shift);
-        if (m_view->editingIndex() == index)
-            return; // an edit is under way
-        if (!ctx.hasItemRight(&cls_PermRequest::CanDelete)) {
-            m_view->setCaptionEditable(index, false);
-            return;
-        }
-        startEditing(index);
-    });
+    m_cells.beginCaptionEdit(index, shift);
 }
 
 void ThumbnailPart::captionLostFocus(int index) {
     m_ctx.page.trap(QStringLiteral("  "), [&] {
-        if (index < 1 || index > m_view->grid().count())
+        if (index < 1 || index > m_view.grid().count())
             return;
-        const QString text = m_view->captionText(index).trimmed();
-        const ThumbnailGrid::Cell& cell = m_view->grid().cell(index);
+        const QString text = m_view.captionText(index).trimmed();
+        const ThumbnailGrid::Cell& cell = m_view.grid().cell(index);
         const QString key = cell.key;
         if (text == cell.fullName.trimmed()) {
-            m_view->finishCaptionEdit(index, cell.fullName);
+            m_view.finishCaptionEdit(index, cell.fullName);
             return;
         }
-        m_view->finishCaptionEdit(index, text);
-        m_ports.edits->EditLabel(text, key, 1, QString());
+        m_view.finishCaptionEdit(index, text);
+        m_edits->EditLabel(text, key, 1, QString());
     });
 }
 
 void ThumbnailPart::paneMouseUp(int button) {
     m_ctx.page.trap(QStringLiteral(" Private Sub ThumbBack_MouseUp "), [&] {
-        m_view->deselectAll();
+        m_view.deselectAll();
         if (button == 2)
             popup(QStringLiteral("mnuRootList"));
     });
@@ -418,15 +392,24 @@ void ThumbnailPart::paneKeyDown(int keyCode, int shift) {
     });
 }
 
-QList<ThumbnailCell> ThumbnailPart::cells() const {
+// ---- The cells ------------------------------------------------------------------------------
+
+ThumbnailViewCells::ThumbnailViewCells(ControlContext& ctx, const ViewStyle& style,
+                                       KeyedList& listView)
+    : m_ctx(ctx), m_style(style), m_view(std::make_unique<ThumbnailView>(&listView)) {}
+
+ThumbnailViewCells::~ThumbnailViewCells() = default;
+
+QList<ThumbnailCell> ThumbnailViewCells::cells() const {
     return m_view->cells();
 }
 
-int ThumbnailPart::currentCellIndex() const {
-    return m_ctx.currentView == ListView::Thumbnails ? m_view->grid().currentCellIndex() : 0;
+int ThumbnailViewCells::currentCellIndex() const {
+    return m_style.thumbnails() ? m_view->grid().currentCellIndex() : 0;
 }
 
-void ThumbnailPart::setCellCaption(int index, const QString& caption, const QString& fullName) {
+void ThumbnailViewCells::setCellCaption(int index, const QString& caption,
+                                        const QString& fullName) {
     if (index < 1 || index > m_view->grid().count())
         return;
     m_view->grid().cell(index).caption = caption;
@@ -434,10 +417,28 @@ void ThumbnailPart::setCellCaption(int index, const QString& caption, const QStr
     m_view->repaintCell(index);
 }
 
-void ThumbnailPart::setCutMarked(int index, bool marked) {
+void ThumbnailViewCells::setCutMarked(int index, bool marked) {
     m_view->setCutMarked(index, marked);
 }
 
-void ThumbnailPart::beginCaptionEdit() {
+void ThumbnailViewCells::beginCaptionEdit() {
     beginCaptionEdit(m_view->grid().currentCellIndex(), 0);
+}
+
+void ThumbnailViewCells::beginCaptionEdit(int index, int shift) {
+    m_ctx.page.trap(QStringLiteral("  "), [&] {
+        m_view->showFrame(index, shift);
+        if (m_view->editingIndex() == index)
+            return; // an edit is under way
+        if (!m_ctx.hasItemRight(&cls_PermRequest::CanDelete)) {
+            m_view->setCaptionEditable(index, false);
+            return;
+        }
+        startEditing(index);
+    });
+}
+
+void ThumbnailViewCells::startEditing(int index) {
+    m_view->setCaptionEditable(index, true);
+    m_view->startCaptionEdit(index);
 }

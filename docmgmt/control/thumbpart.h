@@ -1,5 +1,6 @@
 #pragma once
 
+#include "docmgmt/control/commandports.h"
 #include "docmgmt/control/thumbfetcher.h"
 #include "docmgmt/control/thumbnailcells.h"
 #include "docmgmt/control/thumbview.h"
@@ -14,41 +15,69 @@
 class CommandEnabling;
 class FileListPane;
 class PaneFocus;
+class TreeQueries;
 class ControlLayout;
 class IConnector;
+class KeyedList;
+class MenuSet;
+class ViewStyle;
 struct CommandPorts;
 struct ControlContext;
 
-// The control's thumbnail view: the cells a listing shows, their pictures and fetches, the
-// selection and caption editing on them, and AddThumbnail. It is the cells the commands reach
-// (ThumbnailCells): outside the thumbnail view there are none and no current cell.
-class ThumbnailPart final : public ThumbnailCells {
+// The thumbnail view's cells over the file list's widget, as the commands on cells reach them:
+// outside the thumbnail view (style) there is no current cell. Made before the parts that act on
+// cells; the thumbnail part fills the cells and handles their events.
+class ThumbnailViewCells final : public ThumbnailCells {
 public:
-    // The cells lie over the context's FileList and follow list's listings and layout's tiling;
-    // menus pop up and the pointer shape is set over surface, the control's widget. A cell examines
-    // its item through enabling, takes the border drag state from layout, lists a folder through
-    // ports.list, opens files through ports.open and deletes and renames through ports.edits. Each
-    // fetch batch gets a Connector of its own from the context's services. Every reference is only
-    // stored.
-    ThumbnailPart(ControlContext& ctx, PaneFocus& focus, QWidget& surface,
-                  CommandEnabling& enabling, ControlLayout& layout, FileListPane& list,
-                  CommandPorts& ports);
-    ~ThumbnailPart() override;
+    // The view lies over listView; ctx and style are only stored.
+    ThumbnailViewCells(ControlContext& ctx, const ViewStyle& style, KeyedList& listView);
+    ~ThumbnailViewCells() override;
 
     ThumbnailView& view() { return *m_view; }
+
+    QList<ThumbnailCell> cells() const override;
+    int currentCellIndex() const override;
+    void setCellCaption(int index, const QString& caption, const QString& fullName) override;
+    void setCutMarked(int index, bool marked) override;
+    void beginCaptionEdit() override;
+
+    // F2 on a cell, and the rename command with the current cell.
+    void beginCaptionEdit(int index, int shift);
+    void startEditing(int index);
+
+private:
+    ControlContext& m_ctx;
+    const ViewStyle& m_style;
+    std::unique_ptr<ThumbnailView> m_view;
+};
+
+// The control's thumbnail view: the cells a listing shows, their pictures and fetches, the
+// selection and caption editing on them, and AddThumbnail.
+class ThumbnailPart final {
+public:
+    // The part fills cells, which lie over listView (the file list's widget, emptied while the
+    // cells show the folder), and follows list's listings and layout's tiling; menus pop up and
+    // the pointer shape is set over surface, the control's widget. A folder cell is selected
+    // and opened through tree. The cells show while style is the thumbnail view. A cell
+    // examines its item through enabling, takes the border drag state from layout, lists a
+    // folder through ports.list, opens files through ports.open and deletes and renames through
+    // edits. Each fetch batch gets a Connector of its own from the context's services. Every
+    // reference is only stored.
+    ThumbnailPart(ControlContext& ctx, PaneFocus& focus, QWidget& surface,
+                  ThumbnailViewCells& cells, KeyedList& listView, TreeQueries& tree, MenuSet& menus,
+                  const ViewStyle& style, CommandEnabling& enabling, ControlLayout& layout,
+                  FileListPane& list, CommandPorts& ports, const Port<ItemEdits>& edits);
+    ~ThumbnailPart();
+    ThumbnailPart(const ThumbnailPart&) = delete;
+    ThumbnailPart& operator=(const ThumbnailPart&) = delete;
+
+    ThumbnailView& view() { return m_view; }
     ThumbnailFetcher& fetcher() { return m_fetcher; }
     // The latest batch's Connector, made when there is none; raises CantCreate when the
     // services make none.
     std::shared_ptr<IConnector> connector();
     // Stops the fetches and lets the latest Connector go (the control's Terminate).
     void stop();
-
-    // The cells as the commands see them.
-    QList<ThumbnailCell> cells() const override;
-    int currentCellIndex() const override;
-    void setCellCaption(int index, const QString& caption, const QString& fullName) override;
-    void setCutMarked(int index, bool marked) override;
-    void beginCaptionEdit() override;
 
     // Before a listing: the marks go under version control, the cells outside the view.
     void beforeListing();
@@ -79,7 +108,6 @@ public:
 private:
     QString keyOf(int index) const;
     bool isWebLink(const QString& key) const;
-    void startEditing(int index);
     void popup(const QString& menu);
     void openFolderCell(int index);
     void reportPictureFailure(const QString& path);
@@ -87,10 +115,16 @@ private:
     ControlContext& m_ctx;
     PaneFocus& m_focus;
     QWidget& m_surface;
+    KeyedList& m_listView;
+    TreeQueries& m_tree;
+    MenuSet& m_menus;
+    const ViewStyle& m_style;
     CommandEnabling& m_enabling;
     ControlLayout& m_layout;
     CommandPorts& m_ports;
-    std::unique_ptr<ThumbnailView> m_view;
+    ThumbnailViewCells& m_cells;
+    ThumbnailView& m_view;
+    const Port<ItemEdits>& m_edits;
     std::shared_ptr<IConnector> m_connector;
     ThumbnailFetcher m_fetcher;
     QHash<QString, QPixmap> m_icons; // the cells' icons by name and size

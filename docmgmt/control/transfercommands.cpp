@@ -41,7 +41,8 @@ TransferCommands::TransferCommands(ControlContext& ctx, Parts parts, Host host)
     : m_ctx(ctx), m_channel(parts.channel), m_ports(parts.ports), m_layout(parts.layout),
       m_enabling(parts.enabling), m_checkInOut(parts.checkInOut), m_vcWindows(parts.vcWindows),
       m_viewerWindows(parts.viewerWindows), m_folderTree(parts.folderTree), m_surface(host.surface),
-      m_uploadHost(host.uploadHost), m_modalViewer(host.modalViewer) {}
+      m_uploadHost(host.uploadHost), m_modalViewer(host.modalViewer), m_listView(host.listView),
+      m_treeView(host.treeView), m_menus(host.menus), m_style(host.style) {}
 
 void TransferCommands::holdUploadForm(std::shared_ptr<IUploadForm> form) {
     m_uploadForm = std::move(form);
@@ -63,7 +64,7 @@ void TransferCommands::setup(QHash<QString, std::function<void()>>& toolCommands
 
     // A menu command runs under the control's trap, as the toolbar's dispatch runs a button's.
     auto menuCommand = [this](const char* name, const std::function<void()>& command) {
-        connect(&m_ctx.views.menus.item(QLatin1String(name)), &MenuItem::Click, this,
+        connect(&m_menus.item(QLatin1String(name)), &MenuItem::Click, this,
                 [this, command] { trap(QStringLiteral("  "), command); });
     };
     menuCommand("mnuUpload", [this] { BeginUpload(QString()); });
@@ -77,7 +78,7 @@ void TransferCommands::setup(QHash<QString, std::function<void()>>& toolCommands
     toolCommands.insert(QStringLiteral("nativeviewer"), [this] { OpenWithNativeViewer(); });
 
     // The list's double click, with the button and place its views recorded.
-    KeyedList* list = m_ctx.views.FileList;
+    KeyedList* list = &m_listView;
     auto* recorder =
         new DblClickRecorder(this, [this](const MouseArgs& args) { m_listDblClick = args; });
     for (QAbstractItemView* view : list->findChildren<QAbstractItemView*>())

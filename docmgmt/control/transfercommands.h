@@ -20,8 +20,12 @@ class ControlLayout;
 class FolderTree;
 class IDownloadForm;
 class IUploadHost;
+class KeyedList;
+class KeyedTree;
+class MenuSet;
 class QWidget;
 class VCWindows;
+class ViewStyle;
 class ViewerWindows;
 struct ControlContext;
 
@@ -56,6 +60,13 @@ public:
         QWidget& surface;
         IUploadHost& uploadHost;
         const bool& modalViewer;
+        // The widgets the transfers read: the file list (its selection and listed folder), the
+        // tree (a listed folder's node) and the menus whose items start transfers.
+        KeyedList& listView;
+        KeyedTree& treeView;
+        MenuSet& menus;
+        // Whether the thumbnail view's cells show the folder instead of the list's rows.
+        const ViewStyle& style;
     };
 
     TransferCommands(ControlContext& ctx, Parts parts, Host host);
@@ -166,6 +177,10 @@ private:
     QWidget& m_surface;
     IUploadHost& m_uploadHost;
     const bool& m_modalViewer;
+    KeyedList& m_listView;
+    KeyedTree& m_treeView;
+    MenuSet& m_menus;
+    const ViewStyle& m_style;
     std::shared_ptr<IUploadForm> m_uploadForm;
     std::shared_ptr<IDownloadForm> m_downloadForm;
 

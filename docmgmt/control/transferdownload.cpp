@@ -55,8 +55,8 @@ QString recordText(const XmlDocument& doc) {
 bool TransferCommands::DownloadSelectedItems(const QString& sGUID, double dblSize, int16_t iMode) {
     bool started = false;
     trap(kDownloadLocation, [&] {
-        const bool thumbnails = m_ctx.currentView == ListView::Thumbnails;
-        KeyedList& list = *m_ctx.views.FileList;
+        const bool thumbnails = m_style.thumbnails();
+        KeyedList& list = m_listView;
 
         // The batch, in view order: the selected files, or the one history file.
         QList<BatchEntry> batch;
@@ -113,7 +113,7 @@ bool TransferCommands::DownloadSelectedItems(const QString& sGUID, double dblSiz
                 if (!hasRightOn(m_ctx.folders, m_ctx.isAdmin,
                                 m_ctx.folders.GetXMlNode(current.key()),
                                 &cls_PermRequest::CanDownload)) {
-                    const QTreeWidgetItem* node = m_ctx.views.FileTree->findNode(list.tag());
+                    const QTreeWidgetItem* node = m_treeView.findNode(list.tag());
                     const QString folder = node ? node->text(0) : QString();
                     MsgBox(m_ctx.GetString(QStringLiteral("DM.PermDown"),
                                            m_ctx.GetString(QStringLiteral("DM.From"), folder)) +
@@ -235,9 +235,8 @@ void TransferCommands::CompleteFileDownload(const QVariant& vXML) {
 void TransferCommands::mDownloadForm_ChunkCompleted(int16_t iTotChunks, int16_t iChunkNum) {
     trap(QStringLiteral(" Private Sub mDownloadForm_ChunkCompleted "), [&] {
         const std::shared_ptr<IDownloadForm> form = m_downloadForm;
-        if (m_ctx.currentView != ListView::Thumbnails && form &&
-            (form->bOpenFileNative || form->bOpenFileTessor)) {
-            KeyedList& list = *m_ctx.views.FileList;
+        if (!m_style.thumbnails() && form && (form->bOpenFileNative || form->bOpenFileTessor)) {
+            KeyedList& list = m_listView;
             ListItem current = list.selectedItem();
             if (current.isNull()) {
                 const QList<ListItem> selected = list.selectedItems();
@@ -271,8 +270,8 @@ void TransferCommands::mDownloadForm_DownloadComplete(const QString&) {
         const std::shared_ptr<IDownloadForm> form = m_downloadForm;
         if (!form)
             return;
-        if (m_ctx.currentView != ListView::Thumbnails) {
-            ListItem current = m_ctx.views.FileList->selectedItem();
+        if (!m_style.thumbnails()) {
+            ListItem current = m_listView.selectedItem();
             if (!current.isNull() && current.text().endsWith(QLatin1Char('%'))) {
                 const XmlNode element = m_ctx.folders.GetXMlNode(current.key());
                 const QString name =

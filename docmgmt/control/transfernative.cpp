@@ -72,7 +72,7 @@ bool copyToNamedFile(const QString& from, const QString& to) {
 void TransferCommands::OpenWithNativeViewer() {
     setScreenMousePointer(MousePointer::Hourglass);
     trap(QStringLiteral(" Private Sub OpenWithNativeViewer() "), [&] {
-        const bool thumbnailView = m_ctx.currentView == ListView::Thumbnails;
+        const bool thumbnailView = m_style.thumbnails();
         XmlNode element;
         QString sizeText, typeText;
         double size = 0;
@@ -83,7 +83,7 @@ void TransferCommands::OpenWithNativeViewer() {
                     break;
                 }
             }
-        } else if (const ListItem item = m_ctx.views.FileList->selectedItem(); !item.isNull()) {
+        } else if (const ListItem item = m_listView.selectedItem(); !item.isNull()) {
             element = m_ctx.folders.GetXMlNode(item.key());
             if (item.hasSubItem(QStringLiteral("size")))
                 sizeText = item.subItemText(QStringLiteral("size"));
@@ -219,7 +219,7 @@ void TransferCommands::FileList_DblClick() {
     trap(QStringLiteral(" Private Sub FileList_DblClick() "), [&] {
         if (m_listDblClick.button != 1)
             return;
-        KeyedList* list = m_ctx.views.FileList;
+        KeyedList* list = &m_listView;
         const ListItem item = list->hitTest(m_listDblClick.x, m_listDblClick.y);
         if (item.isNull())
             return;
@@ -227,7 +227,7 @@ void TransferCommands::FileList_DblClick() {
         m_enabling.SetUIState(KeyToType(key), key);
 
         if (ItemKey::isFolder(key)) {
-            KeyedTree* tree = m_ctx.views.FileTree;
+            KeyedTree* tree = &m_treeView;
             QTreeWidgetItem* node = tree->node(key);
             if (!m_ctx.hasItemRight(&cls_PermRequest::CanListContents)) {
                 MsgBox(m_ctx.GetString(QStringLiteral("DM.NotAcc"), item.text()) + vbCrLf + vbCrLf +

@@ -63,7 +63,7 @@ void TransferCommands::OpenWithTessorViewer(const QVariant& vVersionID, const QV
         if (!itemKey.isEmpty()) {
             key = itemKey;
             name = m_ctx.folders.GetXMlNode(key).attribute(QStringLiteral("Name"));
-        } else if (m_ctx.currentView == ListView::Thumbnails) {
+        } else if (m_style.thumbnails()) {
             const QList<ThumbnailCell> cells = m_ports.cells->cells();
             for (const ThumbnailCell& cell : cells) {
                 if (cell.selected) {
@@ -72,7 +72,7 @@ void TransferCommands::OpenWithTessorViewer(const QVariant& vVersionID, const QV
                     break;
                 }
             }
-        } else if (const ListItem row = m_ctx.views.FileList->selectedItem(); !row.isNull()) {
+        } else if (const ListItem row = m_listView.selectedItem(); !row.isNull()) {
             key = row.key();
             name = row.text();
         }

@@ -36,7 +36,7 @@ void TransferCommands::BeginUpload(const QString& sCheckInList) {
         const bool checkIn = !sCheckInList.isEmpty() && m_ctx.vcOn;
         // The right is the listed folder's, read into a request of its own: the target of the
         // upload, whatever item the command enabling examined last.
-        const QString listedKey = m_ctx.views.FileList->tag();
+        const QString listedKey = m_listView.tag();
         const XmlNode listed = m_ctx.folders.GetXMlNode(listedKey);
         if (listed.isNull())
             raiseError(VbErr::ObjectNotSet);
@@ -105,7 +105,7 @@ void TransferCommands::mUploadForm_GetNextNumber() {
 void TransferCommands::mUploadForm_UpdateThumbnails(const QString& vXML) {
     trap(QStringLiteral("mUploadForm_UpdateThumbnails  "), [&] {
         raiseAction(9, cutThumbnailsRequest(vXML));
-        m_ports.list->LoadListView(m_ctx.views.FileList->tag());
+        m_ports.list->LoadListView(m_listView.tag());
     });
 }
 
@@ -129,12 +129,12 @@ QVariant TransferCommands::UploadedFiles() const {
     QVariant result;
     trap(QStringLiteral(" UploadedFiles "), [&] {
         QStringList names;
-        if (m_ctx.currentView == ListView::Thumbnails) {
+        if (m_style.thumbnails()) {
             for (const ThumbnailCell& cell : m_ports.cells->cells())
                 if (isFileKey(cell.key))
                     names << cell.fullName;
         } else {
-            KeyedList& list = *m_ctx.views.FileList;
+            KeyedList& list = m_listView;
             for (int i = 0; i < list.count(); ++i) {
                 const ListItem row = list.itemAt(i);
                 if (isFileKey(row.key()))

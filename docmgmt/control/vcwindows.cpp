@@ -24,10 +24,10 @@ bool isLoaded(const std::shared_ptr<IForm>& form) {
 }
 
 // The key of the thumbnail view's current cell, else of the list's selected item.
-QString currentItemKey(const ControlContext& ctx, const CommandPorts& ports) {
-    if (ctx.currentView == ListView::Thumbnails)
+QString currentItemKey(const ViewStyle& style, const CommandPorts& ports, KeyedList& listView) {
+    if (style.thumbnails())
         return currentCell(*ports.cells).key;
-    const ListItem selected = ctx.views.FileList->selectedItem();
+    const ListItem selected = listView.selectedItem();
     if (selected.isNull())
         raiseError(VbErr::ObjectNotSet);
     return selected.key();
@@ -53,7 +53,7 @@ void VCWindows::VCHistory() {
                 form->bringToFront();
                 return;
             }
-        const QString key = currentItemKey(ctx, m_ports);
+        const QString key = currentItemKey(m_style, m_ports, m_listView);
         auto form = ctx.dialogs().createHistoryForm();
         if (!form)
             raiseError(VbErr::CantCreate);
@@ -93,7 +93,7 @@ void VCWindows::wireDeletedFiles() {
 void VCWindows::ViewDeletedItems() {
     ControlContext& ctx = m_ctx;
     ctx.page.trap(QStringLiteral(" Private Sub ViewDeletedItems() "), [&] {
-        QTreeWidgetItem* node = ctx.views.FileTree->currentItem();
+        QTreeWidgetItem* node = m_treeView.currentItem();
         if (!node)
             raiseError(VbErr::ObjectNotSet);
         const QString key = KeyedTree::key(node);
@@ -210,7 +210,7 @@ void VCWindows::historyVersionTaken() {
 void VCWindows::getDataForHistoryFile() {
     ControlContext& ctx = m_ctx;
     ctx.page.trap(QStringLiteral("  GetDateForHistoryFile "), [&] {
-        KeyedList& list = *ctx.views.FileList;
+        KeyedList& list = m_listView;
         for (int i = 0; i < list.count(); ++i) {
             ListItem row = list.itemAt(i);
             if (row.text().trimmed() == m_historyFileName)

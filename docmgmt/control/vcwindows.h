@@ -7,7 +7,10 @@
 #include <memory>
 #include <optional>
 
+class KeyedList;
+class KeyedTree;
 class NodeUpdates;
+class ViewStyle;
 class ReplyTable;
 struct CommandPorts;
 struct ControlContext;
@@ -21,9 +24,13 @@ struct ControlContext;
 class VCWindows final : public IVCWindowHost {
 public:
     // The node updates put recovered files back; the ports are the control's: the list, the
-    // transfers, the history open and the cells. All are only stored.
-    VCWindows(ControlContext& ctx, NodeUpdates& nodeUpdates, CommandPorts& ports)
-        : m_ctx(ctx), m_nodeUpdates(nodeUpdates), m_ports(ports) {}
+    // transfers, the history open and the cells; style tells whether the cells or the list's rows
+    // are shown. The history is asked for the list's selected
+    // item (listView) or the tree's current folder (treeView). All are only stored.
+    VCWindows(ControlContext& ctx, NodeUpdates& nodeUpdates, CommandPorts& ports,
+              const ViewStyle& style, KeyedList& listView, KeyedTree& treeView)
+        : m_ctx(ctx), m_nodeUpdates(nodeUpdates), m_ports(ports), m_style(style),
+          m_listView(listView), m_treeView(treeView) {}
 
     // The commands.
     void VCHistory();
@@ -74,6 +81,9 @@ private:
     ControlContext& m_ctx;
     NodeUpdates& m_nodeUpdates;
     CommandPorts& m_ports;
+    const ViewStyle& m_style;
+    KeyedList& m_listView;
+    KeyedTree& m_treeView;
     std::shared_ptr<IVCHistoryForm> m_frmHistory;
     std::shared_ptr<IVCDeletedFilesForm> m_frmVCDeletedFiles;
     QString m_historyFileName;

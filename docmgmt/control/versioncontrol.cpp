@@ -52,19 +52,20 @@ const std::pair<const char*, const char*> kMenuCommands[] = {
 } // namespace
 
 VersionControl::VersionControl(ControlContext& ctx, VersionControlHost& host,
-                               const Port<ThumbnailCells>& cells)
-    : m_ctx(ctx), m_host(host), m_cells(cells) {}
+                               const Port<ThumbnailCells>& cells, Widgets widgets)
+    : m_ctx(ctx), m_host(host), m_cells(cells), m_vcTool(widgets.VCTool), m_vcImages(widgets.VC),
+      m_viewTool(widgets.viewTool), m_menus(widgets.menus), m_listView(widgets.listView),
+      m_linkedView(widgets.linkedView) {}
 
 void VersionControl::setup() {
-    ControlViews& views = m_ctx.views;
     // Design state: both hidden until version control shows them.
-    views.menus.item(QStringLiteral("mnuRootViewDeleted")).setVisible(false);
-    views.menus.item(QStringLiteral("mnuSeparator1")).setVisible(false);
-    QObject::connect(views.VCTool, &Toolbar::ButtonClick, views.VCTool,
+    m_menus.item(QStringLiteral("mnuRootViewDeleted")).setVisible(false);
+    m_menus.item(QStringLiteral("mnuSeparator1")).setVisible(false);
+    QObject::connect(&m_vcTool, &Toolbar::ButtonClick, &m_vcTool,
                      [this](ToolButton* button) { VCTool_ButtonClick(button->key()); });
     for (const auto& [menu, command] : kMenuCommands) {
         const QString name = QLatin1String(command);
-        MenuItem& item = views.menus.item(QLatin1String(menu));
+        MenuItem& item = m_menus.item(QLatin1String(menu));
         QObject::connect(&item, &MenuItem::Click, &item, [this, name] {
             m_ctx.page.trap(QStringLiteral("  "), [&] { runVCCommand(name); });
         });
@@ -86,14 +87,13 @@ void VersionControl::runVCCommand(const QString& name) {
 // The buttons are check buttons, which a click leaves pressed: each is released before its
 // command starts, except "undo", which stays pressed while its command runs.
 void VersionControl::VCTool_ButtonClick(const QString& key) {
-    ControlViews& views = m_ctx.views;
     m_ctx.page.trap(QStringLiteral("  "), [&] {
         for (const auto& [button, command] : kButtonCommands) {
             if (key != QLatin1String(button))
                 continue;
             const bool releaseFirst = key != QLatin1String("undo");
             auto release = [&] {
-                if (ToolButton* b = views.VCTool->findButton(key))
+                if (ToolButton* b = m_vcTool.findButton(key))
                     b->setValue(false);
             };
             if (releaseFirst)
@@ -110,13 +110,12 @@ void VersionControl::VCTool_ButtonClick(const QString& key) {
 // whose key is present stay as they are. The file list's columns are rebuilt when version control
 // is on, as at the first time; the captions are applied again.
 void VersionControl::InitVC() {
-    ControlViews& views = m_ctx.views;
     m_ctx.page.trap(QStringLiteral(" InitVC() "), [&] {
-        KeyedList& files = *views.FileList;
-        KeyedList& linked = *views.LinkedFileList;
+        KeyedList& files = m_listView;
+        KeyedList& linked = m_linkedView;
         if (!m_ctx.vcOn) {
-            views.menus.item(QStringLiteral("mnuVCMain")).setVisible(false);
-            views.menus.item(QStringLiteral("mnuSeparator2")).setVisible(false);
+            m_menus.item(QStringLiteral("mnuVCMain")).setVisible(false);
+            m_menus.item(QStringLiteral("mnuSeparator2")).setVisible(false);
             for (const ListColumn& c : kPlainColumns)
                 addColumnOnce(files, c, c.width);
             for (const ListColumn& c : kPlainColumns)
@@ -125,9 +124,9 @@ void VersionControl::InitVC() {
             return;
         }
         // Images and height.
-        Toolbar& tool = *views.VCTool;
-        tool.setImageList(&views.VC);
-        twips::setHeight(&tool, twips::height(views.ViewTool));
+        Toolbar& tool = m_vcTool;
+        tool.setImageList(&m_vcImages);
+        twips::setHeight(&tool, twips::height(&m_viewTool));
         // The buttons, disabled until a selection enables them.
         for (const VCButton& b : kVCButtons) {
             const QString key = QLatin1String(b.key);
@@ -141,8 +140,8 @@ void VersionControl::InitVC() {
             }
         }
         // Beside the view toolbar, overlapping its last 500 twips.
-        twips::setLeft(&tool, twips::left(views.ViewTool) + twips::width(views.ViewTool) - 500);
-        twips::setTop(&tool, twips::top(views.ViewTool));
+        twips::setLeft(&tool, twips::left(&m_viewTool) + twips::width(&m_viewTool) - 500);
+        twips::setTop(&tool, twips::top(&m_viewTool));
         // The columns.
         files.clearColumns();
         for (const ListColumn& c : kVersionColumns)
@@ -157,16 +156,15 @@ void VersionControl::InitVC() {
 
 void VersionControl::SetVCUI(int16_t iMode, const QString& sType) {
     updating(iMode, sType);
-    ControlViews& views = m_ctx.views;
     m_ctx.page.trap(QStringLiteral(" SetVCUI "), [&] {
-        MenuSet& menus = views.menus;
+        MenuSet& menus = m_menus;
         auto item = [&](const char* name) -> MenuItem& { return menus.item(QLatin1String(name)); };
         item("mnuRootViewDeleted").setVisible(m_ctx.vcOn);
         item("mnuVCViewDeleted").setVisible(m_ctx.vcOn);
         if (!m_ctx.vcOn)
             return;
         // The toolbar is enabled again too: a web link selected before disabled it.
-        Toolbar& tool = *views.VCTool;
+        Toolbar& tool = m_vcTool;
         MenuItem& main = item("mnuVCMain");
         tool.setEnabled(true);
         tool.show();
@@ -176,7 +174,7 @@ void VersionControl::SetVCUI(int16_t iMode, const QString& sType) {
         // The selected rows: a web link among them leaves nothing to version.
         XmlNode last;
         int counted = 0;
-        for (const ListItem& row : views.FileList->selectedItems()) {
+        for (const ListItem& row : m_listView.selectedItems()) {
             const XmlNode element = m_ctx.folders.GetXMlNode(row.key());
             if (element.isNull())
                 raiseError(VbErr::ObjectNotSet);
@@ -263,7 +261,7 @@ void VersionControl::SetVCUI(int16_t iMode, const QString& sType) {
                 if (current <= cells.size())
                     key = cells[current - 1].key;
             }
-            if (const ListItem current = views.FileList->selectedItem();
+            if (const ListItem current = m_listView.selectedItem();
                 key.isEmpty() && !current.isNull())
                 key = current.key();
             const XmlNode element = key.isEmpty() ? XmlNode() : m_ctx.folders.GetXMlNode(key);

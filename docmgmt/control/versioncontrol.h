@@ -10,6 +10,11 @@
 #include <cstdint>
 #include <functional>
 
+class ImageList;
+class KeyedList;
+class MenuSet;
+class Toolbar;
+
 // The version-control update that command enabling and the display modes ask for.
 class VersionUpdates {
 public:
@@ -31,10 +36,22 @@ public:
 // Version control: its toolbar, columns and menu states and the table of its commands.
 class VersionControl final : public VersionUpdates {
 public:
-    // Mode 4 reads the thumbnail view's current cell through cells. host and cells are only
-    // stored.
-    VersionControl(ControlContext& ctx, VersionControlHost& host,
-                   const Port<ThumbnailCells>& cells);
+    // The widgets version control shows and sets up: its toolbar (VCTool, with the images of VC)
+    // beside the view toolbar, the menus it shows, hides and enables, and the columns of the file
+    // list and the linked-file band.
+    struct Widgets {
+        Toolbar& VCTool;
+        ImageList& VC;
+        const Toolbar& viewTool;
+        MenuSet& menus;
+        KeyedList& listView;
+        KeyedList& linkedView;
+    };
+
+    // Mode 4 reads the thumbnail view's current cell through cells. host, cells and the widgets
+    // are only stored.
+    VersionControl(ControlContext& ctx, VersionControlHost& host, const Port<ThumbnailCells>& cells,
+                   Widgets widgets);
 
     // Connects the version-control menu items and toolbar; hides the items version control
     // shows.
@@ -59,4 +76,10 @@ private:
     VersionControlHost& m_host;
     QHash<QString, std::function<void()>> m_commands;
     const Port<ThumbnailCells>& m_cells;
+    Toolbar& m_vcTool;
+    ImageList& m_vcImages;
+    const Toolbar& m_viewTool;
+    MenuSet& m_menus;
+    KeyedList& m_listView;
+    KeyedList& m_linkedView;
 };

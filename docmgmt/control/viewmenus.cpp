@@ -46,31 +46,32 @@ constexpr KeyedList::View kListStyles[] = {KeyedList::View::Icon, KeyedList::Vie
 
 } // namespace
 
-ViewMenus::ViewMenus(ControlContext& ctx, QWidget& surface, ControlLayout& layout, ListPane& list,
-                     VersionUpdates& updates, ThumbnailPart* thumbnails)
-    : m_ctx(ctx), m_surface(surface), m_layout(layout), m_list(list), m_updates(updates),
-      m_thumbnails(thumbnails) {
-    ControlViews& v = ctx.views;
-    QObject::connect(v.ViewTool, &Toolbar::ButtonClick, &surface,
+ViewMenus::ViewMenus(ControlContext& ctx, QWidget& surface, Widgets widgets, ViewStyle& style,
+                     ControlLayout& layout, ListPane& list, VersionUpdates& updates,
+                     ThumbnailPart* thumbnails)
+    : m_ctx(ctx), m_surface(surface), m_viewTool(widgets.viewTool), m_fileTool(widgets.fileTool),
+      m_menus(widgets.menus), m_listView(widgets.listView), m_style(style), m_layout(layout),
+      m_list(list), m_updates(updates), m_thumbnails(thumbnails) {
+    QObject::connect(&m_viewTool, &Toolbar::ButtonClick, &surface,
                      [this](ToolButton* button) { ViewTool_ButtonClick(button->key()); });
     for (int i = 1; i <= 5; ++i) {
-        QObject::connect(&v.menus.item(QStringLiteral("mnuViewItem(%1)").arg(i)), &MenuItem::Click,
+        QObject::connect(&m_menus.item(QStringLiteral("mnuViewItem(%1)").arg(i)), &MenuItem::Click,
                          &surface, [this, i] { chooseView(i, false); });
-        QObject::connect(&v.menus.item(QStringLiteral("mnuToolViewItem(%1)").arg(i)),
+        QObject::connect(&m_menus.item(QStringLiteral("mnuToolViewItem(%1)").arg(i)),
                          &MenuItem::Click, &surface, [this, i] { chooseView(i, true); });
     }
     for (const ColumnItem& c : kColumnItems) {
         const QString name = QLatin1String(c.item);
-        v.menus.item(name).setChecked(true); // every column shows at start
-        QObject::connect(&v.menus.item(name), &MenuItem::Click, &surface,
+        m_menus.item(name).setChecked(true); // every column shows at start
+        QObject::connect(&m_menus.item(name), &MenuItem::Click, &surface,
                          [this, name] { chooseColumn(name); });
     }
     // Pointer moves over either toolbar release the buttons whose menus are closed.
-    QObject::connect(v.FileTool, &Toolbar::MouseMove, &surface, [this](int, int, float, float) {
+    QObject::connect(&m_fileTool, &Toolbar::MouseMove, &surface, [this](int, int, float, float) {
         m_ctx.page.trap(QStringLiteral(" Private Sub FileTool_MouseMove "),
                         [&] { m_layout.releaseViewToolButtons(); });
     });
-    QObject::connect(v.ViewTool, &Toolbar::MouseMove, &surface, [this](int, int, float, float) {
+    QObject::connect(&m_viewTool, &Toolbar::MouseMove, &surface, [this](int, int, float, float) {
         m_ctx.page.trap(QStringLiteral("  "), [&] { m_layout.releaseViewToolButtons(); });
     });
 }
@@ -82,19 +83,18 @@ int ViewMenus::shownWidth(const QString& itemName) {
 
 void ViewMenus::ViewTool_ButtonClick(const QString& key) {
     m_ctx.page.trap(QStringLiteral("  "), [&] {
-        ControlViews& v = m_ctx.views;
-        ToolButton& button = v.ViewTool->button(key);
+        ToolButton& button = m_viewTool.button(key);
         if (!button.value())
             return; // a click that releases drops nothing
         if (key == QLatin1String("view")) {
-            popupMenuService().popupMenu(v.menus.item(QStringLiteral("mnuToolView")), &m_surface,
-                                         twips::left(v.ViewTool) + button.left(),
-                                         twips::top(v.ViewTool) + twips::height(v.ViewTool));
+            popupMenuService().popupMenu(m_menus.item(QStringLiteral("mnuToolView")), &m_surface,
+                                         twips::left(&m_viewTool) + button.left(),
+                                         twips::top(&m_viewTool) + twips::height(&m_viewTool));
         } else if (key == QLatin1String("selectcolumns") &&
-                   v.FileList->view() == KeyedList::View::Report) {
+                   m_listView.view() == KeyedList::View::Report) {
             popupMenuService().popupMenu(
-                v.menus.item(QStringLiteral("mnuSelectColumns")), &m_surface,
-                twips::left(v.FileTool) + twips::width(v.FileTool) + button.left(),
+                m_menus.item(QStringLiteral("mnuSelectColumns")), &m_surface,
+                twips::left(&m_fileTool) + twips::width(&m_fileTool) + button.left(),
                 button.top() + button.height());
         }
     });
@@ -105,8 +105,7 @@ void ViewMenus::chooseView(int index, bool fromToolMenu) {
         fromToolMenu ? QStringLiteral("  ") : QStringLiteral(" Private Sub mnuViewItem_Click ");
     m_ctx.page.trap(location, [&] {
         ControlContext& ctx = m_ctx;
-        ControlViews& v = ctx.views;
-        ToolButton& viewButton = v.ViewTool->button(QStringLiteral("view"));
+        ToolButton& viewButton = m_viewTool.button(QStringLiteral("view"));
         if (index == ListView::Thumbnails) {
             const auto* perm = ctx.permissionObject.get();
             const bool allowed = perm ? basPermHelper::HasRight(ctx.isAdmin, perm->IsOwner(),
@@ -121,19 +120,19 @@ void ViewMenus::chooseView(int index, bool fromToolMenu) {
         }
         viewButton.setValue(false);
         for (int i = 1; i <= 5; ++i) {
-            v.menus.item(QStringLiteral("mnuViewItem(%1)").arg(i)).setChecked(i == index);
-            v.menus.item(QStringLiteral("mnuToolViewItem(%1)").arg(i)).setChecked(i == index);
+            m_menus.item(QStringLiteral("mnuViewItem(%1)").arg(i)).setChecked(i == index);
+            m_menus.item(QStringLiteral("mnuToolViewItem(%1)").arg(i)).setChecked(i == index);
         }
         if (m_thumbnails)
             m_thumbnails->view().removeMarks();
-        ToolButton& find = v.FileTool->button(QStringLiteral("find"));
+        ToolButton& find = m_fileTool.button(QStringLiteral("find"));
         find.setEnabled(false);
-        ctx.currentView = static_cast<ListView::State>(index);
+        m_style.set(static_cast<ListView::State>(index));
         if (index <= 4)
-            v.FileList->setView(kListStyles[index - 1]);
+            m_listView.setView(kListStyles[index - 1]);
         if (index == ListView::Report)
             find.setEnabled(true);
-        m_list.LoadListView(v.FileList->tag());
+        m_list.LoadListView(m_listView.tag());
         m_updates.SetVCUI(2, QString());
     });
 }
@@ -143,10 +142,9 @@ void ViewMenus::chooseColumn(const QString& itemName) {
     if (!c)
         return;
     m_ctx.page.trap(QLatin1String(c->location), [&] {
-        ControlViews& v = m_ctx.views;
-        MenuItem& item = v.menus.item(itemName);
+        MenuItem& item = m_menus.item(itemName);
         item.setChecked(!item.checked());
-        v.FileList->setColumnWidth(QLatin1String(c->column), item.checked() ? c->width : 0);
-        v.ViewTool->button(QStringLiteral("selectcolumns")).setValue(false);
+        m_listView.setColumnWidth(QLatin1String(c->column), item.checked() ? c->width : 0);
+        m_viewTool.button(QStringLiteral("selectcolumns")).setValue(false);
     });
 }

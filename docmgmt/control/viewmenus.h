@@ -3,23 +3,37 @@
 #include <QString>
 
 class ControlLayout;
+class KeyedList;
+class MenuSet;
+class Toolbar;
 class ListPane;
 class ThumbnailPart;
 class QWidget;
 class VersionUpdates;
+class ViewStyle;
 struct ControlContext;
 
 // The view toolbar's drop-downs, the switch of the view mode from either view menu, and the
 // column menu's items.
 class ViewMenus {
 public:
-    // The menus and toolbars are the context's; the constructor connects them. Menus pop up over
+    // The widgets the menus work on: the view toolbar and its menus, the file toolbar (its
+    // "find" button and pointer moves) and the file list (its view style and columns).
+    struct Widgets {
+        Toolbar& viewTool;
+        Toolbar& fileTool;
+        MenuSet& menus;
+        KeyedList& listView;
+    };
+
+    // The constructor connects the toolbars and menus of widgets. Menus pop up over
     // surface, the control's widget; a pointer move releases layout's view buttons; a new view
-    // mode lists the folder again through list and updates version control through updates;
-    // leaving the thumbnail view under version control takes the marks off thumbnails (null
-    // without a thumbnail view). Every reference is only stored.
-    ViewMenus(ControlContext& ctx, QWidget& surface, ControlLayout& layout, ListPane& list,
-              VersionUpdates& updates, ThumbnailPart* thumbnails);
+    // mode is kept in style and lists the folder again through list and updates version control
+    // through updates; leaving the thumbnail view under version control takes the marks off
+    // thumbnails (null without a thumbnail view). Every reference is only stored.
+    ViewMenus(ControlContext& ctx, QWidget& surface, Widgets widgets, ViewStyle& style,
+              ControlLayout& layout, ListPane& list, VersionUpdates& updates,
+              ThumbnailPart* thumbnails);
 
     // A click of a view toolbar button (now pressed or released).
     void ViewTool_ButtonClick(const QString& key);
@@ -33,6 +47,11 @@ public:
 private:
     ControlContext& m_ctx;
     QWidget& m_surface;
+    Toolbar& m_viewTool;
+    Toolbar& m_fileTool;
+    MenuSet& m_menus;
+    KeyedList& m_listView;
+    ViewStyle& m_style;
     ControlLayout& m_layout;
     ListPane& m_list;
     VersionUpdates& m_updates;

@@ -18,6 +18,8 @@ public:
     virtual void LoadListView(const QString& key) = 0;
     // Whether the list shows the thumbnail view, whose cells are made only by a listing.
     virtual bool thumbnailView() const = 0;
+    // Makes key the listed folder's key ahead of its listing (the tree opening a folder).
+    virtual void setListTag(const QString& key) = 0;
     // Makes the list the pane the user works in (the commands then act on its selection).
     virtual void setActivePaneList() = 0;
 };

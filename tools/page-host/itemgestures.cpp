@@ -101,7 +101,7 @@ std::optional<QJsonObject> clipboardDump(QWidget* control, const QString& what) 
     auto* ctrl = qobject_cast<DossaroCtrl*>(control);
     if (!ctrl || what != QLatin1String("clipboard"))
         return std::nullopt;
-    const auto& clipboard = ctrl->context().ClipBoard;
+    const auto& clipboard = ctrl->cutItems().ClipBoard;
     if (!clipboard)
         return QJsonObject{{"dump", what}, {"clipboard", QJsonValue::Null}};
     QJsonArray items;

@@ -49,6 +49,7 @@ public:
     QString listTag() const override { return owner.listTag(); }
     FileListRows& rows() override { return owner.rows(); }
     void LoadListView(const QString& key) override { owner.LoadListView(key); }
+    void setListTag(const QString& key) override { owner.setListTag(key); }
     bool thumbnailView() const override { return owner.thumbnailView(); }
     void setActivePaneList() override { owner.setActivePaneList(); }
 };

@@ -49,7 +49,7 @@ protected:
 
 TEST_F(CutPasteTest, ACutFromTheListRecordsAndMarksTheSelectedRows) {
     cutFilesOfA();
-    const auto& clipboard = ctrl->context().ClipBoard;
+    const auto& clipboard = ctrl->cutItems().ClipBoard;
     ASSERT_TRUE(clipboard);
     ASSERT_EQ(clipboard->Count(), 2);
     const auto item = clipboard->Item(2);
@@ -92,7 +92,7 @@ TEST_F(CutPasteTest, PastingOverAFileAsksAndSendsTheMoveWithTheReplacedFile) {
     EXPECT_TRUE(element("FI12").isNull());
     EXPECT_TRUE(ctrl->folders().indexAgreesWithScan());
     EXPECT_EQ(rowKeys(), (QStringList{"FI3", "FI4"}));
-    EXPECT_FALSE(ctrl->context().ClipBoard);
+    EXPECT_FALSE(ctrl->cutItems().ClipBoard);
     EXPECT_FALSE(pasteEnabled());
 }
 
@@ -112,7 +112,7 @@ TEST_F(CutPasteTest, PastingIntoTheSourceSendsNothingAndUnmarks) {
     EXPECT_TRUE(page->requests.isEmpty());
     EXPECT_TRUE(ghostedKeys().isEmpty());
     EXPECT_FALSE(pasteEnabled());
-    EXPECT_FALSE(ctrl->context().ClipBoard);
+    EXPECT_FALSE(ctrl->cutItems().ClipBoard);
     EXPECT_EQ(element("FI3").attribute("ParentID"), "2");
 }
 
@@ -123,8 +123,8 @@ TEST_F(CutPasteTest, ATargetWithoutTheUploadRightKeepsTheClipboard) {
     ASSERT_EQ(boxTexts(), QStringList{"No upload to B.\r\n\r\nAccess denied"});
     EXPECT_EQ(forms.msgBox.calls[0].title, "Permission denied");
     EXPECT_EQ(forms.msgBox.calls[0].icon, MsgBoxStyle::vbCritical);
-    ASSERT_TRUE(ctrl->context().ClipBoard);
-    EXPECT_EQ(ctrl->context().ClipBoard->Count(), 2);
+    ASSERT_TRUE(ctrl->cutItems().ClipBoard);
+    EXPECT_EQ(ctrl->cutItems().ClipBoard->Count(), 2);
     EXPECT_TRUE(page->requests.isEmpty());
 }
 
@@ -142,8 +142,8 @@ TEST_F(CutPasteTest, ARefusedDeleteRightOnTheClashingChildEndsThePaste) {
     commands().PasteSelectedItems();
     EXPECT_EQ(boxTexts(), QStringList{"No delete of same.dwg.\r\n\r\nAccess denied"});
     EXPECT_TRUE(page->requests.isEmpty());
-    ASSERT_TRUE(ctrl->context().ClipBoard);
-    EXPECT_EQ(ctrl->context().ClipBoard->Count(), 2);
+    ASSERT_TRUE(ctrl->cutItems().ClipBoard);
+    EXPECT_EQ(ctrl->cutItems().ClipBoard->Count(), 2);
 }
 
 TEST_F(CutPasteTest, AFolderUnderItselfIsRefusedWhereverItStandsOnTheClipboard) {
@@ -162,7 +162,7 @@ TEST_F(CutPasteTest, AFolderUnderItselfIsRefusedWhereverItStandsOnTheClipboard) 
     EXPECT_EQ(forms.msgBox.calls[0].title, "Move folder");
     EXPECT_TRUE(page->requests.isEmpty());
     EXPECT_EQ(element("FI3").attribute("ParentID"), "2");
-    EXPECT_FALSE(ctrl->context().ClipBoard);
+    EXPECT_FALSE(ctrl->cutItems().ClipBoard);
 }
 
 TEST_F(CutPasteTest, AFolderNameClashLeavesTheItemAndSendsNoFolderAsReplaced) {
@@ -211,7 +211,7 @@ TEST_F(CutPasteTest, ACutFromTheTreeTakesTheFolderUnderACopyOfItsParent) {
     open("ID2");
     selectNode("ID6");
     commands().CutSelectedItems();
-    const auto& clipboard = ctrl->context().ClipBoard;
+    const auto& clipboard = ctrl->cutItems().ClipBoard;
     ASSERT_TRUE(clipboard);
     ASSERT_EQ(clipboard->Count(), 1);
     EXPECT_EQ(clipboard->Item(1)->KeyID, "ID6");
@@ -266,8 +266,8 @@ TEST_F(CutPasteTest, ARefusedDeleteRightDuringACutEmptiesTheClipboardAndKeepsEar
     selectRows({"FI3", "FI4"});
     commands().CutSelectedItems();
     EXPECT_EQ(boxTexts(), QStringList{"No delete of same.dwg.\r\n\r\nAccess denied"});
-    ASSERT_TRUE(ctrl->context().ClipBoard);
-    EXPECT_EQ(ctrl->context().ClipBoard->Count(), 0);
+    ASSERT_TRUE(ctrl->cutItems().ClipBoard);
+    EXPECT_EQ(ctrl->cutItems().ClipBoard->Count(), 0);
     EXPECT_EQ(ghostedKeys(), QStringList{"FI3"});
 }
 
@@ -293,7 +293,7 @@ TEST_F(CutPasteTest, TheToolbarsCutAndPasteButtonsMoveTheSelection) {
     Toolbar& tool = *ctrl->views().FileTool;
     ASSERT_TRUE(tool.button("cut").enabled());
     tool.clickButton("cut");
-    const auto& clipboard = ctrl->context().ClipBoard;
+    const auto& clipboard = ctrl->cutItems().ClipBoard;
     ASSERT_TRUE(clipboard);
     ASSERT_EQ(clipboard->Count(), 1);
     EXPECT_EQ(clipboard->Item(1)->KeyID, "FI3");
@@ -306,14 +306,14 @@ TEST_F(CutPasteTest, TheToolbarsCutAndPasteButtonsMoveTheSelection) {
     EXPECT_EQ(sent(10), QStringList{R"(Param1=<folder ID="7"><file ID="3"/></folder>)"});
     EXPECT_EQ(element("FI3").attribute("ParentID"), "7");
     EXPECT_TRUE(forms.msgBox.calls.isEmpty());
-    EXPECT_FALSE(ctrl->context().ClipBoard);
+    EXPECT_FALSE(ctrl->cutItems().ClipBoard);
 }
 
 TEST_F(CutPasteTest, MenuItemsAndTheReplyRunTheCommands) {
     cutFilesOfA({"FI3"});
-    ctrl->context().ClipBoard.reset();
+    ctrl->cutItems().ClipBoard.reset();
     ctrl->views().menus.item("mnuFileCut").Click();
-    ASSERT_TRUE(ctrl->context().ClipBoard);
+    ASSERT_TRUE(ctrl->cutItems().ClipBoard);
     open("ID7");
     ctrl->views().menus.item("mnuListPaste").Click();
     EXPECT_EQ(sent(10).size(), 1);

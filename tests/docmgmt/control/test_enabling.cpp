@@ -50,7 +50,10 @@ protected:
     // The part on the control's context; built again for a control made anew.
     void buildParts() {
         versions = std::make_unique<SeenVersionUpdates>(ctrl->versionControl());
-        enabling = std::make_unique<CommandEnabling>(ctrl->context(), *versions);
+        ControlViews& v = ctrl->views();
+        enabling =
+            std::make_unique<CommandEnabling>(ctrl->context(), *versions, ctrl->cutItems(), v.menus,
+                                              *v.cmdAddLink, *v.cmdRemoveLink, *v.FileTool);
     }
     void select(const QString& nodeName, const QString& key) {
         enabling->SetUIState(nodeName, key);
@@ -233,7 +236,7 @@ TEST_F(EnablingTest, ClipboardAndDisplayModeDecidePasteAndFind) {
         ctrl = std::make_unique<DossaroCtrl>(nullptr, services);
         page = std::make_unique<FakePage>(*ctrl);
         buildParts();
-        ctrl->context().ClipBoard = c.clipboard ? std::make_shared<col_ClipBoard>() : nullptr;
+        ctrl->cutItems().ClipBoard = c.clipboard ? std::make_shared<col_ClipBoard>() : nullptr;
         load(store(c.mode));
 
         select("File", "FI10");

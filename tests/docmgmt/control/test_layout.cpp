@@ -253,7 +253,7 @@ TEST_F(LayoutTest, DraggingTheBorderMovesTreeAndListKeepingTheMargin) {
 
 TEST_F(LayoutTest, ThumbnailViewMovesOnlyTheLineUntilTheLeftRelease) {
     showLoaded("0");
-    ctrl->context().currentView = DossaroCtrl::Thumbnails;
+    ctrl->viewStyle().set(DossaroCtrl::Thumbnails);
     press();
     moveTo(5010);
     EXPECT_EQ(twips::width(v.FileTree), kDesignTreeWidth);
@@ -274,7 +274,7 @@ TEST_F(LayoutTest, ThumbnailViewMovesOnlyTheLineUntilTheLeftRelease) {
 
 TEST_F(LayoutTest, ARightReleaseEndsTheThumbnailDragWithoutApplyingIt) {
     showLoaded("0");
-    ctrl->context().currentView = DossaroCtrl::Thumbnails;
+    ctrl->viewStyle().set(DossaroCtrl::Thumbnails);
     press();
     moveTo(5010);
     release(5010, Qt::RightButton);

@@ -132,7 +132,7 @@ TEST_F(ListHandlersTest, KeysUnderVersionControl) {
         using ItemEditsStandIn::ItemEditsStandIn;
         void DeleteSelectedItems() override { ++count; }
         int count = 0;
-    } deletes(ctrl->commandPorts().edits);
+    } deletes(ctrl->itemEditsPort());
     list->setSelectedItem(list->item("FI10"));
     handlers().FileList_KeyDown(46, 0);
     handlers().FileList_KeyDown(113, 0);

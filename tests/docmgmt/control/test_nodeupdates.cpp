@@ -133,6 +133,7 @@ protected:
         QString listTag() const override { return t.listTag; }
         FileListRows& rows() override { return t.rows; }
         void LoadListView(const QString& key) override { t.reloads << key; }
+        void setListTag(const QString& key) override { t.listTag = key; }
         bool thumbnailView() const override { return t.thumbnails; }
         void setActivePaneList() override { t.pane = "list"; }
         void addTreeFolder(const QString& parent, const QString& key, const QString& text,

@@ -210,10 +210,9 @@ public:
 };
 
 TEST_F(ProxyCheckTest, RunsOnAContextAloneAndKeepsTheCredentialsThereForTheTransfers) {
-    QWidget surface;
-    ControlViews views(&surface);
     RecordingPage channel;
-    ControlContext ctx(views, channel, services);
+    std::shared_ptr<cls_Language> lang;
+    ControlContext ctx(channel, services, lang);
     ProxyCheck check(ctx);
 
     check.CheckProxy("http://store.example");

@@ -448,7 +448,7 @@ TEST_F(ThumbnailTest, CaptionEditRenamesWithTheWholeName) {
             list.append({n, k, m, o});
         }
         QList<Rename>& list;
-    } recorder(ctrl->commandPorts().edits, renames);
+    } recorder(ctrl->itemEditsPort(), renames);
     QLineEdit* edit = view().captionEditor();
 
     // Unchanged: the fitted name again, no request.

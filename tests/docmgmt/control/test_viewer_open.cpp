@@ -55,7 +55,7 @@ TEST_F(OpenTest, TheRequestNamesTheFileAndItsVersion) {
         std::unique_ptr<ListedCells> listedCells;
         if (selected.startsWith("thumb:")) {
             const QString key = selected.mid(6);
-            ctrl->context().currentView = ListView::Thumbnails;
+            ctrl->viewStyle().set(ListView::Thumbnails);
             cells = {{"FI10", "plan.dwg", "plan.dwg", false}, {key, "c.pdf", "c.pdf", true}};
             listedCells =
                 std::make_unique<ListedCells>(ctrl->commandPorts().cells, cells, noCurrentCell);
@@ -68,7 +68,7 @@ TEST_F(OpenTest, TheRequestNamesTheFileAndItsVersion) {
         EXPECT_EQ(requestTexts(), c.expected);
         EXPECT_EQ(ctrl->layout().state(), DossaroCtrl::eOpeningFile);
         EXPECT_TRUE(forms.msgBox.calls.isEmpty());
-        ctrl->context().currentView = ListView::Report;
+        ctrl->viewStyle().set(ListView::Report);
         listedCells.reset();
     }
 }

@@ -23,7 +23,6 @@ class ViewMenusTest : public ::testing::Test, private ListPane, private VersionU
 protected:
     ViewMenusTest() {
         lang->SetLanguageStrings("<Lang><DM.AccDeny v=\"Access denied\"/></Lang>");
-        ctx.lang = lang;
         views.FileTool->addButton("find", ToolButton::Style::Check);
         views.ViewTool->addButton("view", ToolButton::Style::Check);
         views.FileList->setTag("ID7");
@@ -43,17 +42,22 @@ protected:
                                sentActions << action.toInt();
                            }};
     ControlServices services;
-    ControlContext ctx{views, channel, services};
+    ControlContext ctx{channel, services, lang};
+    ViewStyle style;
     QStringList listed;       // the folders listed again, by key
     QList<int16_t> vcUpdates; // the version-control update modes
-    ControlLayout layout{ctx, surface, *this, [](int) {}};
-    ViewMenus menus{ctx, surface, layout, *this, *this, nullptr};
+    ControlLayout layout{ctx, surface, views, style, *this, [](int) {}};
+    ViewMenus menus{
+        ctx,   surface, {*views.ViewTool, *views.FileTool, views.menus, *views.FileList},
+        style, layout,  *this,
+        *this, nullptr};
 
 private:
     QString listTag() const override { return views.FileList->tag(); }
     FileListRows& rows() override { throw std::logic_error("the view menus read no rows"); }
     void LoadListView(const QString& key) override { listed << key; }
-    bool thumbnailView() const override { return ctx.currentView == ListView::Thumbnails; }
+    bool thumbnailView() const override { return style.thumbnails(); }
+    void setListTag(const QString& key) override { views.FileList->setTag(key); }
     void setActivePaneList() override {}
     void SetVCUI(int16_t mode, const QString&) override { vcUpdates << mode; }
 };
@@ -78,7 +82,7 @@ TEST_F(ViewMenusTest, AViewChosenFromEitherMenuListsTheFolderAgainInIt) {
         vcUpdates.clear();
         views.ViewTool->button("view").setValue(true);
         menus.chooseView(c.index, c.fromToolMenu);
-        EXPECT_EQ(ctx.currentView, c.index);
+        EXPECT_EQ(style.current(), c.index);
         EXPECT_EQ(views.FileList->view(), c.style);
         EXPECT_EQ(find.enabled(), c.find);
         EXPECT_FALSE(views.ViewTool->button("view").value());
@@ -102,7 +106,7 @@ TEST_F(ViewMenusTest, TheThumbnailViewIsRefusedWithoutTheRightToListAndReadRight
     ASSERT_EQ(forms.msgBox.calls.size(), 1);
     EXPECT_EQ(forms.msgBox.calls[0].text, "Access denied");
     EXPECT_EQ(forms.msgBox.calls[0].icon, 16);
-    EXPECT_EQ(ctx.currentView, ListView::Report);
+    EXPECT_EQ(style.current(), ListView::Report);
     EXPECT_TRUE(checked("mnuViewItem", ListView::Report));
     EXPECT_FALSE(views.ViewTool->button("view").value());
     EXPECT_TRUE(listed.isEmpty());
@@ -110,7 +114,7 @@ TEST_F(ViewMenusTest, TheThumbnailViewIsRefusedWithoutTheRightToListAndReadRight
     ctx.isAdmin = true;
     menus.chooseView(ListView::Thumbnails, true);
     EXPECT_EQ(forms.msgBox.calls.size(), 1);
-    EXPECT_EQ(ctx.currentView, ListView::Thumbnails);
+    EXPECT_EQ(style.current(), ListView::Thumbnails);
     EXPECT_TRUE(checked("mnuToolViewItem", ListView::Thumbnails));
     EXPECT_EQ(listed, QStringList({"ID7"}));
     EXPECT_TRUE(sentActions.isEmpty());

@@ -96,7 +96,7 @@ protected:
     void thumbnails(const QList<ThumbnailCell>& cellList, int current = 0) {
         cells = cellList;
         currentCell = current;
-        ctrl->context().currentView = ListView::Thumbnails;
+        ctrl->viewStyle().set(ListView::Thumbnails);
         if (!listedCells)
             listedCells.emplace(ctrl->commandPorts().cells, cells, currentCell);
     }

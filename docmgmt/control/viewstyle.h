@@ -1,0 +1,18 @@
+#pragma once
+
+// The file list's view styles (eListViewState).
+struct ListView {
+    enum State { LargeIcons = 1, SmallIcons = 2, List = 3, Report = 4, Thumbnails = 5 };
+};
+
+// The view style the file list shows, as the view menus choose it (the details view at start).
+// The parts whose commands act on the thumbnail view's cells instead of the list's rows read it.
+class ViewStyle {
+public:
+    ListView::State current() const { return m_current; }
+    bool thumbnails() const { return m_current == ListView::Thumbnails; }
+    void set(ListView::State style) { m_current = style; }
+
+private:
+    ListView::State m_current = ListView::Report;
+};
