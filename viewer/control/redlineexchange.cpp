@@ -55,7 +55,7 @@ std::optional<QString> RedlineExchange::closingSave(int32_t lhWnd) {
     RedlineRequest r =
         request("SaveRedLines", m_FileID, QStringLiteral("1"), QString::number(lhWnd));
     appendAll(r, m_markups);
-    const QString xml = r.xml();
+    QString xml = r.xml();
     m_tools.setNeedToSave(false);
     return xml;
 }
@@ -63,7 +63,7 @@ std::optional<QString> RedlineExchange::closingSave(int32_t lhWnd) {
 QString RedlineExchange::saveCommand() {
     RedlineRequest r = request("SaveRedLines", m_FileID, QStringLiteral("0"), QStringLiteral("-1"));
     appendAll(r, m_markups);
-    const QString xml = r.xml();
+    QString xml = r.xml();
     m_tools.setNeedToSave(false);
     return xml;
 }
