@@ -4,13 +4,19 @@
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/toolbar.h"
+#include "viewer/control/markuptools.h"
 #include "viewer/control/pagepicture.h"
+#include "viewer/control/penchoice.h"
+#include "viewer/control/redlineexchange.h"
+#include "viewer/control/viewernav.h"
+#include "viewer/control/viewerprint.h"
 #include "viewer/control/viewerwidgets.h"
 #include "viewer/model/cls_markup.h"
 #include "viewer/model/cls_viewer.h"
 #include "viewer/model/col_markups.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 
 ViewerCtrl::~ViewerCtrl() {
     // Termination: the document is closed and the wrapper released.
@@ -54,29 +60,29 @@ void ViewerCtrl::setCanRedline(bool on) {
 }
 
 void ViewerCtrl::setFileName(const QString& v) {
-    m_FileName = v;
+    m_fileInfo.FileName = v;
 }
 
 void ViewerCtrl::setFileInfo(const QString& name, const QString& value) {
     trap([&] {
         if (name == QLatin1String("Number"))
-            m_Number = value;
+            m_fileInfo.Number = value;
         else if (name == QLatin1String("Title"))
-            m_Title = value;
+            m_fileInfo.Title = value;
         else if (name == QLatin1String("Description"))
-            m_Description = value;
+            m_fileInfo.Description = value;
         else if (name == QLatin1String("ParentFolder"))
-            m_ParentFolder = value;
+            m_fileInfo.ParentFolder = value;
         else if (name == QLatin1String("Size"))
-            m_Size = value;
+            m_fileInfo.Size = value;
         else if (name == QLatin1String("FileType"))
-            m_FileType = value;
+            m_fileInfo.FileType = value;
         else if (name == QLatin1String("UploadDate"))
-            m_UploadDate = value;
+            m_fileInfo.UploadDate = value;
         else if (name == QLatin1String("UploadUser"))
-            m_UploadUser = value;
+            m_fileInfo.UploadUser = value;
         else if (name == QLatin1String("FileName"))
-            m_FileName = value;
+            m_fileInfo.FileName = value;
         else
             raiseError(438, QStringLiteral("Object doesn't support this property or method"));
     });
@@ -85,7 +91,7 @@ void ViewerCtrl::setFileInfo(const QString& name, const QString& value) {
 int16_t ViewerCtrl::LoadImage(const QString& sFile, const QString& sFileID) {
     int16_t result = 0;
     trap([&] {
-        m_FileID = sFileID;
+        m_exchange->setFileID(sFileID);
         // One wrapper per document: a second load closes the first document and starts anew.
         if (m_loadCalled) {
             m_clsViewer->CloseFile();
@@ -102,8 +108,8 @@ int16_t ViewerCtrl::LoadImage(const QString& sFile, const QString& sFileID) {
         });
         if (m_clsViewer->OpenFile(sFile, true) == 0) {
             cls_Language& lang = *m_LanguageObject;
-            MsgBox(lang.GetString(QStringLiteral("DM.CantOpenJw"), m_FileName) + vbCrLf + vbCrLf +
-                       lang.GetString(QStringLiteral("DM.TryWinViewer")),
+            MsgBox(lang.GetString(QStringLiteral("DM.CantOpenJw"), m_fileInfo.FileName) + vbCrLf +
+                       vbCrLf + lang.GetString(QStringLiteral("DM.TryWinViewer")),
                    MsgBoxStyle::vbExclamation + MsgBoxStyle::vbOKOnly,
                    lang.GetString(QStringLiteral("DM.CantOpenFile")));
             return;
@@ -131,12 +137,8 @@ int16_t ViewerCtrl::LoadImage(const QString& sFile, const QString& sFileID) {
         }
         bar.button(QStringLiteral("PrevPage")).setEnabled(false);
 
-        QString totalText = m_LanguageObject->GetString(QStringLiteral("DM.of")) +
-                            QLatin1Char(' ') + QString::number(total);
-        if (m_clsViewer->RunningTotalPages())
-            totalText += QLatin1Char('+');
-        m_views.txtTotPages->setText(totalText);
-        fitPageBox();
+        m_views.txtTotPages->setText(m_nav->pageTotalText());
+        m_nav->fitPageBox();
         m_views.txtCurPage->setText(QString::number(m_clsViewer->CurrentPage()));
 
         if (!m_clsViewer->LayerCollection()) {
@@ -225,4 +227,81 @@ int32_t ViewerCtrl::GetInterfaceSafetyOptions(const std::optional<QUuid>& riid, 
 int32_t ViewerCtrl::SetInterfaceSafetyOptions(const std::optional<QUuid>& riid, uint32_t mask,
                                               uint32_t enabled) {
     return ::SetInterfaceSafetyOptions(ViewerSafety, riid, mask, enabled, this);
+}
+
+// --- The parts' members, forwarded --------------------------------------------------------------
+
+void ViewerCtrl::SaveRedlines(int32_t lhWnd) {
+    trap([&] {
+        if (const std::optional<QString> xml = m_exchange->closingSave(lhWnd)) {
+            m_NeedToWait = true;
+            emit SendRedlinesToServer(*xml);
+        }
+    });
+}
+
+void ViewerCtrl::SaveRedlinesCommand() {
+    trap([&] {
+        releaseToolButtons(m_views);
+        emit SendRedlinesToServer(m_exchange->saveCommand());
+    });
+}
+
+void ViewerCtrl::RefreshRedlinesCommand() {
+    trap([&] {
+        releaseToolButtons(m_views);
+        if (const std::optional<QString> xml = m_exchange->refreshCommand())
+            emit SendRedlinesToServer(*xml);
+    });
+}
+
+void ViewerCtrl::LoadRedlines(const QString& vXML) {
+    trap([&] { m_exchange->load(vXML); });
+}
+
+void ViewerCtrl::UpdateClientRedlines(const QString& vXML) {
+    trap([&] { m_exchange->update(vXML); });
+}
+
+void ViewerCtrl::RedLine_KeyDown(int16_t KeyCode, int16_t /*Shift*/) {
+    trap([&] {
+        constexpr int16_t kDeleteKey = 46;
+        if (KeyCode != kDeleteKey || !redliningOn())
+            return;
+        if (const std::optional<QString> xml = m_exchange->deleteSelected())
+            emit DeleteRedlines(*xml);
+    });
+}
+
+bool ViewerCtrl::redliningOn() {
+    return m_CanRedline && m_views.MainToolbar->button(QStringLiteral("Red")).enabled();
+}
+
+void ViewerCtrl::mnuThick_Click(int16_t Index) {
+    trap([&] { m_pen->setLineWidthChoice(Index); });
+}
+
+MarkupPage ViewerCtrl::markupPage() {
+    cls_Viewer& viewer = *m_clsViewer;
+    MarkupPage page{*m_colMarkUps};
+    page.left = viewer.CurrentLeft();
+    page.top = viewer.CurrentTop();
+    page.zoom = viewer.CurrentZoomLevel();
+    page.rotation = viewer.CurrentRotation();
+    page.page = viewer.CurrentPage();
+    page.userName = m_CurrentUserName;
+    page.contactId = m_CurrentContactID;
+    page.redlining = redliningOn();
+    if (page.redlining) {
+        page.colour = redlineColour();
+        page.width = redlineWidth();
+    }
+    return page;
+}
+
+void ViewerCtrl::installMarkupFeatures() {
+    connect(m_views.RedLine, &IRedlineLayer::DblClick, this, [this] { m_tools.doubleClicked(); });
+    connect(m_views.RedLine, &IRedlineLayer::KeyDown, this, &ViewerCtrl::RedLine_KeyDown);
+    connect(m_views.cmdColour, &QPushButton::clicked, this, [this] { ChooseRedlineColour(); });
+    m_pen->connectWidgets();
 }

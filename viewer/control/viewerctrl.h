@@ -8,6 +8,14 @@
 #include "platform/forms/imagelist.h"
 #include "platform/forms/menus.h"
 #include "viewer/control/iviewercontrol.h"
+#include "viewer/control/markuptools.h"
+#include "viewer/control/penchoice.h"
+#include "viewer/control/redlineexchange.h"
+#include "viewer/control/toolchoice.h"
+#include "viewer/control/viewerdialogs.h"
+#include "viewer/control/viewernav.h"
+#include "viewer/control/viewerprint.h"
+#include "viewer/control/viewerviews.h"
 #include "viewer/model/markuptoolstate.h"
 
 #include <QImage>
@@ -15,50 +23,33 @@
 #include <QVariant>
 #include <QWidget>
 #include <array>
-#include <functional>
 #include <memory>
 
-class IRedlineLayer;
-class PagePicture;
-class Toolbar;
-class QLineEdit;
-class QPushButton;
-class QScrollBar;
-class QLabel;
-class col_Markups;
-class cls_Points;
-class cls_Viewer;
-class LinePicture;
-class CornerGrip;
-struct LineElement;
 class ToolButton;
-class QScrollBar;
-class frmRedlineText;
-class PrinterObject;
-struct PrinterDialogAnswer;
-class frmRedlineUsers;
-class frmLayers;
-class frmInfo;
-class frmXref;
+class col_Markups;
+class cls_Viewer;
 
 // The viewer control: one document of the store drawn by its engine wrapper into the page
 // picture `Viewer`, its redline markups over it, the redline layer `RedLine` relaying the mouse
 // and keys, the toolbars, page boxes, pen pickers, scroll bars, corner grip and pop-up menu.
 //
 // Owns the engine wrapper (cls_Viewer), the markups (col_Markups), the markup tools' state
-// (MarkupToolState, which decides what a drawing or select tool does), its child widgets and
-// its dialogs. Called by its host: the viewer window of the document-management control through
-// IViewerControl (made by the Viewer library's entry), the page host, and tests. Hosts bind late
-// by member name (the Q_PROPERTYs, Q_INVOKABLEs and signals below) or through IViewerControl,
-// whose events object hears each signal's event first. Geometry of the children is in twips;
-// the page picture and the layer measure in pixels. Every member traps its errors: the error's
-// number and bare description reach the host as one RaiseError; nothing throws.
+// (MarkupToolState, which decides what a drawing or select tool does), its child widgets, the
+// host's properties, and its parts, each given what it works on: the navigation
+// (ViewerNavigation: scroll bars, pages), the pen (PenChoice), the markup tools' drawing
+// (MarkupTools), the exchange of markups with the host (RedlineExchange), the dialogs
+// (ViewerDialogs) and the printing (ViewerPrinting). Called by its host: the viewer window of
+// the document-management control through IViewerControl (made by the Viewer library's entry),
+// the page host, and tests. Hosts bind late by member name (the Q_PROPERTYs, Q_INVOKABLEs and
+// signals below) or through IViewerControl, whose events object hears each signal's event first;
+// the members below forward to the parts. Geometry of the children is in twips; the page
+// picture and the layer measure in pixels. Every member traps its errors: the error's number
+// and bare description reach the host as one RaiseError; nothing throws.
 //
-// Its members by file: viewerwindow.cpp (building, show, resize, grip), viewertoolbar.cpp
-// (toolbar keys, drop-downs, menu items, tool selection), viewermouse.cpp (the mouse per tool),
-// markuptools.cpp (the markup tools' answers drawn), viewernav.cpp (pages, zoom, scroll bars),
-// redlineexchange.cpp and penchoice.cpp (markup requests, the pen), viewerprint.cpp and
-// viewerdialogs.cpp (printing, dialogs), viewerctrl.cpp (host properties, paint).
+// Its members by file: viewerwindow.cpp (building, show, resize, grip; the layout tables in
+// viewerlayout.cpp), viewertoolbar.cpp (toolbar keys, drop-downs, menu items, tool selection),
+// viewermouse.cpp (the mouse per tool, Zoom All, Rotate), viewerctrl.cpp (host properties,
+// paint, the forwarding to the parts).
 class ViewerCtrl : public QWidget, public IViewerControl, public ErrorOwner {
     Q_OBJECT
     Q_PROPERTY(QString XMLXrefs READ XMLXrefs WRITE setXMLXrefs)
@@ -101,24 +92,24 @@ public:
     void setCurrentUserName(const QString& name) override;
     bool CanRedline() const { return m_CanRedline; }
     void setCanRedline(bool on) override;
-    QString FileName() const { return m_FileName; }
+    QString FileName() const { return m_fileInfo.FileName; }
     void setFileName(const QString& v) override;
-    QString Number() const { return m_Number; }
-    void setNumber(const QString& v) { m_Number = v; }
-    QString Title() const { return m_Title; }
-    void setTitle(const QString& v) { m_Title = v; }
-    QString Description() const { return m_Description; }
-    void setDescription(const QString& v) { m_Description = v; }
-    QString ParentFolder() const { return m_ParentFolder; }
-    void setParentFolder(const QString& v) { m_ParentFolder = v; }
-    QString Size() const { return m_Size; }
-    void setSize(const QString& v) { m_Size = v; }
-    QString FileType() const { return m_FileType; }
-    void setFileType(const QString& v) { m_FileType = v; }
-    QString UploadDate() const { return m_UploadDate; }
-    void setUploadDate(const QString& v) { m_UploadDate = v; }
-    QString UploadUser() const { return m_UploadUser; }
-    void setUploadUser(const QString& v) { m_UploadUser = v; }
+    QString Number() const { return m_fileInfo.Number; }
+    void setNumber(const QString& v) { m_fileInfo.Number = v; }
+    QString Title() const { return m_fileInfo.Title; }
+    void setTitle(const QString& v) { m_fileInfo.Title = v; }
+    QString Description() const { return m_fileInfo.Description; }
+    void setDescription(const QString& v) { m_fileInfo.Description = v; }
+    QString ParentFolder() const { return m_fileInfo.ParentFolder; }
+    void setParentFolder(const QString& v) { m_fileInfo.ParentFolder = v; }
+    QString Size() const { return m_fileInfo.Size; }
+    void setSize(const QString& v) { m_fileInfo.Size = v; }
+    QString FileType() const { return m_fileInfo.FileType; }
+    void setFileType(const QString& v) { m_fileInfo.FileType = v; }
+    QString UploadDate() const { return m_fileInfo.UploadDate; }
+    void setUploadDate(const QString& v) { m_fileInfo.UploadDate = v; }
+    QString UploadUser() const { return m_fileInfo.UploadUser; }
+    void setUploadUser(const QString& v) { m_fileInfo.UploadUser = v; }
 
     // Opens the document: 1 when it is open, else 0 (after telling the user when the engine
     // cannot read it). A second call closes the open document and opens the new one.
@@ -140,37 +131,19 @@ public:
                                       uint32_t enabled);
 
     // --- What hosts' dumps and tests read -------------------------------------------------------
-    struct Views {
-        Toolbar* MainToolbar = nullptr;
-        Toolbar* SubToolbar = nullptr;
-        QLineEdit* txtCurPage = nullptr;
-        QLineEdit* txtTotPages = nullptr;
-        QLineEdit* txtTotPagesBack = nullptr;
-        QLineEdit* txtColour = nullptr;
-        QPushButton* cmdColour = nullptr;
-        LinePicture* imgLineWidth = nullptr;
-        QPushButton* cmdLineWidth = nullptr;
-        LinePicture* imgLineWidthDrop = nullptr;
-        std::array<QLabel*, 7> lblLineWidth{};
-        PagePicture* Viewer = nullptr;
-        IRedlineLayer* RedLine = nullptr;
-        QScrollBar* HScroll = nullptr;
-        QScrollBar* VScroll = nullptr;
-        CornerGrip* CornerImage = nullptr;
-        QWidget* Picture1 = nullptr;
-    };
+    using Views = ViewerViews;
     const Views& views() const { return m_views; }
     MenuSet& menus() { return m_menus; }
     const ImageList& ToolImages() const { return m_ToolImages; }
     // The sample line of the current width, and the rows' lines 1 to 7.
-    const LineElement& SelLineWidth() const;
-    const LineElement& LineWidthRow(int index) const;
+    const LineElement& SelLineWidth() const { return m_pen->SelLineWidth(); }
+    const LineElement& LineWidthRow(int index) const { return m_pen->LineWidthRow(index); }
     cls_Viewer* clsViewer() const { return m_clsViewer.get(); }
     col_Markups& markups() const { return *m_colMarkUps; }
     int32_t toolState() const { return m_tools.tool(); }
     void setToolState(int32_t state) { m_tools.setTool(state); }
     const MarkupToolState& markupTools() const { return m_tools; }
-    QString fileID() const { return m_FileID; }
+    QString fileID() const { return m_exchange->fileID(); }
 
     // The Paint of `Viewer`: the page, then every markup that is not hidden.
     void Viewer_Paint();
@@ -189,11 +162,11 @@ public:
     QVariant MaxOf(int16_t& a, int16_t& b);
     QVariant MinOf(int16_t& a, int16_t& b);
 
-    // --- Toolbars and tools -----------------------------------------------------------------
+    // --- Toolbars and tools (the choice in ToolChoice) ----------------------------------------
     void MainToolbar_ButtonClick(ToolButton* Button);
-    void MainToolbar_MouseMove();
+    void MainToolbar_MouseMove() { m_toolChoice->MainToolbar_MouseMove(); }
     void SubToolbar_ButtonClick(ToolButton* Button);
-    void SelectPanTool();
+    void SelectPanTool() { m_toolChoice->SelectPanTool(); }
     void SelectZoomInTool();
     void SelectZoomOutTool();
     void SelectZoomRealtimeTool();
@@ -205,67 +178,67 @@ public:
     void SelectOvalTool();
     void SelectCloudTool();
     void SelectPenTool();
-    void SelectRedlinesTool();
+    void SelectRedlinesTool() { m_toolChoice->SelectRedlinesTool(m_CanRedline); }
 
-    // --- Navigation ---------------------------------------------------------------------------
-    void UpdateScrollBars();
+    // --- Navigation (ViewerNavigation; Zoom All and Rotate here) -------------------------------
+    void UpdateScrollBars() { m_nav->UpdateScrollBars(); }
     void ZoomAllView();
     void RotateView();
-    void ToggleBackground();
-    void GoToNextPage();
-    void GoToPreviousPage();
+    void ToggleBackground() { m_nav->ToggleBackground(); }
+    void GoToNextPage() { m_nav->GoToNextPage(); }
+    void GoToPreviousPage() { m_nav->GoToPreviousPage(); }
     // A key typed into the page-number box (its character code: 13 Enter, 9 Tab).
-    void txtCurPage_KeyPress(int16_t KeyAscii);
-    void HScroll_Change();
-    void VScroll_Change();
-    void HScroll_GotFocus();
-    void VScroll_GotFocus();
+    void txtCurPage_KeyPress(int16_t KeyAscii) { m_nav->txtCurPage_KeyPress(KeyAscii); }
+    void HScroll_Change() { m_nav->HScroll_Change(); }
+    void VScroll_Change() { m_nav->VScroll_Change(); }
+    void HScroll_GotFocus() { m_nav->HScroll_GotFocus(); }
+    void VScroll_GotFocus() { m_nav->VScroll_GotFocus(); }
 
-    // --- Markups: the exchange with the host, the pen, the Delete key -------------------------
+    // --- Markups: the exchange with the host (RedlineExchange), the pen (PenChoice), Delete ---
     // The Save and Refresh commands of the toolbar and the pop-up menu.
     virtual void SaveRedlinesCommand();
     virtual void RefreshRedlinesCommand();
     // The colour dialog (cmdColour, mnuChangeColour) and the width list and menu.
-    virtual void ChooseRedlineColour();
-    void cmdLineWidth_Click();
-    void cmdLineWidth_MouseMove();
-    void lblLineWidth_Click(int16_t Index);
-    void lblLineWidth_MouseMove(int16_t Index);
+    virtual void ChooseRedlineColour() { m_pen->chooseColour(); }
+    void cmdLineWidth_Click() { m_pen->cmdLineWidth_Click(); }
+    void cmdLineWidth_MouseMove() { m_pen->cmdLineWidth_MouseMove(); }
+    void lblLineWidth_Click(int16_t Index) { m_pen->lblLineWidth_Click(Index); }
+    void lblLineWidth_MouseMove(int16_t Index) { m_pen->lblLineWidth_MouseMove(Index); }
     virtual void mnuThick_Click(int16_t Index);
-    void txtColour_MouseMove();
+    void txtColour_MouseMove() { m_pen->txtColour_MouseMove(); }
     // A key on the layer (virtual-key number: Delete 46).
     void RedLine_KeyDown(int16_t KeyCode, int16_t Shift);
     // The pen of new markups: txtColour's BackColor (COLORREF) and SelLineWidth's BorderWidth.
-    uint32_t redlineColour() const;
-    int16_t redlineWidth() const;
+    uint32_t redlineColour() const { return m_pen->redlineColour(); }
+    int16_t redlineWidth() const { return m_pen->redlineWidth(); }
     // The text dialog of the last text markup (null before the first).
-    frmRedlineText* redlineTextForm() const { return mRedlineTextForm.get(); }
+    frmRedlineText* redlineTextForm() const { return m_markupTools->redlineTextForm(); }
     int32_t moveCount() const { return m_tools.moveCount(); }
     void setMoveCount(int32_t count) { m_tools.setMoveCount(count); }
-    // --- Printing (viewerprint.cpp) ------------------------------------------------------------
+    // --- Printing (ViewerPrinting) ------------------------------------------------------------
     // Each asks for the printer through the printer dialog, prints on the printer object in
     // force and reports failures through RaiseError; a cancel ends it quietly.
-    virtual void PrintVisibleCommand();
-    virtual void PrintDocumentCommand();
-    virtual void PrintWithRedlinesCommand();
+    virtual void PrintVisibleCommand() { m_printing->PrintVisibleCommand(); }
+    virtual void PrintDocumentCommand() { m_printing->printPages(false); }
+    virtual void PrintWithRedlinesCommand() { m_printing->printPages(true); }
 
-    // --- The users, layers, information, cross-reference and About dialogs (viewerdialogs.cpp)
-    virtual void ShowRedlineUsers();
-    virtual void ShowLayerInfo();
-    virtual void ShowFileInfo();
-    virtual void ShowXrefInfo();
-    virtual void ShowAbout();
+    // --- The users, layers, information, cross-reference and About dialogs (ViewerDialogs) ----
+    virtual void ShowRedlineUsers() { m_dialogs->ShowRedlineUsers(); }
+    virtual void ShowLayerInfo() { m_dialogs->ShowLayerInfo(); }
+    virtual void ShowFileInfo() { m_dialogs->ShowFileInfo(m_fileInfo); }
+    virtual void ShowXrefInfo() { m_dialogs->ShowXrefInfo(m_XMLXrefs); }
+    virtual void ShowAbout() { m_dialogs->ShowAbout(); }
     // The language text of the eight named colours (BGR), else the value in decimal.
-    QString ColourName(int32_t colour);
+    QString ColourName(int32_t colour) { return m_dialogs->ColourName(colour); }
     // The dialog of the last opening (null before the first).
-    frmRedlineUsers* redlineUsersForm() const { return mRedlineUsersForm.get(); }
-    frmLayers* layerForm() const { return mLayerForm.get(); }
-    frmInfo* infoForm() const { return m_frmInfo.get(); }
-    frmXref* xrefForm() const { return m_frmXref.get(); }
+    frmRedlineUsers* redlineUsersForm() const { return m_dialogs->redlineUsersForm(); }
+    frmLayers* layerForm() const { return m_dialogs->layerForm(); }
+    frmInfo* infoForm() const { return m_dialogs->infoForm(); }
+    frmXref* xrefForm() const { return m_dialogs->xrefForm(); }
 
-    int32_t prevToolState() const { return m_PrevToolState; }
+    int32_t prevToolState() const { return m_nav->prevToolState(); }
     // The ToolImages key of the page's custom pointer ("" before the first).
-    QString mouseIconKey() const { return m_MouseIconKey; }
+    QString mouseIconKey() const { return m_toolChoice->mouseIconKey(); }
 
 signals:
     void SendRedlinesToServer(const QString& vXML);
@@ -279,73 +252,34 @@ protected:
     void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    friend class CornerGrip;
-
     // Creation, show, resize, the grip (the window's own handlers).
     void UserControl_Initialize();
     void UserControl_Show();
     void UserControl_Resize();
     void CornerImage_MouseMove(int button, float x, float y);
-    void buildImages();
-    void buildMenus();
-    void addToolbarButtons();
-    void buildLineWidthList();
+    void buildWidgets();
+    void connectWidgets();
+    void placeWidgets();
 
     void ResetTool();
     void setRedlining(bool on);
     void DrawRedlines();
     void connectCommands();
-    void DropDownClick(ToolButton& D, const QString& other);
     // The "Zoom" and "Red" buttons: their drop-downs.
     void ZoomButton_Click();
     void RedButton_Click();
-    void setTool(int32_t state, const char* iconKey);
-    bool drawingAllowed();
-    void setPagePointer(MousePointer pointer, const QString& iconKey = {});
+    // The markups take the view's zoom and origin (the zoom tools), or its origin only (pan).
     void markupsFollowView();
     void markupsFollowOrigin();
-    void ScrollChange(QScrollBar* bar, bool horizontal);
-    void ScrollGotFocus(QScrollBar* bar, bool horizontal);
-    void placeBar(QScrollBar* bar, int32_t zoomed, int32_t shown, int32_t centre);
-    void proportionalBar(QScrollBar* bar, int32_t zoomed, int32_t shown, bool horizontal);
-    QString pageTotalText();
-    // The page box takes as many digits as the page count has, and a sign.
-    void fitPageBox();
-    // The markup tools, the exchange commands, the pen choice and the Delete key, connected
-    // once the window is built.
+    // The markup tools, the Delete key, the colour key and the pen's widgets, connected once
+    // the window is built.
     void installMarkupFeatures();
-    // The markup tools (markuptools.cpp): the page and the layer's drag as the tools' state
-    // takes them, the left button's steps handed to it, and its answer drawn.
+    // The page the markup tools work on now: the view, the user and the pen.
     MarkupPage markupPage();
-    LayerDrag layerDrag() const;
-    void markupPress(int16_t Shift, float X, float Y);
-    void markupMove(float X, float Y);
-    void markupRelease();
-    void markupHover(float X, float Y);
-    void askMarkupText(MarkupPage& page, const LayerDrag& drag);
-    void showToolAnswer(const ToolAnswer& answer);
-    void connectPenChoice();
-    void resetDropDowns();
+    // Drawing, selecting and deleting markups need the right and the redline commands on.
     bool redliningOn();
-    void setRedlineColour(uint32_t bgr);
-    void setLineWidthChoice(int16_t Index);
-
-    // Printing and dialogs.
-    QImage CaptureWindow();
-    void PrintPictureToFit(PrinterObject& Printer);
-    bool askPrinter(PrinterObject& Printer, bool pageCommand, PrinterDialogAnswer& answer);
-    void printPages(bool withRedlines);
-    void printPageHeader(PrinterObject& Printer, int16_t page);
-    void releaseToolButtons();
-    void mRedlineUsersForm_ShowUserRedlines(const QString& key);
-    void mRedlineUsersForm_HideUserRedlines(const QString& key);
-    void setUserRedlinesHidden(const QString& key, bool hidden);
-    void mLayerForm_ShowLayer(int16_t iLayerNum);
-    void mLayerForm_HideLayer(int16_t iLayerNum);
-    void setLayerShown(int16_t iLayerNum, bool shown);
 
     std::shared_ptr<Engine> m_engine;
     IViewerEvents* m_events = nullptr;
@@ -353,33 +287,27 @@ private:
     ImageList m_ToolImages{QSize(16, 16)};
     ImageList m_CornerImageList{QSize(25, 25)};
     MenuSet m_menus;
-    std::unique_ptr<LineElement> m_SelLineWidth;
-    std::array<std::unique_ptr<LineElement>, 7> m_LineWidth;
 
     std::unique_ptr<cls_Viewer> m_clsViewer;
     col_Markups* m_colMarkUps = nullptr;
     std::shared_ptr<cls_Language> m_LanguageObject;
-    QString m_FileID;
     QString m_XMLXrefs;
-    QString m_FileName, m_Number, m_Title, m_Description, m_ParentFolder, m_Size, m_FileType,
-        m_UploadDate, m_UploadUser;
+    ViewerFileInfo m_fileInfo;
     QString m_CurrentContactID;
     QString m_CurrentUserName;
     bool m_CanRedline = false;
     bool m_NeedToWait = false;
-    int32_t m_PrevToolState = ToolState::None;
     int16_t m_PanLastX = 0, m_PanLastY = 0;
     int16_t m_LastZoomY = 0;
     // The markup tools' state: the tool mode, the stroke, the drag's corners, need-to-save.
     MarkupToolState m_tools;
-    std::shared_ptr<frmRedlineText> mRedlineTextForm;
-    int32_t m_LastHScrollValue = 0, m_LastVScrollValue = 0;
-    bool m_ScrollBarsPlaced = false;
-    bool m_SubToolbarShown = false;
     bool m_loadCalled = false;
-    QString m_MouseIconKey;
-    std::shared_ptr<frmRedlineUsers> mRedlineUsersForm;
-    std::shared_ptr<frmLayers> mLayerForm;
-    std::shared_ptr<frmInfo> m_frmInfo;
-    std::shared_ptr<frmXref> m_frmXref;
+    // The parts, made once the child widgets exist (each given what it works on).
+    std::unique_ptr<ViewerNavigation> m_nav;
+    std::unique_ptr<ToolChoice> m_toolChoice;
+    std::unique_ptr<PenChoice> m_pen;
+    std::unique_ptr<MarkupTools> m_markupTools;
+    std::unique_ptr<RedlineExchange> m_exchange;
+    std::unique_ptr<ViewerDialogs> m_dialogs;
+    std::unique_ptr<ViewerPrinting> m_printing;
 };

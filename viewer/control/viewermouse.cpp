@@ -1,12 +1,15 @@
 // The mouse on the page: what a press, a drag, a release and a click do in each tool mode (pan,
-// the three zoom tools, the zoom-window band), the pop-up menu on the right button.
+// the three zoom tools, the zoom-window band, the markup tools through MarkupTools), the pop-up
+// menu on the right button; Zoom All and Rotate, after which the markups follow the view.
 #include "layer/iredlinelayer.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/menus.h"
 #include "platform/forms/toolbar.h"
+#include "viewer/control/markuptools.h"
 #include "viewer/control/pagepicture.h"
 #include "viewer/control/viewerctrl.h"
 #include "viewer/control/viewerimages.h"
+#include "viewer/control/viewernav.h"
 #include "viewer/model/cls_markup.h"
 #include "viewer/model/cls_viewer.h"
 #include "viewer/model/col_markups.h"
@@ -45,21 +48,25 @@ void ViewerCtrl::markupsFollowOrigin() {
 void ViewerCtrl::RedLine_MouseDown(int16_t Button, int16_t Shift, float X, float Y) {
     trap([&] {
         // A scroll bar took the focus in pan mode and the tool was reset since: pan again.
-        if (m_PrevToolState == ToolState::Pan && m_tools.tool() == ToolState::None)
+        if (m_nav->prevToolState() == ToolState::Pan && m_tools.tool() == ToolState::None)
             m_tools.setTool(ToolState::Pan);
         if (Button == 1) {
             if (m_tools.tool() == ToolState::Pan) {
-                setPagePointer(MousePointer::Custom, QStringLiteral("HandClosedCursor"));
+                m_toolChoice->setPagePointer(MousePointer::Custom,
+                                             QStringLiteral("HandClosedCursor"));
                 m_PanLastX = CInt(double(X));
                 m_PanLastY = CInt(double(Y));
             } else if (m_tools.tool() >= ToolState::Cloud &&
                        m_tools.tool() <= ToolState::MoveRedlines) {
-                markupPress(Shift, X, Y);
+                MarkupPage page = markupPage();
+                m_markupTools->press(page, Shift, X, Y);
             } else {
                 m_tools.setAnchor(CLng(double(X)), CLng(double(Y)));
                 m_tools.setCorner(m_tools.anchorX(), m_tools.anchorY());
-                if (isMarkupTool(m_tools.tool()))
-                    markupPress(Shift, X, Y);
+                if (isMarkupTool(m_tools.tool())) {
+                    MarkupPage page = markupPage();
+                    m_markupTools->press(page, Shift, X, Y);
+                }
             }
         }
         if (Button == 2) {
@@ -131,13 +138,17 @@ void ViewerCtrl::RedLine_MouseMove(int16_t Button, int16_t /*Shift*/, float X, f
                 break;
             }
             default:
-                if (isMarkupTool(m_tools.tool()))
-                    markupMove(X, Y);
+                if (isMarkupTool(m_tools.tool())) {
+                    MarkupPage page = markupPage();
+                    m_markupTools->move(page, X, Y);
+                }
                 break;
             }
         }
-        if (Button == 0 && m_tools.tool() == ToolState::SelectRedlines)
-            markupHover(X, Y);
+        if (Button == 0 && m_tools.tool() == ToolState::SelectRedlines) {
+            MarkupPage page = markupPage();
+            m_markupTools->hover(page, X, Y);
+        }
         m_views.SubToolbar->setVisible(false);
     });
 }
@@ -148,7 +159,7 @@ void ViewerCtrl::RedLine_MouseUp(int16_t Button, int16_t /*Shift*/, float X, flo
             return;
         switch (m_tools.tool()) {
         case ToolState::Pan:
-            setPagePointer(MousePointer::Custom, QStringLiteral("HandOpenCursor"));
+            m_toolChoice->setPagePointer(MousePointer::Custom, QStringLiteral("HandOpenCursor"));
             break;
         case ToolState::ZoomIn:
         case ToolState::ZoomOut:
@@ -161,8 +172,10 @@ void ViewerCtrl::RedLine_MouseUp(int16_t Button, int16_t /*Shift*/, float X, flo
             UpdateScrollBars();
             break;
         default:
-            if (isMarkupTool(m_tools.tool()))
-                markupRelease();
+            if (isMarkupTool(m_tools.tool())) {
+                MarkupPage page = markupPage();
+                m_markupTools->release(page);
+            }
             break;
         }
     });
@@ -198,11 +211,36 @@ QVariant ViewerCtrl::MinOf(int16_t& a, int16_t& b) {
     return result;
 }
 
-void ViewerCtrl::setPagePointer(MousePointer pointer, const QString& iconKey) {
-    if (pointer == MousePointer::Custom) {
-        setMouseIcon(m_views.Viewer, toolCursor(m_ToolImages, iconKey));
-        m_MouseIconKey = iconKey;
-    } else {
-        setMousePointer(m_views.Viewer, pointer);
-    }
+void ViewerCtrl::ZoomAllView() {
+    trap([&] {
+        m_tools.setTool(ToolState::ZoomAll);
+        m_toolChoice->setPagePointer(MousePointer::Default);
+        m_views.MainToolbar->button(QStringLiteral("Zoom")).setValue(false);
+        m_clsViewer->ZoomAll();
+        markupsFollowView();
+        UpdateScrollBars();
+        m_views.Viewer->Refresh();
+    });
+}
+
+void ViewerCtrl::RotateView() {
+    trap([&] {
+        m_clsViewer->Rotate(90);
+        for (const std::shared_ptr<cls_MarkUp>& markup : *m_colMarkUps) {
+            markup->setFileTop(m_clsViewer->CurrentTop());
+            markup->setFileLeft(m_clsViewer->CurrentLeft());
+            markup->setFileRotation(m_clsViewer->CurrentRotation());
+        }
+        if (m_clsViewer->CurrentRotation() != 0) {
+            DisableRedlining();
+            // Markups drawn on a turned page would land elsewhere once it turns back: no drawing
+            // tool and no redline drop-down stays open while the page is turned.
+            m_views.SubToolbar->setVisible(false);
+            if (m_tools.tool() >= ToolState::Line && m_tools.tool() <= ToolState::MoveRedlines)
+                ResetTool();
+        } else if (m_CanRedline) {
+            EnableRedlining();
+        }
+        m_views.Viewer->Refresh();
+    });
 }

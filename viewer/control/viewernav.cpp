@@ -1,12 +1,17 @@
-// View navigation: the scroll bars, Zoom All, Rotate, the background, the pages and the
-// page-number box.
+// View navigation: the scroll bars, the background, the pages and the page-number box.
+#include "viewer/control/viewernav.h"
+
+#include "kit/cls_language.h"
+#include "kit/trap.h"
 #include "platform/automation/vbconvert.h"
+#include "platform/forms/cursors.h"
 #include "platform/forms/toolbar.h"
 #include "viewer/control/pagepicture.h"
-#include "viewer/control/viewerctrl.h"
+#include "viewer/control/viewerviews.h"
 #include "viewer/model/cls_markup.h"
 #include "viewer/model/cls_viewer.h"
 #include "viewer/model/col_markups.h"
+#include "viewer/model/markuptoolstate.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -25,24 +30,31 @@ int32_t roundEven(double v) {
 }
 } // namespace
 
-QString ViewerCtrl::pageTotalText() {
-    QString text = m_LanguageObject->GetString(QStringLiteral("DM.of")) + QLatin1Char(' ') +
-                   QString::number(m_clsViewer->TotalPages());
-    if (m_clsViewer->RunningTotalPages())
+ViewerNavigation::ViewerNavigation(ErrorOwner& errors, const ViewerViews& views,
+                                   const std::unique_ptr<cls_Viewer>& viewer,
+                                   MarkupToolState& tools, col_Markups& markups,
+                                   const std::shared_ptr<cls_Language>& language)
+    : m_errors(errors), m_views(views), m_viewer(viewer), m_tools(tools), m_markups(markups),
+      m_language(language), m_PrevToolState(ToolState::None) {}
+
+QString ViewerNavigation::pageTotalText() {
+    QString text = m_language->GetString(QStringLiteral("DM.of")) + QLatin1Char(' ') +
+                   QString::number(m_viewer->TotalPages());
+    if (m_viewer->RunningTotalPages())
         text += QLatin1Char('+');
     return text;
 }
 
-void ViewerCtrl::fitPageBox() {
+void ViewerNavigation::fitPageBox() {
     // While the count is provisional the pages beyond it can be typed too.
-    const int32_t count = m_clsViewer->RunningTotalPages() ? std::numeric_limits<int32_t>::max()
-                                                           : m_clsViewer->TotalPages();
+    const int32_t count = m_viewer->RunningTotalPages() ? std::numeric_limits<int32_t>::max()
+                                                        : m_viewer->TotalPages();
     m_views.txtCurPage->setMaxLength(int(QString::number(std::max(count, 1)).size()) + 1);
 }
 
 // One bar in plain mode: it counts client pixels, its Value the negative offset of the page
 // centre from the middle of the view.
-void ViewerCtrl::placeBar(QScrollBar* bar, int32_t zoomed, int32_t shown, int32_t centre) {
+void ViewerNavigation::placeBar(QScrollBar* bar, int32_t zoomed, int32_t shown, int32_t centre) {
     const int32_t limit = zoomed <= kBarLimit ? zoomed : kBarLimit;
     bar->setMaximum(limit);
     bar->setMinimum(-limit);
@@ -57,7 +69,8 @@ void ViewerCtrl::placeBar(QScrollBar* bar, int32_t zoomed, int32_t shown, int32_
 }
 
 // One bar in proportional mode: the bar stays, the page follows its fraction of the range.
-void ViewerCtrl::proportionalBar(QScrollBar* bar, int32_t zoomed, int32_t shown, bool horizontal) {
+void ViewerNavigation::proportionalBar(QScrollBar* bar, int32_t zoomed, int32_t shown,
+                                       bool horizontal) {
     if (zoomed <= kBarLimit) {
         bar->setMaximum(zoomed);
         bar->setMinimum(-zoomed);
@@ -71,26 +84,26 @@ void ViewerCtrl::proportionalBar(QScrollBar* bar, int32_t zoomed, int32_t shown,
     const double fraction = double(bar->value()) / double(bar->maximum() - bar->minimum());
     const int32_t centre = roundEven(shown / 2.0 - fraction * zoomed);
     if (horizontal)
-        m_clsViewer->setCurrentCentreX(centre);
+        m_viewer->setCurrentCentreX(centre);
     else
-        m_clsViewer->setCurrentCentreY(centre);
+        m_viewer->setCurrentCentreY(centre);
 }
 
-void ViewerCtrl::UpdateScrollBars() {
-    trap([&] {
+void ViewerNavigation::UpdateScrollBars() {
+    m_errors.trap([&] {
         QScrollBar* H = m_views.HScroll;
         QScrollBar* V = m_views.VScroll;
         const int32_t SW = m_views.Viewer->ScaleWidth(), SH = m_views.Viewer->ScaleHeight();
         const bool proportional =
-            m_clsViewer->CurrentDocType() == 6 &&
-            (m_clsViewer->ZoomedWidth() > kBarLimit || m_clsViewer->ZoomedHeight() > kBarLimit);
+            m_viewer->CurrentDocType() == 6 &&
+            (m_viewer->ZoomedWidth() > kBarLimit || m_viewer->ZoomedHeight() > kBarLimit);
         if (!proportional) {
-            placeBar(H, m_clsViewer->ZoomedWidth(), SW, m_clsViewer->CurrentCentreX());
-            placeBar(V, m_clsViewer->ZoomedHeight(), SH, m_clsViewer->CurrentCentreY());
+            placeBar(H, m_viewer->ZoomedWidth(), SW, m_viewer->CurrentCentreX());
+            placeBar(V, m_viewer->ZoomedHeight(), SH, m_viewer->CurrentCentreY());
             return;
         }
-        proportionalBar(H, m_clsViewer->ZoomedWidth(), SW, true);
-        proportionalBar(V, m_clsViewer->ZoomedHeight(), SH, false);
+        proportionalBar(H, m_viewer->ZoomedWidth(), SW, true);
+        proportionalBar(V, m_viewer->ZoomedHeight(), SH, false);
         if (!m_ScrollBarsPlaced) {
             // Setting a Value runs the bar's Change at once: in tool mode 0 or 20 it pans.
             if (H->maximum() == kBarLimit)
@@ -102,100 +115,63 @@ void ViewerCtrl::UpdateScrollBars() {
     });
 }
 
-void ViewerCtrl::ScrollChange(QScrollBar* bar, bool horizontal) {
-    trap([&] {
+void ViewerNavigation::ScrollChange(QScrollBar* bar, bool horizontal) {
+    m_errors.trap([&] {
         if (m_tools.tool() != ToolState::None && m_tools.tool() != ToolState::Scrolling)
             return;
         int32_t& last = horizontal ? m_LastHScrollValue : m_LastVScrollValue;
         const int32_t value = bar->value();
         if (bar->maximum() == kBarLimit) {
             if (horizontal)
-                m_clsViewer->NewPanRight(value, kBarLimit, -kBarLimit);
+                m_viewer->NewPanRight(value, kBarLimit, -kBarLimit);
             else
-                m_clsViewer->NewPanDown(value, kBarLimit, -kBarLimit);
+                m_viewer->NewPanDown(value, kBarLimit, -kBarLimit);
         } else if (horizontal) {
-            m_clsViewer->PanRight(last - value);
+            m_viewer->PanRight(last - value);
         } else {
-            m_clsViewer->PanDown(last - value);
+            m_viewer->PanDown(last - value);
         }
         last = value;
         // Every markup, hidden ones too.
-        for (const std::shared_ptr<cls_MarkUp>& markup : *m_colMarkUps) {
+        for (const std::shared_ptr<cls_MarkUp>& markup : m_markups) {
             if (horizontal)
-                markup->setFileLeft(m_clsViewer->CurrentLeft());
+                markup->setFileLeft(m_viewer->CurrentLeft());
             else
-                markup->setFileTop(m_clsViewer->CurrentTop());
+                markup->setFileTop(m_viewer->CurrentTop());
         }
         m_views.Viewer->Refresh();
     });
 }
 
-void ViewerCtrl::HScroll_Change() {
+void ViewerNavigation::HScroll_Change() {
     ScrollChange(m_views.HScroll, true);
 }
 
-void ViewerCtrl::VScroll_Change() {
+void ViewerNavigation::VScroll_Change() {
     ScrollChange(m_views.VScroll, false);
 }
 
-void ViewerCtrl::ScrollGotFocus(QScrollBar* bar, bool horizontal) {
-    trap([&] {
+void ViewerNavigation::ScrollGotFocus(QScrollBar* bar, bool horizontal) {
+    m_errors.trap([&] {
         // Qt's scroll bars draw no caret, so nothing is hidden here.
         (horizontal ? m_LastHScrollValue : m_LastVScrollValue) = bar->value();
         m_PrevToolState = m_tools.tool();
         m_tools.setTool(ToolState::Scrolling);
-        Toolbar& main = *m_views.MainToolbar;
-        for (const char* key : {"Hand", "Zoom", "Red"})
-            main.button(QString::fromLatin1(key)).setValue(false);
-        m_views.SubToolbar->setVisible(false);
-        setPagePointer(MousePointer::Default);
+        releaseToolButtons(m_views);
+        setMousePointer(m_views.Viewer, MousePointer::Default);
     });
 }
 
-void ViewerCtrl::HScroll_GotFocus() {
+void ViewerNavigation::HScroll_GotFocus() {
     ScrollGotFocus(m_views.HScroll, true);
 }
 
-void ViewerCtrl::VScroll_GotFocus() {
+void ViewerNavigation::VScroll_GotFocus() {
     ScrollGotFocus(m_views.VScroll, false);
 }
 
-void ViewerCtrl::ZoomAllView() {
-    trap([&] {
-        m_tools.setTool(ToolState::ZoomAll);
-        setPagePointer(MousePointer::Default);
-        m_views.MainToolbar->button(QStringLiteral("Zoom")).setValue(false);
-        m_clsViewer->ZoomAll();
-        markupsFollowView();
-        UpdateScrollBars();
-        m_views.Viewer->Refresh();
-    });
-}
-
-void ViewerCtrl::RotateView() {
-    trap([&] {
-        m_clsViewer->Rotate(90);
-        for (const std::shared_ptr<cls_MarkUp>& markup : *m_colMarkUps) {
-            markup->setFileTop(m_clsViewer->CurrentTop());
-            markup->setFileLeft(m_clsViewer->CurrentLeft());
-            markup->setFileRotation(m_clsViewer->CurrentRotation());
-        }
-        if (m_clsViewer->CurrentRotation() != 0) {
-            DisableRedlining();
-            // Markups drawn on a turned page would land elsewhere once it turns back: no drawing
-            // tool and no redline drop-down stays open while the page is turned.
-            m_views.SubToolbar->setVisible(false);
-            if (m_tools.tool() >= ToolState::Line && m_tools.tool() <= ToolState::MoveRedlines)
-                ResetTool();
-        } else if (m_CanRedline) {
-            EnableRedlining();
-        }
-        m_views.Viewer->Refresh();
-    });
-}
-
-void ViewerCtrl::ToggleBackground() {
-    trap([&] {
+void ViewerNavigation::ToggleBackground() {
+    m_errors.trap([&] {
         PagePicture* Viewer = m_views.Viewer;
         const uint32_t colour = Viewer->BackColor();
         if (colour == 0xFFFFFFu)
@@ -208,50 +184,49 @@ void ViewerCtrl::ToggleBackground() {
     });
 }
 
-void ViewerCtrl::GoToNextPage() {
-    trap([&] {
-        m_clsViewer->NextPage();
+void ViewerNavigation::GoToNextPage() {
+    m_errors.trap([&] {
+        m_viewer->NextPage();
         m_views.txtTotPages->setText(pageTotalText());
         fitPageBox();
-        m_views.txtCurPage->setText(QString::number(m_clsViewer->CurrentPage()));
+        m_views.txtCurPage->setText(QString::number(m_viewer->CurrentPage()));
         Toolbar& main = *m_views.MainToolbar;
         main.button(QStringLiteral("PrevPage")).setEnabled(true);
-        if (m_clsViewer->CurrentPage() == m_clsViewer->TotalPages() &&
-            !m_clsViewer->RunningTotalPages())
+        if (m_viewer->CurrentPage() == m_viewer->TotalPages() && !m_viewer->RunningTotalPages())
             main.button(QStringLiteral("NextPage")).setEnabled(false);
         m_views.Viewer->Refresh();
     });
 }
 
-void ViewerCtrl::GoToPreviousPage() {
-    trap([&] {
-        m_clsViewer->PreviousPage();
-        m_views.txtCurPage->setText(QString::number(m_clsViewer->CurrentPage()));
+void ViewerNavigation::GoToPreviousPage() {
+    m_errors.trap([&] {
+        m_viewer->PreviousPage();
+        m_views.txtCurPage->setText(QString::number(m_viewer->CurrentPage()));
         Toolbar& main = *m_views.MainToolbar;
         main.button(QStringLiteral("NextPage")).setEnabled(true);
-        if (m_clsViewer->CurrentPage() == 1)
+        if (m_viewer->CurrentPage() == 1)
             main.button(QStringLiteral("PrevPage")).setEnabled(false);
         m_views.Viewer->Refresh();
     });
 }
 
-void ViewerCtrl::txtCurPage_KeyPress(int16_t KeyAscii) {
-    trap([&] {
+void ViewerNavigation::txtCurPage_KeyPress(int16_t KeyAscii) {
+    m_errors.trap([&] {
         if (KeyAscii == 13) {
             const QString text = m_views.txtCurPage->text();
             if (IsNumeric(text)) {
-                m_clsViewer->GoToPage(CLng(text));
+                m_viewer->GoToPage(CLng(text));
                 m_views.txtTotPages->setText(pageTotalText());
                 fitPageBox();
-                m_views.txtCurPage->setText(QString::number(m_clsViewer->CurrentPage()));
+                m_views.txtCurPage->setText(QString::number(m_viewer->CurrentPage()));
                 Toolbar& main = *m_views.MainToolbar;
                 ToolButton& next = main.button(QStringLiteral("NextPage"));
                 ToolButton& prev = main.button(QStringLiteral("PrevPage"));
                 next.setEnabled(true);
                 prev.setEnabled(true);
-                if (m_clsViewer->CurrentPage() == m_clsViewer->TotalPages())
+                if (m_viewer->CurrentPage() == m_viewer->TotalPages())
                     next.setEnabled(false);
-                else if (m_clsViewer->CurrentPage() == 1)
+                else if (m_viewer->CurrentPage() == 1)
                     prev.setEnabled(false);
             }
         } else if (KeyAscii == 9) {
@@ -259,11 +234,11 @@ void ViewerCtrl::txtCurPage_KeyPress(int16_t KeyAscii) {
         }
     });
     // The repaint follows every key, also one whose handling failed.
-    trap([&] { m_views.Viewer->Refresh(); });
+    m_errors.trap([&] { m_views.Viewer->Refresh(); });
 }
 
-bool ViewerCtrl::eventFilter(QObject* watched, QEvent* event) {
-    const Views& v = m_views;
+bool ViewerNavigation::eventFilter(QObject* watched, QEvent* event) {
+    const ViewerViews& v = m_views;
     if (event->type() == QEvent::FocusIn) {
         if (watched == v.HScroll)
             HScroll_GotFocus();
@@ -289,5 +264,5 @@ bool ViewerCtrl::eventFilter(QObject* watched, QEvent* event) {
         if (!key->text().isEmpty())
             txtCurPage_KeyPress(int16_t(key->text().at(0).unicode()));
     }
-    return QWidget::eventFilter(watched, event);
+    return QObject::eventFilter(watched, event);
 }

@@ -2,13 +2,14 @@
 // header, and the same with the page's visible markups drawn over each page.
 #include "viewer/control/viewerprint.h"
 
+#include "kit/cls_language.h"
+#include "kit/trap.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/automation/vberror.h"
 #include "platform/forms/cursors.h"
 #include "platform/printing/printerdialog.h"
 #include "platform/printing/qtprinterobject.h"
 #include "viewer/control/pagepicture.h"
-#include "viewer/control/viewerctrl.h"
 #include "viewer/model/cls_markup.h"
 #include "viewer/model/cls_viewer.h"
 #include "viewer/model/col_markups.h"
@@ -28,6 +29,12 @@ template <class Step> void passOver(Step&& step) {
 }
 
 } // namespace
+
+ViewerPrinting::ViewerPrinting(ErrorOwner& errors, QWidget& control, PagePicture& page,
+                               const std::unique_ptr<cls_Viewer>& viewer, col_Markups& markups,
+                               const std::shared_ptr<cls_Language>& language)
+    : m_errors(errors), m_control(control), m_page(page), m_viewer(viewer), m_markups(markups),
+      m_language(language) {}
 
 QSize printFitSize(int width, int height, double sheetWidth, double sheetHeight) {
     if (width <= 0 || height <= 0 || !(sheetHeight > 0))
@@ -52,8 +59,8 @@ QSize printFitSize(int width, int height, double sheetWidth, double sheetHeight)
 
 // The page picture as Paint draws it (the page, the visible markups and, with the select tool,
 // their handle boxes), on white whatever the viewer's background; the background is back after.
-QImage ViewerCtrl::CaptureWindow() {
-    PagePicture* Viewer = m_views.Viewer;
+QImage ViewerPrinting::CaptureWindow() {
+    PagePicture* Viewer = &m_page;
     const uint32_t kept = Viewer->BackColor();
     if (kept != 0xFFFFFFu)
         Viewer->setBackColor(0xFFFFFFu);
@@ -69,8 +76,8 @@ QImage ViewerCtrl::CaptureWindow() {
 
 // One fitted capture at the sheet's top left; the job is not ended here. A failure is reported
 // and the copy's job dropped.
-void ViewerCtrl::PrintPictureToFit(PrinterObject& Printer) {
-    const bool done = trap([&] {
+void ViewerPrinting::PrintPictureToFit(PrinterObject& Printer) {
+    const bool done = m_errors.trap([&] {
         const QImage picture = CaptureWindow();
         const QSize size = printFitSize(picture.width(), picture.height(), Printer.scaleWidthF(),
                                         Printer.scaleHeightF());
@@ -82,21 +89,22 @@ void ViewerCtrl::PrintPictureToFit(PrinterObject& Printer) {
 
 // The printer dialog and the printer choice. False when the user cancelled. An answer other than
 // a confirmation or a cancel raises.
-bool ViewerCtrl::askPrinter(PrinterObject& Printer, bool pageCommand, PrinterDialogAnswer& answer) {
+bool ViewerPrinting::askPrinter(PrinterObject& Printer, bool pageCommand,
+                                PrinterDialogAnswer& answer) {
     PrinterDialogRequest request;
     request.cancelError = true;
     request.flags = pageCommand ? PrinterDialogFlags::AllPages
                                 : PrinterDialogFlags::Selection | PrinterDialogFlags::NoPageNumbers;
     if (pageCommand) {
-        request.maxPage = m_clsViewer->TotalPages();
+        request.maxPage = m_viewer->TotalPages();
         request.fromPage = 1;
-        request.toPage = m_clsViewer->TotalPages();
+        request.toPage = m_viewer->TotalPages();
     }
     request.deviceName = Printer.DeviceName();
     request.driverName = Printer.DriverName();
     request.port = Printer.Port();
     try {
-        if (!printerDialogService().showPrinter(request, answer, m_views.Viewer))
+        if (!printerDialogService().showPrinter(request, answer, &m_page))
             raiseError(VbErr::InvalidCall);
     } catch (const VbError& e) {
         if (e.number == kPrinterDialogCancel)
@@ -124,13 +132,13 @@ bool ViewerCtrl::askPrinter(PrinterObject& Printer, bool pageCommand, PrinterDia
     return true;
 }
 
-void ViewerCtrl::PrintVisibleCommand() {
-    trap([&] {
+void ViewerPrinting::PrintVisibleCommand() {
+    m_errors.trap([&] {
         PrinterObject& Printer = printer();
         PrinterDialogAnswer answer;
         if (!askPrinter(Printer, false, answer))
             return;
-        setMousePointer(this, MousePointer::Hourglass);
+        setMousePointer(&m_control, MousePointer::Hourglass);
         passOver([&] { Printer.setTrackDefault(false); });
         passOver([&] { Printer.setOrientation(answer.orientation); });
         passOver([&] { Printer.setCopies(answer.copies); });
@@ -152,24 +160,16 @@ void ViewerCtrl::PrintVisibleCommand() {
         }
         if (toFile)
             Printer.EndDoc();
-        m_views.Viewer->Refresh();
+        m_page.Refresh();
     });
-    setMousePointer(this, MousePointer::Default);
-}
-
-void ViewerCtrl::PrintDocumentCommand() {
-    printPages(false);
-}
-
-void ViewerCtrl::PrintWithRedlinesCommand() {
-    printPages(true);
+    setMousePointer(&m_control, MousePointer::Default);
 }
 
 // The page's header, centred by its printed width, 50 pixels from the top.
-void ViewerCtrl::printPageHeader(PrinterObject& Printer, int16_t page) {
+void ViewerPrinting::printPageHeader(PrinterObject& Printer, int16_t page) {
     const QString text =
-        m_LanguageObject->GetString(QStringLiteral("DM.PageOfTotal"), QString::number(page),
-                                    QString::number(m_clsViewer->TotalPages()));
+        m_language->GetString(QStringLiteral("DM.PageOfTotal"), QString::number(page),
+                              QString::number(m_viewer->TotalPages()));
     Printer.setScaleMode(PrinterObject::vbPixels);
     Printer.setCurrentX(CLng((Printer.scaleWidthF() - Printer.TextWidth(text)) / 2));
     Printer.setCurrentY(50);
@@ -178,18 +178,18 @@ void ViewerCtrl::printPageHeader(PrinterObject& Printer, int16_t page) {
 
 // Print and Print With RedLines: all copies of the page range in one job, the copies made by
 // repetition. A failure drops the job, reports, and the viewer goes back to its page.
-void ViewerCtrl::printPages(bool withRedlines) {
+void ViewerPrinting::printPages(bool withRedlines) {
     PrinterObject& Printer = printer();
     int16_t remembered = 0;
     bool moved = false;
-    trap([&] {
+    m_errors.trap([&] {
         PrinterDialogAnswer answer;
         if (!askPrinter(Printer, true, answer))
             return;
         try {
             const int16_t first = answer.fromPage;
             const int16_t last = answer.toPage;
-            setMousePointer(this, MousePointer::Hourglass);
+            setMousePointer(&m_control, MousePointer::Hourglass);
             Printer.setTrackDefault(false);
             Printer.setOrientation(answer.orientation);
             Printer.setCopies(answer.copies);
@@ -202,14 +202,14 @@ void ViewerCtrl::printPages(bool withRedlines) {
             const int16_t copies = answer.copies;
             Printer.setCopies(1);
 
-            remembered = m_clsViewer->CurrentPage();
+            remembered = m_viewer->CurrentPage();
             double d = 0;
             int32_t xShift = 0, yShift = 0;
             if (withRedlines) {
-                d = m_clsViewer->GetScalarFromViewerToPrinter(Printer);
-                const int16_t direction = m_clsViewer->GetShiftDirection(Printer);
+                d = m_viewer->GetScalarFromViewerToPrinter(Printer);
+                const int16_t direction = m_viewer->GetShiftDirection(Printer);
                 const double W = Printer.scaleWidthF(), H = Printer.scaleHeightF();
-                const double w = m_clsViewer->ImageWidth(), h = m_clsViewer->ImageHeight();
+                const double w = m_viewer->ImageWidth(), h = m_viewer->ImageHeight();
                 if (direction == 1)
                     xShift = CLng(W / 2 - (H / h * w) / 2);
                 else if (direction == 2)
@@ -219,17 +219,17 @@ void ViewerCtrl::printPages(bool withRedlines) {
             for (int16_t c = 1; c <= copies; ++c) {
                 for (int16_t q = first; q <= last; ++q) {
                     if (first != last || q != remembered) {
-                        m_clsViewer->GoToPage(q);
+                        m_viewer->GoToPage(q);
                         moved = true;
                     }
                     // The page paints the whole sheet's background: the header goes over it.
-                    m_clsViewer->PrintDoc(Printer);
+                    m_viewer->PrintDoc(Printer);
                     printPageHeader(Printer, q);
                     if (withRedlines)
-                        for (const std::shared_ptr<cls_MarkUp>& markup : *m_colMarkUps)
+                        for (const std::shared_ptr<cls_MarkUp>& markup : m_markups)
                             if (markup->Page() == q && !markup->Hidden())
                                 markup->PrintToFit(Printer, d, xShift, yShift);
-                    if (q <= m_clsViewer->TotalPages() && (c < copies || q < last))
+                    if (q <= m_viewer->TotalPages() && (c < copies || q < last))
                         Printer.NewPage();
                 }
             }
@@ -241,6 +241,6 @@ void ViewerCtrl::printPages(bool withRedlines) {
     });
     // Back on the page the user sees, so the next markup belongs to it.
     if (moved)
-        m_clsViewer->GoToPage(remembered);
-    setMousePointer(this, MousePointer::Default);
+        m_viewer->GoToPage(remembered);
+    setMousePointer(&m_control, MousePointer::Default);
 }

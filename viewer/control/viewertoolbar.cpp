@@ -1,9 +1,10 @@
-// The toolbar keys, the "Zoom" and "Red" drop-downs, the tool selections with their pointers
-// and the items of the page's pop-up menu, each connected straight to the member that runs it.
+// The toolbar keys, the "Zoom" and "Red" drop-downs' picks and the items of the page's pop-up
+// menu, each connected straight to the member that runs it; the tool selections (ToolChoice).
 #include "platform/forms/menus.h"
 #include "platform/forms/toolbar.h"
 #include "platform/forms/twips.h"
 #include "viewer/control/pagepicture.h"
+#include "viewer/control/toolchoice.h"
 #include "viewer/control/viewerctrl.h"
 #include "viewer/model/cls_markup.h"
 #include "viewer/model/cls_viewer.h"
@@ -12,36 +13,7 @@
 #include <QHash>
 
 namespace {
-
-struct DropDownSpec {
-    const char* key; // also the picture's key
-    const char* tip; // language key of the tool tip
-};
-
-const DropDownSpec kZoomDropDown[] = {
-    {"ZoomRealtime", "DM.ZoomRT"}, {"ZoomIn", "DM.ZoomIn"},   {"ZoomOut", "DM.ZoomOut"},
-    {"ZoomWindow", "DM.ZoomWin"},  {"ZoomAll", "DM.ZoomAll"},
-};
-
-const DropDownSpec kRedDropDown[] = {
-    {"RedPen", "DM.Freehand"}, {"RedCloud", "DM.RevCloud"}, {"RedLine", "DM.Line"},
-    {"RedArrow", "DM.Arrow"},  {"RedText", "DM.Text"},      {"RedRect", "DM.Rect"},
-    {"RedOval", "DM.Oval"},
-};
-
-// The language key of the tool tip of a drop-down's pick; nullptr for a key no drop-down has.
-const char* dropDownTip(const char* key) {
-    for (const DropDownSpec& spec : kZoomDropDown)
-        if (qstrcmp(spec.key, key) == 0)
-            return spec.tip;
-    for (const DropDownSpec& spec : kRedDropDown)
-        if (qstrcmp(spec.key, key) == 0)
-            return spec.tip;
-    return nullptr;
-}
-
 using Member = void (ViewerCtrl::*)();
-
 } // namespace
 
 void ViewerCtrl::connectCommands() {
@@ -91,7 +63,7 @@ void ViewerCtrl::connectCommands() {
             trap([&] {
                 ToolButton& main = m_views.MainToolbar->button(QString::fromLatin1(picture.first));
                 main.setImage(QString::fromLatin1(picture.second));
-                if (const char* tip = dropDownTip(picture.second))
+                if (const char* tip = ToolChoice::dropDownTip(picture.second))
                     main.setToolTipText(m_LanguageObject->GetString(QString::fromLatin1(tip)));
             });
         });
@@ -148,60 +120,19 @@ void ViewerCtrl::MainToolbar_ButtonClick(ToolButton* Button) {
             (this->*member)();
         if (key != QLatin1String("Hand") && key != QLatin1String("Zoom") &&
             key != QLatin1String("Red"))
-            m_SubToolbarShown = false;
+            m_toolChoice->dropDownLeft();
     });
 }
 
 void ViewerCtrl::ZoomButton_Click() {
-    DropDownClick(m_views.MainToolbar->button(QStringLiteral("Zoom")), QStringLiteral("Red"));
+    m_toolChoice->DropDownClick(m_views.MainToolbar->button(QStringLiteral("Zoom")),
+                                QStringLiteral("Red"));
 }
 
 void ViewerCtrl::RedButton_Click() {
-    DropDownClick(m_views.MainToolbar->button(QStringLiteral("Red")), QStringLiteral("Zoom"));
+    m_toolChoice->DropDownClick(m_views.MainToolbar->button(QStringLiteral("Red")),
+                                QStringLiteral("Zoom"));
     m_tools.setNeedToSave(true);
-}
-
-void ViewerCtrl::MainToolbar_MouseMove() {
-    trap([&] {
-        if (!m_SubToolbarShown)
-            m_views.SubToolbar->setVisible(false);
-    });
-}
-
-// A click on "Zoom" or "Red" (D); other is the key of the other drop-down button.
-void ViewerCtrl::DropDownClick(ToolButton& D, const QString& other) {
-    trap([&] {
-        Toolbar& main = *m_views.MainToolbar;
-        Toolbar& sub = *m_views.SubToolbar;
-        for (ToolButton* b : sub.buttons())
-            sub.removeButton(b->key());
-        twips::setLeft(&sub, twips::left(&main) + D.left());
-        if (!sub.isHidden()) {
-            D.setValue(false);
-            sub.setVisible(false);
-        } else {
-            D.setValue(true);
-            sub.setVisible(true);
-            sub.raise();
-        }
-        main.button(QStringLiteral("Hand")).setValue(false);
-        main.button(other).setValue(false);
-        sub.setImageList(&m_ToolImages);
-        sub.setVertical(true);
-        const bool zoom = D.key() == QLatin1String("Zoom");
-        const auto fill = [&](const auto& specs) {
-            for (const DropDownSpec& spec : specs) {
-                const QString key = QString::fromLatin1(spec.key);
-                sub.addButton(key, ToolButton::Style::Default, key)
-                    .setToolTipText(m_LanguageObject->GetString(QString::fromLatin1(spec.tip)));
-            }
-        };
-        if (zoom)
-            fill(kZoomDropDown);
-        else
-            fill(kRedDropDown);
-        m_SubToolbarShown = true;
-    });
 }
 
 void ViewerCtrl::SubToolbar_ButtonClick(ToolButton* Button) {
@@ -242,52 +173,25 @@ void ViewerCtrl::SubToolbar_ButtonClick(ToolButton* Button) {
     });
 }
 
-// The tool state, then the page's pointer and picture.
-void ViewerCtrl::setTool(int32_t state, const char* iconKey) {
-    m_tools.setTool(state);
-    setPagePointer(MousePointer::Custom, QString::fromLatin1(iconKey));
-}
-
-// The drawing and select tools need the redline right and an unturned page: their commands are
-// disabled otherwise, and a selection reached another way changes nothing either.
-bool ViewerCtrl::drawingAllowed() {
-    return m_CanRedline && m_clsViewer->CurrentRotation() == 0;
-}
-
-void ViewerCtrl::SelectPanTool() {
-    trap([&] {
-        Toolbar& main = *m_views.MainToolbar;
-        main.button(QStringLiteral("Red")).setValue(false);
-        main.button(QStringLiteral("Zoom")).setValue(false);
-        m_views.SubToolbar->setVisible(false);
-        setTool(ToolState::Pan, "HandOpenCursor");
-    });
-}
-
 void ViewerCtrl::SelectZoomInTool() {
-    trap([&] { setTool(ToolState::ZoomIn, "ZoomInCursor"); });
+    m_toolChoice->selectViewTool(ToolState::ZoomIn, "ZoomInCursor");
 }
 
 void ViewerCtrl::SelectZoomOutTool() {
-    trap([&] { setTool(ToolState::ZoomOut, "ZoomOutCursor"); });
+    m_toolChoice->selectViewTool(ToolState::ZoomOut, "ZoomOutCursor");
 }
 
 void ViewerCtrl::SelectZoomRealtimeTool() {
-    trap([&] { setTool(ToolState::ZoomRealtime, "ZoomRealtimeCursor"); });
+    m_toolChoice->selectViewTool(ToolState::ZoomRealtime, "ZoomRealtimeCursor");
 }
 
 void ViewerCtrl::SelectZoomWindowTool() {
-    trap([&] { setTool(ToolState::ZoomWindow, "ZoomWindowCursor"); });
+    m_toolChoice->selectViewTool(ToolState::ZoomWindow, "ZoomWindowCursor");
 }
 
 #define DRAWING_TOOL(Name, State)                                                                  \
     void ViewerCtrl::Name() {                                                                      \
-        trap([&] {                                                                                 \
-            if (!drawingAllowed())                                                                 \
-                return;                                                                            \
-            setTool(State, "Pencil");                                                              \
-            m_tools.setNeedToSave(true);                                                           \
-        });                                                                                        \
+        m_toolChoice->selectDrawingTool(State, m_CanRedline);                                      \
     }
 DRAWING_TOOL(SelectLineTool, ToolState::Line)
 DRAWING_TOOL(SelectArrowTool, ToolState::Arrow)
@@ -297,23 +201,3 @@ DRAWING_TOOL(SelectOvalTool, ToolState::Oval)
 DRAWING_TOOL(SelectCloudTool, ToolState::Cloud)
 DRAWING_TOOL(SelectPenTool, ToolState::Pen)
 #undef DRAWING_TOOL
-
-void ViewerCtrl::SelectRedlinesTool() {
-    trap([&] {
-        if (!drawingAllowed())
-            return;
-        Toolbar& main = *m_views.MainToolbar;
-        for (const char* key : {"Hand", "Zoom", "Red"})
-            main.button(QString::fromLatin1(key)).setValue(false);
-        m_tools.setTool(ToolState::SelectRedlines);
-        setPagePointer(MousePointer::Cross);
-        // Straight onto the picture, no repaint: the next repaint draws them again in this mode.
-        // Only the selected markups show their handles.
-        PictureBox& box = m_views.Viewer->box();
-        for (const std::shared_ptr<cls_MarkUp>& markup : *m_colMarkUps)
-            if (markup->Selected())
-                markup->DrawCornerBoxes(box, m_clsViewer->CurrentPage());
-        m_views.Viewer->update();
-        m_tools.setNeedToSave(true);
-    });
-}

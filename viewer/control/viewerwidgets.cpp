@@ -2,7 +2,9 @@
 
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/mouse.h"
+#include "platform/forms/toolbar.h"
 #include "platform/gdi/colors.h"
+#include "viewer/control/viewerviews.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -36,4 +38,11 @@ CornerGrip::CornerGrip(QWidget* parent) : QLabel(parent) {
 void CornerGrip::mouseMoveEvent(QMouseEvent* e) {
     const MouseArgs a = mouseArgs(e);
     emit MouseMove(a.button, a.shift, a.x, a.y);
+}
+
+void releaseToolButtons(const ViewerViews& views) {
+    Toolbar& main = *views.MainToolbar;
+    for (const char* key : {"Hand", "Zoom", "Red"})
+        main.button(QString::fromLatin1(key)).setValue(false);
+    views.SubToolbar->setVisible(false);
 }
