@@ -44,12 +44,12 @@ public:
     void Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t bgr) override {
         BaseCanvas::Line(x1, y1, x2, y2, bgr);
         primitives.push_back(
-            {Primitive::Line, QPolygon({{x1, y1}, {x2, y2}}), bgr, this->DrawWidth()});
+            {Primitive::Line, QPolygon{QPoint(x1, y1), QPoint(x2, y2)}, bgr, this->DrawWidth()});
     }
     void Box(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t bgr) override {
         BaseCanvas::Box(x1, y1, x2, y2, bgr);
         primitives.push_back(
-            {Primitive::Box, QPolygon({{x1, y1}, {x2, y2}}), bgr, this->DrawWidth()});
+            {Primitive::Box, QPolygon{QPoint(x1, y1), QPoint(x2, y2)}, bgr, this->DrawWidth()});
     }
     void Circle(int32_t cx, int32_t cy, int32_t radius, uint32_t bgr, double aspect) override {
         BaseCanvas::Circle(cx, cy, radius, bgr, aspect);

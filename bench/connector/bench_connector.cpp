@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
         QDir(work.path()).mkpath("out");
         Batch inBatch{{}, {}, "127.0.0.1/benchin/"};
         Batch outBatch{{}, {}, "127.0.0.1/benchout/"};
-        QByteArray body(kib * 1024, '\0');
+        QByteArray body(qsizetype(kib) * 1024, '\0');
         for (int i = 1; i <= files; ++i) {
             for (qsizetype b = 0; b < body.size(); b += 4)
                 *reinterpret_cast<quint32*>(body.data() + b) =

@@ -182,7 +182,7 @@ CutPasteFigures measureCutPasteDelete(DossaroCtrl& ctrl, const GeneratedStore& s
             ctrl.nodeUpdates().PendingNodes = ctrl.folders().GetXMlNode(bigKey).childElements();
         },
         [&] { ctrl.DeleteNodesFromUI(deleteReply); });
-    if (ctrl.folders().GetXMlNode(bigKey).childElements().size() != 0)
+    if (!ctrl.folders().GetXMlNode(bigKey).childElements().isEmpty())
         std::abort();
     return figures;
 }

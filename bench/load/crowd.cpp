@@ -73,7 +73,7 @@ void waitSampling(const QDBusConnection& bus, Result& r, const std::function<boo
     wake.start(250);
     QElapsedTimer clock;
     clock.start();
-    while (!done() && clock.elapsed() < 10 * 60 * 1000) {
+    while (!done() && clock.elapsed() < qint64(10) * 60 * 1000) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         r.connectorMiB = std::max(r.connectorMiB, peakMiB(bus, "org.docstore.Connector"));
         r.transferMiB = std::max(r.transferMiB, peakMiB(bus, "org.docstore.Transfer"));

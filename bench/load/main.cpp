@@ -193,6 +193,7 @@ struct Run {
 
 Run runClients(int count, const QStringList& sources, const QString& work, qint64 serverPid) {
     std::vector<std::unique_ptr<Client>> clients;
+    clients.reserve(size_t(count));
     for (int i = 0; i < count; ++i)
         clients.push_back(std::make_unique<Client>(sources, work, i + 1));
     CpuUse cpu(serverPid);
@@ -213,7 +214,7 @@ Run runClients(int count, const QStringList& sources, const QString& work, qint6
     wake.start(250);
     QElapsedTimer sampled;
     sampled.start();
-    while (!allDone() && clock.elapsed() < 30 * 60 * 1000) {
+    while (!allDone() && clock.elapsed() < qint64(30) * 60 * 1000) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (sampled.elapsed() >= 250) {
             r.connectorMiB = std::max(r.connectorMiB, peakMiB("org.docstore.Connector"));

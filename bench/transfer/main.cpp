@@ -209,7 +209,7 @@ int main(int argc, char** argv) {
                 out << "unexpected progress count " << pieces << "\n";
         }
         const char* names[2] = {"upload", "download"};
-        for (int d = 0; d < 2; ++d) {
+        for (size_t d = 0; d < 2; ++d) {
             // An upload writes nothing locally: plain curl is its like.
             const double reference = d == 0 ? best[1] : best[4];
             out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7\n")

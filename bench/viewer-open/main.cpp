@@ -153,7 +153,7 @@ public:
         wake.start(100);
         std::shared_ptr<frmViewer> viewer;
         while (!viewer) {
-            if (clock.elapsed() > 10 * 60 * 1000)
+            if (clock.elapsed() > qint64(10) * 60 * 1000)
                 fail(QStringLiteral("the open did not end within ten minutes (requests sent: %1)")
                          .arg(m_sent.join(QLatin1Char(' '))));
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);

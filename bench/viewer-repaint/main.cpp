@@ -66,9 +66,10 @@ void paintPage(QPainter& p, const QTransform& transform, const std::array<double
     p.setBrush(Qt::NoBrush);
     const QRectF page(QPointF(box[0], box[2]), QPointF(box[1], box[3]));
     p.drawRect(page);
-    for (int i = 1; i <= kGridLines / 2; ++i) {
-        const double x = page.left() + page.width() * i / (kGridLines / 2 + 1);
-        const double y = page.top() + page.height() * i / (kGridLines / 2 + 1);
+    const int perAxis = kGridLines / 2;
+    for (int i = 1; i <= perAxis; ++i) {
+        const double x = page.left() + page.width() * i / (perAxis + 1);
+        const double y = page.top() + page.height() * i / (perAxis + 1);
         p.drawLine(QPointF(x, page.top()), QPointF(x, page.bottom()));
         p.drawLine(QPointF(page.left(), y), QPointF(page.right(), y));
     }

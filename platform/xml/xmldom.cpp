@@ -177,13 +177,13 @@ struct EscapeTable {
     uint8_t attribute[256] = {};
     uint8_t text[256] = {};
     constexpr EscapeTable() {
-        text['&'] = attribute['&'] = 1;
-        text['<'] = attribute['<'] = 2;
-        text['>'] = attribute['>'] = 3;
-        text['\r'] = attribute['\r'] = 4;
-        attribute['"'] = 5;
-        attribute['\n'] = 6;
-        attribute['\t'] = 7;
+        text[uint8_t('&')] = attribute[uint8_t('&')] = 1;
+        text[uint8_t('<')] = attribute[uint8_t('<')] = 2;
+        text[uint8_t('>')] = attribute[uint8_t('>')] = 3;
+        text[uint8_t('\r')] = attribute[uint8_t('\r')] = 4;
+        attribute[uint8_t('"')] = 5;
+        attribute[uint8_t('\n')] = 6;
+        attribute[uint8_t('\t')] = 7;
     }
 };
 constexpr EscapeTable kEscapes;

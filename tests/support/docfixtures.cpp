@@ -114,10 +114,11 @@ bool writeLayersPdf(const QString& path, int pages) {
     QByteArray kids;
     for (int i = 0; i < pages; ++i)
         kids += QByteArray::number(6 + i) + " 0 R ";
-    QList<QByteArray> objects = {
+    const QByteArray catalog =
         "<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [4 0 R 5 0 R] "
-        "/D << /Order [4 0 R 5 0 R] /ON [4 0 R] /OFF [5 0 R] >> >> >>",
-        "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages) + " >>",
+        "/D << /Order [4 0 R 5 0 R] /ON [4 0 R] /OFF [5 0 R] >> >> >>";
+    QList<QByteArray> objects = {
+        catalog, "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages) + " >>",
         stream(content), "<< /Type /OCG /Name (Walls) >>", "<< /Type /OCG /Name (Notes) >>"};
     for (int i = 0; i < pages; ++i)
         objects << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 3 0 R "
@@ -134,12 +135,12 @@ bool writeRotatedPdf(const QString& path) {
 }
 
 bool writeHelveticaPdf(const QString& path) {
-    const QList<QByteArray> objects = {
-        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 4 0 R "
-        "/Resources << /Font << /F1 5 0 R >> >> >>",
-        stream("BT /F1 24 Tf 20 100 Td (Hello) Tj ET\n"),
-        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
+    const QByteArray page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 4 0 R "
+                            "/Resources << /Font << /F1 5 0 R >> >> >>";
+    const QList<QByteArray> objects = {"<< /Type /Catalog /Pages 2 0 R >>",
+                                       "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", page,
+                                       stream("BT /F1 24 Tf 20 100 Td (Hello) Tj ET\n"),
+                                       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
     return writeBytes(path, pdfobjects::fromObjects(objects));
 }
 

@@ -282,7 +282,7 @@ void ScriptServer::run() {
                 std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " +
                                    reason(reply.status) + "\r\n";
                 for (const auto& [name, value] : reply.headers)
-                    head += name + ": " + value + "\r\n";
+                    head.append(name).append(": ").append(value).append("\r\n");
                 const int64_t length = reply.kind == Reply::Kind::TruncatedBody
                                            ? reply.announced
                                            : int64_t(reply.body.size());
