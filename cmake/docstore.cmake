@@ -26,6 +26,13 @@ if(CMAKE_BUILD_TYPE MATCHES "RelWithDebInfo|Debug")
   set(docstore_split_dwarf TRUE)
   add_compile_options(-gsplit-dwarf)
 endif()
+# In optimised code, following each variable's location through every assignment costs a tenth
+# to a quarter of a file's compile time. Back traces (functions, files, lines) do not use it; a
+# debugger still tracks variables by the coarser method, and shows some more of them as
+# optimised out.
+if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
+  add_compile_options(-fno-var-tracking-assignments)
+endif()
 
 # Warnings: the same flags for every target of the build (libraries, programs, tests, their
 # fakes and helper programs, benchmarks), so a test's code is held to the code's standard. They
@@ -50,6 +57,63 @@ target_precompile_headers(ds_pch_core PRIVATE ${DOCSTORE_PCH_CORE})
 add_library(ds_pch_widgets STATIC ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
 target_link_libraries(ds_pch_widgets PRIVATE Qt6::Widgets)
 target_precompile_headers(ds_pch_widgets PRIVATE ${DOCSTORE_PCH_WIDGETS})
+
+# A test's own code. Under the sanitizers it compiles without optimisation, in a quarter of the
+# time and with every check kept (the code under test stays optimised). Otherwise -O1 with line
+# tables only compiles in half the time of the library settings, keeps the same warnings and still
+# gives exact back traces.
+if(DOCSTORE_SANITIZE)
+  set(DOCSTORE_TEST_OPTIONS -O0)
+else()
+  set(DOCSTORE_TEST_OPTIONS -O1 -g1)
+endif()
+
+# The tests' two shared headers (tests/CMakeLists.txt makes them once GoogleTest is found): the
+# same sets with GoogleTest and GoogleMock, whose headers every test would parse otherwise (about
+# a second and a half each), compiled once with a test's own options.
+function(docstore_make_test_pch)
+  foreach(kind core widgets)
+    set(target ds_pch_test_${kind})
+    add_library(${target} STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
+    set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+    target_compile_options(${target} PRIVATE ${DOCSTORE_TEST_OPTIONS})
+    if(kind STREQUAL "widgets")
+      target_link_libraries(${target} PRIVATE Qt6::Widgets GTest::gtest GTest::gmock)
+      target_precompile_headers(${target} PRIVATE ${DOCSTORE_PCH_WIDGETS} <gtest/gtest.h>
+                                                  <gmock/gmock.h>)
+    else()
+      target_link_libraries(${target} PRIVATE Qt6::Core GTest::gtest GTest::gmock)
+      target_precompile_headers(${target} PRIVATE ${DOCSTORE_PCH_CORE} <gtest/gtest.h>
+                                                  <gmock/gmock.h>)
+    endif()
+  endforeach()
+endfunction()
+
+# docstore_skip_empty_moc(TARGET SOURCES...): moc runs only for a target that declares a
+# meta-object. AUTOMOC reads each source and the header of the same name beside it; for a target
+# where none of them declares one, it would still write an empty file to compile with the shared
+# header, and most tests and several libraries are such targets. A source that does not exist yet
+# (a generated one) keeps moc on.
+function(docstore_skip_empty_moc target)
+  foreach(source IN LISTS ARGN)
+    get_filename_component(path ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    if(NOT EXISTS ${path})
+      return()
+    endif()
+    get_filename_component(dir ${path} DIRECTORY)
+    get_filename_component(stem ${path} NAME_WLE)
+    foreach(file ${path} ${dir}/${stem}.h ${dir}/${stem}.hpp ${dir}/${stem}_p.h)
+      if(EXISTS ${file})
+        file(STRINGS ${file} hit REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE|Q_PLUGIN_METADATA"
+             LIMIT_COUNT 1)
+        if(hit)
+          return()
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+endfunction()
 
 # docstore_links_widgets(OUT LIBS...): whether linking LIBS brings Qt Widgets in.
 function(docstore_links_widgets out)
@@ -105,6 +169,7 @@ endfunction()
 function(add_docstore_library name)
   cmake_parse_arguments(ARG "WIDGETS" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
+  docstore_skip_empty_moc(${name} ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
   if(ARG_WIDGETS)
@@ -124,6 +189,7 @@ endfunction()
 function(add_docstore_entry_library name)
   cmake_parse_arguments(ARG "" "ENTRY" "SOURCES;LIBS" ${ARGN})
   add_library(${name} SHARED ${ARG_SOURCES})
+  docstore_skip_empty_moc(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   # The version script keeps every other symbol local, those of linked object files (Qt's
@@ -157,25 +223,16 @@ function(add_docstore_test name)
   else()
     add_executable(${name} ${ARG_SOURCES})
   endif()
+  docstore_skip_empty_moc(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   docstore_use_paths(${name})
-  if(DOCSTORE_SANITIZE)
-    # Under the sanitizers a test's own code compiles without optimisation, in a quarter of the
-    # time and with every check kept (the code under test stays optimised); the shared header,
-    # made for optimised code, does not apply to it.
-    target_compile_options(${name} PRIVATE -O0)
+  target_compile_options(${name} PRIVATE ${DOCSTORE_TEST_OPTIONS})
+  docstore_links_widgets(widgets ${ARG_LIBS})
+  if(widgets)
+    target_precompile_headers(${name} REUSE_FROM ds_pch_test_widgets)
   else()
-    # A test's own code is light: -O1 with line tables only compiles in half the time of the
-    # library settings, keeps the same warnings and still gives exact back traces; the shared
-    # header stays valid for it (the optimisation macros are the same).
-    target_compile_options(${name} PRIVATE -O1 -g1)
-    docstore_links_widgets(widgets ${ARG_LIBS})
-    if(widgets)
-      docstore_use_pch(${name} WIDGETS)
-    else()
-      docstore_use_pch(${name} CORE)
-    endif()
+    target_precompile_headers(${name} REUSE_FROM ds_pch_test_core)
   endif()
   if(skip)
     return()
