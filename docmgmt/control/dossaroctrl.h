@@ -62,10 +62,7 @@ class NodeSortArray;
 //
 // Lifetime: the host calls Terminate() when it drops the control, before destroying it, so that
 // the close handling of loaded forms (which may ask the user) never runs inside a destructor.
-class DossaroCtrl : public QWidget,
-                    public IUploadHost,
-                    private NodeUpdateRules,
-                    private LinkedFilesHost {
+class DossaroCtrl : public QWidget, private NodeUpdateRules, private LinkedFilesHost {
     Q_OBJECT
     Q_PROPERTY(QString ProxyUser READ letOnlyText WRITE setProxyUser)
     Q_PROPERTY(QString ProxyPassword READ letOnlyText WRITE setProxyPassword)
@@ -164,11 +161,6 @@ public:
     Q_INVOKABLE void DeleteNodesFromUI(const QVariant& vXML);
     Q_INVOKABLE void DeleteFiles(const QVariant& arrFiles);
     Q_INVOKABLE qint32 AddThumbnail(const QString& sFileName, const QString& sGUID);
-    // The control as the upload wizard calls it back (the wizard's Parent).
-    bool vcStateOn() const override;
-    QString currentXml() const override;
-    QStringList uploadedFiles() const override;
-    int32_t addThumbnail(const QString& sFileName, const QString& sGUID) override;
     Q_INVOKABLE QString AddFile(const QVariant& vXML);
     Q_INVOKABLE void GetNextNewFile();
     Q_INVOKABLE QString AddFiles(const QVariant& vXML);
@@ -380,11 +372,11 @@ private:
     // The transfers, the check-in/out and the history windows call each other: the transfers
     // only store the ports, the check-in/out and the history windows, which are made after them
     // and reach the transfers through the ports.
-    TransferCommands m_transfers{m_ctx,
-                                 {m_channel, m_ports, m_layout, m_enabling, m_checkInOut,
-                                  m_vcWindows, m_viewerWindows, *m_folderTree},
-                                 {*this, *this, m_modalViewer, *m_views.FileList, *m_views.FileTree,
-                                  m_views.menus, m_viewStyle}};
+    TransferCommands m_transfers{
+        m_ctx,
+        {m_channel, m_ports, m_layout, m_enabling, m_checkInOut, m_vcWindows, m_viewerWindows,
+         *m_folderTree},
+        {*this, m_modalViewer, *m_views.FileList, *m_views.FileTree, m_views.menus, m_viewStyle}};
     CommandPorts m_ports{.list = Port<ListPane>(m_fileList),
                          .transfers = Port<CommandTransfers>(m_transfers),
                          .history = Port<HistoryOpen>(m_transfers),
