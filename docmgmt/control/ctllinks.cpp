@@ -1,8 +1,13 @@
 // The linked-file band and the web-link command.
 #include "docmgmt/control/ctllinks.h"
+#include "docmgmt/control/checkinout.h"
 #include "docmgmt/control/commandenabling.h"
+#include "docmgmt/control/controlchannel.h"
+#include "docmgmt/control/transfercommands.h"
+#include "docmgmt/model/nodeupdates.h"
 #include "docmgmt/model/replytable.h"
 
+#include "docmgmt/dialogs/dialogfactory.h"
 #include "docmgmt/dialogs/transferforms.h"
 #include "docmgmt/model/itemkeys.h"
 #include "docmgmt/model/pagereaders.h"
@@ -46,11 +51,20 @@ bool isImageName(const QString& name) {
 
 } // namespace
 
-LinkedFiles::LinkedFiles(ControlContext& ctx, LinkedFilesHost& host, KeyedList& linkedView,
+LinkedFiles::LinkedFiles(ControlContext& ctx, Parts parts, KeyedList& linkedView,
                          QPushButton& addLink, QPushButton& removeLink, KeyedList& listView,
                          const ViewStyle& style)
-    : m_ctx(ctx), m_host(host), m_linkedView(linkedView), m_cmdAddLink(addLink),
+    : m_ctx(ctx), m_channel(parts.channel), m_nodeUpdates(parts.nodeUpdates),
+      m_checkInOut(parts.checkInOut), m_transfers(parts.transfers), m_cells(parts.cells),
+      m_deleteNodes(std::move(parts.deleteNodes)), m_linkedView(linkedView), m_cmdAddLink(addLink),
       m_cmdRemoveLink(removeLink), m_listView(listView), m_style(style) {}
+
+std::shared_ptr<ILinkForm> LinkedFiles::newLinkForm() {
+    if (!m_ctx.services.dialogs)
+        return nullptr;
+    m_channel.holdLinkForm(m_ctx.services.dialogs->createLinkForm());
+    return m_channel.linkForm();
+}
 
 void LinkedFiles::registerReplies(ReplyTable& replies) {
     replies.setHandler(5, [this](const QString& data) { UpdateNewFile(data); });
@@ -176,7 +190,7 @@ void LinkedFiles::LinkFiles() {
         };
         QList<Candidate> selection;
         if (m_style.thumbnails()) {
-            for (const ThumbnailCell& cell : m_host.thumbnailCells().cells())
+            for (const ThumbnailCell& cell : m_cells->cells())
                 if (ItemKey::isFile(cell.key) && cell.selected)
                     selection.append({cell.key, cell.fullName, {}});
         } else {
@@ -297,7 +311,7 @@ void LinkedFiles::AddWebLinkCommand() {
                    vbCritical, denied);
             return;
         }
-        const std::shared_ptr<ILinkForm> form = m_host.newLinkForm();
+        const std::shared_ptr<ILinkForm> form = newLinkForm();
         if (!form)
             raiseError(VbErr::CantCreate);
         form->LanguageObject = m_ctx.lang;
@@ -370,21 +384,21 @@ void LinkedFiles::AddWebLink(const QString& sURL) {
 void LinkedFiles::UpdateNewFile(const QString& vData) {
     m_ctx.page.trap(QStringLiteral(" UpdateNewFile "), [&] {
         const StoreReply reply = readStoreReply(vData);
-        const QString replaced = m_host.addStoredItem(reply.storedText);
+        const QString replaced = m_nodeUpdates.AddFile(reply.storedText);
         if (!reply.replace)
             raiseError(VbErr::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
         if (m_ctx.vcOn && reply.replacedFiles) {
             if (!replaced.isEmpty())
-                m_host.deleteNodesFromUI(replaced);
+                m_deleteNodes(replaced);
             if (!reply.webLink)
-                m_host.getNextNewFile();
+                m_transfers.GetNextNewFile();
             return;
         }
         if (!replaced.isEmpty())
-            m_host.raiseActionText(QStringLiteral("1"), QStringLiteral("Param1=") + replaced);
+            m_channel.raiseActionText(QStringLiteral("1"), QStringLiteral("Param1=") + replaced);
         if (reply.checkedIn)
-            m_host.updateCheckIn(*reply.checkedIn);
+            m_checkInOut.UpdateCheckIn(*reply.checkedIn);
         if (!reply.webLink)
-            m_host.getNextNewFile();
+            m_transfers.GetNextNewFile();
     });
 }

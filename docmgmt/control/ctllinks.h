@@ -1,5 +1,6 @@
 #pragma once
 
+#include "docmgmt/control/commandports.h"
 #include "docmgmt/control/controlcontext.h"
 #include "docmgmt/control/thumbnailcells.h"
 
@@ -9,47 +10,44 @@
 #include <functional>
 #include <memory>
 
+class CheckInOut;
+class ControlChannel;
 class ILinkForm;
+class NodeUpdates;
+class TransferCommands;
 class KeyedList;
 class QPushButton;
 class ViewStyle;
 class ListItem;
 class ReplyTable;
 
-// What the linked-file band and the store reply ask of the control around them.
-class LinkedFilesHost {
-public:
-    virtual ~LinkedFilesHost() = default;
-
-    // The thumbnail view's cells, in order (none outside that view).
-    virtual ThumbnailCells& thumbnailCells() = 0;
-    // A new link dialog, held by the control so that its errors reach the page; null when none
-    // can be made.
-    virtual std::shared_ptr<ILinkForm> newLinkForm() = 0;
-    // Adds a stored item to the views (the control's AddFile); returns the DeletedNodes text of
-    // the records it replaced.
-    virtual QString addStoredItem(const QString& xml) = 0;
-    // Removes the items a reply names from the views (the control's DeleteNodesFromUI).
-    virtual void deleteNodesFromUI(const QString& xml) = 0;
-    // Asks the upload wizard for its next file (the control's GetNextNewFile).
-    virtual void getNextNewFile() = 0;
-    // Raises the request whose action is a text code (the one case is "1").
-    virtual void raiseActionText(const QString& action, const QString& data) = 0;
-    // The check-in part of a store reply (its "CheckedIn" element's text, or "").
-    virtual void updateCheckIn(const QString& checkedIn) = 0;
-};
-
 // The linked-file band (LinkedFileList with cmdAddLink and cmdRemoveLink) and the web-link
 // command. Every change of the band sends the page the whole new set as action 15; the page's
 // answers to 15 are not read.
 class LinkedFiles {
 public:
+    // The parts the band and the store reply reach, each only stored.
+    struct Parts {
+        // Raises the text-coded request and holds the link dialog, whose errors reach the page.
+        ControlChannel& channel;
+        // The stored item is added to the views through the node updates.
+        NodeUpdates& nodeUpdates;
+        // The check-in part of a store reply.
+        CheckInOut& checkInOut;
+        // The upload wizard is asked for its next file through the transfers.
+        TransferCommands& transfers;
+        // The thumbnail view's cells, in order (none outside that view).
+        const Port<ThumbnailCells>& cells;
+        // Removes the items a reply names from the views (the item commands' DeleteNodesFromUI;
+        // they are made after the band, whose links they remove).
+        std::function<void(const QString& xml)> deleteNodes;
+    };
+
     // The part shows the band (linkedView with the buttons addLink and removeLink); it reads the
     // file list's selection and listed folder from listView, or the thumbnail view's cells when
     // style shows them. Every reference is only stored.
-    LinkedFiles(ControlContext& ctx, LinkedFilesHost& host, KeyedList& linkedView,
-                QPushButton& addLink, QPushButton& removeLink, KeyedList& listView,
-                const ViewStyle& style);
+    LinkedFiles(ControlContext& ctx, Parts parts, KeyedList& linkedView, QPushButton& addLink,
+                QPushButton& removeLink, KeyedList& listView, const ViewStyle& style);
 
     // Registers the store reply (5), read by UpdateNewFile.
     void registerReplies(ReplyTable& replies);
@@ -84,11 +82,19 @@ private:
     QString linkRequest(bool withNames) const;
     bool imageLinkMode() const;
     void linkWarning(const QString& key);
+    // A new link dialog, held by the channel so that its errors reach the page; null when none
+    // can be made.
+    std::shared_ptr<ILinkForm> newLinkForm();
     // A fresh permission request for an element of the folder document.
     bool rightOn(const XmlNode& element, bool (cls_PermRequest::*right)() const) const;
 
     ControlContext& m_ctx;
-    LinkedFilesHost& m_host;
+    ControlChannel& m_channel;
+    NodeUpdates& m_nodeUpdates;
+    CheckInOut& m_checkInOut;
+    TransferCommands& m_transfers;
+    const Port<ThumbnailCells>& m_cells;
+    std::function<void(const QString&)> m_deleteNodes;
     KeyedList& m_linkedView;
     QPushButton& m_cmdAddLink;
     QPushButton& m_cmdRemoveLink;

@@ -1,30 +1,6 @@
 // The control's wiring of the linked-file band, the web-link command and the find pane.
 #include "docmgmt/control/dossaroctrl.h"
-#include "docmgmt/dialogs/dialogfactory.h"
 #include "platform/forms/toolbar.h"
-
-std::shared_ptr<ILinkForm> DossaroCtrl::newLinkForm() {
-    if (!m_services.dialogs)
-        return nullptr;
-    m_channel.holdLinkForm(m_services.dialogs->createLinkForm());
-    return m_channel.linkForm();
-}
-
-QString DossaroCtrl::addStoredItem(const QString& xml) {
-    return m_nodeUpdates->AddFile(xml);
-}
-
-void DossaroCtrl::deleteNodesFromUI(const QString& xml) {
-    m_itemCommands->DeleteNodesFromUI(xml);
-}
-
-void DossaroCtrl::getNextNewFile() {
-    m_transfers.GetNextNewFile();
-}
-
-void DossaroCtrl::updateCheckIn(const QString& checkedIn) {
-    m_checkInOut.UpdateCheckIn(checkedIn);
-}
 
 void DossaroCtrl::setupLinksAndFind() {
     m_links.setup();

@@ -1,5 +1,4 @@
-// The control's host members for the transfers, each forwarded to the transfers part, and the
-// control as the upload wizard calls it back.
+// The control's host members for the transfers, each forwarded to the transfers part.
 #include "docmgmt/control/dossaroctrl.h"
 
 #include "platform/automation/vbarray.h"
@@ -23,7 +22,13 @@ void DossaroCtrl::GetNextNewFile() {
 }
 
 QVariant DossaroCtrl::UploadedFiles() const {
-    return m_transfers.UploadedFiles();
+    const QStringList names = m_transfers.uploadedFiles();
+    return names.isEmpty() ? QVariant::fromValue(nullptr)
+                           : QVariant::fromValue(VbStringArray(names, 1));
+}
+
+qint32 DossaroCtrl::AddThumbnail(const QString& sFileName, const QString& sGUID) {
+    return m_transfers.addThumbnail(sFileName, sGUID);
 }
 
 void DossaroCtrl::CompleteFileDownload(const QVariant& vXML) {
@@ -41,20 +46,4 @@ void DossaroCtrl::OpenFileInTessorViewer(const QVariant& vXML) {
 
 void DossaroCtrl::DeleteFiles(const QVariant& arrFiles) {
     m_transfers.deleteFiles(stringsOf(arrFiles));
-}
-
-bool DossaroCtrl::vcStateOn() const {
-    return m_ctx.vcOn;
-}
-
-QString DossaroCtrl::currentXml() const {
-    return m_ctx.folders.CurrentXML();
-}
-
-QStringList DossaroCtrl::uploadedFiles() const {
-    return stringsOf(m_transfers.UploadedFiles());
-}
-
-int32_t DossaroCtrl::addThumbnail(const QString& sFileName, const QString& sGUID) {
-    return m_thumbnails->AddThumbnail(sFileName, sGUID);
 }

@@ -62,10 +62,7 @@ class NodeSortArray;
 //
 // Lifetime: the host calls Terminate() when it drops the control, before destroying it, so that
 // the close handling of loaded forms (which may ask the user) never runs inside a destructor.
-class DossaroCtrl : public QWidget,
-                    public IUploadHost,
-                    private NodeUpdateRules,
-                    private LinkedFilesHost {
+class DossaroCtrl : public QWidget, private NodeUpdateRules {
     Q_OBJECT
     Q_PROPERTY(QString ProxyUser READ letOnlyText WRITE setProxyUser)
     Q_PROPERTY(QString ProxyPassword READ letOnlyText WRITE setProxyPassword)
@@ -164,11 +161,6 @@ public:
     Q_INVOKABLE void DeleteNodesFromUI(const QVariant& vXML);
     Q_INVOKABLE void DeleteFiles(const QVariant& arrFiles);
     Q_INVOKABLE qint32 AddThumbnail(const QString& sFileName, const QString& sGUID);
-    // The control as the upload wizard calls it back (the wizard's Parent).
-    bool vcStateOn() const override;
-    QString currentXml() const override;
-    QStringList uploadedFiles() const override;
-    int32_t addThumbnail(const QString& sFileName, const QString& sGUID) override;
     Q_INVOKABLE QString AddFile(const QVariant& vXML);
     Q_INVOKABLE void GetNextNewFile();
     Q_INVOKABLE QString AddFiles(const QVariant& vXML);
@@ -235,7 +227,7 @@ public:
     // program), with the state of an open under way.
     TransferCommands& transfers() { return m_transfers; }
     // The thumbnail view's cells as the commands reach them (none outside the thumbnail view).
-    ThumbnailCells& thumbnailCells() override { return *m_ports.cells; }
+    ThumbnailCells& thumbnailCells() { return *m_ports.cells; }
     // The item edits as the list's keys and the thumbnail view's captions start them.
     Port<ItemEdits>& itemEditsPort() { return *m_edits; }
     ThumbnailPart& thumbnails() { return *m_thumbnails; }
@@ -294,9 +286,6 @@ private:
     QVariant letOnlyVariant() const { return QVariant(); }
 
     void raiseAction(int16_t action, const QString& data) { m_channel.raiseAction(action, data); }
-    void raiseActionText(const QString& action, const QString& data) override {
-        m_channel.raiseActionText(action, data);
-    }
     void startUp();
     void registerReplies();
     void setupFolderTree();
@@ -316,12 +305,6 @@ private:
     void setupVersionCommands();
     // The band, web links and find (ctllinkswiring.cpp).
     void setupLinksAndFind();
-    // What the band and the store reply ask of the control (ctllinkswiring.cpp).
-    std::shared_ptr<ILinkForm> newLinkForm() override;
-    QString addStoredItem(const QString& xml) override;
-    void deleteNodesFromUI(const QString& xml) override;
-    void getNextNewFile() override;
-    void updateCheckIn(const QString& checkedIn) override;
     void onFileToolClick(const QString& key);
 
     ControlServices m_services;
@@ -380,11 +363,11 @@ private:
     // The transfers, the check-in/out and the history windows call each other: the transfers
     // only store the ports, the check-in/out and the history windows, which are made after them
     // and reach the transfers through the ports.
-    TransferCommands m_transfers{m_ctx,
-                                 {m_channel, m_ports, m_layout, m_enabling, m_checkInOut,
-                                  m_vcWindows, m_viewerWindows, *m_folderTree},
-                                 {*this, *this, m_modalViewer, *m_views.FileList, *m_views.FileTree,
-                                  m_views.menus, m_viewStyle}};
+    TransferCommands m_transfers{
+        m_ctx,
+        {m_channel, m_ports, m_layout, m_enabling, m_checkInOut, m_vcWindows, m_viewerWindows,
+         *m_folderTree},
+        {*this, m_modalViewer, *m_views.FileList, *m_views.FileTree, m_views.menus, m_viewStyle}};
     CommandPorts m_ports{.list = Port<ListPane>(m_fileList),
                          .transfers = Port<CommandTransfers>(m_transfers),
                          .history = Port<HistoryOpen>(m_transfers),
@@ -402,7 +385,8 @@ private:
         m_viewStyle, *m_views.FileList, *m_views.FileTree, m_views.menus};
     ProxyCheck m_proxyCheck{m_ctx};
     LinkedFiles m_links{m_ctx,
-                        *this,
+                        {m_channel, *m_nodeUpdates, m_checkInOut, m_transfers, m_cellsPort,
+                         [this](const QString& xml) { m_itemCommands->DeleteNodesFromUI(xml); }},
                         *m_views.LinkedFileList,
                         *m_views.cmdAddLink,
                         *m_views.cmdRemoveLink,

@@ -207,36 +207,6 @@ void ThumbnailPart::reportPictureFailure(const QString& path) {
     });
 }
 
-qint32 ThumbnailPart::AddThumbnail(const QString& sFileName, const QString& sGUID) {
-    qint32 id = 0;
-    ControlContext& ctx = m_ctx;
-    m_ctx.page.trap(QStringLiteral("  "), [&] {
-        auto setElement = [&](const QString& key) {
-            XmlNode element = ctx.folders.GetXMlNode(key);
-            if (element.isNull() || !element.hasAttribute(QStringLiteral("TNGUID")))
-                raiseError(VbErr::ObjectNotSet);
-            ctx.folders.setAttribute(element, QStringLiteral("TNGUID"), sGUID);
-            id = CLng(KeyToNum(key));
-        };
-        if (m_style.thumbnails()) {
-            for (const ThumbnailGrid::Cell& c : m_view.grid().cells())
-                if (c.fullName == sFileName)
-                    setElement(c.key);
-            return;
-        }
-        KeyedList* list = &m_listView;
-        const QString wanted = sFileName.toUpper();
-        for (int r = 0; r < list->count(); ++r) {
-            ListItem item = list->itemAt(r);
-            if (item.text().toUpper() != wanted)
-                continue;
-            item.setSubItemTag(QStringLiteral("guid"), sGUID);
-            setElement(item.key());
-        }
-    });
-    return id;
-}
-
 void ThumbnailPart::popup(const QString& menu) {
     const QPoint at = m_surface.mapFromGlobal(QCursor::pos());
     popupMenuService().popupMenu(m_menus.item(menu), &m_surface, pixelsToTwips(at.x()),

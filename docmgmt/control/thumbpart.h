@@ -52,7 +52,7 @@ private:
 };
 
 // The control's thumbnail view: the cells a listing shows, their pictures and fetches, the
-// selection and caption editing on them, and AddThumbnail.
+// selection and caption editing on them.
 class ThumbnailPart final {
 public:
     // The part fills cells, which lie over listView (the file list's widget, emptied while the
@@ -85,7 +85,6 @@ public:
     void pass(const QList<ListRowData>& rows);
     // The layout changed (TileThumbnails).
     void tile();
-    qint32 AddThumbnail(const QString& sFileName, const QString& sGUID);
 
     // The key of the current cell, or "" (no current cell or another view).
     QString currentCellKey() const;

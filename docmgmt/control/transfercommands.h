@@ -19,7 +19,6 @@ class CommandEnabling;
 class ControlLayout;
 class FolderTree;
 class IDownloadForm;
-class IUploadHost;
 class KeyedList;
 class KeyedTree;
 class MenuSet;
@@ -33,12 +32,14 @@ struct ControlContext;
 // hidden ones an open starts), the open in the built-in viewer (actions 13 and 31, the open step,
 // action 20) and the open with the desktop's program, with the file list's double click that
 // leads to them. It registers its page replies (13, 16, 33), its menu commands and toolbar
-// buttons, and owns the state of an open under way. The commands report their errors through the
-// control's trap (to the page; a download's error to the user) unless a member says it raises.
+// buttons, and owns the state of an open under way. It is the upload wizard's host (its Parent).
+// The commands report their errors through the control's trap (to the page; a download's error to
+// the user) unless a member says it raises.
 class TransferCommands final : public QObject,
                                public CommandTransfers,
                                public HistoryOpen,
-                               public FileOpen {
+                               public FileOpen,
+                               public IUploadHost {
     Q_OBJECT
 public:
     // The other parts the transfers reach, each only stored.
@@ -54,11 +55,10 @@ public:
         // Where a folder double-clicked in the list opens.
         FolderTree& folderTree;
     };
-    // The control's side: its widget (the pointer shapes), what the upload wizard calls back, and
-    // the host's modal-viewer setting (read at each use).
+    // The control's side: its widget (the pointer shapes) and the host's modal-viewer setting
+    // (read at each use).
     struct Host {
         QWidget& surface;
-        IUploadHost& uploadHost;
         const bool& modalViewer;
         // The widgets the transfers read: the file list (its selection and listed folder), the
         // tree (a listed folder's node) and the menus whose items start transfers.
@@ -92,8 +92,17 @@ public:
     // wizard they report 91.
     void SetNextNumber(const QVariant& vNextNumber);
     void GetNextNewFile();
-    // The names of the listed files (the cells' in the thumbnail view); Null when there are none.
-    QVariant UploadedFiles() const;
+
+    // ---- the upload wizard's calls back (IUploadHost) ----
+    bool vcStateOn() const override;
+    QString currentXml() const override;
+    // The names of the listed files (the cells' in the thumbnail view), in order; none when the
+    // trap caught an error (it reaches the page).
+    QStringList uploadedFiles() const override;
+    // Records sGUID as the thumbnail of the listed files named sFileName (in the thumbnail view
+    // the cells' exact names, else the list's names in any case) and returns the id of the last
+    // one; 0 when none matched. Errors reach the page; the id recorded before one is returned.
+    int32_t addThumbnail(const QString& sFileName, const QString& sGUID) override;
 
     // ---- download ----
     // Downloads the selected files (sGUID given: the one history file under that object name)
@@ -175,7 +184,6 @@ private:
     ViewerWindows& m_viewerWindows;
     FolderTree& m_folderTree;
     QWidget& m_surface;
-    IUploadHost& m_uploadHost;
     const bool& m_modalViewer;
     KeyedList& m_listView;
     KeyedTree& m_treeView;

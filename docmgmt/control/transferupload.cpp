@@ -1,11 +1,12 @@
 // The upload commands: the wizard opened over the listed folder (a plain upload or a check-in),
 // its events relayed to the page, the page's number and store replies handed back to it, and the
-// names the listed folder already shows.
+// names the listed folder already shows, and the thumbnails it records.
 #include "docmgmt/control/transfercommands.h"
 
 #include "docmgmt/control/controlcontext.h"
 #include "docmgmt/control/vcwindows.h"
 #include "docmgmt/dialogs/dialogfactory.h"
+#include "docmgmt/model/itemkeys.h"
 #include "docmgmt/model/permhelper.h"
 #include "docmgmt/model/permrequest.h"
 #include "docmgmt/model/replyreaders.h"
@@ -60,7 +61,7 @@ void TransferCommands::BeginUpload(const QString& sCheckInList) {
             mUploadForm_UpdateThumbnails(vXML);
         };
 
-        form->Parent = &m_uploadHost;
+        form->Parent = this;
         // The wizard is centred before it is given the store and the proxy; the members are set
         // in this order.
         form->settings.ChunkSize = kChunkSize;
@@ -125,10 +126,17 @@ void TransferCommands::GetNextNewFile() {
     });
 }
 
-QVariant TransferCommands::UploadedFiles() const {
-    QVariant result;
-    trap(QStringLiteral(" UploadedFiles "), [&] {
-        QStringList names;
+bool TransferCommands::vcStateOn() const {
+    return m_ctx.vcOn;
+}
+
+QString TransferCommands::currentXml() const {
+    return m_ctx.folders.CurrentXML();
+}
+
+QStringList TransferCommands::uploadedFiles() const {
+    QStringList names;
+    const bool ran = trap(QStringLiteral(" UploadedFiles "), [&] {
         if (m_style.thumbnails()) {
             for (const ThumbnailCell& cell : m_ports.cells->cells())
                 if (isFileKey(cell.key))
@@ -141,8 +149,36 @@ QVariant TransferCommands::UploadedFiles() const {
                     names << row.text();
             }
         }
-        result = names.isEmpty() ? QVariant::fromValue(nullptr)
-                                 : QVariant::fromValue(VbStringArray(names, 1));
     });
-    return result;
+    return ran ? names : QStringList();
+}
+
+int32_t TransferCommands::addThumbnail(const QString& sFileName, const QString& sGUID) {
+    int32_t id = 0;
+    FolderDocument& folders = m_ctx.folders;
+    trap(QStringLiteral("  "), [&] {
+        auto setElement = [&](const QString& key) {
+            XmlNode element = folders.GetXMlNode(key);
+            if (element.isNull() || !element.hasAttribute(QStringLiteral("TNGUID")))
+                raiseError(VbErr::ObjectNotSet);
+            folders.setAttribute(element, QStringLiteral("TNGUID"), sGUID);
+            id = CLng(KeyToNum(key));
+        };
+        if (m_style.thumbnails()) {
+            for (const ThumbnailCell& cell : m_ports.cells->cells())
+                if (cell.fullName == sFileName)
+                    setElement(cell.key);
+            return;
+        }
+        KeyedList& list = m_listView;
+        const QString wanted = sFileName.toUpper();
+        for (int r = 0; r < list.count(); ++r) {
+            ListItem item = list.itemAt(r);
+            if (item.text().toUpper() != wanted)
+                continue;
+            item.setSubItemTag(QStringLiteral("guid"), sGUID);
+            setElement(item.key());
+        }
+    });
+    return id;
 }

@@ -19,7 +19,7 @@ struct TransferSettings {
     LanguagePtr LanguageObject;
 };
 
-// The control as the upload wizard calls it back.
+// What the upload wizard calls back on its Parent (in the control, the transfers part).
 class IUploadHost {
 public:
     virtual ~IUploadHost() = default;

@@ -270,8 +270,8 @@ TEST_F(ThumbnailTest, AddThumbnailRecordsTheGuidByName) {
     EXPECT_EQ(ctrl->AddThumbnail("PLAN.dwg", "GV"), 0);
     EXPECT_TRUE(page->errorDescriptions().isEmpty());
 
-    // The upload wizard reaches the same through the control as its host.
-    IUploadHost& host = *ctrl;
+    // The upload wizard reaches the same through the transfers, its host.
+    IUploadHost& host = ctrl->transfers();
     EXPECT_EQ(host.addThumbnail("other.dwg", "GW"), 12);
     EXPECT_EQ(tnguid("FI12"), "GW");
 }
