@@ -65,21 +65,16 @@ public:
 };
 
 // One interface as the commands reach it: its owner's implementation, made before the port and
-// fixed with it, or a stand-in installed in its place (a test's recorder, or a decorator over the
-// owner's). Installing null puts the owner's back.
+// fixed with it.
 template <class Interface> class Port {
 public:
     explicit Port(Interface& owner) : m_owner(&owner) {}
 
-    Interface& operator*() const { return m_standIn ? *m_standIn : *m_owner; }
-    Interface* operator->() const { return &**this; }
-    // The owner's implementation, whatever is installed.
-    Interface& owner() const { return *m_owner; }
-    void install(Interface* standIn) { m_standIn = standIn; }
+    Interface& operator*() const { return *m_owner; }
+    Interface* operator->() const { return m_owner; }
 
 private:
     Interface* const m_owner;
-    Interface* m_standIn = nullptr;
 };
 
 // What the version-control, rights and toolbar commands call in the other parts of the control.

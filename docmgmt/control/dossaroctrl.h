@@ -251,7 +251,7 @@ public:
     std::shared_ptr<IDownloadForm> downloadForm() const { return m_transfers.downloadForm(); }
 
     // The version-control and rights commands, and the interfaces they reach the other parts
-    // through (a test installs its stand-ins there).
+    // through.
     CommandPorts& commandPorts() { return m_ports; }
     CheckInOut& checkInOut() { return m_checkInOut; }
     VCWindows& vcWindows() { return m_vcWindows; }

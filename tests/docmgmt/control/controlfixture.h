@@ -91,11 +91,19 @@ protected:
         page = std::make_unique<FakePage>(*ctrl);
     }
     ~ControlTest() override {
+        endControl();
+        qunsetenv("DOCSTORE_SYSTEM_DIR");
+    }
+
+    // Ends the control as its host does, once. A fixture whose own parts are connected to the
+    // control's widgets ends it before those parts go.
+    void endControl() {
+        if (!ctrl)
+            return;
         page.reset();
         ctrl->Terminate();
         ctrl.reset();
         formsRegistry().unloadAll();
-        qunsetenv("DOCSTORE_SYSTEM_DIR");
     }
 
     static constexpr char kLanguage[] =

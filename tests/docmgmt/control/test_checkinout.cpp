@@ -11,7 +11,7 @@ using namespace MsgBoxResult;
 class CheckInOutTest : public VCTest {
 protected:
     void checkOut() { ctrl->versionControl().runVCCommand("CheckOutNodes"); }
-    QString pending() { return ctrl->checkInOut().pendingCheckOut(); }
+    QString pending() { return checkInOut().pendingCheckOut(); }
 };
 
 TEST_F(CheckInOutTest, CheckOutAsksOnceAndSendsWhatTheAnswerSays) {
@@ -31,11 +31,13 @@ TEST_F(CheckInOutTest, CheckOutAsksOnceAndSendsWhatTheAnswerSays) {
         {"yes without a download keeps nothing", vbYes, false, {}, {}, {"|-1|1"}},
         {"cancel sends nothing ever", vbCancel, true, {}, {}, {}},
     };
+    DownloadRecorder downloads(ctrl->transfers());
+    buildCheckInOut({.transfers = &downloads});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        DownloadRecorder downloads(ctrl->commandPorts().transfers);
+        downloads.calls.clear();
         downloads.starts = c.downloadStarts;
-        ctrl->checkInOut().dropPendingCheckOut();
+        checkInOut().dropPendingCheckOut();
         page->clear();
         forms.msgBox.calls.clear();
         forms.msgBox.answers = {c.answer};
@@ -53,7 +55,7 @@ TEST_F(CheckInOutTest, CheckOutAsksOnceAndSendsWhatTheAnswerSays) {
         page->clear();
         ctrl->ProcessDataFromServer(34, "");
         EXPECT_EQ(requestTexts(), c.after34);
-        EXPECT_TRUE(ctrl->checkInOut().CheckOutStarted());
+        EXPECT_TRUE(checkInOut().CheckOutStarted());
     }
     EXPECT_TRUE(ctrl->nodeUpdates().PendingGUIDs.contains("G10"));
 }
@@ -64,7 +66,7 @@ TEST_F(CheckInOutTest, CheckOutOfNothingSendsAnEmptyRequestAndAFolderStopsIt) {
     checkOut();
     EXPECT_TRUE(forms.msgBox.calls.isEmpty());
     EXPECT_EQ(requestTexts(), QStringList{"23 <CheckOutNodes/>\r\n"});
-    EXPECT_FALSE(ctrl->checkInOut().CheckOutStarted());
+    EXPECT_FALSE(checkInOut().CheckOutStarted());
     page->clear();
     select({"ID2", "FI10"});
     checkOut();
@@ -88,6 +90,7 @@ TEST_F(CheckInOutTest, CheckOutWithoutTheRightIsRefusedByName) {
 
 TEST_F(CheckInOutTest, CheckOutInTheThumbnailViewTakesTheSelectedCells) {
     loadStore();
+    buildCheckInOut();
     list().clearItems();
     thumbnails({{"FI10", "", "", true}, {"FI11", "", "", false}, {"ID2", "", "", false}});
     forms.msgBox.answers = {vbNo};
@@ -129,7 +132,7 @@ TEST_F(CheckInOutTest, UndoTakesOnlyTheSessionUsersCheckOutsUnlessAdministrator)
     for (const Case& c : cases) {
         page->clear();
         ctrl->setIsAdmin(c.admin);
-        ctrl->checkInOut().keepCheckOut("<CheckOutNodes/>");
+        checkInOut().keepCheckOut("<CheckOutNodes/>");
         forms.msgBox.calls.clear();
         forms.msgBox.answers = {c.answer};
         select({"FI11", "FI12", "FI15", "ID2"});
@@ -171,7 +174,8 @@ TEST_F(CheckInOutTest, AnUndoReplyRestoresTheIconsByVersion) {
 TEST_F(CheckInOutTest, ThumbnailRepliesReloadTheListedFolderOnceAndOnlyWhenItChanged) {
     loadStore();
     thumbnails({});
-    ListingRecorder listing(ctrl->commandPorts().list);
+    ListingRecorder listing(ctrl->fileList());
+    buildCheckInOut({.list = &listing});
     const QStringList& loads = listing.loads;
     ctrl->ProcessDataFromServer(23, R"(<x><file ID="20" WF="/a"/></x>)");
     EXPECT_TRUE(loads.isEmpty()) << "a file of another folder leaves the view alone";
@@ -183,11 +187,12 @@ TEST_F(CheckInOutTest, ThumbnailRepliesReloadTheListedFolderOnceAndOnlyWhenItCha
 
 TEST_F(CheckInOutTest, CheckInHandsTheSessionUsersCheckOutsToTheWizard) {
     loadStore();
-    struct UploadRecorder : TransfersStandIn {
-        using TransfersStandIn::TransfersStandIn;
+    struct UploadRecorder : TransfersFake {
+        using TransfersFake::TransfersFake;
         void BeginUpload(const QString& l) override { uploads << l; }
         QStringList uploads;
-    } recorder(ctrl->commandPorts().transfers);
+    } recorder(ctrl->transfers());
+    buildCheckInOut({.transfers = &recorder});
     QStringList& uploads = recorder.uploads;
     select({"FI11", "FI12", "FI10"});
     ctrl->versionControl().runVCCommand("CheckIn");
@@ -217,14 +222,14 @@ TEST_F(CheckInOutTest, ACheckInReplyUpdatesVersionAndStateAsKept) {
         R"(<CheckedIn KeepCheckedOut="%1"><file ID="11" UploadDate="2024-02-03" NextVersion="2" )"
         R"(RevisionNumber="B" GUID="GN" TNGUID="TN"/></CheckedIn>)";
     loadStore();
-    ctrl->checkInOut().UpdateCheckIn(reply.arg(1));
+    checkInOut().UpdateCheckIn(reply.arg(1));
     EXPECT_EQ(attr("FI11", "VersionNumber"), "2");
     EXPECT_EQ(attr("FI11", "FileStatus"), "CHECKEDOUT");
     EXPECT_EQ(row("FI11").smallIcon(), "filecheckedout");
     EXPECT_EQ(row("FI11").subItemText("RevisionNumber"), "B");
 
-    ctrl->checkInOut().keepCheckOut("<CheckOutNodes/>");
-    ctrl->checkInOut().UpdateCheckIn(reply.arg(0));
+    checkInOut().keepCheckOut("<CheckOutNodes/>");
+    checkInOut().UpdateCheckIn(reply.arg(0));
     EXPECT_EQ(attr("FI11", "FileStatus"), "ACTIVE");
     EXPECT_EQ(attr("FI11", "CheckedOutToUserID"), "");
     EXPECT_EQ(attr("FI11", "GUID"), "GN");
@@ -234,7 +239,7 @@ TEST_F(CheckInOutTest, ACheckInReplyUpdatesVersionAndStateAsKept) {
     EXPECT_TRUE(pending().isEmpty());
     EXPECT_TRUE(page->errorDescriptions().isEmpty());
 
-    ctrl->checkInOut().UpdateCheckIn("<CheckedIn KeepCheckedOut=\"0\"/>");
+    checkInOut().UpdateCheckIn("<CheckedIn KeepCheckedOut=\"0\"/>");
     ASSERT_EQ(page->errorDescriptions().size(), 1);
     EXPECT_TRUE(page->errorDescriptions()[0].endsWith(" Private Sub UpdateCheckIn "));
 }

@@ -135,9 +135,9 @@ TEST_F(DownloadTest, NothingStartsWithoutFilesFolderOrRight) {
 
 TEST_F(DownloadTest, TheThumbnailViewIsReadThroughItsCells) {
     loadDownloadStore(false);
-    thumbnails({{"ID2", "A", "A", true},
-                {"FI10", "plan...", "plan.dwg", true},
-                {"FI11", "mine.dwg", "mine.dwg", false}});
+    viewCells({{"ID2", "A", "A", true},
+               {"FI10", "plan...", "plan.dwg", true},
+               {"FI11", "mine.dwg", "mine.dwg", false}});
     forms.folderPicker.answers = {"/work/here"};
     EXPECT_TRUE(ctrl->transfers().DownloadSelectedItems(QString(), -1, 0));
     EXPECT_EQ(forms.folderPicker.titles, QStringList{"Folder for the file"});

@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTest>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -37,7 +39,21 @@ protected:
         ctrl->show();
         list = ctrl->views().FileList;
     }
-    ListHandlers& handlers() { return ctrl->listHandlers(); }
+    ~ListHandlersTest() override {
+        // The handlers built here are connected to the control's list: the control goes first.
+        endControl();
+    }
+    // The list's handlers under test: those the test built, else the control's.
+    ListHandlers& handlers() { return built ? *built : ctrl->listHandlers(); }
+    // Builds the list's handlers over the control's parts and widgets, with `edits` for the
+    // item edits the keys start.
+    void buildHandlers(ItemEdits& edits) {
+        editsPort.emplace(edits);
+        built = std::make_unique<ListHandlers>(
+            ctrl->context(), ctrl->paneFocus(), *ctrl, *list, ctrl->folderTree(),
+            ctrl->views().menus, ctrl->viewStyle(), ctrl->enabling(), ctrl->layout(),
+            ctrl->thumbnails(), ctrl->commandPorts(), *editsPort);
+    }
     QString examined() const {
         return ctrl->context().permissionObject ? ctrl->context().permissionObject->Name()
                                                 : QString();
@@ -49,6 +65,8 @@ protected:
         return QPointF(r.center().x() * 15.0, r.center().y() * 15.0);
     }
     KeyedList* list = nullptr;
+    std::optional<Port<ItemEdits>> editsPort;
+    std::unique_ptr<ListHandlers> built;
 };
 
 TEST_F(ListHandlersTest, APressRaisesItsEventsInOrder) {
@@ -128,11 +146,12 @@ TEST_F(ListHandlersTest, KeysUnderVersionControl) {
     ctrl->setVCState("Yes");
     load(store(file("10", "plan.dwg", R"(FileStatus="CHECKEDOUT" CheckedOutTo="Bob")") +
                file("11", "site.dwg")));
-    struct CountedDeletes final : ItemEditsStandIn {
-        using ItemEditsStandIn::ItemEditsStandIn;
+    struct CountedDeletes final : ItemEditsFake {
+        using ItemEditsFake::ItemEditsFake;
         void DeleteSelectedItems() override { ++count; }
         int count = 0;
-    } deletes(ctrl->itemEditsPort());
+    } deletes(ctrl->itemCommands());
+    buildHandlers(deletes);
     list->setSelectedItem(list->item("FI10"));
     handlers().FileList_KeyDown(46, 0);
     handlers().FileList_KeyDown(113, 0);

@@ -15,14 +15,12 @@ protected:
         KeyedTree& tree = *ctrl->views().FileTree;
         tree.setCurrentItem(tree.node(key));
     }
-    void click(const char* menu) { ctrl->views().menus.item(menu).Click(); }
+    void click(const char* menu) { menus().item(menu).Click(); }
     std::shared_ptr<FakePermissionsForm> permissions() {
-        return std::dynamic_pointer_cast<FakePermissionsForm>(
-            ctrl->rightsCommands().permissionsForm());
+        return std::dynamic_pointer_cast<FakePermissionsForm>(rights().permissionsForm());
     }
     std::shared_ptr<FakePropertiesForm> properties() {
-        return std::dynamic_pointer_cast<FakePropertiesForm>(
-            ctrl->rightsCommands().propertiesForm());
+        return std::dynamic_pointer_cast<FakePropertiesForm>(rights().propertiesForm());
     }
 };
 
@@ -175,6 +173,7 @@ TEST_F(RightsTest, PropertiesRefuseAnIdThatIsNotANumberAndLockBoxesWithoutTheRig
 
 TEST_F(RightsTest, PropertiesOfACellKeepTheWholeNameBehindAShortCaption) {
     loadStore();
+    buildRightsCommands();
     thumbnails({{"FI10", "plan.dwg", " plan.dwg ", true}}, 1);
     ctrl->ProcessDataFromServer(22, R"(<x FileID="10"/>)");
     ASSERT_TRUE(properties());
@@ -195,6 +194,7 @@ TEST_F(RightsTest, PropertiesOfACellKeepTheWholeNameBehindAShortCaption) {
 
 TEST_F(RightsTest, SubscribeAndComments) {
     loadStore();
+    buildRightsCommands();
     selectTreeNode("ID3");
     ctrl->paneFocus().setActivePane("tree");
     forms.msgBox.answers = {vbYes};

@@ -25,6 +25,8 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <tuple>
 
 namespace {
@@ -63,7 +65,27 @@ protected:
         ctrl->show();
     }
 
+    ~ThumbnailTest() override {
+        // A part built here is connected to the control's list and view: the control goes first.
+        if (built)
+            endControl();
+    }
+
+    // Builds the thumbnail part over the control's parts and widgets (its cells and view
+    // included), with `edits` for the item edits the captions start.
+    ThumbnailPart& buildPart(ItemEdits& edits) {
+        editsPort.emplace(edits);
+        built = std::make_unique<ThumbnailPart>(
+            ctrl->context(), ctrl->paneFocus(), *ctrl,
+            dynamic_cast<ThumbnailViewCells&>(ctrl->thumbnailCells()), *ctrl->views().FileList,
+            ctrl->folderTree(), ctrl->views().menus, ctrl->viewStyle(), ctrl->enabling(),
+            ctrl->layout(), ctrl->fileList(), ctrl->commandPorts(), *editsPort);
+        return *built;
+    }
+
     QTemporaryDir cacheDir;
+    std::optional<Port<ItemEdits>> editsPort;
+    std::unique_ptr<ThumbnailPart> built;
     ThumbnailView& view() { return ctrl->thumbnails().view(); }
     const ThumbnailGrid& grid() { return view().grid(); }
     QStringList cellKeys() {
@@ -434,21 +456,20 @@ TEST_F(ThumbnailTest, FolderCellDoubleClickOpensOrRefuses) {
 TEST_F(ThumbnailTest, CaptionEditRenamesWithTheWholeName) {
     load(store(file("10", "plan.dwg") + file("11", "a-very-long-drawing-name.dwg")));
     switchTo(ListView::Thumbnails);
-    ThumbnailPart& part = ctrl->thumbnails();
     struct Rename {
         QString name, key;
         int mode;
         QString oldName;
     };
     QList<Rename> renames;
-    struct RecordedRenames final : ItemEditsStandIn {
-        RecordedRenames(Port<ItemEdits>& port, QList<Rename>& list)
-            : ItemEditsStandIn(port), list(list) {}
+    struct RecordedRenames final : ItemEditsFake {
+        RecordedRenames(ItemEdits& owner, QList<Rename>& list) : ItemEditsFake(owner), list(list) {}
         void EditLabel(const QString& n, const QString& k, int m, const QString& o) override {
             list.append({n, k, m, o});
         }
         QList<Rename>& list;
-    } recorder(ctrl->itemEditsPort(), renames);
+    } recorder(ctrl->itemCommands(), renames);
+    ThumbnailPart& part = buildPart(recorder);
     QLineEdit* edit = view().captionEditor();
 
     // Unchanged: the fitted name again, no request.

@@ -231,9 +231,9 @@ TEST_F(UploadTest, UploadedFilesNamesTheListedFilesOnly) {
     EXPECT_TRUE(ctrl->UploadedFiles().isNull());
     EXPECT_TRUE(ctrl->UploadedFiles().isValid()) << "Null, not Empty";
 
-    thumbnails({{"ID2", "A", "A", false},
-                {"FI10", "plan...", "plan of the whole site.dwg", false},
-                {"FI11", "mine.dwg", "mine.dwg", true}});
+    viewCells({{"ID2", "A", "A", false},
+               {"FI10", "plan...", "plan of the whole site.dwg", false},
+               {"FI11", "mine.dwg", "mine.dwg", true}});
     EXPECT_EQ(ctrl->UploadedFiles().value<VbStringArray>().items,
               (QStringList{"plan of the whole site.dwg", "mine.dwg"}));
     EXPECT_TRUE(page->errorDescriptions().isEmpty());

@@ -11,11 +11,10 @@ using namespace MsgBoxResult;
 class VCWindowsTest : public VCTest {
 protected:
     std::shared_ptr<FakeHistoryForm> history() {
-        return std::dynamic_pointer_cast<FakeHistoryForm>(ctrl->vcWindows().historyForm());
+        return std::dynamic_pointer_cast<FakeHistoryForm>(vcWindows().historyForm());
     }
     std::shared_ptr<FakeDeletedFilesForm> deleted() {
-        return std::dynamic_pointer_cast<FakeDeletedFilesForm>(
-            ctrl->vcWindows().deletedFilesForm());
+        return std::dynamic_pointer_cast<FakeDeletedFilesForm>(vcWindows().deletedFilesForm());
     }
     void selectTreeNode(const QString& key) {
         KeyedTree& tree = *ctrl->views().FileTree;
@@ -25,6 +24,8 @@ protected:
 
 TEST_F(VCWindowsTest, OneHistoryWindowForTheCurrentFile) {
     loadStore();
+    DownloadRecorder downloads(ctrl->transfers());
+    buildVCWindows({.transfers = &downloads});
     select({"FI10"});
     list().setSelectedItem(row("FI10"));
     ctrl->versionControl().runVCCommand("VCHistory");
@@ -41,7 +42,6 @@ TEST_F(VCWindowsTest, OneHistoryWindowForTheCurrentFile) {
     ctrl->ProcessDataFromServer(28, "<History2/>");
     EXPECT_EQ(history()->displayed, (QStringList{"<History/>", "<History2/>"}));
     // Its events: a version's download and a deletion passed on as written.
-    DownloadRecorder downloads(ctrl->commandPorts().transfers);
     history()->GetVersion("G3", 1536);
     EXPECT_EQ(downloads.calls, QStringList{"G3|1536|0"});
     const QString text = R"(<File Complete="0" ID="10"><Version Number="2"/></File>)";
@@ -54,6 +54,7 @@ TEST_F(VCWindowsTest, OneHistoryWindowForTheCurrentFile) {
 
 TEST_F(VCWindowsTest, TheHistoryCommandInTheThumbnailViewSendsTheCurrentCell) {
     loadStore();
+    buildVCWindows();
     thumbnails({{"FI10", "", "", true}, {"FI11", "", "", true}}, 2);
     ctrl->versionControl().runVCCommand("VCHistory");
     EXPECT_EQ(requestTexts(), QStringList{"27 FI11"});
@@ -74,15 +75,24 @@ TEST_F(VCWindowsTest, RepliesWithoutAWindowAreReportedNotCrashed) {
 
 TEST_F(VCWindowsTest, TheQueueOpensOneVersionAtATimeForTheHistorysFile) {
     QStringList versions;
+    struct OpenRecorder : HistoryOpenFake {
+        using HistoryOpenFake::HistoryOpenFake;
+        void openVersion(const QString& x) override { opened << x; }
+        QStringList opened;
+    } recorder(ctrl->transfers());
+    VCWindows& windows = buildVCWindows({.history = &recorder});
     // Before version control there is no queue: the caller gets the error.
-    EXPECT_THROW(ctrl->vcWindows().setFilesToDisplay("plan.dwg", {"3"}), VbError);
+    EXPECT_THROW(windows.setFilesToDisplay("plan.dwg", {"3"}), VbError);
     loadStore();
+    // The control starts its windows' queue when version control is switched on; these start
+    // theirs.
+    windows.startHistoryQueue();
     select({"FI10"});
     list().setSelectedItem(row("FI10"));
     ctrl->versionControl().runVCCommand("VCHistory");
     page->clear();
     select({});
-    IVCWindowHost& host = ctrl->vcWindows();
+    IVCWindowHost& host = windows;
     host.setFilesToDisplay("plan.dwg", {"3", "", "1"});
     host.getDataForHistoryFile();
     EXPECT_TRUE(row("FI10").selected()) << "the history's file is selected by name";
@@ -93,17 +103,12 @@ TEST_F(VCWindowsTest, TheQueueOpensOneVersionAtATimeForTheHistorysFile) {
     // The list moves to folder A. The reply to 31 goes to the open step; the queue waits until
     // the open step reports that open's end, and version 1 is then for file 10 still.
     ctrl->LoadListView("ID2");
-    struct OpenRecorder : HistoryOpenStandIn {
-        using HistoryOpenStandIn::HistoryOpenStandIn;
-        void openVersion(const QString& x) override { opened << x; }
-        QStringList opened;
-    } recorder(ctrl->commandPorts().history);
     const QStringList& opened = recorder.opened;
     ctrl->ProcessDataFromServer(31, "<OpenFile v=\"3\"/>");
     EXPECT_EQ(opened, QStringList{"<OpenFile v=\"3\"/>"});
     EXPECT_EQ(page->count(31), 1) << "the open of version 3 has not ended";
     // The open step reports the end of an open to the history windows, as the viewer does.
-    auto ended = [&] { ctrl->vcWindows().historyOpenEnded(); };
+    auto ended = [&] { windows.historyOpenEnded(); };
     ended();
     EXPECT_EQ(requestTexts(), (QStringList{"31 Param1=10Param2=3", "31 Param1=10Param2=1"}));
     ctrl->ProcessDataFromServer(31, "<OpenFile v=\"1\"/>");
@@ -141,11 +146,12 @@ TEST_F(VCWindowsTest, OneDeletedFilesWindowFollowsTheFolderAskedFor) {
 
 TEST_F(VCWindowsTest, APurgeReplyDeletesTheBodiesThenAsksAgain) {
     loadStore();
-    struct DeleteRecorder : TransfersStandIn {
-        using TransfersStandIn::TransfersStandIn;
+    struct DeleteRecorder : TransfersFake {
+        using TransfersFake::TransfersFake;
         void deleteFiles(const QStringList& names) override { batches << names; }
         QList<QStringList> batches;
-    } recorder(ctrl->commandPorts().transfers);
+    } recorder(ctrl->transfers());
+    buildVCWindows({.transfers = &recorder});
     const QList<QStringList>& batches = recorder.batches;
     ctrl->ProcessDataFromServer(
         29,
@@ -163,11 +169,12 @@ TEST_F(VCWindowsTest, APurgeReplyDeletesTheBodiesThenAsksAgain) {
 TEST_F(VCWindowsTest, ARecoverReplyPlacesReloadsAsksThenRequests) {
     loadStore();
     QStringList steps;
-    struct StepRecorder : ListStandIn {
-        StepRecorder(Port<ListPane>& port, QStringList& steps) : ListStandIn(port), steps(steps) {}
+    struct StepRecorder : ListFake {
+        StepRecorder(ListPane& owner, QStringList& steps) : ListFake(owner), steps(steps) {}
         void LoadListView(const QString& key) override { steps << "load " + key; }
         QStringList& steps;
-    } recorder(ctrl->commandPorts().list, steps);
+    } recorder(ctrl->fileList(), steps);
+    VCWindows& windows = buildVCWindows({.list = &recorder});
     QObject::connect(ctrl.get(), &DossaroCtrl::SendDataToServer,
                      [&](const QVariant& a, const QVariant&) { steps << "send " + a.toString(); });
     forms.msgBox.answers = {vbYes, vbNo};
@@ -192,7 +199,7 @@ TEST_F(VCWindowsTest, ARecoverReplyPlacesReloadsAsksThenRequests) {
     // All declined: nothing sent for the conflicts.
     page->clear();
     forms.msgBox.answers = {vbNo, vbNo};
-    ctrl->RecoverFileError(
+    windows.RecoverFileError(
         R"(<Recover FolderID = "2"><File Name="x" Overwrite="0" ID="1"/><File Name="y" Overwrite="0" ID="2"/></Recover>)");
     EXPECT_TRUE(page->requests.isEmpty());
     // A folder named neither by key nor by number ends the handling before any request.

@@ -1,12 +1,12 @@
 // Version control: the switch, the toolbar and columns it sets up, the enabling of its menu
 // items and buttons, and the handlers that start its commands.
 #include "controlfixture.h"
+#include "docmgmt/control/thumbview.h"
 #include "docmgmt/model/permrequest.h"
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/menus.h"
 #include "platform/forms/toolbar.h"
 #include "platform/forms/twips.h"
-#include "portfixture.h"
 
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
@@ -292,16 +292,18 @@ TEST_F(VersionControlTest, AThumbnailCellEnablesByWhoHasItCheckedOut) {
     ctrl->setVCState("Yes");
     load(store());
     // The thumbnail view's current cell, one cell holding the case's key.
-    QList<ThumbnailCell> cells;
-    int current = 0;
-    ListedCells thumbnails(ctrl->commandPorts().cells, cells, current);
+    ThumbnailGrid& grid = ctrl->thumbnails().view().grid();
+    ctrl->viewStyle().set(ListView::Thumbnails);
     rows({});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ctrl->setIsAdmin(c.admin);
         setVCItems(c.before);
-        cells = {ThumbnailCell{c.key, {}, {}}};
-        current = 1;
+        grid.clear();
+        ThumbnailGrid::Cell cell;
+        cell.key = c.key;
+        grid.addCell(cell);
+        grid.setCurrentCellIndex(1);
         ctrl->enabling().SetUIState("ThumbNail", c.key);
         EXPECT_EQ(vcItems(), c.expected);
         for (const char* name : {"mnuFileComments", "mnuFileCut", "mnuFileRename"})
@@ -311,8 +313,9 @@ TEST_F(VersionControlTest, AThumbnailCellEnablesByWhoHasItCheckedOut) {
     }
 
     // Without a current cell the list's selected item counts.
-    cells.clear();
-    current = 0;
+    grid.clear();
+    grid.setCurrentCellIndex(0);
+    ctrl->viewStyle().set(ListView::Report);
     ctrl->setIsAdmin(false);
     rows({"FI12"});
     QAbstractItemView* view = list().shownView();

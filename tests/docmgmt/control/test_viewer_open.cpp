@@ -1,7 +1,7 @@
 // Opening a stored file in the built-in viewer: the request, the hidden download of what the
 // cache lacks, the viewer window's load, and the endings an open from the history reports.
+#include "docmgmt/control/thumbview.h"
 #include "openfixture.h"
-#include "portfixture.h"
 
 #include "kit/cls_language.h"
 #include "platform/forms/cursors.h"
@@ -50,15 +50,21 @@ TEST_F(OpenTest, TheRequestNamesTheFileAndItsVersion) {
         SCOPED_TRACE(c.name);
         loadStore(c.versionControl);
         const QString selected = QString::fromLatin1(c.selected);
-        QList<ThumbnailCell> cells;
-        int noCurrentCell = 0;
-        std::unique_ptr<ListedCells> listedCells;
+        // The thumbnail view's own grid, with no current cell.
+        ThumbnailGrid& grid = ctrl->thumbnails().view().grid();
         if (selected.startsWith("thumb:")) {
             const QString key = selected.mid(6);
             ctrl->viewStyle().set(ListView::Thumbnails);
-            cells = {{"FI10", "plan.dwg", "plan.dwg", false}, {key, "c.pdf", "c.pdf", true}};
-            listedCells =
-                std::make_unique<ListedCells>(ctrl->commandPorts().cells, cells, noCurrentCell);
+            grid.clear();
+            ThumbnailGrid::Cell plan, other;
+            plan.key = "FI10";
+            plan.fullName = "plan.dwg";
+            other.key = key;
+            other.fullName = "c.pdf";
+            other.selected = true;
+            grid.addCell(plan);
+            grid.addCell(other);
+            grid.setCurrentCellIndex(0);
             ctrl->enabling().SetUIState("File", key);
         } else if (!selected.isEmpty()) {
             selectFile(selected);
@@ -69,7 +75,7 @@ TEST_F(OpenTest, TheRequestNamesTheFileAndItsVersion) {
         EXPECT_EQ(ctrl->layout().state(), DossaroCtrl::eOpeningFile);
         EXPECT_TRUE(forms.msgBox.calls.isEmpty());
         ctrl->viewStyle().set(ListView::Report);
-        listedCells.reset();
+        grid.clear();
     }
 }
 
