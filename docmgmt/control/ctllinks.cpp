@@ -1,11 +1,7 @@
 // The linked-file band and the web-link command.
 #include "docmgmt/control/ctllinks.h"
-#include "docmgmt/control/checkinout.h"
 #include "docmgmt/control/commandenabling.h"
 #include "docmgmt/control/controlchannel.h"
-#include "docmgmt/control/transfercommands.h"
-#include "docmgmt/model/nodeupdates.h"
-#include "docmgmt/model/replytable.h"
 
 #include "docmgmt/dialogs/dialogfactory.h"
 #include "docmgmt/dialogs/transferforms.h"
@@ -54,20 +50,14 @@ bool isImageName(const QString& name) {
 LinkedFiles::LinkedFiles(ControlContext& ctx, Parts parts, KeyedList& linkedView,
                          QPushButton& addLink, QPushButton& removeLink, KeyedList& listView,
                          const ViewStyle& style)
-    : m_ctx(ctx), m_channel(parts.channel), m_nodeUpdates(parts.nodeUpdates),
-      m_checkInOut(parts.checkInOut), m_transfers(parts.transfers), m_cells(parts.cells),
-      m_deleteNodes(std::move(parts.deleteNodes)), m_linkedView(linkedView), m_cmdAddLink(addLink),
-      m_cmdRemoveLink(removeLink), m_listView(listView), m_style(style) {}
+    : m_ctx(ctx), m_channel(parts.channel), m_cells(parts.cells), m_linkedView(linkedView),
+      m_cmdAddLink(addLink), m_cmdRemoveLink(removeLink), m_listView(listView), m_style(style) {}
 
 std::shared_ptr<ILinkForm> LinkedFiles::newLinkForm() {
     if (!m_ctx.services.dialogs)
         return nullptr;
     m_channel.holdLinkForm(m_ctx.services.dialogs->createLinkForm());
     return m_channel.linkForm();
-}
-
-void LinkedFiles::registerReplies(ReplyTable& replies) {
-    replies.setHandler(5, [this](const QString& data) { UpdateNewFile(data); });
 }
 
 void LinkedFiles::setup() {
@@ -376,29 +366,5 @@ void LinkedFiles::AddWebLink(const QString& sURL) {
             file.setAttribute(QLatin1String(name), value);
         root.appendChild(file);
         m_ctx.page.raiseAction(5, QStringLiteral("Param1=") + doc.xml());
-    });
-}
-
-// ---- The store reply ------------------------------------------------------------------------
-
-void LinkedFiles::UpdateNewFile(const QString& vData) {
-    m_ctx.page.trap(QStringLiteral(" UpdateNewFile "), [&] {
-        const StoreReply reply = readStoreReply(vData);
-        const QString replaced = m_nodeUpdates.AddFile(reply.storedText);
-        if (!reply.replace)
-            raiseError(VbErr::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
-        if (m_ctx.vcOn && reply.replacedFiles) {
-            if (!replaced.isEmpty())
-                m_deleteNodes(replaced);
-            if (!reply.webLink)
-                m_transfers.GetNextNewFile();
-            return;
-        }
-        if (!replaced.isEmpty())
-            m_channel.raiseActionText(QStringLiteral("1"), QStringLiteral("Param1=") + replaced);
-        if (reply.checkedIn)
-            m_checkInOut.UpdateCheckIn(*reply.checkedIn);
-        if (!reply.webLink)
-            m_transfers.GetNextNewFile();
     });
 }

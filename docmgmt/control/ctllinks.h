@@ -7,40 +7,26 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <functional>
 #include <memory>
 
-class CheckInOut;
 class ControlChannel;
 class ILinkForm;
-class NodeUpdates;
-class TransferCommands;
 class KeyedList;
 class QPushButton;
 class ViewStyle;
 class ListItem;
-class ReplyTable;
 
 // The linked-file band (LinkedFileList with cmdAddLink and cmdRemoveLink) and the web-link
 // command. Every change of the band sends the page the whole new set as action 15; the page's
 // answers to 15 are not read.
 class LinkedFiles {
 public:
-    // The parts the band and the store reply reach, each only stored.
+    // The parts the band reaches, each only stored.
     struct Parts {
-        // Raises the text-coded request and holds the link dialog, whose errors reach the page.
+        // Holds the link dialog, whose errors reach the page.
         ControlChannel& channel;
-        // The stored item is added to the views through the node updates.
-        NodeUpdates& nodeUpdates;
-        // The check-in part of a store reply.
-        CheckInOut& checkInOut;
-        // The upload wizard is asked for its next file through the transfers.
-        TransferCommands& transfers;
         // The thumbnail view's cells, in order (none outside that view).
         const Port<ThumbnailCells>& cells;
-        // Removes the items a reply names from the views (the item commands' DeleteNodesFromUI;
-        // they are made after the band, whose links they remove).
-        std::function<void(const QString& xml)> deleteNodes;
     };
 
     // The part shows the band (linkedView with the buttons addLink and removeLink); it reads the
@@ -48,9 +34,6 @@ public:
     // style shows them. Every reference is only stored.
     LinkedFiles(ControlContext& ctx, Parts parts, KeyedList& linkedView, QPushButton& addLink,
                 QPushButton& removeLink, KeyedList& listView, const ViewStyle& style);
-
-    // Registers the store reply (5), read by UpdateNewFile.
-    void registerReplies(ReplyTable& replies);
 
     // Connects the band's buttons.
     void setup();
@@ -71,10 +54,8 @@ public:
 
     // The Add Web Link command (mnuLink, the "addurllink" button).
     void AddWebLinkCommand();
+    // Sends the web link as a new file (action 5); the store's reply reaches the transfers.
     void AddWebLink(const QString& sURL);
-    // The store reply (action 5): the stored item added to the views and the records it
-    // replaced settled; the upload wizard is asked for its next file, never after a web link.
-    void UpdateNewFile(const QString& vData);
 
 private:
     void InitLinkedFiles();
@@ -90,11 +71,7 @@ private:
 
     ControlContext& m_ctx;
     ControlChannel& m_channel;
-    NodeUpdates& m_nodeUpdates;
-    CheckInOut& m_checkInOut;
-    TransferCommands& m_transfers;
     const Port<ThumbnailCells>& m_cells;
-    std::function<void(const QString&)> m_deleteNodes;
     KeyedList& m_linkedView;
     QPushButton& m_cmdAddLink;
     QPushButton& m_cmdRemoveLink;

@@ -9,8 +9,7 @@ void DossaroCtrl::setupLinksAndFind() {
     m_fileToolCommands.insert(QStringLiteral("addurllink"),
                               [this] { m_links.AddWebLinkCommand(); });
     m_fileToolCommands.insert(QStringLiteral("find"), [this] { m_find.DisplayFindUI(); });
-    // The store reply (an upload's file or a web link) and the found items.
-    m_links.registerReplies(m_channel.replies());
+    // The found items.
     m_find.registerReplies(m_channel.replies());
 }
 

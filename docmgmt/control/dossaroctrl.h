@@ -228,8 +228,6 @@ public:
     TransferCommands& transfers() { return m_transfers; }
     // The thumbnail view's cells as the commands reach them (none outside the thumbnail view).
     ThumbnailCells& thumbnailCells() { return *m_ports.cells; }
-    // The item edits as the list's keys and the thumbnail view's captions start them.
-    Port<ItemEdits>& itemEditsPort() { return *m_edits; }
     ThumbnailPart& thumbnails() { return *m_thumbnails; }
     ViewMenus& viewMenus() { return *m_viewMenus; }
     ListHandlers& listHandlers() { return *m_listHandlers; }
@@ -360,23 +358,24 @@ private:
     std::unique_ptr<FolderTree> m_folderTree =
         std::make_unique<FolderTree>(m_ctx, m_focus, *m_views.FileTree, m_views.menus,
                                      *m_views.FileTool, m_fileList, m_enabling, m_layout, *this);
+    // The node updates are made here, before the parts that take them.
+    std::unique_ptr<NodeUpdates> m_nodeUpdates =
+        std::make_unique<NodeUpdates>(m_ctx.folders, m_channel, m_fileList, *m_folderTree,
+                                      static_cast<NodeUpdateRules&>(*this), m_messageBox);
     // The transfers, the check-in/out and the history windows call each other: the transfers
     // only store the ports, the check-in/out and the history windows, which are made after them
     // and reach the transfers through the ports.
     TransferCommands m_transfers{
         m_ctx,
         {m_channel, m_ports, m_layout, m_enabling, m_checkInOut, m_vcWindows, m_viewerWindows,
-         *m_folderTree},
+         *m_folderTree, *m_nodeUpdates,
+         [this](const QString& xml) { m_itemCommands->DeleteNodesFromUI(xml); }},
         {*this, m_modalViewer, *m_views.FileList, *m_views.FileTree, m_views.menus, m_viewStyle}};
     CommandPorts m_ports{.list = Port<ListPane>(m_fileList),
                          .transfers = Port<CommandTransfers>(m_transfers),
                          .history = Port<HistoryOpen>(m_transfers),
                          .cells = m_cellsPort,
                          .open = Port<FileOpen>(m_transfers)};
-    // The node updates are made here, before the parts that take them.
-    std::unique_ptr<NodeUpdates> m_nodeUpdates =
-        std::make_unique<NodeUpdates>(m_ctx.folders, m_channel, m_fileList, *m_folderTree,
-                                      static_cast<NodeUpdateRules&>(*this), m_messageBox);
     CheckInOut m_checkInOut{m_ctx, *m_nodeUpdates, m_ports, m_viewStyle, *m_views.FileList};
     VCWindows m_vcWindows{m_ctx,       *m_nodeUpdates,    m_ports,
                           m_viewStyle, *m_views.FileList, *m_views.FileTree};
@@ -385,8 +384,7 @@ private:
         m_viewStyle, *m_views.FileList, *m_views.FileTree, m_views.menus};
     ProxyCheck m_proxyCheck{m_ctx};
     LinkedFiles m_links{m_ctx,
-                        {m_channel, *m_nodeUpdates, m_checkInOut, m_transfers, m_cellsPort,
-                         [this](const QString& xml) { m_itemCommands->DeleteNodesFromUI(xml); }},
+                        {m_channel, m_cellsPort},
                         *m_views.LinkedFileList,
                         *m_views.cmdAddLink,
                         *m_views.cmdRemoveLink,

@@ -40,9 +40,10 @@ private:
 TransferCommands::TransferCommands(ControlContext& ctx, Parts parts, Host host)
     : m_ctx(ctx), m_channel(parts.channel), m_ports(parts.ports), m_layout(parts.layout),
       m_enabling(parts.enabling), m_checkInOut(parts.checkInOut), m_vcWindows(parts.vcWindows),
-      m_viewerWindows(parts.viewerWindows), m_folderTree(parts.folderTree), m_surface(host.surface),
-      m_modalViewer(host.modalViewer), m_listView(host.listView), m_treeView(host.treeView),
-      m_menus(host.menus), m_style(host.style) {}
+      m_viewerWindows(parts.viewerWindows), m_folderTree(parts.folderTree),
+      m_nodeUpdates(parts.nodeUpdates), m_deleteNodes(std::move(parts.deleteNodes)),
+      m_surface(host.surface), m_modalViewer(host.modalViewer), m_listView(host.listView),
+      m_treeView(host.treeView), m_menus(host.menus), m_style(host.style) {}
 
 void TransferCommands::holdUploadForm(std::shared_ptr<IUploadForm> form) {
     m_uploadForm = std::move(form);
@@ -58,6 +59,7 @@ void TransferCommands::holdDownloadForm(std::shared_ptr<IDownloadForm> form) {
 
 void TransferCommands::setup(QHash<QString, std::function<void()>>& toolCommands) {
     ReplyTable& replies = m_channel.replies();
+    replies.setHandler(5, [this](const QString& data) { UpdateNewFile(data); });
     replies.setHandler(16, [this](const QString& data) { SetNextNumber(data); });
     replies.setHandler(33, [this](const QString& data) { CompleteFileDownload(data); });
     replies.setHandler(13, [this](const QString& data) { OpenFileInTessorViewer(data); });

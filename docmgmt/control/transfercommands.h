@@ -22,6 +22,7 @@ class IDownloadForm;
 class KeyedList;
 class KeyedTree;
 class MenuSet;
+class NodeUpdates;
 class QWidget;
 class VCWindows;
 class ViewStyle;
@@ -31,7 +32,7 @@ struct ControlContext;
 // The control's transfers: the upload wizard, the download dialog (the user's downloads and the
 // hidden ones an open starts), the open in the built-in viewer (actions 13 and 31, the open step,
 // action 20) and the open with the desktop's program, with the file list's double click that
-// leads to them. It registers its page replies (13, 16, 33), its menu commands and toolbar
+// leads to them. It registers its page replies (5, 13, 16, 33), its menu commands and toolbar
 // buttons, and owns the state of an open under way. It is the upload wizard's host (its Parent).
 // The commands report their errors through the control's trap (to the page; a download's error to
 // the user) unless a member says it raises.
@@ -54,6 +55,11 @@ public:
         ViewerWindows& viewerWindows;
         // Where a folder double-clicked in the list opens.
         FolderTree& folderTree;
+        // The store reply's item is added to the views through the node updates.
+        NodeUpdates& nodeUpdates;
+        // Removes the items a store reply names from the views (the item commands'
+        // DeleteNodesFromUI; they are made after the transfers).
+        std::function<void(const QString& xml)> deleteNodes;
     };
     // The control's side: its widget (the pointer shapes) and the host's modal-viewer setting
     // (read at each use).
@@ -71,7 +77,7 @@ public:
 
     TransferCommands(ControlContext& ctx, Parts parts, Host host);
 
-    // Registers the replies 13, 16 and 33, the menu commands and the toolbar buttons (upload,
+    // Registers the replies 5, 13, 16 and 33, the menu commands and the toolbar buttons (upload,
     // download, tessorviewer, nativeviewer) in toolCommands, and follows the file list's double
     // clicks (a folder opens in the tree).
     void setup(QHash<QString, std::function<void()>>& toolCommands);
@@ -92,6 +98,10 @@ public:
     // wizard they report 91.
     void SetNextNumber(const QVariant& vNextNumber);
     void GetNextNewFile();
+    // The store reply (action 5, to an uploaded file or a web link): the stored item added to the
+    // views and the records it replaced settled; the upload wizard is asked for its next file,
+    // never after a web link.
+    void UpdateNewFile(const QString& vData);
 
     // ---- the upload wizard's calls back (IUploadHost) ----
     bool vcStateOn() const override;
@@ -183,6 +193,8 @@ private:
     VCWindows& m_vcWindows;
     ViewerWindows& m_viewerWindows;
     FolderTree& m_folderTree;
+    NodeUpdates& m_nodeUpdates;
+    std::function<void(const QString&)> m_deleteNodes;
     QWidget& m_surface;
     const bool& m_modalViewer;
     KeyedList& m_listView;

@@ -3,15 +3,18 @@
 // names the listed folder already shows, and the thumbnails it records.
 #include "docmgmt/control/transfercommands.h"
 
+#include "docmgmt/control/checkinout.h"
 #include "docmgmt/control/controlcontext.h"
 #include "docmgmt/control/vcwindows.h"
 #include "docmgmt/dialogs/dialogfactory.h"
 #include "docmgmt/model/itemkeys.h"
+#include "docmgmt/model/nodeupdates.h"
 #include "docmgmt/model/permhelper.h"
 #include "docmgmt/model/permrequest.h"
 #include "docmgmt/model/replyreaders.h"
 #include "platform/automation/vbarray.h"
 #include "platform/automation/vbconvert.h"
+#include "platform/automation/vberror.h"
 #include "platform/forms/formsregistry.h"
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/msgbox.h"
@@ -181,4 +184,28 @@ int32_t TransferCommands::addThumbnail(const QString& sFileName, const QString& 
         }
     });
     return id;
+}
+
+// ---- The store reply ------------------------------------------------------------------------
+
+void TransferCommands::UpdateNewFile(const QString& vData) {
+    m_ctx.page.trap(QStringLiteral(" UpdateNewFile "), [&] {
+        const StoreReply reply = readStoreReply(vData);
+        const QString replaced = m_nodeUpdates.AddFile(reply.storedText);
+        if (!reply.replace)
+            raiseError(VbErr::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
+        if (m_ctx.vcOn && reply.replacedFiles) {
+            if (!replaced.isEmpty())
+                m_deleteNodes(replaced);
+            if (!reply.webLink)
+                GetNextNewFile();
+            return;
+        }
+        if (!replaced.isEmpty())
+            m_channel.raiseActionText(QStringLiteral("1"), QStringLiteral("Param1=") + replaced);
+        if (reply.checkedIn)
+            m_checkInOut.UpdateCheckIn(*reply.checkedIn);
+        if (!reply.webLink)
+            GetNextNewFile();
+    });
 }
