@@ -12,18 +12,6 @@
 // the user list. Each returns a value whose checks hold, or raises one of its own errors.
 namespace {
 
-template <typename Read>
-void readOrRefuse(Read read, std::initializer_list<int32_t> errors, const char* what) {
-    try {
-        read();
-    } catch (const VbError& e) {
-        for (int32_t n : errors)
-            if (e.number == n)
-                return;
-        fuzzCheck(false, what);
-    }
-}
-
 bool oneOf(const std::optional<VbError>& error, std::initializer_list<int32_t> numbers) {
     if (!error)
         return true;

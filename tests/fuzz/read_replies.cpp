@@ -15,18 +15,6 @@
 // errors.
 namespace {
 
-template <typename Read>
-void readOrRefuse(Read read, std::initializer_list<int32_t> errors, const char* what) {
-    try {
-        read();
-    } catch (const VbError& e) {
-        for (int32_t n : errors)
-            if (e.number == n)
-                return;
-        fuzzCheck(false, what);
-    }
-}
-
 // A text the reader handed on whole is one element again, of the name it had.
 void checkElement(const QString& text, const QStringList& names) {
     XmlDocument doc;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/automation/vberror.h"
+
 #include <QByteArray>
 #include <QString>
+#include <initializer_list>
 
 // The fuzz target runs every reader below on each input (the input's bytes read as UTF-8).
 // A reader parses the text the way the system does, works on the result, and checks the
@@ -47,3 +50,17 @@ void readDemoSite(const QString& text);
 
 // Aborts when the invariant does not hold.
 void fuzzCheck(bool ok, const char* what);
+
+// Runs read, which may refuse its input only by raising one of errors; any other error breaks
+// the check named what.
+template <typename Read>
+void readOrRefuse(Read read, std::initializer_list<int32_t> errors, const char* what) {
+    try {
+        read();
+    } catch (const VbError& e) {
+        for (int32_t n : errors)
+            if (e.number == n)
+                return;
+        fuzzCheck(false, what);
+    }
+}
