@@ -1,4 +1,5 @@
-# Helpers every folder uses: one static library per folder, one test executable per unit.
+# Helpers every folder uses: one static library per folder; the tests of a folder in one
+# executable, each test a CTest entry of its own.
 
 # Two precompiled headers for the whole build, one per kind of target: the core one (Qt Core and
 # the standard library) and the widgets one. Each is compiled once, in a target of its own, and
@@ -17,6 +18,18 @@ function(docstore_use_pch target kind)
     target_precompile_headers(${target} REUSE_FROM ds_pch_core)
   endif()
 endfunction()
+
+# Unity builds: each target's sources are compiled a few at a time, as one file that includes
+# them. The headers they share are then parsed, and the templates they use instantiated and
+# compiled, once per batch instead of once per file: the build does about half the work. Names
+# private to a file (an anonymous namespace, static functions) must therefore differ from those
+# of the other files of its target. DOCSTORE_UNITY=OFF compiles each file alone again.
+option(DOCSTORE_UNITY "Compile each target's sources in batches" ON)
+set(DOCSTORE_UNITY_BATCH 8)
+if(DOCSTORE_UNITY)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${DOCSTORE_UNITY_BATCH})
+endif()
 
 # Debug information: split into .dwo files beside the objects, so that static libraries and the
 # many test executables carry only a skeleton that points at them (back traces and debuggers read
@@ -93,11 +106,13 @@ endfunction()
 # meta-object. AUTOMOC reads each source and the header of the same name beside it; for a target
 # where none of them declares one, it would still write an empty file to compile with the shared
 # header, and most tests and several libraries are such targets. A source that does not exist yet
-# (a generated one) keeps moc on.
-function(docstore_skip_empty_moc target)
+# (a generated one) keeps moc on. docstore_needs_moc(OUT SOURCES...) tells whether SOURCES need it.
+function(docstore_needs_moc out)
+  set(${out} FALSE PARENT_SCOPE)
   foreach(source IN LISTS ARGN)
     get_filename_component(path ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
     if(NOT EXISTS ${path})
+      set(${out} TRUE PARENT_SCOPE)
       return()
     endif()
     get_filename_component(dir ${path} DIRECTORY)
@@ -107,12 +122,18 @@ function(docstore_skip_empty_moc target)
         file(STRINGS ${file} hit REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE|Q_PLUGIN_METADATA"
              LIMIT_COUNT 1)
         if(hit)
+          set(${out} TRUE PARENT_SCOPE)
           return()
         endif()
       endif()
     endforeach()
   endforeach()
-  set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+endfunction()
+function(docstore_skip_empty_moc target)
+  docstore_needs_moc(moc ${ARGN})
+  if(NOT moc)
+    set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+  endif()
 endfunction()
 
 # docstore_links_widgets(OUT LIBS...): whether linking LIBS brings Qt Widgets in.
@@ -208,36 +229,107 @@ function(add_docstore_entry_library name)
   endif()
 endfunction()
 
-# add_docstore_test(NAME LABEL label SOURCES ... [LIBS ...] [FIXTURES ...] [TIMEOUT s])
-# One GoogleTest executable run as one CTest entry, offscreen, with a pinned locale. The label
+# docstore_test_filter(OUT SOURCES...): the GoogleTest filter that runs the tests SOURCES define
+# (TEST, TEST_F, TEST_P) and no other, as a list of patterns.
+function(docstore_test_filter out)
+  set(patterns)
+  set(space "[ \t\r\n]*")
+  set(id "[A-Za-z_0-9]+")
+  foreach(source IN LISTS ARGN)
+    if(NOT source MATCHES "\\.cpp$")
+      continue()
+    endif()
+    get_filename_component(path ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    file(READ ${path} text)
+    string(REGEX MATCHALL "(^|\n)[ \t]*TEST(_F|_P)?\\(${space}${id}${space},${space}${id}" hits
+           "${text}")
+    foreach(hit IN LISTS hits)
+      string(REGEX REPLACE "^[ \t\r\n]*TEST([_FP]*)\\(${space}(${id})${space},${space}(${id})$"
+             "TEST\\1;\\2;\\3" parts "${hit}")
+      list(GET parts 0 kind)
+      list(GET parts 1 suite)
+      list(GET parts 2 test)
+      if(kind STREQUAL "TEST_P")
+        list(APPEND patterns "*/${suite}.${test}/*")
+      else()
+        list(APPEND patterns "${suite}.${test}")
+      endif()
+    endforeach()
+  endforeach()
+  set(${out} ${patterns} PARENT_SCOPE)
+endfunction()
+
+# add_docstore_test(NAME LABEL label SOURCES ... [LIBS ...] [FIXTURES ...] [TIMEOUT s]
+#                   [GROUP executable | ALONE])
+# One CTest entry NAME, run offscreen with a pinned locale, of a GoogleTest executable. The label
 # is the test's top folder (platform, kit, transfer, ...) so one area can be run alone with -L.
 # FIXTURES names CTest fixtures (real peers started by setup tests) the test requires.
+# With GROUP (or DOCSTORE_TEST_GROUP set in the folder, unless ALONE), the sources join one
+# executable shared by the folder's tests, compiled a few files at a time: its headers are parsed
+# and its templates instantiated once per batch rather than once per test, and it is linked once.
+# The entry then runs only the tests its own sources define, in a process of its own as before.
+# A test another command refers to by
+# its target (add_dependencies, a definition, a second entry running it) is ALONE.
 function(add_docstore_test name)
-  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;LIBS;FIXTURES;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "ALONE" "LABEL;TIMEOUT;GROUP" "SOURCES;LIBS;FIXTURES;ENVIRONMENT"
+                        ${ARGN})
+  if(NOT ARG_GROUP AND NOT ARG_ALONE AND DOCSTORE_TEST_GROUP)
+    set(ARG_GROUP ${DOCSTORE_TEST_GROUP})
+  endif()
   # The sanitizer pass runs the unit tests only: one that needs real peers is built on request
-  # there, not run.
+  # there, alone, and not run.
   set(skip FALSE)
   if(DOCSTORE_SANITIZE AND ARG_FIXTURES)
     set(skip TRUE)
-    add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
-  else()
-    add_executable(${name} ${ARG_SOURCES})
+    set(ARG_GROUP)
   endif()
-  docstore_skip_empty_moc(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
-  docstore_use_paths(${name})
-  target_compile_options(${name} PRIVATE ${DOCSTORE_TEST_OPTIONS})
   docstore_links_widgets(widgets ${ARG_LIBS})
-  if(widgets)
-    target_precompile_headers(${name} REUSE_FROM ds_pch_test_widgets)
+  set(command ${name})
+  if(ARG_GROUP)
+    set(target ${ARG_GROUP})
+    if(NOT TARGET ${target})
+      add_executable(${target})
+      set_target_properties(${target} PROPERTIES AUTOMOC OFF UNITY_BUILD ${DOCSTORE_UNITY}
+                                                 UNITY_BUILD_BATCH_SIZE ${DOCSTORE_UNITY_BATCH})
+      _docstore_test_target(${target} FALSE)
+      # Every test of the executable is run by one of the entries.
+      add_test(NAME ${target}_runs_every_test
+        COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:${target}>
+                "-DFILTER=$<JOIN:$<TARGET_PROPERTY:${target},DOCSTORE_TEST_FILTERS>,:>"
+                -P ${PROJECT_SOURCE_DIR}/cmake/checktestgroup.cmake)
+      set_tests_properties(${target}_runs_every_test PROPERTIES LABELS build
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8")
+    endif()
+    target_sources(${target} PRIVATE ${ARG_SOURCES})
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+    if(widgets)
+      set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM ds_pch_test_widgets)
+    endif()
+    docstore_needs_moc(moc ${ARG_SOURCES})
+    if(moc)
+      set_property(TARGET ${target} PROPERTY AUTOMOC ON)
+    endif()
+    docstore_test_filter(filter ${ARG_SOURCES})
+    if(NOT filter)
+      message(FATAL_ERROR "Test ${name} of group ${target} defines no test")
+    endif()
+    list(JOIN filter ":" filter)
+    set_property(TARGET ${target} APPEND PROPERTY DOCSTORE_TEST_FILTERS ${filter})
+    set(command ${target} --gtest_filter=${filter})
   else()
-    target_precompile_headers(${name} REUSE_FROM ds_pch_test_core)
+    if(skip)
+      add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
+    else()
+      add_executable(${name} ${ARG_SOURCES})
+    endif()
+    docstore_skip_empty_moc(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    _docstore_test_target(${name} ${widgets})
   endif()
   if(skip)
     return()
   endif()
-  add_test(NAME ${name} COMMAND ${name})
+  add_test(NAME ${name} COMMAND ${command})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
@@ -247,5 +339,19 @@ function(add_docstore_test name)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;${ARG_ENVIRONMENT}")
   if(ARG_FIXTURES)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${ARG_FIXTURES}")
+  endif()
+endfunction()
+
+# What every test executable has: GoogleTest with its main, the project's and the tests' include
+# roots, the build's paths, the tests' options and their shared header.
+function(_docstore_test_target target widgets)
+  target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  docstore_use_paths(${target})
+  target_compile_options(${target} PRIVATE ${DOCSTORE_TEST_OPTIONS})
+  if(widgets)
+    target_precompile_headers(${target} REUSE_FROM ds_pch_test_widgets)
+  else()
+    target_precompile_headers(${target} REUSE_FROM ds_pch_test_core)
   endif()
 endfunction()

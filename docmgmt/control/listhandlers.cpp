@@ -7,8 +7,10 @@
 #include "docmgmt/control/controllayout.h"
 #include "docmgmt/control/foldertree.h"
 #include "docmgmt/control/thumbpart.h"
+#include "docmgmt/model/itemkeys.h"
 #include "docmgmt/model/permrequest.h"
 #include "platform/automation/vbconvert.h"
+#include "platform/automation/vberror.h"
 #include "platform/forms/cursors.h"
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/menus.h"
@@ -20,20 +22,9 @@
 
 namespace {
 
-QString kindOf(const QString& key) {
-    return key.startsWith(QLatin1String("ID")) ? QStringLiteral("Folder") : QStringLiteral("File");
-}
-
 bool isWebLinkRow(const ListItem& item) {
     return item.subItemCount() >= 2 && item.hasSubItem(QStringLiteral("type")) &&
            item.subItemTag(QStringLiteral("type")) == QLatin1String("URL");
-}
-
-void ignoringErrors(const std::function<void()>& body) {
-    try {
-        body();
-    } catch (const std::exception&) {
-    }
 }
 
 } // namespace
@@ -123,7 +114,7 @@ void ListHandlers::FileList_ItemClick(const ListItem& clicked) {
             list->setSelectedItem(item);
         const QString key = item.key();
         const int position = list->indexOf(item);
-        m_enabling.SetUIState(kindOf(key), key);
+        m_enabling.SetUIState(ItemKey::kindName(key), key);
         m_focus.setListActive();
         if (key.startsWith(QLatin1String("ID"))) {
             m_tree.selectFolderNode(key);
@@ -138,7 +129,7 @@ void ListHandlers::FileList_ItemClick(const ListItem& clicked) {
             if (list->count() > 0) {
                 ListItem now = list->itemAt(std::min(position, list->count() - 1));
                 now.setSelected(true);
-                m_enabling.SetUIState(kindOf(now.key()), now.key());
+                m_enabling.SetUIState(ItemKey::kindName(now.key()), now.key());
             } else if (ctx.permissionObject) {
                 m_enabling.SetUIState(QStringLiteral("Folder"),
                                       QStringLiteral("ID") + ctx.permissionObject->ParentID());
@@ -234,7 +225,7 @@ void ListHandlers::SelectAll() {
         if (list->count() > 0) {
             m_focus.setLastButton(0);
             const QString key = list->itemAt(0).key();
-            m_enabling.SetUIState(kindOf(key), key);
+            m_enabling.SetUIState(ItemKey::kindName(key), key);
         }
     });
 }

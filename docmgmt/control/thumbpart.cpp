@@ -12,6 +12,7 @@
 #include "docmgmt/model/itemkeys.h"
 #include "docmgmt/model/permrequest.h"
 #include "platform/automation/vbconvert.h"
+#include "platform/automation/vberror.h"
 #include "platform/forms/cursors.h"
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/menus.h"
@@ -30,17 +31,6 @@ namespace {
 const QString kThumbNail = QStringLiteral("ThumbNail");
 constexpr qsizetype kListCacheFolderAbove = 256; // rows
 
-QString kindOf(const QString& key) {
-    return key.startsWith(QLatin1String("ID")) ? QStringLiteral("Folder") : QStringLiteral("File");
-}
-
-// Runs a closing step whose errors are of no interest (the item may be gone).
-void ignoringErrors(const std::function<void()>& body) {
-    try {
-        body();
-    } catch (const std::exception&) {
-    }
-}
 } // namespace
 
 ThumbnailPart::ThumbnailPart(ControlContext& ctx, PaneFocus& focus, QWidget& surface,
@@ -251,7 +241,7 @@ void ThumbnailPart::cellClick(int index) {
 void ThumbnailPart::cellDblClick(int index) {
     m_ctx.page.trap(QStringLiteral(" Private Sub ThumbPic_DblClick "), [&] {
         const QString key = keyOf(index);
-        m_enabling.SetUIState(kindOf(key), key);
+        m_enabling.SetUIState(ItemKey::kindName(key), key);
         if (!key.startsWith(QLatin1String("ID"))) {
             if (isWebLink(key)) {
                 m_ports.open->OpenWithNativeViewer();

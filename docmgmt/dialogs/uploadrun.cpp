@@ -10,6 +10,7 @@
 #include "docmgmt/model/uploadsession.h"
 #include "kit/cls_error.h"
 #include "platform/automation/vbarray.h"
+#include "platform/automation/vbconvert.h"
 #include "platform/automation/vbdate.h"
 #include "platform/automation/vberror.h"
 #include "platform/forms/keyedlist.h"
@@ -25,11 +26,6 @@
 #include <cmath>
 
 namespace {
-
-// Halves to even, as every conversion of a fraction to a whole number here.
-double roundHalfEven(double value) {
-    return std::nearbyint(value);
-}
 
 // The upper-case extension of a name; empty for a name without a dot.
 QString typeOf(const QString& name) {

@@ -9,9 +9,8 @@
 
 namespace {
 
-constexpr int32_t kInvalidUseOfNull = 94;
 [[noreturn]] void missingAttribute() {
-    raiseError(kInvalidUseOfNull, QStringLiteral("Invalid use of Null"));
+    raiseError(VbErr::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
 }
 constexpr uint32_t kWebLinkColor = RGB(0, 0, 255);
 const QString kUrl = QStringLiteral("URL");

@@ -1,5 +1,6 @@
 #include "docmgmt/model/folderdocument.h"
 
+#include "docmgmt/model/pagereaders.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/automation/vberror.h"
 
@@ -11,19 +12,11 @@ namespace {
 
 const QString kId = QStringLiteral("ID");
 const QString kParentId = QStringLiteral("ParentID");
-constexpr int32_t kInvalidUseOfNull = 94;
 
 const QString& kindName(FolderIndex::Kind kind) {
     static const QString folder = QStringLiteral("folder");
     static const QString file = QStringLiteral("file");
     return kind == FolderIndex::Folder ? folder : file;
-}
-
-// A required attribute: missing reads as Null, which no conversion accepts.
-QString required(const XmlNode& root, const QString& name) {
-    if (!root.hasAttribute(name))
-        raiseError(kInvalidUseOfNull);
-    return root.attribute(name);
 }
 
 // The first element of the bucket in document order among those that match.
@@ -41,8 +34,8 @@ XmlNode firstInOrder(const QList<XmlNode>* bucket,
 } // namespace
 
 void FolderDocument::readSessionAttributes(const XmlNode& root) {
-    m_session.CurrentUserID = CLng(required(root, QStringLiteral("CurrentUserID")));
-    m_session.CurrentGroupID = CLng(required(root, QStringLiteral("CurrentGroupID")));
+    m_session.CurrentUserID = CLng(attributeRequired(root, QStringLiteral("CurrentUserID")));
+    m_session.CurrentGroupID = CLng(attributeRequired(root, QStringLiteral("CurrentGroupID")));
     if (root.hasAttribute(QStringLiteral("AllowedNative")))
         m_session.AllowedNative = root.attribute(QStringLiteral("AllowedNative"));
     if (root.hasAttribute(QStringLiteral("CanSubscribe")))

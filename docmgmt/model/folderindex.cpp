@@ -6,7 +6,7 @@
 
 namespace {
 
-const QString kId = QStringLiteral("ID");
+const QString kIdAttribute = QStringLiteral("ID");
 
 template <typename Map, typename Key>
 void removeFrom(Map& map, const Key& key, const XmlNode& element) {
@@ -139,8 +139,8 @@ void FolderIndex::remove(Kind kind, const XmlNode& element, const QString& id) {
 
 void FolderIndex::addSubtree(const XmlNode& element) {
     const auto kind = kindOf(element);
-    if (kind && element.hasAttribute(kId))
-        add(*kind, element, element.attribute(kId));
+    if (kind && element.hasAttribute(kIdAttribute))
+        add(*kind, element, element.attribute(kIdAttribute));
     if (kind == File)
         addToParent(element);
     for (XmlNode child = element.firstChildElement(); !child.isNull();
@@ -150,8 +150,8 @@ void FolderIndex::addSubtree(const XmlNode& element) {
 
 void FolderIndex::removeSubtree(const XmlNode& element) {
     const auto kind = kindOf(element);
-    if (kind && element.hasAttribute(kId))
-        remove(*kind, element, element.attribute(kId));
+    if (kind && element.hasAttribute(kIdAttribute))
+        remove(*kind, element, element.attribute(kIdAttribute));
     for (XmlNode child = element.firstChildElement(); !child.isNull();
          child = child.nextSiblingElement())
         removeSubtree(child);

@@ -23,6 +23,10 @@ inline bool isFolder(const QString& key) {
 inline bool isFile(const QString& key) {
     return key.startsWith(filePrefix);
 }
+// "Folder" for a folder's key, "File" for any other.
+inline QString kindName(const QString& key) {
+    return isFolder(key) ? QStringLiteral("Folder") : QStringLiteral("File");
+}
 } // namespace ItemKey
 
 // The key without its two-character prefix; "" for a key shorter than that.

@@ -1,20 +1,12 @@
 #include "docmgmt/model/nodeupdates.h"
 
 #include "docmgmt/model/ensureunique.h"
+#include "docmgmt/model/pagereaders.h"
 #include "docmgmt/model/replytable.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/automation/vberror.h"
 
 namespace {
-
-constexpr int32_t kInvalidUseOfNull = 94;
-
-// An attribute the reply must carry: a missing one reads as Null, which no element takes.
-QString required(const XmlNode& e, const QString& name) {
-    if (!e.hasAttribute(name))
-        raiseError(kInvalidUseOfNull);
-    return e.attribute(name);
-}
 
 bool isWebLink(const XmlNode& f) {
     return f.attribute(QStringLiteral("Type")) == QLatin1String("URL");
@@ -51,10 +43,10 @@ void NodeUpdates::AddNewFolder(const QString& vXML) {
         const XmlNode created = reply.documentElement();
         if (created.isNull())
             raiseError(VbErr::ObjectNotSet);
-        QString name = required(created, QStringLiteral("Name"));
+        QString name = attributeRequired(created, QStringLiteral("Name"));
         EnsureUnique(name, m_list.rows().shownNames());
         const QString listed = m_list.listTag();
-        const QString key = ItemKey::folder(required(created, QStringLiteral("ID")));
+        const QString key = ItemKey::folder(attributeRequired(created, QStringLiteral("ID")));
         const QString tag = created.attribute(QStringLiteral("AccessType"));
         m_tree.addTreeFolder(listed, key, name, tag);
         const XmlNode parent = m_folders.GetXMlNode(listed, ItemType::Folder);
@@ -116,7 +108,7 @@ void NodeUpdates::replaceRow(int row, XmlNode deletedRoot, bool firstReplaced) {
 XmlNode NodeUpdates::newFileElement(const XmlNode& f, const XmlNode& folder, Copy mode) {
     XmlNode e = m_folders.createElement(QStringLiteral("file"));
     const auto copy = [&](const char* name) {
-        e.setAttribute(QLatin1String(name), required(f, QLatin1String(name)));
+        e.setAttribute(QLatin1String(name), attributeRequired(f, QLatin1String(name)));
     };
     const auto set = [&](const char* name, const QString& value) {
         e.setAttribute(QLatin1String(name), value);
@@ -298,7 +290,7 @@ void NodeUpdates::ReplaceNode(const QString& vItem) {
                     const QString a = QLatin1String(attribute);
                     if (!held.hasAttribute(a))
                         raiseError(VbErr::ObjectNotSet);
-                    m_folders.setAttribute(held, a, required(item, a));
+                    m_folders.setAttribute(held, a, attributeRequired(item, a));
                 }
         } else if (!matches.isEmpty()) {
             m_folders.replaceElement(item, matches.first());

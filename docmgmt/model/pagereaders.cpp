@@ -7,12 +7,8 @@ namespace {
 
 const QString kInvalidUseOfNull = QStringLiteral("Invalid use of Null");
 
-// An attribute a reader needs: a missing one fails as reading Null does.
 QString required(const XmlNode& e, const char* name) {
-    const QString n = QLatin1String(name);
-    if (!e.hasAttribute(n))
-        raiseError(VbErr::InvalidUseOfNull, kInvalidUseOfNull);
-    return e.attribute(n);
+    return attributeRequired(e, QLatin1String(name));
 }
 
 QString required(const XmlAttributeView& attributes, const char* name) {
@@ -64,6 +60,12 @@ LinkedFile linkedFile(const XmlNode& file, bool versionControl) {
 }
 
 } // namespace
+
+QString attributeRequired(const XmlNode& e, const QString& name) {
+    if (!e.hasAttribute(name))
+        raiseError(VbErr::InvalidUseOfNull, kInvalidUseOfNull);
+    return e.attribute(name);
+}
 
 PermissionsReply readPermissionsReply(const QString& text) {
     XmlDocument reply;

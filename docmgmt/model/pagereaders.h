@@ -16,6 +16,10 @@
 // are shown one after another returns the items before the first that fails, with the error
 // that one raises: the control shows those, then raises it.
 
+// An attribute an element must carry: a missing one reads as Null, which no conversion accepts,
+// and raises error 94 ("Invalid use of Null").
+QString attributeRequired(const XmlNode& e, const QString& name);
+
 // The permissions reply (reply 4): its root names the item, a "file" or any other element for a
 // folder, by the root's "ID" as given. A text that does not parse raises error 91.
 struct PermissionsReply {

@@ -53,3 +53,11 @@ VbError vbErrorOf(const std::exception& e);
 // Throws VbError with the number's standard text (or the given description).
 [[noreturn]] void raiseError(int32_t number);
 [[noreturn]] void raiseError(int32_t number, const QString& description);
+
+// Runs a step whose errors are of no interest (a closing step on an item that may be gone).
+template <typename Body> void ignoringErrors(Body&& body) {
+    try {
+        body();
+    } catch (const std::exception&) {
+    }
+}

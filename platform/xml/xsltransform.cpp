@@ -81,7 +81,7 @@ constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NO
                               XML_PARSE_NOBLANKS | XML_PARSE_NOCDATA;
 
 // A parsed text without a document type declaration (no entities can be declared).
-DocPtr parse(const QString& text) {
+DocPtr parseSheet(const QString& text) {
     const QByteArray utf8 = text.toUtf8();
     DocPtr doc(xmlReadMemory(utf8.constData(), int(utf8.size()), nullptr, "UTF-8", kParseOptions));
     if (!doc || doc->intSubset || !xmlDocGetRootElement(doc.get()))
@@ -342,7 +342,7 @@ std::optional<QString> translate(xmlDocPtr doc) {
 namespace xsltransform {
 
 std::optional<QString> translateWorkingDraft(const QString& sheetText) {
-    const DocPtr doc = parse(sheetText);
+    const DocPtr doc = parseSheet(sheetText);
     if (!doc || inNamespace(xmlDocGetRootElement(doc.get()), kXsltNamespace))
         return std::nullopt;
     return translate(doc.get());
@@ -357,14 +357,14 @@ using SharedSheet = std::shared_ptr<xsltStylesheet>;
 // A compiled sheet from its text: an XSLT 1.0 sheet as it is, one of the old dialect translated
 // first. Null when it is refused.
 SharedSheet compile(const QString& sheetText) {
-    DocPtr sheetDoc = parse(sheetText);
+    DocPtr sheetDoc = parseSheet(sheetText);
     if (!sheetDoc)
         return nullptr;
     if (!inNamespace(xmlDocGetRootElement(sheetDoc.get()), kXsltNamespace)) {
         const auto translated = translate(sheetDoc.get());
         if (!translated)
             return nullptr;
-        sheetDoc = parse(*translated);
+        sheetDoc = parseSheet(*translated);
         if (!sheetDoc)
             return nullptr;
     }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_credentialscheme {
+
 namespace {
 
 // Test constants, other than the defaults, so that nothing here depends on them.
@@ -126,3 +128,5 @@ TEST(CredentialSchemeTest, CodePageCharactersRoundTrip) {
 }
 
 } // namespace
+
+} // namespace test_credentialscheme

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace test_error {
+
 namespace {
 
 struct ParsedError {
@@ -142,3 +144,5 @@ TEST(ErrorTrap, TheRelayMayReenterAndDropTheErrorObject) {
 }
 
 } // namespace
+
+} // namespace test_error

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_language {
+
 namespace {
 
 const QString kStrings = QStringLiteral(
@@ -82,3 +84,5 @@ TEST(Language, ItsStringsLoadIntoASecondObject) {
 }
 
 } // namespace
+
+} // namespace test_language

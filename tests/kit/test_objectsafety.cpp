@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_objectsafety {
+
 namespace {
 
 const QUuid kDispatch(QStringLiteral("{00020400-0000-0000-c000-000000000046}"));
@@ -100,3 +102,5 @@ TEST(ObjectSafety, TheViewerReportsFailuresThroughItsTrap) {
 }
 
 } // namespace
+
+} // namespace test_objectsafety

@@ -1,4 +1,5 @@
 #include "tools/demo-site/demosite.h"
+#include "tools/demo-site/sitechecks.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,9 +16,6 @@
 namespace demosite {
 
 namespace {
-
-constexpr int32_t kCanDelete = 64; // also the right to rename an item and change its fields
-constexpr int32_t kCanCreateFolder = 2048;
 
 bool readText(const QDir& dir, const char* name, QString& text, QString* error) {
     QFile file(dir.filePath(QLatin1String(name)));

@@ -1,6 +1,7 @@
 // The site's answers to check-out and undo, subscribe and comments, the cross-references of
 // the properties and the stored proxy credentials.
 #include "demosite.h"
+#include "sitechecks.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,8 +10,6 @@
 namespace demosite {
 
 namespace {
-
-constexpr int32_t kCanCheckOut = 256;
 
 // The id of a request "Param1=N"; nullopt for anything else.
 std::optional<qint64> requestId(const QString& request) {

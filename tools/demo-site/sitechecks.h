@@ -4,10 +4,22 @@
 #include <QRegularExpression>
 #include <QString>
 
+#include <cstdint>
 #include <limits>
 #include <optional>
 
 namespace demosite {
+
+// The rights of an access mask the site checks (a folder's or a file's "AccessType").
+constexpr int32_t kCanList = 2;
+constexpr int32_t kCanDownload = 4;
+constexpr int32_t kCanOpen = 8;
+constexpr int32_t kCanUpload = 32;
+constexpr int32_t kCanDelete = 64; // also the right to rename an item and change its fields
+constexpr int32_t kCanCheckOut = 256;
+constexpr int32_t kCanCheckIn = 512;
+constexpr int32_t kCanSeeHistory = 1024;
+constexpr int32_t kCanCreateFolder = 2048;
 
 // An id as the page sends it: at most ten digits, no sign, within 32 bits.
 inline std::optional<qint32> int32Of(const QString& text) {

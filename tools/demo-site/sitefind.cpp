@@ -1,5 +1,6 @@
 // The demo site's find (actions 35 and 36), web links (action 5) and linked files (action 15).
 #include "tools/demo-site/demosite.h"
+#include "tools/demo-site/sitechecks.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,10 +16,9 @@ namespace demosite {
 namespace {
 
 constexpr int kFindPage = 50;
-constexpr int32_t kCanUpload = 32;
 
 // Search kinds, as the control numbers them.
-enum Kind { FileName, FolderName, FileAndFolderName, FileNumber, FileTitle, FileDescription };
+enum SearchKind { FileName, FolderName, FileAndFolderName, FileNumber, FileTitle, FileDescription };
 
 QString chrStar(QString text) {
     return text.replace(QLatin1Char('\''), QLatin1String("chr(*)"));

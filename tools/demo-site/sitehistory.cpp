@@ -20,12 +20,7 @@ namespace demosite {
 namespace {
 
 constexpr int32_t kReadPermissions = 1;
-constexpr int32_t kCanList = 2;
-constexpr int32_t kCanOpen = 8;
-constexpr int32_t kCanDelete = 64;
 constexpr int32_t kChangePermissions = 128;
-constexpr int32_t kCanCheckIn = 512;
-constexpr int32_t kCanSeeHistory = 1024;
 // Every bit a mask may hold, the folder-permissions-prevail flag included.
 constexpr int32_t kMaskBits = 0x3FFF;
 

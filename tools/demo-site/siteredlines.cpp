@@ -12,7 +12,7 @@ namespace demosite {
 namespace {
 
 // A whole number of at most 32 bits, as the viewer's file ids and window handles are.
-std::optional<qint64> int32Of(const QString& text) {
+std::optional<qint64> signedInt32Of(const QString& text) {
     static const QRegularExpression form(QStringLiteral("^-?[0-9]{1,10}$"));
     if (!form.match(text).hasMatch())
         return std::nullopt;
@@ -95,9 +95,10 @@ Answer DemoSite::saveRedlines(const QString& request) {
     const bool save = kind == QLatin1String("SaveRedLines");
     if (!save && kind != QLatin1String("RefreshRedLines"))
         return Answer{serverError(QStringLiteral("Not a redline request.")), true, {}};
-    const std::optional<qint64> fileId = int32Of(root.attribute(QStringLiteral("FileID")));
+    const std::optional<qint64> fileId = signedInt32Of(root.attribute(QStringLiteral("FileID")));
     const QString close = root.attribute(QStringLiteral("CloseViewer"));
-    const std::optional<qint64> handle = int32Of(root.attribute(QStringLiteral("frmViewerHnd")));
+    const std::optional<qint64> handle =
+        signedInt32Of(root.attribute(QStringLiteral("frmViewerHnd")));
     if (!fileId || itemById(QStringLiteral("file"), *fileId).isNull())
         return Answer{serverError(QStringLiteral("No such file.")), true, {}};
     if ((close != QLatin1String("0") && close != QLatin1String("1")) || !handle)
@@ -149,7 +150,7 @@ Answer DemoSite::deleteRedlines(const QString& request) {
     const XmlNode root = doc.documentElement();
     if (root.isNull() || root.nodeName() != QLatin1String("RedLines"))
         return Answer{serverError(QStringLiteral("Not a redline request.")), true, {}};
-    const std::optional<qint64> fileId = int32Of(root.attribute(QStringLiteral("FileID")));
+    const std::optional<qint64> fileId = signedInt32Of(root.attribute(QStringLiteral("FileID")));
     if (!fileId || itemById(QStringLiteral("file"), *fileId).isNull())
         return Answer{serverError(QStringLiteral("No such file.")), true, {}};
     QStringList ids;

@@ -18,14 +18,10 @@ namespace demosite {
 
 namespace {
 
-constexpr int32_t kCanDownload = 4;
-constexpr int32_t kCanOpen = 8;
-constexpr int32_t kCanUpload = 32;
-
 // The series of numbers the page hands out (the sample's "RL-G-0001" numbering).
 constexpr const char* kNumberSeries = "RL-G-";
 
-bool plainName(const QString& name) {
+bool plainUploadName(const QString& name) {
     if (name.trimmed().isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return false;
     for (const QChar c : name)
@@ -128,7 +124,7 @@ Answer DemoSite::storeNewFile(const QString& request) {
     if (!hasRight(parent, kCanUpload))
         return Answer{serverError(QStringLiteral("You may not upload files here.")), true, {}};
     const QString name = asked.attribute(QStringLiteral("Name"));
-    if (!plainName(name))
+    if (!plainUploadName(name))
         return Answer{serverError(QStringLiteral("That name cannot be used.")), true, {}};
     static const QRegularExpression typeForm(QStringLiteral("^[A-Za-z0-9]{0,16}$"));
     const QString type = asked.attribute(QStringLiteral("Type"));

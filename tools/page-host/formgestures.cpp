@@ -232,7 +232,7 @@ bool clickHeader(KeyedList* list, const QString& key, QString& error) {
     return true;
 }
 
-bool listGesture(QWidget* window, const QJsonObject& line, QString& error) {
+bool formListGesture(QWidget* window, const QJsonObject& line, QString& error) {
     const QString name = line.value("list").toString();
     const QString action = line.value("do").toString();
     QWidget* control = findControl(window, name);
@@ -625,7 +625,7 @@ std::optional<bool> formGesture(const QJsonObject& line, QString& error) {
         return true;
     }
     if (line.contains("list"))
-        return listGesture(window, line, error);
+        return formListGesture(window, line, error);
     if (line.contains("tree"))
         return treeGesture(window, line, error);
     return controlGesture(window, line, error);

@@ -26,7 +26,7 @@ namespace {
 constexpr int kMaxText = 255;
 // A face name fits the 32-character face-name field with its terminator.
 constexpr int kMaxFaceName = 31;
-constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kWhiteBox = 0xFFFFFF;
 constexpr uint32_t kInactiveCaptionText = 0x80000013;
 
 std::optional<QStringList>& injectedFamilies() {
@@ -198,7 +198,7 @@ void frmRedlineText::Form_Load(QWidget* owner) {
     m_Bold = m_Italics = m_Underline = false;
     w->setWindowTitle(text("DM.AddMarkupText"));
     lblRotation->setText(text("DM.Rotation") + QLatin1Char(':'));
-    setBackColor(txtRotation, kWhite);
+    setBackColor(txtRotation, kWhiteBox);
 
     txtRedlineText->installEventFilter(this);
     connect(txtRedlineText, &QPlainTextEdit::textChanged, this, [this] { limitText(); });
@@ -244,7 +244,7 @@ void frmRedlineText::txtRedlineText_KeyPress(int keyAscii) {
         } else {
             txtRotation->setEnabled(true);
             txtRotation->setReadOnly(false);
-            setBackColor(txtRotation, kWhite);
+            setBackColor(txtRotation, kWhiteBox);
         }
     });
 }

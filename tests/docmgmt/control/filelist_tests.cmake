@@ -3,7 +3,7 @@ find_package(Qt6 REQUIRED COMPONENTS Test)
 add_docstore_test(test_filelist LABEL control
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_filelist.cpp ${CMAKE_CURRENT_LIST_DIR}/controlfixture.h
   LIBS ds_testsupport_control Qt6::Test)
-add_docstore_test(test_filelist_pagehost LABEL control
+add_docstore_test(test_filelist_pagehost LABEL control ALONE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_filelist_pagehost.cpp
   LIBS Qt6::Core)
 add_dependencies(test_filelist_pagehost page-host)

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QStandardPaths>
 
+namespace test_cache_folder {
+
 namespace {
 
 class CacheTest : public ControlTest {
@@ -161,3 +163,5 @@ TEST_F(CacheTest, CacheFileNamesMustBePlain) {
 }
 
 } // namespace
+
+} // namespace test_cache_folder

@@ -7,6 +7,8 @@
 
 #include <QPushButton>
 
+namespace test_captions {
+
 namespace {
 
 // Every key the captions use, each with the text "<key>!" so a test sees which key gave a text.
@@ -313,3 +315,5 @@ TEST_F(CaptionsTest, TheDisplayModeDecidesWhichToolTipsAreSet) {
 }
 
 } // namespace
+
+} // namespace test_captions

@@ -4,6 +4,8 @@
 
 #include "platform/forms/msgbox.h"
 
+namespace test_checkinout {
+
 namespace {
 
 using namespace MsgBoxResult;
@@ -245,3 +247,5 @@ TEST_F(CheckInOutTest, ACheckInReplyUpdatesVersionAndStateAsKept) {
 }
 
 } // namespace
+
+} // namespace test_checkinout

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
+namespace test_control_channel {
+
 namespace {
 
 struct Sent {
@@ -149,3 +151,5 @@ TEST_F(ControlChannelTest, HeldFormsRelayTheirErrors) {
 }
 
 } // namespace
+
+} // namespace test_control_channel

@@ -11,6 +11,8 @@
 #include "platform/forms/keyedtree.h"
 #include <QMetaMethod>
 
+namespace test_control_shell {
+
 namespace {
 
 TEST_F(ControlTest, StartUpBuildsToolbarsMenusAndHiddenViews) {
@@ -215,3 +217,5 @@ TEST_F(ControlTest, ProxyCheckRunsAfterEveryShow) {
 }
 
 } // namespace
+
+} // namespace test_control_shell

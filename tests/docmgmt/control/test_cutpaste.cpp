@@ -6,6 +6,8 @@
 #include "platform/forms/menus.h"
 #include "platform/forms/toolbar.h"
 
+namespace test_cutpaste {
+
 namespace {
 
 TEST(ClipBoard, ItemsAreOneBasedAndRemovingShiftsTheRestUp) {
@@ -324,3 +326,5 @@ TEST_F(CutPasteTest, MenuItemsAndTheReplyRunTheCommands) {
 }
 
 } // namespace
+
+} // namespace test_cutpaste

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 
+namespace test_deleteitems {
+
 namespace {
 
 class DeleteTest : public ItemCommandsTest {
@@ -332,3 +334,5 @@ TEST_F(DeleteTest, WithoutADeleteDialogTheFailureReachesThePage) {
 }
 
 } // namespace
+
+} // namespace test_deleteitems

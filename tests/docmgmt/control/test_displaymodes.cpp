@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <memory>
 
+namespace test_displaymodes {
+
 namespace {
 
 QString folderXml(const QString& attributes) {
@@ -206,3 +208,5 @@ TEST_F(DisplayModeTest, ModeTwoWithVersionControlHidesItAndClicksTheFirstRowOfAR
     EXPECT_TRUE(page->errorDescriptions().isEmpty())
         << page->errorDescriptions().join("|").toStdString();
 }
+
+} // namespace test_displaymodes

@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 
+namespace test_download {
+
 namespace {
 
 constexpr char kDownloadLanguage[] =
@@ -330,3 +332,5 @@ TEST_F(DownloadTest, ADownloadForTheProgramIsCopiedUnderItsPlainNameWithoutReque
 }
 
 } // namespace
+
+} // namespace test_download

@@ -8,6 +8,8 @@
 #include <QMap>
 #include <QPushButton>
 
+namespace test_enabling {
+
 namespace {
 
 // A store: the root (ID1) with folder A (ID2, full rights), file FI10 (a PDF), the web link FI11
@@ -314,3 +316,5 @@ TEST_F(EnablingTest, AKeyNamingNoElementIsReportedAndChangesNothing) {
 }
 
 } // namespace
+
+} // namespace test_enabling

@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QTreeView>
 
+namespace test_filelist {
+
 namespace {
 
 const char* const kListLanguage =
@@ -494,3 +496,5 @@ TEST_F(FileListTest, RowsTakenByThePointerAndTheNodeUpdatesReachTheList) {
 }
 
 } // namespace
+
+} // namespace test_filelist

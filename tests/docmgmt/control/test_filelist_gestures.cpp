@@ -7,6 +7,8 @@
 
 #include <QJsonArray>
 
+namespace test_filelist_gestures {
+
 namespace {
 
 class ListGestures : public ControlTest {};
@@ -54,3 +56,5 @@ TEST_F(ListGestures, ColumnGestureSortsAndTheDumpShowsColumnsAndRows) {
 }
 
 } // namespace
+
+} // namespace test_filelist_gestures

@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace test_find {
+
 namespace {
 
 const char* const kFindLanguage =
@@ -444,3 +446,5 @@ TEST_F(FindTest, SplitterMovesThePaneWithinLimits) {
 }
 
 } // namespace
+
+} // namespace test_find

@@ -10,6 +10,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace test_foldertree {
+
 namespace {
 
 const char* const kLanguage =
@@ -250,3 +252,5 @@ TEST_F(FolderTreeTest, RightClickOnTheTopNodeShowsTheRootMenuOnlyWithSomeRight) 
 }
 
 } // namespace
+
+} // namespace test_foldertree

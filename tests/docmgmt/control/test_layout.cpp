@@ -14,6 +14,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+namespace test_layout {
+
 namespace {
 
 using namespace ctllayout;
@@ -314,3 +316,5 @@ TEST_F(LayoutTest, TheTreesPointerMoveDragsTheBorderAndReleasesTheViewButtons) {
 }
 
 } // namespace
+
+} // namespace test_layout

@@ -8,6 +8,8 @@
 
 #include <QPushButton>
 
+namespace test_links {
+
 namespace {
 
 const char* const kLinkLanguage =
@@ -390,3 +392,5 @@ TEST_F(LinksTest, StoreReplyAddsTheLinkWithoutAskingTheWizard) {
 }
 
 } // namespace
+
+} // namespace test_links

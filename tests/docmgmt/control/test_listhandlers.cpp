@@ -17,6 +17,8 @@
 #include <memory>
 #include <optional>
 
+namespace test_listhandlers {
+
 namespace {
 
 // A file element of the root folder; the attributes given replace the usual ones or add to them.
@@ -193,3 +195,5 @@ TEST_F(ListHandlersTest, PointerShapesAndTheOpeningState) {
 }
 
 } // namespace
+
+} // namespace test_listhandlers

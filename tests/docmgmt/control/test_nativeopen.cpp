@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QMouseEvent>
 
+namespace test_nativeopen {
+
 namespace {
 
 const QString G10 = "0123456789ABCDEF0123456789ABCD10";
@@ -325,3 +327,5 @@ TEST_F(NativeOpenTest, ADoubleClickOnAFolderWithoutTheListRightLeavesTheTree) {
 }
 
 } // namespace
+
+} // namespace test_nativeopen

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace test_nodeupdates {
+
 namespace {
 
 XmlNode parse(const QString& text) {
@@ -447,3 +449,5 @@ TEST(NodeUpdatesInTheControl, RepliesReachTheNodeUpdatesAndCacheNamesStayInsideT
 }
 
 } // namespace
+
+} // namespace test_nodeupdates

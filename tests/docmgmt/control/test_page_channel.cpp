@@ -2,6 +2,8 @@
 
 #include "platform/forms/cursors.h"
 
+namespace test_page_channel {
+
 namespace {
 
 using Requests = QList<std::pair<int, QString>>;
@@ -269,3 +271,5 @@ TEST_F(ControlTest, HandleAfterANameInAText) {
 }
 
 } // namespace
+
+} // namespace test_page_channel

@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 
+namespace test_proxycheck {
+
 namespace {
 
 // A Transfer whose proxy test answers from a script; records its property writes and tests.
@@ -242,3 +244,5 @@ TEST(ProxySourceTest, TheTransportsProxyDecides) {
 }
 
 } // namespace
+
+} // namespace test_proxycheck

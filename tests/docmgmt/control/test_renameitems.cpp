@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+namespace test_renameitems {
+
 namespace {
 
 class RenameTest : public ItemCommandsTest {
@@ -252,3 +254,5 @@ TEST_F(RenameTest, AToolbarRenameButtonStartsTheListEdit) {
 }
 
 } // namespace
+
+} // namespace test_renameitems

@@ -5,6 +5,8 @@
 #include "platform/forms/msgbox.h"
 #include "platform/forms/toolbar.h"
 
+namespace test_rightscommands {
+
 namespace {
 
 using namespace MsgBoxResult;
@@ -262,3 +264,5 @@ TEST_F(RightsTest, TheFileToolbarDispatchesByKey) {
 }
 
 } // namespace
+
+} // namespace test_rightscommands

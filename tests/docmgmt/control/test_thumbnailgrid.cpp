@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_thumbnailgrid {
+
 namespace {
 
 ThumbnailGrid gridOf(int n, int paneWidth = 6300, int paneHeight = 4000) {
@@ -240,3 +242,5 @@ TEST(ThumbnailPass, CellsByItem) {
 }
 
 } // namespace
+
+} // namespace test_thumbnailgrid

@@ -29,6 +29,8 @@
 #include <optional>
 #include <tuple>
 
+namespace test_thumbnails {
+
 namespace {
 
 const char* const kThumbLanguage =
@@ -624,3 +626,5 @@ TEST(ThumbnailCaptions, TheFontFitsTheWholeCaptionInItsBox) {
 }
 
 } // namespace
+
+} // namespace test_thumbnails

@@ -6,6 +6,8 @@
 #include "platform/forms/msgbox.h"
 #include "platform/forms/toolbar.h"
 
+namespace test_upload {
+
 namespace {
 
 constexpr char kUploadLanguage[] =
@@ -240,3 +242,5 @@ TEST_F(UploadTest, UploadedFilesNamesTheListedFilesOnly) {
 }
 
 } // namespace
+
+} // namespace test_upload

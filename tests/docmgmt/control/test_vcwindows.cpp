@@ -4,6 +4,8 @@
 
 #include "platform/forms/msgbox.h"
 
+namespace test_vcwindows {
+
 namespace {
 
 using namespace MsgBoxResult;
@@ -233,3 +235,5 @@ TEST_F(VCWindowsTest, PermissionsForAnItemAreItsOwnWhateverWasExaminedLast) {
 }
 
 } // namespace
+
+} // namespace test_vcwindows

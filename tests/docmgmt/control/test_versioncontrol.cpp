@@ -11,6 +11,8 @@
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
 
+namespace test_versioncontrol {
+
 namespace {
 
 // The root (ID1) with folder A (ID2, full rights) and B (ID3, no rights), and files: FI10 not
@@ -473,3 +475,5 @@ TEST_F(VersionControlTest, ButtonsAndMenusStartTheirCommands) {
 }
 
 } // namespace
+
+} // namespace test_versioncontrol

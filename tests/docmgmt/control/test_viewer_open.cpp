@@ -13,6 +13,8 @@
 
 #include <memory>
 
+namespace test_viewer_open {
+
 namespace {
 
 struct RequestCase {
@@ -428,3 +430,5 @@ TEST_F(OpenTest, AQueueOfTwoHistoryVersionsOpensThemOneAfterTheOther) {
 }
 
 } // namespace
+
+} // namespace test_viewer_open

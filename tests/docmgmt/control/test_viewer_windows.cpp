@@ -8,6 +8,8 @@
 #include <QImage>
 #include <cmath>
 
+namespace test_viewer_windows {
+
 namespace {
 
 TEST_F(OpenTest, ClosingWithoutChangesForgetsTheWindowAtOnce) {
@@ -184,3 +186,5 @@ TEST_F(OpenTest, TheViewerFillsTheWindowAfterAResize) {
 }
 
 } // namespace
+
+} // namespace test_viewer_windows

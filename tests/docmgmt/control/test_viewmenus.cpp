@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
+namespace test_viewmenus {
+
 namespace {
 
 class ViewMenusTest : public ::testing::Test, private ListPane, private VersionUpdates {
@@ -121,3 +123,5 @@ TEST_F(ViewMenusTest, TheThumbnailViewIsRefusedWithoutTheRightToListAndReadRight
 }
 
 } // namespace
+
+} // namespace test_viewmenus

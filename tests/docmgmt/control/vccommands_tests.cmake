@@ -10,7 +10,7 @@ add_docstore_test(test_rightscommands LABEL control
 add_docstore_test(test_proxycheck LABEL control
   SOURCES test_proxycheck.cpp vcfixture.h controlfixture.h
   LIBS ds_testsupport_control)
-add_docstore_test(test_vc_pagehost LABEL control
+add_docstore_test(test_vc_pagehost LABEL control ALONE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_vc_pagehost.cpp
   LIBS Qt6::Core)
 add_dependencies(test_vc_pagehost page-host)
@@ -39,7 +39,7 @@ set_tests_properties(control_proxybus_start PROPERTIES FIXTURES_SETUP control_pr
   LABELS "control;fixture")
 set_tests_properties(control_proxybus_stop PROPERTIES FIXTURES_CLEANUP control_proxybus
   LABELS "control;fixture")
-add_docstore_test(test_proxycheck_peers LABEL control
+add_docstore_test(test_proxycheck_peers LABEL control ALONE
   SOURCES test_proxycheck_peers.cpp vcfixture.h controlfixture.h
   LIBS ds_testsupport_control ds_transfer_ipc Qt6::DBus
   FIXTURES nginx_dav squid_auth control_proxybus

@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+namespace test_deleteandsmall {
+
 namespace {
 
 const QString G1 = "0123456789ABCDEF0123456789ABCDE1";
@@ -207,3 +209,5 @@ TEST_F(Small, AboutShowsTheBuildVersionAndEnterOrEscapeUnloads) {
 }
 
 } // namespace
+
+} // namespace test_deleteandsmall

@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QPushButton>
 
+namespace test_download {
+
 namespace {
 
 const QString G1 = "0123456789ABCDEF0123456789ABCDE1";
@@ -328,3 +330,5 @@ TEST_F(Download, ResizingBelowTheMinimumIsRaisedToIt) {
 }
 
 } // namespace
+
+} // namespace test_download

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+namespace test_frmpermissions {
+
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
@@ -580,3 +582,5 @@ TEST_F(PermissionsTest, ResizingKeepsTheMinimumAndTheListsBesideEachOther) {
     EXPECT_NEAR(twips::height(w), 5085, 15);
     EXPECT_NEAR(twips::left(rights), 7380 - 100 - 2835, 15);
 }
+
+} // namespace test_frmpermissions

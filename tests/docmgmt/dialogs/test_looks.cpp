@@ -20,6 +20,8 @@
 #include <QFontMetrics>
 #include <QLabel>
 
+namespace test_looks {
+
 namespace {
 
 const QString G1 = "0123456789ABCDEF0123456789ABCDE1";
@@ -200,3 +202,5 @@ TEST_F(Looks, VersionControlPromptsAndProperties) {
 }
 
 } // namespace
+
+} // namespace test_looks

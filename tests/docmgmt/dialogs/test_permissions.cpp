@@ -4,6 +4,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace test_permissions {
+
 namespace {
 
 // The document of the dialog's examples: owner 7 with a User entry of its own.
@@ -369,3 +371,5 @@ TEST(PermCollection, KeysIndexesAndSharedEntries) {
         }
     }
 }
+
+} // namespace test_permissions

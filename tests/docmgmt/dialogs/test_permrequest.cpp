@@ -7,6 +7,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+namespace test_permrequest {
+
 using namespace basPermHelper;
 
 namespace {
@@ -332,3 +334,5 @@ TEST(PermHelper, PermissionFromName) {
     for (const auto& [name, value] : rows)
         EXPECT_EQ(PermissionFromName(QString::fromLatin1(name)), value) << name;
 }
+
+} // namespace test_permrequest

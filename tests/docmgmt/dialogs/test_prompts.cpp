@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+namespace test_prompts {
+
 namespace {
 
 struct RecordingParent : IVCPromptParent {
@@ -287,3 +289,5 @@ TEST_F(Properties, HostsReachEveryMemberByName) {
 }
 
 } // namespace
+
+} // namespace test_prompts

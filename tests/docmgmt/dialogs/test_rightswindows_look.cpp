@@ -18,6 +18,8 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
+namespace test_rightswindows_look {
+
 namespace {
 
 const char* kLanguage = R"L(<Lang>
@@ -166,3 +168,5 @@ TEST_F(LookTest, DeletedFilesWithTwoRows) {
     EXPECT_EQ(shot.width() * 15, 3750);
     form->Unload();
 }
+
+} // namespace test_rightswindows_look

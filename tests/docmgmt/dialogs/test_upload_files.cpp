@@ -10,6 +10,8 @@
 #include <QLocale>
 #include <QPushButton>
 
+namespace test_upload_files {
+
 namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
@@ -552,3 +554,5 @@ TEST(FileDialogFilters, PatternsAsQtReadsThem) {
 }
 
 } // namespace
+
+} // namespace test_upload_files

@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace test_upload_frame {
+
 namespace {
 
 class UploadFrameTest : public UploadWizardTest {
@@ -372,3 +374,5 @@ TEST_F(UploadFrameTest, TheProductionFactoryMakesTheWizard) {
 }
 
 } // namespace
+
+} // namespace test_upload_frame

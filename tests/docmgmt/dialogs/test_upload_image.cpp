@@ -14,6 +14,8 @@
 #include <array>
 #include <gtest/gtest.h>
 
+namespace test_upload_image {
+
 namespace {
 
 struct Fixture {
@@ -371,3 +373,5 @@ TEST(UploadThumbnail, UndrawableFilesGetTheMarkerAndFailuresAnEmptyText) {
     EXPECT_TRUE(f.errors[0].contains(QLatin1String(" GenerateThumbnail")))
         << f.errors[0].toStdString();
 }
+
+} // namespace test_upload_image

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace test_upload_look {
+
 namespace {
 
 class UploadLookTest : public UploadWizardTest {
@@ -186,3 +188,5 @@ TEST_F(UploadPagesLookTest, PageFiveSummary) {
 }
 
 } // namespace
+
+} // namespace test_upload_look

@@ -16,6 +16,8 @@
 #include <QPalette>
 #include <QPushButton>
 
+namespace test_upload_pages {
+
 namespace {
 
 QString folderXml(const QString& files) {
@@ -926,3 +928,5 @@ TEST_F(CheckInPagesTest, ACheckInSendsTheRevisionValues) {
     EXPECT_TRUE(errors.isEmpty()) << errors.value(0).toStdString();
     wizard.reset();
 }
+
+} // namespace test_upload_pages

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
+namespace test_upload_refs {
+
 namespace {
 
 class ReferencePage : public UploadWizardTest {
@@ -133,3 +135,5 @@ TEST_F(ReferencePage, TickingAReferenceTicksItsNamesakesAndRebuildsLaterPages) {
     f.cmdNav_Click(3);
     EXPECT_EQ(f.page3Builds, 2);
 }
+
+} // namespace test_upload_refs

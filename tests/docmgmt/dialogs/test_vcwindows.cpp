@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+namespace test_vcwindows {
+
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
@@ -434,3 +436,5 @@ TEST(VCLists, TheUserListReaderSkipsOnlyTheExactAdmin) {
     EXPECT_EQ(keys, QStringList({"group5=G", "user2=admin", "user3=Admin "}));
     EXPECT_TRUE(readUserList(QString()).isEmpty());
 }
+
+} // namespace test_vcwindows

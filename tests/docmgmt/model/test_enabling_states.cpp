@@ -5,6 +5,8 @@
 
 #include <QHash>
 
+namespace test_enabling_states {
+
 namespace {
 
 using Kind = CommandStates::Kind;
@@ -152,3 +154,5 @@ TEST(EnablingStates, WithoutRightsAFolderAllowsNothingButTheFixedButtons) {
 }
 
 } // namespace
+
+} // namespace test_enabling_states

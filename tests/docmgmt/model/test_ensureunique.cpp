@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_ensureunique {
+
 namespace {
 
 TEST(EnsureUnique, NumbersAClashingName) {
@@ -34,3 +36,5 @@ TEST(EnsureUnique, NumbersAClashingName) {
 }
 
 } // namespace
+
+} // namespace test_ensureunique

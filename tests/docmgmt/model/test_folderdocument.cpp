@@ -5,6 +5,8 @@
 
 #include <functional>
 
+namespace test_folderdocument {
+
 namespace {
 
 // The store most tests start from: the root with two folders and three files, one of them
@@ -468,3 +470,5 @@ TEST_F(FolderDocumentTest, MergingTheSameChildrenTwiceAddsThemOnce) {
 }
 
 } // namespace
+
+} // namespace test_folderdocument

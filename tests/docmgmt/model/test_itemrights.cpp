@@ -9,6 +9,8 @@
 #include <iterator>
 #include <string>
 
+namespace test_itemrights {
+
 namespace {
 
 // Folder 2 lets the user list only; folder 3 lets the user list only and governs its files.
@@ -82,3 +84,5 @@ TEST(ItemRights, TheOwnerIsTheUserOfTheSessionLoadedLast) {
 }
 
 } // namespace
+
+} // namespace test_itemrights

@@ -7,6 +7,8 @@
 #include <functional>
 #include <iterator>
 
+namespace test_pagereaders {
+
 namespace {
 
 // The error number a reader raised, 0 when it returned.
@@ -206,3 +208,5 @@ TEST(PageReaders, XPathNumberReadsIdsAsTheQueryDid) {
 }
 
 } // namespace
+
+} // namespace test_pagereaders

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+namespace test_replyreaders {
+
 namespace {
 
 // The error number a reader raised, 0 when it returned.
@@ -454,3 +456,5 @@ TEST(ReplyReaders, ThumbnailsRequestEndsAtTheFirstLineBreak) {
 }
 
 } // namespace
+
+} // namespace test_replyreaders

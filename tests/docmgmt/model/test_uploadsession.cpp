@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_uploadsession {
+
 namespace {
 
 UploadFileRow fileRow(const QString& name, double size = 0) {
@@ -235,3 +237,5 @@ TEST(UploadSession, PopsOneFileAtATimeThenAnswersTheWholeElement) {
 }
 
 } // namespace
+
+} // namespace test_uploadsession

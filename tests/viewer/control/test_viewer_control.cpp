@@ -28,6 +28,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+namespace test_viewer_control {
+
 namespace {
 
 const QString kLanguage = QStringLiteral(
@@ -675,3 +677,5 @@ TEST(ViewerRealEngine, ReferenceCommandComesOnWhenALaterPagesFontIsFound) {
 }
 
 } // namespace
+
+} // namespace test_viewer_control

@@ -28,6 +28,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace test_viewer_dialogs {
+
 namespace {
 
 const QString kLanguage = QStringLiteral(
@@ -547,3 +549,5 @@ TEST_F(Dialogs, ScreenshotsOfTheFiveDialogs) {
 }
 
 } // namespace
+
+} // namespace test_viewer_dialogs

@@ -29,6 +29,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace test_viewer_markups {
+
 namespace {
 
 const QString kLanguage = QStringLiteral(
@@ -896,3 +898,5 @@ TEST_F(TextDialog, TheTextTakesAtMost255CharactersCountingLineBreaksAsTwo) {
 }
 
 } // namespace
+
+} // namespace test_viewer_markups

@@ -24,6 +24,8 @@
 #include <gtest/gtest.h>
 #include <poppler-qt6.h>
 
+namespace test_viewer_print {
+
 namespace {
 
 const QString kLanguage = QStringLiteral(
@@ -378,3 +380,5 @@ TEST(PrintPdfEndToEnd, PagesWithHeadersAndWithTheirVisibleMarkups) {
 }
 
 } // namespace
+
+} // namespace test_viewer_print

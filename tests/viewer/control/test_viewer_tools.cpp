@@ -22,6 +22,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace test_viewer_tools {
+
 namespace {
 
 const QString kLanguage = QStringLiteral(
@@ -855,3 +857,5 @@ TEST_F(Tools, ScreenshotShowsTheDropDownColumnOverAZoomedPageAndTheBandGoesAway)
 }
 
 } // namespace
+
+} // namespace test_viewer_tools

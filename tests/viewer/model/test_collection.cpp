@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_collection {
+
 namespace {
 
 std::shared_ptr<cls_MarkUp> named(const char* id) {
@@ -87,3 +89,5 @@ TEST(Markups, RelaysEveryMarkupItHoldsOncePerReport) {
 }
 
 } // namespace
+
+} // namespace test_collection

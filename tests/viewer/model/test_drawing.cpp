@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+namespace test_drawing {
+
 namespace {
 
 std::unique_ptr<cls_MarkUp> markup(int32_t type, QPoint p1, QPoint p2, int16_t width = 3,
@@ -262,3 +264,5 @@ TEST(MarkupHandles, HitTests) {
 }
 
 } // namespace
+
+} // namespace test_drawing

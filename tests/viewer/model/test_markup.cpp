@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_markup {
+
 namespace {
 
 TEST(Markup, StartsUnselectedVisibleWithScalarOneAndNoPoints) {
@@ -118,3 +120,5 @@ TEST(Layer, NewRecordIsEmptyAndStoresWhatItIsGiven) {
 }
 
 } // namespace
+
+} // namespace test_markup

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_points {
+
 namespace {
 
 void fill(cls_Points& list, const QList<QPoint>& points) {
@@ -112,3 +114,5 @@ TEST(Points, CloudScallopsBulgeLeftAndSkipLongChords) {
 }
 
 } // namespace
+
+} // namespace test_points

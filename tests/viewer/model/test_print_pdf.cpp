@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <poppler-qt6.h>
 
+namespace test_print_pdf {
+
 namespace {
 
 bool isBlue(QColor c) {
@@ -157,3 +159,5 @@ TEST(PrintPdf, DxfPrintsUpright) {
     EXPECT_GT(red.bottom(), black.bottom() + 20);
     EXPECT_LT(black.top(), red.top() - 20);
 }
+
+} // namespace test_print_pdf

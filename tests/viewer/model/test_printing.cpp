@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_printing {
+
 namespace {
 
 struct Open {
@@ -179,3 +181,5 @@ TEST(PrintToFit, PenTextAndZoomKept) {
     text->setLineWidth(2);
     EXPECT_EQ(printed(*text, 0.5, 100, 50), QStringList{"DrawWidth 1"});
 }
+
+} // namespace test_printing

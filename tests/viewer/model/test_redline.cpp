@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+namespace test_redline {
+
 namespace {
 
 std::unique_ptr<cls_MarkUp> base(int32_t type) {
@@ -369,3 +371,5 @@ TEST(RedlineElement, ReadingFailuresGoToTheCaller) {
 }
 
 } // namespace
+
+} // namespace test_redline

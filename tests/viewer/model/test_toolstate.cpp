@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_toolstate {
+
 namespace {
 
 using Trace = ToolAnswer::Trace;
@@ -198,3 +200,5 @@ TEST(MarkupToolState, TextAndTheRedlineRight) {
 }
 
 } // namespace
+
+} // namespace test_toolstate

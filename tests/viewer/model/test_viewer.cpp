@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+namespace test_viewer {
+
 namespace {
 
 // The wrapper with an ear for the reports that otherwise reach nobody.
@@ -444,3 +446,5 @@ TEST(Viewer, CloseFileLetsGoOfEverything) {
     g.viewer.reset();
     EXPECT_EQ(g.engine->log.last(), QLatin1String("Close"));
 }
+
+} // namespace test_viewer

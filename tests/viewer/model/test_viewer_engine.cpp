@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace test_viewer_engine {
+
 namespace {
 
 bool near(const QImage& image, int x, int y, QColor want) {
@@ -214,3 +216,5 @@ TEST(ViewerEngine, ThinLinesOfAOneBitPageStayVisibleAtFit) {
     for (int i = 2; i < 198; ++i)
         EXPECT_GT(qGray(image.pixel(i, 100)), 150) << i;
 }
+
+} // namespace test_viewer_engine
