@@ -260,19 +260,20 @@ function(docstore_test_filter out)
 endfunction()
 
 # add_docstore_test(NAME LABEL label SOURCES ... [LIBS ...] [FIXTURES ...] [TIMEOUT s]
-#                   [GROUP executable | ALONE])
+#                   [DEPENDS target...] [GROUP executable | ALONE])
 # One CTest entry NAME, run offscreen with a pinned locale, of a GoogleTest executable. The label
 # is the test's top folder (platform, kit, transfer, ...) so one area can be run alone with -L.
-# FIXTURES names CTest fixtures (real peers started by setup tests) the test requires.
+# FIXTURES names CTest fixtures (real peers started by setup tests) the test requires; DEPENDS the
+# targets (programs it starts) to build before it.
 # With GROUP (or DOCSTORE_TEST_GROUP set in the folder, unless ALONE), the sources join one
 # executable shared by the folder's tests, compiled a few files at a time: its headers are parsed
 # and its templates instantiated once per batch rather than once per test, and it is linked once.
 # The entry then runs only the tests its own sources define, in a process of its own as before.
-# A test another command refers to by
-# its target (add_dependencies, a definition, a second entry running it) is ALONE.
+# A test another command refers to by its target (a definition, an include folder, a second
+# entry running it) is ALONE.
 function(add_docstore_test name)
-  cmake_parse_arguments(ARG "ALONE" "LABEL;TIMEOUT;GROUP" "SOURCES;LIBS;FIXTURES;ENVIRONMENT"
-                        ${ARGN})
+  cmake_parse_arguments(ARG "ALONE" "LABEL;TIMEOUT;GROUP"
+                        "SOURCES;LIBS;FIXTURES;ENVIRONMENT;DEPENDS" ${ARGN})
   if(NOT ARG_GROUP AND NOT ARG_ALONE AND DOCSTORE_TEST_GROUP)
     set(ARG_GROUP ${DOCSTORE_TEST_GROUP})
   endif()
@@ -317,6 +318,7 @@ function(add_docstore_test name)
     set_property(TARGET ${target} APPEND PROPERTY DOCSTORE_TEST_FILTERS ${filter})
     set(command ${target} --gtest_filter=${filter})
   else()
+    set(target ${name})
     if(skip)
       add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
     else()
@@ -325,6 +327,9 @@ function(add_docstore_test name)
     docstore_skip_empty_moc(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
     _docstore_test_target(${name} ${widgets})
+  endif()
+  if(ARG_DEPENDS)
+    add_dependencies(${target} ${ARG_DEPENDS})
   endif()
   if(skip)
     return()

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace test_credentialscheme {
+namespace {
 
 namespace {
 
@@ -129,4 +130,5 @@ TEST(CredentialSchemeTest, CodePageCharactersRoundTrip) {
 
 } // namespace
 
+} // namespace
 } // namespace test_credentialscheme

@@ -8,6 +8,7 @@
 #include <vector>
 
 namespace test_error {
+namespace {
 
 namespace {
 
@@ -145,4 +146,5 @@ TEST(ErrorTrap, TheRelayMayReenterAndDropTheErrorObject) {
 
 } // namespace
 
+} // namespace
 } // namespace test_error

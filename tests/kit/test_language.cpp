@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace test_language {
+namespace {
 
 namespace {
 
@@ -85,4 +86,5 @@ TEST(Language, ItsStringsLoadIntoASecondObject) {
 
 } // namespace
 
+} // namespace
 } // namespace test_language

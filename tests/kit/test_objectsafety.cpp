@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace test_objectsafety {
+namespace {
 
 namespace {
 
@@ -103,4 +104,5 @@ TEST(ObjectSafety, TheViewerReportsFailuresThroughItsTrap) {
 
 } // namespace
 
+} // namespace
 } // namespace test_objectsafety

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+namespace test_login_token {
+namespace {
+
 using FoldLead = LoginTokenScheme::FoldLead;
 
 namespace {
@@ -189,3 +192,6 @@ TEST(LoginTokenTest, SchemeSettingsComeFromTheEnvironment) {
     for (const char* name : names)
         qunsetenv(name);
 }
+
+} // namespace
+} // namespace test_login_token

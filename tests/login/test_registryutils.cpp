@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace test_registryutils {
+namespace {
+
 using namespace RegistryUtils;
 
 namespace {
@@ -113,3 +116,6 @@ TEST_F(RegistryUtilsTest, FailuresTellTheUserOnlyWhenATitleIsGiven) {
               (RegistryValue{reg::REG_SZ, QByteArray("ann", 4)}))
         << "a failed write changes nothing";
 }
+
+} // namespace
+} // namespace test_registryutils

@@ -21,6 +21,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace test_vnwebsitelogin {
+namespace {
+
 namespace {
 
 const QString kKey = QStringLiteral("Software\\Quorvane Project Systems\\Tessor Manager WebSite");
@@ -389,3 +392,6 @@ TEST_F(LoginTest, TheLibraryCreatesTheControlByItsClassNames) {
     }
     EXPECT_EQ(create("zorJqLc7.Other", nullptr), nullptr);
 }
+
+} // namespace
+} // namespace test_vnwebsitelogin

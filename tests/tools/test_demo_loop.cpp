@@ -16,6 +16,9 @@
 #include <QUuid>
 #include <QXmlStreamReader>
 
+namespace test_demo_loop {
+namespace {
+
 namespace {
 
 using Attributes = QMap<QString, QString>;
@@ -503,3 +506,6 @@ TEST_F(DemoLoop, ChecksOutChecksInListsTheHistoryRecoversAndSavesPermissions) {
     expected["group1"] = saved;
     EXPECT_EQ(masks(forms[2]), expected) << "the dialog opened again";
 }
+
+} // namespace
+} // namespace test_demo_loop

@@ -16,6 +16,9 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
+namespace test_demo_site {
+namespace {
+
 namespace {
 
 QByteArray bytesOf(const QString& path) {
@@ -649,3 +652,6 @@ TEST_F(DemoSiteTest, FindPagesWebLinksAndTheLinkedSet) {
 }
 
 } // namespace
+
+} // namespace
+} // namespace test_demo_site

@@ -9,6 +9,9 @@
 #include <QJsonArray>
 #include <gtest/gtest.h>
 
+namespace test_demo_site_items {
+namespace {
+
 namespace {
 
 class DemoSiteItemsTest : public ::testing::Test {
@@ -334,3 +337,6 @@ TEST_F(DemoSiteItemsTest, RenameMoveAndDeleteSurviveARestart) {
 }
 
 } // namespace
+
+} // namespace
+} // namespace test_demo_site_items

@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace test_demo_site_transfers {
+namespace {
+
 namespace {
 
 const QString G10 = QStringLiteral("A0A0A0A0A0A0A0A0A0A0A0A0A0A0A0A0");
@@ -267,3 +270,6 @@ TEST_F(DemoSiteTransfersTest, ThumbnailsAndWorkingFoldersAreKeptForKnownFilesOnl
 }
 
 } // namespace
+
+} // namespace
+} // namespace test_demo_site_transfers

@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace test_demo_site_versions {
+namespace {
+
 namespace {
 
 QString guid(char c) {
@@ -364,3 +367,6 @@ TEST_F(DemoSiteVersionsTest, PermissionsAreAnsweredAndChangesReachTheItemsMask) 
 }
 
 } // namespace
+
+} // namespace
+} // namespace test_demo_site_versions

@@ -11,6 +11,9 @@
 
 #include "support/pagehostrun.h"
 
+namespace test_page_host {
+namespace {
+
 namespace {
 
 class PageHostTest : public ::testing::Test {
@@ -144,3 +147,6 @@ TEST_F(PageHostTest, ScriptErrorsStopWithStatusOne) {
 }
 
 } // namespace
+
+} // namespace
+} // namespace test_page_host

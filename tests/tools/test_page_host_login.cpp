@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace test_page_host_login {
+namespace {
+
 namespace {
 
 struct HostRun {
@@ -139,3 +142,6 @@ TEST_F(PageHostLoginTest, RefusesWhatThePageCannotDo) {
     EXPECT_EQ(ok.exitCode, 0);
     EXPECT_TRUE(ok.lines.isEmpty());
 }
+
+} // namespace
+} // namespace test_page_host_login

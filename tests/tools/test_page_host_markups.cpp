@@ -11,6 +11,9 @@
 #include <QImage>
 #include <QJsonArray>
 
+namespace test_page_host_markups {
+namespace {
+
 namespace {
 
 class PageHostMarkups : public ::testing::Test {
@@ -168,3 +171,6 @@ TEST_F(PageHostMarkups, TheStoreKeepsMarkupsAcrossASaveACloseAndASecondViewer) {
 }
 
 } // namespace
+
+} // namespace
+} // namespace test_page_host_markups

@@ -9,6 +9,9 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+namespace test_page_host_rights {
+namespace {
+
 namespace {
 
 QList<QJsonObject> runDialogsHost(const QStringList& script) {
@@ -215,3 +218,6 @@ TEST(PageHostRights, ThePickerOpensFromAddAndItsPicksReachTheDialog) {
     EXPECT_EQ(cy.value("subItems")["item"]["text"].toString(), "4095");
     EXPECT_EQ(cy.value("tag").toString(), "usersgroup3");
 }
+
+} // namespace
+} // namespace test_page_host_rights

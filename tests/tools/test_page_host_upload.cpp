@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QJsonArray>
 
+namespace test_page_host_upload {
+namespace {
+
 namespace {
 
 QJsonObject control(const QJsonObject& dump, const QString& name) {
@@ -94,3 +97,6 @@ TEST(PageHostUpload, AddDropMoveThroughThePagesAndCancel) {
 }
 
 } // namespace
+
+} // namespace
+} // namespace test_page_host_upload

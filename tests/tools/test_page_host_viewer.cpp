@@ -7,6 +7,9 @@
 #include <QImage>
 #include <QJsonArray>
 
+namespace test_page_host_viewer {
+namespace {
+
 namespace {
 
 const char kLanguage[] =
@@ -170,3 +173,6 @@ TEST_F(PageHostViewer, ZoomWindowPanPagesAndThePopUpOnTheRealEngine) {
 }
 
 } // namespace
+
+} // namespace
+} // namespace test_page_host_viewer

@@ -8,6 +8,9 @@
 #include <QJsonArray>
 #include <poppler-qt6.h>
 
+namespace test_page_host_viewer_dialogs {
+namespace {
+
 namespace {
 
 const char kLanguage[] =
@@ -92,3 +95,6 @@ TEST_F(PageHostViewerDialogs, DialogLinesPlayTheLayersDialogAndDumpIt) {
 }
 
 } // namespace
+
+} // namespace
+} // namespace test_page_host_viewer_dialogs

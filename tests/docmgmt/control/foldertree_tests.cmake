@@ -6,7 +6,7 @@ add_docstore_test(test_foldertree LABEL control
 add_docstore_test(test_nodeupdates LABEL control
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_nodeupdates.cpp
   LIBS ds_control ds_testsupport_forms)
-add_docstore_test(test_foldertree_pagehost LABEL control ALONE
+add_docstore_test(test_foldertree_pagehost LABEL control
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_foldertree_pagehost.cpp
-  LIBS Qt6::Core)
-add_dependencies(test_foldertree_pagehost page-host)
+  LIBS Qt6::Core
+  DEPENDS page-host)

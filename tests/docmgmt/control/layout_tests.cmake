@@ -8,7 +8,7 @@ add_docstore_test(test_displaymodes LABEL control
 add_docstore_test(test_layout LABEL control
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_layout.cpp ${CMAKE_CURRENT_LIST_DIR}/controlfixture.h
   LIBS ds_testsupport_control)
-add_docstore_test(test_commands_pagehost LABEL control ALONE
+add_docstore_test(test_commands_pagehost LABEL control
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_commands_pagehost.cpp
-  LIBS Qt6::Core)
-add_dependencies(test_commands_pagehost page-host)
+  LIBS Qt6::Core
+  DEPENDS page-host)

@@ -2,7 +2,7 @@
 add_docstore_test(test_nativeopen LABEL control
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_nativeopen.cpp ${CMAKE_CURRENT_LIST_DIR}/controlfixture.h
   LIBS ds_testsupport_control)
-add_docstore_test(test_nativeopen_pagehost LABEL control ALONE
+add_docstore_test(test_nativeopen_pagehost LABEL control
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_nativeopen_pagehost.cpp
-  LIBS Qt6::Core)
-add_dependencies(test_nativeopen_pagehost page-host)
+  LIBS Qt6::Core
+  DEPENDS page-host)

@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 
 namespace test_cache_folder {
+namespace {
 
 namespace {
 
@@ -164,4 +165,5 @@ TEST_F(CacheTest, CacheFileNamesMustBePlain) {
 
 } // namespace
 
+} // namespace
 } // namespace test_cache_folder

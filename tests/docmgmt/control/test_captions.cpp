@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 namespace test_captions {
+namespace {
 
 namespace {
 
@@ -316,4 +317,5 @@ TEST_F(CaptionsTest, TheDisplayModeDecidesWhichToolTipsAreSet) {
 
 } // namespace
 
+} // namespace
 } // namespace test_captions

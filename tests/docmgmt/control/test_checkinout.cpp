@@ -5,6 +5,7 @@
 #include "platform/forms/msgbox.h"
 
 namespace test_checkinout {
+namespace {
 
 namespace {
 
@@ -248,4 +249,5 @@ TEST_F(CheckInOutTest, ACheckInReplyUpdatesVersionAndStateAsKept) {
 
 } // namespace
 
+} // namespace
 } // namespace test_checkinout

@@ -4,6 +4,9 @@
 #include <QJsonArray>
 #include <gtest/gtest.h>
 
+namespace test_commands_pagehost {
+namespace {
+
 namespace {
 
 QString line(const QJsonObject& o) {
@@ -76,3 +79,6 @@ TEST(CommandsPageHost, CaptionsModesAndTheSplitter) {
 }
 
 } // namespace
+
+} // namespace
+} // namespace test_commands_pagehost

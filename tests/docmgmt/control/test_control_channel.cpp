@@ -15,6 +15,7 @@
 #include <stdexcept>
 
 namespace test_control_channel {
+namespace {
 
 namespace {
 
@@ -152,4 +153,5 @@ TEST_F(ControlChannelTest, HeldFormsRelayTheirErrors) {
 
 } // namespace
 
+} // namespace
 } // namespace test_control_channel

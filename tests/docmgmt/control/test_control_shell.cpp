@@ -12,6 +12,7 @@
 #include <QMetaMethod>
 
 namespace test_control_shell {
+namespace {
 
 namespace {
 
@@ -218,4 +219,5 @@ TEST_F(ControlTest, ProxyCheckRunsAfterEveryShow) {
 
 } // namespace
 
+} // namespace
 } // namespace test_control_shell

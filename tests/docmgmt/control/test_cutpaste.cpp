@@ -7,6 +7,7 @@
 #include "platform/forms/toolbar.h"
 
 namespace test_cutpaste {
+namespace {
 
 namespace {
 
@@ -327,4 +328,5 @@ TEST_F(CutPasteTest, MenuItemsAndTheReplyRunTheCommands) {
 
 } // namespace
 
+} // namespace
 } // namespace test_cutpaste

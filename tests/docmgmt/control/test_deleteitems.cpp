@@ -10,6 +10,7 @@
 #include <QFile>
 
 namespace test_deleteitems {
+namespace {
 
 namespace {
 
@@ -335,4 +336,5 @@ TEST_F(DeleteTest, WithoutADeleteDialogTheFailureReachesThePage) {
 
 } // namespace
 
+} // namespace
 } // namespace test_deleteitems

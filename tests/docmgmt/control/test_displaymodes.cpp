@@ -12,6 +12,7 @@
 #include <memory>
 
 namespace test_displaymodes {
+namespace {
 
 namespace {
 
@@ -209,4 +210,5 @@ TEST_F(DisplayModeTest, ModeTwoWithVersionControlHidesItAndClicksTheFirstRowOfAR
         << page->errorDescriptions().join("|").toStdString();
 }
 
+} // namespace
 } // namespace test_displaymodes

@@ -12,6 +12,7 @@
 #include <QFile>
 
 namespace test_download {
+namespace {
 
 namespace {
 
@@ -333,4 +334,5 @@ TEST_F(DownloadTest, ADownloadForTheProgramIsCopiedUnderItsPlainNameWithoutReque
 
 } // namespace
 
+} // namespace
 } // namespace test_download

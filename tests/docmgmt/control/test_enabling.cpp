@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 namespace test_enabling {
+namespace {
 
 namespace {
 
@@ -317,4 +318,5 @@ TEST_F(EnablingTest, AKeyNamingNoElementIsReportedAndChangesNothing) {
 
 } // namespace
 
+} // namespace
 } // namespace test_enabling

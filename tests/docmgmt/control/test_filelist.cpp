@@ -16,6 +16,7 @@
 #include <QTreeView>
 
 namespace test_filelist {
+namespace {
 
 namespace {
 
@@ -497,4 +498,5 @@ TEST_F(FileListTest, RowsTakenByThePointerAndTheNodeUpdatesReachTheList) {
 
 } // namespace
 
+} // namespace
 } // namespace test_filelist

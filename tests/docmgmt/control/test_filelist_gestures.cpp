@@ -8,6 +8,7 @@
 #include <QJsonArray>
 
 namespace test_filelist_gestures {
+namespace {
 
 namespace {
 
@@ -57,4 +58,5 @@ TEST_F(ListGestures, ColumnGestureSortsAndTheDumpShowsColumnsAndRows) {
 
 } // namespace
 
+} // namespace
 } // namespace test_filelist_gestures

@@ -5,6 +5,9 @@
 #include <QJsonArray>
 #include <gtest/gtest.h>
 
+namespace test_filelist_pagehost {
+namespace {
+
 namespace {
 
 QString line(const QJsonObject& o) {
@@ -76,3 +79,6 @@ TEST(FileListPageHost, DumpClicksAndAFolderOpenedFromTheList) {
 }
 
 } // namespace
+
+} // namespace
+} // namespace test_filelist_pagehost

@@ -17,6 +17,7 @@
 #include <QTest>
 
 namespace test_find {
+namespace {
 
 namespace {
 
@@ -447,4 +448,5 @@ TEST_F(FindTest, SplitterMovesThePaneWithinLimits) {
 
 } // namespace
 
+} // namespace
 } // namespace test_find

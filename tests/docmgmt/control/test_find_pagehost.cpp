@@ -6,6 +6,9 @@
 #include <QJsonArray>
 #include <gtest/gtest.h>
 
+namespace test_find_pagehost {
+namespace {
+
 namespace {
 
 QString line(const QJsonObject& o) {
@@ -130,3 +133,6 @@ TEST(FindPageHost, AFormLineOfAnotherShapeIsRefused) {
 }
 
 } // namespace
+
+} // namespace
+} // namespace test_find_pagehost

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 namespace test_foldertree {
+namespace {
 
 namespace {
 
@@ -253,4 +254,5 @@ TEST_F(FolderTreeTest, RightClickOnTheTopNodeShowsTheRootMenuOnlyWithSomeRight) 
 
 } // namespace
 
+} // namespace
 } // namespace test_foldertree

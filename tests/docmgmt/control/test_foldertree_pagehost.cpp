@@ -5,6 +5,9 @@
 #include <QJsonArray>
 #include <gtest/gtest.h>
 
+namespace test_foldertree_pagehost {
+namespace {
+
 namespace {
 
 QString line(const QJsonObject& o) {
@@ -62,3 +65,6 @@ TEST(FolderTreePageHost, AFolderXmlFillsTheTreeAndAnswersMerge) {
 }
 
 } // namespace
+
+} // namespace
+} // namespace test_foldertree_pagehost

@@ -15,6 +15,7 @@
 #include <QPushButton>
 
 namespace test_layout {
+namespace {
 
 namespace {
 
@@ -317,4 +318,5 @@ TEST_F(LayoutTest, TheTreesPointerMoveDragsTheBorderAndReleasesTheViewButtons) {
 
 } // namespace
 
+} // namespace
 } // namespace test_layout

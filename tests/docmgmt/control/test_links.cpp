@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 namespace test_links {
+namespace {
 
 namespace {
 
@@ -393,4 +394,5 @@ TEST_F(LinksTest, StoreReplyAddsTheLinkWithoutAskingTheWizard) {
 
 } // namespace
 
+} // namespace
 } // namespace test_links

@@ -18,6 +18,7 @@
 #include <optional>
 
 namespace test_listhandlers {
+namespace {
 
 namespace {
 
@@ -196,4 +197,5 @@ TEST_F(ListHandlersTest, PointerShapesAndTheOpeningState) {
 
 } // namespace
 
+} // namespace
 } // namespace test_listhandlers

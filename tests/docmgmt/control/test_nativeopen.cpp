@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 
 namespace test_nativeopen {
+namespace {
 
 namespace {
 
@@ -328,4 +329,5 @@ TEST_F(NativeOpenTest, ADoubleClickOnAFolderWithoutTheListRightLeavesTheTree) {
 
 } // namespace
 
+} // namespace
 } // namespace test_nativeopen

@@ -5,6 +5,9 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+namespace test_nativeopen_pagehost {
+namespace {
+
 namespace {
 
 QString line(const QJsonObject& o) {
@@ -63,3 +66,6 @@ TEST(NativeOpenPageHost, ShellCallsArePrintedAndAnsweredByTheScript) {
 }
 
 } // namespace
+
+} // namespace
+} // namespace test_nativeopen_pagehost

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 namespace test_nodeupdates {
+namespace {
 
 namespace {
 
@@ -450,4 +451,5 @@ TEST(NodeUpdatesInTheControl, RepliesReachTheNodeUpdatesAndCacheNamesStayInsideT
 
 } // namespace
 
+} // namespace
 } // namespace test_nodeupdates

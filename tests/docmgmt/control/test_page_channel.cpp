@@ -3,6 +3,7 @@
 #include "platform/forms/cursors.h"
 
 namespace test_page_channel {
+namespace {
 
 namespace {
 
@@ -272,4 +273,5 @@ TEST_F(ControlTest, HandleAfterANameInAText) {
 
 } // namespace
 
+} // namespace
 } // namespace test_page_channel

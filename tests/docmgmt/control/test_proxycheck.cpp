@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 
 namespace test_proxycheck {
+namespace {
 
 namespace {
 
@@ -245,4 +246,5 @@ TEST(ProxySourceTest, TheTransportsProxyDecides) {
 
 } // namespace
 
+} // namespace
 } // namespace test_proxycheck

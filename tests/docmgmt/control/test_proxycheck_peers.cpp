@@ -6,6 +6,9 @@
 #include "support/peers.h"
 #include "transfer/server/transferproxy.h"
 
+namespace test_proxycheck_peers {
+namespace {
+
 namespace {
 
 // The proxy dialog as the user fills it: each show takes the next entry (user, password).
@@ -79,3 +82,6 @@ TEST_F(ProxyPeersTest, TheRightCredentialsPassOnceAndWrongOnesThreeTimesFail) {
 }
 
 } // namespace
+
+} // namespace
+} // namespace test_proxycheck_peers

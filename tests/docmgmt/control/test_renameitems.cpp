@@ -10,6 +10,7 @@
 #include <QLineEdit>
 
 namespace test_renameitems {
+namespace {
 
 namespace {
 
@@ -255,4 +256,5 @@ TEST_F(RenameTest, AToolbarRenameButtonStartsTheListEdit) {
 
 } // namespace
 
+} // namespace
 } // namespace test_renameitems

@@ -6,6 +6,7 @@
 #include "platform/forms/toolbar.h"
 
 namespace test_rightscommands {
+namespace {
 
 namespace {
 
@@ -265,4 +266,5 @@ TEST_F(RightsTest, TheFileToolbarDispatchesByKey) {
 
 } // namespace
 
+} // namespace
 } // namespace test_rightscommands

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace test_thumbnailgrid {
+namespace {
 
 namespace {
 
@@ -243,4 +244,5 @@ TEST(ThumbnailPass, CellsByItem) {
 
 } // namespace
 
+} // namespace
 } // namespace test_thumbnailgrid

@@ -30,6 +30,7 @@
 #include <tuple>
 
 namespace test_thumbnails {
+namespace {
 
 namespace {
 
@@ -627,4 +628,5 @@ TEST(ThumbnailCaptions, TheFontFitsTheWholeCaptionInItsBox) {
 
 } // namespace
 
+} // namespace
 } // namespace test_thumbnails

@@ -5,6 +5,9 @@
 #include <QJsonArray>
 #include <gtest/gtest.h>
 
+namespace test_thumbnails_pagehost {
+namespace {
+
 namespace {
 
 QString line(const QJsonObject& o) {
@@ -57,3 +60,6 @@ TEST(ThumbnailsPageHost, ViewCellsPopUpAndSelectAll) {
 }
 
 } // namespace
+
+} // namespace
+} // namespace test_thumbnails_pagehost

@@ -5,6 +5,9 @@
 #include <QJsonArray>
 #include <gtest/gtest.h>
 
+namespace test_transfer_pagehost {
+namespace {
+
 namespace {
 
 QString line(const QJsonObject& o) {
@@ -46,3 +49,6 @@ TEST(TransferPageHost, AScriptedFolderStartsTheDownloadAndWaitsSeeRaisedActions)
 }
 
 } // namespace
+
+} // namespace
+} // namespace test_transfer_pagehost

@@ -7,6 +7,7 @@
 #include "platform/forms/toolbar.h"
 
 namespace test_upload {
+namespace {
 
 namespace {
 
@@ -243,4 +244,5 @@ TEST_F(UploadTest, UploadedFilesNamesTheListedFilesOnly) {
 
 } // namespace
 
+} // namespace
 } // namespace test_upload

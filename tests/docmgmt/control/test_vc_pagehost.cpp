@@ -4,6 +4,9 @@
 #include <QJsonArray>
 #include <gtest/gtest.h>
 
+namespace test_vc_pagehost {
+namespace {
+
 namespace {
 
 QString line(const QJsonObject& o) {
@@ -54,3 +57,6 @@ TEST(VersionControlPageHost, ElementAndStateDumpsFollowACheckOutReply) {
 }
 
 } // namespace
+
+} // namespace
+} // namespace test_vc_pagehost

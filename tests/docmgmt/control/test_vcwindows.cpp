@@ -5,6 +5,7 @@
 #include "platform/forms/msgbox.h"
 
 namespace test_vcwindows {
+namespace {
 
 namespace {
 
@@ -236,4 +237,5 @@ TEST_F(VCWindowsTest, PermissionsForAnItemAreItsOwnWhateverWasExaminedLast) {
 
 } // namespace
 
+} // namespace
 } // namespace test_vcwindows

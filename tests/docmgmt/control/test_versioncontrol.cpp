@@ -12,6 +12,7 @@
 #include <QItemSelectionModel>
 
 namespace test_versioncontrol {
+namespace {
 
 namespace {
 
@@ -476,4 +477,5 @@ TEST_F(VersionControlTest, ButtonsAndMenusStartTheirCommands) {
 
 } // namespace
 
+} // namespace
 } // namespace test_versioncontrol

@@ -7,6 +7,9 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+namespace test_viewer_loader {
+namespace {
+
 namespace {
 
 TEST(ViewerLoader, TheDefaultServicesMakeARealViewerInsideTheWindow) {
@@ -25,3 +28,6 @@ TEST(ViewerLoader, TheDefaultServicesMakeARealViewerInsideTheWindow) {
 }
 
 } // namespace
+
+} // namespace
+} // namespace test_viewer_loader

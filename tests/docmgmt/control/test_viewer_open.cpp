@@ -14,6 +14,7 @@
 #include <memory>
 
 namespace test_viewer_open {
+namespace {
 
 namespace {
 
@@ -431,4 +432,5 @@ TEST_F(OpenTest, AQueueOfTwoHistoryVersionsOpensThemOneAfterTheOther) {
 
 } // namespace
 
+} // namespace
 } // namespace test_viewer_open

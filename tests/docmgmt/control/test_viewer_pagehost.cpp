@@ -8,6 +8,9 @@
 #include <QJsonArray>
 #include <gtest/gtest.h>
 
+namespace test_viewer_pagehost {
+namespace {
+
 namespace {
 
 QString line(const QJsonObject& o) {
@@ -84,3 +87,6 @@ TEST(ViewerPageHost, OpenDumpPictureAndClose) {
 }
 
 } // namespace
+
+} // namespace
+} // namespace test_viewer_pagehost

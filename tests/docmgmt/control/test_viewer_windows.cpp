@@ -9,6 +9,7 @@
 #include <cmath>
 
 namespace test_viewer_windows {
+namespace {
 
 namespace {
 
@@ -187,4 +188,5 @@ TEST_F(OpenTest, TheViewerFillsTheWindowAfterAResize) {
 
 } // namespace
 
+} // namespace
 } // namespace test_viewer_windows

@@ -18,6 +18,7 @@
 #include <stdexcept>
 
 namespace test_viewmenus {
+namespace {
 
 namespace {
 
@@ -124,4 +125,5 @@ TEST_F(ViewMenusTest, TheThumbnailViewIsRefusedWithoutTheRightToListAndReadRight
 
 } // namespace
 
+} // namespace
 } // namespace test_viewmenus

@@ -15,10 +15,10 @@ add_docstore_test(test_controlicons LABEL control ALONE
 add_test(NAME test_controlicons_notheme COMMAND test_controlicons)
 set_tests_properties(test_controlicons_notheme PROPERTIES LABELS control TIMEOUT 120
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;DOCSTORE_TEST_NO_THEME=1;XDG_DATA_DIRS=/nonexistent;XDG_DATA_HOME=/nonexistent;HOME=/nonexistent")
-add_docstore_test(test_thumbnails_pagehost LABEL control ALONE
+add_docstore_test(test_thumbnails_pagehost LABEL control
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_thumbnails_pagehost.cpp
-  LIBS Qt6::Core)
-add_dependencies(test_thumbnails_pagehost page-host)
+  LIBS Qt6::Core
+  DEPENDS page-host)
 # The view menus on a context of their own.
 add_docstore_test(test_viewmenus LABEL control
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_viewmenus.cpp

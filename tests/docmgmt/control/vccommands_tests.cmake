@@ -10,10 +10,10 @@ add_docstore_test(test_rightscommands LABEL control
 add_docstore_test(test_proxycheck LABEL control
   SOURCES test_proxycheck.cpp vcfixture.h controlfixture.h
   LIBS ds_testsupport_control)
-add_docstore_test(test_vc_pagehost LABEL control ALONE
+add_docstore_test(test_vc_pagehost LABEL control
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_vc_pagehost.cpp
-  LIBS Qt6::Core)
-add_dependencies(test_vc_pagehost page-host)
+  LIBS Qt6::Core
+  DEPENDS page-host)
 
 # The proxy check against the real peers: the Transfer program, started by activation on a
 # private bus, goes to nginx through the authenticating squid; its wrapper reads the peers'
@@ -39,9 +39,9 @@ set_tests_properties(control_proxybus_start PROPERTIES FIXTURES_SETUP control_pr
   LABELS "control;fixture")
 set_tests_properties(control_proxybus_stop PROPERTIES FIXTURES_CLEANUP control_proxybus
   LABELS "control;fixture")
-add_docstore_test(test_proxycheck_peers LABEL control ALONE
+add_docstore_test(test_proxycheck_peers LABEL control
   SOURCES test_proxycheck_peers.cpp vcfixture.h controlfixture.h
   LIBS ds_testsupport_control ds_transfer_ipc Qt6::DBus
   FIXTURES nginx_dav squid_auth control_proxybus
-  ENVIRONMENT "DBUS_SESSION_BUS_ADDRESS=unix:path=${proxy_bus_dir}/socket")
-add_dependencies(test_proxycheck_peers Transfer)
+  ENVIRONMENT "DBUS_SESSION_BUS_ADDRESS=unix:path=${proxy_bus_dir}/socket"
+  DEPENDS Transfer)

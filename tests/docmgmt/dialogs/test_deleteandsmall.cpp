@@ -12,6 +12,7 @@
 #include <QPushButton>
 
 namespace test_deleteandsmall {
+namespace {
 
 namespace {
 
@@ -210,4 +211,5 @@ TEST_F(Small, AboutShowsTheBuildVersionAndEnterOrEscapeUnloads) {
 
 } // namespace
 
+} // namespace
 } // namespace test_deleteandsmall

@@ -21,6 +21,9 @@
 #include <QTimer>
 #include <QUuid>
 
+namespace test_dialogs_nginx {
+namespace {
+
 namespace {
 
 class DialogsNginx : public DialogTest {
@@ -233,3 +236,6 @@ TEST_F(DialogsNginx, TheWizardStoresBodiesAndThumbnailsAndHandsOverTheirNames) {
 }
 
 } // namespace
+
+} // namespace
+} // namespace test_dialogs_nginx

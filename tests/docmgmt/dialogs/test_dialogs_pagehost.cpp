@@ -6,6 +6,9 @@
 #include <QJsonArray>
 #include <QTemporaryDir>
 
+namespace test_dialogs_pagehost {
+namespace {
+
 namespace {
 
 const QString G1 = "0123456789ABCDEF0123456789ABCDE1";
@@ -205,3 +208,6 @@ TEST_F(DialogsHost, UploadWizardGetsItsNumberAndShowsItsTree) {
         refused = refused || line.value("error").toString().contains("no node none");
     EXPECT_TRUE(refused);
 }
+
+} // namespace
+} // namespace test_dialogs_pagehost

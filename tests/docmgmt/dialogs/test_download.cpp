@@ -15,6 +15,7 @@
 #include <QPushButton>
 
 namespace test_download {
+namespace {
 
 namespace {
 
@@ -331,4 +332,5 @@ TEST_F(Download, ResizingBelowTheMinimumIsRaisedToIt) {
 
 } // namespace
 
+} // namespace
 } // namespace test_download

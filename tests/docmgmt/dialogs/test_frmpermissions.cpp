@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 namespace test_frmpermissions {
+namespace {
 
 namespace {
 
@@ -583,4 +584,5 @@ TEST_F(PermissionsTest, ResizingKeepsTheMinimumAndTheListsBesideEachOther) {
     EXPECT_NEAR(twips::left(rights), 7380 - 100 - 2835, 15);
 }
 
+} // namespace
 } // namespace test_frmpermissions

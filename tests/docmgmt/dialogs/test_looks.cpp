@@ -21,6 +21,7 @@
 #include <QLabel>
 
 namespace test_looks {
+namespace {
 
 namespace {
 
@@ -203,4 +204,5 @@ TEST_F(Looks, VersionControlPromptsAndProperties) {
 
 } // namespace
 
+} // namespace
 } // namespace test_looks

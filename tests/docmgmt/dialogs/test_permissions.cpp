@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace test_permissions {
+namespace {
 
 namespace {
 
@@ -372,4 +373,5 @@ TEST(PermCollection, KeysIndexesAndSharedEntries) {
     }
 }
 
+} // namespace
 } // namespace test_permissions

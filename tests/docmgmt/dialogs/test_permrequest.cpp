@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 namespace test_permrequest {
+namespace {
 
 using namespace basPermHelper;
 
@@ -335,4 +336,5 @@ TEST(PermHelper, PermissionFromName) {
         EXPECT_EQ(PermissionFromName(QString::fromLatin1(name)), value) << name;
 }
 
+} // namespace
 } // namespace test_permrequest

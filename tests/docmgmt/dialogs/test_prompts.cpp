@@ -17,6 +17,7 @@
 #include <QRadioButton>
 
 namespace test_prompts {
+namespace {
 
 namespace {
 
@@ -290,4 +291,5 @@ TEST_F(Properties, HostsReachEveryMemberByName) {
 
 } // namespace
 
+} // namespace
 } // namespace test_prompts

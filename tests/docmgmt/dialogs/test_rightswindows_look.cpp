@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 namespace test_rightswindows_look {
+namespace {
 
 namespace {
 
@@ -169,4 +170,5 @@ TEST_F(LookTest, DeletedFilesWithTwoRows) {
     form->Unload();
 }
 
+} // namespace
 } // namespace test_rightswindows_look

@@ -11,6 +11,7 @@
 #include <QPushButton>
 
 namespace test_upload_files {
+namespace {
 
 namespace {
 
@@ -555,4 +556,5 @@ TEST(FileDialogFilters, PatternsAsQtReadsThem) {
 
 } // namespace
 
+} // namespace
 } // namespace test_upload_files

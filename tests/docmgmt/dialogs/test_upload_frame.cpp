@@ -15,6 +15,7 @@
 #include <QTest>
 
 namespace test_upload_frame {
+namespace {
 
 namespace {
 
@@ -375,4 +376,5 @@ TEST_F(UploadFrameTest, TheProductionFactoryMakesTheWizard) {
 
 } // namespace
 
+} // namespace
 } // namespace test_upload_frame

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 namespace test_upload_image {
+namespace {
 
 namespace {
 
@@ -374,4 +375,5 @@ TEST(UploadThumbnail, UndrawableFilesGetTheMarkerAndFailuresAnEmptyText) {
         << f.errors[0].toStdString();
 }
 
+} // namespace
 } // namespace test_upload_image

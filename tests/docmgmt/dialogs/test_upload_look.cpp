@@ -18,6 +18,7 @@
 #include <QTest>
 
 namespace test_upload_look {
+namespace {
 
 namespace {
 
@@ -189,4 +190,5 @@ TEST_F(UploadPagesLookTest, PageFiveSummary) {
 
 } // namespace
 
+} // namespace
 } // namespace test_upload_look

@@ -17,6 +17,7 @@
 #include <QPushButton>
 
 namespace test_upload_pages {
+namespace {
 
 namespace {
 
@@ -929,4 +930,5 @@ TEST_F(CheckInPagesTest, ACheckInSendsTheRevisionValues) {
     wizard.reset();
 }
 
+} // namespace
 } // namespace test_upload_pages

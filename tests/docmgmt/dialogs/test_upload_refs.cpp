@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 
 namespace test_upload_refs {
+namespace {
 
 namespace {
 
@@ -136,4 +137,5 @@ TEST_F(ReferencePage, TickingAReferenceTicksItsNamesakesAndRebuildsLaterPages) {
     EXPECT_EQ(f.page3Builds, 2);
 }
 
+} // namespace
 } // namespace test_upload_refs

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 namespace test_vcwindows {
+namespace {
 
 namespace {
 
@@ -437,4 +438,5 @@ TEST(VCLists, TheUserListReaderSkipsOnlyTheExactAdmin) {
     EXPECT_TRUE(readUserList(QString()).isEmpty());
 }
 
+} // namespace
 } // namespace test_vcwindows

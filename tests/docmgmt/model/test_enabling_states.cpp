@@ -6,6 +6,7 @@
 #include <QHash>
 
 namespace test_enabling_states {
+namespace {
 
 namespace {
 
@@ -155,4 +156,5 @@ TEST(EnablingStates, WithoutRightsAFolderAllowsNothingButTheFixedButtons) {
 
 } // namespace
 
+} // namespace
 } // namespace test_enabling_states

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace test_ensureunique {
+namespace {
 
 namespace {
 
@@ -37,4 +38,5 @@ TEST(EnsureUnique, NumbersAClashingName) {
 
 } // namespace
 
+} // namespace
 } // namespace test_ensureunique

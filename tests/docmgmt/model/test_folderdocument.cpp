@@ -6,6 +6,7 @@
 #include <functional>
 
 namespace test_folderdocument {
+namespace {
 
 namespace {
 
@@ -471,4 +472,5 @@ TEST_F(FolderDocumentTest, MergingTheSameChildrenTwiceAddsThemOnce) {
 
 } // namespace
 
+} // namespace
 } // namespace test_folderdocument

@@ -10,6 +10,7 @@
 #include <string>
 
 namespace test_itemrights {
+namespace {
 
 namespace {
 
@@ -85,4 +86,5 @@ TEST(ItemRights, TheOwnerIsTheUserOfTheSessionLoadedLast) {
 
 } // namespace
 
+} // namespace
 } // namespace test_itemrights

@@ -8,6 +8,7 @@
 #include <iterator>
 
 namespace test_pagereaders {
+namespace {
 
 namespace {
 
@@ -209,4 +210,5 @@ TEST(PageReaders, XPathNumberReadsIdsAsTheQueryDid) {
 
 } // namespace
 
+} // namespace
 } // namespace test_pagereaders

@@ -6,6 +6,7 @@
 #include <functional>
 
 namespace test_replyreaders {
+namespace {
 
 namespace {
 
@@ -457,4 +458,5 @@ TEST(ReplyReaders, ThumbnailsRequestEndsAtTheFirstLineBreak) {
 
 } // namespace
 
+} // namespace
 } // namespace test_replyreaders

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace test_uploadsession {
+namespace {
 
 namespace {
 
@@ -238,4 +239,5 @@ TEST(UploadSession, PopsOneFileAtATimeThenAnswersTheWholeElement) {
 
 } // namespace
 
+} // namespace
 } // namespace test_uploadsession

@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 #include <set>
 
+namespace test_automation {
+namespace {
+
 namespace {
 
 int errorOf(const std::function<void()>& f) {
@@ -175,3 +178,6 @@ TEST(Automation, RaisedNumbersCarryTheirOwnText) {
     }
     EXPECT_GT(seen, 20);
 }
+
+} // namespace
+} // namespace test_automation

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+namespace test_vbdate {
+namespace {
+
 namespace {
 
 const QLocale kUs(QLocale::English, QLocale::UnitedStates);
@@ -53,3 +56,6 @@ TEST(VbDate, GeneralDateLeavesOutMidnightAndRoundTrips) {
 }
 
 } // namespace
+
+} // namespace
+} // namespace test_vbdate

@@ -10,6 +10,9 @@
 #include <QFile>
 #include <cmath>
 
+namespace test_dxf_entities {
+namespace {
+
 namespace {
 
 using engine::dxf::ItemInfo;
@@ -464,3 +467,6 @@ TEST_F(DxfEntities, ABudgetInBytesNotACount) {
     EXPECT_TRUE(logged[1].contains(QStringLiteral("insertions"))) << logged[1].toStdString();
     EXPECT_TRUE(open(path(QStringLiteral("array.dxf"))));
 }
+
+} // namespace
+} // namespace test_dxf_entities

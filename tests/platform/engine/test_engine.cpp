@@ -11,6 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace test_engine {
+namespace {
+
 namespace {
 
 struct OpenCase {
@@ -875,3 +878,6 @@ TEST_F(EngineTest, OnlyPdfReportsFonts) {
         EXPECT_EQ(events, 0) << name;
     }
 }
+
+} // namespace
+} // namespace test_engine

@@ -423,6 +423,9 @@ TEST_F(Forms, KeyedTreeEventsInTheCommonControlsOrder) {
 #include <QAbstractItemView>
 #include <QBrush>
 
+namespace test_forms {
+namespace {
+
 namespace {
 
 TEST_F(Forms, KeyedListItemsSubItemsAndColumnsByKey) {
@@ -594,3 +597,6 @@ TEST(ViewerBasics, PointersSetAndReadBack) {
 }
 
 } // namespace
+
+} // namespace
+} // namespace test_forms

@@ -16,6 +16,9 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 
+namespace test_keyedlist {
+namespace {
+
 namespace {
 
 ListRowData row(const QString& key, const QString& text, const QString& size = QString()) {
@@ -228,3 +231,6 @@ TEST_F(KeyedListTest, HeaderClicksNameTheColumnAndLabelEditsReportTheText) {
 }
 
 } // namespace
+
+} // namespace
+} // namespace test_keyedlist

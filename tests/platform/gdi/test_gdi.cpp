@@ -7,6 +7,9 @@
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
+namespace test_gdi {
+namespace {
+
 namespace {
 
 class Gdi : public ::testing::Test {
@@ -268,3 +271,6 @@ TEST_F(Gdi, DrawStylesPatternLinesAndPlaceOutlines) {
 }
 
 } // namespace
+
+} // namespace
+} // namespace test_gdi

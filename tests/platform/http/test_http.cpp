@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+namespace test_http {
+namespace {
+
 using namespace http;
 
 namespace {
@@ -350,3 +353,6 @@ TEST(ProxyConfig, DirectIgnoresTheEnvironment) {
     EXPECT_EQ(request->status(), 200);
     EXPECT_TRUE(proxy.requests().empty());
 }
+
+} // namespace
+} // namespace test_http

@@ -12,6 +12,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace test_printerdialog {
+namespace {
+
 namespace {
 
 struct WithApp {
@@ -112,3 +115,6 @@ TEST_F(Dialog, TextWidthFollowsTheFontAndTheUnits) {
 }
 
 } // namespace
+
+} // namespace
+} // namespace test_printerdialog

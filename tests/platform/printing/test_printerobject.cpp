@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 #include <poppler-qt6.h>
 
+namespace test_printerobject {
+namespace {
+
 TEST(PrinterObject, UnitsTextPicturesAndSheets) {
     qtGuiApp();
     QTemporaryDir dir;
@@ -66,3 +69,6 @@ TEST(PrinterObject, UnitsTextPicturesAndSheets) {
         }
     EXPECT_TRUE(red);
 }
+
+} // namespace
+} // namespace test_printerobject

@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace test_registry {
+namespace {
+
 namespace {
 
 const QString kOrg = QStringLiteral("Quorvane Project Systems");
@@ -207,3 +210,6 @@ TEST(MemoryStoreTest, InjectedFailuresChangeNothingAndWritesAreRecorded) {
     EXPECT_EQ(store.writes()[0].value.data, sz("new"));
     EXPECT_EQ(store.writes()[0].result, reg::ERROR_ACCESS_DENIED);
 }
+
+} // namespace
+} // namespace test_registry

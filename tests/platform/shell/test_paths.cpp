@@ -3,6 +3,9 @@
 #include <QChar>
 #include <gtest/gtest.h>
 
+namespace test_paths {
+namespace {
+
 namespace {
 
 TEST(Paths, OnlyPlainNamesPass) {
@@ -32,3 +35,6 @@ TEST(Paths, JoinAndBaseName) {
 }
 
 } // namespace
+
+} // namespace
+} // namespace test_paths

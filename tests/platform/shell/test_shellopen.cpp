@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace test_shellopen {
+namespace {
+
 namespace {
 
 class DesktopShellTest : public ::testing::Test {
@@ -163,3 +166,6 @@ TEST_F(DesktopShellTest, WithoutASessionBusTheDesktopChooserFallsBackOnThePicker
 }
 
 } // namespace
+
+} // namespace
+} // namespace test_shellopen

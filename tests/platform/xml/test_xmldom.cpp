@@ -7,6 +7,9 @@
 
 #include <fstream>
 
+namespace test_xmldom {
+namespace {
+
 namespace {
 
 QString elementXml(const QString& text) {
@@ -369,3 +372,6 @@ TEST(XmlDom, CopiesShareOneDocumentAndHandlesOutliveIt) {
 }
 
 } // namespace
+
+} // namespace
+} // namespace test_xmldom

@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace test_xsltransform {
+namespace {
+
 namespace {
 
 // A sort sheet of the old dialect in the form the find sort writes.
@@ -289,3 +292,6 @@ TEST(XslTransform, TheSourceStandsAloneAndIsLeftAsItWas) {
 }
 
 } // namespace
+
+} // namespace
+} // namespace test_xsltransform

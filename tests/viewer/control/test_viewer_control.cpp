@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 namespace test_viewer_control {
+namespace {
 
 namespace {
 
@@ -678,4 +679,5 @@ TEST(ViewerRealEngine, ReferenceCommandComesOnWhenALaterPagesFontIsFound) {
 
 } // namespace
 
+} // namespace
 } // namespace test_viewer_control

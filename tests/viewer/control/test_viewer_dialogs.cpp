@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 namespace test_viewer_dialogs {
+namespace {
 
 namespace {
 
@@ -550,4 +551,5 @@ TEST_F(Dialogs, ScreenshotsOfTheFiveDialogs) {
 
 } // namespace
 
+} // namespace
 } // namespace test_viewer_dialogs

@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 namespace test_viewer_markups {
+namespace {
 
 namespace {
 
@@ -899,4 +900,5 @@ TEST_F(TextDialog, TheTextTakesAtMost255CharactersCountingLineBreaksAsTwo) {
 
 } // namespace
 
+} // namespace
 } // namespace test_viewer_markups

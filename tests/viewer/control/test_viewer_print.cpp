@@ -25,6 +25,7 @@
 #include <poppler-qt6.h>
 
 namespace test_viewer_print {
+namespace {
 
 namespace {
 
@@ -381,4 +382,5 @@ TEST(PrintPdfEndToEnd, PagesWithHeadersAndWithTheirVisibleMarkups) {
 
 } // namespace
 
+} // namespace
 } // namespace test_viewer_print

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 namespace test_viewer_tools {
+namespace {
 
 namespace {
 
@@ -858,4 +859,5 @@ TEST_F(Tools, ScreenshotShowsTheDropDownColumnOverAZoomedPageAndTheBandGoesAway)
 
 } // namespace
 
+} // namespace
 } // namespace test_viewer_tools

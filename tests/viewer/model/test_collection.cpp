@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace test_collection {
+namespace {
 
 namespace {
 
@@ -90,4 +91,5 @@ TEST(Markups, RelaysEveryMarkupItHoldsOncePerReport) {
 
 } // namespace
 
+} // namespace
 } // namespace test_collection

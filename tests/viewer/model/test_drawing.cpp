@@ -7,6 +7,7 @@
 #include <memory>
 
 namespace test_drawing {
+namespace {
 
 namespace {
 
@@ -265,4 +266,5 @@ TEST(MarkupHandles, HitTests) {
 
 } // namespace
 
+} // namespace
 } // namespace test_drawing

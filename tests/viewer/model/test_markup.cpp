@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace test_markup {
+namespace {
 
 namespace {
 
@@ -121,4 +122,5 @@ TEST(Layer, NewRecordIsEmptyAndStoresWhatItIsGiven) {
 
 } // namespace
 
+} // namespace
 } // namespace test_markup

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace test_points {
+namespace {
 
 namespace {
 
@@ -115,4 +116,5 @@ TEST(Points, CloudScallopsBulgeLeftAndSkipLongChords) {
 
 } // namespace
 
+} // namespace
 } // namespace test_points

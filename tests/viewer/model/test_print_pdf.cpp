@@ -14,6 +14,7 @@
 #include <poppler-qt6.h>
 
 namespace test_print_pdf {
+namespace {
 
 namespace {
 
@@ -160,4 +161,5 @@ TEST(PrintPdf, DxfPrintsUpright) {
     EXPECT_LT(black.top(), red.top() - 20);
 }
 
+} // namespace
 } // namespace test_print_pdf

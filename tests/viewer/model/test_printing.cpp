@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace test_printing {
+namespace {
 
 namespace {
 
@@ -182,4 +183,5 @@ TEST(PrintToFit, PenTextAndZoomKept) {
     EXPECT_EQ(printed(*text, 0.5, 100, 50), QStringList{"DrawWidth 1"});
 }
 
+} // namespace
 } // namespace test_printing

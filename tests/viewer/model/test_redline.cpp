@@ -9,6 +9,7 @@
 #include <memory>
 
 namespace test_redline {
+namespace {
 
 namespace {
 
@@ -372,4 +373,5 @@ TEST(RedlineElement, ReadingFailuresGoToTheCaller) {
 
 } // namespace
 
+} // namespace
 } // namespace test_redline

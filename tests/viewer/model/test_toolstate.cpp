@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 namespace test_toolstate {
+namespace {
 
 namespace {
 
@@ -201,4 +202,5 @@ TEST(MarkupToolState, TextAndTheRedlineRight) {
 
 } // namespace
 
+} // namespace
 } // namespace test_toolstate

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace test_viewer {
+namespace {
 
 namespace {
 
@@ -447,4 +448,5 @@ TEST(Viewer, CloseFileLetsGoOfEverything) {
     EXPECT_EQ(g.engine->log.last(), QLatin1String("Close"));
 }
 
+} // namespace
 } // namespace test_viewer

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 namespace test_viewer_engine {
+namespace {
 
 namespace {
 
@@ -217,4 +218,5 @@ TEST(ViewerEngine, ThinLinesOfAOneBitPageStayVisibleAtFit) {
         EXPECT_GT(qGray(image.pixel(i, 100)), 150) << i;
 }
 
+} // namespace
 } // namespace test_viewer_engine
