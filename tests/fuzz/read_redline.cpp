@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int kMaxElements = 50;
-
 // Reads an element the way the viewer does; false when the reader refuses it.
 bool readElement(cls_MarkUp& m, const XmlNode& e) {
     m.setZoomLevel(1.5);
@@ -32,7 +30,7 @@ void readRedline(const QString& text) {
         return;
     int count = 0;
     for (const XmlNode& e : doc.getElementsByTagName(QStringLiteral("Redline"))) {
-        if (++count > kMaxElements)
+        if (++count > kMaxMarkupElements)
             break;
         cls_MarkUp m;
         if (!readElement(m, e))

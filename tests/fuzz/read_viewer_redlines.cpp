@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int kMaxElements = 50;
-
 // One rebuild as the viewer makes it: the old markups go, the document's come in at the view,
 // and the visible ones are painted on a small page.
 void rebuild(col_Markups& markups, const QList<XmlNode>& elements, double zoom) {
@@ -38,8 +36,8 @@ void readViewerRedlines(const QString& text) {
     XmlDocument doc;
     doc.loadXML(text); // text that is not XML: no elements, an empty collection
     QList<XmlNode> elements = doc.getElementsByTagName(QStringLiteral("Redline"));
-    if (elements.size() > kMaxElements)
-        elements = elements.mid(0, kMaxElements);
+    if (elements.size() > kMaxMarkupElements)
+        elements = elements.mid(0, kMaxMarkupElements);
     col_Markups markups;
     auto old = std::make_shared<cls_MarkUp>();
     old->setHidden(true);

@@ -3,7 +3,7 @@
 
 namespace {
 
-constexpr int kMaxElements = 200;
+constexpr int kMaxXmlElements = 200;
 
 // Changes every element a little and moves the root's first child element into another document,
 // the way the folder model changes its tree.
@@ -13,7 +13,7 @@ void exerciseDom(XmlDocument& doc) {
     const QString value = QStringLiteral("a\r\n<&\"'\t");
     int count = 0;
     for (XmlNode e : all) {
-        if (++count > kMaxElements)
+        if (++count > kMaxXmlElements)
             break;
         const auto attributes = e.attributes();
         for (const auto& [name, v] : attributes)

@@ -14,6 +14,10 @@
 // it here, list it in kReaders (fuzz_main.cpp), add its file and the sources it needs to
 // project/CMakeLists.txt, and put a few seed inputs in corpus/.
 
+// The most markup elements a redline reader takes from one input, so that each input stays
+// within the per-input time.
+constexpr int kMaxMarkupElements = 50;
+
 void readXml(const QString& text);
 void readLanguage(const QString& text);
 void readRedline(const QString& text);
