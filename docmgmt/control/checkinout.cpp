@@ -3,6 +3,7 @@
 #include "docmgmt/control/commandenabling.h"
 #include "docmgmt/control/commandports.h"
 #include "docmgmt/control/controlcontext.h"
+#include "docmgmt/control/versioncontrol.h"
 
 #include "docmgmt/model/itemrights.h"
 #include "docmgmt/model/nodeupdates.h"
@@ -151,7 +152,13 @@ void CheckInOut::UndoCheckOut() {
     });
 }
 
-void CheckInOut::registerReplies(ReplyTable& replies) {
+CheckInOut::CheckInOut(ControlContext& ctx, NodeUpdates& nodeUpdates, CommandPorts& ports,
+                       const ViewStyle& style, KeyedList& listView, ReplyTable& replies,
+                       VersionControl& versionControl)
+    : m_ctx(ctx), m_nodeUpdates(nodeUpdates), m_ports(ports), m_style(style), m_listView(listView) {
+    versionControl.setCommand(QStringLiteral("CheckOutNodes"), [this] { CheckOutNodes(); });
+    versionControl.setCommand(QStringLiteral("UndoCheckOut"), [this] { UndoCheckOut(); });
+    versionControl.setCommand(QStringLiteral("CheckIn"), [this] { CheckIn(); });
     replies.setHandler(23, [this](const QString& data) { UpdateInOut(data, 1); });
     replies.setHandler(26, [this](const QString& data) { UpdateInOut(data, 2); });
     replies.setHandler(34, [this](const QString&) { downloadedFiles(); });

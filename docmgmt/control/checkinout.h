@@ -6,6 +6,7 @@ class KeyedList;
 class NodeUpdates;
 class ViewStyle;
 class ReplyTable;
+class VersionControl;
 struct CommandPorts;
 struct ControlContext;
 class XmlNode;
@@ -20,17 +21,15 @@ public:
     // The node updates hold the pending elements and server object names a check-out collects;
     // the ports are the control's: the list, the transfers, the history open and the cells; the
     // commands act on the cells when style shows them, else on listView's selection and mark its
-    // rows. All are only stored.
+    // rows. All are only stored. Registers replies 23, 26 and 34 in replies and the commands
+    // "CheckOutNodes", "UndoCheckOut" and "CheckIn" in the version-control command table.
     CheckInOut(ControlContext& ctx, NodeUpdates& nodeUpdates, CommandPorts& ports,
-               const ViewStyle& style, KeyedList& listView)
-        : m_ctx(ctx), m_nodeUpdates(nodeUpdates), m_ports(ports), m_style(style),
-          m_listView(listView) {}
+               const ViewStyle& style, KeyedList& listView, ReplyTable& replies,
+               VersionControl& versionControl);
 
     void CheckOutNodes();
     void UndoCheckOut();
     void CheckIn();
-    // Registers replies 23, 26 and 34.
-    void registerReplies(ReplyTable& replies);
     // Reply 23 (iMode 1, checked out) and reply 26 (iMode 2, undone).
     void UpdateInOut(const QString& vData, int iMode);
     // The "CheckedIn" element of an upload reply.

@@ -3,9 +3,15 @@
 #include "docmgmt/control/thumbnailcells.h"
 #include "docmgmt/model/panes.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
+
+// The file toolbar's commands by button key: each part adds those of the buttons it starts, in
+// its constructor; the control's toolbar dispatch runs them.
+using ToolCommands = QHash<QString, std::function<void()>>;
 
 // The transfers a command starts: downloads, the upload wizard and the deletion of stored
 // objects. The control implements them.

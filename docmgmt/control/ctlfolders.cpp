@@ -13,19 +13,6 @@
 #include "platform/forms/toolbar.h"
 #include "platform/forms/twips.h"
 
-void DossaroCtrl::setupFolderTree() {
-    m_channel.replies().setHandler(3, [this](const QString& data) { setXmlSubTree(data); });
-    setupNodeUpdates();
-}
-
-void DossaroCtrl::setupNodeUpdates() {
-    m_nodeUpdates->registerReplies(m_channel.replies());
-    m_fileToolCommands.insert(QStringLiteral("newfolder"),
-                              [this] { m_nodeUpdates->RequestNewFolder(); });
-    connect(&m_views.menus.item(QStringLiteral("mnuFolder")), &MenuItem::Click, this,
-            [this] { trap(QStringLiteral("  "), [&] { m_nodeUpdates->RequestNewFolder(); }); });
-}
-
 bool DossaroCtrl::versionControlOn() const {
     return m_ctx.vcOn;
 }

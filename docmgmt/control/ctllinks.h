@@ -12,6 +12,7 @@
 class ControlChannel;
 class ILinkForm;
 class KeyedList;
+class MenuSet;
 class QPushButton;
 class ViewStyle;
 class ListItem;
@@ -31,12 +32,12 @@ public:
 
     // The part shows the band (linkedView with the buttons addLink and removeLink); it reads the
     // file list's selection and listed folder from listView, or the thumbnail view's cells when
-    // style shows them. Every reference is only stored.
+    // style shows them. Every reference is only stored. Connects the band's buttons and starts
+    // the web-link command from the menu item mnuLink of menus and the file toolbar's
+    // "addurllink" button (added to toolCommands).
     LinkedFiles(ControlContext& ctx, Parts parts, KeyedList& linkedView, QPushButton& addLink,
-                QPushButton& removeLink, KeyedList& listView, const ViewStyle& style);
-
-    // Connects the band's buttons.
-    void setup();
+                QPushButton& removeLink, KeyedList& listView, const ViewStyle& style,
+                MenuSet& menus, ToolCommands& toolCommands);
 
     // The page's linked-file text: kept as given and read into rows (rows are only ever added).
     QVariant XMLLinkedFiles() const;

@@ -58,17 +58,21 @@ void releaseLater(XmlDocument document) {
 ItemCommands::ItemCommands(ControlContext& ctx, PaneFocus& focus, CommandEnabling& enabling,
                            NodeUpdates& updates, FileListPane& list, TreeQueries& tree,
                            CommandTransfers& transfers, LinkedFiles& links, ThumbnailCells& cells,
-                           const ControlServices& services, CutItems& cut, Widgets widgets)
+                           const ControlServices& services, CutItems& cut, Widgets widgets,
+                           ReplyTable& replies, ToolCommands& toolCommands)
     : m_ctx(ctx), m_focus(focus), m_enabling(enabling), m_updates(updates), m_list(list),
       m_tree(tree), m_transfers(transfers), m_links(links), m_services(services), m_cells(cells),
       m_cut(cut), m_listView(widgets.listView), m_treeView(widgets.treeView),
-      m_menus(widgets.menus), m_fileTool(widgets.fileTool), m_style(widgets.style) {}
-
-void ItemCommands::registerReplies(ReplyTable& replies) {
+      m_menus(widgets.menus), m_fileTool(widgets.fileTool), m_style(widgets.style) {
+    connectEdits();
     replies.setHandler(1, [this](const QString& data) { DeleteNodesFromUI(data); });
     replies.setHandler(25, [this](const QString& data) { DeleteNodesFromUI(data); });
     replies.setHandler(10, [this](const QString& data) { CompletePaste(data); });
     replies.setHandler(2, [this](const QString& data) { EditLabelError(data); });
+    toolCommands.insert(QStringLiteral("cut"), [this] { CutSelectedItems(); });
+    toolCommands.insert(QStringLiteral("paste"), [this] { PasteSelectedItems(); });
+    toolCommands.insert(QStringLiteral("delete"), [this] { DeleteSelectedItems(); });
+    toolCommands.insert(QStringLiteral("rename"), [this] { RenameSelectedItem(); });
 }
 
 bool ItemCommands::deleteRightOn(const XmlNode& element) const {

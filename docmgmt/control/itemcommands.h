@@ -51,15 +51,14 @@ public:
         const ViewStyle& style;
     };
 
+    // Connects the label-edit events of the tree and the list and the menu items, registers
+    // replies 1 and 25 (deleted), 10 (moved) and 2 (rename refused) in replies and adds the file
+    // toolbar's cut, paste, delete and rename to toolCommands.
     ItemCommands(ControlContext& ctx, PaneFocus& focus, CommandEnabling& enabling,
                  NodeUpdates& updates, FileListPane& list, TreeQueries& tree,
                  CommandTransfers& transfers, LinkedFiles& links, ThumbnailCells& cells,
-                 const ControlServices& services, CutItems& cut, Widgets widgets);
-
-    // Connects the label-edit events of the tree and the list and the menu items.
-    void setup();
-    // Registers replies 1 and 25 (deleted), 10 (moved) and 2 (rename refused).
-    void registerReplies(ReplyTable& replies);
+                 const ControlServices& services, CutItems& cut, Widgets widgets,
+                 ReplyTable& replies, ToolCommands& toolCommands);
 
     // Cut and paste.
     void CutSelectedItems();
@@ -92,6 +91,9 @@ public:
 
 private:
     struct PasteState;
+    // The constructor's wiring: the label-edit events of the tree and the list and the menu
+    // items.
+    void connectEdits();
     bool deleteRightOn(const XmlNode& element) const;
     void refusePermission(const QString& specificKey, const QString& name) const;
     void enablePaste(bool on);

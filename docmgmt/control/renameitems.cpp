@@ -18,7 +18,7 @@
 #include "platform/forms/menus.h"
 #include "platform/forms/msgbox.h"
 
-void ItemCommands::setup() {
+void ItemCommands::connectEdits() {
     KeyedTree* tree = &m_treeView;
     QObject::connect(tree, &KeyedTree::BeforeLabelEdit, tree,
                      [this](QTreeWidgetItem*, bool& cancel) { FileTree_BeforeLabelEdit(cancel); });

@@ -33,14 +33,14 @@ QString treeSelectedKey(const KeyedTree& tree) {
 
 } // namespace
 
-void RightsCommands::registerReplies(ReplyTable& replies) {
-    replies.setHandler(4, [this](const QString& data) { SetXMLPermissions(data); });
-    replies.setHandler(8, [this](const QString&) { ChangesCompleted(); });
-    replies.setHandler(22, [this](const QString& data) { ShowProperties(data); });
-}
-
-void RightsCommands::setup() {
-    MenuSet& menus = m_menus;
+RightsCommands::RightsCommands(ControlContext& ctx, PaneFocus& focus, ControlChannel& channel,
+                               CommandPorts& ports, const ViewStyle& style, KeyedList& listView,
+                               KeyedTree& treeView, MenuSet& menus, ToolCommands& toolCommands)
+    : m_ctx(ctx), m_focus(focus), m_channel(channel), m_ports(ports), m_style(style),
+      m_listView(listView), m_treeView(treeView), m_menus(menus) {
+    toolCommands.insert(QStringLiteral("permissions"), [this] { ShowPermissions(); });
+    toolCommands.insert(QStringLiteral("featurepermissions"), [this] { featurePermissions(); });
+    toolCommands.insert(QStringLiteral("properties"), [this] { RequestProperties(); });
     auto connect = [&](const char* name, const char* location, void (RightsCommands::*command)()) {
         MenuItem& item = menus.item(QLatin1String(name));
         const QString where = QLatin1String(location);
@@ -57,6 +57,11 @@ void RightsCommands::setup() {
     connect("mnuTreeSubscribe", " Private Sub mnuTreeSubscribe_Click() ",
             &RightsCommands::Subscribe);
     connect("mnuFileComments", " Private Sub mnuFileComments_Click() ", &RightsCommands::Comments);
+
+    ReplyTable& replies = m_channel.replies();
+    replies.setHandler(4, [this](const QString& data) { SetXMLPermissions(data); });
+    replies.setHandler(8, [this](const QString&) { ChangesCompleted(); });
+    replies.setHandler(22, [this](const QString& data) { ShowProperties(data); });
 }
 
 QString RightsCommands::permissionsItemKey() {

@@ -75,12 +75,10 @@ public:
         const ViewStyle& style;
     };
 
-    TransferCommands(ControlContext& ctx, Parts parts, Host host);
-
-    // Registers the replies 5, 13, 16 and 33, the menu commands and the toolbar buttons (upload,
-    // download, tessorviewer, nativeviewer) in toolCommands, and follows the file list's double
-    // clicks (a folder opens in the tree).
-    void setup(QHash<QString, std::function<void()>>& toolCommands);
+    // Registers the replies 5, 13, 16 and 33 in the channel's replies, the menu commands and the
+    // toolbar buttons (upload, download, tessorviewer, nativeviewer) in toolCommands, and follows
+    // the file list's double clicks (a folder opens in the tree).
+    TransferCommands(ControlContext& ctx, Parts parts, Host host, ToolCommands& toolCommands);
 
     // The transfer dialogs while they work. Holding one wires its errors (an upload's go to the
     // page as action 11, a download's are shown to the user); the previous one of the kind is

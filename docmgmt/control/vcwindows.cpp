@@ -2,6 +2,7 @@
 #include "docmgmt/control/vcwindows.h"
 #include "docmgmt/control/commandenabling.h"
 #include "docmgmt/control/commandports.h"
+#include "docmgmt/control/versioncontrol.h"
 
 #include "docmgmt/dialogs/dialogfactory.h"
 #include "docmgmt/model/itemrights.h"
@@ -35,7 +36,13 @@ QString currentItemKey(const ViewStyle& style, const CommandPorts& ports, KeyedL
 
 } // namespace
 
-void VCWindows::registerReplies(ReplyTable& replies) {
+VCWindows::VCWindows(ControlContext& ctx, NodeUpdates& nodeUpdates, CommandPorts& ports,
+                     const ViewStyle& style, KeyedList& listView, KeyedTree& treeView,
+                     ReplyTable& replies, VersionControl& versionControl)
+    : m_ctx(ctx), m_nodeUpdates(nodeUpdates), m_ports(ports), m_style(style), m_listView(listView),
+      m_treeView(treeView) {
+    versionControl.setCommand(QStringLiteral("VCHistory"), [this] { VCHistory(); });
+    versionControl.setCommand(QStringLiteral("ViewDeletedItems"), [this] { ViewDeletedItems(); });
     replies.setHandler(24, [this](const QString& data) { DisplayDeletedFiles(data); });
     replies.setHandler(27, [this](const QString& data) { DisplayHistory(data); });
     replies.setHandler(28, [this](const QString& data) { DisplayHistory(data); });

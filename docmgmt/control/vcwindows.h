@@ -12,6 +12,7 @@ class KeyedTree;
 class NodeUpdates;
 class ViewStyle;
 class ReplyTable;
+class VersionControl;
 struct CommandPorts;
 struct ControlContext;
 
@@ -26,18 +27,17 @@ public:
     // The node updates put recovered files back; the ports are the control's: the list, the
     // transfers, the history open and the cells; style tells whether the cells or the list's rows
     // are shown. The history is asked for the list's selected
-    // item (listView) or the tree's current folder (treeView). All are only stored.
+    // item (listView) or the tree's current folder (treeView). All are only stored. Registers
+    // replies 24, 27 to 31 in replies and the commands "VCHistory" and "ViewDeletedItems" in the
+    // version-control command table.
     VCWindows(ControlContext& ctx, NodeUpdates& nodeUpdates, CommandPorts& ports,
-              const ViewStyle& style, KeyedList& listView, KeyedTree& treeView)
-        : m_ctx(ctx), m_nodeUpdates(nodeUpdates), m_ports(ports), m_style(style),
-          m_listView(listView), m_treeView(treeView) {}
+              const ViewStyle& style, KeyedList& listView, KeyedTree& treeView, ReplyTable& replies,
+              VersionControl& versionControl);
 
     // The commands.
     void VCHistory();
     void ViewDeletedItems();
 
-    // Registers replies 24, 27 to 31.
-    void registerReplies(ReplyTable& replies);
     // Replies 27 and 28, 24, 29, 30 and 31.
     void DisplayHistory(const QString& vHistory);
     void DisplayDeletedFiles(const QString& vFiles);

@@ -55,9 +55,7 @@ VersionControl::VersionControl(ControlContext& ctx, VersionControlHost& host,
                                const Port<ThumbnailCells>& cells, Widgets widgets)
     : m_ctx(ctx), m_host(host), m_cells(cells), m_vcTool(widgets.VCTool), m_vcImages(widgets.VC),
       m_viewTool(widgets.viewTool), m_menus(widgets.menus), m_listView(widgets.listView),
-      m_linkedView(widgets.linkedView) {}
-
-void VersionControl::setup() {
+      m_linkedView(widgets.linkedView) {
     // Design state: both hidden until version control shows them.
     m_menus.item(QStringLiteral("mnuRootViewDeleted")).setVisible(false);
     m_menus.item(QStringLiteral("mnuSeparator1")).setVisible(false);

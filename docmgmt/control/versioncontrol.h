@@ -49,13 +49,10 @@ public:
     };
 
     // Mode 4 reads the thumbnail view's current cell through cells. host, cells and the widgets
-    // are only stored.
+    // are only stored. Connects the version-control menu items and toolbar; hides the items
+    // version control shows.
     VersionControl(ControlContext& ctx, VersionControlHost& host, const Port<ThumbnailCells>& cells,
                    Widgets widgets);
-
-    // Connects the version-control menu items and toolbar; hides the items version control
-    // shows.
-    void setup();
     // Sets version control up, on or off as the context says. A repeated set-up skips what the
     // first one built.
     void InitVC();
