@@ -69,7 +69,7 @@ void CheckInOut::CheckOutNodes() {
                 row.setSelected(false);
         }
         if (m_style.thumbnails())
-            for (const ThumbnailCell& cell : m_ports.cells->cells())
+            for (const ThumbnailCell& cell : m_cells.cells())
                 if (cell.selected)
                     collect(ctx.folders.GetXMlNode(cell.key));
 
@@ -112,7 +112,7 @@ void CheckInOut::CheckOutNodes() {
         if (answer == MsgBoxResult::vbYes) {
             // The request waits for the copies; a download that does not start keeps nothing.
             keepCheckOut(text);
-            const bool started = m_ports.transfers->DownloadSelectedItems(QString(), -1, 1);
+            const bool started = m_transfers.DownloadSelectedItems(QString(), -1, 1);
             if (!started)
                 dropPendingCheckOut();
         } else if (answer == MsgBoxResult::vbNo) {
@@ -134,7 +134,7 @@ void CheckInOut::UndoCheckOut() {
                     .setAttribute(kID, id);
         };
         if (m_style.thumbnails()) {
-            const QString key = currentCell(*m_ports.cells).key;
+            const QString key = currentCell(m_cells).key;
             add(key.mid(2), ctx.folders.GetXMlNode(key));
         } else {
             for (const ListItem& row : m_listView.selectedItems())
@@ -152,10 +152,11 @@ void CheckInOut::UndoCheckOut() {
     });
 }
 
-CheckInOut::CheckInOut(ControlContext& ctx, NodeUpdates& nodeUpdates, CommandPorts& ports,
+CheckInOut::CheckInOut(ControlContext& ctx, NodeUpdates& nodeUpdates, Parts parts,
                        const ViewStyle& style, KeyedList& listView, ReplyTable& replies,
                        VersionControl& versionControl)
-    : m_ctx(ctx), m_nodeUpdates(nodeUpdates), m_ports(ports), m_style(style), m_listView(listView) {
+    : m_ctx(ctx), m_nodeUpdates(nodeUpdates), m_list(parts.list), m_transfers(parts.transfers),
+      m_cells(parts.cells), m_style(style), m_listView(listView) {
     versionControl.setCommand(QStringLiteral("CheckOutNodes"), [this] { CheckOutNodes(); });
     versionControl.setCommand(QStringLiteral("UndoCheckOut"), [this] { UndoCheckOut(); });
     versionControl.setCommand(QStringLiteral("CheckIn"), [this] { CheckIn(); });
@@ -178,7 +179,7 @@ void CheckInOut::CheckIn() {
         if (m_style.thumbnails()) {
             m_nodeUpdates.PendingNodes.clear();
             m_nodeUpdates.PendingGUIDs.clear();
-            for (const ThumbnailCell& cell : m_ports.cells->cells())
+            for (const ThumbnailCell& cell : m_cells.cells())
                 if (cell.selected)
                     taken << ctx.folders.GetXMlNode(cell.key);
         } else {
@@ -200,7 +201,7 @@ void CheckInOut::CheckIn() {
         }
         list += QStringLiteral("</CheckIn>");
         if (qualifying > 0)
-            m_ports.transfers->BeginUpload(list);
+            m_transfers.BeginUpload(list);
     });
 }
 
@@ -249,7 +250,7 @@ void CheckInOut::UpdateInOut(const QString& vData, int iMode) {
         }
         // The cells show the listed folder: it is drawn again once, and only when it changed.
         if (thumbnails && reloadListed)
-            m_ports.list->LoadListView(listed);
+            m_list.LoadListView(listed);
     });
 }
 

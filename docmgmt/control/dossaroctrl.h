@@ -313,8 +313,8 @@ private:
     // The parts, each made complete by its constructor with everything it touches, in the order
     // they depend on each other: each registers its page replies in the channel's table, connects
     // its widgets' events and adds its commands (the file toolbar's to m_fileToolCommands, the
-    // version-control ones to m_versionControl) as it is made. The transfers, which call the
-    // check-in/out and the history windows made after them, are the one exception (see there).
+    // version-control ones to m_versionControl) as it is made. The transfers, which reach three
+    // parts made after them through narrow interfaces, are the one exception (see there).
     std::shared_ptr<cls_Language> m_language; // the slot the channel and the context read
     ControlChannel m_channel{m_language, *this,
                              [this](const QVariant& action, const QVariant& data) {
@@ -359,13 +359,15 @@ private:
     std::unique_ptr<NodeUpdates> m_nodeUpdates = std::make_unique<NodeUpdates>(
         m_ctx.folders, m_channel, m_channel.replies(), m_fileList, *m_folderTree,
         static_cast<NodeUpdateRules&>(*this), m_messageBox);
-    // The transfers, the check-in/out and the history windows call each other: the transfers
-    // only store the ports, the check-in/out and the history windows, which are made after them
-    // and reach the transfers through the ports.
+    // The transfers, then the check-in/out and the history windows, which are given the
+    // transfers. What remains out of order: the transfers follow the check-out under way and the
+    // history window's file through the interfaces the check-in/out and the history windows
+    // implement (CheckOutFollow, HistoryFile), and remove a store reply's items through the item
+    // commands, all made after them; the transfers only store those until a command runs.
     TransferCommands m_transfers{
         m_ctx,
-        {m_channel, m_ports, m_layout, m_enabling, m_checkInOut, m_vcWindows, m_viewerWindows,
-         *m_folderTree, *m_nodeUpdates,
+        {m_channel, m_fileList, m_thumbnailCells, m_layout, m_enabling, m_checkInOut, m_vcWindows,
+         m_viewerWindows, *m_folderTree, *m_nodeUpdates,
          [this](const QString& xml) { m_itemCommands->DeleteNodesFromUI(xml); }},
         {*this, m_modalViewer, *m_views.FileList, *m_views.FileTree, m_views.menus, m_viewStyle},
         m_fileToolCommands};
@@ -374,12 +376,13 @@ private:
                          .history = Port<HistoryOpen>(m_transfers),
                          .cells = m_cellsPort,
                          .open = Port<FileOpen>(m_transfers)};
-    CheckInOut m_checkInOut{m_ctx,           *m_nodeUpdates,    m_ports,
-                            m_viewStyle,     *m_views.FileList, m_channel.replies(),
-                            m_versionControl};
+    CheckInOut m_checkInOut{
+        m_ctx,           *m_nodeUpdates,    {m_fileList, m_transfers, m_thumbnailCells},
+        m_viewStyle,     *m_views.FileList, m_channel.replies(),
+        m_versionControl};
     VCWindows m_vcWindows{m_ctx,
                           *m_nodeUpdates,
-                          m_ports,
+                          {m_fileList, m_transfers, m_transfers, m_thumbnailCells},
                           m_viewStyle,
                           *m_views.FileList,
                           *m_views.FileTree,

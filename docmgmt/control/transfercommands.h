@@ -14,7 +14,6 @@
 #include <functional>
 #include <memory>
 
-class CheckInOut;
 class CommandEnabling;
 class ControlLayout;
 class FolderTree;
@@ -24,7 +23,6 @@ class KeyedTree;
 class MenuSet;
 class NodeUpdates;
 class QWidget;
-class VCWindows;
 class ViewStyle;
 class ViewerWindows;
 struct ControlContext;
@@ -46,12 +44,16 @@ public:
     // The other parts the transfers reach, each only stored.
     struct Parts {
         ControlChannel& channel;
-        // The list pane, the thumbnail cells and the history open as the commands reach them.
-        CommandPorts& ports;
+        // The list pane (a folder listed again) and the thumbnail view's cells.
+        ListPane& list;
+        ThumbnailCells& cells;
         ControlLayout& layout;
         CommandEnabling& enabling;
-        CheckInOut& checkInOut;
-        VCWindows& vcWindows;
+        // The check-out under way and the history window's file, followed by the downloads,
+        // the upload's reply and the opens of history versions: the check-in/out and the
+        // history windows implement them, made after the transfers (they call the transfers).
+        CheckOutFollow& checkInOut;
+        HistoryFile& historyFile;
         ViewerWindows& viewerWindows;
         // Where a folder double-clicked in the list opens.
         FolderTree& folderTree;
@@ -184,11 +186,12 @@ private:
 
     ControlContext& m_ctx;
     ControlChannel& m_channel;
-    CommandPorts& m_ports;
+    ListPane& m_list;
+    ThumbnailCells& m_cells;
     ControlLayout& m_layout;
     CommandEnabling& m_enabling;
-    CheckInOut& m_checkInOut;
-    VCWindows& m_vcWindows;
+    CheckOutFollow& m_checkInOut;
+    HistoryFile& m_historyFile;
     ViewerWindows& m_viewerWindows;
     FolderTree& m_folderTree;
     NodeUpdates& m_nodeUpdates;

@@ -77,7 +77,7 @@ void TransferCommands::OpenWithNativeViewer() {
         QString sizeText, typeText;
         double size = 0;
         if (thumbnailView) {
-            for (const ThumbnailCell& cell : m_ports.cells->cells()) {
+            for (const ThumbnailCell& cell : m_cells.cells()) {
                 if (cell.selected) {
                     element = m_ctx.folders.GetXMlNode(cell.key);
                     break;

@@ -7,9 +7,9 @@
 #include "docmgmt/control/controlcontext.h"
 #include "docmgmt/control/controllayout.h"
 #include "docmgmt/control/frmviewer.h"
-#include "docmgmt/control/vcwindows.h"
 #include "docmgmt/control/viewerwindows.h"
 #include "docmgmt/dialogs/dialogfactory.h"
+#include "docmgmt/model/itemrights.h"
 #include "docmgmt/model/pagereaders.h"
 #include "docmgmt/model/permhelper.h"
 #include "docmgmt/model/permrequest.h"
@@ -29,7 +29,7 @@ void TransferCommands::historyOpenEnded() {
     if (!m_openFromHistory)
         return;
     m_openFromHistory = false;
-    m_vcWindows.historyOpenEnded();
+    m_historyFile.historyOpenEnded();
     emit versionOpenEnded();
 }
 
@@ -64,7 +64,7 @@ void TransferCommands::OpenWithTessorViewer(const QVariant& vVersionID, const QV
             key = itemKey;
             name = m_ctx.folders.GetXMlNode(key).attribute(QStringLiteral("Name"));
         } else if (m_style.thumbnails()) {
-            const QList<ThumbnailCell> cells = m_ports.cells->cells();
+            const QList<ThumbnailCell> cells = m_cells.cells();
             for (const ThumbnailCell& cell : cells) {
                 if (cell.selected) {
                     key = cell.key;
@@ -92,7 +92,7 @@ void TransferCommands::OpenWithTessorViewer(const QVariant& vVersionID, const QV
         // A named file (a history's) is judged by its own rights, not by the selection's.
         bool granted = false;
         if (!itemKey.isEmpty()) {
-            const std::shared_ptr<cls_PermRequest> rights = m_vcWindows.permissionsFor(key);
+            const std::shared_ptr<cls_PermRequest> rights = itemPermissions(m_ctx.folders, key);
             granted =
                 basPermHelper::HasRight(m_ctx.isAdmin, rights->IsOwner(), rights->CanOpenFiles());
         } else {

@@ -51,3 +51,18 @@ bool hasRightOn(const FolderDocument& folders, bool isAdmin, const XmlNode& elem
     loadItemPermissions(folders, request, element);
     return basPermHelper::HasRight(isAdmin, request.IsOwner(), (request.*right)());
 }
+
+std::shared_ptr<cls_PermRequest> itemPermissions(const FolderDocument& folders,
+                                                 const QString& itemKey) {
+    auto request = std::make_shared<cls_PermRequest>();
+    request->setCurrentUser(folders.session().CurrentUserID);
+    request->setCurrentGroup(folders.session().CurrentGroupID);
+    const XmlNode element = itemKey.isEmpty() ? XmlNode() : folders.GetXMlNode(itemKey);
+    if (element.isNull()) {
+        QString noParent;
+        request->SetItemPermissions(QString(), noParent);
+    } else {
+        loadItemPermissions(folders, *request, element);
+    }
+    return request;
+}

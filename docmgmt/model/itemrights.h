@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+#include <memory>
+
 class FolderDocument;
 class XmlNode;
 class cls_PermRequest;
@@ -13,6 +16,11 @@ class cls_PermRequest;
 // top folder of a large store costs no more than examining any other item.
 void loadItemPermissions(const FolderDocument& folders, cls_PermRequest& request,
                          const XmlNode& element);
+
+// A request of its own for the session's user and group, loaded with the rights of the item with
+// that key; an empty key, or one the document lacks, loads no item's rights.
+std::shared_ptr<cls_PermRequest> itemPermissions(const FolderDocument& folders,
+                                                 const QString& itemKey);
 
 // HasRight of isAdmin and a request of its own for the session's user and group, loaded with the
 // element's rights; a null element gives no right (an administrator has every right).

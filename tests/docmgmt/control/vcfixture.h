@@ -160,18 +160,21 @@ protected:
     // widgets with the fakes given; the page's replies it registers reach it instead of the
     // control's part. One part of a kind per test.
     CheckInOut& buildCheckInOut(const PartFakes& fakes = {}) {
-        partPorts.emplace_back(*ctrl, fakes, testCells);
+        const CommandPorts& ports = partPorts.emplace_back(*ctrl, fakes, testCells).ports;
         keepControlReplies();
-        builtCheckInOut.emplace(ctrl->context(), ctrl->nodeUpdates(), partPorts.back().ports,
+        builtCheckInOut.emplace(ctrl->context(), ctrl->nodeUpdates(),
+                                CheckInOut::Parts{*ports.list, *ports.transfers, *ports.cells},
                                 ctrl->viewStyle(), list(), ctrl->replies(), ctrl->versionControl());
         return *builtCheckInOut;
     }
     VCWindows& buildVCWindows(const PartFakes& fakes = {}) {
-        partPorts.emplace_back(*ctrl, fakes, testCells);
+        const CommandPorts& ports = partPorts.emplace_back(*ctrl, fakes, testCells).ports;
         keepControlReplies();
-        builtVCWindows.emplace(ctrl->context(), ctrl->nodeUpdates(), partPorts.back().ports,
-                               ctrl->viewStyle(), list(), *ctrl->views().FileTree, ctrl->replies(),
-                               ctrl->versionControl());
+        builtVCWindows.emplace(
+            ctrl->context(), ctrl->nodeUpdates(),
+            VCWindows::Parts{*ports.list, *ports.transfers, *ports.history, *ports.cells},
+            ctrl->viewStyle(), list(), *ctrl->views().FileTree, ctrl->replies(),
+            ctrl->versionControl());
         return *builtVCWindows;
     }
     // The rights commands, started from menu items of their own (partMenus, which hold the
