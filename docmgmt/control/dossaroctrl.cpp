@@ -30,7 +30,7 @@ DossaroCtrl::DossaroCtrl(QWidget* parent, ControlServices services)
     resize(twipsToPixels(kDesignWidth), twipsToPixels(kDesignHeight));
     // The parts declared as members are made, each complete; then the control's own replies and
     // commands.
-    registerReplies();
+    registerOwnReplies();
     addOwnCommands();
     // The parts made last, each complete: the item commands, the thumbnail view's handling, the
     // view menus and the list's handlers.

@@ -287,7 +287,7 @@ private:
     void startUp();
     // The control's own replies (a whole new folder document, a sub-tree) and commands (refresh,
     // About, and the new-folder request of the node updates, which know no menus or toolbar).
-    void registerReplies();
+    void registerOwnReplies();
     void addOwnCommands();
     // The rules the node updates follow, from the context, command enabling and the cache.
     bool versionControlOn() const override;

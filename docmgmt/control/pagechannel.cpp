@@ -2,7 +2,7 @@
 #include "docmgmt/control/dossaroctrl.h"
 #include "platform/automation/vbconvert.h"
 
-void DossaroCtrl::registerReplies() {
+void DossaroCtrl::registerOwnReplies() {
     // A whole new folder document, read as the xml property reads one.
     auto reloadAll = [this](const QString& data) { setXml(data); };
     m_channel.replies().setHandler(7, reloadAll);
