@@ -48,19 +48,6 @@ bool ControlContext::hasFolderRight(FolderRight right) const {
     return hasItemRight(rightOf(right));
 }
 
-bool ControlContext::hasRightOn(const QString& key, FolderRight right) const {
-    return hasRightOn(folders.GetXMlNode(key), rightOf(right));
-}
-
-bool ControlContext::hasRightOn(const XmlNode& element, PermRight right) const {
-    cls_PermRequest request;
-    request.setCurrentUser(folders.session().CurrentUserID);
-    request.setCurrentGroup(folders.session().CurrentGroupID);
-    if (!element.isNull())
-        loadItemPermissions(folders, request, element);
-    return basPermHelper::HasRight(isAdmin, request.IsOwner(), (request.*right)());
-}
-
 void ControlContext::ensurePermissionObject() {
     if (permissionObject)
         return;

@@ -68,12 +68,6 @@ struct ControlContext {
     // A right of the item last examined (the permission object SetUIState loaded); without a
     // permission object only an administrator has it.
     bool hasFolderRight(FolderRight right) const;
-    // A right on one folder, asked of a request of its own: a command that acts on the listed
-    // folder is judged on that folder, not on the item examined last.
-    bool hasRightOn(const QString& key, FolderRight right) const;
-    // HasRight of IsAdmin and a request of its own for the session's user and group, loaded with
-    // the element's rights (none for a null element).
-    bool hasRightOn(const XmlNode& element, bool (cls_PermRequest::*right)() const) const;
     // Makes the permission object for the session's user and group when there is none (the
     // first full load); errors reach the page under " InitPermClass ".
     void ensurePermissionObject();

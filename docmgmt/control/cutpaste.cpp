@@ -74,7 +74,8 @@ void ItemCommands::registerReplies(ReplyTable& replies) {
 bool ItemCommands::deleteRightOn(const XmlNode& element) const {
     if (m_ctx.isAdmin)
         return true; // the administrator stands in for every right
-    return m_ctx.hasRightOn(element, &cls_PermRequest::CanDelete);
+    return hasRightOn(m_ctx.folders, m_ctx.isAdmin, element, &cls_PermRequest::CanDelete,
+                      NullElement::ReadsNothing);
 }
 
 void ItemCommands::refusePermission(const QString& specificKey, const QString& name) const {
