@@ -3,6 +3,7 @@
 #include "docmgmt/control/commandenabling.h"
 #include "docmgmt/control/commandports.h"
 #include "docmgmt/control/controlcontext.h"
+#include "docmgmt/control/examineditem.h"
 
 #include "docmgmt/model/itemrights.h"
 #include "docmgmt/model/nodeupdates.h"
@@ -72,12 +73,10 @@ void CheckInOut::CheckOutNodes() {
                 if (cell.selected)
                     collect(ctx.folders.GetXMlNode(cell.key));
 
-        // The check-out right of each element; the permission object keeps the last one tested.
+        // The check-out right of each element; the item examined last is the last one tested.
         for (const XmlNode& element : collected) {
-            if (!ctx.permissionObject)
-                raiseError(VbErr::ObjectNotSet);
-            loadItemPermissions(ctx.folders, *ctx.permissionObject, element);
-            if (!ctx.hasItemRight(&cls_PermRequest::CanVCCheckOut)) {
+            m_examined.load(element);
+            if (!m_examined.hasRight(&cls_PermRequest::CanVCCheckOut)) {
                 MsgBox(ctx.GetString(QStringLiteral("DM.VC.PermCheckOut"),
                                      element.attribute(QStringLiteral("Name"))) +
                            QStringLiteral(".") + vbCrLf + vbCrLf +

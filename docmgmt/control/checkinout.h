@@ -3,6 +3,7 @@
 #include <QString>
 
 class KeyedList;
+class ExaminedItem;
 class NodeUpdates;
 class ViewStyle;
 class ReplyTable;
@@ -21,10 +22,10 @@ public:
     // the ports are the control's: the list, the transfers, the history open and the cells; the
     // commands act on the cells when style shows them, else on listView's selection and mark its
     // rows. All are only stored.
-    CheckInOut(ControlContext& ctx, NodeUpdates& nodeUpdates, CommandPorts& ports,
-               const ViewStyle& style, KeyedList& listView)
-        : m_ctx(ctx), m_nodeUpdates(nodeUpdates), m_ports(ports), m_style(style),
-          m_listView(listView) {}
+    CheckInOut(ControlContext& ctx, ExaminedItem& examined, NodeUpdates& nodeUpdates,
+               CommandPorts& ports, const ViewStyle& style, KeyedList& listView)
+        : m_ctx(ctx), m_examined(examined), m_nodeUpdates(nodeUpdates), m_ports(ports),
+          m_style(style), m_listView(listView) {}
 
     void CheckOutNodes();
     void UndoCheckOut();
@@ -54,6 +55,7 @@ public:
 
 private:
     ControlContext& m_ctx;
+    ExaminedItem& m_examined;
     NodeUpdates& m_nodeUpdates;
     CommandPorts& m_ports;
     const ViewStyle& m_style;

@@ -55,13 +55,14 @@ void releaseLater(XmlDocument document) {
 
 } // namespace
 
-ItemCommands::ItemCommands(ControlContext& ctx, PaneFocus& focus, CommandEnabling& enabling,
-                           NodeUpdates& updates, FileListPane& list, TreeQueries& tree,
-                           CommandTransfers& transfers, LinkedFiles& links, ThumbnailCells& cells,
-                           const ControlServices& services, CutItems& cut, Widgets widgets)
-    : m_ctx(ctx), m_focus(focus), m_enabling(enabling), m_updates(updates), m_list(list),
-      m_tree(tree), m_transfers(transfers), m_links(links), m_services(services), m_cells(cells),
-      m_cut(cut), m_listView(widgets.listView), m_treeView(widgets.treeView),
+ItemCommands::ItemCommands(ControlContext& ctx, const ExaminedItem& examined, PaneFocus& focus,
+                           CommandEnabling& enabling, NodeUpdates& updates, FileListPane& list,
+                           TreeQueries& tree, CommandTransfers& transfers, LinkedFiles& links,
+                           ThumbnailCells& cells, const ControlServices& services, CutItems& cut,
+                           Widgets widgets)
+    : m_ctx(ctx), m_examined(examined), m_focus(focus), m_enabling(enabling), m_updates(updates),
+      m_list(list), m_tree(tree), m_transfers(transfers), m_links(links), m_services(services),
+      m_cells(cells), m_cut(cut), m_listView(widgets.listView), m_treeView(widgets.treeView),
       m_menus(widgets.menus), m_fileTool(widgets.fileTool), m_style(widgets.style) {}
 
 void ItemCommands::registerReplies(ReplyTable& replies) {

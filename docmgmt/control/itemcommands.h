@@ -17,6 +17,7 @@
 Q_DECLARE_LOGGING_CATEGORY(lcStore)
 
 class CommandEnabling;
+class ExaminedItem;
 class PaneFocus;
 class FileListPane;
 class IVCPrompt2;
@@ -51,10 +52,11 @@ public:
         const ViewStyle& style;
     };
 
-    ItemCommands(ControlContext& ctx, PaneFocus& focus, CommandEnabling& enabling,
-                 NodeUpdates& updates, FileListPane& list, TreeQueries& tree,
-                 CommandTransfers& transfers, LinkedFiles& links, ThumbnailCells& cells,
-                 const ControlServices& services, CutItems& cut, Widgets widgets);
+    ItemCommands(ControlContext& ctx, const ExaminedItem& examined, PaneFocus& focus,
+                 CommandEnabling& enabling, NodeUpdates& updates, FileListPane& list,
+                 TreeQueries& tree, CommandTransfers& transfers, LinkedFiles& links,
+                 ThumbnailCells& cells, const ControlServices& services, CutItems& cut,
+                 Widgets widgets);
 
     // Connects the label-edit events of the tree and the list and the menu items.
     void setup();
@@ -113,6 +115,7 @@ private:
     void listClick(const ListItem& item);
 
     ControlContext& m_ctx;
+    const ExaminedItem& m_examined;
     PaneFocus& m_focus;
     CommandEnabling& m_enabling;
     NodeUpdates& m_updates;

@@ -3,6 +3,7 @@
 #include "docmgmt/control/commandports.h"
 #include "docmgmt/control/controlchannel.h"
 #include "docmgmt/control/controlcontext.h"
+#include "docmgmt/control/examineditem.h"
 #include "docmgmt/control/panefocus.h"
 
 #include "docmgmt/dialogs/dialogfactory.h"
@@ -126,7 +127,7 @@ void RightsCommands::SetXMLPermissions(const QString& vXML) {
         } else {
             key = ItemKey::file(reply.id);
             const bool prevail =
-                ctx.permissionObject && ctx.permissionObject->IsFolderPermissionPrevail();
+                m_examined.request() && m_examined.request()->IsFolderPermissionPrevail();
             form->ShowUserFolderPermission =
                 prevail ? ctx.GetString(QStringLiteral("DM.FolderPermsPrevailInEffect"),
                                         ctx.currentUserName)
@@ -136,13 +137,13 @@ void RightsCommands::SetXMLPermissions(const QString& vXML) {
         if (element.isNull())
             raiseError(VbErr::ObjectNotSet);
         const QString name = element.attribute(QStringLiteral("Name"));
-        if (!ctx.permissionObject)
+        if (!m_examined.request())
             raiseError(VbErr::ObjectNotSet);
         form->VCState = ctx.vcOn;
         form->IsAdmin = ctx.isAdmin;
         form->AllowChangePermission =
-            basPermHelper::HasRight(ctx.isAdmin, ctx.permissionObject->IsOwner(),
-                                    ctx.permissionObject->CanChangePermissions());
+            basPermHelper::HasRight(ctx.isAdmin, m_examined.request()->IsOwner(),
+                                    m_examined.request()->CanChangePermissions());
         form->LanguageObject = ctx.lang;
         form->XMLUserList = m_ctx.xmlUserList.toString();
         form->CurrentUserID = ctx.folders.session().CurrentUserID;
@@ -278,7 +279,7 @@ void RightsCommands::ShowProperties(const QString& vXrefs) {
         p.ParentFolder = listed.isNull() ? QString() : listed.attribute(QStringLiteral("Name"));
         p.XMLXrefs = vXrefs;
         form->properties = p;
-        if (!ctx.permissionObject || !ctx.permissionObject->CanDelete())
+        if (!m_examined.request() || !m_examined.request()->CanDelete())
             for (const char* box : {"txtName", "txtNumber", "txtTitle", "txtDescription",
                                     "txtRevNumber", "txtRevDate"})
                 form->setTextBoxEnabled(QLatin1String(box), false);

@@ -6,6 +6,7 @@
 #include <memory>
 
 class ControlChannel;
+class ExaminedItem;
 class KeyedList;
 class KeyedTree;
 class MenuSet;
@@ -23,11 +24,11 @@ public:
     // control's: the list, the transfers, the history open and the cells. The commands act on
     // the cells when style shows them, else on the selection of listView or treeView and are
     // started from items of menus. All are only stored.
-    RightsCommands(ControlContext& ctx, PaneFocus& focus, ControlChannel& channel,
-                   CommandPorts& ports, const ViewStyle& style, KeyedList& listView,
-                   KeyedTree& treeView, MenuSet& menus)
-        : m_ctx(ctx), m_focus(focus), m_channel(channel), m_ports(ports), m_style(style),
-          m_listView(listView), m_treeView(treeView), m_menus(menus) {}
+    RightsCommands(ControlContext& ctx, const ExaminedItem& examined, PaneFocus& focus,
+                   ControlChannel& channel, CommandPorts& ports, const ViewStyle& style,
+                   KeyedList& listView, KeyedTree& treeView, MenuSet& menus)
+        : m_ctx(ctx), m_examined(examined), m_focus(focus), m_channel(channel), m_ports(ports),
+          m_style(style), m_listView(listView), m_treeView(treeView), m_menus(menus) {}
 
     // Connects the menu items that start these commands.
     void setup();
@@ -59,6 +60,7 @@ private:
     QString userNameOf(int32_t userId) const;
 
     ControlContext& m_ctx;
+    const ExaminedItem& m_examined;
     PaneFocus& m_focus;
     ControlChannel& m_channel;
     CommandPorts& m_ports;

@@ -37,13 +37,15 @@ private:
 
 } // namespace
 
-TransferCommands::TransferCommands(ControlContext& ctx, Parts parts, Host host)
-    : m_ctx(ctx), m_channel(parts.channel), m_ports(parts.ports), m_layout(parts.layout),
-      m_enabling(parts.enabling), m_checkInOut(parts.checkInOut), m_vcWindows(parts.vcWindows),
-      m_viewerWindows(parts.viewerWindows), m_folderTree(parts.folderTree),
-      m_nodeUpdates(parts.nodeUpdates), m_deleteNodes(std::move(parts.deleteNodes)),
-      m_surface(host.surface), m_modalViewer(host.modalViewer), m_listView(host.listView),
-      m_treeView(host.treeView), m_menus(host.menus), m_style(host.style) {}
+TransferCommands::TransferCommands(ControlContext& ctx, const ExaminedItem& examined, Parts parts,
+                                   Host host)
+    : m_ctx(ctx), m_examined(examined), m_channel(parts.channel), m_ports(parts.ports),
+      m_layout(parts.layout), m_enabling(parts.enabling), m_checkInOut(parts.checkInOut),
+      m_vcWindows(parts.vcWindows), m_viewerWindows(parts.viewerWindows),
+      m_folderTree(parts.folderTree), m_nodeUpdates(parts.nodeUpdates),
+      m_deleteNodes(std::move(parts.deleteNodes)), m_surface(host.surface),
+      m_modalViewer(host.modalViewer), m_listView(host.listView), m_treeView(host.treeView),
+      m_menus(host.menus), m_style(host.style) {}
 
 void TransferCommands::holdUploadForm(std::shared_ptr<IUploadForm> form) {
     m_uploadForm = std::move(form);

@@ -17,6 +17,7 @@
 class CheckInOut;
 class CommandEnabling;
 class ControlLayout;
+class ExaminedItem;
 class FolderTree;
 class IDownloadForm;
 class KeyedList;
@@ -75,7 +76,7 @@ public:
         const ViewStyle& style;
     };
 
-    TransferCommands(ControlContext& ctx, Parts parts, Host host);
+    TransferCommands(ControlContext& ctx, const ExaminedItem& examined, Parts parts, Host host);
 
     // Registers the replies 5, 13, 16 and 33, the menu commands and the toolbar buttons (upload,
     // download, tessorviewer, nativeviewer) in toolCommands, and follows the file list's double
@@ -185,6 +186,7 @@ private:
     void historyOpenEnded();
 
     ControlContext& m_ctx;
+    const ExaminedItem& m_examined;
     ControlChannel& m_channel;
     CommandPorts& m_ports;
     ControlLayout& m_layout;

@@ -164,8 +164,8 @@ protected:
     // control's part. One part of a kind per test.
     CheckInOut& buildCheckInOut(const PartFakes& fakes = {}) {
         partPorts.emplace_back(*ctrl, fakes, testCells);
-        builtCheckInOut.emplace(ctrl->context(), ctrl->nodeUpdates(), partPorts.back().ports,
-                                ctrl->viewStyle(), list());
+        builtCheckInOut.emplace(ctrl->context(), ctrl->examinedItem(), ctrl->nodeUpdates(),
+                                partPorts.back().ports, ctrl->viewStyle(), list());
         builtCheckInOut->registerReplies(ctrl->replies());
         routeCommands(checkInOut(), vcWindows());
         return *builtCheckInOut;
@@ -185,8 +185,8 @@ protected:
         for (const char* name : {"mnuRootPermissions", "mnuTreePermissions", "mnuListPermissions",
                                  "mnuFileProperties", "mnuTreeSubscribe", "mnuFileComments"})
             partMenus.add(QString(), QLatin1String(name));
-        builtRights.emplace(ctrl->context(), ctrl->paneFocus(), ctrl->channel(),
-                            partPorts.back().ports, ctrl->viewStyle(), list(),
+        builtRights.emplace(ctrl->context(), ctrl->examinedItem(), ctrl->paneFocus(),
+                            ctrl->channel(), partPorts.back().ports, ctrl->viewStyle(), list(),
                             *ctrl->views().FileTree, partMenus);
         builtRights->setup();
         builtRights->registerReplies(ctrl->replies());
