@@ -3,6 +3,7 @@
 #include "docmgmt/control/commandenabling.h"
 #include "docmgmt/control/commandports.h"
 #include "docmgmt/control/controlcontext.h"
+#include "docmgmt/control/examineditem.h"
 #include "docmgmt/control/versioncontrol.h"
 
 #include "docmgmt/model/itemrights.h"
@@ -73,12 +74,10 @@ void CheckInOut::CheckOutNodes() {
                 if (cell.selected)
                     collect(ctx.folders.GetXMlNode(cell.key));
 
-        // The check-out right of each element; the permission object keeps the last one tested.
+        // The check-out right of each element; the item examined last is the last one tested.
         for (const XmlNode& element : collected) {
-            if (!ctx.permissionObject)
-                raiseError(VbErr::ObjectNotSet);
-            loadItemPermissions(ctx.folders, *ctx.permissionObject, element);
-            if (!ctx.hasItemRight(&cls_PermRequest::CanVCCheckOut)) {
+            m_examined.load(element);
+            if (!m_examined.hasRight(&cls_PermRequest::CanVCCheckOut)) {
                 MsgBox(ctx.GetString(QStringLiteral("DM.VC.PermCheckOut"),
                                      element.attribute(QStringLiteral("Name"))) +
                            QStringLiteral(".") + vbCrLf + vbCrLf +
@@ -152,11 +151,11 @@ void CheckInOut::UndoCheckOut() {
     });
 }
 
-CheckInOut::CheckInOut(ControlContext& ctx, NodeUpdates& nodeUpdates, Parts parts,
-                       const ViewStyle& style, KeyedList& listView, ReplyTable& replies,
-                       VersionControl& versionControl)
-    : m_ctx(ctx), m_nodeUpdates(nodeUpdates), m_list(parts.list), m_transfers(parts.transfers),
-      m_cells(parts.cells), m_style(style), m_listView(listView) {
+CheckInOut::CheckInOut(ControlContext& ctx, ExaminedItem& examined, NodeUpdates& nodeUpdates,
+                       Parts parts, const ViewStyle& style, KeyedList& listView,
+                       ReplyTable& replies, VersionControl& versionControl)
+    : m_ctx(ctx), m_examined(examined), m_nodeUpdates(nodeUpdates), m_list(parts.list),
+      m_transfers(parts.transfers), m_cells(parts.cells), m_style(style), m_listView(listView) {
     versionControl.setCommand(QStringLiteral("CheckOutNodes"), [this] { CheckOutNodes(); });
     versionControl.setCommand(QStringLiteral("UndoCheckOut"), [this] { UndoCheckOut(); });
     versionControl.setCommand(QStringLiteral("CheckIn"), [this] { CheckIn(); });

@@ -5,6 +5,7 @@
 #include <QString>
 
 class KeyedList;
+class ExaminedItem;
 class NodeUpdates;
 class ViewStyle;
 class ReplyTable;
@@ -33,8 +34,9 @@ public:
     // the commands act on the cells when style shows them, else on listView's selection and mark
     // its rows. All are only stored. Registers replies 23, 26 and 34 in replies and the commands
     // "CheckOutNodes", "UndoCheckOut" and "CheckIn" in the version-control command table.
-    CheckInOut(ControlContext& ctx, NodeUpdates& nodeUpdates, Parts parts, const ViewStyle& style,
-               KeyedList& listView, ReplyTable& replies, VersionControl& versionControl);
+    CheckInOut(ControlContext& ctx, ExaminedItem& examined, NodeUpdates& nodeUpdates, Parts parts,
+               const ViewStyle& style, KeyedList& listView, ReplyTable& replies,
+               VersionControl& versionControl);
 
     void CheckOutNodes();
     void UndoCheckOut();
@@ -62,6 +64,7 @@ public:
 
 private:
     ControlContext& m_ctx;
+    ExaminedItem& m_examined;
     NodeUpdates& m_nodeUpdates;
     ListPane& m_list;
     CommandTransfers& m_transfers;

@@ -3,6 +3,7 @@
 #include "docmgmt/control/dossaroctrl.h"
 
 #include "docmgmt/control/cachefolder.h"
+#include "docmgmt/model/itemrights.h"
 #include "docmgmt/model/permhelper.h"
 #include "docmgmt/model/permrequest.h"
 #include "kit/cls_language.h"
@@ -22,7 +23,8 @@ QString DossaroCtrl::GetString(const QString& key, const QString& arg) const {
 }
 
 bool DossaroCtrl::canCreateFolderIn(const QString& folderKey) const {
-    return m_ctx.hasRightOn(folderKey, FolderRight::CanCreateFolder);
+    return hasRightOn(m_ctx.folders, m_ctx.isAdmin, m_ctx.folders.GetXMlNode(folderKey),
+                      &cls_PermRequest::CanCreateFolder, NullElement::ReadsNothing);
 }
 
 void DossaroCtrl::SetUIState(const QString& kind, const QString& key) {

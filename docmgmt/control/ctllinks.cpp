@@ -6,6 +6,7 @@
 #include "docmgmt/dialogs/dialogfactory.h"
 #include "docmgmt/dialogs/transferforms.h"
 #include "docmgmt/model/itemkeys.h"
+#include "docmgmt/model/itemrights.h"
 #include "docmgmt/model/pagereaders.h"
 #include "docmgmt/model/permhelper.h"
 #include "docmgmt/model/permrequest.h"
@@ -285,7 +286,7 @@ void LinkedFiles::cmdRemoveLink_Click() {
 // ---- Web links ------------------------------------------------------------------------------
 
 bool LinkedFiles::rightOn(const XmlNode& element, bool (cls_PermRequest::*right)() const) const {
-    return m_ctx.hasRightOn(element, right);
+    return hasRightOn(m_ctx.folders, m_ctx.isAdmin, element, right, NullElement::ReadsNothing);
 }
 
 // The rights, the existing-link search and the new link's parent are all those of the folder the

@@ -16,6 +16,7 @@ class MenuSet;
 class QPushButton;
 class ViewStyle;
 class ListItem;
+class cls_PermRequest;
 
 // The linked-file band (LinkedFileList with cmdAddLink and cmdRemoveLink) and the web-link
 // command. Every change of the band sends the page the whole new set as action 15; the page's

@@ -10,6 +10,7 @@
 #include "docmgmt/control/ctllinks.h"
 #include "docmgmt/control/ctlservices.h"
 #include "docmgmt/control/ctlviews.h"
+#include "docmgmt/control/examineditem.h"
 #include "docmgmt/control/filelist.h"
 #include "docmgmt/control/findpane.h"
 #include "docmgmt/control/foldertree.h"
@@ -111,7 +112,7 @@ public:
     // ---- host interface: properties ----
     void setProxyUser(const QString& value) { m_ctx.proxyUser = value; }
     void setProxyPassword(const QString& value) { m_ctx.proxyPassword = value; }
-    std::shared_ptr<cls_PermRequest> PermissionObject() const { return m_ctx.permissionObject; }
+    std::shared_ptr<cls_PermRequest> PermissionObject() const { return m_examined.request(); }
     bool IsAdmin() const { return m_ctx.isAdmin; }
     void setIsAdmin(bool value) { m_ctx.isAdmin = value; }
     QVariant VCState() const;
@@ -189,6 +190,8 @@ public:
     PaneFocus& paneFocus() { return m_focus; }
     VersionControl& versionControl() { return m_versionControl; }
     CommandEnabling& enabling() { return m_enabling; }
+    // The item examined last, which command enabling loads.
+    ExaminedItem& examinedItem() { return m_examined; }
     ControlLayout& layout() { return m_layout; }
     FileListPane& fileList() { return m_fileList; }
     ControlViews& views() { return m_views; }
@@ -321,26 +324,25 @@ private:
                                  emit SendDataToServer(action, data);
                              }};
     ControlContext m_ctx{m_channel, m_services, m_language};
+    // The item examined last: command enabling loads it, the parts before and after it read it.
+    ExaminedItem m_examined{m_ctx};
     PaneFocus m_focus;
     ViewStyle m_viewStyle;
     ViewerWindows m_viewerWindows{m_channel, m_channel.replies()};
     // The thumbnail view's cells, made before every part that acts on cells.
-    ThumbnailViewCells m_thumbnailCells{m_ctx, m_viewStyle, *m_views.FileList};
+    ThumbnailViewCells m_thumbnailCells{m_ctx, m_examined, m_viewStyle, *m_views.FileList};
     Port<ThumbnailCells> m_cellsPort{m_thumbnailCells};
     ControlCaptions m_captions{m_ctx, m_views};
     VersionControl m_versionControl{m_ctx,
+                                    m_examined,
                                     m_captions,
                                     m_cellsPort,
                                     {*m_views.VCTool, m_views.VC, *m_views.ViewTool, m_views.menus,
                                      *m_views.FileList, *m_views.LinkedFileList}};
     CutItems m_cutItems; // the cut kept for the paste
-    CommandEnabling m_enabling{m_ctx,
-                               m_versionControl,
-                               m_cutItems,
-                               m_views.menus,
-                               *m_views.cmdAddLink,
-                               *m_views.cmdRemoveLink,
-                               *m_views.FileTool};
+    CommandEnabling m_enabling{
+        m_ctx,         m_examined,          m_versionControl,       m_cutItems,
+        m_views.menus, *m_views.cmdAddLink, *m_views.cmdRemoveLink, *m_views.FileTool};
     FileListPane m_fileList{
         m_ctx, m_focus, *m_views.FileList, *m_views.FileTree, m_viewStyle, m_enabling, [this] {
             return m_ctx.xmlUserList.toString();
@@ -353,7 +355,7 @@ private:
     ToolCommands m_fileToolCommands;
     // The tree is made before the parts that take it.
     std::unique_ptr<FolderTree> m_folderTree =
-        std::make_unique<FolderTree>(m_ctx, m_focus, *m_views.FileTree, m_views.menus,
+        std::make_unique<FolderTree>(m_ctx, m_examined, m_focus, *m_views.FileTree, m_views.menus,
                                      *m_views.FileTool, m_fileList, m_enabling, m_layout, *this);
     // The node updates are made here, before the parts that take them.
     std::unique_ptr<NodeUpdates> m_nodeUpdates = std::make_unique<NodeUpdates>(
@@ -366,6 +368,7 @@ private:
     // commands, all made after them; the transfers only store those until a command runs.
     TransferCommands m_transfers{
         m_ctx,
+        m_examined,
         {m_channel, m_fileList, m_thumbnailCells, m_layout, m_enabling, m_checkInOut, m_vcWindows,
          m_viewerWindows, *m_folderTree, *m_nodeUpdates,
          [this](const QString& xml) { m_itemCommands->DeleteNodesFromUI(xml); }},
@@ -376,10 +379,14 @@ private:
                          .history = Port<HistoryOpen>(m_transfers),
                          .cells = m_cellsPort,
                          .open = Port<FileOpen>(m_transfers)};
-    CheckInOut m_checkInOut{
-        m_ctx,           *m_nodeUpdates,    {m_fileList, m_transfers, m_thumbnailCells},
-        m_viewStyle,     *m_views.FileList, m_channel.replies(),
-        m_versionControl};
+    CheckInOut m_checkInOut{m_ctx,
+                            m_examined,
+                            *m_nodeUpdates,
+                            {m_fileList, m_transfers, m_thumbnailCells},
+                            m_viewStyle,
+                            *m_views.FileList,
+                            m_channel.replies(),
+                            m_versionControl};
     VCWindows m_vcWindows{m_ctx,
                           *m_nodeUpdates,
                           {m_fileList, m_transfers, m_transfers, m_thumbnailCells},
@@ -388,15 +395,9 @@ private:
                           *m_views.FileTree,
                           m_channel.replies(),
                           m_versionControl};
-    RightsCommands m_rightsCommands{m_ctx,
-                                    m_focus,
-                                    m_channel,
-                                    m_ports,
-                                    m_viewStyle,
-                                    *m_views.FileList,
-                                    *m_views.FileTree,
-                                    m_views.menus,
-                                    m_fileToolCommands};
+    RightsCommands m_rightsCommands{
+        m_ctx,       m_examined,        m_focus,           m_channel,     m_ports,
+        m_viewStyle, *m_views.FileList, *m_views.FileTree, m_views.menus, m_fileToolCommands};
     ProxyCheck m_proxyCheck{m_ctx};
     LinkedFiles m_links{m_ctx,
                         {m_channel, m_cellsPort},

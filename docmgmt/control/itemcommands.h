@@ -17,6 +17,7 @@
 Q_DECLARE_LOGGING_CATEGORY(lcStore)
 
 class CommandEnabling;
+class ExaminedItem;
 class PaneFocus;
 class FileListPane;
 class IVCPrompt2;
@@ -54,11 +55,11 @@ public:
     // Connects the label-edit events of the tree and the list and the menu items, registers
     // replies 1 and 25 (deleted), 10 (moved) and 2 (rename refused) in replies and adds the file
     // toolbar's cut, paste, delete and rename to toolCommands.
-    ItemCommands(ControlContext& ctx, PaneFocus& focus, CommandEnabling& enabling,
-                 NodeUpdates& updates, FileListPane& list, TreeQueries& tree,
-                 CommandTransfers& transfers, LinkedFiles& links, ThumbnailCells& cells,
-                 const ControlServices& services, CutItems& cut, Widgets widgets,
-                 ReplyTable& replies, ToolCommands& toolCommands);
+    ItemCommands(ControlContext& ctx, const ExaminedItem& examined, PaneFocus& focus,
+                 CommandEnabling& enabling, NodeUpdates& updates, FileListPane& list,
+                 TreeQueries& tree, CommandTransfers& transfers, LinkedFiles& links,
+                 ThumbnailCells& cells, const ControlServices& services, CutItems& cut,
+                 Widgets widgets, ReplyTable& replies, ToolCommands& toolCommands);
 
     // Cut and paste.
     void CutSelectedItems();
@@ -115,6 +116,7 @@ private:
     void listClick(const ListItem& item);
 
     ControlContext& m_ctx;
+    const ExaminedItem& m_examined;
     PaneFocus& m_focus;
     CommandEnabling& m_enabling;
     NodeUpdates& m_updates;

@@ -7,6 +7,7 @@
 #include <memory>
 
 class ControlChannel;
+class ExaminedItem;
 class KeyedList;
 class KeyedTree;
 class MenuSet;
@@ -27,9 +28,10 @@ public:
     // these commands, adds the file toolbar's buttons (permissions, featurepermissions,
     // properties) to toolCommands and registers the channel's replies 4 (permissions), 8
     // (changes saved) and 22 (properties).
-    RightsCommands(ControlContext& ctx, PaneFocus& focus, ControlChannel& channel,
-                   CommandPorts& ports, const ViewStyle& style, KeyedList& listView,
-                   KeyedTree& treeView, MenuSet& menus, ToolCommands& toolCommands);
+    RightsCommands(ControlContext& ctx, const ExaminedItem& examined, PaneFocus& focus,
+                   ControlChannel& channel, CommandPorts& ports, const ViewStyle& style,
+                   KeyedList& listView, KeyedTree& treeView, MenuSet& menus,
+                   ToolCommands& toolCommands);
 
     void ShowPermissions();
     // The file toolbar's root-folder permissions.
@@ -56,6 +58,7 @@ private:
     QString userNameOf(int32_t userId) const;
 
     ControlContext& m_ctx;
+    const ExaminedItem& m_examined;
     PaneFocus& m_focus;
     ControlChannel& m_channel;
     CommandPorts& m_ports;

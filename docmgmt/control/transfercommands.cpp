@@ -36,15 +36,15 @@ private:
 
 } // namespace
 
-TransferCommands::TransferCommands(ControlContext& ctx, Parts parts, Host host,
-                                   ToolCommands& toolCommands)
-    : m_ctx(ctx), m_channel(parts.channel), m_list(parts.list), m_cells(parts.cells),
-      m_layout(parts.layout), m_enabling(parts.enabling), m_checkInOut(parts.checkInOut),
-      m_historyFile(parts.historyFile), m_viewerWindows(parts.viewerWindows),
-      m_folderTree(parts.folderTree), m_nodeUpdates(parts.nodeUpdates),
-      m_deleteNodes(std::move(parts.deleteNodes)), m_surface(host.surface),
-      m_modalViewer(host.modalViewer), m_listView(host.listView), m_treeView(host.treeView),
-      m_menus(host.menus), m_style(host.style) {
+TransferCommands::TransferCommands(ControlContext& ctx, const ExaminedItem& examined, Parts parts,
+                                   Host host, ToolCommands& toolCommands)
+    : m_ctx(ctx), m_examined(examined), m_channel(parts.channel), m_list(parts.list),
+      m_cells(parts.cells), m_layout(parts.layout), m_enabling(parts.enabling),
+      m_checkInOut(parts.checkInOut), m_historyFile(parts.historyFile),
+      m_viewerWindows(parts.viewerWindows), m_folderTree(parts.folderTree),
+      m_nodeUpdates(parts.nodeUpdates), m_deleteNodes(std::move(parts.deleteNodes)),
+      m_surface(host.surface), m_modalViewer(host.modalViewer), m_listView(host.listView),
+      m_treeView(host.treeView), m_menus(host.menus), m_style(host.style) {
     ReplyTable& replies = m_channel.replies();
     replies.setHandler(5, [this](const QString& data) { UpdateNewFile(data); });
     replies.setHandler(16, [this](const QString& data) { SetNextNumber(data); });

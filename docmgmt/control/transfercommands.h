@@ -16,6 +16,7 @@
 
 class CommandEnabling;
 class ControlLayout;
+class ExaminedItem;
 class FolderTree;
 class IDownloadForm;
 class KeyedList;
@@ -80,7 +81,8 @@ public:
     // Registers the replies 5, 13, 16 and 33 in the channel's replies, the menu commands and the
     // toolbar buttons (upload, download, tessorviewer, nativeviewer) in toolCommands, and follows
     // the file list's double clicks (a folder opens in the tree).
-    TransferCommands(ControlContext& ctx, Parts parts, Host host, ToolCommands& toolCommands);
+    TransferCommands(ControlContext& ctx, const ExaminedItem& examined, Parts parts, Host host,
+                     ToolCommands& toolCommands);
 
     // The transfer dialogs while they work. Holding one wires its errors (an upload's go to the
     // page as action 11, a download's are shown to the user); the previous one of the kind is
@@ -185,6 +187,7 @@ private:
     void historyOpenEnded();
 
     ControlContext& m_ctx;
+    const ExaminedItem& m_examined;
     ControlChannel& m_channel;
     ListPane& m_list;
     ThumbnailCells& m_cells;

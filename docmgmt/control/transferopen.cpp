@@ -6,6 +6,7 @@
 #include "docmgmt/control/cachefolder.h"
 #include "docmgmt/control/controlcontext.h"
 #include "docmgmt/control/controllayout.h"
+#include "docmgmt/control/examineditem.h"
 #include "docmgmt/control/frmviewer.h"
 #include "docmgmt/control/viewerwindows.h"
 #include "docmgmt/dialogs/dialogfactory.h"
@@ -96,7 +97,7 @@ void TransferCommands::OpenWithTessorViewer(const QVariant& vVersionID, const QV
             granted =
                 basPermHelper::HasRight(m_ctx.isAdmin, rights->IsOwner(), rights->CanOpenFiles());
         } else {
-            granted = m_ctx.hasItemRight(&cls_PermRequest::CanOpenFiles);
+            granted = m_examined.hasRight(&cls_PermRequest::CanOpenFiles);
         }
         if (granted) {
             ended = false;
@@ -182,7 +183,7 @@ bool TransferCommands::openStepWaits(const QString& received) {
 
     const auto form = std::make_shared<frmViewer>();
     form->LanguageObject = m_ctx.lang;
-    form->CanRedline = m_ctx.hasItemRight(&cls_PermRequest::CanRedline);
+    form->CanRedline = m_examined.hasRight(&cls_PermRequest::CanRedline);
 
     XmlDocument listDoc;
     XmlNode list = listDoc.appendChild(listDoc.createElement(QStringLiteral("XrefFiles")));

@@ -162,7 +162,7 @@ protected:
     CheckInOut& buildCheckInOut(const PartFakes& fakes = {}) {
         const CommandPorts& ports = partPorts.emplace_back(*ctrl, fakes, testCells).ports;
         keepControlReplies();
-        builtCheckInOut.emplace(ctrl->context(), ctrl->nodeUpdates(),
+        builtCheckInOut.emplace(ctrl->context(), ctrl->examinedItem(), ctrl->nodeUpdates(),
                                 CheckInOut::Parts{*ports.list, *ports.transfers, *ports.cells},
                                 ctrl->viewStyle(), list(), ctrl->replies(), ctrl->versionControl());
         return *builtCheckInOut;
@@ -185,8 +185,8 @@ protected:
                                  "mnuFileProperties", "mnuTreeSubscribe", "mnuFileComments"})
             partMenus.add(QString(), QLatin1String(name));
         keepControlReplies();
-        builtRights.emplace(ctrl->context(), ctrl->paneFocus(), ctrl->channel(),
-                            partPorts.back().ports, ctrl->viewStyle(), list(),
+        builtRights.emplace(ctrl->context(), ctrl->examinedItem(), ctrl->paneFocus(),
+                            ctrl->channel(), partPorts.back().ports, ctrl->viewStyle(), list(),
                             *ctrl->views().FileTree, partMenus, partToolCommands);
         return *builtRights;
     }
