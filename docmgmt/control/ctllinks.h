@@ -12,9 +12,11 @@
 class ControlChannel;
 class ILinkForm;
 class KeyedList;
+class MenuSet;
 class QPushButton;
 class ViewStyle;
 class ListItem;
+class cls_PermRequest;
 
 // The linked-file band (LinkedFileList with cmdAddLink and cmdRemoveLink) and the web-link
 // command. Every change of the band sends the page the whole new set as action 15; the page's
@@ -31,12 +33,12 @@ public:
 
     // The part shows the band (linkedView with the buttons addLink and removeLink); it reads the
     // file list's selection and listed folder from listView, or the thumbnail view's cells when
-    // style shows them. Every reference is only stored.
+    // style shows them. Every reference is only stored. Connects the band's buttons and starts
+    // the web-link command from the menu item mnuLink of menus and the file toolbar's
+    // "addurllink" button (added to toolCommands).
     LinkedFiles(ControlContext& ctx, Parts parts, KeyedList& linkedView, QPushButton& addLink,
-                QPushButton& removeLink, KeyedList& listView, const ViewStyle& style);
-
-    // Connects the band's buttons.
-    void setup();
+                QPushButton& removeLink, KeyedList& listView, const ViewStyle& style,
+                MenuSet& menus, ToolCommands& toolCommands);
 
     // The page's linked-file text: kept as given and read into rows (rows are only ever added).
     QVariant XMLLinkedFiles() const;

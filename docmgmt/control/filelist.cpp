@@ -79,7 +79,16 @@ FileListPane::FileListPane(ControlContext& ctx, PaneFocus& focus, KeyedList& lis
                            const KeyedTree& treeView, const ViewStyle& style,
                            CommandEnabling& enabling, std::function<QString()> userListXml)
     : m_ctx(ctx), m_focus(focus), m_listView(listView), m_treeView(treeView), m_style(style),
-      m_enabling(enabling), m_userListXml(std::move(userListXml)) {}
+      m_enabling(enabling), m_userListXml(std::move(userListXml)) {
+    KeyedList* list = &m_listView;
+    setRows(std::make_unique<KeyedFileListRows>(*list, [this](const XmlNode& file) {
+        return fileRowData(file, fileRowContext(), m_ctx.currentUserName);
+    }));
+    QObject::connect(list, &KeyedList::ColumnClick, list,
+                     [this](const QString& key) { FileList_ColumnClick(key); });
+    // The pointer and keys are the list handlers' (listhandlers.cpp), the double click the
+    // transfers' open (transfernative.cpp).
+}
 
 FileRowContext FileListPane::fileRowContext() const {
     FileRowContext context;
@@ -89,17 +98,6 @@ FileRowContext FileListPane::fileRowContext() const {
     context.checkedOutToText = m_ctx.lang->GetString(QStringLiteral("DM.VC.CheckedOutTo"));
     context.readUserList(m_userListXml(), m_ctx.folders.session().CurrentUserID);
     return context;
-}
-
-void FileListPane::setup() {
-    KeyedList* list = &m_listView;
-    setRows(std::make_unique<KeyedFileListRows>(*list, [this](const XmlNode& file) {
-        return fileRowData(file, fileRowContext(), m_ctx.currentUserName);
-    }));
-    QObject::connect(list, &KeyedList::ColumnClick, list,
-                     [this](const QString& key) { FileList_ColumnClick(key); });
-    // The pointer and keys are the list handlers' (listhandlers.cpp), the double click the
-    // transfers' open (transfernative.cpp).
 }
 
 void FileListPane::FileList_ItemClick(const ListItem& item) {

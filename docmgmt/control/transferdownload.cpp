@@ -4,10 +4,8 @@
 #include "docmgmt/control/transfercommands.h"
 
 #include "docmgmt/control/cachefolder.h"
-#include "docmgmt/control/checkinout.h"
 #include "docmgmt/control/commandenabling.h"
 #include "docmgmt/control/controlcontext.h"
-#include "docmgmt/control/vcwindows.h"
 #include "docmgmt/dialogs/dialogfactory.h"
 #include "docmgmt/model/itemrights.h"
 #include "docmgmt/model/pagereaders.h"
@@ -89,20 +87,20 @@ bool TransferCommands::DownloadSelectedItems(const QString& sGUID, double dblSiz
         if (!sGUID.isEmpty()) {
             // A history version: exactly the file whose history is shown, one queued version
             // taken off.
-            QString key = m_vcWindows.historyItemKey();
+            QString key = m_historyFile.historyItemKey();
             if (key.isEmpty() || m_ctx.folders.GetXMlNode(key).isNull()) {
                 key.clear();
                 for (int i = 0; i < list.count() && key.isEmpty(); ++i)
-                    if (list.itemAt(i).text().trimmed() == m_vcWindows.historyFileName())
+                    if (list.itemAt(i).text().trimmed() == m_historyFile.historyFileName())
                         key = list.itemAt(i).key();
             }
             if (key.isEmpty())
                 raiseError(VbErr::ObjectNotSet);
             const XmlNode element = m_ctx.folders.GetXMlNode(key);
             batch << entryOf(key, element.attribute(QStringLiteral("Name")));
-            m_vcWindows.historyVersionTaken();
+            m_historyFile.historyVersionTaken();
         } else if (thumbnails) {
-            for (const ThumbnailCell& cell : m_ports.cells->cells())
+            for (const ThumbnailCell& cell : m_cells.cells())
                 if (cell.selected && ItemKey::isFile(cell.key))
                     batch << entryOf(cell.key, cell.fullName);
         } else {
