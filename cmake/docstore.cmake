@@ -266,8 +266,10 @@ endfunction()
 # FIXTURES names CTest fixtures (real peers started by setup tests) the test requires; DEPENDS the
 # targets (programs it starts) to build before it.
 # With GROUP (or DOCSTORE_TEST_GROUP set in the folder, unless ALONE), the sources join one
-# executable shared by the folder's tests, compiled a few files at a time: its headers are parsed
-# and its templates instantiated once per batch rather than once per test, and it is linked once.
+# executable shared by the folder's tests, compiled as one file that includes them all: its
+# headers are parsed and its templates instantiated once rather than once per test, and it is
+# linked once (DOCSTORE_UNITY=OFF compiles the files one by one, quicker to rebuild while working
+# on one test).
 # The entry then runs only the tests its own sources define, in a process of its own as before.
 # A test another command refers to by its target (a definition, an include folder, a second
 # entry running it) is ALONE.
@@ -290,8 +292,10 @@ function(add_docstore_test name)
     set(target ${ARG_GROUP})
     if(NOT TARGET ${target})
       add_executable(${target})
+      # One batch of all its files: each keeps its code in a namespace of its own, so none
+      # clash, and the shared fixtures and GoogleTest's templates are compiled once.
       set_target_properties(${target} PROPERTIES AUTOMOC OFF UNITY_BUILD ${DOCSTORE_UNITY}
-                                                 UNITY_BUILD_BATCH_SIZE ${DOCSTORE_UNITY_BATCH})
+                                                 UNITY_BUILD_BATCH_SIZE 0)
       _docstore_test_target(${target} FALSE)
       # Every test of the executable is run by one of the entries.
       add_test(NAME ${target}_runs_every_test
