@@ -72,13 +72,14 @@ target_link_libraries(ds_pch_widgets PRIVATE Qt6::Widgets)
 target_precompile_headers(ds_pch_widgets PRIVATE ${DOCSTORE_PCH_WIDGETS})
 
 # A test's own code. Under the sanitizers it compiles without optimisation, in a quarter of the
-# time and with every check kept (the code under test stays optimised). Otherwise -O1 with line
-# tables only compiles in half the time of the library settings, keeps the same warnings and still
-# gives exact back traces.
+# time and with every check kept (the code under test stays optimised). Otherwise -Og (GCC's level
+# for the edit-compile-debug cycle: the analyses the warnings need, few of the costly passes) with
+# line tables only compiles in a third of the time of the library settings, keeps the same
+# warnings and still gives exact back traces.
 if(DOCSTORE_SANITIZE)
   set(DOCSTORE_TEST_OPTIONS -O0)
 else()
-  set(DOCSTORE_TEST_OPTIONS -O1 -g1)
+  set(DOCSTORE_TEST_OPTIONS -Og -g1)
 endif()
 
 # The tests' two shared headers (tests/CMakeLists.txt makes them once GoogleTest is found): the
