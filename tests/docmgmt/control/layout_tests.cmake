@@ -4,6 +4,7 @@ add_docstore_test(test_captions LABEL control
   LIBS ds_testsupport_control)
 add_docstore_test(test_displaymodes LABEL control
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_displaymodes.cpp ${CMAKE_CURRENT_LIST_DIR}/controlfixture.h
+          ${CMAKE_CURRENT_LIST_DIR}/partfixture.h
   LIBS ds_testsupport_control)
 add_docstore_test(test_layout LABEL control
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_layout.cpp ${CMAKE_CURRENT_LIST_DIR}/controlfixture.h
