@@ -95,7 +95,8 @@ protected:
 };
 
 // The layout on a core of its own, with the view style and a record of the version-control
-// updates it asks for (mode, type) and of the rows it takes as clicked.
+// updates it asks for (mode, type), passed on to passOn when the test sets one, and of the rows
+// it takes as clicked.
 struct LayoutParts : PartCore, private VersionUpdates {
     explicit LayoutParts(const ControlServices& services) : PartCore(services) {
         surface.layout = &layout;
@@ -115,13 +116,18 @@ struct LayoutParts : PartCore, private VersionUpdates {
     }
 
     ViewStyle style;
+    VersionUpdates* passOn = nullptr;
     QList<QPair<int, QString>> vcUpdates;
     QList<int> clickedRows;
     ControlLayout layout{ctx,   surface, views,
                          style, *this,   [this](int row) { clickedRows << row; }};
 
 private:
-    void SetVCUI(int16_t mode, const QString& type) override { vcUpdates.append({mode, type}); }
+    void SetVCUI(int16_t mode, const QString& type) override {
+        vcUpdates.append({mode, type});
+        if (passOn)
+            passOn->SetVCUI(mode, type);
+    }
 };
 
 // One set of parts (a PartCore, or a set made over one) with fake services, and the core's
