@@ -1,10 +1,14 @@
 #pragma once
 
+#include "docmgmt/control/clipboard.h"
+#include "docmgmt/control/commandenabling.h"
 #include "docmgmt/control/controlchannel.h"
 #include "docmgmt/control/controlcontext.h"
 #include "docmgmt/control/controllayout.h"
 #include "docmgmt/control/ctlservices.h"
 #include "docmgmt/control/ctlviews.h"
+#include "docmgmt/control/examineditem.h"
+#include "docmgmt/control/panefocus.h"
 #include "docmgmt/control/versioncontrol.h"
 #include "kit/cls_language.h"
 #include "platform/automation/vbconvert.h"
@@ -115,6 +119,9 @@ struct LayoutParts : PartCore, private VersionUpdates {
         ctx.folders.loadRoot(parsed);
     }
 
+    // The layout's version-control updates, as other parts made over it ask for theirs.
+    VersionUpdates& updates() { return *this; }
+
     ViewStyle style;
     VersionUpdates* passOn = nullptr;
     QList<QPair<int, QString>> vcUpdates;
@@ -128,6 +135,23 @@ private:
         if (passOn)
             passOn->SetVCUI(mode, type);
     }
+};
+
+// The panes' collaborators over the layout: the item examined last, the pane focus, the cut
+// and command enabling, whose version-control updates join the layout's record.
+struct PaneParts : LayoutParts {
+    using LayoutParts::LayoutParts;
+    ExaminedItem examined{ctx};
+    PaneFocus focus;
+    CutItems cut;
+    CommandEnabling enabling{ctx,
+                             examined,
+                             updates(),
+                             cut,
+                             views.menus,
+                             *views.cmdAddLink,
+                             *views.cmdRemoveLink,
+                             *views.FileTool};
 };
 
 // One set of parts (a PartCore, or a set made over one) with fake services, and the core's
