@@ -2,6 +2,7 @@
 
 #include "docmgmt/control/clipboard.h"
 #include "docmgmt/control/commandenabling.h"
+#include "docmgmt/control/controlcaptions.h"
 #include "docmgmt/control/controlchannel.h"
 #include "docmgmt/control/controlcontext.h"
 #include "docmgmt/control/controllayout.h"
@@ -9,6 +10,7 @@
 #include "docmgmt/control/ctlviews.h"
 #include "docmgmt/control/examineditem.h"
 #include "docmgmt/control/panefocus.h"
+#include "docmgmt/control/thumbpart.h"
 #include "docmgmt/control/versioncontrol.h"
 #include "kit/cls_language.h"
 #include "platform/automation/vbconvert.h"
@@ -152,6 +154,29 @@ struct PaneParts : LayoutParts {
                              *views.cmdAddLink,
                              *views.cmdRemoveLink,
                              *views.FileTool};
+};
+
+// Version control over the panes' collaborators, with the captions it applies and the thumbnail
+// view's cells it reads; the layout's and command enabling's updates are passed on to it.
+struct VCParts : PaneParts {
+    explicit VCParts(const ControlServices& services) : PaneParts(services) {
+        passOn = &versionControl;
+    }
+    // Version control switched on as the host's VCState "Yes" does.
+    void switchOn() {
+        ctx.vcOn = true;
+        versionControl.InitVC();
+    }
+
+    ThumbnailViewCells cells{ctx, examined, style, *views.FileList};
+    Port<ThumbnailCells> cellsPort{cells};
+    ControlCaptions captions{ctx, views};
+    VersionControl versionControl{ctx,
+                                  examined,
+                                  captions,
+                                  cellsPort,
+                                  {*views.VCTool, views.VC, *views.ViewTool, views.menus,
+                                   *views.FileList, *views.LinkedFileList}};
 };
 
 // One set of parts (a PartCore, or a set made over one) with fake services, and the core's

@@ -4,11 +4,6 @@
 // enabling and the layout that ask for its updates); the host's switch stays on the whole
 // control.
 #include "controlfixture.h"
-#include "docmgmt/control/clipboard.h"
-#include "docmgmt/control/commandenabling.h"
-#include "docmgmt/control/controlcaptions.h"
-#include "docmgmt/control/examineditem.h"
-#include "docmgmt/control/thumbpart.h"
 #include "docmgmt/control/thumbview.h"
 #include "docmgmt/control/versioncontrol.h"
 #include "docmgmt/model/permrequest.h"
@@ -88,27 +83,6 @@ protected:
     ControlViews* on = nullptr;
 };
 
-// Version control with the parts it works with: the captions it applies, the thumbnail view's
-// cells it reads, the command enabling and the layout that ask for its updates.
-struct VCParts : LayoutParts {
-    explicit VCParts(const ControlServices& services) : LayoutParts(services) {
-        passOn = &versionControl;
-    }
-    ExaminedItem examined{ctx};
-    ThumbnailViewCells cells{ctx, examined, style, *views.FileList};
-    Port<ThumbnailCells> cellsPort{cells};
-    ControlCaptions captions{ctx, views};
-    VersionControl versionControl{ctx,
-                                  examined,
-                                  captions,
-                                  cellsPort,
-                                  {*views.VCTool, views.VC, *views.ViewTool, views.menus,
-                                   *views.FileList, *views.LinkedFileList}};
-    CutItems cut;
-    CommandEnabling enabling{ctx,         examined,          versionControl,       cut,
-                             views.menus, *views.cmdAddLink, *views.cmdRemoveLink, *views.FileTool};
-};
-
 class VersionControlTest : public VCFixture<PartTest> {
 protected:
     VersionControlTest() { buildParts(); }
@@ -119,10 +93,7 @@ protected:
         on = &parts->views;
     }
     // Version control switched on as the host's VCState "Yes" does.
-    void switchOn() {
-        parts->ctx.vcOn = true;
-        parts->versionControl.InitVC();
-    }
+    void switchOn() { parts->switchOn(); }
     // A full load as these parts see it (the session, the display mode, the document, the
     // permission object made, the root examined) that must report nothing; the page's record
     // starts afresh after it.
