@@ -23,9 +23,7 @@
 #include "support/fakeseams.h"
 #include "support/qtapp.h"
 
-#include <QList>
 #include <QMouseEvent>
-#include <QPair>
 #include <QResizeEvent>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -100,9 +98,9 @@ protected:
     ControlServices services;
 };
 
-// The layout on a core of its own, with the view style and a record of the version-control
-// updates it asks for (mode, type), passed on to passOn when the test sets one, and of the rows
-// it takes as clicked.
+// The layout on a core of its own, with the view style; the version-control updates it asks for
+// go to passOn when the parts made over it set one, and the list rows it takes as clicked (the
+// bare-list mode's first row) are left unexamined.
 struct LayoutParts : PartCore, private VersionUpdates {
     explicit LayoutParts(const ControlServices& services) : PartCore(services) {
         surface.layout = &layout;
@@ -121,26 +119,22 @@ struct LayoutParts : PartCore, private VersionUpdates {
         ctx.folders.loadRoot(parsed);
     }
 
-    // The layout's version-control updates, as other parts made over it ask for theirs.
+    // The version-control updates as the parts made over it ask for theirs: to passOn.
     VersionUpdates& updates() { return *this; }
 
     ViewStyle style;
     VersionUpdates* passOn = nullptr;
-    QList<QPair<int, QString>> vcUpdates;
-    QList<int> clickedRows;
-    ControlLayout layout{ctx,   surface, views,
-                         style, *this,   [this](int row) { clickedRows << row; }};
+    ControlLayout layout{ctx, surface, views, style, *this, [](int) {}};
 
 private:
     void SetVCUI(int16_t mode, const QString& type) override {
-        vcUpdates.append({mode, type});
         if (passOn)
             passOn->SetVCUI(mode, type);
     }
 };
 
 // The panes' collaborators over the layout: the item examined last, the pane focus, the cut
-// and command enabling, whose version-control updates join the layout's record.
+// and command enabling, whose version-control updates go where the layout's go.
 struct PaneParts : LayoutParts {
     using LayoutParts::LayoutParts;
     ExaminedItem examined{ctx};
@@ -162,7 +156,8 @@ struct VCParts : PaneParts {
     explicit VCParts(const ControlServices& services) : PaneParts(services) {
         passOn = &versionControl;
     }
-    // Version control switched on as the host's VCState "Yes" does.
+    // Version control switched on as the host's VCState "Yes" switches it (the history windows'
+    // queue aside).
     void switchOn() {
         ctx.vcOn = true;
         versionControl.InitVC();
@@ -188,6 +183,5 @@ protected:
     ControlViews& views = parts.views;
     std::unique_ptr<FakePage>& page = parts.page;
     std::shared_ptr<cls_Language>& lang = parts.lang;
-    ControlChannel& channel = parts.channel;
     ControlContext& ctx = parts.ctx;
 };

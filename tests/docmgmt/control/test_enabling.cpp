@@ -2,9 +2,6 @@
 // selection gives, and the permission object it leaves loaded. The part is built on its own
 // collaborators, loaded as a full load leaves them (the display mode applied by the layout).
 #include "controlfixture.h"
-#include "docmgmt/control/clipboard.h"
-#include "docmgmt/control/commandenabling.h"
-#include "docmgmt/control/examineditem.h"
 #include "docmgmt/model/permrequest.h"
 #include "partfixture.h"
 #include "platform/forms/menus.h"
@@ -43,21 +40,13 @@ public:
     std::function<void(int16_t mode, const QString& type)> seen;
 };
 
-// The command enabling part with the item examined last and the cut it reads, over the layout
-// that applies a load's display mode.
-struct EnablingParts : LayoutParts {
-    using LayoutParts::LayoutParts;
-    ExaminedItem examined{ctx};
-    CutItems cut;
+// The command enabling part with the panes' collaborators, over the layout that applies a
+// load's display mode; the test sees its version-control updates.
+struct EnablingParts : PaneParts {
+    explicit EnablingParts(const ControlServices& services) : PaneParts(services) {
+        passOn = &versions;
+    }
     SeenVersionUpdates versions;
-    CommandEnabling enabling{ctx,
-                             examined,
-                             versions,
-                             cut,
-                             views.menus,
-                             *views.cmdAddLink,
-                             *views.cmdRemoveLink,
-                             *views.FileTool};
 };
 
 // The command enabling part, built on its own collaborators.
