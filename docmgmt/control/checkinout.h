@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class KeyedList;
+class ListRowAccess;
 class NodeUpdates;
 class ViewStyle;
 class ReplyTable;
@@ -19,12 +19,12 @@ class CheckInOut {
 public:
     // The node updates hold the pending elements and server object names a check-out collects;
     // the ports are the control's: the list, the transfers, the history open and the cells; the
-    // commands act on the cells when style shows them, else on listView's selection and mark its
-    // rows. All are only stored.
+    // commands act on the cells when style shows them, else on the selection of the list's rows
+    // (listRows) and mark them. All are only stored.
     CheckInOut(ControlContext& ctx, NodeUpdates& nodeUpdates, CommandPorts& ports,
-               const ViewStyle& style, KeyedList& listView)
+               const ViewStyle& style, ListRowAccess& listRows)
         : m_ctx(ctx), m_nodeUpdates(nodeUpdates), m_ports(ports), m_style(style),
-          m_listView(listView) {}
+          m_listRows(listRows) {}
 
     void CheckOutNodes();
     void UndoCheckOut();
@@ -57,7 +57,7 @@ private:
     NodeUpdates& m_nodeUpdates;
     CommandPorts& m_ports;
     const ViewStyle& m_style;
-    KeyedList& m_listView;
+    ListRowAccess& m_listRows;
     bool m_checkOutStarted = false;
     QString m_pendingCheckOut;
 };

@@ -376,12 +376,10 @@ private:
                          .history = Port<HistoryOpen>(m_transfers),
                          .cells = m_cellsPort,
                          .open = Port<FileOpen>(m_transfers)};
-    CheckInOut m_checkInOut{m_ctx, *m_nodeUpdates, m_ports, m_viewStyle, *m_views.FileList};
-    VCWindows m_vcWindows{m_ctx,       *m_nodeUpdates,    m_ports,
-                          m_viewStyle, *m_views.FileList, *m_views.FileTree};
-    RightsCommands m_rightsCommands{
-        m_ctx,       m_focus,           m_channel,         m_ports,
-        m_viewStyle, *m_views.FileList, *m_views.FileTree, m_views.menus};
+    CheckInOut m_checkInOut{m_ctx, *m_nodeUpdates, m_ports, m_viewStyle, m_fileList};
+    VCWindows m_vcWindows{m_ctx, *m_nodeUpdates, m_ports, m_viewStyle, m_fileList, *m_folderTree};
+    RightsCommands m_rightsCommands{m_ctx,       m_focus,    m_channel,     m_ports,
+                                    m_viewStyle, m_fileList, *m_folderTree, m_views.menus};
     ProxyCheck m_proxyCheck{m_ctx};
     LinkedFiles m_links{m_ctx,
                         {m_channel, m_cellsPort},

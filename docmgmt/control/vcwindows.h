@@ -7,8 +7,8 @@
 #include <memory>
 #include <optional>
 
-class KeyedList;
-class KeyedTree;
+class ListRowAccess;
+class TreeQueries;
 class NodeUpdates;
 class ViewStyle;
 class ReplyTable;
@@ -26,11 +26,11 @@ public:
     // The node updates put recovered files back; the ports are the control's: the list, the
     // transfers, the history open and the cells; style tells whether the cells or the list's rows
     // are shown. The history is asked for the list's selected
-    // item (listView) or the tree's current folder (treeView). All are only stored.
+    // item (listRows) or the tree's current folder (tree). All are only stored.
     VCWindows(ControlContext& ctx, NodeUpdates& nodeUpdates, CommandPorts& ports,
-              const ViewStyle& style, KeyedList& listView, KeyedTree& treeView)
+              const ViewStyle& style, ListRowAccess& listRows, TreeQueries& tree)
         : m_ctx(ctx), m_nodeUpdates(nodeUpdates), m_ports(ports), m_style(style),
-          m_listView(listView), m_treeView(treeView) {}
+          m_listRows(listRows), m_tree(tree) {}
 
     // The commands.
     void VCHistory();
@@ -82,8 +82,8 @@ private:
     NodeUpdates& m_nodeUpdates;
     CommandPorts& m_ports;
     const ViewStyle& m_style;
-    KeyedList& m_listView;
-    KeyedTree& m_treeView;
+    ListRowAccess& m_listRows;
+    TreeQueries& m_tree;
     std::shared_ptr<IVCHistoryForm> m_frmHistory;
     std::shared_ptr<IVCDeletedFilesForm> m_frmVCDeletedFiles;
     QString m_historyFileName;

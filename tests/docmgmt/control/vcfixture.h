@@ -165,7 +165,7 @@ protected:
     CheckInOut& buildCheckInOut(const PartFakes& fakes = {}) {
         partPorts.emplace_back(*ctrl, fakes, testCells);
         builtCheckInOut.emplace(ctrl->context(), ctrl->nodeUpdates(), partPorts.back().ports,
-                                ctrl->viewStyle(), list());
+                                ctrl->viewStyle(), ctrl->fileList());
         builtCheckInOut->registerReplies(ctrl->replies());
         routeCommands(checkInOut(), vcWindows());
         return *builtCheckInOut;
@@ -173,7 +173,7 @@ protected:
     VCWindows& buildVCWindows(const PartFakes& fakes = {}) {
         partPorts.emplace_back(*ctrl, fakes, testCells);
         builtVCWindows.emplace(ctrl->context(), ctrl->nodeUpdates(), partPorts.back().ports,
-                               ctrl->viewStyle(), list(), *ctrl->views().FileTree);
+                               ctrl->viewStyle(), ctrl->fileList(), ctrl->folderTree());
         builtVCWindows->registerReplies(ctrl->replies());
         routeCommands(checkInOut(), vcWindows());
         return *builtVCWindows;
@@ -186,8 +186,8 @@ protected:
                                  "mnuFileProperties", "mnuTreeSubscribe", "mnuFileComments"})
             partMenus.add(QString(), QLatin1String(name));
         builtRights.emplace(ctrl->context(), ctrl->paneFocus(), ctrl->channel(),
-                            partPorts.back().ports, ctrl->viewStyle(), list(),
-                            *ctrl->views().FileTree, partMenus);
+                            partPorts.back().ports, ctrl->viewStyle(), ctrl->fileList(),
+                            ctrl->folderTree(), partMenus);
         builtRights->setup();
         builtRights->registerReplies(ctrl->replies());
         return *builtRights;
