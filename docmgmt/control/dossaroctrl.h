@@ -368,9 +368,9 @@ private:
     TransferCommands m_transfers{
         m_ctx,
         {m_channel, m_ports, m_layout, m_enabling, m_checkInOut, m_vcWindows, m_viewerWindows,
-         *m_folderTree, *m_nodeUpdates,
+         *m_folderTree, m_fileList.doubleClicked, *m_nodeUpdates,
          [this](const QString& xml) { m_itemCommands->DeleteNodesFromUI(xml); }},
-        {*this, m_modalViewer, *m_views.FileList, *m_views.FileTree, m_views.menus, m_viewStyle}};
+        {*this, m_modalViewer, m_fileList, m_views.menus, m_viewStyle}};
     CommandPorts m_ports{.list = Port<ListPane>(m_fileList),
                          .transfers = Port<CommandTransfers>(m_transfers),
                          .history = Port<HistoryOpen>(m_transfers),

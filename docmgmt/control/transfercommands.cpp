@@ -9,41 +9,16 @@
 #include "docmgmt/control/vcwindows.h"
 #include "docmgmt/dialogs/dialogfactory.h"
 #include "platform/automation/vberror.h"
-#include "platform/forms/keyedlist.h"
 #include "platform/forms/menus.h"
-
-#include <QAbstractItemView>
-#include <QMouseEvent>
-
-namespace {
-
-// Tells the part the button and place of each double click on the list's views, before the view
-// handles it: the view reports the double click without a press of its own.
-class DblClickRecorder final : public QObject {
-public:
-    DblClickRecorder(QObject* parent, std::function<void(const MouseArgs&)> record)
-        : QObject(parent), m_record(std::move(record)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonDblClick)
-            m_record(mouseArgs(static_cast<QMouseEvent*>(event)));
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void(const MouseArgs&)> m_record;
-};
-
-} // namespace
 
 TransferCommands::TransferCommands(ControlContext& ctx, Parts parts, Host host)
     : m_ctx(ctx), m_channel(parts.channel), m_ports(parts.ports), m_layout(parts.layout),
       m_enabling(parts.enabling), m_checkInOut(parts.checkInOut), m_vcWindows(parts.vcWindows),
       m_viewerWindows(parts.viewerWindows), m_folderTree(parts.folderTree),
-      m_nodeUpdates(parts.nodeUpdates), m_deleteNodes(std::move(parts.deleteNodes)),
-      m_surface(host.surface), m_modalViewer(host.modalViewer), m_listView(host.listView),
-      m_treeView(host.treeView), m_menus(host.menus), m_style(host.style) {}
+      m_listDoubleClick(parts.listDoubleClick), m_nodeUpdates(parts.nodeUpdates),
+      m_deleteNodes(std::move(parts.deleteNodes)), m_surface(host.surface),
+      m_modalViewer(host.modalViewer), m_listRows(host.listRows), m_menus(host.menus),
+      m_style(host.style) {}
 
 void TransferCommands::holdUploadForm(std::shared_ptr<IUploadForm> form) {
     m_uploadForm = std::move(form);
@@ -79,13 +54,11 @@ void TransferCommands::setup(QHash<QString, std::function<void()>>& toolCommands
     toolCommands.insert(QStringLiteral("tessorviewer"), [this] { OpenWithTessorViewer(0, false); });
     toolCommands.insert(QStringLiteral("nativeviewer"), [this] { OpenWithNativeViewer(); });
 
-    // The list's double click, with the button and place its views recorded.
-    KeyedList* list = &m_listView;
-    auto* recorder =
-        new DblClickRecorder(this, [this](const MouseArgs& args) { m_listDblClick = args; });
-    for (QAbstractItemView* view : list->findChildren<QAbstractItemView*>())
-        view->viewport()->installEventFilter(recorder);
-    connect(list, &KeyedList::DblClick, this, [this] { FileList_DblClick(); });
+    // The list's double click, with the button and place of the click.
+    m_listDoubleClick.connect([this](const MouseArgs& args) {
+        m_listDblClick = args;
+        FileList_DblClick();
+    });
 }
 
 // The delete dialog deletes the objects on the server and unloads itself; only server object
