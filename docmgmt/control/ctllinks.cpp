@@ -7,6 +7,7 @@
 #include "docmgmt/dialogs/transferforms.h"
 #include "docmgmt/model/itemkeys.h"
 #include "docmgmt/model/pagereaders.h"
+#include "docmgmt/model/panes.h"
 #include "docmgmt/model/permhelper.h"
 #include "docmgmt/model/permrequest.h"
 #include "docmgmt/model/replyreaders.h"
@@ -48,10 +49,11 @@ bool isImageName(const QString& name) {
 } // namespace
 
 LinkedFiles::LinkedFiles(ControlContext& ctx, Parts parts, KeyedList& linkedView,
-                         QPushButton& addLink, QPushButton& removeLink, KeyedList& listView,
-                         const ViewStyle& style)
+                         QPushButton& addLink, QPushButton& removeLink, const ListPane& list,
+                         const ListRowAccess& listRows, const ViewStyle& style)
     : m_ctx(ctx), m_channel(parts.channel), m_cells(parts.cells), m_linkedView(linkedView),
-      m_cmdAddLink(addLink), m_cmdRemoveLink(removeLink), m_listView(listView), m_style(style) {}
+      m_cmdAddLink(addLink), m_cmdRemoveLink(removeLink), m_list(list), m_listRows(listRows),
+      m_style(style) {}
 
 std::shared_ptr<ILinkForm> LinkedFiles::newLinkForm() {
     if (!m_ctx.services.dialogs)
@@ -176,7 +178,7 @@ void LinkedFiles::LinkFiles() {
         // The selection: thumbnail cells or list rows, files only.
         struct Candidate {
             QString key, name;
-            ListItem row; // null for a thumbnail cell
+            std::optional<ListRowData> row; // none for a thumbnail cell
         };
         QList<Candidate> selection;
         if (m_style.thumbnails()) {
@@ -184,12 +186,9 @@ void LinkedFiles::LinkFiles() {
                 if (ItemKey::isFile(cell.key) && cell.selected)
                     selection.append({cell.key, cell.fullName, {}});
         } else {
-            KeyedList& list = m_listView;
-            for (int i = 0; i < list.count(); ++i) {
-                ListItem row = list.itemAt(i);
-                if (ItemKey::isFile(row.key()) && row.selected())
-                    selection.append({row.key(), row.text(), row});
-            }
+            for (const int selected : m_listRows.selectedRows())
+                if (ListRowData row = m_listRows.rowData(selected); ItemKey::isFile(row.key))
+                    selection.append({row.key, row.text, std::move(row)});
         }
         for (const Candidate& c : selection) {
             if (!band.findItem(c.key).isNull())
@@ -206,13 +205,11 @@ void LinkedFiles::LinkFiles() {
             data.key = c.key;
             data.text = c.name;
             data.largeIcon = data.smallIcon = QStringLiteral("file");
-            if (!c.row.isNull()) {
-                data.tag = c.row.tag();
-                data.foreColor = c.row.foreColor();
-                for (int s = 0; s < c.row.subItemCount(); ++s) {
-                    const QString key = c.row.subItemKey(s);
-                    data.subItems.append({key, c.row.subItemText(key), c.row.subItemTag(key)});
-                }
+            if (c.row) {
+                data.tag = c.row->tag;
+                data.foreColor = c.row->foreColor;
+                for (const ListRowData::SubItem& sub : c.row->subItems)
+                    data.subItems.append({sub.key, sub.text, sub.tag});
             } else {
                 const XmlNode file = m_ctx.folders.GetXMlNode(c.key);
                 if (file.isNull())
@@ -288,7 +285,7 @@ bool LinkedFiles::rightOn(const XmlNode& element, bool (cls_PermRequest::*right)
 // list shows, judged on a request of its own.
 void LinkedFiles::AddWebLinkCommand() {
     m_ctx.page.trap(QStringLiteral("  "), [&] {
-        const QString listed = m_listView.tag();
+        const QString listed = m_list.listTag();
         const XmlNode folder =
             listed.isEmpty() ? XmlNode() : m_ctx.folders.GetXMlNode(listed, ItemType::Folder);
         if (folder.isNull())
@@ -335,9 +332,8 @@ void LinkedFiles::AddWebLinkCommand() {
 void LinkedFiles::AddWebLink(const QString& sURL) {
     m_ctx.page.trap(QStringLiteral("  "), [&] {
         bool replace = false;
-        KeyedList& list = m_listView;
-        for (int i = 0; i < list.count(); ++i) {
-            if (list.itemAt(i).text() != sURL)
+        for (int i = 0; i < m_listRows.rowCount(); ++i) {
+            if (m_listRows.rowData(i).text != sURL)
                 continue;
             if (MsgBox(m_ctx.GetString(QStringLiteral("DM.LinkAlreadyExists")),
                        vbQuestion | vbYesNo,
@@ -345,7 +341,7 @@ void LinkedFiles::AddWebLink(const QString& sURL) {
                 return;
             replace = true;
         }
-        const QString parent = KeyToNum(list.tag());
+        const QString parent = KeyToNum(m_list.listTag());
         XmlDocument doc;
         XmlNode root = doc.createElement(QStringLiteral("NewFiles"));
         doc.appendChild(root);

@@ -12,6 +12,8 @@
 class ControlChannel;
 class ILinkForm;
 class KeyedList;
+class ListPane;
+class ListRowAccess;
 class QPushButton;
 class ViewStyle;
 class ListItem;
@@ -30,10 +32,11 @@ public:
     };
 
     // The part shows the band (linkedView with the buttons addLink and removeLink); it reads the
-    // file list's selection and listed folder from listView, or the thumbnail view's cells when
-    // style shows them. Every reference is only stored.
+    // file list's listed folder from list and its selection from listRows, or the thumbnail
+    // view's cells when style shows them. Every reference is only stored.
     LinkedFiles(ControlContext& ctx, Parts parts, KeyedList& linkedView, QPushButton& addLink,
-                QPushButton& removeLink, KeyedList& listView, const ViewStyle& style);
+                QPushButton& removeLink, const ListPane& list, const ListRowAccess& listRows,
+                const ViewStyle& style);
 
     // Connects the band's buttons.
     void setup();
@@ -75,7 +78,8 @@ private:
     KeyedList& m_linkedView;
     QPushButton& m_cmdAddLink;
     QPushButton& m_cmdRemoveLink;
-    KeyedList& m_listView;
+    const ListPane& m_list;
+    const ListRowAccess& m_listRows;
     const ViewStyle& m_style;
     QVariant m_xmlLinkedFiles = QString();
 };

@@ -386,7 +386,8 @@ private:
                         *m_views.LinkedFileList,
                         *m_views.cmdAddLink,
                         *m_views.cmdRemoveLink,
-                        *m_views.FileList,
+                        m_fileList,
+                        m_fileList,
                         m_viewStyle};
     FindPane m_find{
         m_ctx,         m_focus,
