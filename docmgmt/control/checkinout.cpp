@@ -3,6 +3,8 @@
 #include "docmgmt/control/commandenabling.h"
 #include "docmgmt/control/commandports.h"
 #include "docmgmt/control/controlcontext.h"
+#include "docmgmt/control/examineditem.h"
+#include "docmgmt/control/versioncontrol.h"
 
 #include "docmgmt/model/itemrights.h"
 #include "docmgmt/model/nodeupdates.h"
@@ -70,16 +72,14 @@ void CheckInOut::CheckOutNodes() {
                 m_listRows.setRowSelected(i, false);
         }
         if (m_style.thumbnails())
-            for (const ThumbnailCell& cell : m_ports.cells->cells())
+            for (const ThumbnailCell& cell : m_cells.cells())
                 if (cell.selected)
                     collect(ctx.folders.GetXMlNode(cell.key));
 
-        // The check-out right of each element; the permission object keeps the last one tested.
+        // The check-out right of each element; the item examined last is the last one tested.
         for (const XmlNode& element : collected) {
-            if (!ctx.permissionObject)
-                raiseError(VbErr::ObjectNotSet);
-            loadItemPermissions(ctx.folders, *ctx.permissionObject, element);
-            if (!ctx.hasItemRight(&cls_PermRequest::CanVCCheckOut)) {
+            m_examined.load(element);
+            if (!m_examined.hasRight(&cls_PermRequest::CanVCCheckOut)) {
                 MsgBox(ctx.GetString(QStringLiteral("DM.VC.PermCheckOut"),
                                      element.attribute(QStringLiteral("Name"))) +
                            QStringLiteral(".") + vbCrLf + vbCrLf +
@@ -113,7 +113,7 @@ void CheckInOut::CheckOutNodes() {
         if (answer == MsgBoxResult::vbYes) {
             // The request waits for the copies; a download that does not start keeps nothing.
             keepCheckOut(text);
-            const bool started = m_ports.transfers->DownloadSelectedItems(QString(), -1, 1);
+            const bool started = m_transfers.DownloadSelectedItems(QString(), -1, 1);
             if (!started)
                 dropPendingCheckOut();
         } else if (answer == MsgBoxResult::vbNo) {
@@ -135,7 +135,7 @@ void CheckInOut::UndoCheckOut() {
                     .setAttribute(kID, id);
         };
         if (m_style.thumbnails()) {
-            const QString key = currentCell(*m_ports.cells).key;
+            const QString key = currentCell(m_cells).key;
             add(key.mid(2), ctx.folders.GetXMlNode(key));
         } else {
             for (const int row : m_listRows.selectedRows())
@@ -153,7 +153,14 @@ void CheckInOut::UndoCheckOut() {
     });
 }
 
-void CheckInOut::registerReplies(ReplyTable& replies) {
+CheckInOut::CheckInOut(ControlContext& ctx, ExaminedItem& examined, NodeUpdates& nodeUpdates,
+                       Parts parts, const ViewStyle& style, ListRowAccess& listRows,
+                       ReplyTable& replies, VersionControl& versionControl)
+    : m_ctx(ctx), m_examined(examined), m_nodeUpdates(nodeUpdates), m_list(parts.list),
+      m_transfers(parts.transfers), m_cells(parts.cells), m_style(style), m_listRows(listRows) {
+    versionControl.setCommand(QStringLiteral("CheckOutNodes"), [this] { CheckOutNodes(); });
+    versionControl.setCommand(QStringLiteral("UndoCheckOut"), [this] { UndoCheckOut(); });
+    versionControl.setCommand(QStringLiteral("CheckIn"), [this] { CheckIn(); });
     replies.setHandler(23, [this](const QString& data) { UpdateInOut(data, 1); });
     replies.setHandler(26, [this](const QString& data) { UpdateInOut(data, 2); });
     replies.setHandler(34, [this](const QString&) { downloadedFiles(); });
@@ -173,7 +180,7 @@ void CheckInOut::CheckIn() {
         if (m_style.thumbnails()) {
             m_nodeUpdates.PendingNodes.clear();
             m_nodeUpdates.PendingGUIDs.clear();
-            for (const ThumbnailCell& cell : m_ports.cells->cells())
+            for (const ThumbnailCell& cell : m_cells.cells())
                 if (cell.selected)
                     taken << ctx.folders.GetXMlNode(cell.key);
         } else {
@@ -196,7 +203,7 @@ void CheckInOut::CheckIn() {
         }
         list += QStringLiteral("</CheckIn>");
         if (qualifying > 0)
-            m_ports.transfers->BeginUpload(list);
+            m_transfers.BeginUpload(list);
     });
 }
 
@@ -205,7 +212,7 @@ void CheckInOut::UpdateInOut(const QString& vData, int iMode) {
     ctx.page.trap(QStringLiteral(" UpdateInOut "), [&] {
         FolderDocument& folders = ctx.folders;
         const bool thumbnails = m_style.thumbnails();
-        const QString listed = m_ports.list->listTag();
+        const QString listed = m_list.listTag();
         const QString userId = QString::number(folders.session().CurrentUserID);
         bool reloadListed = false;
         for (const CheckOutFile& file : readCheckOutReply(vData)) {
@@ -246,7 +253,7 @@ void CheckInOut::UpdateInOut(const QString& vData, int iMode) {
         }
         // The cells show the listed folder: it is drawn again once, and only when it changed.
         if (thumbnails && reloadListed)
-            m_ports.list->LoadListView(listed);
+            m_list.LoadListView(listed);
     });
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "docmgmt/control/commandports.h"
+
 #include <QString>
 
+class ExaminedItem;
 class ListRowAccess;
 class NodeUpdates;
 class ViewStyle;
 class ReplyTable;
-struct CommandPorts;
+class VersionControl;
 struct ControlContext;
 class XmlNode;
 
@@ -15,26 +18,34 @@ class XmlNode;
 //
 // "Checked out to the acting user" means the file's "CheckedOutToUserID" is the session's
 // "CurrentUserID"; a check-out reply records that user. The server stays the authority.
-class CheckInOut {
+class CheckInOut final : public CheckOutFollow {
 public:
+    // The other parts the commands call, each made before them.
+    struct Parts {
+        // Lists a folder again.
+        ListPane& list;
+        // The download of the copies a check-out needs and the check-in's upload wizard.
+        CommandTransfers& transfers;
+        // The thumbnail view's cells.
+        ThumbnailCells& cells;
+    };
+
     // The node updates hold the pending elements and server object names a check-out collects;
-    // the ports are the control's: the list, the transfers, the history open and the cells; the
-    // commands act on the cells when style shows them, else on the selection of the list's rows
-    // (listRows) and mark them. All are only stored.
-    CheckInOut(ControlContext& ctx, NodeUpdates& nodeUpdates, CommandPorts& ports,
-               const ViewStyle& style, ListRowAccess& listRows)
-        : m_ctx(ctx), m_nodeUpdates(nodeUpdates), m_ports(ports), m_style(style),
-          m_listRows(listRows) {}
+    // the commands act on the cells when style shows them, else on the selection of the list's
+    // rows (listRows) and mark them. All are only stored. Registers replies 23, 26 and 34 in
+    // replies and the commands "CheckOutNodes", "UndoCheckOut" and "CheckIn" in the version-control
+    // command table.
+    CheckInOut(ControlContext& ctx, ExaminedItem& examined, NodeUpdates& nodeUpdates, Parts parts,
+               const ViewStyle& style, ListRowAccess& listRows, ReplyTable& replies,
+               VersionControl& versionControl);
 
     void CheckOutNodes();
     void UndoCheckOut();
     void CheckIn();
-    // Registers replies 23, 26 and 34.
-    void registerReplies(ReplyTable& replies);
     // Reply 23 (iMode 1, checked out) and reply 26 (iMode 2, undone).
     void UpdateInOut(const QString& vData, int iMode);
     // The "CheckedIn" element of an upload reply.
-    void UpdateCheckIn(const QString& sXML);
+    void UpdateCheckIn(const QString& sXML) override;
     // Reply 34, the downloaded files: once the copies a check-out needed are there, the
     // check-out request kept for them is sent (23) and let go; with none kept it does nothing.
     void downloadedFiles();
@@ -44,18 +55,21 @@ public:
     // Keeps request until the copies are there (replacing one kept before).
     void keepCheckOut(const QString& request) { m_pendingCheckOut = request; }
     // Lets a kept request go unsent.
-    void dropPendingCheckOut() { m_pendingCheckOut.clear(); }
+    void dropPendingCheckOut() override { m_pendingCheckOut.clear(); }
 
     // Set by the first check-out question and never reset.
-    bool CheckOutStarted() const { return m_checkOutStarted; }
+    bool CheckOutStarted() const override { return m_checkOutStarted; }
 
     // Whether the element is checked out to the session's user.
     bool checkedOutToSessionUser(const XmlNode& element) const;
 
 private:
     ControlContext& m_ctx;
+    ExaminedItem& m_examined;
     NodeUpdates& m_nodeUpdates;
-    CommandPorts& m_ports;
+    ListPane& m_list;
+    CommandTransfers& m_transfers;
+    ThumbnailCells& m_cells;
     const ViewStyle& m_style;
     ListRowAccess& m_listRows;
     bool m_checkOutStarted = false;

@@ -4,7 +4,6 @@
 #include "docmgmt/control/versioncontrol.h"
 
 #include "docmgmt/model/enabling.h"
-#include "docmgmt/model/itemrights.h"
 #include "docmgmt/model/permrequest.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/menus.h"
@@ -17,22 +16,22 @@ void CommandEnabling::SetUIState(const QString& sNodeName, const QString& sKey) 
         return;
     CommandStates states;
     const bool ok = m_ctx.page.trap(QStringLiteral(" SetUIState "), [&] {
-        // The item goes into the permission object, whose rights decide.
+        // The item becomes the item examined last, whose rights decide.
         const FolderDocument& folders = m_ctx.folders;
         const XmlNode element = folders.GetXMlNode(sKey);
-        if (element.isNull() || !m_ctx.permissionObject)
+        if (element.isNull())
             raiseError(VbErr::ObjectNotSet);
-        loadItemPermissions(folders, *m_ctx.permissionObject, element);
+        m_examined.load(element);
 
         EnablingInput in;
         in.nodeName = sNodeName;
         in.elementName = element.nodeName();
-        in.parentId = m_ctx.permissionObject->ParentID();
+        in.parentId = m_examined.request()->ParentID();
         in.fileType = element.attribute(QStringLiteral("Type"));
         in.allowedNative =
             folders.IsAllowedNative(in.fileType, element.attribute(QStringLiteral("Name")));
         const auto R = [this](bool (cls_PermRequest::*right)() const) {
-            return m_ctx.hasItemRight(right);
+            return m_examined.hasRight(right);
         };
         in.rights.canUpload = R(&cls_PermRequest::CanUpload);
         in.rights.canCreateFolder = R(&cls_PermRequest::CanCreateFolder);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "docmgmt/control/controlcontext.h"
+#include "docmgmt/control/examineditem.h"
 
 #include <QString>
 
@@ -11,18 +12,19 @@ class Toolbar;
 class VersionUpdates;
 class XmlNode;
 
-// Command enabling: examines an item (loads it into the permission object) and applies the
+// Command enabling: examines an item (loads it into the item examined last) and applies the
 // command states it allows (docmgmt/model/enabling.h) to the menus, the link buttons and the
 // file toolbar, with the version-control update in between.
 class CommandEnabling {
 public:
     // The states go to menus, the link buttons addLink and removeLink and the buttons of
-    // fileTool; the paste follows whether cut holds a cut. Every reference is only stored.
-    CommandEnabling(ControlContext& ctx, VersionUpdates& versions, const CutItems& cut,
-                    MenuSet& menus, QPushButton& addLink, QPushButton& removeLink,
-                    Toolbar& fileTool)
-        : m_ctx(ctx), m_versions(versions), m_cut(cut), m_menus(menus), m_cmdAddLink(addLink),
-          m_cmdRemoveLink(removeLink), m_fileTool(fileTool) {}
+    // fileTool; the paste follows whether cut holds a cut; each item examined is loaded into
+    // examined. Every reference is only stored.
+    CommandEnabling(ControlContext& ctx, ExaminedItem& examined, VersionUpdates& versions,
+                    const CutItems& cut, MenuSet& menus, QPushButton& addLink,
+                    QPushButton& removeLink, Toolbar& fileTool)
+        : m_ctx(ctx), m_examined(examined), m_versions(versions), m_cut(cut), m_menus(menus),
+          m_cmdAddLink(addLink), m_cmdRemoveLink(removeLink), m_fileTool(fileTool) {}
 
     // sNodeName is "TreeRoot", "Folder", "File" or "ThumbNail" (any case); an empty key does
     // nothing. Errors are reported under the location " SetUIState " and leave the toolbar.
@@ -30,6 +32,7 @@ public:
 
 private:
     ControlContext& m_ctx;
+    ExaminedItem& m_examined;
     VersionUpdates& m_versions;
     const CutItems& m_cut;
     MenuSet& m_menus;

@@ -3,9 +3,15 @@
 #include "docmgmt/control/thumbnailcells.h"
 #include "docmgmt/model/panes.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
+
+// The file toolbar's commands by button key: each part adds those of the buttons it starts, in
+// its constructor; the control's toolbar dispatch runs them.
+using ToolCommands = QHash<QString, std::function<void()>>;
 
 // The transfers a command starts: downloads, the upload wizard and the deletion of stored
 // objects. The control implements them.
@@ -49,6 +55,37 @@ public:
     virtual void OpenWithNativeViewer() = 0;
 };
 
+// The check-out under way as the transfers follow it: the download a check-out needs and the
+// check-in an upload's reply records. The check-in/out implements it; it is made after the
+// transfers, which only store it.
+class CheckOutFollow {
+public:
+    virtual ~CheckOutFollow() = default;
+
+    // Set by the first check-out question and never reset.
+    virtual bool CheckOutStarted() const = 0;
+    // Lets a kept check-out request go unsent.
+    virtual void dropPendingCheckOut() = 0;
+    // The "CheckedIn" element of an upload reply.
+    virtual void UpdateCheckIn(const QString& sXML) = 0;
+};
+
+// The file of the history window as the transfers follow the download and the open of its
+// versions. The history windows implement it; they are made after the transfers, which only
+// store it.
+class HistoryFile {
+public:
+    virtual ~HistoryFile() = default;
+
+    // The key of the file whose history window was opened last, and its name.
+    virtual QString historyItemKey() const = 0;
+    virtual QString historyFileName() const = 0;
+    // A history version was taken into a download: the first queued one leaves the queue.
+    virtual void historyVersionTaken() = 0;
+    // An open of a history version has ended: the next queued version is requested.
+    virtual void historyOpenEnded() = 0;
+};
+
 // The delete and the rename of items as the list's keys and the thumbnail view's captions start
 // them; the item commands implement it. Errors are reported to the page, not raised.
 class ItemEdits {
@@ -77,7 +114,8 @@ private:
     Interface* const m_owner;
 };
 
-// What the version-control, rights and toolbar commands call in the other parts of the control.
+// What the rights commands, the thumbnail view's handling and the list's handlers call in the
+// other parts of the control.
 // The control fills each port with the part that owns the behaviour; the cells port is the one
 // version control was given before the ports were made.
 struct CommandPorts {

@@ -12,10 +12,6 @@
 #include <memory>
 
 class cls_Language;
-class cls_PermRequest;
-
-// The rights of an item, each through HasRight(IsAdmin, IsOwner, right).
-enum class FolderRight { CanListContents, HasPermission, CanCreateFolder };
 
 // What the control's parts share: the control owns one and passes it by reference to each part.
 // It holds no widget (each widget is shown by one part and handed to the others that need it
@@ -23,9 +19,10 @@ enum class FolderRight { CanListContents, HasPermission, CanCreateFolder };
 // cut have objects of their own, named in the constructors of the parts that use them). What is
 // left is what every part reads: the page channel, the services, the language, the folder
 // document with its session, the host's settings (IsAdmin, VCState, the user list, the store's
-// address and the proxy credentials), the current user's name the listings keep, and the
-// permission request of the item examined last, which command enabling loads and the commands
-// of that item read.
+// address and the proxy credentials) and the current user's name the listings keep. Rights are
+// asked of the rights model (docmgmt/model/itemrights.h) over the folder document; the item
+// examined last is an object of its own (ExaminedItem), named in the constructors of the parts
+// that read it.
 struct ControlContext {
     // lang is the slot of the control's language object, shared with the page channel (which
     // reads it at each message); it is only stored.
@@ -42,8 +39,6 @@ struct ControlContext {
     // The language object (null until start-up makes one).
     std::shared_ptr<cls_Language>& lang;
     FolderDocument folders;
-    // The permission request of the item last examined; made at the first full load.
-    std::shared_ptr<cls_PermRequest> permissionObject;
     bool isAdmin = false; // the host's IsAdmin
     bool vcOn = false;    // version control switched on by the host's VCState
     // The user list the host set (XMLUserList, or the saved properties' "xmlUserList"): the
@@ -62,19 +57,4 @@ struct ControlContext {
     IDialogFactory& dialogs() const;
     // The language's text of a key; with an argument unless that is null.
     QString GetString(const QString& key, const QString& arg = QString()) const;
-    // HasRight of IsAdmin, the permission object's owner flag and one of its rights; raises 91
-    // while there is no permission object.
-    bool hasItemRight(bool (cls_PermRequest::*right)() const) const;
-    // A right of the item last examined (the permission object SetUIState loaded); without a
-    // permission object only an administrator has it.
-    bool hasFolderRight(FolderRight right) const;
-    // A right on one folder, asked of a request of its own: a command that acts on the listed
-    // folder is judged on that folder, not on the item examined last.
-    bool hasRightOn(const QString& key, FolderRight right) const;
-    // HasRight of IsAdmin and a request of its own for the session's user and group, loaded with
-    // the element's rights (none for a null element).
-    bool hasRightOn(const XmlNode& element, bool (cls_PermRequest::*right)() const) const;
-    // Makes the permission object for the session's user and group when there is none (the
-    // first full load); errors reach the page under " InitPermClass ".
-    void ensurePermissionObject();
 };

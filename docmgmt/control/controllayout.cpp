@@ -45,14 +45,7 @@ ControlLayout::ControlLayout(ControlContext& ctx, QWidget& surface, ControlViews
                              const ViewStyle& style, VersionUpdates& versions,
                              std::function<void(int row)> examineRow)
     : m_ctx(ctx), m_surface(surface), m_views(views), m_style(style), m_versions(versions),
-      m_examineRow(std::move(examineRow)) {}
-
-std::optional<int16_t> ControlLayout::displayMode() const {
-    return m_ctx.folders.session().Mode;
-}
-
-void ControlLayout::setup() {
-    ControlViews& views = m_views;
+      m_examineRow(std::move(examineRow)) {
     // Design sizes. Sizing the views here also keeps their first show from fitting them to
     // their contents: the band modes compare the band's height with the room it needs.
     // From here on only the border drag changes the tree's width.
@@ -65,6 +58,10 @@ void ControlLayout::setup() {
     m_surface.setMouseTracking(true);
     views.SplitterLine->setFrameShadow(QFrame::Plain);
     views.SplitterLine->setLineWidth(twipsToPixels(60));
+}
+
+std::optional<int16_t> ControlLayout::displayMode() const {
+    return m_ctx.folders.session().Mode;
 }
 
 void ControlLayout::placeLinkBand(const ctllayout::BandPlacement& p) {

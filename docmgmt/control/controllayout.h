@@ -24,13 +24,11 @@ public:
     // surface is the control's own widget; views are every widget on it, which the layout
     // places (it alone takes all of them); style tells when the thumbnail view is tiled; examineRow
     // takes a list row as the user's click on it (the bare-list mode examines the first row). Every
-    // reference is only stored.
+    // reference is only stored. Sets the design sizes and the splitter line's look.
     ControlLayout(ControlContext& ctx, QWidget& surface, ControlViews& views,
                   const ViewStyle& style, VersionUpdates& versions,
                   std::function<void(int row)> examineRow);
 
-    // Design sizes and the splitter line's look.
-    void setup();
     // The layout of the session's display mode ("Mode"): 0 tree and list, 1 and 3 with the
     // linked-file band, 2 the bare list without the editing commands.
     void ApplyDisplayMode();

@@ -3,6 +3,7 @@
 #include "docmgmt/control/dossaroctrl.h"
 
 #include "docmgmt/control/cachefolder.h"
+#include "docmgmt/model/itemrights.h"
 #include "docmgmt/model/permhelper.h"
 #include "docmgmt/model/permrequest.h"
 #include "kit/cls_language.h"
@@ -13,19 +14,6 @@
 #include "platform/forms/toolbar.h"
 #include "platform/forms/twips.h"
 
-void DossaroCtrl::setupFolderTree() {
-    m_channel.replies().setHandler(3, [this](const QString& data) { setXmlSubTree(data); });
-    setupNodeUpdates();
-}
-
-void DossaroCtrl::setupNodeUpdates() {
-    m_nodeUpdates->registerReplies(m_channel.replies());
-    m_fileToolCommands.insert(QStringLiteral("newfolder"),
-                              [this] { m_nodeUpdates->RequestNewFolder(); });
-    connect(&m_views.menus.item(QStringLiteral("mnuFolder")), &MenuItem::Click, this,
-            [this] { trap(QStringLiteral("  "), [&] { m_nodeUpdates->RequestNewFolder(); }); });
-}
-
 bool DossaroCtrl::versionControlOn() const {
     return m_ctx.vcOn;
 }
@@ -35,7 +23,8 @@ QString DossaroCtrl::GetString(const QString& key, const QString& arg) const {
 }
 
 bool DossaroCtrl::canCreateFolderIn(const QString& folderKey) const {
-    return m_ctx.hasRightOn(folderKey, FolderRight::CanCreateFolder);
+    return hasRightOn(m_ctx.folders, m_ctx.isAdmin, m_ctx.folders.GetXMlNode(folderKey),
+                      &cls_PermRequest::CanCreateFolder, NullElement::ReadsNothing);
 }
 
 void DossaroCtrl::SetUIState(const QString& kind, const QString& key) {

@@ -1,5 +1,5 @@
-// The control's side of rename, delete, cut and paste: the item commands wired to the tree,
-// the list, the toolbar and the page's replies.
+// The control's host members for rename, delete, cut and paste, each forwarded to the item
+// commands (which wire themselves to the tree, the list, the toolbar and the page's replies).
 #include "docmgmt/control/dossaroctrl.h"
 
 #include "docmgmt/control/cachefolder.h"
@@ -12,20 +12,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-
-void DossaroCtrl::setupItemCommands() {
-    m_itemCommands->setup();
-
-    m_itemCommands->registerReplies(m_channel.replies());
-    m_fileToolCommands.insert(QStringLiteral("cut"),
-                              [this] { m_itemCommands->CutSelectedItems(); });
-    m_fileToolCommands.insert(QStringLiteral("paste"),
-                              [this] { m_itemCommands->PasteSelectedItems(); });
-    m_fileToolCommands.insert(QStringLiteral("delete"),
-                              [this] { m_itemCommands->DeleteSelectedItems(); });
-    m_fileToolCommands.insert(QStringLiteral("rename"),
-                              [this] { m_itemCommands->RenameSelectedItem(); });
-}
 
 void DossaroCtrl::DeleteNodesFromUI(const QVariant& vXML) {
     m_itemCommands->DeleteNodesFromUI(vXML.toString());

@@ -6,6 +6,7 @@
 #include "docmgmt/dialogs/dialogfactory.h"
 #include "docmgmt/dialogs/transferforms.h"
 #include "docmgmt/model/itemkeys.h"
+#include "docmgmt/model/itemrights.h"
 #include "docmgmt/model/pagereaders.h"
 #include "docmgmt/model/panes.h"
 #include "docmgmt/model/permhelper.h"
@@ -15,6 +16,7 @@
 #include "platform/automation/vbconvert.h"
 #include "platform/automation/vberror.h"
 #include "platform/forms/keyedlist.h"
+#include "platform/forms/menus.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/twips.h"
 
@@ -50,23 +52,27 @@ bool isImageName(const QString& name) {
 
 LinkedFiles::LinkedFiles(ControlContext& ctx, Parts parts, KeyedList& linkedView,
                          QPushButton& addLink, QPushButton& removeLink, const ListPane& list,
-                         const ListRowAccess& listRows, const ViewStyle& style)
+                         const ListRowAccess& listRows, const ViewStyle& style, MenuSet& menus,
+                         ToolCommands& toolCommands)
     : m_ctx(ctx), m_channel(parts.channel), m_cells(parts.cells), m_linkedView(linkedView),
       m_cmdAddLink(addLink), m_cmdRemoveLink(removeLink), m_list(list), m_listRows(listRows),
-      m_style(style) {}
+      m_style(style) {
+    QObject::connect(&m_cmdAddLink, &QPushButton::clicked, &m_cmdAddLink,
+                     [this] { cmdAddLink_Click(); });
+    QObject::connect(&m_cmdRemoveLink, &QPushButton::clicked, &m_cmdRemoveLink,
+                     [this] { cmdRemoveLink_Click(); });
+    MenuItem& link = menus.item(QStringLiteral("mnuLink"));
+    QObject::connect(&link, &MenuItem::Click, &link, [this] {
+        m_channel.trapBody(QStringLiteral("  "), [&] { AddWebLinkCommand(); });
+    });
+    toolCommands.insert(QStringLiteral("addurllink"), [this] { AddWebLinkCommand(); });
+}
 
 std::shared_ptr<ILinkForm> LinkedFiles::newLinkForm() {
     if (!m_ctx.services.dialogs)
         return nullptr;
     m_channel.holdLinkForm(m_ctx.services.dialogs->createLinkForm());
     return m_channel.linkForm();
-}
-
-void LinkedFiles::setup() {
-    QObject::connect(&m_cmdAddLink, &QPushButton::clicked, &m_cmdAddLink,
-                     [this] { cmdAddLink_Click(); });
-    QObject::connect(&m_cmdRemoveLink, &QPushButton::clicked, &m_cmdRemoveLink,
-                     [this] { cmdRemoveLink_Click(); });
 }
 
 // ---- Filling from the page ----------------------------------------------------------------
@@ -278,7 +284,7 @@ void LinkedFiles::cmdRemoveLink_Click() {
 // ---- Web links ------------------------------------------------------------------------------
 
 bool LinkedFiles::rightOn(const XmlNode& element, bool (cls_PermRequest::*right)() const) const {
-    return m_ctx.hasRightOn(element, right);
+    return hasRightOn(m_ctx.folders, m_ctx.isAdmin, element, right, NullElement::ReadsNothing);
 }
 
 // The rights, the existing-link search and the new link's parent are all those of the folder the

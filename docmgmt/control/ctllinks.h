@@ -14,9 +14,11 @@ class ILinkForm;
 class KeyedList;
 class ListPane;
 class ListRowAccess;
+class MenuSet;
 class QPushButton;
 class ViewStyle;
 class ListItem;
+class cls_PermRequest;
 
 // The linked-file band (LinkedFileList with cmdAddLink and cmdRemoveLink) and the web-link
 // command. Every change of the band sends the page the whole new set as action 15; the page's
@@ -33,13 +35,12 @@ public:
 
     // The part shows the band (linkedView with the buttons addLink and removeLink); it reads the
     // file list's listed folder from list and its selection from listRows, or the thumbnail
-    // view's cells when style shows them. Every reference is only stored.
+    // view's cells when style shows them. Every reference is only stored. Connects the band's
+    // buttons and starts the web-link command from the menu item mnuLink of menus and the file
+    // toolbar's "addurllink" button (added to toolCommands).
     LinkedFiles(ControlContext& ctx, Parts parts, KeyedList& linkedView, QPushButton& addLink,
                 QPushButton& removeLink, const ListPane& list, const ListRowAccess& listRows,
-                const ViewStyle& style);
-
-    // Connects the band's buttons.
-    void setup();
+                const ViewStyle& style, MenuSet& menus, ToolCommands& toolCommands);
 
     // The page's linked-file text: kept as given and read into rows (rows are only ever added).
     QVariant XMLLinkedFiles() const;

@@ -1,30 +1,8 @@
-// The version-control and rights commands as the control offers them: the command tables'
-// entries, the parts' page replies, the host members, and the transfers and history open they
-// reach through the control.
+// The control's host members for the version-control and rights commands, each forwarded to
+// its part.
 #include "docmgmt/control/dossaroctrl.h"
 
 #include "platform/automation/vbconvert.h"
-
-void DossaroCtrl::setupVersionCommands() {
-    VersionControl& vc = m_versionControl;
-    vc.setCommand(QStringLiteral("CheckOutNodes"), [this] { m_checkInOut.CheckOutNodes(); });
-    vc.setCommand(QStringLiteral("UndoCheckOut"), [this] { m_checkInOut.UndoCheckOut(); });
-    vc.setCommand(QStringLiteral("CheckIn"), [this] { m_checkInOut.CheckIn(); });
-    vc.setCommand(QStringLiteral("VCHistory"), [this] { m_vcWindows.VCHistory(); });
-    vc.setCommand(QStringLiteral("ViewDeletedItems"), [this] { m_vcWindows.ViewDeletedItems(); });
-
-    m_fileToolCommands.insert(QStringLiteral("permissions"),
-                              [this] { m_rightsCommands.ShowPermissions(); });
-    m_fileToolCommands.insert(QStringLiteral("featurepermissions"),
-                              [this] { m_rightsCommands.featurePermissions(); });
-    m_fileToolCommands.insert(QStringLiteral("properties"),
-                              [this] { m_rightsCommands.RequestProperties(); });
-    m_rightsCommands.setup();
-
-    m_rightsCommands.registerReplies(m_channel.replies());
-    m_checkInOut.registerReplies(m_channel.replies());
-    m_vcWindows.registerReplies(m_channel.replies());
-}
 
 void DossaroCtrl::UpdateOnCheckOut(const QVariant& vData) {
     m_checkInOut.UpdateInOut(vData.toString(), 1);

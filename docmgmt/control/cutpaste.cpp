@@ -55,26 +55,31 @@ void releaseLater(XmlDocument document) {
 
 } // namespace
 
-ItemCommands::ItemCommands(ControlContext& ctx, PaneFocus& focus, CommandEnabling& enabling,
-                           NodeUpdates& updates, FileListPane& list, TreeQueries& tree,
-                           CommandTransfers& transfers, LinkedFiles& links, ThumbnailCells& cells,
-                           const ControlServices& services, CutItems& cut, Widgets widgets)
-    : m_ctx(ctx), m_focus(focus), m_enabling(enabling), m_updates(updates), m_list(list),
-      m_tree(tree), m_transfers(transfers), m_links(links), m_services(services), m_cells(cells),
-      m_cut(cut), m_listView(widgets.listView), m_treeView(widgets.treeView),
-      m_menus(widgets.menus), m_fileTool(widgets.fileTool), m_style(widgets.style) {}
-
-void ItemCommands::registerReplies(ReplyTable& replies) {
+ItemCommands::ItemCommands(ControlContext& ctx, const ExaminedItem& examined, PaneFocus& focus,
+                           CommandEnabling& enabling, NodeUpdates& updates, FileListPane& list,
+                           TreeQueries& tree, CommandTransfers& transfers, LinkedFiles& links,
+                           ThumbnailCells& cells, const ControlServices& services, CutItems& cut,
+                           Widgets widgets, ReplyTable& replies, ToolCommands& toolCommands)
+    : m_ctx(ctx), m_examined(examined), m_focus(focus), m_enabling(enabling), m_updates(updates),
+      m_list(list), m_tree(tree), m_transfers(transfers), m_links(links), m_services(services),
+      m_cells(cells), m_cut(cut), m_listView(widgets.listView), m_treeView(widgets.treeView),
+      m_menus(widgets.menus), m_fileTool(widgets.fileTool), m_style(widgets.style) {
+    connectEdits();
     replies.setHandler(1, [this](const QString& data) { DeleteNodesFromUI(data); });
     replies.setHandler(25, [this](const QString& data) { DeleteNodesFromUI(data); });
     replies.setHandler(10, [this](const QString& data) { CompletePaste(data); });
     replies.setHandler(2, [this](const QString& data) { EditLabelError(data); });
+    toolCommands.insert(QStringLiteral("cut"), [this] { CutSelectedItems(); });
+    toolCommands.insert(QStringLiteral("paste"), [this] { PasteSelectedItems(); });
+    toolCommands.insert(QStringLiteral("delete"), [this] { DeleteSelectedItems(); });
+    toolCommands.insert(QStringLiteral("rename"), [this] { RenameSelectedItem(); });
 }
 
 bool ItemCommands::deleteRightOn(const XmlNode& element) const {
     if (m_ctx.isAdmin)
         return true; // the administrator stands in for every right
-    return m_ctx.hasRightOn(element, &cls_PermRequest::CanDelete);
+    return hasRightOn(m_ctx.folders, m_ctx.isAdmin, element, &cls_PermRequest::CanDelete,
+                      NullElement::ReadsNothing);
 }
 
 void ItemCommands::refusePermission(const QString& specificKey, const QString& name) const {

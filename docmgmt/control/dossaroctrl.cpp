@@ -8,6 +8,7 @@
 #include "kit/objectsafety.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/formsregistry.h"
+#include "platform/forms/menus.h"
 #include "platform/forms/toolbar.h"
 #include "platform/forms/twips.h"
 
@@ -27,34 +28,29 @@ DossaroCtrl::DossaroCtrl(QWidget* parent, ControlServices services)
     : QWidget(parent), m_services(std::move(services)), m_views(this) {
     setObjectName(QStringLiteral("DossaroCtrl"));
     resize(twipsToPixels(kDesignWidth), twipsToPixels(kDesignHeight));
-    registerReplies();
-    setupFolderTree();
-    m_fileList.setup();
-    m_layout.setup();
-    setupLinksAndFind();
-    registerFileToolCommands();
-    m_transfers.setup(m_fileToolCommands);
-    m_versionControl.setup();
-    setupVersionCommands();
+    // The parts declared as members are made, each complete; then the control's own replies and
+    // commands.
+    registerOwnReplies();
+    addOwnCommands();
     // The parts made last, each complete: the item commands, the thumbnail view's handling, the
     // view menus and the list's handlers.
     m_itemCommands = std::make_unique<ItemCommands>(
-        m_ctx, m_focus, m_enabling, *m_nodeUpdates, m_fileList, *m_folderTree, m_transfers, m_links,
-        m_thumbnailCells, m_services, m_cutItems,
+        m_ctx, m_examined, m_focus, m_enabling, *m_nodeUpdates, m_fileList, *m_folderTree,
+        m_transfers, m_links, m_thumbnailCells, m_services, m_cutItems,
         ItemCommands::Widgets{*m_views.FileList, *m_views.FileTree, m_views.menus,
-                              *m_views.FileTool, m_viewStyle});
+                              *m_views.FileTool, m_viewStyle},
+        m_channel.replies(), m_fileToolCommands);
     m_edits = std::make_unique<Port<ItemEdits>>(*m_itemCommands);
-    setupItemCommands();
     m_thumbnails = std::make_unique<ThumbnailPart>(
-        m_ctx, m_focus, *this, m_thumbnailCells, *m_folderTree, m_views.menus, m_viewStyle,
-        m_enabling, m_layout, m_fileList, m_ports, *m_edits);
+        m_ctx, m_examined, m_focus, *this, m_thumbnailCells, *m_folderTree, m_views.menus,
+        m_viewStyle, m_enabling, m_layout, m_fileList, m_ports, *m_edits);
     m_viewMenus = std::make_unique<ViewMenus>(
-        m_ctx, *this,
+        m_ctx, m_examined, *this,
         ViewMenus::Widgets{*m_views.ViewTool, *m_views.FileTool, m_views.menus, *m_views.FileList},
         m_viewStyle, m_layout, m_fileList, m_versionControl, m_thumbnails.get());
     m_listHandlers = std::make_unique<ListHandlers>(
-        m_ctx, m_focus, *this, *m_views.FileList, *m_folderTree, m_views.menus, m_viewStyle,
-        m_enabling, m_layout, *m_thumbnails, m_ports, *m_edits);
+        m_ctx, m_examined, m_focus, *this, *m_views.FileList, *m_folderTree, m_views.menus,
+        m_viewStyle, m_enabling, m_layout, *m_thumbnails, m_ports, *m_edits);
     connect(m_views.FileTool, &Toolbar::ButtonClick, this,
             [this](ToolButton* button) { onFileToolClick(button->key()); });
     startUp();
@@ -164,7 +160,11 @@ void DossaroCtrl::showEvent(QShowEvent* event) {
     });
 }
 
-void DossaroCtrl::registerFileToolCommands() {
+void DossaroCtrl::addOwnCommands() {
+    m_fileToolCommands.insert(QStringLiteral("newfolder"),
+                              [this] { m_nodeUpdates->RequestNewFolder(); });
+    connect(&m_views.menus.item(QStringLiteral("mnuFolder")), &MenuItem::Click, this,
+            [this] { trap(QStringLiteral("  "), [&] { m_nodeUpdates->RequestNewFolder(); }); });
     m_fileToolCommands.insert(QStringLiteral("refresh"), [this] { raiseAction(17, QString()); });
     m_fileToolCommands.insert(QStringLiteral("about"), [this] { ShowAbout(); });
 }

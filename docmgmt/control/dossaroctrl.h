@@ -10,6 +10,7 @@
 #include "docmgmt/control/ctllinks.h"
 #include "docmgmt/control/ctlservices.h"
 #include "docmgmt/control/ctlviews.h"
+#include "docmgmt/control/examineditem.h"
 #include "docmgmt/control/filelist.h"
 #include "docmgmt/control/findpane.h"
 #include "docmgmt/control/foldertree.h"
@@ -111,7 +112,7 @@ public:
     // ---- host interface: properties ----
     void setProxyUser(const QString& value) { m_ctx.proxyUser = value; }
     void setProxyPassword(const QString& value) { m_ctx.proxyPassword = value; }
-    std::shared_ptr<cls_PermRequest> PermissionObject() const { return m_ctx.permissionObject; }
+    std::shared_ptr<cls_PermRequest> PermissionObject() const { return m_examined.request(); }
     bool IsAdmin() const { return m_ctx.isAdmin; }
     void setIsAdmin(bool value) { m_ctx.isAdmin = value; }
     QVariant VCState() const;
@@ -189,6 +190,8 @@ public:
     PaneFocus& paneFocus() { return m_focus; }
     VersionControl& versionControl() { return m_versionControl; }
     CommandEnabling& enabling() { return m_enabling; }
+    // The item examined last, which command enabling loads.
+    ExaminedItem& examinedItem() { return m_examined; }
     ControlLayout& layout() { return m_layout; }
     FileListPane& fileList() { return m_fileList; }
     ControlViews& views() { return m_views; }
@@ -285,24 +288,17 @@ private:
 
     void raiseAction(int16_t action, const QString& data) { m_channel.raiseAction(action, data); }
     void startUp();
-    void registerReplies();
-    void setupFolderTree();
-    void setupNodeUpdates();
+    // The control's own replies (a whole new folder document, a sub-tree) and commands (refresh,
+    // About, and the new-folder request of the node updates, which know no menus or toolbar).
+    void registerOwnReplies();
+    void addOwnCommands();
     // The rules the node updates follow, from the context, command enabling and the cache.
     bool versionControlOn() const override;
     QString GetString(const QString& key, const QString& arg) const override;
     bool canCreateFolderIn(const QString& folderKey) const override;
     void SetUIState(const QString& kind, const QString& key) override;
     void deleteCacheFile(const QString& name) override;
-    // The item commands' events, menu items, replies and toolbar commands (ctlitemcommands.cpp).
-    void setupItemCommands();
     void RefreshData();
-    void registerFileToolCommands();
-    // The version-control and rights commands: their table entries, replies and hooks
-    // (ctlvccommands.cpp).
-    void setupVersionCommands();
-    // The band, web links and find (ctllinkswiring.cpp).
-    void setupLinksAndFind();
     void onFileToolClick(const QString& key);
 
     ControlServices m_services;
@@ -317,35 +313,36 @@ private:
 
     // The widgets; each part is given those it shows or reads.
     ControlViews m_views;
-    // The parts, each made with everything it touches, in the order they depend on each other
-    // (the transfers, which call the check-in/out and the history windows made after them, are
-    // the one exception).
+    // The parts, each made complete by its constructor with everything it touches, in the order
+    // they depend on each other: each registers its page replies in the channel's table, connects
+    // its widgets' events and adds its commands (the file toolbar's to m_fileToolCommands, the
+    // version-control ones to m_versionControl) as it is made. The transfers, which reach three
+    // parts made after them through narrow interfaces, are the one exception (see there).
     std::shared_ptr<cls_Language> m_language; // the slot the channel and the context read
     ControlChannel m_channel{m_language, *this,
                              [this](const QVariant& action, const QVariant& data) {
                                  emit SendDataToServer(action, data);
                              }};
     ControlContext m_ctx{m_channel, m_services, m_language};
+    // The item examined last: command enabling loads it, the parts before and after it read it.
+    ExaminedItem m_examined{m_ctx};
     PaneFocus m_focus;
     ViewStyle m_viewStyle;
-    ViewerWindows m_viewerWindows{m_channel};
+    ViewerWindows m_viewerWindows{m_channel, m_channel.replies()};
     // The thumbnail view's cells, made before every part that acts on cells.
-    ThumbnailViewCells m_thumbnailCells{m_ctx, m_viewStyle, *m_views.FileList};
+    ThumbnailViewCells m_thumbnailCells{m_ctx, m_examined, m_viewStyle, *m_views.FileList};
     Port<ThumbnailCells> m_cellsPort{m_thumbnailCells};
     ControlCaptions m_captions{m_ctx, m_views};
     VersionControl m_versionControl{m_ctx,
+                                    m_examined,
                                     m_captions,
                                     m_cellsPort,
                                     {*m_views.VCTool, m_views.VC, *m_views.ViewTool, m_views.menus,
                                      *m_views.FileList, *m_views.LinkedFileList}};
     CutItems m_cutItems; // the cut kept for the paste
-    CommandEnabling m_enabling{m_ctx,
-                               m_versionControl,
-                               m_cutItems,
-                               m_views.menus,
-                               *m_views.cmdAddLink,
-                               *m_views.cmdRemoveLink,
-                               *m_views.FileTool};
+    CommandEnabling m_enabling{
+        m_ctx,         m_examined,          m_versionControl,       m_cutItems,
+        m_views.menus, *m_views.cmdAddLink, *m_views.cmdRemoveLink, *m_views.FileTool};
     FileListPane m_fileList{
         m_ctx, m_focus, *m_views.FileList, *m_views.FileTree, m_viewStyle, m_enabling, [this] {
             return m_ctx.xmlUserList.toString();
@@ -353,33 +350,49 @@ private:
     ControlLayout m_layout{m_ctx, *this, m_views, m_viewStyle, m_versionControl, [this](int row) {
                                m_fileList.FileList_ItemClick(m_views.FileList->itemAt(row));
                            }};
-    QHash<QString, std::function<void()>> m_fileToolCommands;
+    // The file toolbar's commands by button key, filled by the parts made below and by the
+    // control's own (refresh, about, newfolder); the toolbar's clicks run them.
+    ToolCommands m_fileToolCommands;
     // The tree is made before the parts that take it.
     std::unique_ptr<FolderTree> m_folderTree =
-        std::make_unique<FolderTree>(m_ctx, m_focus, *m_views.FileTree, m_views.menus,
+        std::make_unique<FolderTree>(m_ctx, m_examined, m_focus, *m_views.FileTree, m_views.menus,
                                      *m_views.FileTool, m_fileList, m_enabling, m_layout, *this);
     // The node updates are made here, before the parts that take them.
-    std::unique_ptr<NodeUpdates> m_nodeUpdates =
-        std::make_unique<NodeUpdates>(m_ctx.folders, m_channel, m_fileList, *m_folderTree,
-                                      static_cast<NodeUpdateRules&>(*this), m_messageBox);
-    // The transfers, the check-in/out and the history windows call each other: the transfers
-    // only store the ports, the check-in/out and the history windows, which are made after them
-    // and reach the transfers through the ports.
+    std::unique_ptr<NodeUpdates> m_nodeUpdates = std::make_unique<NodeUpdates>(
+        m_ctx.folders, m_channel, m_channel.replies(), m_fileList, *m_folderTree,
+        static_cast<NodeUpdateRules&>(*this), m_messageBox);
+    // The transfers, then the check-in/out and the history windows, which are given the
+    // transfers. What remains out of order: the transfers follow the check-out under way and the
+    // history window's file through the interfaces the check-in/out and the history windows
+    // implement (CheckOutFollow, HistoryFile), and remove a store reply's items through the item
+    // commands, all made after them; the transfers only store those until a command runs.
     TransferCommands m_transfers{
         m_ctx,
-        {m_channel, m_ports, m_layout, m_enabling, m_checkInOut, m_vcWindows, m_viewerWindows,
-         *m_folderTree, m_fileList.doubleClicked, *m_nodeUpdates,
+        m_examined,
+        {m_channel, m_fileList, m_thumbnailCells, m_layout, m_enabling, m_checkInOut, m_vcWindows,
+         m_viewerWindows, *m_folderTree, m_fileList.doubleClicked, *m_nodeUpdates,
          [this](const QString& xml) { m_itemCommands->DeleteNodesFromUI(xml); }},
-        {*this, m_modalViewer, m_fileList, m_views.menus, m_viewStyle}};
+        {*this, m_modalViewer, m_fileList, m_views.menus, m_viewStyle},
+        m_fileToolCommands};
     CommandPorts m_ports{.list = Port<ListPane>(m_fileList),
                          .transfers = Port<CommandTransfers>(m_transfers),
                          .history = Port<HistoryOpen>(m_transfers),
                          .cells = m_cellsPort,
                          .open = Port<FileOpen>(m_transfers)};
-    CheckInOut m_checkInOut{m_ctx, *m_nodeUpdates, m_ports, m_viewStyle, m_fileList};
-    VCWindows m_vcWindows{m_ctx, *m_nodeUpdates, m_ports, m_viewStyle, m_fileList, *m_folderTree};
-    RightsCommands m_rightsCommands{m_ctx,       m_focus,    m_channel,     m_ports,
-                                    m_viewStyle, m_fileList, *m_folderTree, m_views.menus};
+    CheckInOut m_checkInOut{
+        m_ctx,       m_examined, *m_nodeUpdates,      {m_fileList, m_transfers, m_thumbnailCells},
+        m_viewStyle, m_fileList, m_channel.replies(), m_versionControl};
+    VCWindows m_vcWindows{m_ctx,
+                          *m_nodeUpdates,
+                          {m_fileList, m_transfers, m_transfers, m_thumbnailCells},
+                          m_viewStyle,
+                          m_fileList,
+                          *m_folderTree,
+                          m_channel.replies(),
+                          m_versionControl};
+    RightsCommands m_rightsCommands{m_ctx,         m_examined,        m_focus,    m_channel,
+                                    m_ports,       m_viewStyle,       m_fileList, *m_folderTree,
+                                    m_views.menus, m_fileToolCommands};
     ProxyCheck m_proxyCheck{m_ctx};
     LinkedFiles m_links{m_ctx,
                         {m_channel, m_cellsPort},
@@ -388,18 +401,24 @@ private:
                         *m_views.cmdRemoveLink,
                         m_fileList,
                         m_fileList,
-                        m_viewStyle};
-    FindPane m_find{
-        m_ctx,         m_focus,
-        *this,         {*m_views.FileTree, *m_views.FileList, *m_views.FileTool, m_views.IconList},
-        *m_folderTree, m_fileList};
+                        m_viewStyle,
+                        m_views.menus,
+                        m_fileToolCommands};
+    FindPane m_find{m_ctx,
+                    m_focus,
+                    *this,
+                    {*m_views.FileTree, *m_views.FileList, *m_views.FileTool, m_views.IconList},
+                    *m_folderTree,
+                    m_fileList,
+                    m_channel.replies(),
+                    m_fileToolCommands};
 
     // Live state.
     bool m_terminated = false;
     std::shared_ptr<IAboutForm> m_aboutForm;
 
-    // The parts made last, by the constructor, in this order, once the parts above have
-    // registered their replies and commands.
+    // The parts made last, by the constructor, in this order, after the control's own replies
+    // and commands (each complete as the parts above).
     std::unique_ptr<ItemCommands> m_itemCommands;
     // The item edits as the list's keys and the thumbnail captions reach them.
     std::unique_ptr<Port<ItemEdits>> m_edits;

@@ -102,19 +102,7 @@ FileListPane::FileListPane(ControlContext& ctx, PaneFocus& focus, KeyedList& lis
                            const KeyedTree& treeView, const ViewStyle& style,
                            CommandEnabling& enabling, std::function<QString()> userListXml)
     : m_ctx(ctx), m_focus(focus), m_listView(listView), m_treeView(treeView), m_style(style),
-      m_enabling(enabling), m_userListXml(std::move(userListXml)) {}
-
-FileRowContext FileListPane::fileRowContext() const {
-    FileRowContext context;
-    context.vcOn = m_ctx.vcOn;
-    context.fileText = m_ctx.lang->GetString(QStringLiteral("DM.File"));
-    context.netLinkText = m_ctx.lang->GetString(QStringLiteral("DM.NetLink"));
-    context.checkedOutToText = m_ctx.lang->GetString(QStringLiteral("DM.VC.CheckedOutTo"));
-    context.readUserList(m_userListXml(), m_ctx.folders.session().CurrentUserID);
-    return context;
-}
-
-void FileListPane::setup() {
+      m_enabling(enabling), m_userListXml(std::move(userListXml)) {
     KeyedList* list = &m_listView;
     setRows(std::make_unique<KeyedFileListRows>(*list, [this](const XmlNode& file) {
         return fileRowData(file, fileRowContext(), m_ctx.currentUserName);
@@ -130,6 +118,16 @@ void FileListPane::setup() {
                      [this] { doubleClicked(m_lastDoubleClick); });
     // The pointer and keys are the list handlers' (listhandlers.cpp), the double click the
     // transfers' open (transfernative.cpp).
+}
+
+FileRowContext FileListPane::fileRowContext() const {
+    FileRowContext context;
+    context.vcOn = m_ctx.vcOn;
+    context.fileText = m_ctx.lang->GetString(QStringLiteral("DM.File"));
+    context.netLinkText = m_ctx.lang->GetString(QStringLiteral("DM.NetLink"));
+    context.checkedOutToText = m_ctx.lang->GetString(QStringLiteral("DM.VC.CheckedOutTo"));
+    context.readUserList(m_userListXml(), m_ctx.folders.session().CurrentUserID);
+    return context;
 }
 
 void FileListPane::FileList_ItemClick(const ListItem& item) {

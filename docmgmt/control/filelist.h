@@ -54,13 +54,12 @@ class FileListPane final : public ListPane, public ListRowAccess {
 public:
     // The pane shows listView; a folder's sub-folders are listed in the order of their nodes in
     // treeView; in the thumbnail view (style) the cells alone show it. userListXml gives the host's
-    // user list text. Every reference is only stored.
+    // user list text. Every reference is only stored. Installs the list's rows and connects the
+    // list's column click and double click (doubleClicked).
     FileListPane(ControlContext& ctx, PaneFocus& focus, KeyedList& listView,
                  const KeyedTree& treeView, const ViewStyle& style, CommandEnabling& enabling,
                  std::function<QString()> userListXml);
 
-    // Connects the list's events and installs the list's rows.
-    void setup();
     // Lists a folder: its sub-folders in the tree's order, then its files, sorted by a column
     // when one is given (any order but 0 ascending). Errors are reported under " LoadListView ";
     // the rows before a failing file stay.

@@ -213,7 +213,8 @@ QString findSortSheet(const QString& sAttribute, const QString& sKind) {
 // ---- The pane ------------------------------------------------------------------------------
 
 FindPane::FindPane(ControlContext& ctx, PaneFocus& focus, QWidget& surface, Widgets widgets,
-                   TreeQueries& tree, FileListPane& list)
+                   TreeQueries& tree, FileListPane& list, ReplyTable& replies,
+                   ToolCommands& toolCommands)
     : FindSplitter(named(new SplitterBar(&surface), "FindSplitter")),
       lblFind(named(new QLabel(&surface), "lblFind")),
       txtFind(named(new FindBox(&surface), "txtFind")),
@@ -251,6 +252,9 @@ FindPane::FindPane(ControlContext& ctx, PaneFocus& focus, QWidget& surface, Widg
                      [this](const QString& key) { lvFind_ColumnClick(key); });
     QObject::connect(lvFind, &KeyedList::DblClick, lvFind, [this] { lvFind_DblClick(); });
     list.listingEnded.connect([this] { resumeWalk(); });
+    for (int code : {35, 36})
+        replies.setHandler(code, [this](const QString& data) { DisplayFoundItems(data, 0); });
+    toolCommands.insert(QStringLiteral("find"), [this] { DisplayFindUI(); });
 }
 
 void FindPane::DisplayFindUI() {
@@ -371,11 +375,6 @@ void FindPane::txtFind_Change() {
 void FindPane::txtFind_KeyDown(int keyCode, int) {
     if (keyCode == 13)
         cmdFind_Click();
-}
-
-void FindPane::registerReplies(ReplyTable& replies) {
-    for (int code : {35, 36})
-        replies.setHandler(code, [this](const QString& data) { DisplayFoundItems(data, 0); });
 }
 
 void FindPane::DisplayFoundItems(const QString& sXML, int16_t iPass) {

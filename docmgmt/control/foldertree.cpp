@@ -1,8 +1,10 @@
 #include "docmgmt/control/foldertree.h"
+#include "docmgmt/control/examineditem.h"
 #include "docmgmt/control/panefocus.h"
 
 #include "docmgmt/control/commandenabling.h"
 #include "docmgmt/control/controllayout.h"
+#include "docmgmt/model/permrequest.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/automation/vberror.h"
 #include "platform/forms/imagelist.h"
@@ -26,11 +28,11 @@ constexpr int kRight = 2;
 constexpr int kF2 = 113;
 } // namespace
 
-FolderTree::FolderTree(ControlContext& ctx, PaneFocus& focus, KeyedTree& tree, MenuSet& menus,
-                       const Toolbar& fileTool, ListPane& list, CommandEnabling& enabling,
-                       ControlLayout& layout, QWidget& surface)
-    : m_ctx(ctx), m_focus(focus), m_folders(ctx.folders), m_tree(tree), m_menus(menus),
-      m_fileTool(fileTool), m_list(list), m_enabling(enabling), m_layout(layout),
+FolderTree::FolderTree(ControlContext& ctx, ExaminedItem& examined, PaneFocus& focus,
+                       KeyedTree& tree, MenuSet& menus, const Toolbar& fileTool, ListPane& list,
+                       CommandEnabling& enabling, ControlLayout& layout, QWidget& surface)
+    : m_ctx(ctx), m_examined(examined), m_focus(focus), m_folders(ctx.folders), m_tree(tree),
+      m_menus(menus), m_fileTool(fileTool), m_list(list), m_enabling(enabling), m_layout(layout),
       m_surface(surface) {
     QObject::connect(&tree, &KeyedTree::Expand, &tree, [this](auto* n) { FileTree_Expand(n); });
     QObject::connect(&tree, &KeyedTree::Collapse, &tree, [this](auto* n) { FileTree_Collapse(n); });
@@ -105,7 +107,7 @@ void FolderTree::RefreshData(const QString& folderXml) {
         AddNode(m_folders.root());
         const QString rootKey = KeyedTree::key(m_tree.topLevelItem(0));
         m_list.LoadListView(rootKey);
-        m_ctx.ensurePermissionObject();
+        m_examined.ensure();
         m_enabling.SetUIState(kTreeRoot, rootKey);
     });
 }
@@ -204,7 +206,7 @@ void FolderTree::FileTree_Expand(QTreeWidgetItem* node) {
     m_ctx.page.trap(QStringLiteral(" Private Sub FileTree_Expand "), [&] {
         const QString key = KeyedTree::key(node);
         m_enabling.SetUIState(kFolder, key);
-        if (m_ctx.hasFolderRight(FolderRight::CanListContents)) {
+        if (m_examined.hasRightOrAdmin(&cls_PermRequest::CanListContents)) {
             m_tree.viewport()->update();
             ShowFolder(key);
             return;
@@ -228,7 +230,7 @@ void FolderTree::FileTree_NodeClick(QTreeWidgetItem* node) {
         m_enabling.SetUIState(kFolder, key);
         if (m_focus.lastButton() != kLeft || KeyedTree::tag(node).isEmpty())
             return;
-        if (m_ctx.hasFolderRight(FolderRight::CanListContents)) {
+        if (m_examined.hasRightOrAdmin(&cls_PermRequest::CanListContents)) {
             for (QTreeWidgetItem* n : allNodes())
                 if (KeyedTree::imageKey(n) == kOpen)
                     m_tree.setImage(n, kClosed);
@@ -279,7 +281,7 @@ void FolderTree::FileTree_MouseUp(int button, int, float x, float y) {
                 const QString rootKey = KeyedTree::key(m_tree.topLevelItem(0));
                 if (button == kRight) {
                     m_enabling.SetUIState(kTreeRoot, rootKey);
-                    if (m_ctx.hasFolderRight(FolderRight::HasPermission))
+                    if (m_examined.hasRightOrAdmin(&cls_PermRequest::HasPermission))
                         popupMenu(QStringLiteral("mnuRootMenu"), int(x), menuY);
                 }
                 m_enabling.SetUIState(kTreeRoot, rootKey);

@@ -14,6 +14,7 @@
 class CommandEnabling;
 class PaneFocus;
 class ControlLayout;
+class ExaminedItem;
 class MenuSet;
 class Toolbar;
 class QWidget;
@@ -75,8 +76,8 @@ class FolderTree final : public TreePane, public TreeQueries {
 public:
     // The part shows tree and connects its events; its menus (of menus) pop up below the file
     // toolbar (fileTool). Every reference is only stored.
-    FolderTree(ControlContext& ctx, PaneFocus& focus, KeyedTree& tree, MenuSet& menus,
-               const Toolbar& fileTool, ListPane& list, CommandEnabling& enabling,
+    FolderTree(ControlContext& ctx, ExaminedItem& examined, PaneFocus& focus, KeyedTree& tree,
+               MenuSet& menus, const Toolbar& fileTool, ListPane& list, CommandEnabling& enabling,
                ControlLayout& layout, QWidget& surface);
 
     // The tree as the node updates change it.
@@ -133,6 +134,7 @@ private:
     void popupMenu(const QString& menu, int xTwips, int yTwips);
 
     ControlContext& m_ctx;
+    ExaminedItem& m_examined;
     PaneFocus& m_focus;
     FolderDocument& m_folders;
     KeyedTree& m_tree;

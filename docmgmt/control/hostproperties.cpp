@@ -14,7 +14,7 @@ const QString kAccessor = QStringLiteral("  ");
 
 // The host's reference to the permission object; the control keeps it alive.
 QObject* DossaroCtrl::permissionObjectRef() const {
-    return m_ctx.permissionObject.get();
+    return m_examined.request().get();
 }
 
 QVariant DossaroCtrl::VCState() const {

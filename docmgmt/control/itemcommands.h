@@ -17,6 +17,7 @@
 Q_DECLARE_LOGGING_CATEGORY(lcStore)
 
 class CommandEnabling;
+class ExaminedItem;
 class PaneFocus;
 class FileListPane;
 class IVCPrompt2;
@@ -51,15 +52,14 @@ public:
         const ViewStyle& style;
     };
 
-    ItemCommands(ControlContext& ctx, PaneFocus& focus, CommandEnabling& enabling,
-                 NodeUpdates& updates, FileListPane& list, TreeQueries& tree,
-                 CommandTransfers& transfers, LinkedFiles& links, ThumbnailCells& cells,
-                 const ControlServices& services, CutItems& cut, Widgets widgets);
-
-    // Connects the label-edit events of the tree and the list and the menu items.
-    void setup();
-    // Registers replies 1 and 25 (deleted), 10 (moved) and 2 (rename refused).
-    void registerReplies(ReplyTable& replies);
+    // Connects the label-edit events of the tree and the list and the menu items, registers
+    // replies 1 and 25 (deleted), 10 (moved) and 2 (rename refused) in replies and adds the file
+    // toolbar's cut, paste, delete and rename to toolCommands.
+    ItemCommands(ControlContext& ctx, const ExaminedItem& examined, PaneFocus& focus,
+                 CommandEnabling& enabling, NodeUpdates& updates, FileListPane& list,
+                 TreeQueries& tree, CommandTransfers& transfers, LinkedFiles& links,
+                 ThumbnailCells& cells, const ControlServices& services, CutItems& cut,
+                 Widgets widgets, ReplyTable& replies, ToolCommands& toolCommands);
 
     // Cut and paste.
     void CutSelectedItems();
@@ -92,6 +92,9 @@ public:
 
 private:
     struct PasteState;
+    // The constructor's wiring: the label-edit events of the tree and the list and the menu
+    // items.
+    void connectEdits();
     bool deleteRightOn(const XmlNode& element) const;
     void refusePermission(const QString& specificKey, const QString& name) const;
     void enablePaste(bool on);
@@ -113,6 +116,7 @@ private:
     void listClick(const ListItem& item);
 
     ControlContext& m_ctx;
+    const ExaminedItem& m_examined;
     PaneFocus& m_focus;
     CommandEnabling& m_enabling;
     NodeUpdates& m_updates;

@@ -1,4 +1,5 @@
 #include "docmgmt/control/listhandlers.h"
+#include "docmgmt/control/examineditem.h"
 #include "docmgmt/control/panefocus.h"
 
 #include "docmgmt/control/commandenabling.h"
@@ -38,13 +39,13 @@ void ignoringErrors(const std::function<void()>& body) {
 
 } // namespace
 
-ListHandlers::ListHandlers(ControlContext& ctx, PaneFocus& focus, QWidget& surface,
-                           KeyedList& listView, TreeQueries& tree, MenuSet& menus,
+ListHandlers::ListHandlers(ControlContext& ctx, const ExaminedItem& examined, PaneFocus& focus,
+                           QWidget& surface, KeyedList& listView, TreeQueries& tree, MenuSet& menus,
                            const ViewStyle& style, CommandEnabling& enabling, ControlLayout& layout,
                            ThumbnailPart& thumbnails, CommandPorts& ports,
                            const Port<ItemEdits>& edits)
-    : m_ctx(ctx), m_focus(focus), m_surface(surface), m_listView(listView), m_tree(tree),
-      m_menus(menus), m_style(style), m_enabling(enabling), m_layout(layout),
+    : m_ctx(ctx), m_examined(examined), m_focus(focus), m_surface(surface), m_listView(listView),
+      m_tree(tree), m_menus(menus), m_style(style), m_enabling(enabling), m_layout(layout),
       m_thumbnails(thumbnails), m_ports(ports), m_edits(edits) {
     KeyedList* list = &m_listView;
     QObject::connect(list, &KeyedList::MouseDown, list,
@@ -112,7 +113,6 @@ void ListHandlers::FileList_Click() {
 }
 
 void ListHandlers::FileList_ItemClick(const ListItem& clicked) {
-    ControlContext& ctx = m_ctx;
     m_ctx.page.trap(QStringLiteral(" Private Sub FileList_ItemClick "), [&] {
         if (clicked.isNull() || !clicked.selected())
             return;
@@ -139,9 +139,9 @@ void ListHandlers::FileList_ItemClick(const ListItem& clicked) {
                 ListItem now = list->itemAt(std::min(position, list->count() - 1));
                 now.setSelected(true);
                 m_enabling.SetUIState(kindOf(now.key()), now.key());
-            } else if (ctx.permissionObject) {
+            } else if (m_examined.request()) {
                 m_enabling.SetUIState(QStringLiteral("Folder"),
-                                      QStringLiteral("ID") + ctx.permissionObject->ParentID());
+                                      QStringLiteral("ID") + m_examined.request()->ParentID());
             }
         });
     });
@@ -207,7 +207,7 @@ void ListHandlers::FileList_KeyDown(int keyCode, int shift) {
                 SelectAll();
             break;
         case 13:
-            if (ctx.hasItemRight(&cls_PermRequest::CanOpenFiles)) {
+            if (m_examined.hasRight(&cls_PermRequest::CanOpenFiles)) {
                 const ListItem current = list->selectedItem();
                 if (!current.isNull() && isWebLinkRow(current)) {
                     m_ports.open->OpenWithNativeViewer();

@@ -5,6 +5,7 @@
 #include <QPoint>
 
 class CommandEnabling;
+class ExaminedItem;
 class PaneFocus;
 class ControlLayout;
 class KeyedList;
@@ -27,10 +28,10 @@ public:
     // over surface, the control's widget. A press on the listed folder or a folder row selects
     // its node through tree; in the thumbnail view (style) Ctrl+A selects the cells. Every
     // reference is only stored.
-    ListHandlers(ControlContext& ctx, PaneFocus& focus, QWidget& surface, KeyedList& listView,
-                 TreeQueries& tree, MenuSet& menus, const ViewStyle& style,
-                 CommandEnabling& enabling, ControlLayout& layout, ThumbnailPart& thumbnails,
-                 CommandPorts& ports, const Port<ItemEdits>& edits);
+    ListHandlers(ControlContext& ctx, const ExaminedItem& examined, PaneFocus& focus,
+                 QWidget& surface, KeyedList& listView, TreeQueries& tree, MenuSet& menus,
+                 const ViewStyle& style, CommandEnabling& enabling, ControlLayout& layout,
+                 ThumbnailPart& thumbnails, CommandPorts& ports, const Port<ItemEdits>& edits);
 
     void FileList_MouseDown(int button, int shift, float x, float y);
     void FileList_MouseUp(int button, int shift, float x, float y);
@@ -49,6 +50,7 @@ private:
     bool selectionHasCheckedOut() const;
 
     ControlContext& m_ctx;
+    const ExaminedItem& m_examined;
     PaneFocus& m_focus;
     QWidget& m_surface;
     KeyedList& m_listView;

@@ -2,12 +2,13 @@
 #include "docmgmt/control/dossaroctrl.h"
 #include "platform/automation/vbconvert.h"
 
-void DossaroCtrl::registerReplies() {
+void DossaroCtrl::registerOwnReplies() {
     // A whole new folder document, read as the xml property reads one.
     auto reloadAll = [this](const QString& data) { setXml(data); };
     m_channel.replies().setHandler(7, reloadAll);
     m_channel.replies().setHandler(17, reloadAll);
-    m_viewerWindows.registerReplies(m_channel.replies());
+    // A sub-tree of the folder document, read as the xmlSubTree property reads one.
+    m_channel.replies().setHandler(3, [this](const QString& data) { setXmlSubTree(data); });
 }
 
 void DossaroCtrl::ProcessDataFromServer(const QVariant& vActionCode, const QVariant& vActionData) {

@@ -1,6 +1,7 @@
 // Rename: the label edits of the tree and the list, the name applied locally and sent
 // (action 2), the old name put back when the page refuses it; and the wiring of the item
 // commands to their menu items.
+#include "docmgmt/control/examineditem.h"
 #include "docmgmt/control/itemcommands.h"
 #include "docmgmt/control/panefocus.h"
 
@@ -18,7 +19,7 @@
 #include "platform/forms/menus.h"
 #include "platform/forms/msgbox.h"
 
-void ItemCommands::setup() {
+void ItemCommands::connectEdits() {
     KeyedTree* tree = &m_treeView;
     QObject::connect(tree, &KeyedTree::BeforeLabelEdit, tree,
                      [this](QTreeWidgetItem*, bool& cancel) { FileTree_BeforeLabelEdit(cancel); });
@@ -91,13 +92,13 @@ void ItemCommands::FileTree_BeforeLabelEdit(bool& cancel) {
             return;
         }
         if (isTreeRoot(node)) {
-            cancel = !m_ctx.hasItemRight(&cls_PermRequest::HasFullAccess);
+            cancel = !m_examined.hasRight(&cls_PermRequest::HasFullAccess);
             return;
         }
         const QPoint press = m_tree.lastPress();
         if (!m_treeView.hitTest(float(press.x()), float(press.y())))
             return;
-        cancel = !m_ctx.hasItemRight(&cls_PermRequest::CanDelete);
+        cancel = !m_examined.hasRight(&cls_PermRequest::CanDelete);
     });
 }
 
@@ -150,9 +151,9 @@ void ItemCommands::FileList_BeforeLabelEdit(bool& cancel) {
             }
         }
         // The right itself: administrator and owner do not stand in here.
-        if (!m_ctx.permissionObject)
+        if (!m_examined.request())
             raiseError(VbErr::ObjectNotSet);
-        if (!m_ctx.permissionObject->CanDelete())
+        if (!m_examined.request()->CanDelete())
             cancel = true;
     });
 }

@@ -3,6 +3,7 @@
 #include "docmgmt/control/commandports.h"
 #include "docmgmt/control/controlchannel.h"
 #include "docmgmt/control/controlcontext.h"
+#include "docmgmt/control/examineditem.h"
 #include "docmgmt/control/foldertree.h"
 #include "docmgmt/control/panefocus.h"
 
@@ -25,14 +26,15 @@ const QString kURL = QStringLiteral("URL");
 
 } // namespace
 
-void RightsCommands::registerReplies(ReplyTable& replies) {
-    replies.setHandler(4, [this](const QString& data) { SetXMLPermissions(data); });
-    replies.setHandler(8, [this](const QString&) { ChangesCompleted(); });
-    replies.setHandler(22, [this](const QString& data) { ShowProperties(data); });
-}
-
-void RightsCommands::setup() {
-    MenuSet& menus = m_menus;
+RightsCommands::RightsCommands(ControlContext& ctx, const ExaminedItem& examined, PaneFocus& focus,
+                               ControlChannel& channel, CommandPorts& ports, const ViewStyle& style,
+                               ListRowAccess& listRows, TreeQueries& tree, MenuSet& menus,
+                               ToolCommands& toolCommands)
+    : m_ctx(ctx), m_examined(examined), m_focus(focus), m_channel(channel), m_ports(ports),
+      m_style(style), m_listRows(listRows), m_tree(tree), m_menus(menus) {
+    toolCommands.insert(QStringLiteral("permissions"), [this] { ShowPermissions(); });
+    toolCommands.insert(QStringLiteral("featurepermissions"), [this] { featurePermissions(); });
+    toolCommands.insert(QStringLiteral("properties"), [this] { RequestProperties(); });
     auto connect = [&](const char* name, const char* location, void (RightsCommands::*command)()) {
         MenuItem& item = menus.item(QLatin1String(name));
         const QString where = QLatin1String(location);
@@ -49,6 +51,11 @@ void RightsCommands::setup() {
     connect("mnuTreeSubscribe", " Private Sub mnuTreeSubscribe_Click() ",
             &RightsCommands::Subscribe);
     connect("mnuFileComments", " Private Sub mnuFileComments_Click() ", &RightsCommands::Comments);
+
+    ReplyTable& replies = m_channel.replies();
+    replies.setHandler(4, [this](const QString& data) { SetXMLPermissions(data); });
+    replies.setHandler(8, [this](const QString&) { ChangesCompleted(); });
+    replies.setHandler(22, [this](const QString& data) { ShowProperties(data); });
 }
 
 QString RightsCommands::permissionsItemKey() {
@@ -117,7 +124,7 @@ void RightsCommands::SetXMLPermissions(const QString& vXML) {
         } else {
             key = ItemKey::file(reply.id);
             const bool prevail =
-                ctx.permissionObject && ctx.permissionObject->IsFolderPermissionPrevail();
+                m_examined.request() && m_examined.request()->IsFolderPermissionPrevail();
             form->ShowUserFolderPermission =
                 prevail ? ctx.GetString(QStringLiteral("DM.FolderPermsPrevailInEffect"),
                                         ctx.currentUserName)
@@ -127,13 +134,13 @@ void RightsCommands::SetXMLPermissions(const QString& vXML) {
         if (element.isNull())
             raiseError(VbErr::ObjectNotSet);
         const QString name = element.attribute(QStringLiteral("Name"));
-        if (!ctx.permissionObject)
+        if (!m_examined.request())
             raiseError(VbErr::ObjectNotSet);
         form->VCState = ctx.vcOn;
         form->IsAdmin = ctx.isAdmin;
         form->AllowChangePermission =
-            basPermHelper::HasRight(ctx.isAdmin, ctx.permissionObject->IsOwner(),
-                                    ctx.permissionObject->CanChangePermissions());
+            basPermHelper::HasRight(ctx.isAdmin, m_examined.request()->IsOwner(),
+                                    m_examined.request()->CanChangePermissions());
         form->LanguageObject = ctx.lang;
         form->XMLUserList = m_ctx.xmlUserList.toString();
         form->CurrentUserID = ctx.folders.session().CurrentUserID;
@@ -268,7 +275,7 @@ void RightsCommands::ShowProperties(const QString& vXrefs) {
         p.ParentFolder = listed.isNull() ? QString() : listed.attribute(QStringLiteral("Name"));
         p.XMLXrefs = vXrefs;
         form->properties = p;
-        if (!ctx.permissionObject || !ctx.permissionObject->CanDelete())
+        if (!m_examined.request() || !m_examined.request()->CanDelete())
             for (const char* box : {"txtName", "txtNumber", "txtTitle", "txtDescription",
                                     "txtRevNumber", "txtRevDate"})
                 form->setTextBoxEnabled(QLatin1String(box), false);

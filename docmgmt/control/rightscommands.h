@@ -1,11 +1,13 @@
 #pragma once
 
+#include "docmgmt/control/commandports.h"
 #include "docmgmt/dialogs/rightsforms.h"
 
 #include <QString>
 #include <memory>
 
 class ControlChannel;
+class ExaminedItem;
 class ListRowAccess;
 class MenuSet;
 class ViewStyle;
@@ -22,17 +24,14 @@ public:
     // The channel holds the permissions dialog (its errors go to the page); the ports are the
     // control's: the list, the transfers, the history open and the cells. The commands act on
     // the cells when style shows them, else on the selection of the list's rows (listRows) or
-    // of the tree and are started from items of menus. All are only stored.
-    RightsCommands(ControlContext& ctx, PaneFocus& focus, ControlChannel& channel,
-                   CommandPorts& ports, const ViewStyle& style, ListRowAccess& listRows,
-                   TreeQueries& tree, MenuSet& menus)
-        : m_ctx(ctx), m_focus(focus), m_channel(channel), m_ports(ports), m_style(style),
-          m_listRows(listRows), m_tree(tree), m_menus(menus) {}
-
-    // Connects the menu items that start these commands.
-    void setup();
-    // Registers replies 4 (permissions), 8 (changes saved) and 22 (properties).
-    void registerReplies(ReplyTable& replies);
+    // of the tree and are started from items of menus. All are only stored. Connects the menu
+    // items that start these commands, adds the file toolbar's buttons (permissions,
+    // featurepermissions, properties) to toolCommands and registers the channel's replies 4
+    // (permissions), 8 (changes saved) and 22 (properties).
+    RightsCommands(ControlContext& ctx, const ExaminedItem& examined, PaneFocus& focus,
+                   ControlChannel& channel, CommandPorts& ports, const ViewStyle& style,
+                   ListRowAccess& listRows, TreeQueries& tree, MenuSet& menus,
+                   ToolCommands& toolCommands);
 
     void ShowPermissions();
     // The file toolbar's root-folder permissions.
@@ -59,6 +58,7 @@ private:
     QString userNameOf(int32_t userId) const;
 
     ControlContext& m_ctx;
+    const ExaminedItem& m_examined;
     PaneFocus& m_focus;
     ControlChannel& m_channel;
     CommandPorts& m_ports;

@@ -1,4 +1,5 @@
 #include "docmgmt/control/thumbpart.h"
+#include "docmgmt/control/examineditem.h"
 #include "docmgmt/control/panefocus.h"
 
 #include "docmgmt/control/cachefolder.h"
@@ -43,14 +44,14 @@ void ignoringErrors(const std::function<void()>& body) {
 }
 } // namespace
 
-ThumbnailPart::ThumbnailPart(ControlContext& ctx, PaneFocus& focus, QWidget& surface,
-                             ThumbnailViewCells& cells, TreeQueries& tree, MenuSet& menus,
-                             const ViewStyle& style, CommandEnabling& enabling,
+ThumbnailPart::ThumbnailPart(ControlContext& ctx, const ExaminedItem& examined, PaneFocus& focus,
+                             QWidget& surface, ThumbnailViewCells& cells, TreeQueries& tree,
+                             MenuSet& menus, const ViewStyle& style, CommandEnabling& enabling,
                              ControlLayout& layout, FileListPane& list, CommandPorts& ports,
                              const Port<ItemEdits>& edits)
-    : m_ctx(ctx), m_focus(focus), m_surface(surface), m_listRows(list), m_tree(tree),
-      m_menus(menus), m_style(style), m_enabling(enabling), m_layout(layout), m_ports(ports),
-      m_cells(cells), m_view(cells.view()), m_edits(edits), m_fetcher([this] {
+    : m_ctx(ctx), m_examined(examined), m_focus(focus), m_surface(surface), m_listRows(list),
+      m_tree(tree), m_menus(menus), m_style(style), m_enabling(enabling), m_layout(layout),
+      m_ports(ports), m_cells(cells), m_view(cells.view()), m_edits(edits), m_fetcher([this] {
           // Each batch gets a Connector of its own; the part holds the latest.
           m_connector.reset();
           return connector();
@@ -238,11 +239,10 @@ void ThumbnailPart::cellMouseDown(int index, int button, int shift) {
 }
 
 void ThumbnailPart::cellClick(int index) {
-    ControlContext& ctx = m_ctx;
     m_ctx.page.trap(QStringLiteral("  "), [&] {
         m_focus.setListActive();
         m_enabling.SetUIState(kThumbNail, keyOf(index));
-        m_view.setCaptionEditable(index, ctx.hasItemRight(&cls_PermRequest::CanDelete));
+        m_view.setCaptionEditable(index, m_examined.hasRight(&cls_PermRequest::CanDelete));
     });
 }
 
@@ -267,7 +267,7 @@ void ThumbnailPart::openFolderCell(int index) {
     const QString key = keyOf(index);
     // Raises for a folder without a node before its rights are asked.
     const QString path = m_tree.folderPath(key);
-    if (!ctx.hasItemRight(&cls_PermRequest::CanListContents)) {
+    if (!m_examined.hasRight(&cls_PermRequest::CanListContents)) {
         MsgBox(ctx.GetString(QStringLiteral("DM.NotAcc"), m_view.grid().cell(index).fullName) +
                    vbCrLf + vbCrLf + ctx.GetString(QStringLiteral("DM.AccDeny"), QString()),
                MsgBoxStyle::vbCritical, path);
@@ -305,12 +305,11 @@ void ThumbnailPart::cellKeyDown(int index, int keyCode, int shift) {
 }
 
 void ThumbnailPart::captionMouseDown(int index, int, int shift) {
-    ControlContext& ctx = m_ctx;
     m_ctx.page.trap(QStringLiteral("  "), [&] {
         m_view.setCaptionEditable(index, true);
         m_view.showFrame(index, shift);
         m_enabling.SetUIState(kThumbNail, keyOf(index));
-        if (!ctx.hasItemRight(&cls_PermRequest::CanDelete)) {
+        if (!m_examined.hasRight(&cls_PermRequest::CanDelete)) {
             m_view.setCaptionEditable(index, false);
             return;
         }
@@ -362,9 +361,10 @@ void ThumbnailPart::paneKeyDown(int keyCode, int shift) {
 
 // ---- The cells ------------------------------------------------------------------------------
 
-ThumbnailViewCells::ThumbnailViewCells(ControlContext& ctx, const ViewStyle& style,
-                                       KeyedList& listView)
-    : m_ctx(ctx), m_style(style), m_view(std::make_unique<ThumbnailView>(&listView)) {}
+ThumbnailViewCells::ThumbnailViewCells(ControlContext& ctx, const ExaminedItem& examined,
+                                       const ViewStyle& style, KeyedList& listView)
+    : m_ctx(ctx), m_examined(examined), m_style(style),
+      m_view(std::make_unique<ThumbnailView>(&listView)) {}
 
 ThumbnailViewCells::~ThumbnailViewCells() = default;
 
@@ -398,7 +398,7 @@ void ThumbnailViewCells::beginCaptionEdit(int index, int shift) {
         m_view->showFrame(index, shift);
         if (m_view->editingIndex() == index)
             return; // an edit is under way
-        if (!m_ctx.hasItemRight(&cls_PermRequest::CanDelete)) {
+        if (!m_examined.hasRight(&cls_PermRequest::CanDelete)) {
             m_view->setCaptionEditable(index, false);
             return;
         }

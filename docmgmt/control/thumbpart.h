@@ -13,6 +13,7 @@
 #include <memory>
 
 class CommandEnabling;
+class ExaminedItem;
 class FileListPane;
 class PaneFocus;
 class TreeQueries;
@@ -30,8 +31,9 @@ struct ControlContext;
 // cells; the thumbnail part fills the cells and handles their events.
 class ThumbnailViewCells final : public ThumbnailCells {
 public:
-    // The view lies over listView; ctx and style are only stored.
-    ThumbnailViewCells(ControlContext& ctx, const ViewStyle& style, KeyedList& listView);
+    // The view lies over listView; ctx, examined and style are only stored.
+    ThumbnailViewCells(ControlContext& ctx, const ExaminedItem& examined, const ViewStyle& style,
+                       KeyedList& listView);
     ~ThumbnailViewCells() override;
 
     ThumbnailView& view() { return *m_view; }
@@ -48,6 +50,7 @@ public:
 
 private:
     ControlContext& m_ctx;
+    const ExaminedItem& m_examined;
     const ViewStyle& m_style;
     std::unique_ptr<ThumbnailView> m_view;
 };
@@ -64,8 +67,8 @@ public:
     // folder through ports.list, opens files through ports.open and deletes and renames through
     // edits. Each fetch batch gets a Connector of its own from the context's services. Every
     // reference is only stored.
-    ThumbnailPart(ControlContext& ctx, PaneFocus& focus, QWidget& surface,
-                  ThumbnailViewCells& cells, TreeQueries& tree, MenuSet& menus,
+    ThumbnailPart(ControlContext& ctx, const ExaminedItem& examined, PaneFocus& focus,
+                  QWidget& surface, ThumbnailViewCells& cells, TreeQueries& tree, MenuSet& menus,
                   const ViewStyle& style, CommandEnabling& enabling, ControlLayout& layout,
                   FileListPane& list, CommandPorts& ports, const Port<ItemEdits>& edits);
     ~ThumbnailPart();
@@ -113,6 +116,7 @@ private:
     void reportPictureFailure(const QString& path);
 
     ControlContext& m_ctx;
+    const ExaminedItem& m_examined;
     PaneFocus& m_focus;
     QWidget& m_surface;
     ListRowAccess& m_listRows;

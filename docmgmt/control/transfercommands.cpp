@@ -6,33 +6,20 @@
 #include "docmgmt/control/cachefolder.h"
 #include "docmgmt/control/controlcontext.h"
 #include "docmgmt/control/itemcommands.h"
-#include "docmgmt/control/vcwindows.h"
 #include "docmgmt/dialogs/dialogfactory.h"
 #include "platform/automation/vberror.h"
 #include "platform/forms/menus.h"
 
-TransferCommands::TransferCommands(ControlContext& ctx, Parts parts, Host host)
-    : m_ctx(ctx), m_channel(parts.channel), m_ports(parts.ports), m_layout(parts.layout),
-      m_enabling(parts.enabling), m_checkInOut(parts.checkInOut), m_vcWindows(parts.vcWindows),
+TransferCommands::TransferCommands(ControlContext& ctx, const ExaminedItem& examined, Parts parts,
+                                   Host host, ToolCommands& toolCommands)
+    : m_ctx(ctx), m_examined(examined), m_channel(parts.channel), m_list(parts.list),
+      m_cells(parts.cells), m_layout(parts.layout), m_enabling(parts.enabling),
+      m_checkInOut(parts.checkInOut), m_historyFile(parts.historyFile),
       m_viewerWindows(parts.viewerWindows), m_folderTree(parts.folderTree),
       m_listDoubleClick(parts.listDoubleClick), m_nodeUpdates(parts.nodeUpdates),
       m_deleteNodes(std::move(parts.deleteNodes)), m_surface(host.surface),
       m_modalViewer(host.modalViewer), m_listRows(host.listRows), m_menus(host.menus),
-      m_style(host.style) {}
-
-void TransferCommands::holdUploadForm(std::shared_ptr<IUploadForm> form) {
-    m_uploadForm = std::move(form);
-    if (m_uploadForm)
-        m_uploadForm->RaiseError = [this](const QString& vXML) { m_channel.raiseAction(11, vXML); };
-}
-
-void TransferCommands::holdDownloadForm(std::shared_ptr<IDownloadForm> form) {
-    m_downloadForm = std::move(form);
-    if (m_downloadForm)
-        m_downloadForm->RaiseError = [this](const QString& x) { m_channel.showDownloadError(x); };
-}
-
-void TransferCommands::setup(QHash<QString, std::function<void()>>& toolCommands) {
+      m_style(host.style) {
     ReplyTable& replies = m_channel.replies();
     replies.setHandler(5, [this](const QString& data) { UpdateNewFile(data); });
     replies.setHandler(16, [this](const QString& data) { SetNextNumber(data); });
@@ -59,6 +46,18 @@ void TransferCommands::setup(QHash<QString, std::function<void()>>& toolCommands
         m_listDblClick = args;
         FileList_DblClick();
     });
+}
+
+void TransferCommands::holdUploadForm(std::shared_ptr<IUploadForm> form) {
+    m_uploadForm = std::move(form);
+    if (m_uploadForm)
+        m_uploadForm->RaiseError = [this](const QString& vXML) { m_channel.raiseAction(11, vXML); };
+}
+
+void TransferCommands::holdDownloadForm(std::shared_ptr<IDownloadForm> form) {
+    m_downloadForm = std::move(form);
+    if (m_downloadForm)
+        m_downloadForm->RaiseError = [this](const QString& x) { m_channel.showDownloadError(x); };
 }
 
 // The delete dialog deletes the objects on the server and unloads itself; only server object

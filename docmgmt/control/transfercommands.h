@@ -15,15 +15,14 @@
 #include <functional>
 #include <memory>
 
-class CheckInOut;
 class CommandEnabling;
 class ControlLayout;
+class ExaminedItem;
 class IDownloadForm;
 class ListRowAccess;
 class MenuSet;
 class NodeUpdates;
 class QWidget;
-class VCWindows;
 class ViewStyle;
 class ViewerWindows;
 class TreeQueries;
@@ -46,12 +45,16 @@ public:
     // The other parts the transfers reach, each only stored.
     struct Parts {
         ControlChannel& channel;
-        // The list pane, the thumbnail cells and the history open as the commands reach them.
-        CommandPorts& ports;
+        // The list pane (a folder listed again) and the thumbnail view's cells.
+        ListPane& list;
+        ThumbnailCells& cells;
         ControlLayout& layout;
         CommandEnabling& enabling;
-        CheckInOut& checkInOut;
-        VCWindows& vcWindows;
+        // The check-out under way and the history window's file, followed by the downloads,
+        // the upload's reply and the opens of history versions: the check-in/out and the
+        // history windows implement them, made after the transfers (they call the transfers).
+        CheckOutFollow& checkInOut;
+        HistoryFile& historyFile;
         ViewerWindows& viewerWindows;
         // Where a folder double-clicked in the list opens.
         TreeQueries& folderTree;
@@ -75,12 +78,11 @@ public:
         const ViewStyle& style;
     };
 
-    TransferCommands(ControlContext& ctx, Parts parts, Host host);
-
-    // Registers the replies 5, 13, 16 and 33, the menu commands and the toolbar buttons (upload,
-    // download, tessorviewer, nativeviewer) in toolCommands, and follows the file list's double
-    // clicks (a folder opens in the tree).
-    void setup(QHash<QString, std::function<void()>>& toolCommands);
+    // Registers the replies 5, 13, 16 and 33 in the channel's replies, the menu commands and the
+    // toolbar buttons (upload, download, tessorviewer, nativeviewer) in toolCommands, and follows
+    // the file list's double clicks (a folder opens in the tree).
+    TransferCommands(ControlContext& ctx, const ExaminedItem& examined, Parts parts, Host host,
+                     ToolCommands& toolCommands);
 
     // The transfer dialogs while they work. Holding one wires its errors (an upload's go to the
     // page as action 11, a download's are shown to the user); the previous one of the kind is
@@ -185,12 +187,14 @@ private:
     void historyOpenEnded();
 
     ControlContext& m_ctx;
+    const ExaminedItem& m_examined;
     ControlChannel& m_channel;
-    CommandPorts& m_ports;
+    ListPane& m_list;
+    ThumbnailCells& m_cells;
     ControlLayout& m_layout;
     CommandEnabling& m_enabling;
-    CheckInOut& m_checkInOut;
-    VCWindows& m_vcWindows;
+    CheckOutFollow& m_checkInOut;
+    HistoryFile& m_historyFile;
     ViewerWindows& m_viewerWindows;
     TreeQueries& m_folderTree;
     Notifier<const MouseArgs&>& m_listDoubleClick;

@@ -4,11 +4,9 @@
 #include "docmgmt/control/transfercommands.h"
 
 #include "docmgmt/control/cachefolder.h"
-#include "docmgmt/control/checkinout.h"
 #include "docmgmt/control/commandenabling.h"
 #include "docmgmt/control/controlcontext.h"
 #include "docmgmt/control/foldertree.h"
-#include "docmgmt/control/vcwindows.h"
 #include "docmgmt/dialogs/dialogfactory.h"
 #include "docmgmt/model/itemrights.h"
 #include "docmgmt/model/pagereaders.h"
@@ -89,21 +87,21 @@ bool TransferCommands::DownloadSelectedItems(const QString& sGUID, double dblSiz
         if (!sGUID.isEmpty()) {
             // A history version: exactly the file whose history is shown, one queued version
             // taken off.
-            QString key = m_vcWindows.historyItemKey();
+            QString key = m_historyFile.historyItemKey();
             if (key.isEmpty() || m_ctx.folders.GetXMlNode(key).isNull()) {
                 key.clear();
                 for (int i = 0; i < m_listRows.rowCount() && key.isEmpty(); ++i)
                     if (const ListRowData row = m_listRows.rowData(i);
-                        row.text.trimmed() == m_vcWindows.historyFileName())
+                        row.text.trimmed() == m_historyFile.historyFileName())
                         key = row.key;
             }
             if (key.isEmpty())
                 raiseError(VbErr::ObjectNotSet);
             const XmlNode element = m_ctx.folders.GetXMlNode(key);
             batch << entryOf(key, element.attribute(QStringLiteral("Name")));
-            m_vcWindows.historyVersionTaken();
+            m_historyFile.historyVersionTaken();
         } else if (thumbnails) {
-            for (const ThumbnailCell& cell : m_ports.cells->cells())
+            for (const ThumbnailCell& cell : m_cells.cells())
                 if (cell.selected && ItemKey::isFile(cell.key))
                     batch << entryOf(cell.key, cell.fullName);
         } else {
@@ -114,7 +112,7 @@ bool TransferCommands::DownloadSelectedItems(const QString& sGUID, double dblSiz
             if (currentRow >= 0 && ItemKey::isFile(current)) {
                 if (!hasRightOn(m_ctx.folders, m_ctx.isAdmin, m_ctx.folders.GetXMlNode(current),
                                 &cls_PermRequest::CanDownload)) {
-                    const QString folder = m_folderTree.folderName(m_ports.list->listTag());
+                    const QString folder = m_folderTree.folderName(m_list.listTag());
                     MsgBox(m_ctx.GetString(QStringLiteral("DM.PermDown"),
                                            m_ctx.GetString(QStringLiteral("DM.From"), folder)) +
                                QStringLiteral(".") + vbCrLf + vbCrLf +

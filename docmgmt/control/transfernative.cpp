@@ -5,6 +5,7 @@
 #include "docmgmt/control/cachefolder.h"
 #include "docmgmt/control/commandenabling.h"
 #include "docmgmt/control/controlcontext.h"
+#include "docmgmt/control/examineditem.h"
 #include "docmgmt/control/foldertree.h"
 #include "docmgmt/dialogs/dialogfactory.h"
 #include "docmgmt/model/itemkeys.h"
@@ -76,7 +77,7 @@ void TransferCommands::OpenWithNativeViewer() {
         QString sizeText, typeText;
         double size = 0;
         if (thumbnailView) {
-            for (const ThumbnailCell& cell : m_ports.cells->cells()) {
+            for (const ThumbnailCell& cell : m_cells.cells()) {
                 if (cell.selected) {
                     element = m_ctx.folders.GetXMlNode(cell.key);
                     break;
@@ -100,7 +101,7 @@ void TransferCommands::OpenWithNativeViewer() {
             return;
         const QString name = element.attribute(QStringLiteral("Name"));
 
-        if (!m_ctx.hasItemRight(&cls_PermRequest::CanOpenFiles)) {
+        if (!m_examined.hasRight(&cls_PermRequest::CanOpenFiles)) {
             MsgBox(m_ctx.GetString(QStringLiteral("DM.NotAcc"), name) + vbCrLf + vbCrLf +
                        m_ctx.GetString(QStringLiteral("DM.AccDeny")),
                    MsgBoxStyle::vbCritical, m_ctx.GetString(QStringLiteral("DM.CantOpenFile")));
@@ -227,7 +228,7 @@ void TransferCommands::FileList_DblClick() {
 
         if (ItemKey::isFolder(key)) {
             const QString path = m_folderTree.folderPath(key);
-            if (!m_ctx.hasItemRight(&cls_PermRequest::CanListContents)) {
+            if (!m_examined.hasRight(&cls_PermRequest::CanListContents)) {
                 MsgBox(m_ctx.GetString(QStringLiteral("DM.NotAcc"), m_listRows.rowData(hit).text) +
                            vbCrLf + vbCrLf + m_ctx.GetString(QStringLiteral("DM.AccDeny")),
                        MsgBoxStyle::vbCritical, path);
@@ -238,7 +239,7 @@ void TransferCommands::FileList_DblClick() {
         }
 
         const ListRowData item = m_listRows.rowData(hit);
-        if (!m_ctx.hasItemRight(&cls_PermRequest::CanOpenFiles)) {
+        if (!m_examined.hasRight(&cls_PermRequest::CanOpenFiles)) {
             MsgBox(m_ctx.GetString(QStringLiteral("DM.NotAcc"), item.text) + vbCrLf + vbCrLf +
                        m_ctx.GetString(QStringLiteral("DM.AccDeny")),
                    MsgBoxStyle::vbCritical);

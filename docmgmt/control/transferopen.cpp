@@ -6,10 +6,11 @@
 #include "docmgmt/control/cachefolder.h"
 #include "docmgmt/control/controlcontext.h"
 #include "docmgmt/control/controllayout.h"
+#include "docmgmt/control/examineditem.h"
 #include "docmgmt/control/frmviewer.h"
-#include "docmgmt/control/vcwindows.h"
 #include "docmgmt/control/viewerwindows.h"
 #include "docmgmt/dialogs/dialogfactory.h"
+#include "docmgmt/model/itemrights.h"
 #include "docmgmt/model/pagereaders.h"
 #include "docmgmt/model/panes.h"
 #include "docmgmt/model/permhelper.h"
@@ -29,7 +30,7 @@ void TransferCommands::historyOpenEnded() {
     if (!m_openFromHistory)
         return;
     m_openFromHistory = false;
-    m_vcWindows.historyOpenEnded();
+    m_historyFile.historyOpenEnded();
     emit versionOpenEnded();
 }
 
@@ -64,7 +65,7 @@ void TransferCommands::OpenWithTessorViewer(const QVariant& vVersionID, const QV
             key = itemKey;
             name = m_ctx.folders.GetXMlNode(key).attribute(QStringLiteral("Name"));
         } else if (m_style.thumbnails()) {
-            const QList<ThumbnailCell> cells = m_ports.cells->cells();
+            const QList<ThumbnailCell> cells = m_cells.cells();
             for (const ThumbnailCell& cell : cells) {
                 if (cell.selected) {
                     key = cell.key;
@@ -93,11 +94,11 @@ void TransferCommands::OpenWithTessorViewer(const QVariant& vVersionID, const QV
         // A named file (a history's) is judged by its own rights, not by the selection's.
         bool granted = false;
         if (!itemKey.isEmpty()) {
-            const std::shared_ptr<cls_PermRequest> rights = m_vcWindows.permissionsFor(key);
+            const std::shared_ptr<cls_PermRequest> rights = itemPermissions(m_ctx.folders, key);
             granted =
                 basPermHelper::HasRight(m_ctx.isAdmin, rights->IsOwner(), rights->CanOpenFiles());
         } else {
-            granted = m_ctx.hasItemRight(&cls_PermRequest::CanOpenFiles);
+            granted = m_examined.hasRight(&cls_PermRequest::CanOpenFiles);
         }
         if (granted) {
             ended = false;
@@ -183,7 +184,7 @@ bool TransferCommands::openStepWaits(const QString& received) {
 
     const auto form = std::make_shared<frmViewer>();
     form->LanguageObject = m_ctx.lang;
-    form->CanRedline = m_ctx.hasItemRight(&cls_PermRequest::CanRedline);
+    form->CanRedline = m_examined.hasRight(&cls_PermRequest::CanRedline);
 
     XmlDocument listDoc;
     XmlNode list = listDoc.appendChild(listDoc.createElement(QStringLiteral("XrefFiles")));

@@ -3,11 +3,10 @@
 // names the listed folder already shows, and the thumbnails it records.
 #include "docmgmt/control/transfercommands.h"
 
-#include "docmgmt/control/checkinout.h"
 #include "docmgmt/control/controlcontext.h"
-#include "docmgmt/control/vcwindows.h"
 #include "docmgmt/dialogs/dialogfactory.h"
 #include "docmgmt/model/itemkeys.h"
+#include "docmgmt/model/itemrights.h"
 #include "docmgmt/model/nodeupdates.h"
 #include "docmgmt/model/panes.h"
 #include "docmgmt/model/permhelper.h"
@@ -40,11 +39,11 @@ void TransferCommands::BeginUpload(const QString& sCheckInList) {
         const bool checkIn = !sCheckInList.isEmpty() && m_ctx.vcOn;
         // The right is the listed folder's, read into a request of its own: the target of the
         // upload, whatever item the command enabling examined last.
-        const QString listedKey = m_ports.list->listTag();
+        const QString listedKey = m_list.listTag();
         const XmlNode listed = m_ctx.folders.GetXMlNode(listedKey);
         if (listed.isNull())
             raiseError(VbErr::ObjectNotSet);
-        const std::shared_ptr<cls_PermRequest> rights = m_vcWindows.permissionsFor(listedKey);
+        const std::shared_ptr<cls_PermRequest> rights = itemPermissions(m_ctx.folders, listedKey);
         const bool right = checkIn ? rights->CanVCCheckIn() : rights->CanUpload();
         if (!basPermHelper::HasRight(m_ctx.isAdmin, rights->IsOwner(), right)) {
             MsgBox(m_ctx.GetString(QStringLiteral("DM.PermUp"),
@@ -109,7 +108,7 @@ void TransferCommands::mUploadForm_GetNextNumber() {
 void TransferCommands::mUploadForm_UpdateThumbnails(const QString& vXML) {
     trap(QStringLiteral("mUploadForm_UpdateThumbnails  "), [&] {
         raiseAction(9, cutThumbnailsRequest(vXML));
-        m_ports.list->LoadListView(m_ports.list->listTag());
+        m_list.LoadListView(m_list.listTag());
     });
 }
 
@@ -141,7 +140,7 @@ QStringList TransferCommands::uploadedFiles() const {
     QStringList names;
     const bool ran = trap(QStringLiteral(" UploadedFiles "), [&] {
         if (m_style.thumbnails()) {
-            for (const ThumbnailCell& cell : m_ports.cells->cells())
+            for (const ThumbnailCell& cell : m_cells.cells())
                 if (isFileKey(cell.key))
                     names << cell.fullName;
         } else {
@@ -165,7 +164,7 @@ int32_t TransferCommands::addThumbnail(const QString& sFileName, const QString& 
             id = CLng(KeyToNum(key));
         };
         if (m_style.thumbnails()) {
-            for (const ThumbnailCell& cell : m_ports.cells->cells())
+            for (const ThumbnailCell& cell : m_cells.cells())
                 if (cell.fullName == sFileName)
                     setElement(cell.key);
             return;

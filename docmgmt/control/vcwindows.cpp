@@ -3,6 +3,7 @@
 #include "docmgmt/control/commandenabling.h"
 #include "docmgmt/control/commandports.h"
 #include "docmgmt/control/foldertree.h"
+#include "docmgmt/control/versioncontrol.h"
 
 #include "docmgmt/dialogs/dialogfactory.h"
 #include "docmgmt/model/itemrights.h"
@@ -23,10 +24,10 @@ bool isLoaded(const std::shared_ptr<IForm>& form) {
 }
 
 // The key of the thumbnail view's current cell, else of the list's selected item.
-QString currentItemKey(const ViewStyle& style, const CommandPorts& ports,
+QString currentItemKey(const ViewStyle& style, const ThumbnailCells& cells,
                        const ListRowAccess& listRows) {
     if (style.thumbnails())
-        return currentCell(*ports.cells).key;
+        return currentCell(cells).key;
     const int selected = listRows.currentRow();
     if (selected < 0)
         raiseError(VbErr::ObjectNotSet);
@@ -35,7 +36,14 @@ QString currentItemKey(const ViewStyle& style, const CommandPorts& ports,
 
 } // namespace
 
-void VCWindows::registerReplies(ReplyTable& replies) {
+VCWindows::VCWindows(ControlContext& ctx, NodeUpdates& nodeUpdates, Parts parts,
+                     const ViewStyle& style, ListRowAccess& listRows, TreeQueries& tree,
+                     ReplyTable& replies, VersionControl& versionControl)
+    : m_ctx(ctx), m_nodeUpdates(nodeUpdates), m_list(parts.list), m_transfers(parts.transfers),
+      m_history(parts.history), m_cells(parts.cells), m_style(style), m_listRows(listRows),
+      m_tree(tree) {
+    versionControl.setCommand(QStringLiteral("VCHistory"), [this] { VCHistory(); });
+    versionControl.setCommand(QStringLiteral("ViewDeletedItems"), [this] { ViewDeletedItems(); });
     replies.setHandler(24, [this](const QString& data) { DisplayDeletedFiles(data); });
     replies.setHandler(27, [this](const QString& data) { DisplayHistory(data); });
     replies.setHandler(28, [this](const QString& data) { DisplayHistory(data); });
@@ -53,7 +61,7 @@ void VCWindows::VCHistory() {
                 form->bringToFront();
                 return;
             }
-        const QString key = currentItemKey(m_style, m_ports, m_listRows);
+        const QString key = currentItemKey(m_style, m_cells, m_listRows);
         auto form = ctx.dialogs().createHistoryForm();
         if (!form)
             raiseError(VbErr::CantCreate);
@@ -62,7 +70,7 @@ void VCWindows::VCHistory() {
         form->Parent = this;
         form->ItemKey = key;
         form->GetVersion = [this](const QString& sItem, double dblSize) {
-            m_ports.transfers->DownloadSelectedItems(sItem, dblSize, 0);
+            m_transfers.DownloadSelectedItems(sItem, dblSize, 0);
         };
         form->DeleteFromHistory = [this](const QString& sItem) {
             m_ctx.page.raiseAction(28, sItem);
@@ -151,7 +159,7 @@ void VCWindows::RecoverFiles(const QString& vData) {
         for (const QString& item : reply.recovered)
             m_nodeUpdates.ReplaceNode(item);
         for (const QString& key : reply.reloadKeys)
-            m_ports.list->LoadListView(key);
+            m_list.LoadListView(key);
         if (reply.refusedFolder)
             raiseError(VbErr::InvalidCall);
         for (const QString& conflict : reply.conflicts)
@@ -181,7 +189,7 @@ void VCWindows::RefreshAfterRecover(const QString& vItems) {
         if (ctx.folders.root().isNull())
             raiseError(VbErr::ObjectNotSet);
         ctx.folders.appendCopy(ctx.folders.root(), recovered.item.documentElement());
-        m_ports.list->LoadListView(ItemKey::folder(recovered.parentId));
+        m_list.LoadListView(ItemKey::folder(recovered.parentId));
     });
 }
 
@@ -214,14 +222,13 @@ void VCWindows::getDataForHistoryFile() {
             return;
         const QString version = m_historyQueue->takeFirst();
         // The version belongs to the file whose history is open, whatever is listed now.
-        m_ports.history->requestVersion(version, m_historyItemKey);
+        m_history.requestVersion(version, m_historyItemKey);
     });
 }
 
 void VCWindows::DisplayHistoryFile(const QString& vXML) {
     ControlContext& ctx = m_ctx;
-    ctx.page.trap(QStringLiteral(" DisplayHistoryFile "),
-                  [&] { m_ports.history->openVersion(vXML); });
+    ctx.page.trap(QStringLiteral(" DisplayHistoryFile "), [&] { m_history.openVersion(vXML); });
     // The queue moves on when the open step reports its end (historyOpenEnded), which
     // may come later than this return: after a hidden download, or after a modal viewer closed.
 }
@@ -232,20 +239,9 @@ void VCWindows::historyOpenEnded() {
 }
 
 std::shared_ptr<cls_PermRequest> VCWindows::permissionsFor(const QString& itemKey) const {
-    const FolderDocument& folders = m_ctx.folders;
-    auto request = std::make_shared<cls_PermRequest>();
-    request->setCurrentUser(folders.session().CurrentUserID);
-    request->setCurrentGroup(folders.session().CurrentGroupID);
-    const XmlNode element = itemKey.isEmpty() ? XmlNode() : folders.GetXMlNode(itemKey);
-    if (element.isNull()) {
-        QString noParent;
-        request->SetItemPermissions(QString(), noParent);
-    } else {
-        loadItemPermissions(folders, *request, element);
-    }
-    return request;
+    return itemPermissions(m_ctx.folders, itemKey);
 }
 
 void VCWindows::deleteFiles(const QStringList& arrFiles) {
-    m_ports.transfers->deleteFiles(arrFiles);
+    m_transfers.deleteFiles(arrFiles);
 }

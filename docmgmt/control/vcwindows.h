@@ -1,5 +1,6 @@
 #pragma once
 
+#include "docmgmt/control/commandports.h"
 #include "docmgmt/dialogs/rightsforms.h"
 
 #include <QString>
@@ -12,7 +13,7 @@ class TreeQueries;
 class NodeUpdates;
 class ViewStyle;
 class ReplyTable;
-struct CommandPorts;
+class VersionControl;
 struct ControlContext;
 
 // The history and deleted-files windows as the control opens and feeds them, the history
@@ -21,23 +22,32 @@ struct ControlContext;
 //
 // The queue exists once version control was switched on (startHistoryQueue) and keeps its
 // entries through later switches.
-class VCWindows final : public IVCWindowHost {
+class VCWindows final : public IVCWindowHost, public HistoryFile {
 public:
-    // The node updates put recovered files back; the ports are the control's: the list, the
-    // transfers, the history open and the cells; style tells whether the cells or the list's rows
-    // are shown. The history is asked for the list's selected
-    // item (listRows) or the tree's current folder (tree). All are only stored.
-    VCWindows(ControlContext& ctx, NodeUpdates& nodeUpdates, CommandPorts& ports,
-              const ViewStyle& style, ListRowAccess& listRows, TreeQueries& tree)
-        : m_ctx(ctx), m_nodeUpdates(nodeUpdates), m_ports(ports), m_style(style),
-          m_listRows(listRows), m_tree(tree) {}
+    // The other parts the windows call, each made before them.
+    struct Parts {
+        // Lists a folder again (a recovered file's, a purged one's).
+        ListPane& list;
+        // The download of a history version and the deletion of purged objects.
+        CommandTransfers& transfers;
+        // The open of a history version in the built-in viewer.
+        HistoryOpen& history;
+        // The thumbnail view's cells.
+        ThumbnailCells& cells;
+    };
+
+    // The node updates put recovered files back; style tells whether the cells or the list's rows
+    // are shown. The history is asked for the list's selected item (listRows) or the tree's
+    // current folder (tree). All are only stored. Registers replies 24, 27 to 31 in replies
+    // and the commands "VCHistory" and "ViewDeletedItems" in the version-control command table.
+    VCWindows(ControlContext& ctx, NodeUpdates& nodeUpdates, Parts parts, const ViewStyle& style,
+              ListRowAccess& listRows, TreeQueries& tree, ReplyTable& replies,
+              VersionControl& versionControl);
 
     // The commands.
     void VCHistory();
     void ViewDeletedItems();
 
-    // Registers replies 24, 27 to 31.
-    void registerReplies(ReplyTable& replies);
     // Replies 27 and 28, 24, 29, 30 and 31.
     void DisplayHistory(const QString& vHistory);
     void DisplayDeletedFiles(const QString& vFiles);
@@ -57,17 +67,17 @@ public:
     void getDataForHistoryFile() override;
     // An open of a history version has ended (its window shown, or its failure reported): the
     // next queued version is requested.
-    void historyOpenEnded();
+    void historyOpenEnded() override;
     // Makes the (empty) queue when there is none; one made before keeps its entries.
     void startHistoryQueue();
     // The history versions waiting to be opened; none before version control was switched on.
     std::optional<QStringList> historyQueue() const { return m_historyQueue; }
     // A history version was taken into a download: the first queued one leaves the queue.
-    void historyVersionTaken();
+    void historyVersionTaken() override;
 
-    QString historyFileName() const { return m_historyFileName; }
+    QString historyFileName() const override { return m_historyFileName; }
     // The key of the file whose history window was opened last.
-    QString historyItemKey() const { return m_historyItemKey; }
+    QString historyItemKey() const override { return m_historyItemKey; }
     std::shared_ptr<IVCHistoryForm> historyForm() const { return m_frmHistory; }
     std::shared_ptr<IVCDeletedFilesForm> deletedFilesForm() const { return m_frmVCDeletedFiles; }
 
@@ -80,7 +90,10 @@ private:
 
     ControlContext& m_ctx;
     NodeUpdates& m_nodeUpdates;
-    CommandPorts& m_ports;
+    ListPane& m_list;
+    CommandTransfers& m_transfers;
+    HistoryOpen& m_history;
+    ThumbnailCells& m_cells;
     const ViewStyle& m_style;
     ListRowAccess& m_listRows;
     TreeQueries& m_tree;

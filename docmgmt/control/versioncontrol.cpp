@@ -1,6 +1,7 @@
 // Version control: the version-control toolbar and columns, their enabling and the handlers that
 // start the version-control commands.
 #include "docmgmt/control/versioncontrol.h"
+#include "docmgmt/control/examineditem.h"
 #include "docmgmt/control/listcolumns.h"
 
 #include "docmgmt/model/permrequest.h"
@@ -51,13 +52,12 @@ const std::pair<const char*, const char*> kMenuCommands[] = {
 
 } // namespace
 
-VersionControl::VersionControl(ControlContext& ctx, VersionControlHost& host,
-                               const Port<ThumbnailCells>& cells, Widgets widgets)
-    : m_ctx(ctx), m_host(host), m_cells(cells), m_vcTool(widgets.VCTool), m_vcImages(widgets.VC),
-      m_viewTool(widgets.viewTool), m_menus(widgets.menus), m_listView(widgets.listView),
-      m_linkedView(widgets.linkedView) {}
-
-void VersionControl::setup() {
+VersionControl::VersionControl(ControlContext& ctx, const ExaminedItem& examined,
+                               VersionControlHost& host, const Port<ThumbnailCells>& cells,
+                               Widgets widgets)
+    : m_ctx(ctx), m_examined(examined), m_host(host), m_cells(cells), m_vcTool(widgets.VCTool),
+      m_vcImages(widgets.VC), m_viewTool(widgets.viewTool), m_menus(widgets.menus),
+      m_listView(widgets.listView), m_linkedView(widgets.linkedView) {
     // Design state: both hidden until version control shows them.
     m_menus.item(QStringLiteral("mnuRootViewDeleted")).setVisible(false);
     m_menus.item(QStringLiteral("mnuSeparator1")).setVisible(false);
@@ -200,7 +200,7 @@ void VersionControl::SetVCUI(int16_t iMode, const QString& sType) {
         MenuItem& history = item("mnuVCHistory");
         MenuItem& deleted = item("mnuVCViewDeleted");
         const auto R = [this](bool (cls_PermRequest::*right)() const) {
-            return m_ctx.hasItemRight(right);
+            return m_examined.hasRight(right);
         };
         auto set = [](MenuItem& i, bool on) { i.setEnabled(on); };
         // A checked-out file allows no comments, cut or rename; delete as given.
@@ -230,7 +230,7 @@ void VersionControl::SetVCUI(int16_t iMode, const QString& sType) {
                 set(undo, a);
                 set(history, R(&cls_PermRequest::CanVCHistory));
                 set(deleted, false);
-                lockCheckedOut(m_ctx.isAdmin || m_ctx.permissionObject->IsOwner());
+                lockCheckedOut(m_ctx.isAdmin || m_examined.request()->IsOwner());
             } else {
                 set(checkIn, false);
                 set(checkOut, R(&cls_PermRequest::CanVCCheckOut));

@@ -11,6 +11,7 @@
 #include <functional>
 
 class ImageList;
+class ExaminedItem;
 class KeyedList;
 class MenuSet;
 class Toolbar;
@@ -49,13 +50,10 @@ public:
     };
 
     // Mode 4 reads the thumbnail view's current cell through cells. host, cells and the widgets
-    // are only stored.
-    VersionControl(ControlContext& ctx, VersionControlHost& host, const Port<ThumbnailCells>& cells,
-                   Widgets widgets);
-
-    // Connects the version-control menu items and toolbar; hides the items version control
-    // shows.
-    void setup();
+    // are only stored. Connects the version-control menu items and toolbar; hides the items
+    // version control shows.
+    VersionControl(ControlContext& ctx, const ExaminedItem& examined, VersionControlHost& host,
+                   const Port<ThumbnailCells>& cells, Widgets widgets);
     // Sets version control up, on or off as the context says. A repeated set-up skips what the
     // first one built.
     void InitVC();
@@ -73,6 +71,7 @@ public:
 
 private:
     ControlContext& m_ctx;
+    const ExaminedItem& m_examined;
     VersionControlHost& m_host;
     QHash<QString, std::function<void()>> m_commands;
     const Port<ThumbnailCells>& m_cells;

@@ -4,7 +4,7 @@
 #include "docmgmt/model/replytable.h"
 #include "platform/automation/vberror.h"
 
-void ViewerWindows::registerReplies(ReplyTable& replies) {
+ViewerWindows::ViewerWindows(PageChannel& page, ReplyTable& replies) : m_page(page) {
     replies.setHandler(12, [this](const QString& data) { redlinesSaved(data); });
     replies.setHandler(14, [this](const QString& data) { UpdateClientRedlines(data); });
 }

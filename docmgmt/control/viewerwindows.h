@@ -36,11 +36,10 @@ protected:
 class ViewerWindows final : public ViewerWindowHost {
 public:
     // page gets the request that follows a closing window (21) and traps the routing; only
-    // stored.
-    explicit ViewerWindows(PageChannel& page) : m_page(page) {}
+    // stored. Registers the markup replies in replies: 12 (redlinesSaved) and 14
+    // (UpdateClientRedlines).
+    ViewerWindows(PageChannel& page, ReplyTable& replies);
 
-    // Registers the markup replies: 12 (redlinesSaved) and 14 (UpdateClientRedlines).
-    void registerReplies(ReplyTable& replies);
     // The page's answer to a redline save: with CloseViewer="1" the window named by its
     // frmViewerHnd is let go (a numeric handle that is not open raises 5, and nothing is sent;
     // a handle that is not numeric lets none go) and 21 is sent; otherwise any answer but "1" is

@@ -2,6 +2,7 @@
 
 #include "docmgmt/control/controlcontext.h"
 #include "docmgmt/control/controllayout.h"
+#include "docmgmt/control/examineditem.h"
 #include "docmgmt/control/thumbpart.h"
 #include "docmgmt/control/versioncontrol.h"
 #include "docmgmt/model/panes.h"
@@ -46,12 +47,12 @@ constexpr KeyedList::View kListStyles[] = {KeyedList::View::Icon, KeyedList::Vie
 
 } // namespace
 
-ViewMenus::ViewMenus(ControlContext& ctx, QWidget& surface, Widgets widgets, ViewStyle& style,
-                     ControlLayout& layout, ListPane& list, VersionUpdates& updates,
-                     ThumbnailPart* thumbnails)
-    : m_ctx(ctx), m_surface(surface), m_viewTool(widgets.viewTool), m_fileTool(widgets.fileTool),
-      m_menus(widgets.menus), m_listView(widgets.listView), m_style(style), m_layout(layout),
-      m_list(list), m_updates(updates), m_thumbnails(thumbnails) {
+ViewMenus::ViewMenus(ControlContext& ctx, const ExaminedItem& examined, QWidget& surface,
+                     Widgets widgets, ViewStyle& style, ControlLayout& layout, ListPane& list,
+                     VersionUpdates& updates, ThumbnailPart* thumbnails)
+    : m_ctx(ctx), m_examined(examined), m_surface(surface), m_viewTool(widgets.viewTool),
+      m_fileTool(widgets.fileTool), m_menus(widgets.menus), m_listView(widgets.listView),
+      m_style(style), m_layout(layout), m_list(list), m_updates(updates), m_thumbnails(thumbnails) {
     QObject::connect(&m_viewTool, &Toolbar::ButtonClick, &surface,
                      [this](ToolButton* button) { ViewTool_ButtonClick(button->key()); });
     for (int i = 1; i <= 5; ++i) {
@@ -107,7 +108,7 @@ void ViewMenus::chooseView(int index, bool fromToolMenu) {
         ControlContext& ctx = m_ctx;
         ToolButton& viewButton = m_viewTool.button(QStringLiteral("view"));
         if (index == ListView::Thumbnails) {
-            const auto* perm = ctx.permissionObject.get();
+            const auto* perm = m_examined.request().get();
             const bool allowed = perm ? basPermHelper::HasRight(ctx.isAdmin, perm->IsOwner(),
                                                                 perm->CanListContents() &&
                                                                     perm->CanReadPermissions())

@@ -3,6 +3,7 @@
 #include <QString>
 
 class ControlLayout;
+class ExaminedItem;
 class KeyedList;
 class MenuSet;
 class Toolbar;
@@ -31,8 +32,8 @@ public:
     // mode is kept in style and lists the folder again through list and updates version control
     // through updates; leaving the thumbnail view under version control takes the marks off
     // thumbnails (null without a thumbnail view). Every reference is only stored.
-    ViewMenus(ControlContext& ctx, QWidget& surface, Widgets widgets, ViewStyle& style,
-              ControlLayout& layout, ListPane& list, VersionUpdates& updates,
+    ViewMenus(ControlContext& ctx, const ExaminedItem& examined, QWidget& surface, Widgets widgets,
+              ViewStyle& style, ControlLayout& layout, ListPane& list, VersionUpdates& updates,
               ThumbnailPart* thumbnails);
 
     // A click of a view toolbar button (now pressed or released).
@@ -46,6 +47,7 @@ public:
 
 private:
     ControlContext& m_ctx;
+    const ExaminedItem& m_examined;
     QWidget& m_surface;
     Toolbar& m_viewTool;
     Toolbar& m_fileTool;

@@ -43,11 +43,31 @@ void loadItemPermissions(const FolderDocument& folders, cls_PermRequest& request
     request.SetItemPermissions(scratch.importNode(element, false).xml(), parent);
 }
 
+bool hasRight(const cls_PermRequest& request, bool isAdmin, ItemRight right) {
+    return basPermHelper::HasRight(isAdmin, request.IsOwner(), (request.*right)());
+}
+
 bool hasRightOn(const FolderDocument& folders, bool isAdmin, const XmlNode& element,
-                bool (cls_PermRequest::*right)() const) {
+                ItemRight right, NullElement nullElement) {
     cls_PermRequest request;
     request.setCurrentUser(folders.session().CurrentUserID);
     request.setCurrentGroup(folders.session().CurrentGroupID);
-    loadItemPermissions(folders, request, element);
-    return basPermHelper::HasRight(isAdmin, request.IsOwner(), (request.*right)());
+    if (!element.isNull() || nullElement == NullElement::NoRights)
+        loadItemPermissions(folders, request, element);
+    return hasRight(request, isAdmin, right);
+}
+
+std::shared_ptr<cls_PermRequest> itemPermissions(const FolderDocument& folders,
+                                                 const QString& itemKey) {
+    auto request = std::make_shared<cls_PermRequest>();
+    request->setCurrentUser(folders.session().CurrentUserID);
+    request->setCurrentGroup(folders.session().CurrentGroupID);
+    const XmlNode element = itemKey.isEmpty() ? XmlNode() : folders.GetXMlNode(itemKey);
+    if (element.isNull()) {
+        QString noParent;
+        request->SetItemPermissions(QString(), noParent);
+    } else {
+        loadItemPermissions(folders, *request, element);
+    }
+    return request;
 }

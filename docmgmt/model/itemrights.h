@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+#include <memory>
+
 class FolderDocument;
 class XmlNode;
 class cls_PermRequest;
@@ -14,7 +17,24 @@ class cls_PermRequest;
 void loadItemPermissions(const FolderDocument& folders, cls_PermRequest& request,
                          const XmlNode& element);
 
+// A request of its own for the session's user and group, loaded with the rights of the item with
+// that key; an empty key, or one the document lacks, loads no item's rights.
+std::shared_ptr<cls_PermRequest> itemPermissions(const FolderDocument& folders,
+                                                 const QString& itemKey);
+
+// One of a request's rights (CanDelete, CanOpenFiles ...).
+using ItemRight = bool (cls_PermRequest::*)() const;
+
+// HasRight of isAdmin, the request's owner flag and its right: the test every command applies to
+// the item the request has read.
+bool hasRight(const cls_PermRequest& request, bool isAdmin, ItemRight right);
+
+// What a null element stands for: an item without rights, or no item, so that the request reads
+// nothing and answers from its mask with every bit set.
+enum class NullElement { NoRights, ReadsNothing };
+
 // HasRight of isAdmin and a request of its own for the session's user and group, loaded with the
-// element's rights; a null element gives no right (an administrator has every right).
+// element's rights; a null element gives no right unless nullElement says it reads nothing (an
+// administrator has every right).
 bool hasRightOn(const FolderDocument& folders, bool isAdmin, const XmlNode& element,
-                bool (cls_PermRequest::*right)() const);
+                ItemRight right, NullElement nullElement = NullElement::NoRights);

@@ -22,7 +22,10 @@ bool isWebLink(const XmlNode& f) {
 
 } // namespace
 
-void NodeUpdates::registerReplies(ReplyTable& replies) {
+NodeUpdates::NodeUpdates(FolderDocument& folders, PageChannel& page, ReplyTable& replies,
+                         ListPane& list, TreePane& tree, NodeUpdateRules& rules,
+                         MessageBoxNeed& box)
+    : m_folders(folders), m_page(page), m_list(list), m_tree(tree), m_rules(rules), m_box(box) {
     replies.setHandler(6, [this](const QString& data) { AddNewFolder(data); });
 }
 

@@ -37,18 +37,16 @@ public:
 // document, the tree and the list change in place; nothing is reloaded from the page.
 class NodeUpdates {
 public:
-    NodeUpdates(FolderDocument& folders, PageChannel& page, ListPane& list, TreePane& tree,
-                NodeUpdateRules& rules, MessageBoxNeed& box)
-        : m_folders(folders), m_page(page), m_list(list), m_tree(tree), m_rules(rules), m_box(box) {
-    }
+    // Registers the new-folder reply (6) in replies, read by AddNewFolder; the rest is only
+    // stored.
+    NodeUpdates(FolderDocument& folders, PageChannel& page, ReplyTable& replies, ListPane& list,
+                TreePane& tree, NodeUpdateRules& rules, MessageBoxNeed& box);
 
     // Elements awaiting removal and server object names awaiting deletion once the page
     // confirms a delete; shared with the delete, paste and version-control commands.
     QList<XmlNode> PendingNodes;
     QStringList PendingGUIDs;
 
-    // Registers the new-folder reply (6), read by AddNewFolder.
-    void registerReplies(ReplyTable& replies);
     void RequestNewFolder();
     void AddNewFolder(const QString& vXML);
     // The texts of the DeletedNodes document of the files replaced, or "".

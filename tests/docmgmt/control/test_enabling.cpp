@@ -51,9 +51,9 @@ protected:
     void buildParts() {
         versions = std::make_unique<SeenVersionUpdates>(ctrl->versionControl());
         ControlViews& v = ctrl->views();
-        enabling =
-            std::make_unique<CommandEnabling>(ctrl->context(), *versions, ctrl->cutItems(), v.menus,
-                                              *v.cmdAddLink, *v.cmdRemoveLink, *v.FileTool);
+        enabling = std::make_unique<CommandEnabling>(ctrl->context(), ctrl->examinedItem(),
+                                                     *versions, ctrl->cutItems(), v.menus,
+                                                     *v.cmdAddLink, *v.cmdRemoveLink, *v.FileTool);
     }
     void select(const QString& nodeName, const QString& key) {
         enabling->SetUIState(nodeName, key);

@@ -50,13 +50,12 @@ protected:
     void buildHandlers(ItemEdits& edits) {
         editsPort.emplace(edits);
         built = std::make_unique<ListHandlers>(
-            ctrl->context(), ctrl->paneFocus(), *ctrl, *list, ctrl->folderTree(),
-            ctrl->views().menus, ctrl->viewStyle(), ctrl->enabling(), ctrl->layout(),
-            ctrl->thumbnails(), ctrl->commandPorts(), *editsPort);
+            ctrl->context(), ctrl->examinedItem(), ctrl->paneFocus(), *ctrl, *list,
+            ctrl->folderTree(), ctrl->views().menus, ctrl->viewStyle(), ctrl->enabling(),
+            ctrl->layout(), ctrl->thumbnails(), ctrl->commandPorts(), *editsPort);
     }
     QString examined() const {
-        return ctrl->context().permissionObject ? ctrl->context().permissionObject->Name()
-                                                : QString();
+        return ctrl->examinedItem().request() ? ctrl->examinedItem().request()->Name() : QString();
     }
     // A point in the row's first cell, in twips of the shown view as the list's events give them.
     QPointF at(const QString& key) {

@@ -1,6 +1,7 @@
 #include "docmgmt/control/dossaroctrl.h"
 #include "docmgmt/control/formsmessagebox.h"
 #include "docmgmt/model/nodeupdates.h"
+#include "docmgmt/model/replytable.h"
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/keyedtree.h"
 #include "support/fakeforms.h"
@@ -97,7 +98,7 @@ protected:
         parsed.loadXML(kF0);
         folders.readSessionAttributes(parsed.documentElement());
         folders.loadRoot(parsed);
-        updates = std::make_unique<NodeUpdates>(folders, page, sides, sides, sides, box);
+        updates = std::make_unique<NodeUpdates>(folders, page, replies, sides, sides, sides, box);
     }
     QStringList attributeNames(const XmlNode& e) const {
         QStringList names;
@@ -158,6 +159,7 @@ protected:
     FakeForms forms;
     FormsMessageBox box;
     Page page{*this};
+    ReplyTable replies; // the page's replies, where the updates register theirs
     Sides sides{*this};
     FolderDocument folders;
     FakeRows rows;

@@ -76,7 +76,7 @@ protected:
     ThumbnailPart& buildPart(ItemEdits& edits) {
         editsPort.emplace(edits);
         built = std::make_unique<ThumbnailPart>(
-            ctrl->context(), ctrl->paneFocus(), *ctrl,
+            ctrl->context(), ctrl->examinedItem(), ctrl->paneFocus(), *ctrl,
             dynamic_cast<ThumbnailViewCells&>(ctrl->thumbnailCells()), ctrl->folderTree(),
             ctrl->views().menus, ctrl->viewStyle(), ctrl->enabling(), ctrl->layout(),
             ctrl->fileList(), ctrl->commandPorts(), *editsPort);

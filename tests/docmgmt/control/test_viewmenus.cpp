@@ -3,6 +3,7 @@
 #include "docmgmt/control/controlchannel.h"
 #include "docmgmt/control/controlcontext.h"
 #include "docmgmt/control/controllayout.h"
+#include "docmgmt/control/examineditem.h"
 #include "docmgmt/control/versioncontrol.h"
 #include "docmgmt/control/viewmenus.h"
 #include "docmgmt/model/permrequest.h"
@@ -43,14 +44,15 @@ protected:
                            }};
     ControlServices services;
     ControlContext ctx{channel, services, lang};
+    ExaminedItem examined{ctx};
     ViewStyle style;
     QStringList listed;       // the folders listed again, by key
     QList<int16_t> vcUpdates; // the version-control update modes
     ControlLayout layout{ctx, surface, views, style, *this, [](int) {}};
     ViewMenus menus{
-        ctx,   surface, {*views.ViewTool, *views.FileTool, views.menus, *views.FileList},
-        style, layout,  *this,
-        *this, nullptr};
+        ctx,    examined, surface, {*views.ViewTool, *views.FileTool, views.menus, *views.FileList},
+        style,  layout,   *this,   *this,
+        nullptr};
 
 private:
     QString listTag() const override { return views.FileList->tag(); }

@@ -144,13 +144,10 @@ struct PartPorts {
 class VCTest : public ControlTest {
 protected:
     ~VCTest() override {
-        // The control's own parts take their replies back before the test's parts go.
-        if (builtCheckInOut)
-            ctrl->checkInOut().registerReplies(ctrl->replies());
-        if (builtVCWindows)
-            ctrl->vcWindows().registerReplies(ctrl->replies());
-        if (builtRights)
-            ctrl->rightsCommands().registerReplies(ctrl->replies());
+        // The control's own parts take their replies and commands back before the test's parts
+        // go.
+        if (controlReplies)
+            ctrl->replies() = *controlReplies;
         routeCommands(ctrl->checkInOut(), ctrl->vcWindows());
     }
 
@@ -163,19 +160,22 @@ protected:
     // widgets with the fakes given; the page's replies it registers reach it instead of the
     // control's part. One part of a kind per test.
     CheckInOut& buildCheckInOut(const PartFakes& fakes = {}) {
-        partPorts.emplace_back(*ctrl, fakes, testCells);
-        builtCheckInOut.emplace(ctrl->context(), ctrl->nodeUpdates(), partPorts.back().ports,
-                                ctrl->viewStyle(), ctrl->fileList());
-        builtCheckInOut->registerReplies(ctrl->replies());
-        routeCommands(checkInOut(), vcWindows());
+        const CommandPorts& ports = partPorts.emplace_back(*ctrl, fakes, testCells).ports;
+        keepControlReplies();
+        builtCheckInOut.emplace(ctrl->context(), ctrl->examinedItem(), ctrl->nodeUpdates(),
+                                CheckInOut::Parts{*ports.list, *ports.transfers, *ports.cells},
+                                ctrl->viewStyle(), ctrl->fileList(), ctrl->replies(),
+                                ctrl->versionControl());
         return *builtCheckInOut;
     }
     VCWindows& buildVCWindows(const PartFakes& fakes = {}) {
-        partPorts.emplace_back(*ctrl, fakes, testCells);
-        builtVCWindows.emplace(ctrl->context(), ctrl->nodeUpdates(), partPorts.back().ports,
-                               ctrl->viewStyle(), ctrl->fileList(), ctrl->folderTree());
-        builtVCWindows->registerReplies(ctrl->replies());
-        routeCommands(checkInOut(), vcWindows());
+        const CommandPorts& ports = partPorts.emplace_back(*ctrl, fakes, testCells).ports;
+        keepControlReplies();
+        builtVCWindows.emplace(
+            ctrl->context(), ctrl->nodeUpdates(),
+            VCWindows::Parts{*ports.list, *ports.transfers, *ports.history, *ports.cells},
+            ctrl->viewStyle(), ctrl->fileList(), ctrl->folderTree(), ctrl->replies(),
+            ctrl->versionControl());
         return *builtVCWindows;
     }
     // The rights commands, started from menu items of their own (partMenus, which hold the
@@ -185,17 +185,22 @@ protected:
         for (const char* name : {"mnuRootPermissions", "mnuTreePermissions", "mnuListPermissions",
                                  "mnuFileProperties", "mnuTreeSubscribe", "mnuFileComments"})
             partMenus.add(QString(), QLatin1String(name));
-        builtRights.emplace(ctrl->context(), ctrl->paneFocus(), ctrl->channel(),
-                            partPorts.back().ports, ctrl->viewStyle(), ctrl->fileList(),
-                            ctrl->folderTree(), partMenus);
-        builtRights->setup();
-        builtRights->registerReplies(ctrl->replies());
+        keepControlReplies();
+        builtRights.emplace(ctrl->context(), ctrl->examinedItem(), ctrl->paneFocus(),
+                            ctrl->channel(), partPorts.back().ports, ctrl->viewStyle(),
+                            ctrl->fileList(), ctrl->folderTree(), partMenus, partToolCommands);
         return *builtRights;
     }
     // The rights commands under test: those the test built, else the control's.
     RightsCommands& rights() { return builtRights ? *builtRights : ctrl->rightsCommands(); }
     // The menus the commands under test are started from.
     MenuSet& menus() { return builtRights ? partMenus : ctrl->views().menus; }
+    // The control's replies as its own parts registered them, kept before the first part the
+    // test builds registers its own.
+    void keepControlReplies() {
+        if (!controlReplies)
+            controlReplies = ctrl->replies();
+    }
     // The version-control commands, as the control's command table starts them, go to these.
     void routeCommands(CheckInOut& inOut, VCWindows& windows) {
         VersionControl& vc = ctrl->versionControl();
@@ -255,5 +260,9 @@ protected:
     std::optional<CheckInOut> builtCheckInOut;
     std::optional<VCWindows> builtVCWindows;
     MenuSet partMenus;
+    // The file toolbar's commands of the rights commands the test builds (the toolbar's own
+    // buttons stay the control's).
+    ToolCommands partToolCommands;
     std::optional<RightsCommands> builtRights;
+    std::optional<ReplyTable> controlReplies;
 };

@@ -81,4 +81,59 @@ TEST(ItemRights, TheOwnerIsTheUserOfTheSessionLoadedLast) {
         hasRightOn(folders, false, folders.GetXMlNode("FI21"), &cls_PermRequest::CanDownload));
 }
 
+// A request's rights as every command tests them: administrators and owners pass, anybody else
+// needs the right itself.
+TEST(ItemRights, ARequestsRightPassesForAdministratorsAndOwners) {
+    FolderDocument folders;
+    load(folders, store(5));
+    struct Case {
+        const char* key; // "" for a request that has read nothing
+        Right right;
+        bool admin;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"FI20", &cls_PermRequest::CanDelete, false, false},
+        {"FI20", &cls_PermRequest::CanDelete, true, true},
+        {"FI20", &cls_PermRequest::CanListContents, false, true},
+        {"FI21", &cls_PermRequest::CanDelete, false, true}, // the owner
+        {"ID3", &cls_PermRequest::CanUpload, false, false},
+        {"", &cls_PermRequest::CanDelete, false, true}, // nothing read: every bit set
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + (c.admin ? " admin" : ""));
+        cls_PermRequest request;
+        request.setCurrentUser(folders.session().CurrentUserID);
+        request.setCurrentGroup(folders.session().CurrentGroupID);
+        if (*c.key)
+            loadItemPermissions(folders, request, folders.GetXMlNode(QLatin1String(c.key)));
+        EXPECT_EQ(hasRight(request, c.admin, c.right), c.expected);
+    }
+}
+
+// A null element stands for an item without rights unless the caller says it reads nothing, when
+// the request answers from its full mask; an element is read either way.
+TEST(ItemRights, ANullElementReadsNothingWhenAskedTo) {
+    FolderDocument folders;
+    load(folders, store(5));
+    struct Case {
+        const char* key;
+        NullElement nullElement;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"", NullElement::NoRights, false},        {"", NullElement::ReadsNothing, true},
+        {"FI20", NullElement::NoRights, false},    {"FI20", NullElement::ReadsNothing, false},
+        {"FI22", NullElement::ReadsNothing, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) +
+                     (c.nullElement == NullElement::NoRights ? " none" : " all"));
+        const QString key = QLatin1String(c.key);
+        const XmlNode element = key.isEmpty() ? XmlNode() : folders.GetXMlNode(key);
+        EXPECT_EQ(hasRightOn(folders, false, element, &cls_PermRequest::CanDownload, c.nullElement),
+                  c.expected);
+    }
+}
+
 } // namespace
