@@ -42,8 +42,8 @@ DossaroCtrl::DossaroCtrl(QWidget* parent, ControlServices services)
         m_channel.replies(), m_fileToolCommands);
     m_edits = std::make_unique<Port<ItemEdits>>(*m_itemCommands);
     m_thumbnails = std::make_unique<ThumbnailPart>(
-        m_ctx, m_examined, m_focus, *this, m_thumbnailCells, *m_views.FileList, *m_folderTree,
-        m_views.menus, m_viewStyle, m_enabling, m_layout, m_fileList, m_ports, *m_edits);
+        m_ctx, m_examined, m_focus, *this, m_thumbnailCells, *m_folderTree, m_views.menus,
+        m_viewStyle, m_enabling, m_layout, m_fileList, m_ports, *m_edits);
     m_viewMenus = std::make_unique<ViewMenus>(
         m_ctx, m_examined, *this,
         ViewMenus::Widgets{*m_views.ViewTool, *m_views.FileTool, m_views.menus, *m_views.FileList},
