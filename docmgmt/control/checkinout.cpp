@@ -8,11 +8,11 @@
 
 #include "docmgmt/model/itemrights.h"
 #include "docmgmt/model/nodeupdates.h"
+#include "docmgmt/model/panes.h"
 #include "docmgmt/model/permrequest.h"
 #include "docmgmt/model/replyreaders.h"
 #include "docmgmt/model/replytable.h"
 #include "platform/automation/vbconvert.h"
-#include "platform/forms/keyedlist.h"
 #include "platform/forms/msgbox.h"
 
 #include <utility>
@@ -25,14 +25,15 @@ const QString kCheckedOutTo = QStringLiteral("CheckedOutTo");
 const QString kCheckedOutToUserID = QStringLiteral("CheckedOutToUserID");
 const QString kID = QStringLiteral("ID");
 
-bool showsCheckedOut(const ListItem& row) {
-    return row.icon() == QLatin1String("largefilecheckedout") ||
-           row.smallIcon() == QLatin1String("filecheckedout");
+bool showsCheckedOut(const ListRowData& row) {
+    return row.largeIcon == QLatin1String("largefilecheckedout") ||
+           row.smallIcon == QLatin1String("filecheckedout");
 }
 
-void setSubItem(ListItem& row, const QString& key, const QString& text) {
-    if (row.hasSubItem(key))
-        row.setSubItemText(key, text);
+// Sets the text of the row's sub-item when the row has it.
+void setSubItem(ListRowAccess& rows, int row, const QString& key, const QString& text) {
+    if (hasSubItem(rows.rowData(row), key))
+        rows.setRowSubItemText(row, key, text);
 }
 
 } // namespace
@@ -59,15 +60,16 @@ void CheckInOut::CheckOutNodes() {
                     pending.PendingGUIDs.append(guid);
             collected << element;
         };
-        KeyedList& list = m_listView;
-        for (int i = 0; i < list.count(); ++i) {
-            ListItem row = list.itemAt(i);
-            if (row.selected() && row.icon() == QLatin1String("largefolder"))
+        const QList<int> selected = m_listRows.selectedRows();
+        for (int i = 0; i < m_listRows.rowCount(); ++i) {
+            const ListRowData row = m_listRows.rowData(i);
+            const bool isSelected = selected.contains(i);
+            if (isSelected && row.largeIcon == QLatin1String("largefolder"))
                 return;
-            if (row.selected() && !showsCheckedOut(row))
-                collect(ctx.folders.GetXMlNode(row.key()));
+            if (isSelected && !showsCheckedOut(row))
+                collect(ctx.folders.GetXMlNode(row.key));
             else
-                row.setSelected(false);
+                m_listRows.setRowSelected(i, false);
         }
         if (m_style.thumbnails())
             for (const ThumbnailCell& cell : m_cells.cells())
@@ -136,9 +138,9 @@ void CheckInOut::UndoCheckOut() {
             const QString key = currentCell(m_cells).key;
             add(key.mid(2), ctx.folders.GetXMlNode(key));
         } else {
-            for (const ListItem& row : m_listView.selectedItems())
-                if (ItemKey::isFile(row.key())) {
-                    const XmlNode element = ctx.folders.GetXMlNode(row.key());
+            for (const int row : m_listRows.selectedRows())
+                if (const QString key = m_listRows.rowData(row).key; ItemKey::isFile(key)) {
+                    const XmlNode element = ctx.folders.GetXMlNode(key);
                     add(element.attribute(kID), element);
                 }
         }
@@ -152,10 +154,10 @@ void CheckInOut::UndoCheckOut() {
 }
 
 CheckInOut::CheckInOut(ControlContext& ctx, ExaminedItem& examined, NodeUpdates& nodeUpdates,
-                       Parts parts, const ViewStyle& style, KeyedList& listView,
+                       Parts parts, const ViewStyle& style, ListRowAccess& listRows,
                        ReplyTable& replies, VersionControl& versionControl)
     : m_ctx(ctx), m_examined(examined), m_nodeUpdates(nodeUpdates), m_list(parts.list),
-      m_transfers(parts.transfers), m_cells(parts.cells), m_style(style), m_listView(listView) {
+      m_transfers(parts.transfers), m_cells(parts.cells), m_style(style), m_listRows(listRows) {
     versionControl.setCommand(QStringLiteral("CheckOutNodes"), [this] { CheckOutNodes(); });
     versionControl.setCommand(QStringLiteral("UndoCheckOut"), [this] { UndoCheckOut(); });
     versionControl.setCommand(QStringLiteral("CheckIn"), [this] { CheckIn(); });
@@ -182,9 +184,10 @@ void CheckInOut::CheckIn() {
                 if (cell.selected)
                     taken << ctx.folders.GetXMlNode(cell.key);
         } else {
-            for (const ListItem& row : m_listView.selectedItems())
-                if (row.smallIcon() == QLatin1String("filecheckedout"))
-                    taken << ctx.folders.GetXMlNode(row.key());
+            for (const int row : m_listRows.selectedRows())
+                if (const ListRowData data = m_listRows.rowData(row);
+                    data.smallIcon == QLatin1String("filecheckedout"))
+                    taken << ctx.folders.GetXMlNode(data.key);
         }
         QString list = QStringLiteral("<CheckIn KeepCheckedOut=\"0\">");
         int qualifying = 0;
@@ -209,7 +212,7 @@ void CheckInOut::UpdateInOut(const QString& vData, int iMode) {
     ctx.page.trap(QStringLiteral(" UpdateInOut "), [&] {
         FolderDocument& folders = ctx.folders;
         const bool thumbnails = m_style.thumbnails();
-        const QString listed = m_listView.tag();
+        const QString listed = m_list.listTag();
         const QString userId = QString::number(folders.session().CurrentUserID);
         bool reloadListed = false;
         for (const CheckOutFile& file : readCheckOutReply(vData)) {
@@ -232,19 +235,20 @@ void CheckInOut::UpdateInOut(const QString& vData, int iMode) {
             }
             if (thumbnails || elements.isEmpty())
                 continue;
-            ListItem row = m_listView.findItem(ItemKey::file(id));
-            if (row.isNull())
+            const int row = m_listRows.rowOfKey(ItemKey::file(id));
+            if (row < 0)
                 continue;
             if (iMode == 1) {
-                row.setIcons(QStringLiteral("largefilecheckedout"),
-                             QStringLiteral("filecheckedout"));
-                setSubItem(row, kCheckedOutTo, ctx.currentUserName);
+                m_listRows.setRowIcons(row, QStringLiteral("largefilecheckedout"),
+                                       QStringLiteral("filecheckedout"));
+                setSubItem(m_listRows, row, kCheckedOutTo, ctx.currentUserName);
             } else {
                 if (Val(elements.front().attribute(QStringLiteral("VersionNumber"))) > 1)
-                    row.setIcons(QStringLiteral("largefileversion"), QStringLiteral("fileversion"));
+                    m_listRows.setRowIcons(row, QStringLiteral("largefileversion"),
+                                           QStringLiteral("fileversion"));
                 else
-                    row.setIcons(QStringLiteral("file"), QStringLiteral("file"));
-                setSubItem(row, kCheckedOutTo, QString());
+                    m_listRows.setRowIcons(row, QStringLiteral("file"), QStringLiteral("file"));
+                setSubItem(m_listRows, row, kCheckedOutTo, QString());
             }
         }
         // The cells show the listed folder: it is drawn again once, and only when it changed.
@@ -262,23 +266,23 @@ void CheckInOut::UpdateCheckIn(const QString& sXML) {
         const QString& nextVersion = f.nextVersion;
         const QString& revision = f.revisionNumber;
         FolderDocument& folders = ctx.folders;
-        ListItem row = m_listView.findItem(ItemKey::file(id));
+        const int row = m_listRows.rowOfKey(ItemKey::file(id));
         const QList<XmlNode> elements = folders.filesById(id);
         if (f.keepCheckedOut) {
-            if (!row.isNull()) {
-                setSubItem(row, QStringLiteral("VersionNumber"), nextVersion);
-                setSubItem(row, QStringLiteral("RevisionNumber"), revision);
+            if (row >= 0) {
+                setSubItem(m_listRows, row, QStringLiteral("VersionNumber"), nextVersion);
+                setSubItem(m_listRows, row, QStringLiteral("RevisionNumber"), revision);
             }
             for (const XmlNode& element : elements)
                 folders.setAttribute(element, QStringLiteral("VersionNumber"), nextVersion);
         } else {
             dropPendingCheckOut();
-            if (!row.isNull()) {
-                setSubItem(row, kCheckedOutTo, QString());
-                setSubItem(row, QStringLiteral("VersionNumber"), nextVersion);
-                setSubItem(row, QStringLiteral("RevisionNumber"), revision);
-                setSubItem(row, QStringLiteral("date"), uploadDate);
-                row.setIcons(QStringLiteral("file"), QStringLiteral("file"));
+            if (row >= 0) {
+                setSubItem(m_listRows, row, kCheckedOutTo, QString());
+                setSubItem(m_listRows, row, QStringLiteral("VersionNumber"), nextVersion);
+                setSubItem(m_listRows, row, QStringLiteral("RevisionNumber"), revision);
+                setSubItem(m_listRows, row, QStringLiteral("date"), uploadDate);
+                m_listRows.setRowIcons(row, QStringLiteral("file"), QStringLiteral("file"));
             }
             for (const XmlNode& element : elements) {
                 folders.setAttribute(element, kFileStatus, QStringLiteral("ACTIVE"));
@@ -291,6 +295,6 @@ void CheckInOut::UpdateCheckIn(const QString& sXML) {
                 folders.setAttribute(element, QStringLiteral("TNGUID"), f.tnGuid);
             }
         }
-        m_listView.update();
+        m_listRows.repaintRows();
     });
 }

@@ -4,8 +4,8 @@
 
 #include <QString>
 
-class KeyedList;
 class ExaminedItem;
+class ListRowAccess;
 class NodeUpdates;
 class ViewStyle;
 class ReplyTable;
@@ -31,11 +31,12 @@ public:
     };
 
     // The node updates hold the pending elements and server object names a check-out collects;
-    // the commands act on the cells when style shows them, else on listView's selection and mark
-    // its rows. All are only stored. Registers replies 23, 26 and 34 in replies and the commands
-    // "CheckOutNodes", "UndoCheckOut" and "CheckIn" in the version-control command table.
+    // the commands act on the cells when style shows them, else on the selection of the list's
+    // rows (listRows) and mark them. All are only stored. Registers replies 23, 26 and 34 in
+    // replies and the commands "CheckOutNodes", "UndoCheckOut" and "CheckIn" in the version-control
+    // command table.
     CheckInOut(ControlContext& ctx, ExaminedItem& examined, NodeUpdates& nodeUpdates, Parts parts,
-               const ViewStyle& style, KeyedList& listView, ReplyTable& replies,
+               const ViewStyle& style, ListRowAccess& listRows, ReplyTable& replies,
                VersionControl& versionControl);
 
     void CheckOutNodes();
@@ -70,7 +71,7 @@ private:
     CommandTransfers& m_transfers;
     ThumbnailCells& m_cells;
     const ViewStyle& m_style;
-    KeyedList& m_listView;
+    ListRowAccess& m_listRows;
     bool m_checkOutStarted = false;
     QString m_pendingCheckOut;
 };

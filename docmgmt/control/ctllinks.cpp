@@ -8,6 +8,7 @@
 #include "docmgmt/model/itemkeys.h"
 #include "docmgmt/model/itemrights.h"
 #include "docmgmt/model/pagereaders.h"
+#include "docmgmt/model/panes.h"
 #include "docmgmt/model/permhelper.h"
 #include "docmgmt/model/permrequest.h"
 #include "docmgmt/model/replyreaders.h"
@@ -50,10 +51,12 @@ bool isImageName(const QString& name) {
 } // namespace
 
 LinkedFiles::LinkedFiles(ControlContext& ctx, Parts parts, KeyedList& linkedView,
-                         QPushButton& addLink, QPushButton& removeLink, KeyedList& listView,
-                         const ViewStyle& style, MenuSet& menus, ToolCommands& toolCommands)
+                         QPushButton& addLink, QPushButton& removeLink, const ListPane& list,
+                         const ListRowAccess& listRows, const ViewStyle& style, MenuSet& menus,
+                         ToolCommands& toolCommands)
     : m_ctx(ctx), m_channel(parts.channel), m_cells(parts.cells), m_linkedView(linkedView),
-      m_cmdAddLink(addLink), m_cmdRemoveLink(removeLink), m_listView(listView), m_style(style) {
+      m_cmdAddLink(addLink), m_cmdRemoveLink(removeLink), m_list(list), m_listRows(listRows),
+      m_style(style) {
     QObject::connect(&m_cmdAddLink, &QPushButton::clicked, &m_cmdAddLink,
                      [this] { cmdAddLink_Click(); });
     QObject::connect(&m_cmdRemoveLink, &QPushButton::clicked, &m_cmdRemoveLink,
@@ -181,7 +184,7 @@ void LinkedFiles::LinkFiles() {
         // The selection: thumbnail cells or list rows, files only.
         struct Candidate {
             QString key, name;
-            ListItem row; // null for a thumbnail cell
+            std::optional<ListRowData> row; // none for a thumbnail cell
         };
         QList<Candidate> selection;
         if (m_style.thumbnails()) {
@@ -189,12 +192,9 @@ void LinkedFiles::LinkFiles() {
                 if (ItemKey::isFile(cell.key) && cell.selected)
                     selection.append({cell.key, cell.fullName, {}});
         } else {
-            KeyedList& list = m_listView;
-            for (int i = 0; i < list.count(); ++i) {
-                ListItem row = list.itemAt(i);
-                if (ItemKey::isFile(row.key()) && row.selected())
-                    selection.append({row.key(), row.text(), row});
-            }
+            for (const int selected : m_listRows.selectedRows())
+                if (ListRowData row = m_listRows.rowData(selected); ItemKey::isFile(row.key))
+                    selection.append({row.key, row.text, std::move(row)});
         }
         for (const Candidate& c : selection) {
             if (!band.findItem(c.key).isNull())
@@ -211,13 +211,11 @@ void LinkedFiles::LinkFiles() {
             data.key = c.key;
             data.text = c.name;
             data.largeIcon = data.smallIcon = QStringLiteral("file");
-            if (!c.row.isNull()) {
-                data.tag = c.row.tag();
-                data.foreColor = c.row.foreColor();
-                for (int s = 0; s < c.row.subItemCount(); ++s) {
-                    const QString key = c.row.subItemKey(s);
-                    data.subItems.append({key, c.row.subItemText(key), c.row.subItemTag(key)});
-                }
+            if (c.row) {
+                data.tag = c.row->tag;
+                data.foreColor = c.row->foreColor;
+                for (const ListRowData::SubItem& sub : c.row->subItems)
+                    data.subItems.append({sub.key, sub.text, sub.tag});
             } else {
                 const XmlNode file = m_ctx.folders.GetXMlNode(c.key);
                 if (file.isNull())
@@ -293,7 +291,7 @@ bool LinkedFiles::rightOn(const XmlNode& element, bool (cls_PermRequest::*right)
 // list shows, judged on a request of its own.
 void LinkedFiles::AddWebLinkCommand() {
     m_ctx.page.trap(QStringLiteral("  "), [&] {
-        const QString listed = m_listView.tag();
+        const QString listed = m_list.listTag();
         const XmlNode folder =
             listed.isEmpty() ? XmlNode() : m_ctx.folders.GetXMlNode(listed, ItemType::Folder);
         if (folder.isNull())
@@ -340,9 +338,8 @@ void LinkedFiles::AddWebLinkCommand() {
 void LinkedFiles::AddWebLink(const QString& sURL) {
     m_ctx.page.trap(QStringLiteral("  "), [&] {
         bool replace = false;
-        KeyedList& list = m_listView;
-        for (int i = 0; i < list.count(); ++i) {
-            if (list.itemAt(i).text() != sURL)
+        for (int i = 0; i < m_listRows.rowCount(); ++i) {
+            if (m_listRows.rowData(i).text != sURL)
                 continue;
             if (MsgBox(m_ctx.GetString(QStringLiteral("DM.LinkAlreadyExists")),
                        vbQuestion | vbYesNo,
@@ -350,7 +347,7 @@ void LinkedFiles::AddWebLink(const QString& sURL) {
                 return;
             replace = true;
         }
-        const QString parent = KeyToNum(list.tag());
+        const QString parent = KeyToNum(m_list.listTag());
         XmlDocument doc;
         XmlNode root = doc.createElement(QStringLiteral("NewFiles"));
         doc.appendChild(root);

@@ -12,6 +12,8 @@
 class ControlChannel;
 class ILinkForm;
 class KeyedList;
+class ListPane;
+class ListRowAccess;
 class MenuSet;
 class QPushButton;
 class ViewStyle;
@@ -32,13 +34,13 @@ public:
     };
 
     // The part shows the band (linkedView with the buttons addLink and removeLink); it reads the
-    // file list's selection and listed folder from listView, or the thumbnail view's cells when
-    // style shows them. Every reference is only stored. Connects the band's buttons and starts
-    // the web-link command from the menu item mnuLink of menus and the file toolbar's
-    // "addurllink" button (added to toolCommands).
+    // file list's listed folder from list and its selection from listRows, or the thumbnail
+    // view's cells when style shows them. Every reference is only stored. Connects the band's
+    // buttons and starts the web-link command from the menu item mnuLink of menus and the file
+    // toolbar's "addurllink" button (added to toolCommands).
     LinkedFiles(ControlContext& ctx, Parts parts, KeyedList& linkedView, QPushButton& addLink,
-                QPushButton& removeLink, KeyedList& listView, const ViewStyle& style,
-                MenuSet& menus, ToolCommands& toolCommands);
+                QPushButton& removeLink, const ListPane& list, const ListRowAccess& listRows,
+                const ViewStyle& style, MenuSet& menus, ToolCommands& toolCommands);
 
     // The page's linked-file text: kept as given and read into rows (rows are only ever added).
     QVariant XMLLinkedFiles() const;
@@ -77,7 +79,8 @@ private:
     KeyedList& m_linkedView;
     QPushButton& m_cmdAddLink;
     QPushButton& m_cmdRemoveLink;
-    KeyedList& m_listView;
+    const ListPane& m_list;
+    const ListRowAccess& m_listRows;
     const ViewStyle& m_style;
     QVariant m_xmlLinkedFiles = QString();
 };

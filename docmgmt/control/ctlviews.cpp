@@ -130,3 +130,36 @@ ControlViews::ControlViews(QWidget* owner)
     fill(VC, {"checkout", "checkin", "undo", "history", "viewdeleted"});
     buildMenus(menus);
 }
+
+void ControlViews::addToolButtons() {
+    using Style = ToolButton::Style;
+    FileTool->setImageList(&IconList);
+    // The file toolbar, each button with the image of its key.
+    struct Button {
+        const char* key;
+        Style style;
+    };
+    static constexpr Button kFileTool[] = {
+        {"refresh", Style::Default},      {"Sep1", Style::Separator},
+        {"newfolder", Style::Default},    {"addurllink", Style::Default},
+        {"upload", Style::Default},       {"download", Style::Default},
+        {"Sep2", Style::Separator},       {"tessorviewer", Style::Default},
+        {"nativeviewer", Style::Default}, {"Sep3", Style::Separator},
+        {"find", Style::Check},           {"cut", Style::Default},
+        {"paste", Style::Default},        {"delete", Style::Default},
+        {"Sep4", Style::Separator},       {"permissions", Style::Default},
+        {"properties", Style::Default},   {"Sep5", Style::Separator},
+        {"about", Style::Default},        {"Sep6", Style::Separator},
+    };
+    for (const Button& b : kFileTool) {
+        const QString key = QLatin1String(b.key);
+        FileTool->addButton(key, b.style, b.style == Style::Separator ? QString() : key);
+    }
+    FileTool->button(QStringLiteral("Sep4")).setEnabled(false);
+    // The view toolbar, right of the file toolbar.
+    ViewTool->setImageList(&ViewToolList);
+    ViewTool->addButton(QStringLiteral("selectcolumns"), Style::Check,
+                        QStringLiteral("selectcolumns"));
+    ViewTool->addButton(QStringLiteral("view"), Style::Check, QStringLiteral("view"));
+    twips::setLeft(ViewTool, twips::left(FileTool) + FileTool->widthTwips());
+}

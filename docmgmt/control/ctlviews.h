@@ -11,9 +11,14 @@ class QPushButton;
 class QFrame;
 
 // The control's constituent controls as designed: image lists, toolbars, menus and the views.
-// Buttons are added at start-up (DossaroCtrl); everything else exists from construction.
+// The toolbars' buttons are added at start-up (addToolButtons); everything else exists from
+// construction.
 struct ControlViews {
     explicit ControlViews(QWidget* owner);
+
+    // The file and view toolbars' buttons, each with the image of its key, and the view toolbar
+    // placed right of the file toolbar. Run once, at start-up.
+    void addToolButtons();
 
     ImageList IconList{QSize(16, 16)};
     ImageList LargeIconList{QSize(32, 32)};

@@ -42,8 +42,8 @@ DossaroCtrl::DossaroCtrl(QWidget* parent, ControlServices services)
         m_channel.replies(), m_fileToolCommands);
     m_edits = std::make_unique<Port<ItemEdits>>(*m_itemCommands);
     m_thumbnails = std::make_unique<ThumbnailPart>(
-        m_ctx, m_examined, m_focus, *this, m_thumbnailCells, *m_views.FileList, *m_folderTree,
-        m_views.menus, m_viewStyle, m_enabling, m_layout, m_fileList, m_ports, *m_edits);
+        m_ctx, m_examined, m_focus, *this, m_thumbnailCells, *m_folderTree, m_views.menus,
+        m_viewStyle, m_enabling, m_layout, m_fileList, m_ports, *m_edits);
     m_viewMenus = std::make_unique<ViewMenus>(
         m_ctx, m_examined, *this,
         ViewMenus::Widgets{*m_views.ViewTool, *m_views.FileTool, m_views.menus, *m_views.FileList},
@@ -62,7 +62,6 @@ DossaroCtrl::~DossaroCtrl() {
 }
 
 void DossaroCtrl::startUp() {
-    using Style = ToolButton::Style;
     trap(QStringLiteral(" Private Sub UserControl_Initialize() "), [&] {
         // Image lists.
         m_views.FileTree->setImageList(&m_views.IconList);
@@ -70,37 +69,7 @@ void DossaroCtrl::startUp() {
         m_views.LinkedFileList->setImageLists(nullptr, &m_views.IconList);
         showFileTypeIcons(*m_views.FileList);
         showFileTypeIcons(*m_views.LinkedFileList);
-        m_views.FileTool->setImageList(&m_views.IconList);
-        // The file toolbar, each button with the image of its key.
-        struct Button {
-            const char* key;
-            Style style;
-        };
-        static constexpr Button kFileTool[] = {
-            {"refresh", Style::Default},      {"Sep1", Style::Separator},
-            {"newfolder", Style::Default},    {"addurllink", Style::Default},
-            {"upload", Style::Default},       {"download", Style::Default},
-            {"Sep2", Style::Separator},       {"tessorviewer", Style::Default},
-            {"nativeviewer", Style::Default}, {"Sep3", Style::Separator},
-            {"find", Style::Check},           {"cut", Style::Default},
-            {"paste", Style::Default},        {"delete", Style::Default},
-            {"Sep4", Style::Separator},       {"permissions", Style::Default},
-            {"properties", Style::Default},   {"Sep5", Style::Separator},
-            {"about", Style::Default},        {"Sep6", Style::Separator},
-        };
-        for (const Button& b : kFileTool) {
-            const QString key = QLatin1String(b.key);
-            m_views.FileTool->addButton(key, b.style,
-                                        b.style == Style::Separator ? QString() : key);
-        }
-        m_views.FileTool->button(QStringLiteral("Sep4")).setEnabled(false);
-        // The view toolbar, right of the file toolbar.
-        m_views.ViewTool->setImageList(&m_views.ViewToolList);
-        m_views.ViewTool->addButton(QStringLiteral("selectcolumns"), Style::Check,
-                                    QStringLiteral("selectcolumns"));
-        m_views.ViewTool->addButton(QStringLiteral("view"), Style::Check, QStringLiteral("view"));
-        twips::setLeft(m_views.ViewTool,
-                       twips::left(m_views.FileTool) + m_views.FileTool->widthTwips());
+        m_views.addToolButtons();
         // Details view.
         m_viewStyle.set(Report);
         m_views.menus.item(QStringLiteral("mnuViewItem(4)")).setChecked(true);

@@ -370,41 +370,37 @@ private:
         m_ctx,
         m_examined,
         {m_channel, m_fileList, m_thumbnailCells, m_layout, m_enabling, m_checkInOut, m_vcWindows,
-         m_viewerWindows, *m_folderTree, *m_nodeUpdates,
+         m_viewerWindows, *m_folderTree, m_fileList.doubleClicked, *m_nodeUpdates,
          [this](const QString& xml) { m_itemCommands->DeleteNodesFromUI(xml); }},
-        {*this, m_modalViewer, *m_views.FileList, *m_views.FileTree, m_views.menus, m_viewStyle},
+        {*this, m_modalViewer, m_fileList, m_views.menus, m_viewStyle},
         m_fileToolCommands};
     CommandPorts m_ports{.list = Port<ListPane>(m_fileList),
                          .transfers = Port<CommandTransfers>(m_transfers),
                          .history = Port<HistoryOpen>(m_transfers),
                          .cells = m_cellsPort,
                          .open = Port<FileOpen>(m_transfers)};
-    CheckInOut m_checkInOut{m_ctx,
-                            m_examined,
-                            *m_nodeUpdates,
-                            {m_fileList, m_transfers, m_thumbnailCells},
-                            m_viewStyle,
-                            *m_views.FileList,
-                            m_channel.replies(),
-                            m_versionControl};
+    CheckInOut m_checkInOut{
+        m_ctx,       m_examined, *m_nodeUpdates,      {m_fileList, m_transfers, m_thumbnailCells},
+        m_viewStyle, m_fileList, m_channel.replies(), m_versionControl};
     VCWindows m_vcWindows{m_ctx,
                           *m_nodeUpdates,
                           {m_fileList, m_transfers, m_transfers, m_thumbnailCells},
                           m_viewStyle,
-                          *m_views.FileList,
-                          *m_views.FileTree,
+                          m_fileList,
+                          *m_folderTree,
                           m_channel.replies(),
                           m_versionControl};
-    RightsCommands m_rightsCommands{
-        m_ctx,       m_examined,        m_focus,           m_channel,     m_ports,
-        m_viewStyle, *m_views.FileList, *m_views.FileTree, m_views.menus, m_fileToolCommands};
+    RightsCommands m_rightsCommands{m_ctx,         m_examined,        m_focus,    m_channel,
+                                    m_ports,       m_viewStyle,       m_fileList, *m_folderTree,
+                                    m_views.menus, m_fileToolCommands};
     ProxyCheck m_proxyCheck{m_ctx};
     LinkedFiles m_links{m_ctx,
                         {m_channel, m_cellsPort},
                         *m_views.LinkedFileList,
                         *m_views.cmdAddLink,
                         *m_views.cmdRemoveLink,
-                        *m_views.FileList,
+                        m_fileList,
+                        m_fileList,
                         m_viewStyle,
                         m_views.menus,
                         m_fileToolCommands};

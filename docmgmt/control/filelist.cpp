@@ -12,7 +12,30 @@
 
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
+#include <QMouseEvent>
 #include <algorithm>
+
+namespace {
+
+// Tells the pane the button and place of each double click on the list's views, before the view
+// handles it: the view reports the double click without a press of its own.
+class DblClickRecorder final : public QObject {
+public:
+    DblClickRecorder(QObject* parent, std::function<void(const MouseArgs&)> record)
+        : QObject(parent), m_record(std::move(record)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonDblClick)
+            m_record(mouseArgs(static_cast<QMouseEvent*>(event)));
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(const MouseArgs&)> m_record;
+};
+
+} // namespace
 
 // ---- The list's rows for the node updates ----------------------------------------------------
 
@@ -86,6 +109,13 @@ FileListPane::FileListPane(ControlContext& ctx, PaneFocus& focus, KeyedList& lis
     }));
     QObject::connect(list, &KeyedList::ColumnClick, list,
                      [this](const QString& key) { FileList_ColumnClick(key); });
+    // The double click, with the button and place its views recorded.
+    auto* recorder =
+        new DblClickRecorder(list, [this](const MouseArgs& args) { m_lastDoubleClick = args; });
+    for (QAbstractItemView* view : list->findChildren<QAbstractItemView*>())
+        view->viewport()->installEventFilter(recorder);
+    QObject::connect(list, &KeyedList::DblClick, list,
+                     [this] { doubleClicked(m_lastDoubleClick); });
     // The pointer and keys are the list handlers' (listhandlers.cpp), the double click the
     // transfers' open (transfernative.cpp).
 }
@@ -132,6 +162,87 @@ bool FileListPane::thumbnailView() const {
 
 void FileListPane::setActivePaneList() {
     m_focus.setListActive();
+}
+
+int FileListPane::rowCount() const {
+    return m_listView.count();
+}
+
+ListRowData FileListPane::rowData(int row) const {
+    const ListItem item = m_listView.itemAt(row);
+    ListRowData data;
+    data.key = item.key();
+    data.text = item.text();
+    data.tag = item.tag();
+    data.largeIcon = item.icon();
+    data.smallIcon = item.smallIcon();
+    data.toolTip = item.toolTipText();
+    data.foreColor = item.foreColor();
+    for (int i = 0; i < item.subItemCount(); ++i) {
+        const QString subKey = item.subItemKey(i);
+        data.subItems.append({subKey, item.subItemText(subKey), item.subItemTag(subKey),
+                              item.subItemToolTipText(subKey)});
+    }
+    return data;
+}
+
+int FileListPane::rowOfKey(const QString& key) const {
+    const ListItem item = m_listView.findItem(key);
+    return item.isNull() ? -1 : m_listView.indexOf(item);
+}
+
+int FileListPane::currentRow() const {
+    const ListItem current = m_listView.selectedItem();
+    return current.isNull() ? -1 : m_listView.indexOf(current);
+}
+
+QList<int> FileListPane::selectedRows() const {
+    QList<int> rows;
+    for (const ListItem& item : m_listView.selectedItems())
+        rows << m_listView.indexOf(item);
+    return rows;
+}
+
+int FileListPane::rowAt(float x, float y) const {
+    const ListItem item = m_listView.hitTest(x, y);
+    return item.isNull() ? -1 : m_listView.indexOf(item);
+}
+
+void FileListPane::setRowText(int row, const QString& text) {
+    m_listView.itemAt(row).setText(text);
+}
+
+void FileListPane::setRowTag(int row, const QString& tag) {
+    m_listView.itemAt(row).setTag(tag);
+}
+
+void FileListPane::setRowIcons(int row, const QString& largeIcon, const QString& smallIcon) {
+    m_listView.itemAt(row).setIcons(largeIcon, smallIcon);
+}
+
+void FileListPane::setRowSubItemText(int row, const QString& subKey, const QString& text) {
+    m_listView.itemAt(row).setSubItemText(subKey, text);
+}
+
+void FileListPane::setRowSubItemTag(int row, const QString& subKey, const QString& tag) {
+    m_listView.itemAt(row).setSubItemTag(subKey, tag);
+}
+
+void FileListPane::setRowSelected(int row, bool selected) {
+    m_listView.itemAt(row).setSelected(selected);
+}
+
+void FileListPane::selectRowAlone(int row) {
+    m_listView.setSelectedItem(m_listView.itemAt(row));
+}
+
+void FileListPane::repaintRows() {
+    m_listView.update();
+}
+
+void FileListPane::emptyForCells() {
+    m_listView.setView(KeyedList::View::List);
+    m_listView.clearItems();
 }
 
 void FileListPane::LoadListView(const QString& sNodeKey, const QString& sSortCol,

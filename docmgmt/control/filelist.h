@@ -5,6 +5,7 @@
 #include "docmgmt/model/filerows.h"
 #include "docmgmt/model/panes.h"
 #include "platform/forms/keyedlist.h"
+#include "platform/forms/mouse.h"
 
 #include <QString>
 #include <functional>
@@ -49,12 +50,12 @@ class QTreeWidgetItem;
 
 // The file-list pane: a folder's listing with its sort, the list's clicks, and the rows the node
 // updates change. The control's LoadListView and QuickSortNodes forward here.
-class FileListPane final : public ListPane {
+class FileListPane final : public ListPane, public ListRowAccess {
 public:
     // The pane shows listView; a folder's sub-folders are listed in the order of their nodes in
     // treeView; in the thumbnail view (style) the cells alone show it. userListXml gives the host's
     // user list text. Every reference is only stored. Installs the list's rows and connects the
-    // list's column click.
+    // list's column click and double click (doubleClicked).
     FileListPane(ControlContext& ctx, PaneFocus& focus, KeyedList& listView,
                  const KeyedTree& treeView, const ViewStyle& style, CommandEnabling& enabling,
                  std::function<QString()> userListXml);
@@ -93,6 +94,26 @@ public:
     void setActivePaneList() override;
     void setRows(std::unique_ptr<FileListRows> rows) { m_rows = std::move(rows); }
 
+    // The rows as the commands read and change them.
+    int rowCount() const override;
+    ListRowData rowData(int row) const override;
+    int rowOfKey(const QString& key) const override;
+    int currentRow() const override;
+    QList<int> selectedRows() const override;
+    int rowAt(float x, float y) const override;
+    void setRowText(int row, const QString& text) override;
+    void setRowTag(int row, const QString& tag) override;
+    void setRowIcons(int row, const QString& largeIcon, const QString& smallIcon) override;
+    void setRowSubItemText(int row, const QString& subKey, const QString& text) override;
+    void setRowSubItemTag(int row, const QString& subKey, const QString& tag) override;
+    void setRowSelected(int row, bool selected) override;
+    void selectRowAlone(int row) override;
+    void repaintRows() override;
+    void emptyForCells() override;
+
+    // The list's double click, with the button and place of the click on its view.
+    Notifier<const MouseArgs&> doubleClicked;
+
 private:
     // What the last listing that completed built its rows from, so that a later sort of the same
     // rows can order them in place.
@@ -126,4 +147,5 @@ private:
     ColumnSortMemory m_sortMemory;
     std::unique_ptr<FileListRows> m_rows = std::make_unique<NoFileListRows>();
     std::optional<Listing> m_listing;
+    MouseArgs m_lastDoubleClick; // the button and place of the list's last double click
 };

@@ -13,13 +13,13 @@
 #include "platform/automation/vberror.h"
 #include "platform/forms/imagelist.h"
 #include "platform/forms/keyedlist.h"
-#include "platform/forms/keyedtree.h"
 #include "platform/forms/mouse.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/toolbar.h"
 #include "platform/forms/twips.h"
 #include "platform/xml/xsltransform.h"
 
+#include <QAbstractScrollArea>
 #include <QComboBox>
 #include <QFrame>
 #include <QKeyEvent>
@@ -27,7 +27,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QSignalBlocker>
 
 using namespace MsgBoxStyle;
 
@@ -226,7 +225,7 @@ FindPane::FindPane(ControlContext& ctx, PaneFocus& focus, QWidget& surface, Widg
       comboSearchFor(named(new QComboBox(&surface), "comboSearchFor")),
       lvFind(named(new KeyedList(&surface), "lvFind")), m_ctx(ctx), m_focus(focus),
       m_surface(surface), m_treeView(widgets.treeView), m_listView(widgets.listView),
-      m_fileTool(widgets.fileTool), m_tree(tree) {
+      m_fileTool(widgets.fileTool), m_tree(tree), m_listRows(list) {
     const ImageList& iconList = widgets.iconList;
     twips::move(lblFind, 0, 0, 800, kLabelHeight);
     twips::move(lblSearchFor, 0, 0, 800, kLabelHeight);
@@ -350,10 +349,9 @@ void FindPane::cmdFind_Click() {
         cmdFind->setEnabled(false);
         lvFind->clearItems();
         int32_t folderId = 0;
-        const QList<QTreeWidgetItem*> selected = m_treeView.selectedItems();
-        if (const QTreeWidgetItem* node = selected.isEmpty() ? nullptr : selected.first()) {
+        if (const std::optional<QString> node = m_tree.selectedNodeKey()) {
             bool ok = false;
-            const int32_t id = KeyToNum(KeyedTree::key(node)).toInt(&ok);
+            const int32_t id = KeyToNum(*node).toInt(&ok);
             if (ok)
                 folderId = id;
         }
@@ -482,22 +480,15 @@ bool FindPane::findPressed() const {
     return find && find->value();
 }
 
-QTreeWidgetItem* FindPane::walkNode(const QString& id) const {
+void FindPane::walkTo(const QString& id) {
     // Only a number becomes a tree key.
     bool ok = false;
     id.toLongLong(&ok);
-    QTreeWidgetItem* node = ok ? m_treeView.findNode(ItemKey::folder(id)) : nullptr;
-    if (!node)
+    if (!ok)
         raiseError(CommonControlError::ElementNotFound, QStringLiteral("Element not found"));
-    return node;
-}
-
-// Selecting a node scrolls it into view, which opens its closed parent: that must not run the
-// tree's Expand handling, whose listing of the parent would take the walk's next step from the
-// wrong folder. The parent's children are loaded already (the walk came through it).
-void FindPane::selectQuietly(KeyedTree& tree, QTreeWidgetItem* node) {
-    const QSignalBlocker quiet(&tree);
-    tree.setCurrentItem(node);
+    // Its node is made current without the tree's Expand handling, whose listing of the parent
+    // would take the walk's next step from the wrong folder.
+    m_tree.walkToFolder(ItemKey::folder(id));
 }
 
 void FindPane::lvFind_DblClick() {
@@ -512,28 +503,22 @@ void FindPane::lvFind_DblClick() {
         m_focus.setLastButton(1);
         if (path.isEmpty())
             return;
-        KeyedTree& tree = m_treeView;
         if (const qsizetype bar = path.indexOf(u'|'); bar >= 0) {
             const QString id = path.left(bar);
             m_pendingFindPath = path.mid(bar + 1);
-            QTreeWidgetItem* node = walkNode(id);
-            selectQuietly(tree, node);
-            m_tree.FileTree_NodeClick(node);
+            walkTo(id);
             return;
         }
         m_pendingFindPath.clear();
         const bool folder = !selected.isNull() &&
                             selected.subItemText(QStringLiteral("type")) == QLatin1String("1");
         if (!folder) {
-            KeyedList& list = m_listView;
-            if (!list.findItem(ItemKey::file(path)).isNull())
-                list.update();
+            if (m_listRows.rowOfKey(ItemKey::file(path)) >= 0)
+                m_listRows.repaintRows();
             return;
         }
-        QTreeWidgetItem* node = walkNode(path);
-        selectQuietly(tree, node);
-        m_tree.FileTree_NodeClick(node);
-        tree.viewport()->update();
+        walkTo(path);
+        m_treeView.viewport()->update();
     });
 }
 

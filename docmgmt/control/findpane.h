@@ -17,9 +17,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class ImageList;
-class KeyedTree;
+class QAbstractScrollArea;
 class Toolbar;
-class QTreeWidgetItem;
+class ListRowAccess;
 class ReplyTable;
 class FileListPane;
 class PaneFocus;
@@ -73,11 +73,12 @@ QString findSortSheet(const QString& sAttribute, const QString& sKind);
 // paging of the page's replies, the sort of the results, the walk to a result and the splitter.
 class FindPane {
 public:
-    // The widgets beside the pane: the tree and the list share their height with it, the file
-    // toolbar's "find" button opens it, and the results show the icons of iconList.
+    // The widgets beside the pane: the tree and the list share their height with it (the tree is
+    // drawn again after a walk's last step), the file toolbar's "find" button opens it, and the
+    // results show the icons of iconList.
     struct Widgets {
-        KeyedTree& treeView;
-        KeyedList& listView;
+        QAbstractScrollArea& treeView;
+        QWidget& listView;
         const Toolbar& fileTool;
         const ImageList& iconList;
     };
@@ -127,18 +128,20 @@ private:
     void showFoundItems(int16_t iPass, bool nothingFound,
                         const std::function<FoundItems()>& results);
     void setIdle();
-    QTreeWidgetItem* walkNode(const QString& id) const;
-    static void selectQuietly(KeyedTree& tree, QTreeWidgetItem* node);
+    // The walk's step to the folder with that id (the tree's walkToFolder); an id that is not
+    // a number raises "Element not found".
+    void walkTo(const QString& id);
     // Whether the file toolbar's "find" button is pressed.
     bool findPressed() const;
 
     ControlContext& m_ctx;
     PaneFocus& m_focus;
     QWidget& m_surface;
-    KeyedTree& m_treeView;
-    KeyedList& m_listView;
+    QAbstractScrollArea& m_treeView;
+    QWidget& m_listView;
     const Toolbar& m_fileTool;
     TreeQueries& m_tree;
+    ListRowAccess& m_listRows;
     bool m_findCancelled = false;
     QString m_pendingFindPath;
 };

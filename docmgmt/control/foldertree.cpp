@@ -7,12 +7,14 @@
 #include "docmgmt/model/permrequest.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/automation/vberror.h"
+#include "platform/forms/imagelist.h"
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/menus.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/toolbar.h"
 #include "platform/forms/twips.h"
 
+#include <QSignalBlocker>
 #include <cmath>
 
 namespace {
@@ -362,4 +364,63 @@ void FolderTree::showFolderOpened(const QString& key) {
         parent->setExpanded(true);
     m_tree.setCurrentItem(node);
     node->setSelected(true);
+}
+
+QString FolderTree::cursorNodeKey() const {
+    const QTreeWidgetItem* node = m_tree.currentItem();
+    if (!node)
+        raiseError(VbErr::ObjectNotSet);
+    return KeyedTree::key(node);
+}
+
+QString FolderTree::cursorNodeText() const {
+    const QTreeWidgetItem* node = m_tree.currentItem();
+    if (!node)
+        raiseError(VbErr::ObjectNotSet);
+    return node->text(0);
+}
+
+void FolderTree::setFolderTag(const QString& key, const QString& tag) {
+    if (QTreeWidgetItem* node = m_tree.findNode(key))
+        KeyedTree::setTag(node, tag);
+}
+
+QString FolderTree::folderName(const QString& key) const {
+    const QTreeWidgetItem* node = m_tree.findNode(key);
+    return node ? node->text(0) : QString();
+}
+
+void FolderTree::openFolderFromList(const QString& key) {
+    QTreeWidgetItem* node = m_tree.node(key);
+    for (QTreeWidgetItem* n : m_tree.allNodes())
+        if (KeyedTree::imageKey(n) == kOpen)
+            m_tree.setImage(n, kClosed);
+    ShowFolder(key);
+    m_tree.setImage(node, kOpen);
+    node->setExpanded(true);
+    if (QTreeWidgetItem* parent = node->parent(); parent && !parent->isExpanded())
+        parent->setExpanded(true);
+    setCurrentNode(node);
+    m_tree.setCurrentItem(node);
+    node->setSelected(true);
+    if (!m_outstanding.contains(key))
+        m_list.setListTag(key);
+}
+
+std::optional<QString> FolderTree::selectedNodeKey() const {
+    const QList<QTreeWidgetItem*> selected = m_tree.selectedItems();
+    if (selected.isEmpty())
+        return std::nullopt;
+    return KeyedTree::key(selected.first());
+}
+
+void FolderTree::walkToFolder(const QString& key) {
+    QTreeWidgetItem* node = m_tree.findNode(key);
+    if (!node)
+        raiseError(CommonControlError::ElementNotFound, QStringLiteral("Element not found"));
+    {
+        const QSignalBlocker quiet(&m_tree);
+        m_tree.setCurrentItem(node);
+    }
+    FileTree_NodeClick(node);
 }

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 class CommandEnabling;
 class PaneFocus;
@@ -43,6 +44,27 @@ public:
     // parent, and makes it the current, selected node; raises "Element not found" when it has
     // no node.
     virtual void showFolderOpened(const QString& key) = 0;
+    // The key and the text of the tree's current item, the node the user is on (not the folder
+    // last opened); both raise "Object variable not set" when the tree has no current item.
+    virtual QString cursorNodeKey() const = 0;
+    virtual QString cursorNodeText() const = 0;
+    // Sets the tag kept with the node of the folder with that key; a key without a node is
+    // passed over.
+    virtual void setFolderTag(const QString& key, const QString& tag) = 0;
+    // The text of the node of the folder with that key; "" when it has no node.
+    virtual QString folderName(const QString& key) const = 0;
+    // The list's double click on the row of a folder: shows the folder (ShowFolder) with its
+    // node the only open one, expanded under an expanded parent, and makes it the current,
+    // selected node; as a click on the tree does, the list takes the folder's key only when its
+    // children are not still to come. Raises "Element not found" when the folder has no node.
+    virtual void openFolderFromList(const QString& key) = 0;
+    // The key of the first of the tree's selected nodes; none when no node is selected.
+    virtual std::optional<QString> selectedNodeKey() const = 0;
+    // A find walk's step to the folder with that key: its node becomes the tree's current item
+    // without the tree's expand handling (scrolling it into view opens its closed parent, whose
+    // children are loaded already), then the click on the node (FileTree_NodeClick). Raises
+    // "Element not found" when the folder has no node.
+    virtual void walkToFolder(const QString& key) = 0;
 };
 
 // The folder tree pane: the full load of the folder XML, one level of folders at a time with
@@ -84,6 +106,13 @@ public:
     void selectFolderNode(const QString& key) override;
     QString folderPath(const QString& key) const override;
     void showFolderOpened(const QString& key) override;
+    QString cursorNodeKey() const override;
+    QString cursorNodeText() const override;
+    void setFolderTag(const QString& key, const QString& tag) override;
+    QString folderName(const QString& key) const override;
+    void openFolderFromList(const QString& key) override;
+    std::optional<QString> selectedNodeKey() const override;
+    void walkToFolder(const QString& key) override;
     void FileTree_MouseDown(int button, int shift, float x, float y);
     void FileTree_MouseUp(int button, int shift, float x, float y);
     void FileTree_MouseMove(int button, int shift, float x, float y);

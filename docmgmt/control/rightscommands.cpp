@@ -4,6 +4,7 @@
 #include "docmgmt/control/controlchannel.h"
 #include "docmgmt/control/controlcontext.h"
 #include "docmgmt/control/examineditem.h"
+#include "docmgmt/control/foldertree.h"
 #include "docmgmt/control/panefocus.h"
 
 #include "docmgmt/dialogs/dialogfactory.h"
@@ -14,8 +15,6 @@
 #include "docmgmt/model/replytable.h"
 #include "docmgmt/model/texthelpers.h"
 #include "platform/automation/vbconvert.h"
-#include "platform/forms/keyedlist.h"
-#include "platform/forms/keyedtree.h"
 #include "platform/forms/menus.h"
 #include "platform/forms/msgbox.h"
 
@@ -25,21 +24,14 @@ namespace {
 
 const QString kURL = QStringLiteral("URL");
 
-QString treeSelectedKey(const KeyedTree& tree) {
-    QTreeWidgetItem* node = tree.currentItem();
-    if (!node)
-        raiseError(VbErr::ObjectNotSet);
-    return KeyedTree::key(node);
-}
-
 } // namespace
 
 RightsCommands::RightsCommands(ControlContext& ctx, const ExaminedItem& examined, PaneFocus& focus,
                                ControlChannel& channel, CommandPorts& ports, const ViewStyle& style,
-                               KeyedList& listView, KeyedTree& treeView, MenuSet& menus,
+                               ListRowAccess& listRows, TreeQueries& tree, MenuSet& menus,
                                ToolCommands& toolCommands)
     : m_ctx(ctx), m_examined(examined), m_focus(focus), m_channel(channel), m_ports(ports),
-      m_style(style), m_listView(listView), m_treeView(treeView), m_menus(menus) {
+      m_style(style), m_listRows(listRows), m_tree(tree), m_menus(menus) {
     toolCommands.insert(QStringLiteral("permissions"), [this] { ShowPermissions(); });
     toolCommands.insert(QStringLiteral("featurepermissions"), [this] { featurePermissions(); });
     toolCommands.insert(QStringLiteral("properties"), [this] { RequestProperties(); });
@@ -78,21 +70,20 @@ QString RightsCommands::permissionsItemKey() {
     if (m_style.thumbnails()) {
         const QList<ThumbnailCell> cells = m_ports.cells->cells();
         if (!listPane || (cells.size() == 1 && !cells[0].selected))
-            return treeSelectedKey(m_treeView);
+            return m_tree.cursorNodeKey();
         for (const ThumbnailCell& cell : cells)
             if (cell.selected)
                 selected << cell.key;
     } else {
-        KeyedList& list = m_listView;
-        if (!listPane || list.count() == 0)
-            return treeSelectedKey(m_treeView);
-        for (const ListItem& row : list.selectedItems())
-            selected << row.key();
+        if (!listPane || m_listRows.rowCount() == 0)
+            return m_tree.cursorNodeKey();
+        for (const int row : m_listRows.selectedRows())
+            selected << m_listRows.rowData(row).key;
     }
     if (selected.size() > 1)
         return oneOnly();
     // Nothing selected in the pane: the folder the tree shows.
-    return selected.isEmpty() ? treeSelectedKey(m_treeView) : selected.front();
+    return selected.isEmpty() ? m_tree.cursorNodeKey() : selected.front();
 }
 
 void RightsCommands::ShowPermissions() {
@@ -178,11 +169,10 @@ void RightsCommands::UpdateSecurity(const QString& vXMLChanges, const QString& v
         // Later entries win: the user's own over the group's, the group's over everyone's.
         for (const QString& mask : masks) {
             ctx.folders.setAttribute(element, QStringLiteral("AccessType"), mask);
-            if (ListItem row = m_listView.findItem(key); !row.isNull())
-                row.setTag(mask);
+            if (const int row = m_listRows.rowOfKey(key); row >= 0)
+                m_listRows.setRowTag(row, mask);
             if (ItemKey::isFolder(key))
-                if (QTreeWidgetItem* node = m_treeView.findNode(key))
-                    KeyedTree::setTag(node, mask);
+                m_tree.setFolderTag(key, mask);
         }
         ctx.page.raiseAction(8, QStringLiteral("Param1=") + vXMLChanges);
     });
@@ -201,10 +191,10 @@ void RightsCommands::RequestProperties() {
         if (m_style.thumbnails()) {
             key = currentCell(*m_ports.cells).key;
         } else {
-            const ListItem selected = m_listView.selectedItem();
-            if (selected.isNull())
+            const int selected = m_listRows.currentRow();
+            if (selected < 0)
                 raiseError(VbErr::ObjectNotSet);
-            key = selected.key();
+            key = m_listRows.rowData(selected).key;
         }
         ctx.page.raiseAction(22, QStringLiteral("Param1=") + key.mid(2));
     });
@@ -228,7 +218,7 @@ void RightsCommands::ShowProperties(const QString& vXrefs) {
         m_propertiesForm = form;
         form->LanguageObject = ctx.lang;
         FileProperties p;
-        const XmlNode listed = ctx.folders.GetXMlNode(m_listView.tag());
+        const XmlNode listed = ctx.folders.GetXMlNode(m_ports.list->listTag());
         auto readVersion = [&](const XmlNode& element) {
             if (!ctx.vcOn)
                 return;
@@ -260,26 +250,26 @@ void RightsCommands::ShowProperties(const QString& vXrefs) {
         } else {
             const int32_t fileId = readPropertiesReply(vXrefs).fileId;
             const QString key = ItemKey::file(QString::number(fileId));
-            const ListItem row = m_listView.item(key);
+            const ListRowData row = m_listRows.rowData(requireRow(m_listRows, key));
             const XmlNode owned = ctx.folders.fileInFolderByNumber(fileId);
             if (owned.isNull())
                 raiseError(VbErr::ObjectNotSet);
             const int32_t owner = requireInt32(owned.attribute(QStringLiteral("OwnerID")));
             p.UploadUser = owner == 0 ? QStringLiteral("Admin") : userNameOf(owner);
-            const XmlNode element = ctx.folders.GetXMlNode(row.key());
+            const XmlNode element = ctx.folders.GetXMlNode(row.key);
             if (element.isNull())
                 raiseError(VbErr::ObjectNotSet);
-            p.FileName = row.text();
-            p.Title = row.subItemText(QStringLiteral("title"));
-            p.Number = row.subItemText(QStringLiteral("Number"));
-            p.Description = row.subItemText(QStringLiteral("description"));
-            p.UploadDate = row.subItemText(QStringLiteral("date"));
+            p.FileName = row.text;
+            p.Title = subItemText(row, QStringLiteral("title"));
+            p.Number = subItemText(row, QStringLiteral("Number"));
+            p.Description = subItemText(row, QStringLiteral("description"));
+            p.UploadDate = subItemText(row, QStringLiteral("date"));
             p.FileType = element.attribute(QStringLiteral("Type"));
             if (p.FileType != kURL) {
-                p.Size = row.subItemText(QStringLiteral("size"));
+                p.Size = subItemText(row, QStringLiteral("size"));
                 readVersion(element);
             }
-            p.Key = row.key();
+            p.Key = row.key;
             p.PicIndex = QStringLiteral("0");
         }
         p.ParentFolder = listed.isNull() ? QString() : listed.attribute(QStringLiteral("Name"));
@@ -309,14 +299,17 @@ void RightsCommands::SaveProperties() {
         const bool versioned = ctx.vcOn && element.attribute(QStringLiteral("Type")) != kURL;
         const int32_t picIndex = CLng(Val(p.PicIndex));
         if (picIndex <= 0) {
-            ListItem row = m_listView.item(p.Key);
-            row.setText(p.FileName);
-            row.setSubItemText(QStringLiteral("Number"), p.Number);
-            row.setSubItemText(QStringLiteral("title"), p.Title);
-            row.setSubItemText(QStringLiteral("description"), p.Description);
-            if (ctx.vcOn && row.subItemTag(QStringLiteral("type")) != kURL &&
-                row.hasSubItem(QStringLiteral("RevisionNumber")))
-                row.setSubItemText(QStringLiteral("RevisionNumber"), p.RevNumber);
+            // The row's type and sub-items, which the changes below leave as they are.
+            const int rowIndex = requireRow(m_listRows, p.Key);
+            const ListRowData row = m_listRows.rowData(rowIndex);
+            m_listRows.setRowText(rowIndex, p.FileName);
+            m_listRows.setRowSubItemText(rowIndex, QStringLiteral("Number"), p.Number);
+            m_listRows.setRowSubItemText(rowIndex, QStringLiteral("title"), p.Title);
+            m_listRows.setRowSubItemText(rowIndex, QStringLiteral("description"), p.Description);
+            if (ctx.vcOn && subItemTag(row, QStringLiteral("type")) != kURL &&
+                hasSubItem(row, QStringLiteral("RevisionNumber")))
+                m_listRows.setRowSubItemText(rowIndex, QStringLiteral("RevisionNumber"),
+                                             p.RevNumber);
         } else {
             m_ports.cells->setCellCaption(picIndex, fitText(p.FileName, 16), p.FileName);
         }
@@ -337,17 +330,15 @@ void RightsCommands::Subscribe() {
     QString key;
     QString name;
     if (!m_focus.listActive()) {
-        QTreeWidgetItem* node = m_treeView.currentItem();
-        if (!node)
-            raiseError(VbErr::ObjectNotSet);
-        key = KeyedTree::key(node);
-        name = node->text(0);
+        key = m_tree.cursorNodeKey();
+        name = m_tree.cursorNodeText();
     } else {
-        const ListItem selected = m_listView.selectedItem();
-        if (selected.isNull())
+        const int selected = m_listRows.currentRow();
+        if (selected < 0)
             raiseError(VbErr::ObjectNotSet);
-        key = selected.key();
-        name = selected.text();
+        const ListRowData row = m_listRows.rowData(selected);
+        key = row.key;
+        name = row.text;
     }
     if (MsgBox(ctx.GetString(QStringLiteral("DM.SubConf1"), name) + QStringLiteral("?"),
                MsgBoxStyle::vbYesNo + MsgBoxStyle::vbQuestion,
@@ -357,9 +348,10 @@ void RightsCommands::Subscribe() {
 
 void RightsCommands::Comments() {
     ControlContext& ctx = m_ctx;
-    const ListItem selected = m_listView.selectedItem();
-    if (!selected.isNull() && ItemKey::isFile(selected.key()))
-        ctx.page.raiseAction(19, QStringLiteral("Param1=") + KeyToNum(selected.key()));
+    const int current = m_listRows.currentRow();
+    const QString selected = current < 0 ? QString() : m_listRows.rowData(current).key;
+    if (current >= 0 && ItemKey::isFile(selected))
+        ctx.page.raiseAction(19, QStringLiteral("Param1=") + KeyToNum(selected));
     if (!m_style.thumbnails())
         return;
     // The first selected cell; none sends nothing.

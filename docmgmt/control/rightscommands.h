@@ -8,14 +8,14 @@
 
 class ControlChannel;
 class ExaminedItem;
-class KeyedList;
-class KeyedTree;
+class ListRowAccess;
 class MenuSet;
 class ViewStyle;
 struct CommandPorts;
 class PaneFocus;
 struct ControlContext;
 class ReplyTable;
+class TreeQueries;
 
 // The item commands that ask the page and answer in a dialog or the status line: permissions
 // (request, dialog, changes), properties (request, dialog, save), subscribe and comments.
@@ -23,14 +23,14 @@ class RightsCommands {
 public:
     // The channel holds the permissions dialog (its errors go to the page); the ports are the
     // control's: the list, the transfers, the history open and the cells. The commands act on
-    // the cells when style shows them, else on the selection of listView or treeView and are
-    // started from items of menus. All are only stored. Connects the menu items that start
-    // these commands, adds the file toolbar's buttons (permissions, featurepermissions,
-    // properties) to toolCommands and registers the channel's replies 4 (permissions), 8
-    // (changes saved) and 22 (properties).
+    // the cells when style shows them, else on the selection of the list's rows (listRows) or
+    // of the tree and are started from items of menus. All are only stored. Connects the menu
+    // items that start these commands, adds the file toolbar's buttons (permissions,
+    // featurepermissions, properties) to toolCommands and registers the channel's replies 4
+    // (permissions), 8 (changes saved) and 22 (properties).
     RightsCommands(ControlContext& ctx, const ExaminedItem& examined, PaneFocus& focus,
                    ControlChannel& channel, CommandPorts& ports, const ViewStyle& style,
-                   KeyedList& listView, KeyedTree& treeView, MenuSet& menus,
+                   ListRowAccess& listRows, TreeQueries& tree, MenuSet& menus,
                    ToolCommands& toolCommands);
 
     void ShowPermissions();
@@ -63,8 +63,8 @@ private:
     ControlChannel& m_channel;
     CommandPorts& m_ports;
     const ViewStyle& m_style;
-    KeyedList& m_listView;
-    KeyedTree& m_treeView;
+    ListRowAccess& m_listRows;
+    TreeQueries& m_tree;
     MenuSet& m_menus;
     std::shared_ptr<IPermissionsForm> m_permissionsForm;
     std::shared_ptr<IPropertiesForm> m_propertiesForm;

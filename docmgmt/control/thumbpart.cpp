@@ -35,11 +35,11 @@ constexpr qsizetype kListCacheFolderAbove = 256; // rows
 } // namespace
 
 ThumbnailPart::ThumbnailPart(ControlContext& ctx, const ExaminedItem& examined, PaneFocus& focus,
-                             QWidget& surface, ThumbnailViewCells& cells, KeyedList& listView,
-                             TreeQueries& tree, MenuSet& menus, const ViewStyle& style,
-                             CommandEnabling& enabling, ControlLayout& layout, FileListPane& list,
-                             CommandPorts& ports, const Port<ItemEdits>& edits)
-    : m_ctx(ctx), m_examined(examined), m_focus(focus), m_surface(surface), m_listView(listView),
+                             QWidget& surface, ThumbnailViewCells& cells, TreeQueries& tree,
+                             MenuSet& menus, const ViewStyle& style, CommandEnabling& enabling,
+                             ControlLayout& layout, FileListPane& list, CommandPorts& ports,
+                             const Port<ItemEdits>& edits)
+    : m_ctx(ctx), m_examined(examined), m_focus(focus), m_surface(surface), m_listRows(list),
       m_tree(tree), m_menus(menus), m_style(style), m_enabling(enabling), m_layout(layout),
       m_ports(ports), m_cells(cells), m_view(cells.view()), m_edits(edits), m_fetcher([this] {
           // Each batch gets a Connector of its own; the part holds the latest.
@@ -169,9 +169,7 @@ void ThumbnailPart::pass(const QList<ListRowData>& rows) {
     ThumbnailPass result = thumbnailPass(rows, pc);
     m_view.showCells(result.cells);
     // From here on the cells alone show the folder.
-    KeyedList* list = &m_listView;
-    list->setView(KeyedList::View::List);
-    list->clearItems();
+    m_listRows.emptyForCells();
     // Only what is neither cached nor on its way is fetched.
     QList<std::pair<QString, QString>> missing;
     for (const auto& m : result.missing)

@@ -20,6 +20,7 @@ class TreeQueries;
 class ControlLayout;
 class IConnector;
 class KeyedList;
+class ListRowAccess;
 class MenuSet;
 class ViewStyle;
 struct CommandPorts;
@@ -58,8 +59,8 @@ private:
 // selection and caption editing on them.
 class ThumbnailPart final {
 public:
-    // The part fills cells, which lie over listView (the file list's widget, emptied while the
-    // cells show the folder), and follows list's listings and layout's tiling; menus pop up and
+    // The part fills cells, which lie over the file list (list, emptied while the cells show the
+    // folder), and follows list's listings and layout's tiling; menus pop up and
     // the pointer shape is set over surface, the control's widget. A folder cell is selected
     // and opened through tree. The cells show while style is the thumbnail view. A cell
     // examines its item through enabling, takes the border drag state from layout, lists a
@@ -67,10 +68,9 @@ public:
     // edits. Each fetch batch gets a Connector of its own from the context's services. Every
     // reference is only stored.
     ThumbnailPart(ControlContext& ctx, const ExaminedItem& examined, PaneFocus& focus,
-                  QWidget& surface, ThumbnailViewCells& cells, KeyedList& listView,
-                  TreeQueries& tree, MenuSet& menus, const ViewStyle& style,
-                  CommandEnabling& enabling, ControlLayout& layout, FileListPane& list,
-                  CommandPorts& ports, const Port<ItemEdits>& edits);
+                  QWidget& surface, ThumbnailViewCells& cells, TreeQueries& tree, MenuSet& menus,
+                  const ViewStyle& style, CommandEnabling& enabling, ControlLayout& layout,
+                  FileListPane& list, CommandPorts& ports, const Port<ItemEdits>& edits);
     ~ThumbnailPart();
     ThumbnailPart(const ThumbnailPart&) = delete;
     ThumbnailPart& operator=(const ThumbnailPart&) = delete;
@@ -119,7 +119,7 @@ private:
     const ExaminedItem& m_examined;
     PaneFocus& m_focus;
     QWidget& m_surface;
-    KeyedList& m_listView;
+    ListRowAccess& m_listRows;
     TreeQueries& m_tree;
     MenuSet& m_menus;
     const ViewStyle& m_style;

@@ -8,33 +8,7 @@
 #include "docmgmt/control/itemcommands.h"
 #include "docmgmt/dialogs/dialogfactory.h"
 #include "platform/automation/vberror.h"
-#include "platform/forms/keyedlist.h"
 #include "platform/forms/menus.h"
-
-#include <QAbstractItemView>
-#include <QMouseEvent>
-
-namespace {
-
-// Tells the part the button and place of each double click on the list's views, before the view
-// handles it: the view reports the double click without a press of its own.
-class DblClickRecorder final : public QObject {
-public:
-    DblClickRecorder(QObject* parent, std::function<void(const MouseArgs&)> record)
-        : QObject(parent), m_record(std::move(record)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonDblClick)
-            m_record(mouseArgs(static_cast<QMouseEvent*>(event)));
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void(const MouseArgs&)> m_record;
-};
-
-} // namespace
 
 TransferCommands::TransferCommands(ControlContext& ctx, const ExaminedItem& examined, Parts parts,
                                    Host host, ToolCommands& toolCommands)
@@ -42,9 +16,10 @@ TransferCommands::TransferCommands(ControlContext& ctx, const ExaminedItem& exam
       m_cells(parts.cells), m_layout(parts.layout), m_enabling(parts.enabling),
       m_checkInOut(parts.checkInOut), m_historyFile(parts.historyFile),
       m_viewerWindows(parts.viewerWindows), m_folderTree(parts.folderTree),
-      m_nodeUpdates(parts.nodeUpdates), m_deleteNodes(std::move(parts.deleteNodes)),
-      m_surface(host.surface), m_modalViewer(host.modalViewer), m_listView(host.listView),
-      m_treeView(host.treeView), m_menus(host.menus), m_style(host.style) {
+      m_listDoubleClick(parts.listDoubleClick), m_nodeUpdates(parts.nodeUpdates),
+      m_deleteNodes(std::move(parts.deleteNodes)), m_surface(host.surface),
+      m_modalViewer(host.modalViewer), m_listRows(host.listRows), m_menus(host.menus),
+      m_style(host.style) {
     ReplyTable& replies = m_channel.replies();
     replies.setHandler(5, [this](const QString& data) { UpdateNewFile(data); });
     replies.setHandler(16, [this](const QString& data) { SetNextNumber(data); });
@@ -66,13 +41,11 @@ TransferCommands::TransferCommands(ControlContext& ctx, const ExaminedItem& exam
     toolCommands.insert(QStringLiteral("tessorviewer"), [this] { OpenWithTessorViewer(0, false); });
     toolCommands.insert(QStringLiteral("nativeviewer"), [this] { OpenWithNativeViewer(); });
 
-    // The list's double click, with the button and place its views recorded.
-    KeyedList* list = &m_listView;
-    auto* recorder =
-        new DblClickRecorder(this, [this](const MouseArgs& args) { m_listDblClick = args; });
-    for (QAbstractItemView* view : list->findChildren<QAbstractItemView*>())
-        view->viewport()->installEventFilter(recorder);
-    connect(list, &KeyedList::DblClick, this, [this] { FileList_DblClick(); });
+    // The list's double click, with the button and place of the click.
+    m_listDoubleClick.connect([this](const MouseArgs& args) {
+        m_listDblClick = args;
+        FileList_DblClick();
+    });
 }
 
 void TransferCommands::holdUploadForm(std::shared_ptr<IUploadForm> form) {

@@ -2,6 +2,7 @@
 
 #include "docmgmt/control/commandports.h"
 #include "docmgmt/control/controlchannel.h"
+#include "docmgmt/control/notifier.h"
 #include "docmgmt/dialogs/transferforms.h"
 #include "platform/forms/mouse.h"
 
@@ -17,15 +18,14 @@
 class CommandEnabling;
 class ControlLayout;
 class ExaminedItem;
-class FolderTree;
 class IDownloadForm;
-class KeyedList;
-class KeyedTree;
+class ListRowAccess;
 class MenuSet;
 class NodeUpdates;
 class QWidget;
 class ViewStyle;
 class ViewerWindows;
+class TreeQueries;
 struct ControlContext;
 
 // The control's transfers: the upload wizard, the download dialog (the user's downloads and the
@@ -57,7 +57,9 @@ public:
         HistoryFile& historyFile;
         ViewerWindows& viewerWindows;
         // Where a folder double-clicked in the list opens.
-        FolderTree& folderTree;
+        TreeQueries& folderTree;
+        // The list's double click, which opens the row's folder or file.
+        Notifier<const MouseArgs&>& listDoubleClick;
         // The store reply's item is added to the views through the node updates.
         NodeUpdates& nodeUpdates;
         // Removes the items a store reply names from the views (the item commands'
@@ -69,10 +71,8 @@ public:
     struct Host {
         QWidget& surface;
         const bool& modalViewer;
-        // The widgets the transfers read: the file list (its selection and listed folder), the
-        // tree (a listed folder's node) and the menus whose items start transfers.
-        KeyedList& listView;
-        KeyedTree& treeView;
+        // The file list's rows (its selection) and the menus whose items start transfers.
+        ListRowAccess& listRows;
         MenuSet& menus;
         // Whether the thumbnail view's cells show the folder instead of the list's rows.
         const ViewStyle& style;
@@ -196,13 +196,13 @@ private:
     CheckOutFollow& m_checkInOut;
     HistoryFile& m_historyFile;
     ViewerWindows& m_viewerWindows;
-    FolderTree& m_folderTree;
+    TreeQueries& m_folderTree;
+    Notifier<const MouseArgs&>& m_listDoubleClick;
     NodeUpdates& m_nodeUpdates;
     std::function<void(const QString&)> m_deleteNodes;
     QWidget& m_surface;
     const bool& m_modalViewer;
-    KeyedList& m_listView;
-    KeyedTree& m_treeView;
+    ListRowAccess& m_listRows;
     MenuSet& m_menus;
     const ViewStyle& m_style;
     std::shared_ptr<IUploadForm> m_uploadForm;

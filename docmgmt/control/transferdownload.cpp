@@ -6,21 +6,20 @@
 #include "docmgmt/control/cachefolder.h"
 #include "docmgmt/control/commandenabling.h"
 #include "docmgmt/control/controlcontext.h"
+#include "docmgmt/control/foldertree.h"
 #include "docmgmt/dialogs/dialogfactory.h"
 #include "docmgmt/model/itemrights.h"
 #include "docmgmt/model/pagereaders.h"
+#include "docmgmt/model/panes.h"
 #include "docmgmt/model/permrequest.h"
 #include "platform/automation/filesize.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/cursors.h"
 #include "platform/forms/folderpicker.h"
-#include "platform/forms/keyedlist.h"
-#include "platform/forms/keyedtree.h"
 #include "platform/forms/msgbox.h"
 #include "platform/shell/paths.h"
 
 #include <QFile>
-#include <QTreeWidgetItem>
 #include <cmath>
 
 namespace {
@@ -54,7 +53,6 @@ bool TransferCommands::DownloadSelectedItems(const QString& sGUID, double dblSiz
     bool started = false;
     trap(kDownloadLocation, [&] {
         const bool thumbnails = m_style.thumbnails();
-        KeyedList& list = m_listView;
 
         // The batch, in view order: the selected files, or the one history file.
         QList<BatchEntry> batch;
@@ -64,22 +62,24 @@ bool TransferCommands::DownloadSelectedItems(const QString& sGUID, double dblSiz
             e.element = m_ctx.folders.GetXMlNode(key);
             if (e.element.isNull())
                 raiseError(VbErr::ObjectNotSet);
-            const ListItem row = thumbnails ? ListItem() : list.findItem(key);
+            const int rowIndex = thumbnails ? -1 : m_listRows.rowOfKey(key);
+            const std::optional<ListRowData> row =
+                rowIndex < 0 ? std::nullopt : std::optional(m_listRows.rowData(rowIndex));
             e.name = shownName;
-            e.currentGuid = row.isNull() ? e.element.attribute(QStringLiteral("GUID"))
-                                         : row.subItemText(QStringLiteral("guid"));
+            e.currentGuid = !row ? e.element.attribute(QStringLiteral("GUID"))
+                                 : subItemText(*row, QStringLiteral("guid"));
             e.tag = sGUID.isEmpty() ? e.currentGuid : sGUID;
-            if (row.isNull()) {
+            if (!row) {
                 const QString size = e.element.attribute(QStringLiteral("Size"));
                 e.bytes = size.isEmpty() ? 0 : CDbl(size);
                 e.size = FormatFileSize(dblSize == -1 ? e.bytes : dblSize);
                 e.type = e.element.attribute(QStringLiteral("Type"));
             } else {
-                const QString bytes = row.subItemTag(QStringLiteral("size"));
+                const QString bytes = subItemTag(*row, QStringLiteral("size"));
                 e.bytes = bytes.isEmpty() ? 0 : CDbl(bytes);
                 e.size =
-                    dblSize == -1 ? row.subItemText(QStringLiteral("size")) : numberText(dblSize);
-                e.type = row.subItemText(QStringLiteral("type"));
+                    dblSize == -1 ? subItemText(*row, QStringLiteral("size")) : numberText(dblSize);
+                e.type = subItemText(*row, QStringLiteral("type"));
             }
             return e;
         };
@@ -90,9 +90,10 @@ bool TransferCommands::DownloadSelectedItems(const QString& sGUID, double dblSiz
             QString key = m_historyFile.historyItemKey();
             if (key.isEmpty() || m_ctx.folders.GetXMlNode(key).isNull()) {
                 key.clear();
-                for (int i = 0; i < list.count() && key.isEmpty(); ++i)
-                    if (list.itemAt(i).text().trimmed() == m_historyFile.historyFileName())
-                        key = list.itemAt(i).key();
+                for (int i = 0; i < m_listRows.rowCount() && key.isEmpty(); ++i)
+                    if (const ListRowData row = m_listRows.rowData(i);
+                        row.text.trimmed() == m_historyFile.historyFileName())
+                        key = row.key;
             }
             if (key.isEmpty())
                 raiseError(VbErr::ObjectNotSet);
@@ -106,13 +107,12 @@ bool TransferCommands::DownloadSelectedItems(const QString& sGUID, double dblSiz
         } else {
             // The list's current item must be downloadable too: the refusal then names the
             // listed folder.
-            const ListItem current = list.selectedItem();
-            if (!current.isNull() && ItemKey::isFile(current.key())) {
-                if (!hasRightOn(m_ctx.folders, m_ctx.isAdmin,
-                                m_ctx.folders.GetXMlNode(current.key()),
+            const int currentRow = m_listRows.currentRow();
+            const QString current = currentRow < 0 ? QString() : m_listRows.rowData(currentRow).key;
+            if (currentRow >= 0 && ItemKey::isFile(current)) {
+                if (!hasRightOn(m_ctx.folders, m_ctx.isAdmin, m_ctx.folders.GetXMlNode(current),
                                 &cls_PermRequest::CanDownload)) {
-                    const QTreeWidgetItem* node = m_treeView.findNode(list.tag());
-                    const QString folder = node ? node->text(0) : QString();
+                    const QString folder = m_folderTree.folderName(m_list.listTag());
                     MsgBox(m_ctx.GetString(QStringLiteral("DM.PermDown"),
                                            m_ctx.GetString(QStringLiteral("DM.From"), folder)) +
                                QStringLiteral(".") + vbCrLf + vbCrLf +
@@ -121,9 +121,9 @@ bool TransferCommands::DownloadSelectedItems(const QString& sGUID, double dblSiz
                     return;
                 }
             }
-            for (const ListItem& row : list.selectedItems())
-                if (ItemKey::isFile(row.key()))
-                    batch << entryOf(row.key(), row.text());
+            for (const int selected : m_listRows.selectedRows())
+                if (const ListRowData row = m_listRows.rowData(selected); ItemKey::isFile(row.key))
+                    batch << entryOf(row.key, row.text);
         }
 
         // The right of each file, asked of its own request.
@@ -234,13 +234,12 @@ void TransferCommands::mDownloadForm_ChunkCompleted(int16_t iTotChunks, int16_t 
     trap(QStringLiteral(" Private Sub mDownloadForm_ChunkCompleted "), [&] {
         const std::shared_ptr<IDownloadForm> form = m_downloadForm;
         if (!m_style.thumbnails() && form && (form->bOpenFileNative || form->bOpenFileTessor)) {
-            KeyedList& list = m_listView;
-            ListItem current = list.selectedItem();
-            if (current.isNull()) {
-                const QList<ListItem> selected = list.selectedItems();
+            int current = m_listRows.currentRow();
+            if (current < 0) {
+                const QList<int> selected = m_listRows.selectedRows();
                 if (!selected.isEmpty()) {
                     current = selected.last();
-                    list.setSelectedItem(current);
+                    m_listRows.selectRowAlone(current);
                 }
             }
             if (iTotChunks == 0)
@@ -248,15 +247,15 @@ void TransferCommands::mDownloadForm_ChunkCompleted(int16_t iTotChunks, int16_t 
             // Whole per cent, halves to the even neighbour.
             const double percent = std::nearbyint(double(iChunkNum) / double(iTotChunks) * 100.0);
             const QString shown = QString::number(qint64(percent)) + QLatin1Char('%');
-            if (!current.isNull()) {
-                const QString text = current.text();
+            if (current >= 0) {
+                const QString text = m_listRows.rowData(current).text;
                 const QString next = text.endsWith(QLatin1Char('%'))
                                          ? text.left(text.lastIndexOf(QLatin1Char('-')) + 1) +
                                                QLatin1Char(' ') + shown
                                          : text + QStringLiteral("  - ") + shown;
                 // Most pieces leave the percentage as it was: the row is not redrawn for them.
                 if (next != text)
-                    current.setText(next);
+                    m_listRows.setRowText(current, next);
             }
         }
         setMousePointer(&m_surface, MousePointer::Hourglass);
@@ -269,13 +268,15 @@ void TransferCommands::mDownloadForm_DownloadComplete(const QString&) {
         if (!form)
             return;
         if (!m_style.thumbnails()) {
-            ListItem current = m_listView.selectedItem();
-            if (!current.isNull() && current.text().endsWith(QLatin1Char('%'))) {
-                const XmlNode element = m_ctx.folders.GetXMlNode(current.key());
+            const int current = m_listRows.currentRow();
+            const ListRowData row = current < 0 ? ListRowData() : m_listRows.rowData(current);
+            const QString& text = row.text;
+            if (current >= 0 && text.endsWith(QLatin1Char('%'))) {
+                const XmlNode element = m_ctx.folders.GetXMlNode(row.key);
                 const QString name =
                     element.isNull() ? QString() : element.attribute(QStringLiteral("Name"));
-                if (!name.isEmpty() && current.text().startsWith(name))
-                    current.setText(name);
+                if (!name.isEmpty() && text.startsWith(name))
+                    m_listRows.setRowText(current, name);
             }
         }
         // A check-out request waits for its copies only while its check-out runs.

@@ -9,14 +9,13 @@
 #include "docmgmt/control/foldertree.h"
 #include "docmgmt/dialogs/dialogfactory.h"
 #include "docmgmt/model/itemkeys.h"
+#include "docmgmt/model/panes.h"
 #include "docmgmt/model/permrequest.h"
 #include "kit/cls_language.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/automation/vberror.h"
 #include "platform/forms/cursors.h"
 #include "platform/forms/filedialog.h"
-#include "platform/forms/keyedlist.h"
-#include "platform/forms/keyedtree.h"
 #include "platform/forms/msgbox.h"
 #include "platform/shell/shellopen.h"
 
@@ -84,12 +83,13 @@ void TransferCommands::OpenWithNativeViewer() {
                     break;
                 }
             }
-        } else if (const ListItem item = m_listView.selectedItem(); !item.isNull()) {
-            element = m_ctx.folders.GetXMlNode(item.key());
-            if (item.hasSubItem(QStringLiteral("size")))
-                sizeText = item.subItemText(QStringLiteral("size"));
-            if (item.hasSubItem(QStringLiteral("type")))
-                typeText = item.subItemText(QStringLiteral("type"));
+        } else if (const int current = m_listRows.currentRow(); current >= 0) {
+            const ListRowData item = m_listRows.rowData(current);
+            element = m_ctx.folders.GetXMlNode(item.key);
+            if (hasSubItem(item, QStringLiteral("size")))
+                sizeText = subItemText(item, QStringLiteral("size"));
+            if (hasSubItem(item, QStringLiteral("type")))
+                typeText = subItemText(item, QStringLiteral("type"));
             const QString elementSize =
                 element.isNull() ? QString() : element.attribute(QStringLiteral("Size"));
             if (!elementSize.isEmpty() && IsNumeric(elementSize))
@@ -220,48 +220,33 @@ void TransferCommands::FileList_DblClick() {
     trap(QStringLiteral(" Private Sub FileList_DblClick() "), [&] {
         if (m_listDblClick.button != 1)
             return;
-        KeyedList* list = &m_listView;
-        const ListItem item = list->hitTest(m_listDblClick.x, m_listDblClick.y);
-        if (item.isNull())
+        const int hit = m_listRows.rowAt(m_listDblClick.x, m_listDblClick.y);
+        if (hit < 0)
             return;
-        const QString key = item.key();
+        const QString key = m_listRows.rowData(hit).key;
         m_enabling.SetUIState(KeyToType(key), key);
 
         if (ItemKey::isFolder(key)) {
-            KeyedTree* tree = &m_treeView;
-            QTreeWidgetItem* node = tree->node(key);
+            const QString path = m_folderTree.folderPath(key);
             if (!m_examined.hasRight(&cls_PermRequest::CanListContents)) {
-                MsgBox(m_ctx.GetString(QStringLiteral("DM.NotAcc"), item.text()) + vbCrLf + vbCrLf +
-                           m_ctx.GetString(QStringLiteral("DM.AccDeny")),
-                       MsgBoxStyle::vbCritical, tree->fullPath(node));
+                MsgBox(m_ctx.GetString(QStringLiteral("DM.NotAcc"), m_listRows.rowData(hit).text) +
+                           vbCrLf + vbCrLf + m_ctx.GetString(QStringLiteral("DM.AccDeny")),
+                       MsgBoxStyle::vbCritical, path);
                 return;
             }
-            for (QTreeWidgetItem* n : tree->allNodes())
-                if (KeyedTree::imageKey(n) == QLatin1String("open"))
-                    tree->setImage(n, QStringLiteral("closed"));
-            m_folderTree.ShowFolder(key);
-            tree->setImage(node, QStringLiteral("open"));
-            node->setExpanded(true);
-            if (QTreeWidgetItem* parent = node->parent(); parent && !parent->isExpanded())
-                parent->setExpanded(true);
-            m_folderTree.setCurrentNode(node);
-            tree->setCurrentItem(node);
-            node->setSelected(true);
-            // As a click on the tree does: while the folder's children are still to come the
-            // list, and so the target of new items, stays on the folder it shows.
-            if (!m_folderTree.outstanding().contains(key))
-                list->setTag(key);
+            m_folderTree.openFolderFromList(key);
             return;
         }
 
+        const ListRowData item = m_listRows.rowData(hit);
         if (!m_examined.hasRight(&cls_PermRequest::CanOpenFiles)) {
-            MsgBox(m_ctx.GetString(QStringLiteral("DM.NotAcc"), item.text()) + vbCrLf + vbCrLf +
+            MsgBox(m_ctx.GetString(QStringLiteral("DM.NotAcc"), item.text) + vbCrLf + vbCrLf +
                        m_ctx.GetString(QStringLiteral("DM.AccDeny")),
                    MsgBoxStyle::vbCritical);
             return;
         }
-        if (item.hasSubItem(QStringLiteral("type")) &&
-            item.subItemTag(QStringLiteral("type")) == kUrl)
+        if (hasSubItem(item, QStringLiteral("type")) &&
+            subItemTag(item, QStringLiteral("type")) == kUrl)
             OpenWithNativeViewer();
         else
             OpenWithTessorViewer(0, false);

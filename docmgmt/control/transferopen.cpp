@@ -12,6 +12,7 @@
 #include "docmgmt/dialogs/dialogfactory.h"
 #include "docmgmt/model/itemrights.h"
 #include "docmgmt/model/pagereaders.h"
+#include "docmgmt/model/panes.h"
 #include "docmgmt/model/permhelper.h"
 #include "docmgmt/model/permrequest.h"
 #include "docmgmt/model/replyreaders.h"
@@ -19,7 +20,6 @@
 #include "kit/cls_language.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/cursors.h"
-#include "platform/forms/keyedlist.h"
 #include "platform/forms/menus.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/twips.h"
@@ -73,9 +73,10 @@ void TransferCommands::OpenWithTessorViewer(const QVariant& vVersionID, const QV
                     break;
                 }
             }
-        } else if (const ListItem row = m_listView.selectedItem(); !row.isNull()) {
-            key = row.key();
-            name = row.text();
+        } else if (const int current = m_listRows.currentRow(); current >= 0) {
+            const ListRowData row = m_listRows.rowData(current);
+            key = row.key;
+            name = row.text;
         }
         if (key.isEmpty()) {
             setMousePointer(&m_surface, MousePointer::Default);

@@ -8,6 +8,7 @@
 #include "docmgmt/model/itemkeys.h"
 #include "docmgmt/model/itemrights.h"
 #include "docmgmt/model/nodeupdates.h"
+#include "docmgmt/model/panes.h"
 #include "docmgmt/model/permhelper.h"
 #include "docmgmt/model/permrequest.h"
 #include "docmgmt/model/replyreaders.h"
@@ -15,7 +16,6 @@
 #include "platform/automation/vbconvert.h"
 #include "platform/automation/vberror.h"
 #include "platform/forms/formsregistry.h"
-#include "platform/forms/keyedlist.h"
 #include "platform/forms/msgbox.h"
 
 namespace {
@@ -39,7 +39,7 @@ void TransferCommands::BeginUpload(const QString& sCheckInList) {
         const bool checkIn = !sCheckInList.isEmpty() && m_ctx.vcOn;
         // The right is the listed folder's, read into a request of its own: the target of the
         // upload, whatever item the command enabling examined last.
-        const QString listedKey = m_listView.tag();
+        const QString listedKey = m_list.listTag();
         const XmlNode listed = m_ctx.folders.GetXMlNode(listedKey);
         if (listed.isNull())
             raiseError(VbErr::ObjectNotSet);
@@ -108,7 +108,7 @@ void TransferCommands::mUploadForm_GetNextNumber() {
 void TransferCommands::mUploadForm_UpdateThumbnails(const QString& vXML) {
     trap(QStringLiteral("mUploadForm_UpdateThumbnails  "), [&] {
         raiseAction(9, cutThumbnailsRequest(vXML));
-        m_list.LoadListView(m_listView.tag());
+        m_list.LoadListView(m_list.listTag());
     });
 }
 
@@ -144,12 +144,9 @@ QStringList TransferCommands::uploadedFiles() const {
                 if (isFileKey(cell.key))
                     names << cell.fullName;
         } else {
-            KeyedList& list = m_listView;
-            for (int i = 0; i < list.count(); ++i) {
-                const ListItem row = list.itemAt(i);
-                if (isFileKey(row.key()))
-                    names << row.text();
-            }
+            for (int i = 0; i < m_listRows.rowCount(); ++i)
+                if (const ListRowData row = m_listRows.rowData(i); isFileKey(row.key))
+                    names << row.text;
         }
     });
     return ran ? names : QStringList();
@@ -172,14 +169,13 @@ int32_t TransferCommands::addThumbnail(const QString& sFileName, const QString& 
                     setElement(cell.key);
             return;
         }
-        KeyedList& list = m_listView;
         const QString wanted = sFileName.toUpper();
-        for (int r = 0; r < list.count(); ++r) {
-            ListItem item = list.itemAt(r);
-            if (item.text().toUpper() != wanted)
+        for (int r = 0; r < m_listRows.rowCount(); ++r) {
+            const ListRowData row = m_listRows.rowData(r);
+            if (row.text.toUpper() != wanted)
                 continue;
-            item.setSubItemTag(QStringLiteral("guid"), sGUID);
-            setElement(item.key());
+            m_listRows.setRowSubItemTag(r, QStringLiteral("guid"), sGUID);
+            setElement(row.key);
         }
     });
     return id;

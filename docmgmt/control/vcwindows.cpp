@@ -2,6 +2,7 @@
 #include "docmgmt/control/vcwindows.h"
 #include "docmgmt/control/commandenabling.h"
 #include "docmgmt/control/commandports.h"
+#include "docmgmt/control/foldertree.h"
 #include "docmgmt/control/versioncontrol.h"
 
 #include "docmgmt/dialogs/dialogfactory.h"
@@ -13,8 +14,6 @@
 #include "docmgmt/model/replytable.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/formsregistry.h"
-#include "platform/forms/keyedlist.h"
-#include "platform/forms/keyedtree.h"
 #include "platform/forms/msgbox.h"
 
 namespace {
@@ -25,23 +24,24 @@ bool isLoaded(const std::shared_ptr<IForm>& form) {
 }
 
 // The key of the thumbnail view's current cell, else of the list's selected item.
-QString currentItemKey(const ViewStyle& style, const ThumbnailCells& cells, KeyedList& listView) {
+QString currentItemKey(const ViewStyle& style, const ThumbnailCells& cells,
+                       const ListRowAccess& listRows) {
     if (style.thumbnails())
         return currentCell(cells).key;
-    const ListItem selected = listView.selectedItem();
-    if (selected.isNull())
+    const int selected = listRows.currentRow();
+    if (selected < 0)
         raiseError(VbErr::ObjectNotSet);
-    return selected.key();
+    return listRows.rowData(selected).key;
 }
 
 } // namespace
 
 VCWindows::VCWindows(ControlContext& ctx, NodeUpdates& nodeUpdates, Parts parts,
-                     const ViewStyle& style, KeyedList& listView, KeyedTree& treeView,
+                     const ViewStyle& style, ListRowAccess& listRows, TreeQueries& tree,
                      ReplyTable& replies, VersionControl& versionControl)
     : m_ctx(ctx), m_nodeUpdates(nodeUpdates), m_list(parts.list), m_transfers(parts.transfers),
-      m_history(parts.history), m_cells(parts.cells), m_style(style), m_listView(listView),
-      m_treeView(treeView) {
+      m_history(parts.history), m_cells(parts.cells), m_style(style), m_listRows(listRows),
+      m_tree(tree) {
     versionControl.setCommand(QStringLiteral("VCHistory"), [this] { VCHistory(); });
     versionControl.setCommand(QStringLiteral("ViewDeletedItems"), [this] { ViewDeletedItems(); });
     replies.setHandler(24, [this](const QString& data) { DisplayDeletedFiles(data); });
@@ -61,7 +61,7 @@ void VCWindows::VCHistory() {
                 form->bringToFront();
                 return;
             }
-        const QString key = currentItemKey(m_style, m_cells, m_listView);
+        const QString key = currentItemKey(m_style, m_cells, m_listRows);
         auto form = ctx.dialogs().createHistoryForm();
         if (!form)
             raiseError(VbErr::CantCreate);
@@ -101,10 +101,7 @@ void VCWindows::wireDeletedFiles() {
 void VCWindows::ViewDeletedItems() {
     ControlContext& ctx = m_ctx;
     ctx.page.trap(QStringLiteral(" Private Sub ViewDeletedItems() "), [&] {
-        QTreeWidgetItem* node = m_treeView.currentItem();
-        if (!node)
-            raiseError(VbErr::ObjectNotSet);
-        const QString key = KeyedTree::key(node);
+        const QString key = m_tree.cursorNodeKey();
         if (m_frmVCDeletedFiles && isLoaded(m_frmVCDeletedFiles)) {
             m_frmVCDeletedFiles->ItemKey = key;
             if (auto* loaded = dynamic_cast<LoadedForm*>(m_frmVCDeletedFiles.get()))
@@ -218,12 +215,9 @@ void VCWindows::historyVersionTaken() {
 void VCWindows::getDataForHistoryFile() {
     ControlContext& ctx = m_ctx;
     ctx.page.trap(QStringLiteral("  GetDateForHistoryFile "), [&] {
-        KeyedList& list = m_listView;
-        for (int i = 0; i < list.count(); ++i) {
-            ListItem row = list.itemAt(i);
-            if (row.text().trimmed() == m_historyFileName)
-                row.setSelected(true);
-        }
+        for (int row = 0; row < m_listRows.rowCount(); ++row)
+            if (m_listRows.rowData(row).text.trimmed() == m_historyFileName)
+                m_listRows.setRowSelected(row, true);
         if (!m_historyQueue || m_historyQueue->isEmpty())
             return;
         const QString version = m_historyQueue->takeFirst();

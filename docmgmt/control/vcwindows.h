@@ -8,8 +8,8 @@
 #include <memory>
 #include <optional>
 
-class KeyedList;
-class KeyedTree;
+class ListRowAccess;
+class TreeQueries;
 class NodeUpdates;
 class ViewStyle;
 class ReplyTable;
@@ -37,11 +37,11 @@ public:
     };
 
     // The node updates put recovered files back; style tells whether the cells or the list's rows
-    // are shown. The history is asked for the list's selected item (listView) or the tree's
-    // current folder (treeView). All are only stored. Registers replies 24, 27 to 31 in replies
+    // are shown. The history is asked for the list's selected item (listRows) or the tree's
+    // current folder (tree). All are only stored. Registers replies 24, 27 to 31 in replies
     // and the commands "VCHistory" and "ViewDeletedItems" in the version-control command table.
     VCWindows(ControlContext& ctx, NodeUpdates& nodeUpdates, Parts parts, const ViewStyle& style,
-              KeyedList& listView, KeyedTree& treeView, ReplyTable& replies,
+              ListRowAccess& listRows, TreeQueries& tree, ReplyTable& replies,
               VersionControl& versionControl);
 
     // The commands.
@@ -95,8 +95,8 @@ private:
     HistoryOpen& m_history;
     ThumbnailCells& m_cells;
     const ViewStyle& m_style;
-    KeyedList& m_listView;
-    KeyedTree& m_treeView;
+    ListRowAccess& m_listRows;
+    TreeQueries& m_tree;
     std::shared_ptr<IVCHistoryForm> m_frmHistory;
     std::shared_ptr<IVCDeletedFilesForm> m_frmVCDeletedFiles;
     QString m_historyFileName;

@@ -4,11 +4,13 @@
 
 FakePage::FakePage(DossaroCtrl& ctrl) {
     connect(&ctrl, &DossaroCtrl::SendDataToServer, this,
-            [this](const QVariant& action, const QVariant& data) {
-                requests.append({action, data.toString()});
-                if (onRequest)
-                    onRequest(requests.last());
-            });
+            [this](const QVariant& action, const QVariant& data) { receive(action, data); });
+}
+
+void FakePage::receive(const QVariant& action, const QVariant& data) {
+    requests.append({action, data.toString()});
+    if (onRequest)
+        onRequest(requests.last());
 }
 
 namespace {

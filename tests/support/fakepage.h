@@ -9,7 +9,8 @@
 class DossaroCtrl;
 
 // The page as a test plays it: records every SendDataToServer and may answer inside the event
-// (re-entrantly, before the raise returns) or later through the control's members.
+// (re-entrantly, before the raise returns) or later through the control's members. A test that
+// builds parts without the control gives their page channel receive() as its sending.
 class FakePage : public QObject {
 public:
     struct Request {
@@ -17,7 +18,11 @@ public:
         QString data;
     };
 
+    FakePage() = default;
     explicit FakePage(DossaroCtrl& ctrl);
+
+    // One request as the page gets it.
+    void receive(const QVariant& action, const QVariant& data);
 
     QList<Request> requests;
     // Called inside the event for each request; answer through the control from here.

@@ -2,6 +2,7 @@
 find_package(Qt6 REQUIRED COMPONENTS Test)
 add_docstore_test(test_filelist LABEL control
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_filelist.cpp ${CMAKE_CURRENT_LIST_DIR}/controlfixture.h
+          ${CMAKE_CURRENT_LIST_DIR}/partfixture.h
   LIBS ds_testsupport_control Qt6::Test)
 add_docstore_test(test_filelist_pagehost LABEL control
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_filelist_pagehost.cpp

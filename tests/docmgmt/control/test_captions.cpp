@@ -1,6 +1,9 @@
 // Captions: menu captions, tool tips, column texts and the link buttons, from the page's
-// language, as version control and the display mode allow.
-#include "controlfixture.h"
+// language, as version control and the display mode allow. The captions are built on widgets of
+// their own; the display mode comes from a load, so that case runs on whole controls.
+#include "docmgmt/control/controlcaptions.h"
+#include "docmgmt/control/dossaroctrl.h"
+#include "partfixture.h"
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/menus.h"
 #include "platform/forms/toolbar.h"
@@ -145,13 +148,14 @@ const QList<QPair<QString, QString>> kAlwaysTips = {{"download", "DM.Download"},
                                                     {"nativeviewer", "DM.OpenWindows"},
                                                     {"about", "DM.AboutDM"}};
 
-class CaptionsTest : public ControlTest {
+class CaptionsTest : public PartsTest<> {
 protected:
-    ControlViews& v = ctrl->views();
+    ControlCaptions captions{ctx, views};
+    ControlViews& v = views;
     QString tip(const char* button) { return v.FileTool->button(button).toolTipText(); }
     // The version-control toolbar and columns as the version-control set-up leaves them.
     void versionControlOn() {
-        ctrl->context().vcOn = true;
+        ctx.vcOn = true;
         for (const char* key : {"checkout", "checkin", "undo", "history", "viewdeleted"})
             v.VCTool->addButton(key);
         for (const char* key : {"Name", "Revision", "Title", "Description", "Size", "Type",
@@ -161,10 +165,10 @@ protected:
 };
 
 TEST_F(CaptionsTest, EveryTextComesFromItsKey) {
-    ctrl->setXMLLanguage(language());
+    lang->SetLanguageStrings(language());
     // Loading the language applies nothing by itself.
     EXPECT_EQ(v.menus.item("mnuCut").caption(), "Cut");
-    ctrl->SetLanguageStrings();
+    captions.SetLanguage();
     for (const auto& [menu, key] : kMenuKeys)
         EXPECT_EQ(v.menus.item(menu).caption(), key + "!") << menu.toStdString();
     for (const auto& [button, key] : kEditingTips + kAlwaysTips)
@@ -181,7 +185,7 @@ TEST_F(CaptionsTest, EveryTextComesFromItsKey) {
 }
 
 TEST_F(CaptionsTest, BeforeAnyLanguageEveryTextIsEmpty) {
-    ctrl->SetLanguageStrings();
+    captions.SetLanguage();
     for (const auto& [menu, key] : kMenuKeys)
         EXPECT_EQ(v.menus.item(menu).caption(), "") << menu.toStdString();
     for (const auto& [button, key] : kEditingTips + kAlwaysTips)
@@ -194,8 +198,8 @@ TEST_F(CaptionsTest, BeforeAnyLanguageEveryTextIsEmpty) {
 }
 
 TEST_F(CaptionsTest, AMissingKeyShowsTheKey) {
-    ctrl->setXMLLanguage(language({"DM.Cut"}));
-    ctrl->SetLanguageStrings();
+    lang->SetLanguageStrings(language({"DM.Cut"}));
+    captions.SetLanguage();
     EXPECT_EQ(v.menus.item("mnuCut").caption(), "DM.Cut");
     EXPECT_EQ(v.menus.item("mnuFileCut").caption(), "DM.Cut");
     EXPECT_EQ(tip("cut"), "DM.Cut");
@@ -204,8 +208,8 @@ TEST_F(CaptionsTest, AMissingKeyShowsTheKey) {
 }
 
 TEST_F(CaptionsTest, WithoutVersionControlTheColumnsAreMadeOnBothLists) {
-    ctrl->setXMLLanguage(language());
-    ctrl->SetLanguageStrings();
+    lang->SetLanguageStrings(language());
+    captions.SetLanguage();
     const QList<std::tuple<QString, QString, int>> expected = {
         {"Name", "DM.Name!", 2500},
         {"Number", "DM.Number!", 1500},
@@ -226,8 +230,8 @@ TEST_F(CaptionsTest, WithoutVersionControlTheColumnsAreMadeOnBothLists) {
         EXPECT_EQ(list->columnKeys(), keys);
     }
     // A second run finds the columns there and only sets their texts again.
-    ctrl->setXMLLanguage(language({"DM.Name"}));
-    ctrl->SetLanguageStrings();
+    lang->SetLanguageStrings(language({"DM.Name"}));
+    captions.SetLanguage();
     EXPECT_EQ(v.FileList->columnKeys().size(), 9);
     EXPECT_EQ(v.LinkedFileList->columnText("Name"), "DM.Name");
     EXPECT_TRUE(page->errorDescriptions().isEmpty());
@@ -236,8 +240,8 @@ TEST_F(CaptionsTest, WithoutVersionControlTheColumnsAreMadeOnBothLists) {
 TEST_F(CaptionsTest, WithVersionControlOnlyListsWithANameColumnGetTexts) {
     versionControlOn();
     v.LinkedFileList->addColumn("Other", "kept", 1000);
-    ctrl->setXMLLanguage(language());
-    ctrl->SetLanguageStrings();
+    lang->SetLanguageStrings(language());
+    captions.SetLanguage();
     EXPECT_EQ(v.FileList->columnText("Name"), "DM.Name!");
     EXPECT_EQ(v.FileList->columnText("Revision"), "DM.VC.Revision!");
     EXPECT_EQ(v.FileList->columnText("CheckedOutTo"), "DM.VC.CheckedOutTo!");
@@ -268,9 +272,9 @@ TEST_F(CaptionsTest, WithVersionControlOnlyListsWithANameColumnGetTexts) {
 
 TEST_F(CaptionsTest, AnErrorStopsTheRestAndNamesItsStep) {
     // Version control on, but its toolbar was never set up: the tool tips of step 2 fail.
-    ctrl->context().vcOn = true;
-    ctrl->setXMLLanguage(language());
-    ctrl->SetLanguageStrings();
+    ctx.vcOn = true;
+    lang->SetLanguageStrings(language());
+    captions.SetLanguage();
     const QStringList errors = page->errorDescriptions();
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].endsWith(" SetLanguage 2")) << errors[0].toStdString();

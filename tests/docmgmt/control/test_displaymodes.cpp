@@ -1,6 +1,8 @@
 // Display modes: the views, toolbar buttons and menu items of each mode, applied at every full
-// load from the first "Mode" the folder XML carried.
+// load from the first "Mode" the folder XML carried. The layout is built on its own
+// collaborators; version control in the bare-list mode takes the whole control.
 #include "controlfixture.h"
+#include "partfixture.h"
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/keyedtree.h"
 #include "platform/forms/menus.h"
@@ -34,9 +36,12 @@ const QStringList kBareListMenus = {"mnuUpload",          "mnuLink",
                                     "mnuListPermissions", "mnuFileComments",
                                     "mnuLine7",           "mnuLine8"};
 
-class DisplayModeTest : public ControlTest {
+class DisplayModeTest : public PartTest {
 protected:
-    ControlViews& v = ctrl->views();
+    LayoutParts parts{services};
+    ControlViews& v = parts.views;
+    std::unique_ptr<FakePage>& page = parts.page;
+    ControlLayout& layout = parts.layout;
     QStringList fileToolKeys() {
         QStringList keys;
         for (ToolButton* b : v.FileTool->buttons())
@@ -47,7 +52,7 @@ protected:
 
 TEST_F(DisplayModeTest, ModeTwoIsABareListAndARepeatedLoadReportsNothing) {
     const int viewToolLeft = twips::left(v.ViewTool);
-    ctrl->setXml(withMode("2"));
+    parts.load(withMode("2"));
     EXPECT_EQ(fileToolKeys(), (QStringList{"download", "Sep2", "tessorviewer", "nativeviewer",
                                            "find", "Sep4", "about", "Sep6"}));
     // Nine buttons and three separators went.
@@ -61,11 +66,11 @@ TEST_F(DisplayModeTest, ModeTwoIsABareListAndARepeatedLoadReportsNothing) {
     EXPECT_TRUE(v.LinkedFileList->isHidden());
     EXPECT_TRUE(v.cmdAddLink->isHidden());
     EXPECT_EQ(twips::left(v.FileList), 0);
-    EXPECT_EQ(twips::width(v.FileList), twips::width(ctrl.get()));
+    EXPECT_EQ(twips::width(v.FileList), twips::width(&parts.surface));
     EXPECT_EQ(twips::top(v.FileList), Toolbar::kButtonHeight);
-    EXPECT_EQ(twips::height(v.FileList), twips::height(ctrl.get()) - Toolbar::kButtonHeight);
+    EXPECT_EQ(twips::height(v.FileList), twips::height(&parts.surface) - Toolbar::kButtonHeight);
 
-    ctrl->setXml(withMode("2"));
+    parts.load(withMode("2"));
     EXPECT_EQ(fileToolKeys().size(), 8);
     EXPECT_EQ(twips::left(v.ViewTool), viewToolLeft - removed);
     EXPECT_TRUE(page->errorDescriptions().isEmpty())
@@ -73,21 +78,21 @@ TEST_F(DisplayModeTest, ModeTwoIsABareListAndARepeatedLoadReportsNothing) {
 }
 
 TEST_F(DisplayModeTest, TheModeIsTakenFromTheFirstLoadThatCarriesIt) {
-    ctrl->setXml(withMode(QString()));
+    parts.load(withMode(QString()));
     EXPECT_FALSE(v.FileTree->isHidden());
     EXPECT_EQ(fileToolKeys().size(), 20);
-    ctrl->setXml(withMode("2"));
+    parts.load(withMode("2"));
     EXPECT_TRUE(v.FileTree->isHidden());
-    ctrl->setXml(withMode("1"));
+    parts.load(withMode("1"));
     EXPECT_TRUE(v.FileTree->isHidden());
     EXPECT_TRUE(v.LinkedFileList->isHidden());
-    EXPECT_EQ(ctrl->layout().linkBandHeight(), 0);
+    EXPECT_EQ(layout.linkBandHeight(), 0);
     EXPECT_TRUE(page->errorDescriptions().isEmpty());
 }
 
 TEST_F(DisplayModeTest, AnEmptyModeIsModeZero) {
-    ctrl->setXml(withMode(""));
-    ctrl->setXml(withMode("2"));
+    parts.load(withMode(""));
+    parts.load(withMode("2"));
     EXPECT_FALSE(v.FileTree->isHidden());
     EXPECT_EQ(fileToolKeys().size(), 20);
 }
@@ -107,23 +112,21 @@ TEST_F(DisplayModeTest, SubscribeFollowsTheRootInEveryMode) {
                           {R"(CanSubscribe="True" Mode="9")", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.attributes.toStdString());
-        DossaroCtrl control(nullptr, services);
-        control.setXml(folderXml(c.attributes));
-        EXPECT_EQ(control.views().menus.item("mnuTreeSubscribe").visible(), c.visible);
-        control.Terminate();
+        LayoutParts fresh(services);
+        fresh.load(folderXml(c.attributes));
+        EXPECT_EQ(fresh.views.menus.item("mnuTreeSubscribe").visible(), c.visible);
     }
 }
 
 TEST_F(DisplayModeTest, ModeZeroShowsCommentsToOtherUsersOnly) {
     for (bool admin : {false, true}) {
-        DossaroCtrl control(nullptr, services);
-        control.setIsAdmin(admin);
-        control.setXml(withMode("0"));
-        EXPECT_EQ(control.views().menus.item("mnuFileComments").visible(), !admin) << admin;
-        EXPECT_FALSE(control.views().FileTree->isHidden());
-        EXPECT_FALSE(control.views().FileList->isHidden());
-        EXPECT_TRUE(control.views().LinkedFileList->isHidden());
-        control.Terminate();
+        LayoutParts fresh(services);
+        fresh.ctx.isAdmin = admin;
+        fresh.load(withMode("0"));
+        EXPECT_EQ(fresh.views.menus.item("mnuFileComments").visible(), !admin) << admin;
+        EXPECT_FALSE(fresh.views.FileTree->isHidden());
+        EXPECT_FALSE(fresh.views.FileList->isHidden());
+        EXPECT_TRUE(fresh.views.LinkedFileList->isHidden());
     }
 }
 
@@ -144,15 +147,14 @@ TEST_F(DisplayModeTest, BandModesPlaceTheLinkedFilesBelowTheList) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE((c.mode + " " + QString::number(c.height)).toStdString());
-        DossaroCtrl control(nullptr, services);
-        FakePage watcher(control);
-        control.setHeight(c.height);
-        control.show();
+        LayoutParts fresh(services);
+        twips::setHeight(&fresh.surface, c.height);
+        fresh.surface.show();
         QApplication::processEvents();
-        ControlViews& views = control.views();
+        ControlViews& views = fresh.views;
         ASSERT_EQ(twips::height(views.FileList), c.height - 330);
-        control.setXml(withMode(c.mode));
-        EXPECT_EQ(control.layout().linkBandHeight(), 3000);
+        fresh.load(withMode(c.mode));
+        EXPECT_EQ(fresh.layout.linkBandHeight(), 3000);
         EXPECT_EQ(twips::height(views.FileList), c.listAfter);
         EXPECT_FALSE(views.LinkedFileList->isHidden());
         EXPECT_FALSE(views.cmdAddLink->isHidden());
@@ -169,18 +171,25 @@ TEST_F(DisplayModeTest, BandModesPlaceTheLinkedFilesBelowTheList) {
                     15);
         EXPECT_EQ(views.menus.item("mnuOpen").visible(), c.openVisible);
         // A second load finds the band placed and takes nothing more off the list.
-        control.setXml(withMode(c.mode));
+        fresh.load(withMode(c.mode));
         EXPECT_EQ(twips::height(views.FileList), c.listAfter);
-        EXPECT_TRUE(watcher.errorDescriptions().isEmpty());
-        control.Terminate();
+        EXPECT_TRUE(fresh.page->errorDescriptions().isEmpty());
     }
 }
+
+// Version control in the bare-list mode reaches version control and the list's first row: the
+// whole control.
+class DisplayModeOnControlTest : public ControlTest {
+protected:
+    ControlViews& v = ctrl->views();
+};
 
 } // namespace
 
 // Version control in the bare-list mode: the version-control toolbar is hidden and its menu
 // disabled; a repeated load finds the previous listing and takes its first row as clicked.
-TEST_F(DisplayModeTest, ModeTwoWithVersionControlHidesItAndClicksTheFirstRowOfARepeatedLoad) {
+TEST_F(DisplayModeOnControlTest,
+       ModeTwoWithVersionControlHidesItAndClicksTheFirstRowOfARepeatedLoad) {
     const QString store =
         listable(R"(<folder ID="1" Name="Root" ParentID="0" AccessType="4095" CurrentUserID="5" )"
                  R"(CurrentGroupID="3" Mode="2">)"

@@ -1,7 +1,9 @@
 // Command enabling: the states of the menu items, the file toolbar and the link buttons that a
-// selection gives, and the permission object it leaves loaded.
+// selection gives, and the permission object it leaves loaded. The part is built on its own
+// collaborators, loaded as a full load leaves them (the display mode applied by the layout).
 #include "controlfixture.h"
 #include "docmgmt/model/permrequest.h"
+#include "partfixture.h"
 #include "platform/forms/menus.h"
 #include "platform/forms/toolbar.h"
 
@@ -31,49 +33,65 @@ QString store(const QString& rootAttributes = QString(), const QString& fileMask
             .arg(rootAttributes, fileMask));
 }
 
-// The version-control updates the part asks for, seen before the control's own part runs them.
+// The version-control updates the part asks for, as the test sees them.
 class SeenVersionUpdates final : public VersionUpdates {
 public:
-    explicit SeenVersionUpdates(VersionUpdates& real) : m_real(real) {}
     void SetVCUI(int16_t mode, const QString& type) override {
         if (seen)
             seen(mode, type);
-        m_real.SetVCUI(mode, type);
     }
     std::function<void(int16_t mode, const QString& type)> seen;
-
-private:
-    VersionUpdates& m_real;
 };
 
-// The command enabling part, built on the control's context.
-class EnablingTest : public ControlTest {
+// The command enabling part with the panes' collaborators, over the layout that applies a
+// load's display mode; the test sees its version-control updates.
+struct EnablingParts : PaneParts {
+    explicit EnablingParts(const ControlServices& services) : PaneParts(services) {
+        passOn = &versions;
+    }
+    SeenVersionUpdates versions;
+};
+
+// The command enabling part, built on its own collaborators.
+class EnablingTest : public PartTest {
 protected:
     EnablingTest() { buildParts(); }
-    // The part on the control's context; built again for a control made anew.
+    // The part and its collaborators; built again for a store loaded anew.
     void buildParts() {
-        versions = std::make_unique<SeenVersionUpdates>(ctrl->versionControl());
-        ControlViews& v = ctrl->views();
-        enabling = std::make_unique<CommandEnabling>(ctrl->context(), ctrl->examinedItem(),
-                                                     *versions, ctrl->cutItems(), v.menus,
-                                                     *v.cmdAddLink, *v.cmdRemoveLink, *v.FileTool);
+        parts = std::make_unique<EnablingParts>(services);
+        page = parts->page.get();
+        versions = &parts->versions;
+        enabling = &parts->enabling;
+    }
+    // A full load as the part sees it (the session, the display mode, the document, the
+    // permission object made) that must report nothing; the page's record starts afresh after it.
+    void load(const QString& xml) {
+        parts->load(xml);
+        parts->examined.ensure();
+        for (const QString& description : page->errorDescriptions())
+            ADD_FAILURE() << description.toStdString();
+        page->clear();
     }
     void select(const QString& nodeName, const QString& key) {
         enabling->SetUIState(nodeName, key);
     }
-    std::unique_ptr<SeenVersionUpdates> versions;
-    std::unique_ptr<CommandEnabling> enabling;
-    bool menu(const char* name) { return ctrl->views().menus.item(name).enabled(); }
-    ToolButton& button(const char* key) { return ctrl->views().FileTool->button(key); }
+    ControlViews& views() { return parts->views; }
+    std::shared_ptr<cls_PermRequest> permissionObject() { return parts->examined.request(); }
+    std::unique_ptr<EnablingParts> parts;
+    FakePage* page = nullptr;
+    SeenVersionUpdates* versions = nullptr;
+    CommandEnabling* enabling = nullptr;
+    bool menu(const char* name) { return views().menus.item(name).enabled(); }
+    ToolButton& button(const char* key) { return views().FileTool->button(key); }
     // Every enabled state the command enabling may touch.
     QMap<QString, bool> states() {
         QMap<QString, bool> m;
-        for (MenuItem* item : ctrl->views().menus.all())
+        for (MenuItem* item : views().menus.all())
             m.insert("menu " + item->name(), item->enabled());
-        for (ToolButton* b : ctrl->views().FileTool->buttons())
+        for (ToolButton* b : views().FileTool->buttons())
             m.insert("button " + b->key(), b->enabled());
-        m.insert("cmdAddLink", ctrl->views().cmdAddLink->isEnabled());
-        m.insert("cmdRemoveLink", ctrl->views().cmdRemoveLink->isEnabled());
+        m.insert("cmdAddLink", views().cmdAddLink->isEnabled());
+        m.insert("cmdRemoveLink", views().cmdRemoveLink->isEnabled());
         return m;
     }
     // The state the last selection chose, from the items only that state switches on.
@@ -92,11 +110,11 @@ TEST_F(EnablingTest, AnEmptyKeyChangesNothingNotEvenThePermissionObject) {
     load(store());
     select("File", "FI10");
     const auto before = states();
-    ASSERT_EQ(ctrl->PermissionObject()->Name(), "plan.pdf");
+    ASSERT_EQ(permissionObject()->Name(), "plan.pdf");
     for (const char* node : {"TreeRoot", "Folder", "File", "ThumbNail"})
         select(node, "");
     EXPECT_EQ(states(), before);
-    EXPECT_EQ(ctrl->PermissionObject()->Name(), "plan.pdf");
+    EXPECT_EQ(permissionObject()->Name(), "plan.pdf");
     EXPECT_TRUE(page->requests.isEmpty());
 }
 
@@ -127,8 +145,8 @@ TEST_F(EnablingTest, TheKindGivesTheStateAndTheVersionControlCall) {
         select(c.node, c.key);
         EXPECT_EQ(calls, c.calls);
         EXPECT_EQ(stateName(), c.state);
-        EXPECT_EQ(ctrl->PermissionObject()->Name(),
-                  ctrl->folders().GetXMlNode(c.key).attribute("Name"));
+        EXPECT_EQ(permissionObject()->Name(),
+                  parts->ctx.folders.GetXMlNode(c.key).attribute("Name"));
     }
 }
 
@@ -195,7 +213,7 @@ TEST_F(EnablingTest, AnAdministratorPassesEveryRightButGetsNoComments) {
     load(store({}, "0"));
     for (const bool admin : {true, false}) {
         SCOPED_TRACE(admin ? "administrator" : "user");
-        ctrl->setIsAdmin(admin);
+        parts->ctx.isAdmin = admin;
         select("File", "FI10");
         for (const char* item : {"mnuOpen", "mnuOpenWithTessor", "mnuFileDownload", "mnuFileRename",
                                  "mnuFileDelete", "mnuFileCut", "mnuListPermissions"})
@@ -212,7 +230,7 @@ TEST_F(EnablingTest, AnAdministratorPassesEveryRightButGetsNoComments) {
 TEST_F(EnablingTest, AFilesRightsComeFromItsPrevailingFolder) {
     load(store());
     select("File", "FI30");
-    EXPECT_TRUE(ctrl->PermissionObject()->IsFolderPermissionPrevail());
+    EXPECT_TRUE(permissionObject()->IsFolderPermissionPrevail());
     EXPECT_TRUE(menu("mnuFileDownload"));
     EXPECT_FALSE(menu("mnuFileDelete"));
     EXPECT_FALSE(menu("mnuOpen"));
@@ -233,13 +251,9 @@ TEST_F(EnablingTest, ClipboardAndDisplayModeDecidePasteAndFind) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.mode) + (c.clipboard ? " clipboard" : " empty"));
-        // The display mode is taken from the first load that carries one: a control per case.
-        page.reset();
-        ctrl->Terminate();
-        ctrl = std::make_unique<DossaroCtrl>(nullptr, services);
-        page = std::make_unique<FakePage>(*ctrl);
+        // The display mode is taken from the first load that carries one: parts per case.
         buildParts();
-        ctrl->cutItems().ClipBoard = c.clipboard ? std::make_shared<col_ClipBoard>() : nullptr;
+        parts->cut.ClipBoard = c.clipboard ? std::make_shared<col_ClipBoard>() : nullptr;
         load(store(c.mode));
 
         select("File", "FI10");
@@ -247,7 +261,7 @@ TEST_F(EnablingTest, ClipboardAndDisplayModeDecidePasteAndFind) {
         EXPECT_EQ(button("find").enabled(), c.findOnItems);
         button("find").setEnabled(true);
         // Mode 2 removes the editing buttons at the load; the enabling then skips them.
-        ToolButton* upload = ctrl->views().FileTool->findButton("upload");
+        ToolButton* upload = views().FileTool->findButton("upload");
         EXPECT_EQ(upload != nullptr, c.uploadButtonOnFolder);
         if (upload)
             upload->setEnabled(false);
@@ -286,17 +300,17 @@ TEST_F(EnablingTest, LinkButtonsReadTheirRootAttributeAsANumber) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.attributes);
         load(store(c.attributes));
-        ctrl->views().cmdAddLink->setEnabled(!c.add);
-        ctrl->views().cmdRemoveLink->setEnabled(!c.remove);
+        views().cmdAddLink->setEnabled(!c.add);
+        views().cmdRemoveLink->setEnabled(!c.remove);
         select("Folder", "ID2");
-        EXPECT_EQ(ctrl->views().cmdAddLink->isEnabled(), c.add);
-        EXPECT_EQ(ctrl->views().cmdRemoveLink->isEnabled(), c.remove);
+        EXPECT_EQ(views().cmdAddLink->isEnabled(), c.add);
+        EXPECT_EQ(views().cmdRemoveLink->isEnabled(), c.remove);
         select("TreeRoot", "ID1");
-        EXPECT_EQ(ctrl->views().cmdAddLink->isEnabled(), c.add);
+        EXPECT_EQ(views().cmdAddLink->isEnabled(), c.add);
         // A file leaves them as they were.
-        ctrl->views().cmdAddLink->setEnabled(!c.add);
+        views().cmdAddLink->setEnabled(!c.add);
         select("File", "FI10");
-        EXPECT_EQ(ctrl->views().cmdAddLink->isEnabled(), !c.add);
+        EXPECT_EQ(views().cmdAddLink->isEnabled(), !c.add);
     }
 }
 
@@ -312,7 +326,7 @@ TEST_F(EnablingTest, AKeyNamingNoElementIsReportedAndChangesNothing) {
         EXPECT_TRUE(page->errorDescriptions()[0].endsWith(" SetUIState "))
             << page->errorDescriptions()[0].toStdString();
         EXPECT_EQ(states(), before);
-        EXPECT_EQ(ctrl->PermissionObject()->Name(), "plan.pdf");
+        EXPECT_EQ(permissionObject()->Name(), "plan.pdf");
     }
 }
 

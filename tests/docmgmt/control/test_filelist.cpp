@@ -1,8 +1,12 @@
 // The file list: rows of a listed folder, their icons, tool tips and sub-items, sorting by a
-// column, and what a failing listing leaves.
+// column, and what a failing listing leaves. The list pane is built with the folder tree (whose
+// nodes order the sub-folders and whose full load lists the top folder) and version control;
+// the page's sort and the rows that the page's replies change stay on the whole control.
 #include "controlfixture.h"
+#include "partfixture.h"
 
 #include "docmgmt/control/filelist.h"
+#include "docmgmt/control/foldertree.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/keyedtree.h"
@@ -51,18 +55,26 @@ QString store(const QString& rootFiles, const QString& elsewhere = QString()) {
            rootFiles + "</folder>";
 }
 
-class FileListTest : public ControlTest {
+// The list pane with the folder tree, version control and the panes' collaborators.
+struct ListParts : VCParts {
+    using VCParts::VCParts;
+    FileListPane fileList{ctx, focus, *views.FileList, *views.FileTree, style, enabling, [this] {
+                              return ctx.xmlUserList.toString();
+                          }};
+    FolderTree folderTree{ctx,      examined, focus,  *views.FileTree, views.menus, *views.FileTool,
+                          fileList, enabling, layout, surface};
+};
+
+// The rows and their look, on the list of the surface (the control's, or the parts') under
+// test.
+template <class Base> class ListFixture : public Base {
 protected:
-    FileListTest() {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        ctrl->setXMLLanguage(kListLanguage);
-        list = ctrl->views().FileList;
-    }
-    ~FileListTest() override { QLocale::setDefault(QLocale::c()); }
+    ListFixture() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    ~ListFixture() override { QLocale::setDefault(QLocale::c()); }
 
     void show() {
-        ctrl->resize(800, 500);
-        ctrl->show();
+        host->resize(800, 500);
+        host->show();
         list->setGeometry(0, 0, 700, 400);
         list->show();
     }
@@ -86,12 +98,42 @@ protected:
         return item.smallIcon() + "/" + item.icon();
     }
 
+    QWidget* host = nullptr; // the surface the list lies on
     KeyedList* list = nullptr;
 };
 
+class FileListTest : public ListFixture<PartsTest<ListParts>> {
+protected:
+    FileListTest() {
+        lang->SetLanguageStrings(kListLanguage);
+        host = &surface;
+        list = views.FileList;
+    }
+    // A full load that must report nothing; the page's record starts afresh after it.
+    void load(const QString& xml) {
+        parts.folderTree.RefreshData(xml);
+        for (const QString& description : page->errorDescriptions())
+            ADD_FAILURE() << description.toStdString();
+        page->clear();
+    }
+
+    FileListPane& fileList = parts.fileList;
+};
+
+// The page's sort (QuickSortNodes) and the rows the page's replies change, through the host's
+// members: the whole control.
+class FileListOnControlTest : public ListFixture<ControlTest> {
+protected:
+    FileListOnControlTest() {
+        ctrl->setXMLLanguage(kListLanguage);
+        host = ctrl.get();
+        list = ctrl->views().FileList;
+    }
+};
+
 TEST_F(FileListTest, RootListsFoldersInTreeOrderThenTheFolderFilesItShows) {
-    ctrl->setXMLUserList(kUsers); // before the store: the user's own name is not known yet
-    ctrl->setCurrentUserName("nobody");
+    ctx.xmlUserList = QString(kUsers); // before the store: the user's own name is not known yet
+    ctx.currentUserName = "nobody";
     page->clear();
     load(store(file("10", R"(TNGUID="" Size="2560")") + file("11", R"(IsUploaded="False")") +
                    file("12", R"(IsUploaded="False" Type="URL" Size="" Number="W")") +
@@ -115,7 +157,7 @@ TEST_F(FileListTest, RootListsFoldersInTreeOrderThenTheFolderFilesItShows) {
               QStringList({"number=N10|", "title=t10|", "description=d10|", "size=2 KB|2560",
                            "type=dwg File|dwg", "date=1/2/2024 10:00:00 AM|", "Number=N10|",
                            "guid=G10|", "user=Bob|7", "VersionNumber=|"}));
-    EXPECT_EQ(ctrl->currentUserName(), "Ann") << "the current user's entry under another id";
+    EXPECT_EQ(ctx.currentUserName, "Ann") << "the current user's entry under another id";
 
     const ListItem link = list->item("FI12");
     EXPECT_EQ(link.foreColor(), RGB(0, 0, 255));
@@ -128,14 +170,14 @@ TEST_F(FileListTest, RootListsFoldersInTreeOrderThenTheFolderFilesItShows) {
 
     // A sub-folder lists its own files; the placeholder of a folder whose content has not come
     // is listed as a row without key.
-    ctrl->LoadListView("ID2");
+    fileList.LoadListView("ID2");
     EXPECT_EQ(keys(), QStringList({"", "FI14"}));
     EXPECT_EQ(list->itemAt(0).text(), "Retrieving...");
     EXPECT_EQ(list->tag(), "ID2");
 }
 
 TEST_F(FileListTest, VersionControlGivesVersionAndCheckedOutRows) {
-    ctrl->setVCState("Yes");
+    parts.switchOn();
     const QString vc =
         R"(RevisionNumber="R%1" FileStatus="%2" CheckedOutTo="%3" VersionNumber="%4")";
     load(store(file("20", vc.arg("20", "", "", "2")) +
@@ -158,14 +200,14 @@ TEST_F(FileListTest, VersionControlGivesVersionAndCheckedOutRows) {
     EXPECT_TRUE(page->errorDescriptions().isEmpty());
 
     // The tool tip shows over the row's cells too ("Revision" is the second column).
-    ctrl->LoadListView("ID1");
+    fileList.LoadListView("ID1");
     const QAbstractItemModel* model = list->shownView()->model();
     EXPECT_EQ(model->index(list->indexOf(list->item("FI21")), 1).data(Qt::ToolTipRole).toString(),
               "Checked out to: Bob");
     EXPECT_EQ(model->index(list->indexOf(list->item("FI21")), 1).data().toString(), "R21");
 
     // Sorting by the "Revision" column sorts by the revision the rows show.
-    ctrl->LoadListView("ID1", "Revision", 0);
+    fileList.LoadListView("ID1", "Revision", 0);
     EXPECT_EQ(keys(), QStringList({"ID2", "ID3", "FI22", "FI21", "FI20", "FI23"}));
     EXPECT_TRUE(page->errorDescriptions().isEmpty());
 }
@@ -207,9 +249,10 @@ TEST_F(FileListTest, ColumnClicksSortFilesAndAlternateTheOrder) {
 TEST_F(FileListTest, AColumnClickInPlaceGivesWhatTheSortedListingGives) {
     // Two entries of the current user under different ids: the name the rows leave depends on
     // the owner of the last row.
-    ctrl->setXMLUserList(R"(<UserList><User UserID="5" UserName="Ann"/>)"
-                         R"(<User UserID="05" UserName="Anna"/><User UserID="7" UserName="Bob"/>)"
-                         R"(</UserList>)");
+    ctx.xmlUserList =
+        QString(R"(<UserList><User UserID="5" UserName="Ann"/>)"
+                R"(<User UserID="05" UserName="Anna"/><User UserID="7" UserName="Bob"/>)"
+                R"(</UserList>)");
     page->clear(); // no store yet: the user's own name is not known
     // Ties in every column, a web link, a file the listing leaves out, a file lacking "OwnerID"
     // (its sort reports), owners that name the current user differently.
@@ -242,13 +285,13 @@ TEST_F(FileListTest, AColumnClickInPlaceGivesWhatTheSortedListingGives) {
     auto outcome = [&] {
         const ListItem current = list->selectedItem();
         return Outcome{keys(), int(list->selectedItems().size()),
-                       current.isNull() ? QString() : current.key(), ctrl->currentUserName(),
+                       current.isNull() ? QString() : current.key(), ctx.currentUserName,
                        page->errorDescriptions()};
     };
     auto selectSome = [&] {
         list->setSelectedItem(list->item("FI85"));
         list->setSelectedItem(list->item("ID3"), 2);
-        ctrl->setCurrentUserName("nobody");
+        ctx.currentUserName = "nobody";
         page->clear();
     };
 
@@ -265,7 +308,7 @@ TEST_F(FileListTest, AColumnClickInPlaceGivesWhatTheSortedListingGives) {
     };
     auto listing = [&](const char* column, qint16 sortOrder) {
         selectSome();
-        ctrl->LoadListView("ID1", column, sortOrder);
+        fileList.LoadListView("ID1", column, sortOrder);
         return outcome();
     };
     for (const char* column : {"Name", "Title", "Size", "OwnerID"}) {
@@ -284,15 +327,12 @@ TEST_F(FileListTest, AColumnClickInPlaceGivesWhatTheSortedListingGives) {
     // a sub-folder the tree gained.
     const std::vector<std::function<void()>> changes{
         [&] { list->item("FI80").setText("edited"); },
-        [&] { ctrl->folders().setAttribute(ctrl->folders().GetXMlNode("FI84"), "Name", "0first"); },
-        [&] {
-            ctrl->views().FileTree->addNode(ctrl->views().FileTree->node("ID1"), "ID7", "C",
-                                            "closed");
-        },
+        [&] { ctx.folders.setAttribute(ctx.folders.GetXMlNode("FI84"), "Name", "0first"); },
+        [&] { views.FileTree->addNode(views.FileTree->node("ID1"), "ID7", "C", "closed"); },
     };
     for (size_t c = 0; c < changes.size(); ++c) {
         SCOPED_TRACE(c);
-        ctrl->LoadListView("ID1");
+        fileList.LoadListView("ID1");
         changes[c]();
         order = order == 1 ? 0 : 1;
         selectSome();
@@ -301,7 +341,7 @@ TEST_F(FileListTest, AColumnClickInPlaceGivesWhatTheSortedListingGives) {
         const Outcome clicked = outcome();
         EXPECT_GE(resets, 1) << "listed again";
         selectSome();
-        ctrl->LoadListView("ID1", "Name", order);
+        fileList.LoadListView("ID1", "Name", order);
         EXPECT_EQ(clicked, outcome());
     }
     EXPECT_EQ(list->item("FI80").text(), "m");
@@ -309,20 +349,20 @@ TEST_F(FileListTest, AColumnClickInPlaceGivesWhatTheSortedListingGives) {
 }
 
 TEST_F(FileListTest, AFailingListingReportsAndKeepsTheRowsBeforeIt) {
-    ctrl->setXml(
+    parts.folderTree.RefreshData(
         store(file("40", "") + file("41", "").replace(R"( Title="t41")", "") + file("42", "")));
     EXPECT_EQ(keys(), QStringList({"ID2", "ID3", "FI40"}));
     ASSERT_EQ(page->errorDescriptions().size(), 1);
     EXPECT_TRUE(page->errorDescriptions()[0].endsWith(" LoadListView "));
     page->clear();
     // Listing again reports the same and keeps the folder's tag.
-    ctrl->LoadListView("ID1");
+    fileList.LoadListView("ID1");
     ASSERT_EQ(page->errorDescriptions().size(), 1);
     EXPECT_TRUE(page->errorDescriptions()[0].endsWith(" LoadListView "));
     EXPECT_EQ(list->tag(), "ID1");
 
     page->clear();
-    ctrl->LoadListView("ID99");
+    fileList.LoadListView("ID99");
     ASSERT_EQ(page->errorDescriptions().size(), 1);
     EXPECT_TRUE(page->errorDescriptions()[0].endsWith(" LoadListView "));
     EXPECT_EQ(list->count(), 0);
@@ -331,9 +371,9 @@ TEST_F(FileListTest, AFailingListingReportsAndKeepsTheRowsBeforeIt) {
     // Values of the wrong form end the listing the same way.
     for (const QString& bad : {QString(R"(UploadDate="someday")"), QString(R"(Size="big")"),
                                QString(R"(ParentID="one")")}) {
-        ctrl->setXml(store(file("50", "") + file("51", bad)));
+        parts.folderTree.RefreshData(store(file("50", "") + file("51", bad)));
         page->clear();
-        ctrl->LoadListView("ID1");
+        fileList.LoadListView("ID1");
         EXPECT_EQ(keys(), QStringList({"ID2", "ID3", "FI50"})) << bad.toStdString();
         ASSERT_EQ(page->errorDescriptions().size(), 1) << bad.toStdString();
         EXPECT_TRUE(page->errorDescriptions()[0].endsWith(" LoadListView "));
@@ -343,7 +383,7 @@ TEST_F(FileListTest, AFailingListingReportsAndKeepsTheRowsBeforeIt) {
 TEST_F(FileListTest, ASortAttributeMissingInTheFolderReportsAndListsInTheOrderReached) {
     load(store(file("60", R"(OwnerID="2")") + file("61", "") + file("62", R"(OwnerID="1")"),
                file("69", R"(ParentID="2" OwnerID="0")")));
-    ctrl->LoadListView("ID1", "OwnerID", 1);
+    fileList.LoadListView("ID1", "OwnerID", 1);
     ASSERT_EQ(page->errorDescriptions().size(), 1);
     EXPECT_TRUE(page->errorDescriptions()[0].endsWith(" QuickSortNodes "));
     QStringList files = keys().mid(2);
@@ -351,7 +391,7 @@ TEST_F(FileListTest, ASortAttributeMissingInTheFolderReportsAndListsInTheOrderRe
     EXPECT_EQ(files, QStringList({"FI60", "FI61", "FI62"})) << "every file still listed";
 
     page->clear();
-    ctrl->LoadListView("ID2", "OwnerID", 1); // the other folder's files all have it
+    fileList.LoadListView("ID2", "OwnerID", 1); // the other folder's files all have it
     EXPECT_TRUE(page->errorDescriptions().isEmpty());
 }
 
@@ -430,7 +470,7 @@ TEST(NodeSorting, AnEmptySizeOrAMissingAttributeEndsThatRangeOnly) {
     }
 }
 
-TEST_F(FileListTest, ThePageSortsElementTextsAndGetsTheListBack) {
+TEST_F(FileListOnControlTest, ThePageSortsElementTextsAndGetsTheListBack) {
     const QVariantList texts{R"(<file Size="9"/>)", R"(<file Size="100"/>)", R"(<file Size="10"/>)",
                              R"(<file Size="1"/>)"};
     EXPECT_EQ(ctrl->QuickSortNodes(texts, 0, 2, "Size", 1),
@@ -442,7 +482,7 @@ TEST_F(FileListTest, ThePageSortsElementTextsAndGetsTheListBack) {
     EXPECT_TRUE(page->errorDescriptions()[0].endsWith(" QuickSortNodes "));
 }
 
-TEST_F(FileListTest, RowsTakenByThePointerAndTheNodeUpdatesReachTheList) {
+TEST_F(FileListOnControlTest, RowsTakenByThePointerAndTheNodeUpdatesReachTheList) {
     const QString complete =
         R"(XRefID="" OwnerID="7" TNGUID="" WF="" RevisionNumber="" )"
         R"(VersionNumber="1" FileStatus="" CheckedOutTo="" CheckedOutToUserID="")";

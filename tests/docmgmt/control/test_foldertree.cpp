@@ -1,5 +1,11 @@
+// The folder tree: the full load, a folder's children asked for and merged, and the tree's own
+// events. The tree is built with the layout, command enabling and a list that records what it
+// is asked to list; the sub-tree that reaches the tree through the control (the page's reply and
+// the host's xmlSubTree) stays on the whole control.
 #include "docmgmt/control/dossaroctrl.h"
+#include "docmgmt/control/foldertree.h"
 #include "docmgmt/model/permrequest.h"
+#include "partfixture.h"
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/keyedtree.h"
 #include "platform/forms/toolbar.h"
@@ -9,6 +15,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace test_foldertree {
 namespace {
@@ -38,7 +45,60 @@ struct Sent {
     QString data;
 };
 
-class FolderTreeTest : public ::testing::Test {
+// The tree's nodes and the folder listed, on the tree under test.
+template <class Base> class TreeFixture : public Base {
+protected:
+    QStringList childKeys(const QString& key) const {
+        QStringList keys;
+        QTreeWidgetItem* node = tree->findNode(key);
+        for (int i = 0; node && i < node->childCount(); ++i)
+            keys << KeyedTree::key(node->child(i));
+        return keys;
+    }
+    QPoint at(const QString& key) const {
+        return tree->visualItemRect(tree->findNode(key)).center();
+    }
+    QString listTag() const { return fileList->tag(); }
+
+    KeyedTree* tree = nullptr;
+    KeyedList* fileList = nullptr;
+};
+
+// The tree with the panes' collaborators and a list that tags itself with the folder it is
+// asked to list, as the list pane does, without listing it.
+struct TreeParts : PaneParts, private ListPane {
+    using PaneParts::PaneParts;
+    FolderTree folderTree{ctx,   examined, focus,  *views.FileTree, views.menus, *views.FileTool,
+                          *this, enabling, layout, surface};
+
+private:
+    QString listTag() const override { return views.FileList->tag(); }
+    FileListRows& rows() override { throw std::logic_error("the tree reads no rows"); }
+    void LoadListView(const QString& key) override { views.FileList->setTag(key); }
+    bool thumbnailView() const override { return style.thumbnails(); }
+    void setListTag(const QString& key) override { views.FileList->setTag(key); }
+    void setActivePaneList() override { focus.setListActive(); }
+};
+
+class FolderTreeTest : public TreeFixture<PartsTest<TreeParts>> {
+protected:
+    FolderTreeTest() {
+        lang->SetLanguageStrings(QString(kLanguage));
+        surface.show();
+        tree = views.FileTree;
+        fileList = views.FileList;
+        tree->resize(400, 400);
+    }
+    void load(const QString& xml = kF0) {
+        parts.folderTree.RefreshData(xml);
+        sent.clear();
+    }
+
+    QList<FakePage::Request>& sent = page->requests;
+};
+
+// The sub-tree as the page's reply and the host's xmlSubTree bring it: the whole control.
+class FolderTreeOnControlTest : public TreeFixture<::testing::Test> {
 protected:
     void SetUp() override {
         qtApp();
@@ -50,27 +110,16 @@ protected:
         ctrl->setXMLLanguage(QString(kLanguage));
         ctrl->show();
         tree = ctrl->views().FileTree;
+        fileList = ctrl->views().FileList;
         tree->resize(400, 400);
     }
     void load(const QString& xml = kF0) {
         ctrl->setXml(xml);
         sent.clear();
     }
-    QStringList childKeys(const QString& key) const {
-        QStringList keys;
-        QTreeWidgetItem* node = tree->findNode(key);
-        for (int i = 0; node && i < node->childCount(); ++i)
-            keys << KeyedTree::key(node->child(i));
-        return keys;
-    }
-    QPoint at(const QString& key) const {
-        return tree->visualItemRect(tree->findNode(key)).center();
-    }
-    QString listTag() const { return ctrl->views().FileList->tag(); }
 
     FakeForms forms;
     std::unique_ptr<DossaroCtrl> ctrl;
-    KeyedTree* tree = nullptr;
     QList<Sent> sent;
 };
 
@@ -93,7 +142,7 @@ TEST_F(FolderTreeTest, AFullLoadFillsOneLevelWithPlaceholders) {
     EXPECT_EQ(KeyedTree::tag(tree->findNode("ID3")), "0");
     EXPECT_EQ(listTag(), "ID1");
     EXPECT_TRUE(sent.isEmpty());
-    EXPECT_EQ(ctrl->CurrentXML(), QString(kF0) + "\r\n");
+    EXPECT_EQ(ctx.folders.CurrentXML(), QString(kF0) + "\r\n");
 
     // A root without folders: one node, no placeholder.
     load(
@@ -104,7 +153,7 @@ TEST_F(FolderTreeTest, AFullLoadFillsOneLevelWithPlaceholders) {
 
 TEST_F(FolderTreeTest, ALoadWithoutItsGroupStopsWithTheTreeEmpty) {
     load();
-    ctrl->setXml(R"(<folder ID="1" Name="Root" CurrentUserID="5"/>)");
+    parts.folderTree.RefreshData(R"(<folder ID="1" Name="Root" CurrentUserID="5"/>)");
     EXPECT_EQ(tree->topLevelItemCount(), 0);
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0].action.toInt(), 11);
@@ -114,15 +163,15 @@ TEST_F(FolderTreeTest, ALoadWithoutItsGroupStopsWithTheTreeEmpty) {
 
 TEST_F(FolderTreeTest, ThePermissionObjectKeepsTheFirstLoadsUser) {
     load();
-    ASSERT_TRUE(ctrl->PermissionObject());
-    const auto first = ctrl->PermissionObject();
+    ASSERT_TRUE(parts.examined.request());
+    const auto first = parts.examined.request();
     load(QString(kF0).replace(R"(CurrentUserID="5")", R"(CurrentUserID="6")"));
-    EXPECT_EQ(ctrl->folders().session().CurrentUserID, 6);
-    EXPECT_EQ(ctrl->PermissionObject(), first);
+    EXPECT_EQ(ctx.folders.session().CurrentUserID, 6);
+    EXPECT_EQ(parts.examined.request(), first);
     QString parent;
-    ctrl->PermissionObject()->SetItemPermissions(
+    parts.examined.request()->SetItemPermissions(
         R"(<folder ID="8" ParentID="1" AccessType="0" OwnerID="5"/>)", parent);
-    EXPECT_TRUE(ctrl->PermissionObject()->IsOwner()); // user 5, as at the first load
+    EXPECT_TRUE(parts.examined.request()->IsOwner()); // user 5, as at the first load
 }
 
 TEST_F(FolderTreeTest, AnOwnerOpensAFolderWithoutRights) {
@@ -133,7 +182,7 @@ TEST_F(FolderTreeTest, AnOwnerOpensAFolderWithoutRights) {
     EXPECT_EQ(sent[0].data, "Param1=3");
 }
 
-TEST_F(FolderTreeTest, ClickingAnUnloadedFolderAsksOnceAndTheReplyMergesOnce) {
+TEST_F(FolderTreeOnControlTest, ClickingAnUnloadedFolderAsksOnceAndTheReplyMergesOnce) {
     load();
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at("ID2"));
     ASSERT_EQ(sent.size(), 1); // the click runs the node handling twice, the request goes once
@@ -165,7 +214,7 @@ TEST_F(FolderTreeTest, ClickingAnUnloadedFolderAsksOnceAndTheReplyMergesOnce) {
 
 // What the paste asks before it moves items under a folder: its children count as arrived only
 // with a node, no request outstanding and no placeholder left.
-TEST_F(FolderTreeTest, AFoldersChildrenCountAsLoadedOnlyOnceTheyHaveArrived) {
+TEST_F(FolderTreeOnControlTest, AFoldersChildrenCountAsLoadedOnlyOnceTheyHaveArrived) {
     load();
     const TreeQueries& queries = ctrl->folderTree();
     EXPECT_TRUE(queries.childrenLoaded("ID1")) << "the full load brings the top level";
@@ -179,7 +228,7 @@ TEST_F(FolderTreeTest, AFoldersChildrenCountAsLoadedOnlyOnceTheyHaveArrived) {
     EXPECT_FALSE(queries.childrenLoaded("ID4")) << "the new folder's own placeholder";
 }
 
-TEST_F(FolderTreeTest, ASubTreeForAnUnknownFolderChangesNothing) {
+TEST_F(FolderTreeOnControlTest, ASubTreeForAnUnknownFolderChangesNothing) {
     load();
     const QString before = ctrl->CurrentXML();
     ctrl->setXmlSubTree(R"(<folder ID="99"><folder ID="5" Name="X"/></folder>)");
@@ -234,7 +283,7 @@ TEST_F(FolderTreeTest, RightClickOnTheTopNodeShowsTheRootMenuOnlyWithSomeRight) 
     const Case cases[] = {{"4095", false, true}, {"0", false, false}, {"0", true, true}};
     for (const Case& c : cases) {
         forms.popupMenu.popups.clear();
-        ctrl->setIsAdmin(c.admin);
+        ctx.isAdmin = c.admin;
         load(
             QString(
                 R"(<folder ID="1" Name="Root" ParentID="0" AccessType="%1" CurrentUserID="5" )"
@@ -246,8 +295,7 @@ TEST_F(FolderTreeTest, RightClickOnTheTopNodeShowsTheRootMenuOnlyWithSomeRight) 
         if (c.popup) {
             EXPECT_EQ(forms.popupMenu.popups[0].menu, "mnuRootMenu");
             EXPECT_EQ(forms.popupMenu.popups[0].x, p.x() * 15);
-            EXPECT_EQ(forms.popupMenu.popups[0].y,
-                      p.y() * 15 + ctrl->views().FileTool->height() * 15);
+            EXPECT_EQ(forms.popupMenu.popups[0].y, p.y() * 15 + views.FileTool->height() * 15);
         }
     }
 }

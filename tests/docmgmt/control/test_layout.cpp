@@ -1,7 +1,9 @@
-// The resize layout and the border drag: the twips arithmetic exactly, then the control's own
-// surface with real mouse events (offscreen; widgets hold whole pixels of 15 twips).
+// The resize layout and the border drag: the twips arithmetic exactly, then the layout on a
+// surface of its own with real mouse events (offscreen; widgets hold whole pixels of 15 twips),
+// and the tree's pointer moves on the whole control.
 #include "controlfixture.h"
 #include "docmgmt/model/ctllayout.h"
+#include "partfixture.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/cursors.h"
 #include "platform/forms/keyedlist.h"
@@ -135,7 +137,7 @@ TEST(LayoutArithmetic, BorderMoves) {
     EXPECT_FALSE(inBorderGap(3015, 300, tree, list)); // beside the toolbar
 }
 
-// --- The control ------------------------------------------------------------------------------
+// --- The surface -------------------------------------------------------------------------------
 
 QString folderXml(const QString& mode = QString()) {
     return QString(R"(<folder ID="1" Name="Root" ParentID="0" AccessType="4095" )"
@@ -143,25 +145,17 @@ QString folderXml(const QString& mode = QString()) {
         .arg(mode.isNull() ? QString() : QString("Mode=\"%1\"").arg(mode));
 }
 
-class LayoutTest : public ControlTest {
+// Real mouse events and the measures the drags are checked by, on a surface (the control's, or
+// the one the layout is built on) and its views.
+template <class Base> class PointerFixture : public Base {
 protected:
-    ControlViews& v = ctrl->views();
-
-    // A shown control of a size in whole pixels, loaded in a display mode.
-    void showLoaded(const QString& mode, int width = 9990, int height = 6000) {
-        ctrl->setXml(folderXml(mode));
-        ctrl->setWidth(width);
-        ctrl->setHeight(height);
-        ctrl->show();
-        QApplication::processEvents();
-    }
     void mouse(QEvent::Type type, double xTwips, double yTwips, Qt::MouseButton button,
                Qt::MouseButtons held) {
         const QPointF at(xTwips / kTwipsPerPixel, yTwips / kTwipsPerPixel);
-        QMouseEvent event(type, at, ctrl->mapToGlobal(at), button, held, Qt::NoModifier);
-        QApplication::sendEvent(ctrl.get(), &event);
+        QMouseEvent event(type, at, target->mapToGlobal(at), button, held, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
     }
-    double gapX() { return (twips::width(v.FileTree) + twips::left(v.FileList)) / 2.0; }
+    double gapX() { return (twips::width(on->FileTree) + twips::left(on->FileList)) / 2.0; }
     void press(Qt::MouseButton button = Qt::LeftButton) {
         mouse(QEvent::MouseButtonPress, gapX(), 1000, button, button);
     }
@@ -172,13 +166,56 @@ protected:
         mouse(QEvent::MouseButtonRelease, x, 1000, button, Qt::NoButton);
     }
     int rightMargin() {
-        return twips::width(ctrl.get()) - twips::left(v.FileList) - twips::width(v.FileList);
+        return twips::width(target) - twips::left(on->FileList) - twips::width(on->FileList);
+    }
+
+    QWidget* target = nullptr;
+    ControlViews* on = nullptr;
+};
+
+// The layout on its own collaborators: the surface passes its resizes and pointer events to it
+// as the control does, and a load applies the display mode as the control's full load does.
+class LayoutTest : public PointerFixture<PartsTest<LayoutParts>> {
+protected:
+    LayoutTest() {
+        target = &surface;
+        on = &views;
+    }
+    ControlViews& v = views;
+    ControlLayout& layout = parts.layout;
+
+    // A shown surface of a size in whole pixels, loaded in a display mode.
+    void showLoaded(const QString& mode, int width = 9990, int height = 6000) {
+        parts.load(folderXml(mode));
+        twips::setWidth(&surface, width);
+        twips::setHeight(&surface, height);
+        surface.show();
+        QApplication::processEvents();
+    }
+};
+
+// The tree's pointer moves reach the layout only through the tree: the whole control.
+class LayoutOnControlTest : public PointerFixture<ControlTest> {
+protected:
+    LayoutOnControlTest() {
+        target = ctrl.get();
+        on = &v;
+    }
+    ControlViews& v = ctrl->views();
+
+    // A shown control of a size in whole pixels, loaded in a display mode.
+    void showLoaded(const QString& mode, int width = 9990, int height = 6000) {
+        ctrl->setXml(folderXml(mode));
+        ctrl->setWidth(width);
+        ctrl->setHeight(height);
+        ctrl->show();
+        QApplication::processEvents();
     }
 };
 
 TEST_F(LayoutTest, ResizeLaysOutTheTreeAndTheList) {
     showLoaded("0");
-    EXPECT_EQ(ctrl->Width().toInt(), 9990);
+    EXPECT_EQ(twips::width(&surface), 9990);
     EXPECT_EQ(twips::top(v.FileTree), 330);
     EXPECT_EQ(twips::height(v.FileTree), 6000 - 330);
     EXPECT_EQ(twips::width(v.FileTree), kDesignTreeWidth);
@@ -186,13 +223,13 @@ TEST_F(LayoutTest, ResizeLaysOutTheTreeAndTheList) {
     EXPECT_EQ(twips::width(v.FileList), 9990 - 30 - kDesignTreeWidth);
     EXPECT_EQ(twips::height(v.FileList), 6000 - 330);
 
-    ctrl->setWidth(2000);
+    twips::setWidth(&surface, 2000);
     QApplication::processEvents();
-    EXPECT_NEAR(ctrl->Width().toInt(), 2500, 15);
+    EXPECT_NEAR(twips::width(&surface), 2500, 15);
     EXPECT_TRUE(page->errorDescriptions().isEmpty());
 
     // Lower than the toolbar: the heights stay.
-    ctrl->setHeight(300);
+    twips::setHeight(&surface, 300);
     QApplication::processEvents();
     EXPECT_EQ(twips::height(v.FileTree), 6000 - 330);
     EXPECT_EQ(twips::height(v.FileList), 6000 - 330);
@@ -200,9 +237,9 @@ TEST_F(LayoutTest, ResizeLaysOutTheTreeAndTheList) {
 
 TEST_F(LayoutTest, ResizeLeavesRoomForTheBandInMode1) {
     showLoaded("1");
-    ctrl->setHeight(7995);
+    twips::setHeight(&surface, 7995);
     QApplication::processEvents();
-    EXPECT_EQ(ctrl->layout().linkBandHeight(), 3000);
+    EXPECT_EQ(layout.linkBandHeight(), 3000);
     EXPECT_EQ(twips::height(v.FileList), 7995 - 330 - 3000);
     // Whole pixels: the band's top is within half a pixel of its twips value.
     EXPECT_NEAR(twips::top(v.LinkedFileList), 330 + twips::height(v.FileList) + 330 + 100, 8);
@@ -214,7 +251,7 @@ TEST_F(LayoutTest, ResizeLeavesRoomForTheBandInMode1) {
 
 TEST_F(LayoutTest, ModeTwoListTakesTheWholeWidth) {
     showLoaded("2");
-    ctrl->setWidth(8010);
+    twips::setWidth(&surface, 8010);
     QApplication::processEvents();
     EXPECT_EQ(twips::left(v.FileList), 0);
     EXPECT_EQ(twips::top(v.FileList), 330);
@@ -226,9 +263,9 @@ TEST_F(LayoutTest, DraggingTheBorderMovesTreeAndListKeepingTheMargin) {
     showLoaded("1");
     const int margin = rightMargin();
     moveTo(gapX(), Qt::NoButton);
-    EXPECT_EQ(mousePointer(ctrl.get()), MousePointer::SizeWE);
+    EXPECT_EQ(mousePointer(&surface), MousePointer::SizeWE);
     press();
-    EXPECT_EQ(ctrl->layout().state(), DossaroCtrl::eChangeBorderWidth);
+    EXPECT_EQ(layout.state(), ControlLayout::eChangeBorderWidth);
 
     // Too near either edge: nothing moves (the exact limits are checked on the arithmetic).
     for (double x : {990.0, 9000.0}) {
@@ -246,8 +283,8 @@ TEST_F(LayoutTest, DraggingTheBorderMovesTreeAndListKeepingTheMargin) {
     EXPECT_GT(twips::left(v.cmdAddLink), 4020);
 
     release(4000);
-    EXPECT_EQ(ctrl->layout().state(), DossaroCtrl::eDefault);
-    EXPECT_EQ(mousePointer(ctrl.get()), MousePointer::Default);
+    EXPECT_EQ(layout.state(), ControlLayout::eDefault);
+    EXPECT_EQ(mousePointer(&surface), MousePointer::Default);
     // Without a press in the gap a move with the button held drags nothing.
     moveTo(6000);
     EXPECT_EQ(twips::left(v.FileList), 4020);
@@ -256,7 +293,7 @@ TEST_F(LayoutTest, DraggingTheBorderMovesTreeAndListKeepingTheMargin) {
 
 TEST_F(LayoutTest, ThumbnailViewMovesOnlyTheLineUntilTheLeftRelease) {
     showLoaded("0");
-    ctrl->viewStyle().set(DossaroCtrl::Thumbnails);
+    parts.style.set(ListView::Thumbnails);
     press();
     moveTo(5010);
     EXPECT_EQ(twips::width(v.FileTree), kDesignTreeWidth);
@@ -277,11 +314,11 @@ TEST_F(LayoutTest, ThumbnailViewMovesOnlyTheLineUntilTheLeftRelease) {
 
 TEST_F(LayoutTest, ARightReleaseEndsTheThumbnailDragWithoutApplyingIt) {
     showLoaded("0");
-    ctrl->viewStyle().set(DossaroCtrl::Thumbnails);
+    parts.style.set(ListView::Thumbnails);
     press();
     moveTo(5010);
     release(5010, Qt::RightButton);
-    EXPECT_EQ(ctrl->layout().state(), DossaroCtrl::eDefault);
+    EXPECT_EQ(layout.state(), ControlLayout::eDefault);
     EXPECT_TRUE(v.SplitterLine->isHidden());
     EXPECT_EQ(twips::width(v.FileTree), kDesignTreeWidth);
     // A press and a left release with no move in between leave the border too.
@@ -290,7 +327,7 @@ TEST_F(LayoutTest, ARightReleaseEndsTheThumbnailDragWithoutApplyingIt) {
     EXPECT_EQ(twips::width(v.FileTree), kDesignTreeWidth);
 }
 
-TEST_F(LayoutTest, TheTreesPointerMoveDragsTheBorderAndReleasesTheViewButtons) {
+TEST_F(LayoutOnControlTest, TheTreesPointerMoveDragsTheBorderAndReleasesTheViewButtons) {
     showLoaded("0");
     Toolbar* tool = v.ViewTool;
     tool->button("view").setValue(true);

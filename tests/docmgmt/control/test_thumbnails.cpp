@@ -80,9 +80,9 @@ protected:
         editsPort.emplace(edits);
         built = std::make_unique<ThumbnailPart>(
             ctrl->context(), ctrl->examinedItem(), ctrl->paneFocus(), *ctrl,
-            dynamic_cast<ThumbnailViewCells&>(ctrl->thumbnailCells()), *ctrl->views().FileList,
-            ctrl->folderTree(), ctrl->views().menus, ctrl->viewStyle(), ctrl->enabling(),
-            ctrl->layout(), ctrl->fileList(), ctrl->commandPorts(), *editsPort);
+            dynamic_cast<ThumbnailViewCells&>(ctrl->thumbnailCells()), ctrl->folderTree(),
+            ctrl->views().menus, ctrl->viewStyle(), ctrl->enabling(), ctrl->layout(),
+            ctrl->fileList(), ctrl->commandPorts(), *editsPort);
         return *built;
     }
 

@@ -1,8 +1,13 @@
 // Version control: the switch, the toolbar and columns it sets up, the enabling of its menu
-// items and buttons, and the handlers that start its commands.
+// items and buttons, and the handlers that start its commands. The part is built with the
+// collaborators it works with (the captions, the thumbnail view's cells, and the command
+// enabling and the layout that ask for its updates); the host's switch stays on the whole
+// control.
 #include "controlfixture.h"
 #include "docmgmt/control/thumbview.h"
+#include "docmgmt/control/versioncontrol.h"
 #include "docmgmt/model/permrequest.h"
+#include "partfixture.h"
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/menus.h"
 #include "platform/forms/toolbar.h"
@@ -44,12 +49,13 @@ const char* const kVCItems[] = {"mnuVCCheckIn", "mnuVCCheckOut", "mnuVCUndo", "m
                                 "mnuVCViewDeleted"};
 const char* const kVCButtons[] = {"checkin", "checkout", "undo", "history", "viewdeleted"};
 
-class VersionControlTest : public ControlTest {
+// The helpers over the views of the version control under test (on).
+template <class Base> class VCFixture : public Base {
 protected:
-    MenuItem& item(const char* name) { return ctrl->views().menus.item(name); }
+    MenuItem& item(const char* name) { return on->menus.item(name); }
     bool menu(const char* name) { return item(name).enabled(); }
-    Toolbar& tool() { return *ctrl->views().VCTool; }
-    KeyedList& list() { return *ctrl->views().FileList; }
+    Toolbar& tool() { return *on->VCTool; }
+    KeyedList& list() { return *on->FileList; }
     // The list's rows as the listing would give them; the given keys selected.
     void rows(const QStringList& selected) {
         list().clearItems();
@@ -76,9 +82,44 @@ protected:
         for (int i = 0; i < 5; ++i)
             EXPECT_EQ(tool().button(kVCButtons[i]).enabled(), menu(kVCItems[i])) << kVCButtons[i];
     }
+
+    ControlViews* on = nullptr;
 };
 
-TEST_F(VersionControlTest, AnythingButYesLeavesVersionControlOff) {
+class VersionControlTest : public VCFixture<PartTest> {
+protected:
+    VersionControlTest() { buildParts(); }
+    // The parts; built again for a store loaded anew.
+    void buildParts() {
+        parts = std::make_unique<VCParts>(services);
+        page = parts->page.get();
+        on = &parts->views;
+    }
+    // Version control switched on as the host's VCState "Yes" does.
+    void switchOn() { parts->switchOn(); }
+    // A full load as these parts see it (the session, the display mode, the document, the
+    // permission object made, the root examined) that must report nothing; the page's record
+    // starts afresh after it.
+    void load(const QString& xml) {
+        parts->load(xml);
+        parts->examined.ensure();
+        parts->enabling.SetUIState("TreeRoot", "ID1");
+        for (const QString& description : page->errorDescriptions())
+            ADD_FAILURE() << description.toStdString();
+        page->clear();
+    }
+
+    std::unique_ptr<VCParts> parts;
+    FakePage* page = nullptr;
+};
+
+// The host's switch (VCState), which also starts the history windows' queue: the whole control.
+class VersionControlOnControlTest : public VCFixture<ControlTest> {
+protected:
+    VersionControlOnControlTest() { on = &ctrl->views(); }
+};
+
+TEST_F(VersionControlOnControlTest, AnythingButYesLeavesVersionControlOff) {
     QStringList changed;
     QObject::connect(ctrl.get(), &DossaroCtrl::PropertyChanged,
                      [&](const QString& n) { changed << n; });
@@ -105,7 +146,7 @@ TEST_F(VersionControlTest, AnythingButYesLeavesVersionControlOff) {
     EXPECT_TRUE(page->requests.isEmpty());
 }
 
-TEST_F(VersionControlTest, YesBuildsTheColumnsAndADisabledToolbarOnce) {
+TEST_F(VersionControlOnControlTest, YesBuildsTheColumnsAndADisabledToolbarOnce) {
     ctrl->setVCState("Yes");
     EXPECT_EQ(ctrl->VCState(), QVariant(true));
     const QStringList twelve{"Name",         "Revision", "Title",      "Description",
@@ -209,14 +250,14 @@ TEST_F(VersionControlTest, AFileRowEnablesByItsCheckOutStateAndRights) {
          "FI10",
          {true, false, true, false, false}},
     };
-    ctrl->setVCState("Yes");
+    switchOn();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         load(store({}, c.freeMask));
-        ctrl->setIsAdmin(c.admin);
+        parts->ctx.isAdmin = c.admin;
         rows(c.selected);
         setVCItems(negated(c.expected));
-        ctrl->enabling().SetUIState("File", c.key);
+        parts->enabling.SetUIState("File", c.key);
         EXPECT_EQ(vcItems(), c.expected);
         expectButtonsFollowMenus();
         EXPECT_FALSE(tool().isHidden());
@@ -228,19 +269,19 @@ TEST_F(VersionControlTest, AFileRowEnablesByItsCheckOutStateAndRights) {
 // A checked-out file allows no comments, cut or rename, and delete only to an administrator
 // or the owner; the file toolbar, set after the version-control step, follows.
 TEST_F(VersionControlTest, ACheckedOutRowLocksItsFileCommands) {
-    ctrl->setVCState("Yes");
+    switchOn();
     for (const char* owner : {"", R"( OwnerID="5")"}) {
         SCOPED_TRACE(owner);
         load(store().replace(R"(CheckedOutToUserID="5")",
                              QString(R"(CheckedOutToUserID="5")") + owner));
         rows({"FI11"});
-        ctrl->enabling().SetUIState("File", "FI11");
+        parts->enabling.SetUIState("File", "FI11");
         for (const char* name : {"mnuFileComments", "mnuFileCut", "mnuFileRename"})
             EXPECT_FALSE(menu(name)) << name;
         const bool owned = *owner != 0;
         EXPECT_EQ(menu("mnuFileDelete"), owned);
-        EXPECT_FALSE(ctrl->views().FileTool->button("cut").enabled());
-        EXPECT_EQ(ctrl->views().FileTool->button("delete").enabled(), owned);
+        EXPECT_FALSE(parts->views.FileTool->button("cut").enabled());
+        EXPECT_EQ(parts->views.FileTool->button("delete").enabled(), owned);
     }
 }
 
@@ -292,22 +333,22 @@ TEST_F(VersionControlTest, AThumbnailCellEnablesByWhoHasItCheckedOut) {
          true,
          true},
     };
-    ctrl->setVCState("Yes");
+    switchOn();
     load(store());
     // The thumbnail view's current cell, one cell holding the case's key.
-    ThumbnailGrid& grid = ctrl->thumbnails().view().grid();
-    ctrl->viewStyle().set(ListView::Thumbnails);
+    ThumbnailGrid& grid = parts->cells.view().grid();
+    parts->style.set(ListView::Thumbnails);
     rows({});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ctrl->setIsAdmin(c.admin);
+        parts->ctx.isAdmin = c.admin;
         setVCItems(c.before);
         grid.clear();
         ThumbnailGrid::Cell cell;
         cell.key = c.key;
         grid.addCell(cell);
         grid.setCurrentCellIndex(1);
-        ctrl->enabling().SetUIState("ThumbNail", c.key);
+        parts->enabling.SetUIState("ThumbNail", c.key);
         EXPECT_EQ(vcItems(), c.expected);
         for (const char* name : {"mnuFileComments", "mnuFileCut", "mnuFileRename"})
             EXPECT_EQ(menu(name), c.fileCommands) << name;
@@ -318,27 +359,27 @@ TEST_F(VersionControlTest, AThumbnailCellEnablesByWhoHasItCheckedOut) {
     // Without a current cell the list's selected item counts.
     grid.clear();
     grid.setCurrentCellIndex(0);
-    ctrl->viewStyle().set(ListView::Report);
-    ctrl->setIsAdmin(false);
+    parts->style.set(ListView::Report);
+    parts->ctx.isAdmin = false;
     rows({"FI12"});
     QAbstractItemView* view = list().shownView();
     view->selectionModel()->setCurrentIndex(view->model()->index(4, 0),
                                             QItemSelectionModel::NoUpdate);
     ASSERT_EQ(list().selectedItem().key(), "FI12");
     setVCItems({true, true, true, false, false});
-    ctrl->versionControl().SetVCUI(4, "pdf");
+    parts->versionControl.SetVCUI(4, "pdf");
     EXPECT_EQ(vcItems(), QList<bool>({false, false, false, true, true}));
     EXPECT_TRUE(page->requests.isEmpty());
 }
 
 TEST_F(VersionControlTest, AFolderEnablesOnlyDeletedFilesByItsDeleteRight) {
-    ctrl->setVCState("Yes");
+    switchOn();
     load(store());
     for (const auto& [key, canDelete] : {std::pair{"ID2", true}, {"ID3", false}}) {
         SCOPED_TRACE(key);
         setVCItems({true, true, true, true, !canDelete});
         item("mnuVCMain").setEnabled(false);
-        ctrl->enabling().SetUIState("Folder", key);
+        parts->enabling.SetUIState("Folder", key);
         EXPECT_EQ(vcItems(), QList<bool>({false, false, false, false, canDelete}));
         EXPECT_EQ(menu("mnuRootViewDeleted"), canDelete);
         EXPECT_TRUE(item("mnuRootViewDeleted").visible());
@@ -351,18 +392,15 @@ TEST_F(VersionControlTest, AFolderEnablesOnlyDeletedFilesByItsDeleteRight) {
 TEST_F(VersionControlTest, DisplayModesTwoAndThreeHideTheToolbar) {
     for (const char* mode : {"0", "1", "2", "3"}) {
         SCOPED_TRACE(mode);
-        // The display mode is taken from the first load that carries one: a control per mode.
-        page.reset();
-        ctrl->Terminate();
-        ctrl = std::make_unique<DossaroCtrl>(nullptr, services);
-        page = std::make_unique<FakePage>(*ctrl);
-        ctrl->setVCState("Yes");
+        // The display mode is taken from the first load that carries one: parts per mode.
+        buildParts();
+        switchOn();
         load(store(QString(R"(Mode="%1")").arg(mode)));
         const bool hidden = QByteArray(mode) >= "2";
         EXPECT_EQ(tool().isHidden(), hidden);
         EXPECT_EQ(menu("mnuVCMain"), !hidden);
         rows({"FI10"});
-        ctrl->enabling().SetUIState("File", "FI10");
+        parts->enabling.SetUIState("File", "FI10");
         EXPECT_EQ(tool().isHidden(), hidden);
         EXPECT_EQ(tool().isEnabled(), !hidden);
         EXPECT_EQ(menu("mnuVCMain"), !hidden);
@@ -370,21 +408,21 @@ TEST_F(VersionControlTest, DisplayModesTwoAndThreeHideTheToolbar) {
 }
 
 TEST_F(VersionControlTest, AWebLinkAmongTheSelectedRowsHidesTheToolbar) {
-    ctrl->setVCState("Yes");
+    switchOn();
     load(store());
     rows({"FI10", "FI13"});
-    ctrl->enabling().SetUIState("File", "FI10");
+    parts->enabling.SetUIState("File", "FI10");
     EXPECT_TRUE(tool().isHidden());
     EXPECT_FALSE(menu("mnuVCMain"));
 
     // A web link's thumbnail disables the toolbar too; a file selected next brings it back
     // usable.
     rows({});
-    ctrl->enabling().SetUIState("ThumbNail", "FI13");
+    parts->enabling.SetUIState("ThumbNail", "FI13");
     EXPECT_TRUE(tool().isHidden());
     EXPECT_FALSE(tool().isEnabled());
     rows({"FI10"});
-    ctrl->enabling().SetUIState("File", "FI10");
+    parts->enabling.SetUIState("File", "FI10");
     EXPECT_FALSE(tool().isHidden());
     EXPECT_TRUE(tool().isEnabled());
     EXPECT_TRUE(menu("mnuVCMain"));
@@ -394,15 +432,15 @@ TEST_F(VersionControlTest, AWebLinkAmongTheSelectedRowsHidesTheToolbar) {
 // Nothing selected in the list (a command's own call) or no current item: nothing to decide,
 // the states stay and nothing is reported.
 TEST_F(VersionControlTest, WithoutASelectedItemTheStatesStay) {
-    ctrl->setVCState("Yes");
+    switchOn();
     load(store());
     rows({});
     for (const QList<bool>& before : {QList<bool>{true, false, true, false, true},
                                       QList<bool>{false, true, false, true, false}}) {
         setVCItems(before);
-        ctrl->enabling().SetUIState("File", "FI10");
+        parts->enabling.SetUIState("File", "FI10");
         EXPECT_EQ(vcItems(), before);
-        ctrl->versionControl().SetVCUI(4, "pdf");
+        parts->versionControl.SetVCUI(4, "pdf");
         EXPECT_EQ(vcItems(), before);
         expectButtonsFollowMenus();
     }
@@ -410,25 +448,25 @@ TEST_F(VersionControlTest, WithoutASelectedItemTheStatesStay) {
 }
 
 TEST_F(VersionControlTest, ASelectedRowWithoutElementIsReported) {
-    ctrl->setVCState("Yes");
+    switchOn();
     load(store());
     rows({});
     list().addItem("FI99", "gone").setSelected(true);
-    ctrl->versionControl().SetVCUI(1, "pdf");
+    parts->versionControl.SetVCUI(1, "pdf");
     ASSERT_EQ(page->errorDescriptions().size(), 1);
     EXPECT_TRUE(page->errorDescriptions()[0].endsWith(" SetVCUI "))
         << page->errorDescriptions()[0].toStdString();
 }
 
 TEST_F(VersionControlTest, ButtonsAndMenusStartTheirCommands) {
-    ctrl->setVCState("Yes");
+    switchOn();
     load(store());
     QStringList ran;
     const char* const names[] = {"CheckIn", "CheckOutNodes", "UndoCheckOut", "VCHistory",
                                  "ViewDeletedItems"};
     for (const char* name : names) {
         const QString command = name;
-        ctrl->versionControl().setCommand(command, [&, command] {
+        parts->versionControl.setCommand(command, [&, command] {
             // The button of the command, pressed or released while it runs.
             QString pressed;
             for (ToolButton* b : tool().buttons())
@@ -469,7 +507,7 @@ TEST_F(VersionControlTest, ButtonsAndMenusStartTheirCommands) {
     }
     // A command not there yet does nothing; the button is still released.
     for (const char* name : names)
-        ctrl->versionControl().setCommand(name, nullptr);
+        parts->versionControl.setCommand(name, nullptr);
     tool().clickButton("history");
     EXPECT_FALSE(tool().button("history").value());
     EXPECT_TRUE(page->requests.isEmpty());

@@ -164,7 +164,8 @@ protected:
         keepControlReplies();
         builtCheckInOut.emplace(ctrl->context(), ctrl->examinedItem(), ctrl->nodeUpdates(),
                                 CheckInOut::Parts{*ports.list, *ports.transfers, *ports.cells},
-                                ctrl->viewStyle(), list(), ctrl->replies(), ctrl->versionControl());
+                                ctrl->viewStyle(), ctrl->fileList(), ctrl->replies(),
+                                ctrl->versionControl());
         return *builtCheckInOut;
     }
     VCWindows& buildVCWindows(const PartFakes& fakes = {}) {
@@ -173,7 +174,7 @@ protected:
         builtVCWindows.emplace(
             ctrl->context(), ctrl->nodeUpdates(),
             VCWindows::Parts{*ports.list, *ports.transfers, *ports.history, *ports.cells},
-            ctrl->viewStyle(), list(), *ctrl->views().FileTree, ctrl->replies(),
+            ctrl->viewStyle(), ctrl->fileList(), ctrl->folderTree(), ctrl->replies(),
             ctrl->versionControl());
         return *builtVCWindows;
     }
@@ -186,8 +187,8 @@ protected:
             partMenus.add(QString(), QLatin1String(name));
         keepControlReplies();
         builtRights.emplace(ctrl->context(), ctrl->examinedItem(), ctrl->paneFocus(),
-                            ctrl->channel(), partPorts.back().ports, ctrl->viewStyle(), list(),
-                            *ctrl->views().FileTree, partMenus, partToolCommands);
+                            ctrl->channel(), partPorts.back().ports, ctrl->viewStyle(),
+                            ctrl->fileList(), ctrl->folderTree(), partMenus, partToolCommands);
         return *builtRights;
     }
     // The rights commands under test: those the test built, else the control's.

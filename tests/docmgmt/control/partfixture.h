@@ -1,0 +1,187 @@
+#pragma once
+
+#include "docmgmt/control/clipboard.h"
+#include "docmgmt/control/commandenabling.h"
+#include "docmgmt/control/controlcaptions.h"
+#include "docmgmt/control/controlchannel.h"
+#include "docmgmt/control/controlcontext.h"
+#include "docmgmt/control/controllayout.h"
+#include "docmgmt/control/ctlservices.h"
+#include "docmgmt/control/ctlviews.h"
+#include "docmgmt/control/examineditem.h"
+#include "docmgmt/control/panefocus.h"
+#include "docmgmt/control/thumbpart.h"
+#include "docmgmt/control/versioncontrol.h"
+#include "kit/cls_language.h"
+#include "platform/automation/vbconvert.h"
+#include "platform/forms/formsregistry.h"
+#include "platform/forms/mouse.h"
+#include "platform/forms/twips.h"
+#include "platform/xml/xmldom.h"
+#include "support/fakeforms.h"
+#include "support/fakepage.h"
+#include "support/fakeseams.h"
+#include "support/qtapp.h"
+
+#include <QMouseEvent>
+#include <QResizeEvent>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <memory>
+
+// The control's own surface as the parts see it: of the control's design size, it passes its
+// resizes and pointer events to the layout, when the test made one, as the control does.
+class PartSurface : public QWidget {
+public:
+    PartSurface() { resize(twipsToPixels(kDesignWidth), twipsToPixels(kDesignHeight)); }
+    ControlLayout* layout = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        if (layout)
+            layout->UserControl_Resize();
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        if (layout)
+            layout->mousePress(mouseArgs(event));
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (layout)
+            layout->mouseMove(mouseArgs(event));
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (layout)
+            layout->mouseRelease(mouseArgs(event));
+    }
+};
+
+// What every part is made with, without the control around it: the widgets on a surface of
+// their own with the toolbars' buttons as start-up adds them, the page channel over a fake page
+// and the context with a language and the services given.
+struct PartCore {
+    explicit PartCore(const ControlServices& services) : ctx(channel, services, lang) {
+        views.addToolButtons();
+    }
+
+    PartSurface surface;
+    ControlViews views{&surface};
+    std::unique_ptr<FakePage> page = std::make_unique<FakePage>();
+    std::shared_ptr<cls_Language> lang = std::make_shared<cls_Language>();
+    ControlChannel channel{lang, surface, [this](const QVariant& action, const QVariant& data) {
+                               page->receive(action, data);
+                           }};
+    ControlContext ctx;
+};
+
+// Fake services and an empty system directory of its own.
+class PartTest : public ::testing::Test {
+protected:
+    PartTest() {
+        qputenv("DOCSTORE_SYSTEM_DIR", systemDir.path().toUtf8());
+        services.dialogs = dialogs;
+        services.newConnector = [this] {
+            return std::make_shared<FakeConnector>(connectorReleased);
+        };
+    }
+    ~PartTest() override {
+        formsRegistry().unloadAll();
+        qunsetenv("DOCSTORE_SYSTEM_DIR");
+    }
+
+    QApplication* app = qtApp();
+    QTemporaryDir systemDir;
+    FakeForms forms;
+    std::shared_ptr<FakeDialogFactory> dialogs = std::make_shared<FakeDialogFactory>();
+    std::shared_ptr<bool> connectorReleased = std::make_shared<bool>(false);
+    ControlServices services;
+};
+
+// The layout on a core of its own, with the view style; the version-control updates it asks for
+// go to passOn when the parts made over it set one, and the list rows it takes as clicked (the
+// bare-list mode's first row) are left unexamined.
+struct LayoutParts : PartCore, private VersionUpdates {
+    explicit LayoutParts(const ControlServices& services) : PartCore(services) {
+        surface.layout = &layout;
+    }
+    ~LayoutParts() override { surface.layout = nullptr; }
+
+    // A full load as far as the layout takes part in it: the session's attributes, the display
+    // mode, then the document.
+    void load(const QString& xml) {
+        XmlDocument parsed;
+        parsed.loadXML(xml);
+        const XmlNode root = parsed.documentElement();
+        ctx.folders.readSessionAttributes(root);
+        layout.ApplyDisplayMode();
+        ctx.folders.readTransportAttribute(root);
+        ctx.folders.loadRoot(parsed);
+    }
+
+    // The version-control updates as the parts made over it ask for theirs: to passOn.
+    VersionUpdates& updates() { return *this; }
+
+    ViewStyle style;
+    VersionUpdates* passOn = nullptr;
+    ControlLayout layout{ctx, surface, views, style, *this, [](int) {}};
+
+private:
+    void SetVCUI(int16_t mode, const QString& type) override {
+        if (passOn)
+            passOn->SetVCUI(mode, type);
+    }
+};
+
+// The panes' collaborators over the layout: the item examined last, the pane focus, the cut
+// and command enabling, whose version-control updates go where the layout's go.
+struct PaneParts : LayoutParts {
+    using LayoutParts::LayoutParts;
+    ExaminedItem examined{ctx};
+    PaneFocus focus;
+    CutItems cut;
+    CommandEnabling enabling{ctx,
+                             examined,
+                             updates(),
+                             cut,
+                             views.menus,
+                             *views.cmdAddLink,
+                             *views.cmdRemoveLink,
+                             *views.FileTool};
+};
+
+// Version control over the panes' collaborators, with the captions it applies and the thumbnail
+// view's cells it reads; the layout's and command enabling's updates are passed on to it.
+struct VCParts : PaneParts {
+    explicit VCParts(const ControlServices& services) : PaneParts(services) {
+        passOn = &versionControl;
+    }
+    // Version control switched on as the host's VCState "Yes" switches it (the history windows'
+    // queue aside).
+    void switchOn() {
+        ctx.vcOn = true;
+        versionControl.InitVC();
+    }
+
+    ThumbnailViewCells cells{ctx, examined, style, *views.FileList};
+    Port<ThumbnailCells> cellsPort{cells};
+    ControlCaptions captions{ctx, views};
+    VersionControl versionControl{ctx,
+                                  examined,
+                                  captions,
+                                  cellsPort,
+                                  {*views.VCTool, views.VC, *views.ViewTool, views.menus,
+                                   *views.FileList, *views.LinkedFileList}};
+};
+
+// One set of parts (a PartCore, or a set made over one) with fake services, and the core's
+// members by the names the tests use; the part under test follows as a member of the test.
+template <class Parts = PartCore> class PartsTest : public PartTest {
+protected:
+    Parts parts{services};
+    PartSurface& surface = parts.surface;
+    ControlViews& views = parts.views;
+    std::unique_ptr<FakePage>& page = parts.page;
+    std::shared_ptr<cls_Language>& lang = parts.lang;
+    ControlContext& ctx = parts.ctx;
+};
