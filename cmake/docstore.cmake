@@ -31,6 +31,41 @@ if(DOCSTORE_UNITY)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE ${DOCSTORE_UNITY_BATCH})
 endif()
 
+# docstore_use_pch_everywhere(): every program, library and helper the folders made directly
+# (add_executable, add_library: the programs, the benchmarks, the tests' helper programs) reuses
+# the shared header of its kind too, as the targets the helpers below make already do.
+function(docstore_use_pch_everywhere)
+  set(dirs ${PROJECT_SOURCE_DIR})
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY)$"
+         OR target MATCHES "^ds_pch_")
+        continue()
+      endif()
+      get_target_property(reuse ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+      get_target_property(own ${target} PRECOMPILE_HEADERS)
+      if(reuse OR own)
+        continue()
+      endif()
+      get_target_property(libs ${target} LINK_LIBRARIES)
+      if(NOT libs)
+        set(libs)
+      endif()
+      docstore_links_widgets(widgets ${libs})
+      if(widgets)
+        docstore_use_pch(${target} WIDGETS)
+      else()
+        docstore_use_pch(${target} CORE)
+      endif()
+    endforeach()
+  endwhile()
+endfunction()
+
 # Debug information: split into .dwo files beside the objects, so that static libraries and the
 # many test executables carry only a skeleton that points at them (back traces and debuggers read
 # them from the build tree), and links stay small and fast.
