@@ -44,16 +44,6 @@ std::optional<qint64> idOf(const XmlNode& element) {
     return ok ? std::optional<qint64>(id) : std::nullopt;
 }
 
-// A name a user may give an item: not empty, no path separators, no control characters.
-bool plainName(const QString& name) {
-    if (name.trimmed().isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        return false;
-    for (const QChar c : name)
-        if (c.unicode() < 0x20 || c == QLatin1Char('/') || c == QLatin1Char('\\'))
-            return false;
-    return true;
-}
-
 } // namespace
 
 bool isSite(const QString& dir) {

@@ -38,6 +38,21 @@ inline bool isObjectName(const QString& text) {
     return hex.match(text).hasMatch();
 }
 
+// A name a user may give an item: not empty, no path separators, no control characters.
+inline bool plainName(const QString& name) {
+    if (name.trimmed().isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (const QChar c : name)
+        if (c.unicode() < 0x20 || c == QLatin1Char('/') || c == QLatin1Char('\\'))
+            return false;
+    return true;
+}
+
+// A name an uploaded file may have: a plain name without a colon either.
+inline bool plainUploadName(const QString& name) {
+    return plainName(name) && !name.contains(QLatin1Char(':'));
+}
+
 // A page request is one line: the text before the first line break.
 inline QString firstLine(const QString& text) {
     static const QRegularExpression lineBreak(QStringLiteral("[\r\n]"));

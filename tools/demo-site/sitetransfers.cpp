@@ -21,16 +21,6 @@ namespace {
 // The series of numbers the page hands out (the sample's "RL-G-0001" numbering).
 constexpr const char* kNumberSeries = "RL-G-";
 
-bool plainUploadName(const QString& name) {
-    if (name.trimmed().isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        return false;
-    for (const QChar c : name)
-        if (c.unicode() < 0x20 || c == QLatin1Char('/') || c == QLatin1Char('\\') ||
-            c == QLatin1Char(':'))
-            return false;
-    return true;
-}
-
 // The element of a "Param1=" request, or a null node.
 XmlNode param1Element(XmlDocument& doc, const QString& request) {
     const QString text = firstLine(request);
