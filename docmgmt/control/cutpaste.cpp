@@ -5,7 +5,6 @@
 #include "docmgmt/control/itemcommands.h"
 #include "docmgmt/control/panefocus.h"
 
-#include "docmgmt/control/filelist.h"
 #include "docmgmt/control/foldertree.h"
 
 #include "docmgmt/model/itemrights.h"
@@ -16,8 +15,6 @@
 #include "docmgmt/model/replytable.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/automation/vberror.h"
-#include "platform/forms/keyedlist.h"
-#include "platform/forms/keyedtree.h"
 #include "platform/forms/menus.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/toolbar.h"
@@ -56,15 +53,16 @@ void releaseLater(XmlDocument document) {
 } // namespace
 
 ItemCommands::ItemCommands(ControlContext& ctx, const ExaminedItem& examined, PaneFocus& focus,
-                           CommandEnabling& enabling, NodeUpdates& updates, FileListPane& list,
-                           TreeQueries& tree, CommandTransfers& transfers, LinkedFiles& links,
-                           ThumbnailCells& cells, const ControlServices& services, CutItems& cut,
-                           Widgets widgets, ReplyTable& replies, ToolCommands& toolCommands)
+                           CommandEnabling& enabling, NodeUpdates& updates, Panes panes,
+                           CommandTransfers& transfers, LinkedFiles& links, ThumbnailCells& cells,
+                           const ControlServices& services, CutItems& cut, Widgets widgets,
+                           ReplyTable& replies, ToolCommands& toolCommands)
     : m_ctx(ctx), m_examined(examined), m_focus(focus), m_enabling(enabling), m_updates(updates),
-      m_list(list), m_tree(tree), m_transfers(transfers), m_links(links), m_services(services),
-      m_cells(cells), m_cut(cut), m_listView(widgets.listView), m_treeView(widgets.treeView),
-      m_menus(widgets.menus), m_fileTool(widgets.fileTool), m_style(widgets.style) {
-    connectEdits();
+      m_list(panes.list), m_listRows(panes.listRows), m_tree(panes.tree),
+      m_treePane(panes.treePane), m_transfers(transfers), m_links(links), m_services(services),
+      m_cells(cells), m_cut(cut), m_menus(widgets.menus), m_fileTool(widgets.fileTool),
+      m_style(widgets.style) {
+    connectEdits(panes.listEdits, panes.treeEdits);
     replies.setHandler(1, [this](const QString& data) { DeleteNodesFromUI(data); });
     replies.setHandler(25, [this](const QString& data) { DeleteNodesFromUI(data); });
     replies.setHandler(10, [this](const QString& data) { CompletePaste(data); });
@@ -95,10 +93,9 @@ void ItemCommands::enablePaste(bool on) {
 }
 
 void ItemCommands::unmarkAllListItems() {
-    KeyedList* list = &m_listView;
-    for (int i = 0; i < list->count(); ++i)
-        if (ListItem row = list->itemAt(i); row.ghosted())
-            row.setGhosted(false);
+    for (int i = 0; i < m_listRows.rowCount(); ++i)
+        if (m_listRows.rowGhosted(i))
+            m_listRows.setRowGhosted(i, false);
 }
 
 void ItemCommands::unmarkAll() {
@@ -110,21 +107,21 @@ void ItemCommands::unmarkAll() {
 }
 
 void ItemCommands::addClipboardItem(const QString& key, const QString& name, const XmlNode& element,
-                                    const ListItem* row, XmlNode& clipRoot) {
+                                    const ListRowData* row, XmlNode& clipRoot) {
     const auto item = m_cut.ClipBoard->Add();
     item->KeyID = key;
-    item->ParentKeyID = m_listView.tag();
+    item->ParentKeyID = m_list.listTag();
     item->ItemText = name;
-    item->AccessType = maskOf(row ? row->tag() : element.attribute(QStringLiteral("AccessType")));
+    item->AccessType = maskOf(row ? row->tag : element.attribute(QStringLiteral("AccessType")));
     if (ItemKey::isFile(key)) {
         item->ItemType = QStringLiteral("File");
-        item->Extension = row ? row->subItemTag(QStringLiteral("type"))
+        item->Extension = row ? subItemTag(*row, QStringLiteral("type"))
                               : element.attribute(QStringLiteral("Type"));
         if (item->Extension != QLatin1String("URL")) {
             if (row) {
-                item->GUID = row->subItemText(QStringLiteral("guid"));
-                item->TNGUID = row->subItemTag(QStringLiteral("guid"));
-                item->Size = maskOf(row->subItemTag(QStringLiteral("size")));
+                item->GUID = subItemText(*row, QStringLiteral("guid"));
+                item->TNGUID = subItemTag(*row, QStringLiteral("guid"));
+                item->Size = maskOf(subItemTag(*row, QStringLiteral("size")));
             } else {
                 item->GUID = element.attribute(QStringLiteral("GUID"));
                 item->TNGUID = element.attribute(QStringLiteral("TNGUID"));
@@ -145,16 +142,15 @@ void ItemCommands::CutSelectedItems() {
         m_cut.ClipBoard = std::make_shared<col_ClipBoard>();
         XmlDocument clip;
         XmlNode clipRoot;
-        KeyedList* list = &m_listView;
         const bool thumbnails = m_style.thumbnails();
 
         if (thumbnails || m_focus.listActive()) {
-            const XmlNode listed = m_ctx.folders.GetXMlNode(list->tag(), ItemType::Folder);
+            const XmlNode listed = m_ctx.folders.GetXMlNode(m_list.listTag(), ItemType::Folder);
             if (listed.isNull())
                 raiseError(VbErr::ObjectNotSet);
             clipRoot = clip.appendChild(clip.importNode(listed, false));
             // A refused item ends the cut with an empty clipboard; the marks made so far stay.
-            auto take = [&](const QString& key, const QString& name, const ListItem* row) {
+            auto take = [&](const QString& key, const QString& name, const ListRowData* row) {
                 const XmlNode element = m_ctx.folders.GetXMlNode(key);
                 if (element.isNull())
                     raiseError(VbErr::ObjectNotSet);
@@ -178,37 +174,37 @@ void ItemCommands::CutSelectedItems() {
                     m_cells.setCutMarked(i, true);
                 }
             } else {
-                for (int i = 0; i < list->count(); ++i) {
-                    ListItem row = list->itemAt(i);
-                    if (row.ghosted())
-                        row.setGhosted(false);
-                    if (!row.selected())
+                const QList<int> selectedRows = m_listRows.selectedRows();
+                const QSet<int> selected(selectedRows.begin(), selectedRows.end());
+                for (int i = 0; i < m_listRows.rowCount(); ++i) {
+                    if (m_listRows.rowGhosted(i))
+                        m_listRows.setRowGhosted(i, false);
+                    if (!selected.contains(i))
                         continue;
-                    if (!take(row.key(), row.text(), &row))
+                    const ListRowData row = m_listRows.rowData(i);
+                    if (!take(row.key, row.text, &row))
                         return;
-                    row.setGhosted(true);
+                    m_listRows.setRowGhosted(i, true);
                 }
             }
         } else {
             // From the tree: the selected folder alone, under a copy of its parent; no right is
             // tested and nothing is marked.
-            QTreeWidgetItem* node = treeSelection();
-            if (!node || !node->parent())
+            const std::optional<TreeQueries::CommandNode> node = m_tree.commandNode();
+            if (!node || !node->parentKey)
                 return;
-            const XmlNode parent =
-                m_ctx.folders.GetXMlNode(KeyedTree::key(node->parent()), ItemType::Folder);
-            const XmlNode element =
-                m_ctx.folders.GetXMlNode(KeyedTree::key(node), ItemType::Folder);
+            const XmlNode parent = m_ctx.folders.GetXMlNode(*node->parentKey, ItemType::Folder);
+            const XmlNode element = m_ctx.folders.GetXMlNode(node->key, ItemType::Folder);
             if (parent.isNull() || element.isNull())
                 raiseError(VbErr::ObjectNotSet);
             clipRoot = clip.appendChild(clip.importNode(parent, false));
             clipRoot.appendChild(clip.importNode(element, false));
             const auto item = m_cut.ClipBoard->Add();
-            item->KeyID = KeyedTree::key(node);
-            item->ParentKeyID = KeyedTree::key(node->parent());
-            item->ItemText = node->text(0);
+            item->KeyID = node->key;
+            item->ParentKeyID = *node->parentKey;
+            item->ItemText = node->text;
             item->ItemType = QStringLiteral("Folder");
-            item->AccessType = maskOf(KeyedTree::tag(node));
+            item->AccessType = maskOf(node->tag);
         }
         if (m_cut.ClipBoard->Count() > 0) {
             m_cut.ClipBoard->XMLData = clipRoot.xml();
@@ -262,7 +258,6 @@ bool ItemCommands::pasteNameClashes(PasteState& state, const XmlNode& target) {
                               KeyToNum(state.items[i]->KeyID),
                           i);
     }
-    KeyedList* list = &m_listView;
     const QList<XmlNode> children = target.childElements();
     for (const XmlNode& child : children) {
         const QString childName = child.attribute(QStringLiteral("Name"));
@@ -279,8 +274,8 @@ bool ItemCommands::pasteNameClashes(PasteState& state, const XmlNode& target) {
             const cls_ExplorerItem& item = *state.items[i];
             if (i == self) {
                 // Already in the target.
-                if (ListItem row = list->findItem(item.KeyID); !row.isNull())
-                    row.setGhosted(false);
+                if (const int row = m_listRows.rowOfKey(item.KeyID); row >= 0)
+                    m_listRows.setRowGhosted(row, false);
                 enablePaste(false);
                 state.alive[i] = false;
                 continue;
@@ -290,8 +285,8 @@ bool ItemCommands::pasteNameClashes(PasteState& state, const XmlNode& target) {
             if (folderInvolved) {
                 // A folder is never overwritten: the item stays where it is.
                 state.alive[i] = false;
-                if (ListItem row = list->findItem(item.KeyID); !row.isNull())
-                    row.setGhosted(false);
+                if (const int row = m_listRows.rowOfKey(item.KeyID); row >= 0)
+                    m_listRows.setRowGhosted(row, false);
                 if (!state.folderClashShown) {
                     state.folderClashShown = true;
                     MsgBox(m_ctx.GetString(QStringLiteral("DM.NameExists")),
@@ -365,20 +360,17 @@ void ItemCommands::moveLocally(PasteState& state, const XmlNode& target, XmlNode
         entry.setAttribute(QStringLiteral("ID"), id);
         request.appendChild(entry);
     }
-    KeyedTree* tree = &m_treeView;
-    QTreeWidgetItem* targetNode = treeSelection();
+    const std::optional<TreeQueries::CommandNode> targetNode = m_tree.commandNode();
     for (int i = 0; i < state.items.size(); ++i) {
         if (!state.alive[i] || state.items[i]->ItemType == QLatin1String("File"))
             continue;
-        if (QTreeWidgetItem* node = tree->findNode(state.items[i]->KeyID)) {
-            if (loaded && targetNode)
-                tree->moveNode(node, targetNode);
-            else
-                tree->removeNode(node);
-        }
+        if (loaded && targetNode)
+            m_tree.moveTreeFolder(state.items[i]->KeyID, targetNode->key);
+        else
+            m_tree.removeTreeFolder(state.items[i]->KeyID);
     }
     releaseLater(clip);
-    m_list.LoadListView(m_listView.tag());
+    m_list.LoadListView(m_list.listTag());
     for (const auto& [id, guid] : state.toDelete) {
         XmlNode entry = requestDoc.createElement(QStringLiteral("FileToDelete"));
         entry.setAttribute(QStringLiteral("ID"), id);
@@ -395,11 +387,10 @@ void ItemCommands::PasteSelectedItems() {
             m_cut.ClipBoard.reset();
             return;
         }
-        QTreeWidgetItem* targetNode = treeSelection();
+        const std::optional<TreeQueries::CommandNode> targetNode = m_tree.commandNode();
         if (!targetNode)
             raiseError(VbErr::ObjectNotSet);
-        const XmlNode target =
-            m_ctx.folders.GetXMlNode(KeyedTree::key(targetNode), ItemType::Folder);
+        const XmlNode target = m_ctx.folders.GetXMlNode(targetNode->key, ItemType::Folder);
         if (target.isNull())
             raiseError(VbErr::ObjectNotSet);
         if (!hasRightOn(m_ctx.folders, m_ctx.isAdmin, target, &cls_PermRequest::CanUpload)) {
@@ -438,7 +429,7 @@ void ItemCommands::PasteSelectedItems() {
                 MsgBox(m_ctx.GetString(QStringLiteral("DM.ErrMovSub")), MsgBoxStyle::vbCritical,
                        m_ctx.GetString(QStringLiteral("DM.ErrMovFldr")));
                 unmarkAll();
-            } else if (state.items[first]->ParentKeyID == KeyedTree::key(targetNode)) {
+            } else if (state.items[first]->ParentKeyID == targetNode->key) {
                 // The items are where they were cut from: nothing moves.
                 unmarkAll();
                 send = true;

@@ -5,7 +5,6 @@
 #include "docmgmt/control/commandports.h"
 #include "docmgmt/control/ctllinks.h"
 #include "docmgmt/control/ctlservices.h"
-#include "docmgmt/control/filelist.h"
 #include "docmgmt/control/foldertree.h"
 #include "docmgmt/control/itemcommands.h"
 #include "docmgmt/control/panefocus.h"
@@ -17,8 +16,6 @@
 #include "docmgmt/model/replyreaders.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/automation/vberror.h"
-#include "platform/forms/keyedlist.h"
-#include "platform/forms/keyedtree.h"
 #include "platform/forms/msgbox.h"
 
 #include <QSet>
@@ -48,21 +45,6 @@ void removePendingWithId(QList<XmlNode>& pending, const QString& id) {
 }
 
 } // namespace
-
-QTreeWidgetItem* ItemCommands::treeSelection() const {
-    KeyedTree* tree = &m_treeView;
-    QTreeWidgetItem* node = tree->currentItem();
-    if (node && !node->isSelected()) {
-        const QList<QTreeWidgetItem*> selected = tree->selectedItems();
-        node = selected.isEmpty() ? node : selected.first();
-    }
-    return node;
-}
-
-// The top folder is known by its node, never by its text.
-bool ItemCommands::isTreeRoot(QTreeWidgetItem* node) const {
-    return node && node == m_treeView.topLevelItem(0);
-}
 
 void ItemCommands::CollectSubtree(const XmlNode& element, QStringList& guids, QList<XmlNode>& nodes,
                                   int mode, XmlDocument* doc) {
@@ -179,21 +161,17 @@ void ItemCommands::DeleteSelectedItems() {
         bool holdsFolder = false;
 
         if (m_focus.listActive()) {
-            KeyedList* list = &m_listView;
-            for (int i = 0; i < list->count(); ++i) {
-                ListItem row = list->itemAt(i);
-                if (!row.selected())
-                    continue;
-                const XmlNode element = m_ctx.folders.GetXMlNode(row.key());
+            for (const int row : m_listRows.selectedRows()) {
+                const XmlNode element = m_ctx.folders.GetXMlNode(m_listRows.rowData(row).key);
                 if (element.isNull())
                     raiseError(VbErr::ObjectNotSet);
                 CollectSubtree(element, guids, pending, isFile(element) ? 0 : 1, &requestDoc);
             }
         } else if (m_focus.treeActive()) {
-            QTreeWidgetItem* node = treeSelection();
-            if (node && !isTreeRoot(node)) {
-                const XmlNode element =
-                    m_ctx.folders.GetXMlNode(KeyedTree::key(node), ItemType::Folder);
+            // The top folder is known by its node, never by its text.
+            const std::optional<TreeQueries::CommandNode> node = m_tree.commandNode();
+            if (node && !node->top) {
+                const XmlNode element = m_ctx.folders.GetXMlNode(node->key, ItemType::Folder);
                 if (element.isNull())
                     raiseError(VbErr::ObjectNotSet);
                 CollectSubtree(element, guids, pending, 1, &requestDoc);
@@ -288,8 +266,7 @@ void ItemCommands::DeleteNodesFromUI(const QString& vXML) {
         if (reply.holdsItems && pending.isEmpty())
             return;
 
-        KeyedTree* tree = &m_treeView;
-        QString reloadKey = m_listView.tag();
+        QString reloadKey = m_list.listTag();
         for (const XmlNode& item : pending) {
             const QString id = item.attribute(QStringLiteral("ID"));
             if (isFile(item)) {
@@ -297,17 +274,18 @@ void ItemCommands::DeleteNodesFromUI(const QString& vXML) {
                 if (element.isNull())
                     continue;
                 m_ctx.folders.removeElement(element);
-                reloadKey = m_listView.tag();
-            } else if (QTreeWidgetItem* node = tree->findNode(ItemKey::folder(id))) {
-                if (node->parent())
-                    reloadKey = KeyedTree::key(node->parent());
-                tree->removeNode(node);
+                reloadKey = m_list.listTag();
+            } else {
+                const QString key = ItemKey::folder(id);
+                if (const std::optional<QString> parent = m_tree.parentFolderKey(key))
+                    reloadKey = *parent;
+                m_tree.removeTreeFolder(key);
             }
         }
         // The folder last opened becomes the parent of the node now selected.
-        if (QTreeWidgetItem* selected = treeSelection();
-            !pending.isEmpty() && selected && selected->parent())
-            m_tree.setCurrentNode(selected->parent());
+        if (const std::optional<TreeQueries::CommandNode> selected = m_tree.commandNode();
+            !pending.isEmpty() && selected && selected->parentKey)
+            m_tree.setCurrentFolder(*selected->parentKey);
 
         QStringList& guids = m_updates.PendingGUIDs;
         guids.clear();

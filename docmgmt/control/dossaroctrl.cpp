@@ -35,11 +35,12 @@ DossaroCtrl::DossaroCtrl(QWidget* parent, ControlServices services)
     // The parts made last, each complete: the item commands, the thumbnail view's handling, the
     // view menus and the list's handlers.
     m_itemCommands = std::make_unique<ItemCommands>(
-        m_ctx, m_examined, m_focus, m_enabling, *m_nodeUpdates, m_fileList, *m_folderTree,
+        m_ctx, m_examined, m_focus, m_enabling, *m_nodeUpdates,
+        ItemCommands::Panes{m_fileList, m_fileList, m_fileList.labelEdits, *m_folderTree,
+                            *m_folderTree, m_folderTree->labelEdits},
         m_transfers, m_links, m_thumbnailCells, m_services, m_cutItems,
-        ItemCommands::Widgets{*m_views.FileList, *m_views.FileTree, m_views.menus,
-                              *m_views.FileTool, m_viewStyle},
-        m_channel.replies(), m_fileToolCommands);
+        ItemCommands::Widgets{m_views.menus, *m_views.FileTool, m_viewStyle}, m_channel.replies(),
+        m_fileToolCommands);
     m_edits = std::make_unique<Port<ItemEdits>>(*m_itemCommands);
     m_thumbnails = std::make_unique<ThumbnailPart>(
         m_ctx, m_examined, m_focus, *this, m_thumbnailCells, *m_folderTree, m_views.menus,

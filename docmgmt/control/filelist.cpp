@@ -116,8 +116,16 @@ FileListPane::FileListPane(ControlContext& ctx, PaneFocus& focus, KeyedList& lis
         view->viewport()->installEventFilter(recorder);
     QObject::connect(list, &KeyedList::DblClick, list,
                      [this] { doubleClicked(m_lastDoubleClick); });
+    QObject::connect(list, &KeyedList::BeforeLabelEdit, list,
+                     [this](const ListItem&, bool& cancel) { labelEdits.starts(cancel); });
+    QObject::connect(list, &KeyedList::AfterLabelEdit, list,
+                     [this](const ListItem&, const QString& text, bool& cancel) {
+                         labelEdits.confirmed(text, cancel);
+                     });
+    QObject::connect(list, &KeyedList::LabelEditCancelled, list,
+                     [this](const ListItem&) { labelEdits.cancelled(); });
     // The pointer and keys are the list handlers' (listhandlers.cpp), the double click the
-    // transfers' open (transfernative.cpp).
+    // transfers' open (transfernative.cpp), the label edits the rename's (renameitems.cpp).
 }
 
 FileRowContext FileListPane::fileRowContext() const {
@@ -243,6 +251,23 @@ void FileListPane::repaintRows() {
 void FileListPane::emptyForCells() {
     m_listView.setView(KeyedList::View::List);
     m_listView.clearItems();
+}
+
+bool FileListPane::rowGhosted(int row) const {
+    return m_listView.itemAt(row).ghosted();
+}
+
+void FileListPane::setRowGhosted(int row, bool ghosted) {
+    m_listView.itemAt(row).setGhosted(ghosted);
+}
+
+void FileListPane::startRowLabelEdit(int row) {
+    if (row >= 0)
+        m_listView.startLabelEdit(m_listView.itemAt(row));
+}
+
+void FileListPane::clickRow(int row) {
+    FileList_ItemClick(m_listView.itemAt(row));
 }
 
 void FileListPane::LoadListView(const QString& sNodeKey, const QString& sSortCol,

@@ -55,7 +55,7 @@ public:
     // The pane shows listView; a folder's sub-folders are listed in the order of their nodes in
     // treeView; in the thumbnail view (style) the cells alone show it. userListXml gives the host's
     // user list text. Every reference is only stored. Installs the list's rows and connects the
-    // list's column click and double click (doubleClicked).
+    // list's column click, double click (doubleClicked) and label edits (labelEdits).
     FileListPane(ControlContext& ctx, PaneFocus& focus, KeyedList& listView,
                  const KeyedTree& treeView, const ViewStyle& style, CommandEnabling& enabling,
                  std::function<QString()> userListXml);
@@ -110,9 +110,15 @@ public:
     void selectRowAlone(int row) override;
     void repaintRows() override;
     void emptyForCells() override;
+    bool rowGhosted(int row) const override;
+    void setRowGhosted(int row, bool ghosted) override;
+    void startRowLabelEdit(int row) override;
+    void clickRow(int row) override;
 
     // The list's double click, with the button and place of the click on its view.
     Notifier<const MouseArgs&> doubleClicked;
+    // The label edits of the list's rows (the rename follows them).
+    LabelEditEvents labelEdits;
 
 private:
     // What the last listing that completed built its rows from, so that a later sort of the same

@@ -46,6 +46,14 @@ FolderTree::FolderTree(ControlContext& ctx, ExaminedItem& examined, PaneFocus& f
                      [this](int b, int s, float x, float y) { FileTree_MouseMove(b, s, x, y); });
     QObject::connect(&tree, &KeyedTree::KeyDown, &tree,
                      [this](int k, int s) { FileTree_KeyDown(k, s); });
+    QObject::connect(&tree, &KeyedTree::BeforeLabelEdit, &tree,
+                     [this](QTreeWidgetItem*, bool& cancel) { labelEdits.starts(cancel); });
+    QObject::connect(&tree, &KeyedTree::AfterLabelEdit, &tree,
+                     [this](QTreeWidgetItem*, const QString& text, bool& cancel) {
+                         labelEdits.confirmed(text, cancel);
+                     });
+    QObject::connect(&tree, &KeyedTree::LabelEditCancelled, &tree,
+                     [this](QTreeWidgetItem*) { labelEdits.cancelled(); });
 }
 
 bool FolderTree::isTopNode(QTreeWidgetItem* node) const {
@@ -82,6 +90,74 @@ void FolderTree::startLabelEdit() {
 
 void FolderTree::setCurrentNode(QTreeWidgetItem* node) {
     m_currentKey = node ? KeyedTree::key(node) : QString();
+}
+
+void FolderTree::setCurrentFolder(const QString& key) {
+    m_currentKey = key;
+}
+
+bool FolderTree::pressedOnNode() const {
+    return m_tree.hitTest(float(m_lastPress.x()), float(m_lastPress.y())) != nullptr;
+}
+
+QTreeWidgetItem* FolderTree::commandItem() const {
+    QTreeWidgetItem* node = m_tree.currentItem();
+    if (node && !node->isSelected()) {
+        const QList<QTreeWidgetItem*> selected = m_tree.selectedItems();
+        node = selected.isEmpty() ? node : selected.first();
+    }
+    return node;
+}
+
+std::optional<TreeQueries::CommandNode> FolderTree::commandNode() const {
+    const QTreeWidgetItem* node = commandItem();
+    if (!node)
+        return std::nullopt;
+    CommandNode info;
+    info.key = KeyedTree::key(node);
+    info.text = node->text(0);
+    info.tag = KeyedTree::tag(node);
+    if (const QTreeWidgetItem* parent = node->parent())
+        info.parentKey = KeyedTree::key(parent);
+    info.top = node == m_tree.topLevelItem(0);
+    return info;
+}
+
+bool FolderTree::commandNodeSiblingNamed(const QString& text) const {
+    QTreeWidgetItem* node = commandItem();
+    if (!node)
+        return false;
+    QTreeWidgetItem* parent = node->parent();
+    const int siblings = parent ? parent->childCount() : m_tree.topLevelItemCount();
+    for (int i = 0; i < siblings; ++i) {
+        const QTreeWidgetItem* sibling = parent ? parent->child(i) : m_tree.topLevelItem(i);
+        if (sibling != node && sibling->text(0) == text)
+            return true;
+    }
+    return false;
+}
+
+void FolderTree::editCommandNodeLabel() {
+    m_tree.startLabelEdit(commandItem());
+}
+
+std::optional<QString> FolderTree::parentFolderKey(const QString& key) const {
+    const QTreeWidgetItem* node = m_tree.findNode(key);
+    if (!node || !node->parent())
+        return std::nullopt;
+    return KeyedTree::key(node->parent());
+}
+
+void FolderTree::removeTreeFolder(const QString& key) {
+    if (QTreeWidgetItem* node = m_tree.findNode(key))
+        m_tree.removeNode(node);
+}
+
+void FolderTree::moveTreeFolder(const QString& key, const QString& parentKey) {
+    QTreeWidgetItem* node = m_tree.findNode(key);
+    QTreeWidgetItem* parent = m_tree.findNode(parentKey);
+    if (node && parent)
+        m_tree.moveNode(node, parent);
 }
 
 // --- Loading -------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "docmgmt/control/controlcontext.h"
+#include "docmgmt/control/notifier.h"
 #include "docmgmt/model/folderdocument.h"
 #include "docmgmt/model/panes.h"
 #include "platform/forms/keyedtree.h"
@@ -23,10 +24,33 @@ class QWidget;
 class TreeQueries {
 public:
     virtual ~TreeQueries() = default;
-    // Makes node the node of the folder last loaded or opened.
-    virtual void setCurrentNode(QTreeWidgetItem* node) = 0;
-    // The position of the last press on the tree, in twips.
-    virtual QPoint lastPress() const = 0;
+    // Makes the folder with that key the folder last loaded or opened.
+    virtual void setCurrentFolder(const QString& key) = 0;
+    // Whether the last press on the tree lies on a node, as the tree shows its nodes now.
+    virtual bool pressedOnNode() const = 0;
+
+    // A node as the item commands read it.
+    struct CommandNode {
+        QString key, text, tag;           // the key is "" for a placeholder
+        std::optional<QString> parentKey; // none for a top node
+        bool top = false;                 // the first top node: the top folder's
+    };
+    // The node the item commands act on: the tree's current item, or the first selected node
+    // when the current item is not selected; none when the tree has no current item.
+    virtual std::optional<CommandNode> commandNode() const = 0;
+    // Whether another node beside the command node (under the same parent, or at the top level)
+    // shows that text; false without a command node.
+    virtual bool commandNodeSiblingNamed(const QString& text) const = 0;
+    // Starts the label edit of the command node, through the tree's before-edit handling; none
+    // starts nothing.
+    virtual void editCommandNodeLabel() = 0;
+    // The key of the parent of the folder's node; none for a top node or a key without a node.
+    virtual std::optional<QString> parentFolderKey(const QString& key) const = 0;
+    // Removes the folder's node with everything below it; a key without a node is passed over.
+    virtual void removeTreeFolder(const QString& key) = 0;
+    // Makes the folder's node, with its subtree, the last child of the node parentKey; passed
+    // over when either key has no node.
+    virtual void moveTreeFolder(const QString& key, const QString& parentKey) = 0;
     // Whether the children of the folder with that key have arrived: it has a node, nothing is
     // outstanding for it and it holds no placeholder.
     virtual bool childrenLoaded(const QString& folderKey) const = 0;
@@ -74,8 +98,8 @@ public:
 // control's own widget.
 class FolderTree final : public TreePane, public TreeQueries {
 public:
-    // The part shows tree and connects its events; its menus (of menus) pop up below the file
-    // toolbar (fileTool). Every reference is only stored.
+    // The part shows tree and connects its events (its label edits to labelEdits); its menus
+    // (of menus) pop up below the file toolbar (fileTool). Every reference is only stored.
     FolderTree(ControlContext& ctx, ExaminedItem& examined, PaneFocus& focus, KeyedTree& tree,
                MenuSet& menus, const Toolbar& fileTool, ListPane& list, CommandEnabling& enabling,
                ControlLayout& layout, QWidget& surface);
@@ -93,11 +117,22 @@ public:
     void ShowFolder(const QString& key);
 
     QTreeWidgetItem* CurrentNode() const { return m_tree.findNode(m_currentKey); }
-    void setCurrentNode(QTreeWidgetItem* node) override;
+    void setCurrentNode(QTreeWidgetItem* node);
+    void setCurrentFolder(const QString& key) override;
     // Folders whose children were asked for and have not arrived.
     const QSet<QString>& outstanding() const { return m_outstanding; }
-    QPoint lastPress() const override { return m_lastPress; }
+    bool pressedOnNode() const override;
     bool childrenLoaded(const QString& folderKey) const override;
+
+    // The tree as the item commands read and change it.
+    std::optional<CommandNode> commandNode() const override;
+    bool commandNodeSiblingNamed(const QString& text) const override;
+    void editCommandNodeLabel() override;
+    std::optional<QString> parentFolderKey(const QString& key) const override;
+    void removeTreeFolder(const QString& key) override;
+    void moveTreeFolder(const QString& key, const QString& parentKey) override;
+    // The label edits of the tree's nodes (the rename follows them).
+    LabelEditEvents labelEdits;
 
     // The tree's handlers; connected by the constructor.
     void FileTree_Expand(QTreeWidgetItem* node);
@@ -130,6 +165,8 @@ private:
     void selectNode(QTreeWidgetItem* node);
     // The label edit of the selected node (F2), through the rename's before-edit handler.
     void startLabelEdit();
+    // The node the item commands act on (commandNode); null without a current item.
+    QTreeWidgetItem* commandItem() const;
     // Pops up a menu of the control at a position in twips relative to the control.
     void popupMenu(const QString& menu, int xTwips, int yTwips);
 

@@ -8,7 +8,6 @@
 
 #include <QList>
 #include <QLoggingCategory>
-#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -19,47 +18,52 @@ Q_DECLARE_LOGGING_CATEGORY(lcStore)
 class CommandEnabling;
 class ExaminedItem;
 class PaneFocus;
-class FileListPane;
 class IVCPrompt2;
 class LinkedFiles;
-class KeyedList;
-class KeyedTree;
-class ListItem;
 class MenuSet;
 class Toolbar;
 class ViewStyle;
 class NodeUpdates;
-class QTreeWidgetItem;
 class ReplyTable;
 class TreeQueries;
 struct ControlServices;
+struct LabelEditEvents;
+struct ListRowData;
 
 // Rename, delete, cut and paste of the control: the clipboard, the label edits of the tree and
 // the list, the delete request and its reply, the move request and its completion.
 // PendingNodes and PendingGUIDs are those of the node updates, shared with the other commands.
-// The list and the tree are asked and listed again directly; deleted objects go through the
-// transfers, and the delete prompt comes from the services' dialogs.
+// The list and the tree are read, changed and listed again through their panes; deleted objects
+// go through the transfers, and the delete prompt comes from the services' dialogs.
 class ItemCommands final : public ItemEdits {
 public:
-    // The widgets the commands read and change: the list's and the tree's selections and label
-    // edits, the menus (the rename item, the paste item) and the file toolbar's paste button.
+    // The panes the commands act on: the list's folder and rows, the tree's nodes, and the label
+    // edits of each.
+    struct Panes {
+        ListPane& list;
+        ListRowAccess& listRows;
+        LabelEditEvents& listEdits;
+        TreeQueries& tree;
+        TreePane& treePane;
+        LabelEditEvents& treeEdits;
+    };
+    // The widgets the commands change: the menus (the rename item, the paste item) and the file
+    // toolbar's paste button.
     struct Widgets {
-        KeyedList& listView;
-        KeyedTree& treeView;
         MenuSet& menus;
         Toolbar& fileTool;
         // Whether the thumbnail view's cells show the folder instead of the list's rows.
         const ViewStyle& style;
     };
 
-    // Connects the label-edit events of the tree and the list and the menu items, registers
+    // Follows the label edits of the tree and the list, connects the menu items, registers
     // replies 1 and 25 (deleted), 10 (moved) and 2 (rename refused) in replies and adds the file
     // toolbar's cut, paste, delete and rename to toolCommands.
     ItemCommands(ControlContext& ctx, const ExaminedItem& examined, PaneFocus& focus,
-                 CommandEnabling& enabling, NodeUpdates& updates, FileListPane& list,
-                 TreeQueries& tree, CommandTransfers& transfers, LinkedFiles& links,
-                 ThumbnailCells& cells, const ControlServices& services, CutItems& cut,
-                 Widgets widgets, ReplyTable& replies, ToolCommands& toolCommands);
+                 CommandEnabling& enabling, NodeUpdates& updates, Panes panes,
+                 CommandTransfers& transfers, LinkedFiles& links, ThumbnailCells& cells,
+                 const ControlServices& services, CutItems& cut, Widgets widgets,
+                 ReplyTable& replies, ToolCommands& toolCommands);
 
     // Cut and paste.
     void CutSelectedItems();
@@ -92,16 +96,15 @@ public:
 
 private:
     struct PasteState;
-    // The constructor's wiring: the label-edit events of the tree and the list and the menu
-    // items.
-    void connectEdits();
+    // The constructor's wiring: the label edits of the tree and the list and the menu items.
+    void connectEdits(LabelEditEvents& listEdits, LabelEditEvents& treeEdits);
     bool deleteRightOn(const XmlNode& element) const;
     void refusePermission(const QString& specificKey, const QString& name) const;
     void enablePaste(bool on);
     void unmarkAllListItems();
     void unmarkAll();
     void addClipboardItem(const QString& key, const QString& name, const XmlNode& element,
-                          const ListItem* row, XmlNode& clipRoot);
+                          const ListRowData* row, XmlNode& clipRoot);
     bool pasteNameClashes(PasteState& state, const XmlNode& target);
     void moveLocally(PasteState& state, const XmlNode& target, XmlNode& request);
     // The clipboard document of the last cut, parsed anew when XMLData was changed since; the
@@ -110,25 +113,23 @@ private:
     bool confirmDelete(bool holdsFolder);
     int16_t promptDelete(const QString& title, const QString& message);
     void deleteCacheCopies(const XmlNode& file);
-    QTreeWidgetItem* treeSelection() const;
-    bool isTreeRoot(QTreeWidgetItem* node) const;
-    // The list's click handling of a row; a null row is passed over.
-    void listClick(const ListItem& item);
+    // The list's click handling of a row; -1 is passed over.
+    void listClick(int row);
 
     ControlContext& m_ctx;
     const ExaminedItem& m_examined;
     PaneFocus& m_focus;
     CommandEnabling& m_enabling;
     NodeUpdates& m_updates;
-    FileListPane& m_list;
+    ListPane& m_list;
+    ListRowAccess& m_listRows;
     TreeQueries& m_tree;
+    TreePane& m_treePane;
     CommandTransfers& m_transfers;
     LinkedFiles& m_links;
     const ControlServices& m_services;
     ThumbnailCells& m_cells;
     CutItems& m_cut; // the cut kept for the paste
-    KeyedList& m_listView;
-    KeyedTree& m_treeView;
     MenuSet& m_menus;
     Toolbar& m_fileTool;
     const ViewStyle& m_style;

@@ -5,8 +5,8 @@
 #include "docmgmt/control/itemcommands.h"
 #include "docmgmt/control/panefocus.h"
 
-#include "docmgmt/control/filelist.h"
 #include "docmgmt/control/foldertree.h"
+#include "docmgmt/control/notifier.h"
 
 #include "docmgmt/model/nodeupdates.h"
 #include "docmgmt/model/permhelper.h"
@@ -14,36 +14,25 @@
 #include "docmgmt/model/replyreaders.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/automation/vberror.h"
-#include "platform/forms/keyedlist.h"
-#include "platform/forms/keyedtree.h"
 #include "platform/forms/menus.h"
 #include "platform/forms/msgbox.h"
 
-void ItemCommands::connectEdits() {
-    KeyedTree* tree = &m_treeView;
-    QObject::connect(tree, &KeyedTree::BeforeLabelEdit, tree,
-                     [this](QTreeWidgetItem*, bool& cancel) { FileTree_BeforeLabelEdit(cancel); });
-    QObject::connect(tree, &KeyedTree::AfterLabelEdit, tree,
-                     [this](QTreeWidgetItem*, const QString& text, bool& cancel) {
-                         FileTree_AfterLabelEdit(cancel, text);
-                     });
-    QObject::connect(tree, &KeyedTree::LabelEditCancelled, tree,
-                     [this](QTreeWidgetItem*) { FileTree_LabelEditCancelled(); });
-    KeyedList* list = &m_listView;
-    QObject::connect(list, &KeyedList::BeforeLabelEdit, list,
-                     [this](const ListItem&, bool& cancel) { FileList_BeforeLabelEdit(cancel); });
-    QObject::connect(list, &KeyedList::AfterLabelEdit, list,
-                     [this](const ListItem&, const QString& text, bool& cancel) {
-                         FileList_AfterLabelEdit(cancel, text);
-                     });
-    QObject::connect(list, &KeyedList::LabelEditCancelled, list,
-                     [this](const ListItem&) { FileList_LabelEditCancelled(); });
+void ItemCommands::connectEdits(LabelEditEvents& listEdits, LabelEditEvents& treeEdits) {
+    treeEdits.starts.connect([this](bool& cancel) { FileTree_BeforeLabelEdit(cancel); });
+    treeEdits.confirmed.connect(
+        [this](const QString& text, bool& cancel) { FileTree_AfterLabelEdit(cancel, text); });
+    treeEdits.cancelled.connect([this] { FileTree_LabelEditCancelled(); });
+    listEdits.starts.connect([this](bool& cancel) { FileList_BeforeLabelEdit(cancel); });
+    listEdits.confirmed.connect(
+        [this](const QString& text, bool& cancel) { FileList_AfterLabelEdit(cancel, text); });
+    listEdits.cancelled.connect([this] { FileList_LabelEditCancelled(); });
 
     // Each menu item calls its command inside a trap of its own.
     MenuSet& menus = m_menus;
     const auto handler = [&](const char* name, const QString& location,
                              const std::function<void()>& command) {
-        QObject::connect(&menus.item(QLatin1String(name)), &MenuItem::Click, list,
+        MenuItem* item = &menus.item(QLatin1String(name));
+        QObject::connect(item, &MenuItem::Click, item,
                          [this, location, command] { m_ctx.page.trap(location, command); });
     };
     const QString blanks = QStringLiteral("  ");
@@ -71,12 +60,10 @@ void ItemCommands::connectEdits() {
 
 void ItemCommands::RenameSelectedItem() {
     m_ctx.page.trap(QStringLiteral("  "), [&] {
-        if (m_focus.treeActive()) {
-            m_treeView.startLabelEdit(treeSelection());
-        } else {
-            KeyedList* list = &m_listView;
-            list->startLabelEdit(list->selectedItem());
-        }
+        if (m_focus.treeActive())
+            m_tree.editCommandNodeLabel();
+        else
+            m_listRows.startRowLabelEdit(m_listRows.currentRow());
         if (m_style.thumbnails())
             m_cells.beginCaptionEdit();
     });
@@ -84,19 +71,18 @@ void ItemCommands::RenameSelectedItem() {
 
 void ItemCommands::FileTree_BeforeLabelEdit(bool& cancel) {
     m_ctx.page.trap(QStringLiteral(" Private Sub FileTree_BeforeLabelEdit "), [&] {
-        QTreeWidgetItem* node = treeSelection();
+        const std::optional<TreeQueries::CommandNode> node = m_tree.commandNode();
         if (!node)
             return;
-        if (KeyedTree::tag(node).isEmpty()) {
+        if (node->tag.isEmpty()) {
             cancel = true;
             return;
         }
-        if (isTreeRoot(node)) {
+        if (node->top) {
             cancel = !m_examined.hasRight(&cls_PermRequest::HasFullAccess);
             return;
         }
-        const QPoint press = m_tree.lastPress();
-        if (!m_treeView.hitTest(float(press.x()), float(press.y())))
+        if (!m_tree.pressedOnNode())
             return;
         cancel = !m_examined.hasRight(&cls_PermRequest::CanDelete);
     });
@@ -109,24 +95,18 @@ void ItemCommands::FileTree_LabelEditCancelled() {
 void ItemCommands::FileTree_AfterLabelEdit(bool& cancel, const QString& newString) {
     m_ctx.page.trap(QStringLiteral(" Private Sub FileTree_AfterLabelEdit "), [&] {
         m_focus.setTreeActive();
-        QTreeWidgetItem* node = treeSelection();
+        const std::optional<TreeQueries::CommandNode> node = m_tree.commandNode();
         if (!node)
             return;
-        const XmlNode folder = m_ctx.folders.GetXMlNode(KeyedTree::key(node), ItemType::Folder);
+        const XmlNode folder = m_ctx.folders.GetXMlNode(node->key, ItemType::Folder);
         // Confirming the name the folder has is no rename.
         if (!folder.isNull() && folder.attribute(QStringLiteral("Name")) == newString)
             return;
-        QTreeWidgetItem* parent = node->parent();
-        KeyedTree* tree = &m_treeView;
-        const int siblings = parent ? parent->childCount() : tree->topLevelItemCount();
-        for (int i = 0; i < siblings; ++i) {
-            QTreeWidgetItem* sibling = parent ? parent->child(i) : tree->topLevelItem(i);
-            if (sibling == node || sibling->text(0) != newString)
-                continue;
+        if (m_tree.commandNodeSiblingNamed(newString)) {
             MsgBox(m_ctx.GetString(QStringLiteral("DM.NameExists")), MsgBoxStyle::vbCritical,
                    m_ctx.GetString(QStringLiteral("DM.NameExistsTitle")));
             cancel = true;
-            listClick(m_listView.selectedItem());
+            listClick(m_listRows.currentRow());
             return;
         }
         EditLabel(newString, QString(), 0, QString());
@@ -135,17 +115,17 @@ void ItemCommands::FileTree_AfterLabelEdit(bool& cancel, const QString& newStrin
 
 void ItemCommands::FileList_BeforeLabelEdit(bool& cancel) {
     m_ctx.page.trap(QStringLiteral(" FileList_BeforeLabelEdit "), [&] {
-        KeyedList* list = &m_listView;
-        ListItem selected = list->selectedItem();
-        if (selected.isNull())
+        const int selected = m_listRows.currentRow();
+        if (selected < 0)
             return;
-        LabelOldText = selected.text();
-        const QString key = selected.key();
+        const ListRowData row = m_listRows.rowData(selected);
+        LabelOldText = row.text;
+        const QString& key = row.key;
         if (m_ctx.vcOn && ItemKey::isFile(key)) {
             const XmlNode file = m_ctx.folders.GetXMlNode(key, ItemType::File);
             if (!file.isNull() && file.attribute(QStringLiteral("Type")) != QLatin1String("URL") &&
                 !file.attribute(QStringLiteral("CheckedOutTo")).isEmpty()) {
-                selected.setText(LabelOldText);
+                m_listRows.setRowText(selected, LabelOldText);
                 cancel = true;
                 return;
             }
@@ -164,16 +144,14 @@ void ItemCommands::FileList_LabelEditCancelled() {
 
 void ItemCommands::FileList_AfterLabelEdit(bool& cancel, const QString& newString) {
     m_ctx.page.trap(QStringLiteral(" FileList.AfterLabelEdit "), [&] {
-        KeyedList* list = &m_listView;
-        const ListItem edited = list->selectedItem();
-        const QString key = edited.isNull() ? QString() : edited.key();
+        const int edited = m_listRows.currentRow();
+        const QString key = edited < 0 ? QString() : m_listRows.rowData(edited).key;
         m_focus.setListActive();
         // Confirming the name as it was is no rename.
         if (newString == LabelOldText)
             return;
-        for (int i = 0; i < list->count(); ++i) {
-            const ListItem row = list->itemAt(i);
-            if (row == edited || row.text() != newString)
+        for (int i = 0; i < m_listRows.rowCount(); ++i) {
+            if (i == edited || m_listRows.rowData(i).text != newString)
                 continue;
             MsgBox(m_ctx.GetString(QStringLiteral("DM.NameExists")), MsgBoxStyle::vbCritical,
                    m_ctx.GetString(QStringLiteral("DM.NameExistsTitle")));
@@ -189,15 +167,15 @@ void ItemCommands::EditLabel(const QString& newName, const QString& key, int lis
                              const QString& oldName) {
     m_ctx.page.trap(QStringLiteral(" EditLabel "), [&] {
         if (!m_focus.listActive()) {
-            QTreeWidgetItem* node = treeSelection();
+            const std::optional<TreeQueries::CommandNode> node = m_tree.commandNode();
             if (!node)
                 return;
             // The tree's own rename leaves the list's rows as they are.
-            m_updates.applyName(KeyedTree::key(node), newName, 1, oldName);
+            m_updates.applyName(node->key, newName, 1, oldName);
             return;
         }
-        const ListItem selected = m_listView.selectedItem();
-        const QString itemKey = selected.isNull() ? key : selected.key();
+        const int selected = m_listRows.currentRow();
+        const QString itemKey = selected < 0 ? key : m_listRows.rowData(selected).key;
         m_updates.applyName(itemKey, newName, listMode, oldName);
     });
 }
@@ -208,24 +186,22 @@ void ItemCommands::EditLabelError(const QString& vXML) {
         const QString& id = refusal.id;
         const QString& parentId = refusal.parentId;
         const QString& oldName = refusal.oldName;
-        KeyedList* list = &m_listView;
         if (refusal.file) {
             // A refused file rename is undone like a folder's.
             const XmlNode file = m_ctx.folders.GetXMlNode(ItemKey::file(id), ItemType::File);
             if (!file.isNull())
                 m_ctx.folders.setAttribute(file, QStringLiteral("Name"), oldName);
-            if (ListItem row = list->findItem(ItemKey::file(id)); !row.isNull())
-                row.setText(oldName);
+            if (const int row = m_listRows.rowOfKey(ItemKey::file(id)); row >= 0)
+                m_listRows.setRowText(row, oldName);
         } else {
             if (refusal.folderElementRenamed) {
                 const XmlNode folder = m_ctx.folders.folderByNumber(id.trimmed().toInt());
                 if (!folder.isNull())
                     m_ctx.folders.setAttribute(folder, QStringLiteral("Name"), oldName);
-                if (ListItem row = list->findItem(ItemKey::folder(id)); !row.isNull())
-                    row.setText(oldName);
+                if (const int row = m_listRows.rowOfKey(ItemKey::folder(id)); row >= 0)
+                    m_listRows.setRowText(row, oldName);
             }
-            if (QTreeWidgetItem* node = m_treeView.findNode(ItemKey::folder(id)))
-                node->setText(0, oldName);
+            m_treePane.setTreeText(ItemKey::folder(id), oldName);
         }
         m_list.LoadListView(ItemKey::folder(parentId));
         MsgBox(m_ctx.GetString(QStringLiteral("DM.ItemExists"), refusal.name),
@@ -233,7 +209,7 @@ void ItemCommands::EditLabelError(const QString& vXML) {
     });
 }
 
-void ItemCommands::listClick(const ListItem& item) {
-    if (!item.isNull())
-        m_list.FileList_ItemClick(item);
+void ItemCommands::listClick(int row) {
+    if (row >= 0)
+        m_listRows.clickRow(row);
 }

@@ -57,6 +57,13 @@ public:
     virtual void selectRowAlone(int row) = 0;
     // Draws the rows again.
     virtual void repaintRows() = 0;
+    // Whether the row is drawn ghosted (the mark of a cut item), and the mark set or taken away.
+    virtual bool rowGhosted(int row) const = 0;
+    virtual void setRowGhosted(int row, bool ghosted) = 0;
+    // Starts the label edit of the row, through the list's before-edit handling; -1 starts none.
+    virtual void startRowLabelEdit(int row) = 0;
+    // The row taken as the user's click on it (the selection's command states).
+    virtual void clickRow(int row) = 0;
     // Empties the list for the thumbnail view's cells, which alone show the folder from then on:
     // the list takes the list style and holds no rows.
     virtual void emptyForCells() = 0;
