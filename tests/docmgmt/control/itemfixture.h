@@ -1,14 +1,25 @@
 #pragma once
 
-// A control over a small store for the rename, delete, cut and paste tests: folders A (files
-// 3 and 4, sub-folder Sub), B (no rights) and T (file 12, named like file 4) under the root,
-// and the root's file 10. GUIDs are server object names made from the file's id.
+// A small store for the rename, delete, cut and paste tests: folders A (files 3 and 4,
+// sub-folder Sub), B (no rights) and T (file 12, named like file 4) under the root, and the
+// root's file 10. GUIDs are server object names made from the file's id. The item commands are
+// built with just their collaborators; the tests of what reaches them through the control's own
+// surfaces (the file toolbar, the host's members, the delete dialog of the transfers) use the
+// whole control.
 #include "controlfixture.h"
+#include "partfixture.h"
 
+#include "docmgmt/control/cachefolder.h"
+#include "docmgmt/control/ctllinks.h"
+#include "docmgmt/control/filelist.h"
+#include "docmgmt/control/foldertree.h"
+#include "docmgmt/control/formsmessagebox.h"
 #include "docmgmt/control/itemcommands.h"
 #include "docmgmt/model/nodeupdates.h"
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/keyedtree.h"
+
+#include <stdexcept>
 
 inline QString guid(int id) {
     return QStringLiteral("%1").arg(id, 32, 10, QLatin1Char('0'));
@@ -40,51 +51,160 @@ inline QString itemStore(const QString& inA = QString(),
         true);
 }
 
-class ItemCommandsTest : public ControlTest {
-protected:
-    static constexpr char kItemLanguage[] =
-        "<Lang><DM.PermDen v=\"Permission denied\"/><DM.PermDel v=\"No delete of %1\"/>"
-        "<DM.PermUp v=\"No upload to %1\"/><DM.AccDeny v=\"Access denied\"/>"
-        "<DM.Overwrite v=\"Overwrite %1?\"/><DM.JqDocMgt v=\"Document Manager\"/>"
-        "<DM.ErrMovFldr v=\"Move folder\"/><DM.ErrMovSub v=\"Not under itself\"/>"
-        "<DM.NameExistsTitle v=\"Name exists\"/><DM.NameExists v=\"The name exists\"/>"
-        "<DM.ConfDel v=\"Confirm delete\"/><DM.ConfMFDel v=\"Confirm deletes\"/>"
-        "<DM.ConfDel2 v=\"Delete %1\"/><DM.ConfDel3 v=\"Delete %1 items?\"/>"
-        "<DM.VC.DelFolder v=\"Delete the folders?\"/><DM.VC.CannotDelete v=\"Checked out\"/>"
-        "<DM.FileIsLinked v=\"Linked\"/><DM.NotAcc v=\"No access to %1\"/>"
-        "<DM.NoRight v=\"No right\"/><DM.ItemExists v=\"%1 exists\"/>"
-        "<DM.RetrievingData v=\"...\"/></Lang>";
+inline constexpr char kItemLanguage[] =
+    "<Lang><DM.PermDen v=\"Permission denied\"/><DM.PermDel v=\"No delete of %1\"/>"
+    "<DM.PermUp v=\"No upload to %1\"/><DM.AccDeny v=\"Access denied\"/>"
+    "<DM.Overwrite v=\"Overwrite %1?\"/><DM.JqDocMgt v=\"Document Manager\"/>"
+    "<DM.ErrMovFldr v=\"Move folder\"/><DM.ErrMovSub v=\"Not under itself\"/>"
+    "<DM.NameExistsTitle v=\"Name exists\"/><DM.NameExists v=\"The name exists\"/>"
+    "<DM.ConfDel v=\"Confirm delete\"/><DM.ConfMFDel v=\"Confirm deletes\"/>"
+    "<DM.ConfDel2 v=\"Delete %1\"/><DM.ConfDel3 v=\"Delete %1 items?\"/>"
+    "<DM.VC.DelFolder v=\"Delete the folders?\"/><DM.VC.CannotDelete v=\"Checked out\"/>"
+    "<DM.FileIsLinked v=\"Linked\"/><DM.NotAcc v=\"No access to %1\"/>"
+    "<DM.NoRight v=\"No right\"/><DM.ItemExists v=\"%1 exists\"/>"
+    "<DM.RetrievingData v=\"...\"/></Lang>";
 
-    ItemCommandsTest() {
-        ctrl->setXMLLanguage(QString::fromLatin1(kItemLanguage));
-        tree = ctrl->views().FileTree;
-        list = ctrl->views().FileList;
+// The item commands with the list pane, the folder tree, the node updates and the linked-file
+// band over version control and the panes' collaborators; the node updates' rules are the
+// control's. The transfers are not among them: the deletion of stored objects is tested on the
+// control, and a call that reaches them here fails the test.
+struct ItemParts : VCParts, private NodeUpdateRules, private CommandTransfers {
+    using VCParts::VCParts;
+
+    FileListPane fileList{ctx, focus, *views.FileList, *views.FileTree, style, enabling, [this] {
+                              return ctx.xmlUserList.toString();
+                          }};
+    FolderTree folderTree{ctx,      examined, focus,  *views.FileTree, views.menus, *views.FileTool,
+                          fileList, enabling, layout, surface};
+    FormsMessageBox messageBox;
+    NodeUpdates nodeUpdates{ctx.folders, channel, channel.replies(), fileList,
+                            folderTree,  *this,   messageBox};
+    ToolCommands toolCommands;
+    LinkedFiles links{ctx,
+                      {channel, cellsPort},
+                      *views.LinkedFileList,
+                      *views.cmdAddLink,
+                      *views.cmdRemoveLink,
+                      fileList,
+                      fileList,
+                      style,
+                      views.menus,
+                      toolCommands};
+    ItemCommands commands{
+        ctx,
+        examined,
+        focus,
+        enabling,
+        nodeUpdates,
+        {fileList, fileList, fileList.labelEdits, folderTree, folderTree, folderTree.labelEdits},
+        *this,
+        links,
+        cells,
+        ctx.services,
+        cut,
+        {views.menus, *views.FileTool, style},
+        channel.replies(),
+        toolCommands};
+
+private:
+    bool versionControlOn() const override { return ctx.vcOn; }
+    QString GetString(const QString& key, const QString& arg) const override {
+        return ctx.GetString(key, arg);
     }
+    bool canCreateFolderIn(const QString&) const override {
+        throw std::logic_error("the item commands create no folder");
+    }
+    void SetUIState(const QString& kind, const QString& key) override {
+        enabling.SetUIState(kind, key);
+    }
+    void deleteCacheFile(const QString& name) override { removeCachedFile(name); }
+
+    bool DownloadSelectedItems(const QString&, double, int16_t) override {
+        ADD_FAILURE() << "a download reached the transfers";
+        return false;
+    }
+    void BeginUpload(const QString&) override {
+        ADD_FAILURE() << "an upload reached the transfers";
+    }
+    void deleteFiles(const QStringList&) override {
+        ADD_FAILURE() << "a deletion of stored objects reached the transfers";
+    }
+};
+
+// The item commands built with their collaborators (ItemParts).
+class ItemPartsTest : public PartsTest<ItemParts> {
+protected:
+    ItemPartsTest() { lang->SetLanguageStrings(QString::fromLatin1(kItemLanguage)); }
+
+    // A full load that must report nothing; the page's record starts afresh after it.
+    void loadStore(const QString& xml = itemStore()) {
+        parts.folderTree.RefreshData(xml);
+        for (const QString& description : page->errorDescriptions())
+            ADD_FAILURE() << description.toStdString();
+        page->clear();
+    }
+    // The page's reply to action 3: a folder's children.
+    void subTree(const QString& xml) { parts.folderTree.xmlSubTree(xml); }
+
+    ItemCommands& commands() { return parts.commands; }
+    PaneFocus& paneFocus() { return parts.focus; }
+    CommandEnabling& enabling() { return parts.enabling; }
+    FolderTree& folderTree() { return parts.folderTree; }
+    FolderDocument& folders() { return ctx.folders; }
+    const FolderDocument& folders() const { return ctx.folders; }
+    CutItems& cutItems() { return parts.cut; }
+    NodeUpdates& nodeUpdates() { return parts.nodeUpdates; }
+};
+
+// The item commands as the control builds them, reached through its own surfaces.
+class ItemControlTest : public ControlTest {
+protected:
+    ItemControlTest() { ctrl->setXMLLanguage(QString::fromLatin1(kItemLanguage)); }
 
     void loadStore(const QString& xml = itemStore()) { load(xml); }
+    // The page's reply to action 3: a folder's children, as the host sets them.
+    void subTree(const QString& xml) { ctrl->setXmlSubTree(xml); }
 
     ItemCommands& commands() { return ctrl->itemCommands(); }
+    PaneFocus& paneFocus() { return ctrl->paneFocus(); }
+    CommandEnabling& enabling() { return ctrl->enabling(); }
+    FolderTree& folderTree() { return ctrl->folderTree(); }
+    FolderDocument& folders() { return ctrl->folders(); }
+    const FolderDocument& folders() const { return ctrl->folders(); }
+    CutItems& cutItems() { return ctrl->cutItems(); }
+    NodeUpdates& nodeUpdates() { return ctrl->nodeUpdates(); }
+
+    ControlViews& views = ctrl->views();
+};
+
+// The store's selections, what was sent and what was shown, over the item commands of Base.
+template <class Base> class ItemFixture : public Base {
+protected:
+    ItemFixture() {
+        tree = this->views.FileTree;
+        list = this->views.FileList;
+    }
 
     // Opens a folder as a left click on its node does; its children count as arrived.
     void open(const QString& key) {
         QTreeWidgetItem* node = tree->findNode(key);
         ASSERT_NE(node, nullptr) << key.toStdString();
         if (node->childCount() > 0 && KeyedTree::key(node->child(0)).isEmpty())
-            ctrl->setXmlSubTree(QStringLiteral("<folder ID=\"%1\"/>").arg(KeyToNum(key)));
+            this->subTree(QStringLiteral("<folder ID=\"%1\"/>").arg(KeyToNum(key)));
         tree->setCurrentItem(node);
         node->setSelected(true);
-        ctrl->paneFocus().setLastButton(1);
-        ctrl->folderTree().FileTree_NodeClick(node);
-        page->clear();
+        this->paneFocus().setLastButton(1);
+        this->folderTree().FileTree_NodeClick(node);
+        this->page->clear();
     }
     // Selects rows of the list as the user would (the last one current) and works in the list.
     void selectRows(const QStringList& keys) {
         list->clearSelection();
         for (const QString& key : keys)
             list->setSelectedItem(list->item(key), 2);
-        ctrl->paneFocus().setActivePane(QStringLiteral("list"));
+        this->paneFocus().setActivePane(QStringLiteral("list"));
         if (!keys.isEmpty())
-            ctrl->enabling().SetUIState(ItemKey::isFile(keys.last()) ? "File" : "Folder",
+            this->enabling().SetUIState(ItemKey::isFile(keys.last()) ? "File" : "Folder",
                                         keys.last());
     }
     // Selects a node of the tree and works in the tree.
@@ -93,8 +213,8 @@ protected:
         ASSERT_NE(node, nullptr) << key.toStdString();
         tree->setCurrentItem(node);
         node->setSelected(true);
-        ctrl->paneFocus().setActivePane(QStringLiteral("tree"));
-        ctrl->enabling().SetUIState(node->parent() ? "Folder" : "TreeRoot", key);
+        this->paneFocus().setActivePane(QStringLiteral("tree"));
+        this->enabling().SetUIState(node->parent() ? "Folder" : "TreeRoot", key);
     }
     QStringList rowKeys() const {
         QStringList keys;
@@ -109,25 +229,28 @@ protected:
                 keys << list->itemAt(i).key();
         return keys;
     }
-    XmlNode element(const QString& key) const { return ctrl->folders().GetXMlNode(key); }
+    XmlNode element(const QString& key) const { return this->folders().GetXMlNode(key); }
     // The requests of one action, their texts.
     QStringList sent(int action) const {
         QStringList texts;
-        for (const auto& r : page->requests)
+        for (const auto& r : this->page->requests)
             if (r.action.toInt() == action)
                 texts << r.data;
         return texts;
     }
     QStringList boxTexts() const {
         QStringList texts;
-        for (const auto& call : forms.msgBox.calls)
+        for (const auto& call : this->forms.msgBox.calls)
             texts << call.text;
         return texts;
     }
     bool pasteEnabled() const {
-        return ctrl->views().menus.item(QStringLiteral("mnuListPaste")).enabled();
+        return this->views.menus.item(QStringLiteral("mnuListPaste")).enabled();
     }
 
     KeyedTree* tree = nullptr;
     KeyedList* list = nullptr;
 };
+
+using ItemCommandsTest = ItemFixture<ItemPartsTest>;
+using ItemCommandsOnControlTest = ItemFixture<ItemControlTest>;

@@ -50,9 +50,12 @@ protected:
     }
 };
 
+// The file toolbar's dispatch is the control's.
+using CutPasteOnControlTest = ItemCommandsOnControlTest;
+
 TEST_F(CutPasteTest, ACutFromTheListRecordsAndMarksTheSelectedRows) {
     cutFilesOfA();
-    const auto& clipboard = ctrl->cutItems().ClipBoard;
+    const auto& clipboard = cutItems().ClipBoard;
     ASSERT_TRUE(clipboard);
     ASSERT_EQ(clipboard->Count(), 2);
     const auto item = clipboard->Item(2);
@@ -93,9 +96,9 @@ TEST_F(CutPasteTest, PastingOverAFileAsksAndSendsTheMoveWithTheReplacedFile) {
         EXPECT_EQ(element(key).attribute("ParentID"), "7") << key;
     }
     EXPECT_TRUE(element("FI12").isNull());
-    EXPECT_TRUE(ctrl->folders().indexAgreesWithScan());
+    EXPECT_TRUE(folders().indexAgreesWithScan());
     EXPECT_EQ(rowKeys(), (QStringList{"FI3", "FI4"}));
-    EXPECT_FALSE(ctrl->cutItems().ClipBoard);
+    EXPECT_FALSE(cutItems().ClipBoard);
     EXPECT_FALSE(pasteEnabled());
 }
 
@@ -115,7 +118,7 @@ TEST_F(CutPasteTest, PastingIntoTheSourceSendsNothingAndUnmarks) {
     EXPECT_TRUE(page->requests.isEmpty());
     EXPECT_TRUE(ghostedKeys().isEmpty());
     EXPECT_FALSE(pasteEnabled());
-    EXPECT_FALSE(ctrl->cutItems().ClipBoard);
+    EXPECT_FALSE(cutItems().ClipBoard);
     EXPECT_EQ(element("FI3").attribute("ParentID"), "2");
 }
 
@@ -126,8 +129,8 @@ TEST_F(CutPasteTest, ATargetWithoutTheUploadRightKeepsTheClipboard) {
     ASSERT_EQ(boxTexts(), QStringList{"No upload to B.\r\n\r\nAccess denied"});
     EXPECT_EQ(forms.msgBox.calls[0].title, "Permission denied");
     EXPECT_EQ(forms.msgBox.calls[0].icon, MsgBoxStyle::vbCritical);
-    ASSERT_TRUE(ctrl->cutItems().ClipBoard);
-    EXPECT_EQ(ctrl->cutItems().ClipBoard->Count(), 2);
+    ASSERT_TRUE(cutItems().ClipBoard);
+    EXPECT_EQ(cutItems().ClipBoard->Count(), 2);
     EXPECT_TRUE(page->requests.isEmpty());
 }
 
@@ -135,9 +138,9 @@ TEST_F(CutPasteTest, ARefusedDeleteRightOnTheClashingChildEndsThePaste) {
     loadStore();
     // File 12 of T may not be deleted by this user.
     XmlNode f12 = element("FI12");
-    ctrl->folders().setAttribute(f12, "AccessType", "1");
-    ctrl->folders().setAttribute(f12, "OwnerID", "9");
-    ctrl->folders().setAttribute(element("ID7"), "AccessType", "4031");
+    folders().setAttribute(f12, "AccessType", "1");
+    folders().setAttribute(f12, "OwnerID", "9");
+    folders().setAttribute(element("ID7"), "AccessType", "4031");
     open("ID2");
     selectRows({"FI3", "FI4"});
     commands().CutSelectedItems();
@@ -145,8 +148,8 @@ TEST_F(CutPasteTest, ARefusedDeleteRightOnTheClashingChildEndsThePaste) {
     commands().PasteSelectedItems();
     EXPECT_EQ(boxTexts(), QStringList{"No delete of same.dwg.\r\n\r\nAccess denied"});
     EXPECT_TRUE(page->requests.isEmpty());
-    ASSERT_TRUE(ctrl->cutItems().ClipBoard);
-    EXPECT_EQ(ctrl->cutItems().ClipBoard->Count(), 2);
+    ASSERT_TRUE(cutItems().ClipBoard);
+    EXPECT_EQ(cutItems().ClipBoard->Count(), 2);
 }
 
 TEST_F(CutPasteTest, AFolderUnderItselfIsRefusedWhereverItStandsOnTheClipboard) {
@@ -157,7 +160,7 @@ TEST_F(CutPasteTest, AFolderUnderItselfIsRefusedWhereverItStandsOnTheClipboard) 
     // File 3 first, folder Sub later: the paste target lies inside Sub.
     selectRows({"FI3", "ID6"});
     commands().CutSelectedItems();
-    ctrl->setXmlSubTree(
+    subTree(
         R"(<folder ID="6"><folder ID="9" Name="Deep" ParentID="6" AccessType="4095"/></folder>)");
     open("ID9");
     commands().PasteSelectedItems();
@@ -165,7 +168,7 @@ TEST_F(CutPasteTest, AFolderUnderItselfIsRefusedWhereverItStandsOnTheClipboard) 
     EXPECT_EQ(forms.msgBox.calls[0].title, "Move folder");
     EXPECT_TRUE(page->requests.isEmpty());
     EXPECT_EQ(element("FI3").attribute("ParentID"), "2");
-    EXPECT_FALSE(ctrl->cutItems().ClipBoard);
+    EXPECT_FALSE(cutItems().ClipBoard);
 }
 
 TEST_F(CutPasteTest, AFolderNameClashLeavesTheItemAndSendsNoFolderAsReplaced) {
@@ -204,8 +207,8 @@ TEST_F(CutPasteTest, ATargetWhoseChildrenHaveNotArrivedGetsThemFromTheReply) {
     commands().PasteSelectedItems();
     EXPECT_EQ(sent(10), QStringList{R"(Param1=<folder ID="7"><file ID="3"/></folder>)"});
     EXPECT_TRUE(element("FI3").isNull());
-    ctrl->setXmlSubTree(listable(
-        QStringLiteral("<folder ID=\"7\">") + fileXml(3, 7, "s3.dwg") + "</folder>", true));
+    subTree(listable(QStringLiteral("<folder ID=\"7\">") + fileXml(3, 7, "s3.dwg") + "</folder>",
+                     true));
     EXPECT_EQ(element("FI3").attribute("ParentID"), "7");
 }
 
@@ -214,7 +217,7 @@ TEST_F(CutPasteTest, ACutFromTheTreeTakesTheFolderUnderACopyOfItsParent) {
     open("ID2");
     selectNode("ID6");
     commands().CutSelectedItems();
-    const auto& clipboard = ctrl->cutItems().ClipBoard;
+    const auto& clipboard = cutItems().ClipBoard;
     ASSERT_TRUE(clipboard);
     ASSERT_EQ(clipboard->Count(), 1);
     EXPECT_EQ(clipboard->Item(1)->KeyID, "ID6");
@@ -244,7 +247,7 @@ TEST_F(CutPasteTest, APastedFolderKeepsItsCutAttributesAndItsChildren) {
         selectNode("ID2");
         commands().CutSelectedItems();
         if (renamedAfterCut)
-            ctrl->folders().setAttribute(element("ID2"), "Name", "A2");
+            folders().setAttribute(element("ID2"), "Name", "A2");
         open("ID7");
         selectNode("ID7");
         commands().PasteSelectedItems();
@@ -255,22 +258,22 @@ TEST_F(CutPasteTest, APastedFolderKeepsItsCutAttributesAndItsChildren) {
         EXPECT_EQ(moved.attribute("ParentID"), "7");
         for (const char* key : {"FI3", "FI4", "ID6"})
             EXPECT_EQ(element(key).parentNode(), moved) << key;
-        EXPECT_TRUE(ctrl->folders().indexAgreesWithScan());
+        EXPECT_TRUE(folders().indexAgreesWithScan());
     }
 }
 
 TEST_F(CutPasteTest, ARefusedDeleteRightDuringACutEmptiesTheClipboardAndKeepsEarlierMarks) {
     loadStore();
     XmlNode f4 = element("FI4");
-    ctrl->folders().setAttribute(f4, "AccessType", "1");
-    ctrl->folders().setAttribute(f4, "OwnerID", "9");
-    ctrl->folders().setAttribute(element("ID2"), "AccessType", "4031");
+    folders().setAttribute(f4, "AccessType", "1");
+    folders().setAttribute(f4, "OwnerID", "9");
+    folders().setAttribute(element("ID2"), "AccessType", "4031");
     open("ID2");
     selectRows({"FI3", "FI4"});
     commands().CutSelectedItems();
     EXPECT_EQ(boxTexts(), QStringList{"No delete of same.dwg.\r\n\r\nAccess denied"});
-    ASSERT_TRUE(ctrl->cutItems().ClipBoard);
-    EXPECT_EQ(ctrl->cutItems().ClipBoard->Count(), 0);
+    ASSERT_TRUE(cutItems().ClipBoard);
+    EXPECT_EQ(cutItems().ClipBoard->Count(), 0);
     EXPECT_EQ(ghostedKeys(), QStringList{"FI3"});
 }
 
@@ -278,25 +281,25 @@ TEST_F(CutPasteTest, CompletePasteAsksToDeleteTheReplacedFiles) {
     loadStore();
     commands().CompletePaste(R"(<x><FileToDelete ID="12" GUID="G12"/></x>)");
     EXPECT_EQ(sent(25), QStringList{R"(<DeletedNodes><file ID="12" GUID="G12"/></DeletedNodes>)"});
-    ASSERT_EQ(ctrl->nodeUpdates().PendingNodes.size(), 1);
-    EXPECT_EQ(ctrl->nodeUpdates().PendingNodes[0].attribute("ID"), "12");
-    EXPECT_EQ(ctrl->nodeUpdates().PendingGUIDs, QStringList{"G12"});
+    ASSERT_EQ(nodeUpdates().PendingNodes.size(), 1);
+    EXPECT_EQ(nodeUpdates().PendingNodes[0].attribute("ID"), "12");
+    EXPECT_EQ(nodeUpdates().PendingGUIDs, QStringList{"G12"});
 
     page->clear();
     commands().CompletePaste(R"(<x/>)");
     EXPECT_TRUE(page->requests.isEmpty());
-    EXPECT_TRUE(ctrl->nodeUpdates().PendingNodes.isEmpty());
+    EXPECT_TRUE(nodeUpdates().PendingNodes.isEmpty());
 }
 
 // The file toolbar's buttons run the same commands as the menus.
-TEST_F(CutPasteTest, TheToolbarsCutAndPasteButtonsMoveTheSelection) {
+TEST_F(CutPasteOnControlTest, TheToolbarsCutAndPasteButtonsMoveTheSelection) {
     loadStore();
     open("ID2");
     selectRows({"FI3"});
     Toolbar& tool = *ctrl->views().FileTool;
     ASSERT_TRUE(tool.button("cut").enabled());
     tool.clickButton("cut");
-    const auto& clipboard = ctrl->cutItems().ClipBoard;
+    const auto& clipboard = cutItems().ClipBoard;
     ASSERT_TRUE(clipboard);
     ASSERT_EQ(clipboard->Count(), 1);
     EXPECT_EQ(clipboard->Item(1)->KeyID, "FI3");
@@ -309,19 +312,19 @@ TEST_F(CutPasteTest, TheToolbarsCutAndPasteButtonsMoveTheSelection) {
     EXPECT_EQ(sent(10), QStringList{R"(Param1=<folder ID="7"><file ID="3"/></folder>)"});
     EXPECT_EQ(element("FI3").attribute("ParentID"), "7");
     EXPECT_TRUE(forms.msgBox.calls.isEmpty());
-    EXPECT_FALSE(ctrl->cutItems().ClipBoard);
+    EXPECT_FALSE(cutItems().ClipBoard);
 }
 
 TEST_F(CutPasteTest, MenuItemsAndTheReplyRunTheCommands) {
     cutFilesOfA({"FI3"});
-    ctrl->cutItems().ClipBoard.reset();
-    ctrl->views().menus.item("mnuFileCut").Click();
-    ASSERT_TRUE(ctrl->cutItems().ClipBoard);
+    cutItems().ClipBoard.reset();
+    views.menus.item("mnuFileCut").Click();
+    ASSERT_TRUE(cutItems().ClipBoard);
     open("ID7");
-    ctrl->views().menus.item("mnuListPaste").Click();
+    views.menus.item("mnuListPaste").Click();
     EXPECT_EQ(sent(10).size(), 1);
     page->clear();
-    ctrl->ProcessDataFromServer(
+    parts.channel.ProcessDataFromServer(
         10, QStringLiteral(R"(<r><FileToDelete ID="12" GUID="%1"/></r>)").arg(guid(12)));
     EXPECT_EQ(sent(25).size(), 1);
 }

@@ -14,11 +14,12 @@ namespace {
 
 namespace {
 
-class DeleteTest : public ItemCommandsTest {
+// A cache folder of its own, over the item commands of Base.
+template <class Base> class CacheFixture : public Base {
 protected:
-    DeleteTest() {
+    CacheFixture() {
         // The cache folder is the first line of the data file in the system directory.
-        QFile ini(systemDir.filePath("DocMgtCache.ini"));
+        QFile ini(this->systemDir.filePath("DocMgtCache.ini"));
         EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write(cache.path().toUtf8() + "/\n");
     }
@@ -27,9 +28,20 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     bool cached(const QString& name) const { return QFile::exists(cache.filePath(name)); }
-    void versionControl() { ctrl->setVCState("Yes"); }
 
     QTemporaryDir cache;
+};
+
+class DeleteTest : public CacheFixture<ItemCommandsTest> {
+protected:
+    void versionControl() { parts.switchOn(); }
+};
+
+// The stored objects' deletion (the transfers' delete dialog), the file toolbar's dispatch and
+// the host's members: the whole control.
+class DeleteOnControlTest : public CacheFixture<ItemCommandsOnControlTest> {
+protected:
+    void versionControl() { ctrl->setVCState("Yes"); }
 };
 
 TEST_F(DeleteTest, AListDeleteConfirmedSendsTheRequestAfterRemovingCacheCopies) {
@@ -56,7 +68,7 @@ TEST_F(DeleteTest, AListDeleteConfirmedSendsTheRequestAfterRemovingCacheCopies) 
     EXPECT_FALSE(element("FI10").isNull());
 }
 
-TEST_F(DeleteTest, TheToolbarsDeleteButtonAsksAndSendsTheRequest) {
+TEST_F(DeleteOnControlTest, TheToolbarsDeleteButtonAsksAndSendsTheRequest) {
     loadStore();
     selectRows({"FI10"});
     Toolbar& tool = *ctrl->views().FileTool;
@@ -172,7 +184,7 @@ TEST_F(DeleteTest, RefusalsBeforeTheConfirmation) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         loadStore();
-        c.change(ctrl->folders());
+        c.change(folders());
         forms.msgBox.calls.clear();
         open("ID2");
         selectNode("ID2");
@@ -199,7 +211,7 @@ TEST_F(DeleteTest, TheRootIsKnownByItsNodeNotItsName) {
     EXPECT_EQ(sent(1), QStringList{"Param1=<DeletedNodes><folder ID=\"5\"/></DeletedNodes>\r\n"});
 }
 
-TEST_F(DeleteTest, UnsafeNamesDeleteNothingOutsideTheCache) {
+TEST_F(DeleteOnControlTest, UnsafeNamesDeleteNothingOutsideTheCache) {
     loadStore();
     XmlNode f10 = element("FI10");
     ctrl->folders().setAttribute(f10, "Name", "../outside.dwg");
@@ -223,7 +235,7 @@ TEST_F(DeleteTest, UnsafeNamesDeleteNothingOutsideTheCache) {
     EXPECT_FALSE(dialogs->lastDelete);
 }
 
-TEST_F(DeleteTest, TheReplyRemovesTheItemsAndDeletesTheStoredObjects) {
+TEST_F(DeleteOnControlTest, TheReplyRemovesTheItemsAndDeletesTheStoredObjects) {
     loadStore();
     ctrl->setServerPath("/store");
     ctrl->setXMLLinkedFiles(
@@ -256,7 +268,7 @@ TEST_F(DeleteTest, TheReplyRemovesTheItemsAndDeletesTheStoredObjects) {
     EXPECT_EQ(page->count(11), 1);
 }
 
-TEST_F(DeleteTest, RefusedAndLinkedItemsInTheReplyLeaveTheViews) {
+TEST_F(DeleteOnControlTest, RefusedAndLinkedItemsInTheReplyLeaveTheViews) {
     struct Case {
         const char* reply;
         QString box;
@@ -285,7 +297,7 @@ TEST_F(DeleteTest, RefusedAndLinkedItemsInTheReplyLeaveTheViews) {
     }
 }
 
-TEST_F(DeleteTest, UnderVersionControlOnlyDestroyedFilesLoseTheirBodies) {
+TEST_F(DeleteOnControlTest, UnderVersionControlOnlyDestroyedFilesLoseTheirBodies) {
     versionControl();
     loadStore();
     ctrl->nodeUpdates().PendingNodes = {element("FI10"), element("FI3")};
@@ -299,7 +311,7 @@ TEST_F(DeleteTest, UnderVersionControlOnlyDestroyedFilesLoseTheirBodies) {
     EXPECT_EQ(dialogs->lastDelete->GUIDs, (QStringList{guid(3), guid(33)}));
 }
 
-TEST_F(DeleteTest, TheReplyToAPasteCompletionDeletesTheReplacedBodies) {
+TEST_F(DeleteOnControlTest, TheReplyToAPasteCompletionDeletesTheReplacedBodies) {
     loadStore();
     ctrl->folders().removeElement(element("FI12")); // the paste removed it already
     commands().CompletePaste(
@@ -319,14 +331,14 @@ TEST_F(DeleteTest, AFolderReplyRemovesItsNodeAndListsItsParent) {
     selectNode("ID6");
     forms.msgBox.answers = {MsgBoxResult::vbYes};
     commands().DeleteSelectedItems();
-    ctrl->DeleteNodesFromUI(R"(<r><folder ID="6" Name="Sub"/></r>)");
+    commands().DeleteNodesFromUI(R"(<r><folder ID="6" Name="Sub"/></r>)");
     EXPECT_EQ(tree->findNode("ID6"), nullptr);
     EXPECT_EQ(list->tag(), "ID2");
     EXPECT_EQ(rowKeys(), (QStringList{"FI3", "FI4"}));
     EXPECT_FALSE(element("ID6").isNull()); // folders stay in the document until a full load
 }
 
-TEST_F(DeleteTest, WithoutADeleteDialogTheFailureReachesThePage) {
+TEST_F(DeleteOnControlTest, WithoutADeleteDialogTheFailureReachesThePage) {
     loadStore();
     dialogs->deleteFormAvailable = false;
     ctrl->DeleteFiles(QVariant::fromValue(QStringList{guid(10)}));

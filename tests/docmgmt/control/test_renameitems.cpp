@@ -14,24 +14,25 @@ namespace {
 
 namespace {
 
+// Types a text into the open label editor and leaves it with Enter, or with Esc when the text is
+// null.
+void finishEdit(QWidget* editor, const QString& text) {
+    ASSERT_NE(editor, nullptr);
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    ASSERT_NE(line, nullptr);
+    if (!text.isNull())
+        line->setText(text);
+    const int key = text.isNull() ? Qt::Key_Escape : Qt::Key_Return;
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(line, &press);
+    QCoreApplication::processEvents();
+}
+
 class RenameTest : public ItemCommandsTest {
 protected:
     RenameTest() {
-        ctrl->resize(900, 600);
-        ctrl->show();
-    }
-    // Types a text into the open label editor and leaves it with Enter, or with Esc when the
-    // text is null.
-    static void finishEdit(QWidget* editor, const QString& text) {
-        ASSERT_NE(editor, nullptr);
-        auto* line = qobject_cast<QLineEdit*>(editor);
-        ASSERT_NE(line, nullptr);
-        if (!text.isNull())
-            line->setText(text);
-        const int key = text.isNull() ? Qt::Key_Escape : Qt::Key_Return;
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-        QCoreApplication::sendEvent(line, &press);
-        QCoreApplication::processEvents();
+        surface.resize(900, 600);
+        surface.show();
     }
     bool editList(const QString& key, const QString& text) {
         selectRows({key});
@@ -49,6 +50,15 @@ protected:
     }
 };
 
+// The file toolbar's dispatch is the control's.
+class RenameOnControlTest : public ItemCommandsOnControlTest {
+protected:
+    RenameOnControlTest() {
+        ctrl->resize(900, 600);
+        ctrl->show();
+    }
+};
+
 TEST_F(RenameTest, AListRenameSendsTheElementWithItsOldName) {
     loadStore();
     ASSERT_TRUE(editList("FI10", "p2.dwg"));
@@ -57,7 +67,7 @@ TEST_F(RenameTest, AListRenameSendsTheElementWithItsOldName) {
     EXPECT_TRUE(sent(2)[0].endsWith(R"(OldName="plan.dwg"/>)"));
     EXPECT_EQ(element("FI10").attribute("Name"), "p2.dwg");
     EXPECT_EQ(list->item("FI10").text(), "p2.dwg");
-    EXPECT_EQ(ctrl->paneFocus().activePane(), "list");
+    EXPECT_EQ(paneFocus().activePane(), "list");
 }
 
 TEST_F(RenameTest, ATreeRenameSendsAnEmptyOldNameAndLeavesTheRows) {
@@ -67,7 +77,7 @@ TEST_F(RenameTest, ATreeRenameSendsAnEmptyOldNameAndLeavesTheRows) {
     EXPECT_TRUE(sent(2)[0].startsWith(R"(<folder ID="2" Name="A2" ParentID="1")"));
     EXPECT_TRUE(sent(2)[0].contains(R"(OldName=""><file ID="3")")); // with its descendants
     EXPECT_EQ(tree->findNode("ID2")->text(0), "A2");
-    EXPECT_EQ(ctrl->paneFocus().activePane(), "tree");
+    EXPECT_EQ(paneFocus().activePane(), "tree");
 }
 
 TEST_F(RenameTest, ClashingUnchangedAndCancelledEditsSendNothing) {
@@ -106,7 +116,7 @@ TEST_F(RenameTest, ClashingUnchangedAndCancelledEditsSendNothing) {
 }
 
 TEST_F(RenameTest, BeforeEditRefusals) {
-    ctrl->setVCState("Yes");
+    parts.switchOn();
     struct Case {
         const char* name;
         bool tree;
@@ -146,8 +156,8 @@ TEST_F(RenameTest, BeforeEditRefusals) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         loadStore();
-        c.change(ctrl->folders());
-        ctrl->setIsAdmin(c.admin);
+        c.change(folders());
+        ctx.isAdmin = c.admin;
         if (c.tree) {
             selectNode(c.key);
             EXPECT_EQ(tree->startLabelEdit(tree->findNode(c.key)), c.starts);
@@ -172,7 +182,7 @@ TEST_F(RenameTest, ANodeWithoutATagIsNotEditable) {
 
 TEST_F(RenameTest, EditLabelFromTheListWithoutSelection) {
     loadStore();
-    ctrl->paneFocus().setActivePane("list");
+    paneFocus().setActivePane("list");
     list->clearSelection();
     list->setSelectedItem(ListItem());
     // List mode 1 (a caption edit) leaves the row's text; a folder key renames its node too.
@@ -207,10 +217,10 @@ TEST_F(RenameTest, ARefusedRenameIsUndone) {
         SCOPED_TRACE(c.name);
         loadStore();
         commands().EditLabel("X", "ID2", 0, "A");
-        ctrl->paneFocus().setActivePane("list");
+        paneFocus().setActivePane("list");
         commands().EditLabel("X3", "FI3", 0, "s3.dwg");
         forms.msgBox.calls.clear();
-        ctrl->ProcessDataFromServer(2, c.reply);
+        parts.channel.ProcessDataFromServer(2, c.reply);
         EXPECT_EQ(element("ID2").attribute("Name"), c.folderName);
         EXPECT_EQ(tree->findNode("ID2")->text(0), c.nodeText);
         EXPECT_EQ(element("FI3").attribute("Name"), c.fileName);
@@ -224,7 +234,7 @@ TEST_F(RenameTest, ARefusedRenameIsUndone) {
 
 TEST_F(RenameTest, AReplyIdThatIsNoIntegerGoesToTheErrorPath) {
     loadStore();
-    ctrl->ProcessDataFromServer(
+    parts.channel.ProcessDataFromServer(
         2, R"(<folder ID="2 or 1=1" Name="X" OldName="A" ParentID="1" AccessType="99999"/>)");
     ASSERT_EQ(page->errorNumbers(), QList<int>{13});
     EXPECT_TRUE(page->errorDescriptions()[0].endsWith(" EditLabelError "));
@@ -235,13 +245,13 @@ TEST_F(RenameTest, AReplyIdThatIsNoIntegerGoesToTheErrorPath) {
 TEST_F(RenameTest, TheFileMenuStartsTheListEdit) {
     loadStore();
     selectRows({"FI10"});
-    ctrl->views().menus.item("mnuFileRename").Click();
+    views.menus.item("mnuFileRename").Click();
     EXPECT_NE(list->labelEditor(), nullptr);
     finishEdit(list->labelEditor(), QString());
 }
 
 // The toolbar has no rename button of its own; one the page adds starts the list edit.
-TEST_F(RenameTest, AToolbarRenameButtonStartsTheListEdit) {
+TEST_F(RenameOnControlTest, AToolbarRenameButtonStartsTheListEdit) {
     loadStore();
     selectRows({"FI10"});
     Toolbar& tool = *ctrl->views().FileTool;
