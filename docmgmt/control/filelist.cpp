@@ -7,10 +7,13 @@
 
 #include "kit/cls_language.h"
 #include "platform/automation/vbconvert.h"
+#include "platform/forms/cursors.h"
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/keyedtree.h"
+#include "platform/forms/twips.h"
 
 #include <QAbstractItemView>
+#include <QCursor>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <algorithm>
@@ -116,8 +119,22 @@ FileListPane::FileListPane(ControlContext& ctx, PaneFocus& focus, KeyedList& lis
         view->viewport()->installEventFilter(recorder);
     QObject::connect(list, &KeyedList::DblClick, list,
                      [this] { doubleClicked(m_lastDoubleClick); });
-    // The pointer and keys are the list handlers' (listhandlers.cpp), the double click the
-    // transfers' open (transfernative.cpp).
+    // The pointer and keys, which the list's handlers follow (listhandlers.cpp); the double
+    // click is the transfers' open (transfernative.cpp).
+    QObject::connect(list, &KeyedList::MouseDown, list, [this](int b, int s, float x, float y) {
+        mouseDown(MouseArgs{b, s, x, y});
+    });
+    QObject::connect(list, &KeyedList::MouseUp, list, [this](int b, int s, float x, float y) {
+        mouseUp(MouseArgs{b, s, x, y});
+    });
+    QObject::connect(list, &KeyedList::Click, list, [this] { clicked(); });
+    QObject::connect(list, &KeyedList::ItemClick, list,
+                     [this](const ListItem& item) { itemClicked(m_listView.indexOf(item)); });
+    QObject::connect(list, &KeyedList::MouseMove, list, [this](int b, int s, float x, float y) {
+        mouseMoved(MouseArgs{b, s, x, y});
+    });
+    QObject::connect(list, &KeyedList::KeyDown, list,
+                     [this](int code, int shift) { keyDown(code, shift); });
 }
 
 FileRowContext FileListPane::fileRowContext() const {
@@ -243,6 +260,29 @@ void FileListPane::repaintRows() {
 void FileListPane::emptyForCells() {
     m_listView.setView(KeyedList::View::List);
     m_listView.clearItems();
+}
+
+void FileListPane::clearCurrentRow() {
+    m_listView.setSelectedItem(ListItem());
+}
+
+void FileListPane::deselectRows() {
+    m_listView.clearSelection();
+}
+
+void FileListPane::startRowLabelEdit(int row) {
+    m_listView.startLabelEdit(m_listView.itemAt(row));
+}
+
+int FileListPane::listLeft() const {
+    return twips::left(&m_listView);
+}
+
+void FileListPane::setLinkPointer(bool overLink) {
+    if (overLink)
+        setMouseIcon(&m_listView, QCursor(Qt::PointingHandCursor));
+    else
+        setMousePointer(&m_listView, MousePointer::Default);
 }
 
 void FileListPane::LoadListView(const QString& sNodeKey, const QString& sSortCol,

@@ -55,7 +55,8 @@ public:
     // The pane shows listView; a folder's sub-folders are listed in the order of their nodes in
     // treeView; in the thumbnail view (style) the cells alone show it. userListXml gives the host's
     // user list text. Every reference is only stored. Installs the list's rows and connects the
-    // list's column click and double click (doubleClicked).
+    // list's events: the column click, and the pointer, keys and double click it passes on
+    // (mouseDown ... doubleClicked).
     FileListPane(ControlContext& ctx, PaneFocus& focus, KeyedList& listView,
                  const KeyedTree& treeView, const ViewStyle& style, CommandEnabling& enabling,
                  std::function<QString()> userListXml);
@@ -111,8 +112,29 @@ public:
     void repaintRows() override;
     void emptyForCells() override;
 
+    // The pointer and the keys on the list, as the list's handlers follow them (places in twips
+    // of the shown view): a press, its release, the click that follows a press, the click on a
+    // row (its row), a move, and a key (its code and the shift mask).
+    Notifier<const MouseArgs&> mouseDown;
+    Notifier<const MouseArgs&> mouseUp;
+    Notifier<> clicked;
+    Notifier<int> itemClicked;
+    Notifier<const MouseArgs&> mouseMoved;
+    Notifier<int, int> keyDown;
     // The list's double click, with the button and place of the click on its view.
     Notifier<const MouseArgs&> doubleClicked;
+
+    // What the list's handlers change besides the rows.
+    // Leaves no row current; the selection stays.
+    void clearCurrentRow();
+    // Takes every row out of the selection.
+    void deselectRows();
+    // Starts the edit of the row's text, unless the list's label edit refuses it.
+    void startRowLabelEdit(int row);
+    // The list's left edge on the control's surface, twips.
+    int listLeft() const;
+    // The pointer over the list: the pointing hand (over a web link) or the default one.
+    void setLinkPointer(bool overLink);
 
 private:
     // What the last listing that completed built its rows from, so that a later sort of the same
