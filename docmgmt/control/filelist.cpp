@@ -262,6 +262,18 @@ void FileListPane::emptyForCells() {
     m_listView.clearItems();
 }
 
+KeyedList::View FileListPane::listStyle() const {
+    return m_listView.view();
+}
+
+void FileListPane::setListStyle(KeyedList::View style) {
+    m_listView.setView(style);
+}
+
+void FileListPane::showColumn(const QString& key, bool shown, int width) {
+    m_listView.setColumnWidth(key, shown ? width : 0);
+}
+
 void FileListPane::clearCurrentRow() {
     m_listView.setSelectedItem(ListItem());
 }

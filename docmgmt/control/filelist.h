@@ -41,6 +41,17 @@ private:
     std::function<ListRowData(const XmlNode&)> m_build;
 };
 
+// The file list's look as the view menus set it: the style its rows show in and its columns.
+class ListViewLook {
+public:
+    virtual ~ListViewLook() = default;
+
+    virtual KeyedList::View listStyle() const = 0;
+    virtual void setListStyle(KeyedList::View style) = 0;
+    // Shows the column with that key at width twips, or hides it.
+    virtual void showColumn(const QString& key, bool shown, int width) = 0;
+};
+
 class CommandEnabling;
 class KeyedTree;
 class ViewStyle;
@@ -50,7 +61,7 @@ class QTreeWidgetItem;
 
 // The file-list pane: a folder's listing with its sort, the list's clicks, and the rows the node
 // updates change. The control's LoadListView and QuickSortNodes forward here.
-class FileListPane final : public ListPane, public ListRowAccess {
+class FileListPane final : public ListPane, public ListRowAccess, public ListViewLook {
 public:
     // The pane shows listView; a folder's sub-folders are listed in the order of their nodes in
     // treeView; in the thumbnail view (style) the cells alone show it. userListXml gives the host's
@@ -111,6 +122,11 @@ public:
     void selectRowAlone(int row) override;
     void repaintRows() override;
     void emptyForCells() override;
+
+    // The list's look as the view menus set it.
+    KeyedList::View listStyle() const override;
+    void setListStyle(KeyedList::View style) override;
+    void showColumn(const QString& key, bool shown, int width) override;
 
     // The pointer and the keys on the list, as the list's handlers follow them (places in twips
     // of the shown view): a press, its release, the click that follows a press, the click on a
