@@ -47,11 +47,11 @@ DossaroCtrl::DossaroCtrl(QWidget* parent, ControlServices services)
         m_viewStyle, m_enabling, m_layout, m_fileList, m_ports, *m_edits);
     m_viewMenus = std::make_unique<ViewMenus>(
         m_ctx, m_examined, *this,
-        ViewMenus::Widgets{*m_views.ViewTool, *m_views.FileTool, m_views.menus, *m_views.FileList},
-        m_viewStyle, m_layout, m_fileList, m_versionControl, m_thumbnails.get());
+        ViewMenus::Widgets{*m_views.ViewTool, *m_views.FileTool, m_views.menus}, m_viewStyle,
+        m_layout, m_fileList, m_fileList, m_versionControl, m_thumbnails.get());
     m_listHandlers = std::make_unique<ListHandlers>(
-        m_ctx, m_examined, m_focus, *this, *m_views.FileList, *m_folderTree, m_views.menus,
-        m_viewStyle, m_enabling, m_layout, *m_thumbnails, m_ports, *m_edits);
+        m_ctx, m_examined, m_focus, *this, m_fileList, *m_folderTree, m_views.menus, m_viewStyle,
+        m_enabling, m_layout, *m_thumbnails, m_ports, *m_edits);
     connect(m_views.FileTool, &Toolbar::ButtonClick, this,
             [this](ToolButton* button) { onFileToolClick(button->key()); });
     startUp();

@@ -348,7 +348,7 @@ private:
             return m_ctx.xmlUserList.toString();
         }};
     ControlLayout m_layout{m_ctx, *this, m_views, m_viewStyle, m_versionControl, [this](int row) {
-                               m_fileList.FileList_ItemClick(m_views.FileList->itemAt(row));
+                               m_fileList.clickRow(row);
                            }};
     // The file toolbar's commands by button key, filled by the parts made below and by the
     // control's own (refresh, about, newfolder); the toolbar's clicks run them.

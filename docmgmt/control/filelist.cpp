@@ -7,10 +7,13 @@
 
 #include "kit/cls_language.h"
 #include "platform/automation/vbconvert.h"
+#include "platform/forms/cursors.h"
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/keyedtree.h"
+#include "platform/forms/twips.h"
 
 #include <QAbstractItemView>
+#include <QCursor>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <algorithm>
@@ -126,6 +129,20 @@ FileListPane::FileListPane(ControlContext& ctx, PaneFocus& focus, KeyedList& lis
                      [this](const ListItem&) { labelEdits.cancelled(); });
     // The pointer and keys are the list handlers' (listhandlers.cpp), the double click the
     // transfers' open (transfernative.cpp), the label edits the rename's (renameitems.cpp).
+    QObject::connect(list, &KeyedList::MouseDown, list, [this](int b, int s, float x, float y) {
+        mouseDown(MouseArgs{b, s, x, y});
+    });
+    QObject::connect(list, &KeyedList::MouseUp, list, [this](int b, int s, float x, float y) {
+        mouseUp(MouseArgs{b, s, x, y});
+    });
+    QObject::connect(list, &KeyedList::Click, list, [this] { clicked(); });
+    QObject::connect(list, &KeyedList::ItemClick, list,
+                     [this](const ListItem& item) { itemClicked(m_listView.indexOf(item)); });
+    QObject::connect(list, &KeyedList::MouseMove, list, [this](int b, int s, float x, float y) {
+        mouseMoved(MouseArgs{b, s, x, y});
+    });
+    QObject::connect(list, &KeyedList::KeyDown, list,
+                     [this](int code, int shift) { keyDown(code, shift); });
 }
 
 FileRowContext FileListPane::fileRowContext() const {
@@ -268,6 +285,37 @@ void FileListPane::startRowLabelEdit(int row) {
 
 void FileListPane::clickRow(int row) {
     FileList_ItemClick(m_listView.itemAt(row));
+}
+
+KeyedList::View FileListPane::listStyle() const {
+    return m_listView.view();
+}
+
+void FileListPane::setListStyle(KeyedList::View style) {
+    m_listView.setView(style);
+}
+
+void FileListPane::showColumn(const QString& key, bool shown, int width) {
+    m_listView.setColumnWidth(key, shown ? width : 0);
+}
+
+void FileListPane::clearCurrentRow() {
+    m_listView.setSelectedItem(ListItem());
+}
+
+void FileListPane::deselectRows() {
+    m_listView.clearSelection();
+}
+
+int FileListPane::listLeft() const {
+    return twips::left(&m_listView);
+}
+
+void FileListPane::setLinkPointer(bool overLink) {
+    if (overLink)
+        setMouseIcon(&m_listView, QCursor(Qt::PointingHandCursor));
+    else
+        setMousePointer(&m_listView, MousePointer::Default);
 }
 
 void FileListPane::LoadListView(const QString& sNodeKey, const QString& sSortCol,

@@ -41,6 +41,17 @@ private:
     std::function<ListRowData(const XmlNode&)> m_build;
 };
 
+// The file list's look as the view menus set it: the style its rows show in and its columns.
+class ListViewLook {
+public:
+    virtual ~ListViewLook() = default;
+
+    virtual KeyedList::View listStyle() const = 0;
+    virtual void setListStyle(KeyedList::View style) = 0;
+    // Shows the column with that key at width twips, or hides it.
+    virtual void showColumn(const QString& key, bool shown, int width) = 0;
+};
+
 class CommandEnabling;
 class KeyedTree;
 class ViewStyle;
@@ -50,12 +61,13 @@ class QTreeWidgetItem;
 
 // The file-list pane: a folder's listing with its sort, the list's clicks, and the rows the node
 // updates change. The control's LoadListView and QuickSortNodes forward here.
-class FileListPane final : public ListPane, public ListRowAccess {
+class FileListPane final : public ListPane, public ListRowAccess, public ListViewLook {
 public:
     // The pane shows listView; a folder's sub-folders are listed in the order of their nodes in
     // treeView; in the thumbnail view (style) the cells alone show it. userListXml gives the host's
     // user list text. Every reference is only stored. Installs the list's rows and connects the
-    // list's column click, double click (doubleClicked) and label edits (labelEdits).
+    // list's events: the column click, the label edits (labelEdits), and the pointer, keys and
+    // double click it passes on (mouseDown ... doubleClicked).
     FileListPane(ControlContext& ctx, PaneFocus& focus, KeyedList& listView,
                  const KeyedTree& treeView, const ViewStyle& style, CommandEnabling& enabling,
                  std::function<QString()> userListXml);
@@ -115,10 +127,34 @@ public:
     void startRowLabelEdit(int row) override;
     void clickRow(int row) override;
 
+    // The list's look as the view menus set it.
+    KeyedList::View listStyle() const override;
+    void setListStyle(KeyedList::View style) override;
+    void showColumn(const QString& key, bool shown, int width) override;
+
+    // The pointer and the keys on the list, as the list's handlers follow them (places in twips
+    // of the shown view): a press, its release, the click that follows a press, the click on a
+    // row (its row), a move, and a key (its code and the shift mask).
+    Notifier<const MouseArgs&> mouseDown;
+    Notifier<const MouseArgs&> mouseUp;
+    Notifier<> clicked;
+    Notifier<int> itemClicked;
+    Notifier<const MouseArgs&> mouseMoved;
+    Notifier<int, int> keyDown;
     // The list's double click, with the button and place of the click on its view.
     Notifier<const MouseArgs&> doubleClicked;
     // The label edits of the list's rows (the rename follows them).
     LabelEditEvents labelEdits;
+
+    // What the list's handlers change besides the rows.
+    // Leaves no row current; the selection stays.
+    void clearCurrentRow();
+    // Takes every row out of the selection.
+    void deselectRows();
+    // The list's left edge on the control's surface, twips.
+    int listLeft() const;
+    // The pointer over the list: the pointing hand (over a web link) or the default one.
+    void setLinkPointer(bool overLink);
 
 private:
     // What the last listing that completed built its rows from, so that a later sort of the same

@@ -6,50 +6,44 @@
 #include "docmgmt/control/commandports.h"
 #include "docmgmt/control/controlcontext.h"
 #include "docmgmt/control/controllayout.h"
+#include "docmgmt/control/filelist.h"
 #include "docmgmt/control/foldertree.h"
 #include "docmgmt/control/thumbpart.h"
 #include "docmgmt/model/itemkeys.h"
 #include "docmgmt/model/permrequest.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/automation/vberror.h"
-#include "platform/forms/cursors.h"
-#include "platform/forms/keyedlist.h"
 #include "platform/forms/menus.h"
-#include "platform/forms/twips.h"
 
 #include <QCursor>
-#include <QTreeWidgetItem>
 #include <cmath>
 
 namespace {
 
-bool isWebLinkRow(const ListItem& item) {
-    return item.subItemCount() >= 2 && item.hasSubItem(QStringLiteral("type")) &&
-           item.subItemTag(QStringLiteral("type")) == QLatin1String("URL");
+bool isWebLinkRow(const ListRowData& row) {
+    return row.subItems.size() >= 2 && hasSubItem(row, QStringLiteral("type")) &&
+           subItemTag(row, QStringLiteral("type")) == QLatin1String("URL");
 }
 
 } // namespace
 
 ListHandlers::ListHandlers(ControlContext& ctx, const ExaminedItem& examined, PaneFocus& focus,
-                           QWidget& surface, KeyedList& listView, TreeQueries& tree, MenuSet& menus,
+                           QWidget& surface, FileListPane& list, TreeQueries& tree, MenuSet& menus,
                            const ViewStyle& style, CommandEnabling& enabling, ControlLayout& layout,
                            ThumbnailPart& thumbnails, CommandPorts& ports,
                            const Port<ItemEdits>& edits)
-    : m_ctx(ctx), m_examined(examined), m_focus(focus), m_surface(surface), m_listView(listView),
+    : m_ctx(ctx), m_examined(examined), m_focus(focus), m_surface(surface), m_list(list),
       m_tree(tree), m_menus(menus), m_style(style), m_enabling(enabling), m_layout(layout),
       m_thumbnails(thumbnails), m_ports(ports), m_edits(edits) {
-    KeyedList* list = &m_listView;
-    QObject::connect(list, &KeyedList::MouseDown, list,
-                     [this](int b, int s, float x, float y) { FileList_MouseDown(b, s, x, y); });
-    QObject::connect(list, &KeyedList::MouseUp, list,
-                     [this](int b, int s, float x, float y) { FileList_MouseUp(b, s, x, y); });
-    QObject::connect(list, &KeyedList::Click, list, [this] { FileList_Click(); });
-    QObject::connect(list, &KeyedList::ItemClick, list,
-                     [this](const ListItem& item) { FileList_ItemClick(item); });
-    QObject::connect(list, &KeyedList::MouseMove, list,
-                     [this](int b, int s, float x, float y) { FileList_MouseMove(b, s, x, y); });
-    QObject::connect(list, &KeyedList::KeyDown, list,
-                     [this](int code, int shift) { FileList_KeyDown(code, shift); });
+    list.mouseDown.connect(
+        [this](const MouseArgs& a) { FileList_MouseDown(a.button, a.shift, a.x, a.y); });
+    list.mouseUp.connect(
+        [this](const MouseArgs& a) { FileList_MouseUp(a.button, a.shift, a.x, a.y); });
+    list.clicked.connect([this] { FileList_Click(); });
+    list.itemClicked.connect([this](int row) { FileList_ItemClick(row); });
+    list.mouseMoved.connect(
+        [this](const MouseArgs& a) { FileList_MouseMove(a.button, a.shift, a.x, a.y); });
+    list.keyDown.connect([this](int code, int shift) { FileList_KeyDown(code, shift); });
 }
 
 void ListHandlers::popup(const char* menu) {
@@ -60,19 +54,19 @@ void ListHandlers::popup(const char* menu) {
 
 void ListHandlers::FileList_MouseDown(int button, int, float x, float y) {
     m_ctx.page.trap(QStringLiteral(" FileList_MouseDown "), [&] {
-        KeyedList* list = &m_listView;
-        const ListItem item = list->hitTest(x, y);
-        if (item.isNull()) {
+        const int row = m_list.rowAt(x, y);
+        if (row < 0) {
             m_emptySpace = true;
-            const QString folder = list->tag();
+            const QString folder = m_list.listTag();
             m_enabling.SetUIState(QStringLiteral("Folder"), folder);
             m_tree.selectFolderNode(folder);
         } else {
             m_emptySpace = false;
-            m_enabling.SetUIState(item.smallIcon() == QLatin1String("closed")
+            const ListRowData item = m_list.rowData(row);
+            m_enabling.SetUIState(item.smallIcon == QLatin1String("closed")
                                       ? QStringLiteral("Folder")
                                       : QStringLiteral("File"),
-                                  item.key());
+                                  item.key);
         }
         if (m_style.thumbnails())
             m_thumbnails.view().deselectAll();
@@ -97,23 +91,23 @@ void ListHandlers::FileList_MouseUp(int button, int, float x, float y) {
 
 void ListHandlers::FileList_Click() {
     m_ctx.page.trap(QStringLiteral(" FileList_Click() 0"), [&] {
-        KeyedList* list = &m_listView;
-        if (list->hitTest(float(m_last.x()), float(m_last.y())).isNull())
-            list->clearSelection();
+        if (m_list.rowAt(float(m_last.x()), float(m_last.y())) < 0)
+            m_list.deselectRows();
     });
 }
 
-void ListHandlers::FileList_ItemClick(const ListItem& clicked) {
+void ListHandlers::FileList_ItemClick(int row) {
     m_ctx.page.trap(QStringLiteral(" Private Sub FileList_ItemClick "), [&] {
-        if (clicked.isNull() || !clicked.selected())
+        if (row < 0)
             return;
-        KeyedList* list = &m_listView;
-        ListItem item = clicked;
+        const QList<int> selected = m_list.selectedRows();
+        if (!selected.contains(row))
+            return;
         // Made current; the selection with Shift or Ctrl stays as the press left it.
-        if (!(list->selectedItem() == item) && list->selectedItems().size() == 1)
-            list->setSelectedItem(item);
-        const QString key = item.key();
-        const int position = list->indexOf(item);
+        if (m_list.currentRow() != row && selected.size() == 1)
+            m_list.selectRowAlone(row);
+        const QString key = m_list.rowData(row).key;
+        const int position = row;
         m_enabling.SetUIState(ItemKey::kindName(key), key);
         m_focus.setListActive();
         if (key.startsWith(QLatin1String("ID"))) {
@@ -126,10 +120,11 @@ void ListHandlers::FileList_ItemClick(const ListItem& clicked) {
             popup("mnuRootFile");
         // The chosen command may have removed rows: examine what stands at the place now.
         ignoringErrors([&] {
-            if (list->count() > 0) {
-                ListItem now = list->itemAt(std::min(position, list->count() - 1));
-                now.setSelected(true);
-                m_enabling.SetUIState(ItemKey::kindName(now.key()), now.key());
+            if (m_list.rowCount() > 0) {
+                const int now = std::min(position, m_list.rowCount() - 1);
+                m_list.setRowSelected(now, true);
+                const QString nowKey = m_list.rowData(now).key;
+                m_enabling.SetUIState(ItemKey::kindName(nowKey), nowKey);
             } else if (m_examined.request()) {
                 m_enabling.SetUIState(QStringLiteral("Folder"),
                                       QStringLiteral("ID") + m_examined.request()->ParentID());
@@ -142,10 +137,9 @@ void ListHandlers::FileList_MouseMove(int button, int shift, float x, float y) {
     m_ctx.page.trap(QStringLiteral(" FileList_MouseMove "), [&] {
         if (m_layout.state() == ControlLayout::eOpeningFile)
             return;
-        KeyedList* list = &m_listView;
-        m_layout.followBorderDrag(button, float(twips::left(list)) + x);
+        m_layout.followBorderDrag(button, float(m_list.listLeft()) + x);
         if (m_pressPending) {
-            list->setSelectedItem(ListItem());
+            m_list.clearCurrentRow();
             m_pressPending = false;
         }
         // A press whose release the list did not report is completed here (only then: after a
@@ -155,19 +149,16 @@ void ListHandlers::FileList_MouseMove(int button, int shift, float x, float y) {
             FileList_Click();
             m_focus.setLastButton(0);
         }
-        const ListItem over = list->hitTest(x, y);
-        if (!over.isNull() && isWebLinkRow(over))
-            setMouseIcon(list, QCursor(Qt::PointingHandCursor));
-        else
-            setMousePointer(list, MousePointer::Default);
+        const int over = m_list.rowAt(x, y);
+        m_list.setLinkPointer(over >= 0 && isWebLinkRow(m_list.rowData(over)));
         m_layout.releaseViewToolButtons();
     });
 }
 
 bool ListHandlers::selectionHasCheckedOut() const {
     ControlContext& ctx = m_ctx;
-    for (const ListItem& item : m_listView.selectedItems()) {
-        const XmlNode element = ctx.folders.GetXMlNode(item.key());
+    for (const int row : m_list.selectedRows()) {
+        const XmlNode element = ctx.folders.GetXMlNode(m_list.rowData(row).key);
         if (!element.isNull() &&
             element.attribute(QStringLiteral("FileStatus")) == QLatin1String("CHECKEDOUT"))
             return true;
@@ -178,16 +169,15 @@ bool ListHandlers::selectionHasCheckedOut() const {
 void ListHandlers::FileList_KeyDown(int keyCode, int shift) {
     ControlContext& ctx = m_ctx;
     m_ctx.page.trap(QStringLiteral(" Private Sub FileList_KeyDown "), [&] {
-        KeyedList* list = &m_listView;
         const bool locked =
             ctx.vcOn && (keyCode == 113 || keyCode == 46) && selectionHasCheckedOut();
         if (locked)
             return;
         switch (keyCode) {
         case 113: {
-            const ListItem current = list->selectedItem();
-            if (!current.isNull())
-                list->startLabelEdit(current);
+            const int current = m_list.currentRow();
+            if (current >= 0)
+                m_list.startRowLabelEdit(current);
             break;
         }
         case 46:
@@ -199,8 +189,8 @@ void ListHandlers::FileList_KeyDown(int keyCode, int shift) {
             break;
         case 13:
             if (m_examined.hasRight(&cls_PermRequest::CanOpenFiles)) {
-                const ListItem current = list->selectedItem();
-                if (!current.isNull() && isWebLinkRow(current)) {
+                const int current = m_list.currentRow();
+                if (current >= 0 && isWebLinkRow(m_list.rowData(current))) {
                     m_ports.open->OpenWithNativeViewer();
                 } else {
                     m_ports.open->openSelectedInViewer();
@@ -219,12 +209,11 @@ void ListHandlers::SelectAll() {
         return;
     }
     m_ctx.page.trap(QStringLiteral(" Private Sub SelectAll() "), [&] {
-        KeyedList* list = &m_listView;
-        for (int r = 0; r < list->count(); ++r)
-            list->itemAt(r).setSelected(true);
-        if (list->count() > 0) {
+        for (int r = 0; r < m_list.rowCount(); ++r)
+            m_list.setRowSelected(r, true);
+        if (m_list.rowCount() > 0) {
             m_focus.setLastButton(0);
-            const QString key = list->itemAt(0).key();
+            const QString key = m_list.rowData(0).key;
             m_enabling.SetUIState(ItemKey::kindName(key), key);
         }
     });

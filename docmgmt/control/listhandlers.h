@@ -8,8 +8,7 @@ class CommandEnabling;
 class ExaminedItem;
 class PaneFocus;
 class ControlLayout;
-class KeyedList;
-class ListItem;
+class FileListPane;
 class MenuSet;
 class QWidget;
 class ThumbnailPart;
@@ -22,21 +21,22 @@ struct ControlContext;
 // shapes, the keys (F2, Del, Ctrl+A, Enter) and select-all.
 class ListHandlers {
 public:
-    // The constructor connects listView's events. A press examines through enabling, a move
-    // follows the border drag of layout, the thumbnail view's cells are deselected or selected
-    // in thumbnails, the keys open through ports.open and delete through edits, and menus pop up
-    // over surface, the control's widget. A press on the listed folder or a folder row selects
-    // its node through tree; in the thumbnail view (style) Ctrl+A selects the cells. Every
-    // reference is only stored.
+    // The constructor follows list's pointer and keys, and reads and changes its rows through
+    // it. A press examines through enabling, a move follows the border drag of layout, the
+    // thumbnail view's cells are deselected or selected in thumbnails, the keys open through
+    // ports.open and delete through edits, and menus pop up over surface, the control's widget.
+    // A press on the listed folder or a folder row selects its node through tree; in the
+    // thumbnail view (style) Ctrl+A selects the cells. Every reference is only stored.
     ListHandlers(ControlContext& ctx, const ExaminedItem& examined, PaneFocus& focus,
-                 QWidget& surface, KeyedList& listView, TreeQueries& tree, MenuSet& menus,
+                 QWidget& surface, FileListPane& list, TreeQueries& tree, MenuSet& menus,
                  const ViewStyle& style, CommandEnabling& enabling, ControlLayout& layout,
                  ThumbnailPart& thumbnails, CommandPorts& ports, const Port<ItemEdits>& edits);
 
     void FileList_MouseDown(int button, int shift, float x, float y);
     void FileList_MouseUp(int button, int shift, float x, float y);
     void FileList_Click();
-    void FileList_ItemClick(const ListItem& clicked);
+    // A click on the list's row (-1: none).
+    void FileList_ItemClick(int row);
     void FileList_MouseMove(int button, int shift, float x, float y);
     void FileList_KeyDown(int keyCode, int shift);
     // Ctrl+A in the list, a cell or the pane.
@@ -53,7 +53,7 @@ private:
     const ExaminedItem& m_examined;
     PaneFocus& m_focus;
     QWidget& m_surface;
-    KeyedList& m_listView;
+    FileListPane& m_list;
     TreeQueries& m_tree;
     MenuSet& m_menus;
     const ViewStyle& m_style;

@@ -3,6 +3,7 @@
 #include "docmgmt/control/controlcontext.h"
 #include "docmgmt/control/controllayout.h"
 #include "docmgmt/control/examineditem.h"
+#include "docmgmt/control/filelist.h"
 #include "docmgmt/control/thumbpart.h"
 #include "docmgmt/control/versioncontrol.h"
 #include "docmgmt/model/panes.h"
@@ -49,10 +50,10 @@ constexpr KeyedList::View kListStyles[] = {KeyedList::View::Icon, KeyedList::Vie
 
 ViewMenus::ViewMenus(ControlContext& ctx, const ExaminedItem& examined, QWidget& surface,
                      Widgets widgets, ViewStyle& style, ControlLayout& layout, ListPane& list,
-                     VersionUpdates& updates, ThumbnailPart* thumbnails)
+                     ListViewLook& look, VersionUpdates& updates, ThumbnailPart* thumbnails)
     : m_ctx(ctx), m_examined(examined), m_surface(surface), m_viewTool(widgets.viewTool),
-      m_fileTool(widgets.fileTool), m_menus(widgets.menus), m_listView(widgets.listView),
-      m_style(style), m_layout(layout), m_list(list), m_updates(updates), m_thumbnails(thumbnails) {
+      m_fileTool(widgets.fileTool), m_menus(widgets.menus), m_style(style), m_layout(layout),
+      m_list(list), m_look(look), m_updates(updates), m_thumbnails(thumbnails) {
     QObject::connect(&m_viewTool, &Toolbar::ButtonClick, &surface,
                      [this](ToolButton* button) { ViewTool_ButtonClick(button->key()); });
     for (int i = 1; i <= 5; ++i) {
@@ -92,7 +93,7 @@ void ViewMenus::ViewTool_ButtonClick(const QString& key) {
                                          twips::left(&m_viewTool) + button.left(),
                                          twips::top(&m_viewTool) + twips::height(&m_viewTool));
         } else if (key == QLatin1String("selectcolumns") &&
-                   m_listView.view() == KeyedList::View::Report) {
+                   m_look.listStyle() == KeyedList::View::Report) {
             popupMenuService().popupMenu(
                 m_menus.item(QStringLiteral("mnuSelectColumns")), &m_surface,
                 twips::left(&m_fileTool) + twips::width(&m_fileTool) + button.left(),
@@ -130,10 +131,10 @@ void ViewMenus::chooseView(int index, bool fromToolMenu) {
         find.setEnabled(false);
         m_style.set(static_cast<ListView::State>(index));
         if (index <= 4)
-            m_listView.setView(kListStyles[index - 1]);
+            m_look.setListStyle(kListStyles[index - 1]);
         if (index == ListView::Report)
             find.setEnabled(true);
-        m_list.LoadListView(m_listView.tag());
+        m_list.LoadListView(m_list.listTag());
         m_updates.SetVCUI(2, QString());
     });
 }
@@ -145,7 +146,7 @@ void ViewMenus::chooseColumn(const QString& itemName) {
     m_ctx.page.trap(QLatin1String(c->location), [&] {
         MenuItem& item = m_menus.item(itemName);
         item.setChecked(!item.checked());
-        m_listView.setColumnWidth(QLatin1String(c->column), item.checked() ? c->width : 0);
+        m_look.showColumn(QLatin1String(c->column), item.checked(), c->width);
         m_viewTool.button(QStringLiteral("selectcolumns")).setValue(false);
     });
 }

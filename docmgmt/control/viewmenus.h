@@ -4,7 +4,7 @@
 
 class ControlLayout;
 class ExaminedItem;
-class KeyedList;
+class ListViewLook;
 class MenuSet;
 class Toolbar;
 class ListPane;
@@ -19,22 +19,22 @@ struct ControlContext;
 class ViewMenus {
 public:
     // The widgets the menus work on: the view toolbar and its menus, the file toolbar (its
-    // "find" button and pointer moves) and the file list (its view style and columns).
+    // "find" button and pointer moves).
     struct Widgets {
         Toolbar& viewTool;
         Toolbar& fileTool;
         MenuSet& menus;
-        KeyedList& listView;
     };
 
     // The constructor connects the toolbars and menus of widgets. Menus pop up over
     // surface, the control's widget; a pointer move releases layout's view buttons; a new view
-    // mode is kept in style and lists the folder again through list and updates version control
-    // through updates; leaving the thumbnail view under version control takes the marks off
-    // thumbnails (null without a thumbnail view). Every reference is only stored.
+    // mode is kept in style, shown in the file list's style (look), lists the folder again
+    // through list and updates version control through updates; leaving the thumbnail view under
+    // version control takes the marks off thumbnails (null without a thumbnail view). The column
+    // items show and hide look's columns. Every reference is only stored.
     ViewMenus(ControlContext& ctx, const ExaminedItem& examined, QWidget& surface, Widgets widgets,
-              ViewStyle& style, ControlLayout& layout, ListPane& list, VersionUpdates& updates,
-              ThumbnailPart* thumbnails);
+              ViewStyle& style, ControlLayout& layout, ListPane& list, ListViewLook& look,
+              VersionUpdates& updates, ThumbnailPart* thumbnails);
 
     // A click of a view toolbar button (now pressed or released).
     void ViewTool_ButtonClick(const QString& key);
@@ -52,10 +52,10 @@ private:
     Toolbar& m_viewTool;
     Toolbar& m_fileTool;
     MenuSet& m_menus;
-    KeyedList& m_listView;
     ViewStyle& m_style;
     ControlLayout& m_layout;
     ListPane& m_list;
+    ListViewLook& m_look;
     VersionUpdates& m_updates;
     ThumbnailPart* m_thumbnails;
 };

@@ -1,8 +1,11 @@
 // The file list's pointer and key handling: the event order of a press, the pop-ups and the
-// state after them, the keys under version control, the pointer shapes and select-all.
+// state after them, the keys under version control, the pointer shapes and select-all. The
+// handlers are built with the list pane, the folder tree, version control and the thumbnail part.
 #include "controlfixture.h"
-#include "portfixture.h"
+#include "partfixture.h"
 
+#include "docmgmt/control/filelist.h"
+#include "docmgmt/control/foldertree.h"
 #include "docmgmt/control/listhandlers.h"
 #include "docmgmt/model/permrequest.h"
 #include "platform/forms/cursors.h"
@@ -14,8 +17,6 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTest>
-#include <memory>
-#include <optional>
 
 namespace test_listhandlers {
 namespace {
@@ -35,30 +36,71 @@ QString store(const QString& files) {
                     true);
 }
 
-class ListHandlersTest : public ControlTest {
+// The list's handlers over the list pane, the folder tree, version control and the thumbnail
+// part, as the control makes them; the deletes the keys start are counted, and a transfer, an
+// open or a rename, which none of these tests starts, fails the test.
+struct HandlerParts : VCParts,
+                      private CommandTransfers,
+                      private HistoryOpen,
+                      private FileOpen,
+                      private ItemEdits {
+    using VCParts::VCParts;
+
+    int deletes = 0; // the item edits' deletes of the selection
+
+    FileListPane fileList{ctx, focus, *views.FileList, *views.FileTree, style, enabling, [this] {
+                              return ctx.xmlUserList.toString();
+                          }};
+    FolderTree folderTree{ctx,      examined, focus,  *views.FileTree, views.menus, *views.FileTool,
+                          fileList, enabling, layout, surface};
+    CommandPorts ports{.list = Port<ListPane>(fileList),
+                       .transfers = Port<CommandTransfers>(*this),
+                       .history = Port<HistoryOpen>(*this),
+                       .cells = cellsPort,
+                       .open = Port<FileOpen>(*this)};
+    Port<ItemEdits> edits{*this};
+    ThumbnailPart thumbnails{ctx,   examined, focus,  surface,  cells, folderTree, views.menus,
+                             style, enabling, layout, fileList, ports, edits};
+    ListHandlers handlers{ctx,   examined, focus,  surface,    fileList, folderTree, views.menus,
+                          style, enabling, layout, thumbnails, ports,    edits};
+
+private:
+    static void refuse(const char* step) { ADD_FAILURE() << "unexpected: " << step; }
+    bool DownloadSelectedItems(const QString&, double, int16_t) override {
+        refuse("a download");
+        return false;
+    }
+    void BeginUpload(const QString&) override { refuse("an upload"); }
+    void deleteFiles(const QStringList&) override { refuse("a delete on the server"); }
+    void requestVersion(const QString&, const QString&) override { refuse("a history open"); }
+    void openVersion(const QString&) override { refuse("a history open"); }
+    void openSelectedInViewer() override { refuse("an open in the viewer"); }
+    void OpenWithNativeViewer() override { refuse("an open with the desktop's program"); }
+    void DeleteSelectedItems() override { ++deletes; }
+    void EditLabel(const QString&, const QString&, int, const QString&) override {
+        refuse("a rename");
+    }
+};
+
+class ListHandlersTest : public PartsTest<HandlerParts> {
 protected:
     ListHandlersTest() {
-        ctrl->resize(900, 600);
-        ctrl->show();
-        list = ctrl->views().FileList;
+        surface.resize(900, 600);
+        surface.show();
+        list = views.FileList;
+        list->setGeometry(0, 0, 700, 400);
+        list->show();
     }
-    ~ListHandlersTest() override {
-        // The handlers built here are connected to the control's list: the control goes first.
-        endControl();
+    // A full load that must report nothing; the page's record starts afresh after it.
+    void load(const QString& xml) {
+        parts.folderTree.RefreshData(xml);
+        for (const QString& description : page->errorDescriptions())
+            ADD_FAILURE() << description.toStdString();
+        page->clear();
     }
-    // The list's handlers under test: those the test built, else the control's.
-    ListHandlers& handlers() { return built ? *built : ctrl->listHandlers(); }
-    // Builds the list's handlers over the control's parts and widgets, with `edits` for the
-    // item edits the keys start.
-    void buildHandlers(ItemEdits& edits) {
-        editsPort.emplace(edits);
-        built = std::make_unique<ListHandlers>(
-            ctrl->context(), ctrl->examinedItem(), ctrl->paneFocus(), *ctrl, *list,
-            ctrl->folderTree(), ctrl->views().menus, ctrl->viewStyle(), ctrl->enabling(),
-            ctrl->layout(), ctrl->thumbnails(), ctrl->commandPorts(), *editsPort);
-    }
+    ListHandlers& handlers() { return parts.handlers; }
     QString examined() const {
-        return ctrl->examinedItem().request() ? ctrl->examinedItem().request()->Name() : QString();
+        return parts.examined.request() ? parts.examined.request()->Name() : QString();
     }
     // A point in the row's first cell, in twips of the shown view as the list's events give them.
     QPointF at(const QString& key) {
@@ -67,8 +109,6 @@ protected:
         return QPointF(r.center().x() * 15.0, r.center().y() * 15.0);
     }
     KeyedList* list = nullptr;
-    std::optional<Port<ItemEdits>> editsPort;
-    std::unique_ptr<ListHandlers> built;
 };
 
 TEST_F(ListHandlersTest, APressRaisesItsEventsInOrder) {
@@ -85,8 +125,8 @@ TEST_F(ListHandlersTest, APressRaisesItsEventsInOrder) {
     QTest::mouseRelease(v->viewport(), Qt::LeftButton, {}, r.center());
     EXPECT_EQ(events, QStringList({"MouseDown", "ItemClick", "Click", "MouseUp"}));
     EXPECT_EQ(examined(), "plan.dwg");
-    EXPECT_EQ(ctrl->paneFocus().lastButton(), 1);
-    EXPECT_EQ(ctrl->paneFocus().activePane(), "list");
+    EXPECT_EQ(parts.focus.lastButton(), 1);
+    EXPECT_EQ(parts.focus.activePane(), "list");
 }
 
 TEST_F(ListHandlersTest, EmptySpaceAndAnUnreportedRelease) {
@@ -104,7 +144,7 @@ TEST_F(ListHandlersTest, EmptySpaceAndAnUnreportedRelease) {
     handlers().FileList_MouseDown(1, 0, 30000, 30000);
     handlers().FileList_MouseMove(0, 0, 30000, 30000);
     EXPECT_FALSE(handlers().pressPending());
-    EXPECT_EQ(ctrl->paneFocus().lastButton(), 0);
+    EXPECT_EQ(parts.focus.lastButton(), 0);
     EXPECT_TRUE(list->selectedItems().isEmpty());
     EXPECT_EQ(forms.popupMenu.popups.size(), 1);
     // After a reported release, moving off the rows keeps the selection.
@@ -120,44 +160,38 @@ TEST_F(ListHandlersTest, EmptySpaceAndAnUnreportedRelease) {
 TEST_F(ListHandlersTest, FileMenuThenTheStateOfWhatIsLeft) {
     load(store(file("10", "plan.dwg") + file("11", "site.dwg")));
     // The chosen command removes the clicked row: the row now at its place is examined.
-    QObject::connect(&ctrl->views().menus.item("mnuFileDelete"), &MenuItem::Click,
+    QObject::connect(&views.menus.item("mnuFileDelete"), &MenuItem::Click,
                      [&] { list->removeItem("FI10"); });
     forms.popupMenu.choices = {"mnuFileDelete"};
-    ctrl->paneFocus().setLastButton(2);
+    parts.focus.setLastButton(2);
     ListItem row = list->item("FI10");
     row.setSelected(true);
-    handlers().FileList_ItemClick(row);
+    handlers().FileList_ItemClick(list->indexOf(row));
     ASSERT_EQ(forms.popupMenu.popups.size(), 1);
     EXPECT_EQ(forms.popupMenu.popups[0].menu, "mnuRootFile");
     EXPECT_EQ(examined(), "site.dwg");
     EXPECT_TRUE(list->item("FI11").selected());
 
     // Removing the last row leaves the state of the item's parent folder.
-    QObject::connect(&ctrl->views().menus.item("mnuFileCut"), &MenuItem::Click,
+    QObject::connect(&views.menus.item("mnuFileCut"), &MenuItem::Click,
                      [&] { list->clearItems(); });
     forms.popupMenu.choices = {"mnuFileCut"};
-    ctrl->paneFocus().setLastButton(2);
+    parts.focus.setLastButton(2);
     row = list->item("FI11");
     row.setSelected(true);
-    handlers().FileList_ItemClick(row);
+    handlers().FileList_ItemClick(list->indexOf(row));
     EXPECT_EQ(examined(), "Root");
     EXPECT_TRUE(page->errorDescriptions().isEmpty());
 }
 
 TEST_F(ListHandlersTest, KeysUnderVersionControl) {
-    ctrl->setVCState("Yes");
+    parts.switchOn();
     load(store(file("10", "plan.dwg", R"(FileStatus="CHECKEDOUT" CheckedOutTo="Bob")") +
                file("11", "site.dwg")));
-    struct CountedDeletes final : ItemEditsFake {
-        using ItemEditsFake::ItemEditsFake;
-        void DeleteSelectedItems() override { ++count; }
-        int count = 0;
-    } deletes(ctrl->itemCommands());
-    buildHandlers(deletes);
     list->setSelectedItem(list->item("FI10"));
     handlers().FileList_KeyDown(46, 0);
     handlers().FileList_KeyDown(113, 0);
-    EXPECT_EQ(deletes.count, 0);
+    EXPECT_EQ(parts.deletes, 0);
     auto editing = [&] {
         auto* editor = list->shownView()->findChild<QLineEdit*>();
         return editor && editor->isVisible();
@@ -165,10 +199,10 @@ TEST_F(ListHandlersTest, KeysUnderVersionControl) {
     EXPECT_FALSE(editing()) << "no label edit";
     handlers().FileList_KeyDown(65, 2);
     EXPECT_EQ(list->selectedItems().size(), list->count());
-    EXPECT_EQ(ctrl->paneFocus().lastButton(), 0);
+    EXPECT_EQ(parts.focus.lastButton(), 0);
     list->setSelectedItem(list->item("FI11"));
     handlers().FileList_KeyDown(46, 0);
-    EXPECT_EQ(deletes.count, 1);
+    EXPECT_EQ(parts.deletes, 1);
     handlers().FileList_KeyDown(113, 0);
     EXPECT_TRUE(editing());
     EXPECT_TRUE(page->errorDescriptions().isEmpty());
@@ -184,14 +218,14 @@ TEST_F(ListHandlersTest, PointerShapesAndTheOpeningState) {
     handlers().FileList_MouseMove(0, 0, float(folder.x()), float(folder.y()));
     EXPECT_EQ(mousePointer(list), MousePointer::Default);
     // While an open is pending, moves change nothing.
-    ctrl->layout().setState(ControlLayout::eOpeningFile);
+    parts.layout.setState(ControlLayout::eOpeningFile);
     handlers().FileList_MouseMove(0, 0, float(link.x()), float(link.y()));
     EXPECT_EQ(mousePointer(list), MousePointer::Default);
-    ctrl->layout().setState(ControlLayout::eDefault);
+    parts.layout.setState(ControlLayout::eDefault);
     // A move releases the view toolbar's buttons whose menus are closed.
-    ctrl->views().ViewTool->button("view").setValue(true);
+    views.ViewTool->button("view").setValue(true);
     handlers().FileList_MouseMove(0, 0, float(folder.x()), float(folder.y()));
-    EXPECT_FALSE(ctrl->views().ViewTool->button("view").value());
+    EXPECT_FALSE(views.ViewTool->button("view").value());
 }
 
 } // namespace

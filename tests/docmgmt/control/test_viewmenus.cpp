@@ -1,18 +1,14 @@
-// The view menus on a context of their own, with no control around them: a real page channel,
-// a recording list and recording version-control updates.
-#include "docmgmt/control/controlchannel.h"
-#include "docmgmt/control/controlcontext.h"
-#include "docmgmt/control/controllayout.h"
-#include "docmgmt/control/examineditem.h"
-#include "docmgmt/control/versioncontrol.h"
+// The view menus on parts of their own, with no control around them: a real page channel, the
+// list pane whose style and columns they set, a recording listing and recording version-control
+// updates.
+#include "partfixture.h"
+
+#include "docmgmt/control/filelist.h"
 #include "docmgmt/control/viewmenus.h"
 #include "docmgmt/model/permrequest.h"
-#include "kit/cls_language.h"
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/menus.h"
 #include "platform/forms/toolbar.h"
-#include "support/fakeforms.h"
-#include "support/qtapp.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -23,48 +19,52 @@ namespace {
 
 namespace {
 
-class ViewMenusTest : public ::testing::Test, private ListPane, private VersionUpdates {
-protected:
-    ViewMenusTest() {
-        lang->SetLanguageStrings("<Lang><DM.AccDeny v=\"Access denied\"/></Lang>");
-        views.FileTool->addButton("find", ToolButton::Style::Check);
-        views.ViewTool->addButton("view", ToolButton::Style::Check);
+// The version-control updates by mode.
+struct RecordedUpdates final : VersionUpdates {
+    void SetVCUI(int16_t mode, const QString&) override { modes << mode; }
+    QList<int16_t> modes;
+};
+
+// The menus' parts: the list pane shows the style and the columns; the listings the menus ask
+// for are recorded (by folder key) in place of a listing, and so are the version-control
+// updates of the menus and the layout.
+struct MenuParts : PaneParts, private ListPane {
+    explicit MenuParts(const ControlServices& services) : PaneParts(services) {
+        passOn = &recorded;
         views.FileList->setTag("ID7");
     }
+    ~MenuParts() override { passOn = nullptr; }
+
+    QStringList listed; // the folders listed again, by key
+    RecordedUpdates recorded;
+    FileListPane fileList{ctx,   focus,    *views.FileList,         *views.FileTree,
+                          style, enabling, [] { return QString(); }};
+    ViewMenus menus{ctx,      examined, surface, {*views.ViewTool, *views.FileTool, views.menus},
+                    style,    layout,   *this,   fileList,
+                    recorded, nullptr};
+
+private:
+    QString listTag() const override { return fileList.listTag(); }
+    FileListRows& rows() override { throw std::logic_error("the view menus read no rows"); }
+    void LoadListView(const QString& key) override { listed << key; }
+    bool thumbnailView() const override { return style.thumbnails(); }
+    void setListTag(const QString& key) override { fileList.setListTag(key); }
+    void setActivePaneList() override {}
+};
+
+class ViewMenusTest : public PartsTest<MenuParts> {
+protected:
+    ViewMenusTest() { lang->SetLanguageStrings("<Lang><DM.AccDeny v=\"Access denied\"/></Lang>"); }
 
     bool checked(const QString& menu, int index) {
         return views.menus.item(QStringLiteral("%1(%2)").arg(menu).arg(index)).checked();
     }
 
-    QApplication* app = qtApp();
-    FakeForms forms;
-    std::shared_ptr<cls_Language> lang = std::make_shared<cls_Language>();
-    QWidget surface;
-    ControlViews views{&surface};
-    QList<int> sentActions;
-    ControlChannel channel{lang, surface, [this](const QVariant& action, const QVariant&) {
-                               sentActions << action.toInt();
-                           }};
-    ControlServices services;
-    ControlContext ctx{channel, services, lang};
-    ExaminedItem examined{ctx};
-    ViewStyle style;
-    QStringList listed;       // the folders listed again, by key
-    QList<int16_t> vcUpdates; // the version-control update modes
-    ControlLayout layout{ctx, surface, views, style, *this, [](int) {}};
-    ViewMenus menus{
-        ctx,    examined, surface, {*views.ViewTool, *views.FileTool, views.menus, *views.FileList},
-        style,  layout,   *this,   *this,
-        nullptr};
-
-private:
-    QString listTag() const override { return views.FileList->tag(); }
-    FileListRows& rows() override { throw std::logic_error("the view menus read no rows"); }
-    void LoadListView(const QString& key) override { listed << key; }
-    bool thumbnailView() const override { return style.thumbnails(); }
-    void setListTag(const QString& key) override { views.FileList->setTag(key); }
-    void setActivePaneList() override {}
-    void SetVCUI(int16_t mode, const QString&) override { vcUpdates << mode; }
+    ViewStyle& style = parts.style;
+    ViewMenus& menus = parts.menus;
+    QStringList& listed = parts.listed;
+    QList<int16_t>& vcUpdates = parts.recorded.modes;
+    QList<FakePage::Request>& sent = page->requests;
 };
 
 TEST_F(ViewMenusTest, AViewChosenFromEitherMenuListsTheFolderAgainInIt) {
@@ -98,7 +98,7 @@ TEST_F(ViewMenusTest, AViewChosenFromEitherMenuListsTheFolderAgainInIt) {
         EXPECT_EQ(listed, QStringList({"ID7"}));
         EXPECT_EQ(vcUpdates, QList<int16_t>({2}));
     }
-    EXPECT_TRUE(sentActions.isEmpty()) << "no error reached the page";
+    EXPECT_TRUE(sent.isEmpty()) << "no error reached the page";
 }
 
 // The thumbnail view needs the rights to list the folder and to read its rights; without them
@@ -122,7 +122,48 @@ TEST_F(ViewMenusTest, TheThumbnailViewIsRefusedWithoutTheRightToListAndReadRight
     EXPECT_EQ(style.current(), ListView::Thumbnails);
     EXPECT_TRUE(checked("mnuToolViewItem", ListView::Thumbnails));
     EXPECT_EQ(listed, QStringList({"ID7"}));
-    EXPECT_TRUE(sentActions.isEmpty());
+    EXPECT_TRUE(sent.isEmpty());
+}
+
+// A column item flips its check mark and hides or shows its column at the item's width; the
+// columns' drop-down opens over the details view only.
+TEST_F(ViewMenusTest, AColumnItemHidesOrShowsItsColumnAndItsMenuNeedsTheDetailsView) {
+    KeyedList& list = *views.FileList;
+    list.addColumn("Name", "Name", 2500);
+    list.addColumn("Size", "Size", 1000);
+    struct Case {
+        const char* item;
+        const char* column;
+        bool shown;
+        int width;
+    };
+    const Case cases[] = {
+        {"mnuColSize", "Size", false, 0},
+        {"mnuColSize", "Size", true, 1000},
+        {"mnuColName", "Name", false, 0},
+        {"mnuColName", "Name", true, 2500},
+    };
+    ToolButton& columns = views.ViewTool->button("selectcolumns");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString("%1 %2").arg(c.item).arg(c.shown).toStdString());
+        columns.setValue(true);
+        menus.chooseColumn(c.item);
+        EXPECT_EQ(views.menus.item(c.item).checked(), c.shown);
+        EXPECT_EQ(list.columnWidth(c.column), c.width);
+        EXPECT_FALSE(columns.value());
+    }
+    EXPECT_EQ(list.columnWidth("Name"), 2500) << "the other column keeps its width";
+
+    menus.chooseView(ListView::Report, false);
+    columns.setValue(true);
+    menus.ViewTool_ButtonClick("selectcolumns");
+    ASSERT_EQ(forms.popupMenu.popups.size(), 1);
+    EXPECT_EQ(forms.popupMenu.popups[0].menu, "mnuSelectColumns");
+    menus.chooseView(ListView::List, false);
+    columns.setValue(true);
+    menus.ViewTool_ButtonClick("selectcolumns");
+    EXPECT_EQ(forms.popupMenu.popups.size(), 1);
+    EXPECT_TRUE(sent.isEmpty());
 }
 
 } // namespace
