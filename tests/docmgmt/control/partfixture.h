@@ -9,6 +9,8 @@
 #include "docmgmt/control/ctlservices.h"
 #include "docmgmt/control/ctlviews.h"
 #include "docmgmt/control/examineditem.h"
+#include "docmgmt/control/filelist.h"
+#include "docmgmt/control/foldertree.h"
 #include "docmgmt/control/panefocus.h"
 #include "docmgmt/control/thumbpart.h"
 #include "docmgmt/control/versioncontrol.h"
@@ -27,6 +29,7 @@
 #include <QResizeEvent>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -69,8 +72,12 @@ struct PartCore {
     ControlViews views{&surface};
     std::unique_ptr<FakePage> page = std::make_unique<FakePage>();
     std::shared_ptr<cls_Language> lang = std::make_shared<cls_Language>();
+    // Each request as raised (its data of the type raised), after the page has recorded it.
+    std::function<void(const QVariant&, const QVariant&)> raised;
     ControlChannel channel{lang, surface, [this](const QVariant& action, const QVariant& data) {
                                page->receive(action, data);
+                               if (raised)
+                                   raised(action, data);
                            }};
     ControlContext ctx;
 };
@@ -172,6 +179,24 @@ struct VCParts : PaneParts {
                                   cellsPort,
                                   {*views.VCTool, views.VC, *views.ViewTool, views.menus,
                                    *views.FileList, *views.LinkedFileList}};
+};
+
+// The list pane and the folder tree over a set of the panes' collaborators (PaneParts, or
+// VCParts where the listing shows version control): a full load (the tree's RefreshData) lists
+// the top folder, and a folder's sub-folders are listed in the order of their nodes.
+template <class Base> struct ListTreeParts : Base {
+    using Base::Base;
+    FileListPane fileList{this->ctx,
+                          this->focus,
+                          *this->views.FileList,
+                          *this->views.FileTree,
+                          this->style,
+                          this->enabling,
+                          [this] { return this->ctx.xmlUserList.toString(); }};
+    FolderTree folderTree{
+        this->ctx,         this->examined,        this->focus, *this->views.FileTree,
+        this->views.menus, *this->views.FileTool, fileList,    this->enabling,
+        this->layout,      this->surface};
 };
 
 // One set of parts (a PartCore, or a set made over one) with fake services, and the core's

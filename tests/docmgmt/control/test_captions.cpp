@@ -1,8 +1,7 @@
 // Captions: menu captions, tool tips, column texts and the link buttons, from the page's
 // language, as version control and the display mode allow. The captions are built on widgets of
-// their own; the display mode comes from a load, so that case runs on whole controls.
+// their own; the display mode comes from a load, so that case builds them over the layout.
 #include "docmgmt/control/controlcaptions.h"
-#include "docmgmt/control/dossaroctrl.h"
 #include "partfixture.h"
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/menus.h"
@@ -296,12 +295,14 @@ TEST_F(CaptionsTest, TheDisplayModeDecidesWhichToolTipsAreSet) {
                           {"3", false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode.toStdString());
-        DossaroCtrl control(nullptr, services);
-        FakePage watcher(control);
-        control.setXml(folderXml(c.mode));
-        control.setXMLLanguage(language());
-        control.SetLanguageStrings();
-        Toolbar* tool = control.views().FileTool;
+        // The layout applies the load's display mode; the captions are made over its core.
+        LayoutParts modeParts(services);
+        ControlCaptions modeCaptions{modeParts.ctx, modeParts.views};
+        std::unique_ptr<FakePage>& watcher = modeParts.page;
+        modeParts.load(folderXml(c.mode));
+        modeParts.lang->SetLanguageStrings(language());
+        modeCaptions.SetLanguage();
+        Toolbar* tool = modeParts.views.FileTool;
         EXPECT_EQ(tool->button("find").toolTipText(), c.find ? "DM.Search!" : "");
         for (const auto& [button, key] : kEditingTips) {
             // In mode 2 the editing buttons are gone and nothing fails on them.
@@ -312,10 +313,9 @@ TEST_F(CaptionsTest, TheDisplayModeDecidesWhichToolTipsAreSet) {
         }
         for (const auto& [button, key] : kAlwaysTips)
             EXPECT_EQ(tool->button(button).toolTipText(), key + "!") << button.toStdString();
-        EXPECT_EQ(control.views().cmdAddLink->text(), "DM.Add!");
-        EXPECT_TRUE(watcher.errorDescriptions().isEmpty())
-            << watcher.errorDescriptions().join("|").toStdString();
-        control.Terminate();
+        EXPECT_EQ(modeParts.views.cmdAddLink->text(), "DM.Add!");
+        EXPECT_TRUE(watcher->errorDescriptions().isEmpty())
+            << watcher->errorDescriptions().join("|").toStdString();
     }
 }
 

@@ -1,11 +1,13 @@
 // The control's images: every key gives a picture from the desktop theme, or the drawn one when
 // no theme is installed (the second run of this test empties the theme search path); file
-// pictures follow the file's type.
+// pictures follow the file's type. The image lists are the views' own; the lists show them as
+// start-up sets them up.
 #include "controlfixture.h"
 #include "docstore_paths.h"
+#include "partfixture.h"
 
 #include "docmgmt/control/controlicons.h"
-#include "docmgmt/control/dossaroctrl.h"
+#include "docmgmt/control/ctlviews.h"
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/themeicons.h"
 #include "support/qtapp.h"
@@ -19,6 +21,12 @@ namespace {
 
 bool noTheme() {
     return qEnvironmentVariableIsSet("DOCSTORE_TEST_NO_THEME");
+}
+
+// The file list with the image lists and the file types' icons that start-up gives it.
+void showImages(ControlViews& views) {
+    views.FileList->setImageLists(&views.LargeIconList, &views.IconList);
+    showFileTypeIcons(*views.FileList);
 }
 
 const char* const kKeys[] = {"root",
@@ -96,16 +104,18 @@ TEST(ControlIcons, FilesTakeTheirTypesIcon) {
 
 TEST(ControlIcons, TheControlsImageListsUseThem) {
     qtApp();
-    DossaroCtrl ctrl(nullptr, ControlServices{});
-    const QImage folder = ctrl.views().IconList.image("closed").toImage();
-    EXPECT_EQ(folder, controlIcon("closed", ctrl.views().IconList.imageSize()).toImage());
-    ctrl.Terminate();
+    QWidget surface;
+    ControlViews views(&surface);
+    const QImage folder = views.IconList.image("closed").toImage();
+    EXPECT_EQ(folder, controlIcon("closed", views.IconList.imageSize()).toImage());
 }
 
 TEST(ControlIcons, FileRowsShowTheirTypesIconWithTheirEmblem) {
     qtApp();
-    DossaroCtrl ctrl(nullptr, ControlServices{});
-    KeyedList& list = *ctrl.views().FileList;
+    QWidget surface;
+    ControlViews views(&surface);
+    showImages(views);
+    KeyedList& list = *views.FileList;
     auto fileRow = [](const char* key, const char* name, const char* image, const char* type) {
         ListRowData row{key, name, {}, image, image, {}, {}, {}};
         row.subItems = {{"number", "", "", ""}, {"type", "", type, ""}};
@@ -140,24 +150,34 @@ TEST(ControlIcons, FileRowsShowTheirTypesIconWithTheirEmblem) {
     };
     EXPECT_FALSE(shown("FI1").isNull());
     EXPECT_NE(shown("FI4"), shown("FI1"));
-    EXPECT_EQ(shown("ID1"), ctrl.views().IconList.image("closed").toImage());
+    EXPECT_EQ(shown("ID1"), views.IconList.image("closed").toImage());
     if (!noTheme()) {
         EXPECT_NE(shown("FI1"), shown("FI3")) << "a PDF does not look like an unknown file";
     }
-    ctrl.Terminate();
 }
 
 // One offscreen screenshot of the details list: every row shows the icon its model gives, the
-// folder its image, the files their type's icons, the checked-out file with its emblem.
-class DetailsListShot : public ControlTest {};
+// folder its image, the files their type's icons, the checked-out file with its emblem. The
+// list pane is built with the folder tree and version control.
+class DetailsListShot : public PartsTest<ListTreeParts<VCParts>> {
+protected:
+    DetailsListShot() { showImages(views); }
+
+    // A full load that must report nothing.
+    void load(const QString& xml) {
+        parts.folderTree.RefreshData(xml);
+        for (const QString& description : page->errorDescriptions())
+            ADD_FAILURE() << description.toStdString();
+    }
+};
 
 TEST_F(DetailsListShot, RowsShowThemeAndFileTypeIcons) {
-    ctrl->setXMLLanguage(
+    lang->SetLanguageStrings(
         R"(<Lang><DM.Name v="Name"/><DM.Revision v="Revision"/><DM.Title v="Title"/>)"
         R"(<DM.Size v="Size"/><DM.Type v="Type"/><DM.File v="File"/></Lang>)");
-    ctrl->resize(700, 300);
-    ctrl->show();
-    ctrl->setVCState("Yes");
+    surface.resize(700, 300);
+    surface.show();
+    parts.switchOn();
     load(listable(
         R"(<folder ID="1" Name="Root" ParentID="0" AccessType="4095" CurrentUserID="5" CurrentGroupID="3">)"
         R"(<folder ID="2" Name="Drawings" ParentID="1" AccessType="4095"/>)" +
@@ -167,7 +187,7 @@ TEST_F(DetailsListShot, RowsShowThemeAndFileTypeIcons) {
                      R"(Type="pdf" FileStatus="CHECKEDOUT" CheckedOutTo="Bob" Title="Plan")") +
             "</folder>",
         true));
-    KeyedList& list = *ctrl->views().FileList;
+    KeyedList& list = *views.FileList;
     ASSERT_EQ(list.view(), KeyedList::View::Report);
     ASSERT_EQ(list.count(), 4);
     QAbstractItemView* view = list.shownView();

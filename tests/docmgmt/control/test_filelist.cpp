@@ -56,14 +56,7 @@ QString store(const QString& rootFiles, const QString& elsewhere = QString()) {
 }
 
 // The list pane with the folder tree, version control and the panes' collaborators.
-struct ListParts : VCParts {
-    using VCParts::VCParts;
-    FileListPane fileList{ctx, focus, *views.FileList, *views.FileTree, style, enabling, [this] {
-                              return ctx.xmlUserList.toString();
-                          }};
-    FolderTree folderTree{ctx,      examined, focus,  *views.FileTree, views.menus, *views.FileTool,
-                          fileList, enabling, layout, surface};
-};
+using ListParts = ListTreeParts<VCParts>;
 
 // The rows and their look, on the list of the surface (the control's, or the parts') under
 // test.

@@ -1,6 +1,8 @@
 // The find pane: its layout, the request, the pages of results, the sort, the walk to a result
-// and the splitter.
+// and the splitter. The pane is built with the list pane, the folder tree and the panes'
+// collaborators; its opening on the control's resize stays on the whole control.
 #include "controlfixture.h"
+#include "partfixture.h"
 
 #include "docmgmt/control/findpane.h"
 #include "platform/forms/keyedlist.h"
@@ -39,24 +41,27 @@ QString item(const QString& type, const QString& name, const QString& idPath,
         .arg(type, name, path, idPath, idPath.section('|', -1));
 }
 
-class FindTest : public ControlTest {
-protected:
-    FindTest() {
-        ctrl->setXMLLanguage(kFindLanguage);
-        ctrl->resize(800, 600);
-        ctrl->show();
-        QApplication::setActiveWindow(ctrl.get());
-        load(listable(kStore));
-        pane = &ctrl->findPane();
-        QObject::connect(ctrl.get(), &DossaroCtrl::SendDataToServer,
-                         [this](const QVariant& a, const QVariant& d) {
-                             if (a.toInt() == 36)
-                                 nextPages << d;
-                         });
-    }
+// The find pane with the list pane, the folder tree, the panes' collaborators and the file
+// toolbar's commands of its own.
+struct FindParts : ListTreeParts<PaneParts> {
+    using ListTreeParts<PaneParts>::ListTreeParts;
+    ToolCommands toolCommands;
+    FindPane find{ctx,
+                  focus,
+                  surface,
+                  {*views.FileTree, *views.FileList, *views.FileTool, views.IconList},
+                  folderTree,
+                  fileList,
+                  channel.replies(),
+                  toolCommands};
+};
 
+// The pane's controls, its rows and the page's requests, on the pane under test; nextPages
+// records the data of each next-page request (36) as raised.
+template <class Base> class FindFixture : public Base {
+protected:
     void openPane() {
-        ctrl->views().FileTool->button("find").setValue(true);
+        fileTool->button("find").setValue(true);
         pane->DisplayFindUI();
     }
     void search(const QString& text) {
@@ -71,15 +76,57 @@ protected:
     }
     QList<FakePage::Request> requests(int action) const {
         QList<FakePage::Request> out;
-        for (const FakePage::Request& r : page->requests)
+        for (const FakePage::Request& r : this->page->requests)
             if (r.action.toInt() == action)
                 out << r;
         return out;
     }
     bool idle() const { return pane->cmdFind->isEnabled() && !pane->cmdCancelFind->isEnabled(); }
+    void recordNextPages(const QVariant& action, const QVariant& data) {
+        if (action.toInt() == 36)
+            nextPages << data;
+    }
 
     FindPane* pane = nullptr;
+    Toolbar* fileTool = nullptr;
     QVariantList nextPages;
+};
+
+class FindTest : public FindFixture<PartsTest<FindParts>> {
+protected:
+    FindTest() {
+        lang->SetLanguageStrings(kFindLanguage);
+        surface.resize(800, 600);
+        surface.show();
+        QApplication::setActiveWindow(&surface);
+        parts.folderTree.RefreshData(listable(kStore));
+        for (const QString& description : page->errorDescriptions())
+            ADD_FAILURE() << description.toStdString();
+        page->clear();
+        pane = &parts.find;
+        fileTool = views.FileTool;
+        parts.raised = [this](const QVariant& a, const QVariant& d) { recordNextPages(a, d); };
+    }
+    // A reply of the page, as the page channel hands it to the handler its part registered.
+    void pageReply(int action, const QString& data) {
+        parts.channel.ProcessDataFromServer(action, data);
+    }
+};
+
+// The pane as the control's resize lays it out again: the whole control.
+class FindOnControlTest : public FindFixture<ControlTest> {
+protected:
+    FindOnControlTest() {
+        ctrl->setXMLLanguage(kFindLanguage);
+        ctrl->resize(800, 600);
+        ctrl->show();
+        QApplication::setActiveWindow(ctrl.get());
+        load(listable(kStore));
+        pane = &ctrl->findPane();
+        fileTool = ctrl->views().FileTool;
+        QObject::connect(ctrl.get(), &DossaroCtrl::SendDataToServer,
+                         [this](const QVariant& a, const QVariant& d) { recordNextPages(a, d); });
+    }
 };
 
 TEST(FindLayout, PlacesThePaneBelowTheHalvedViews) {
@@ -107,7 +154,7 @@ TEST(FindLayout, PlacesThePaneBelowTheHalvedViews) {
     EXPECT_EQ(out.comboSearchFor, QRect(980, 4840, 5670, 315));
 }
 
-TEST_F(FindTest, OpeningClosingAndResizingThePane) {
+TEST_F(FindOnControlTest, OpeningClosingAndResizingThePane) {
     const int h = twips::height(ctrl.get());
     openPane();
     EXPECT_TRUE(pane->lvFind->isVisible());
@@ -152,7 +199,7 @@ TEST_F(FindTest, OpeningClosingAndResizingThePane) {
 // whole store), and a click on the root makes it the root's.
 TEST_F(FindTest, ASearchRightAfterAFullLoadIsForFolderZero) {
     openPane();
-    ASSERT_TRUE(ctrl->views().FileTree->selectedItems().isEmpty());
+    ASSERT_TRUE(views.FileTree->selectedItems().isEmpty());
     search("q");
     ASSERT_EQ(requests(35).size(), 1);
     EXPECT_EQ(
@@ -160,7 +207,7 @@ TEST_F(FindTest, ASearchRightAfterAFullLoadIsForFolderZero) {
         R"(<Find Total ="0" Left="0" FolderID="0" SearchForType="0"><Item Text="q"/></Find>)");
     pane->cmdCancelFind->click();
     page->clear();
-    ctrl->views().FileTree->setCurrentItem(ctrl->views().FileTree->findNode("ID1"));
+    views.FileTree->setCurrentItem(views.FileTree->findNode("ID1"));
     search("q");
     ASSERT_EQ(requests(35).size(), 1);
     EXPECT_TRUE(requests(35)[0].data.contains(R"(FolderID="1")"));
@@ -168,7 +215,7 @@ TEST_F(FindTest, ASearchRightAfterAFullLoadIsForFolderZero) {
 
 TEST_F(FindTest, TheRequest) {
     openPane();
-    ctrl->views().FileTree->setCurrentItem(ctrl->views().FileTree->findNode("ID1"));
+    views.FileTree->setCurrentItem(views.FileTree->findNode("ID1"));
     struct Case {
         QString text;
         int kind;
@@ -193,7 +240,7 @@ TEST_F(FindTest, TheRequest) {
     }
     // No node selected: folder 0.
     page->clear();
-    ctrl->views().FileTree->setCurrentItem(nullptr);
+    views.FileTree->setCurrentItem(nullptr);
     search("q");
     ASSERT_EQ(requests(35).size(), 1);
     EXPECT_TRUE(requests(35)[0].data.contains(R"(FolderID="0")"));
@@ -211,10 +258,10 @@ TEST_F(FindTest, TheRequest) {
 TEST_F(FindTest, PagesOfResults) {
     openPane();
     search("a&b \"c\"");
-    ctrl->ProcessDataFromServer(
-        35, "<R Total=\"100\" Left=\"60\">" +
-                item("2", "x", "1|2|10", "/A").replace("ItemName=\"x\"", "ItemName=\"chr(*)x\"") +
-                "</R>");
+    pageReply(35,
+              "<R Total=\"100\" Left=\"60\">" +
+                  item("2", "x", "1|2|10", "/A").replace("ItemName=\"x\"", "ItemName=\"chr(*)x\"") +
+                  "</R>");
     ASSERT_EQ(names(), QStringList{"'x"});
     const ListItem row = pane->lvFind->itemAt(0);
     for (const char* cell : {"path", "idpath", "type", "id", "itemid"})
@@ -229,8 +276,8 @@ TEST_F(FindTest, PagesOfResults) {
 
     // The last pages: Left 0, or Left equal to Total.
     for (const char* left : {"0", "100"}) {
-        ctrl->ProcessDataFromServer(36, QString("<R Total=\"100\" Left=\"%1\">").arg(left) +
-                                            item("1", "f", "1|3") + "</R>");
+        pageReply(36, QString("<R Total=\"100\" Left=\"%1\">").arg(left) + item("1", "f", "1|3") +
+                          "</R>");
         EXPECT_TRUE(idle());
     }
     EXPECT_EQ(nextPages.size(), 1);
@@ -239,7 +286,7 @@ TEST_F(FindTest, PagesOfResults) {
 
     // Nothing found.
     search("a&b \"c\" ");
-    ctrl->ProcessDataFromServer(35, "0");
+    pageReply(35, "0");
     ASSERT_EQ(forms.msgBox.calls.size(), 1);
     EXPECT_EQ(forms.msgBox.calls[0].text, "Nothing for \"a&b \"c\"\"");
     EXPECT_EQ(forms.msgBox.calls[0].icon, 0);
@@ -259,7 +306,7 @@ TEST_F(FindTest, BadRepliesAreReportedAndKeepTheRows) {
         SCOPED_TRACE(reply.toStdString());
         page->clear();
         search("a");
-        ctrl->ProcessDataFromServer(35, reply);
+        pageReply(35, reply);
         ASSERT_EQ(page->errorDescriptions().size(), 1);
         EXPECT_TRUE(page->errorDescriptions()[0].endsWith(" DisplayFoundItems "));
         EXPECT_TRUE(idle());
@@ -274,8 +321,7 @@ TEST_F(FindTest, CancelDropsLatePagesAndEnterSearchesAgain) {
     pane->cmdCancelFind->click();
     EXPECT_TRUE(idle());
     EXPECT_TRUE(pane->FindCancelled());
-    ctrl->ProcessDataFromServer(35,
-                                "<R Total=\"100\" Left=\"60\">" + item("2", "a", "1|5") + "</R>");
+    pageReply(35, "<R Total=\"100\" Left=\"60\">" + item("2", "a", "1|5") + "</R>");
     EXPECT_TRUE(names().isEmpty());
     EXPECT_TRUE(nextPages.isEmpty());
 
@@ -293,11 +339,10 @@ TEST_F(FindTest, CancelDropsLatePagesAndEnterSearchesAgain) {
 TEST_F(FindTest, SortingByNameOrPath) {
     openPane();
     search("x");
-    ctrl->ProcessDataFromServer(
-        35, "<R Total=\"7\" Left=\"0\">" + item("2", "b", "1|11", "/z") +
-                item("3", "web", "1|12", "/a") + item("1", "Folder", "1|13", "/y") +
-                item("2", "B", "1|14", "/b") + item("2", "a", "1|15", "/c") +
-                item("1", "f2", "1|16", "/x") + item("2", "b", "1|17", "/d") + "</R>");
+    pageReply(35, "<R Total=\"7\" Left=\"0\">" + item("2", "b", "1|11", "/z") +
+                      item("3", "web", "1|12", "/a") + item("1", "Folder", "1|13", "/y") +
+                      item("2", "B", "1|14", "/b") + item("2", "a", "1|15", "/c") +
+                      item("1", "f2", "1|16", "/x") + item("2", "b", "1|17", "/d") + "</R>");
     const QStringList byName = {"f2", "Folder", "a", "b", "B", "b", "web"};
     pane->cmdCancelFind->click(); // a sort after Cancel still reorders
     pane->lvFind_ColumnClick("item");
@@ -385,8 +430,8 @@ TEST_F(FindTest, SortGivesTheRowsOfTheResultTexts) {
 TEST_F(FindTest, DoubleClickWalksToAResult) {
     openPane();
     search("x");
-    ctrl->ProcessDataFromServer(35, "<R Total=\"2\" Left=\"0\">" + item("2", "plan", "1|2|10") +
-                                        item("2", "lost", "1|99|10") + "</R>");
+    pageReply(35, "<R Total=\"2\" Left=\"0\">" + item("2", "plan", "1|2|10") +
+                      item("2", "lost", "1|99|10") + "</R>");
     page->clear();
     pane->lvFind->setSelectedItem(pane->lvFind->itemAt(0));
     pane->lvFind_DblClick();
@@ -394,15 +439,16 @@ TEST_F(FindTest, DoubleClickWalksToAResult) {
     ASSERT_EQ(requests(3).size(), 1);
     EXPECT_EQ(requests(3)[0].data, "Param1=2");
     EXPECT_EQ(pane->PendingFindPath(), "10");
-    EXPECT_EQ(KeyedTree::key(ctrl->views().FileTree->currentItem()), "ID2");
-    // Its listing ends the walk at the file's folder.
-    ctrl->ProcessDataFromServer(
-        3, listable(R"(<folder ID="2" Name="A" ParentID="1" AccessType="4095">)"
-                    R"(<file ID="10" Name="plan" ParentID="2" AccessType="4095" Type="dwg" )"
-                    R"(GUID="G"/></folder>)"));
+    EXPECT_EQ(KeyedTree::key(views.FileTree->currentItem()), "ID2");
+    // Its listing (the sub-tree the page's reply 3 gives the tree) ends the walk at the file's
+    // folder.
+    parts.folderTree.xmlSubTree(
+        listable(R"(<folder ID="2" Name="A" ParentID="1" AccessType="4095">)"
+                 R"(<file ID="10" Name="plan" ParentID="2" AccessType="4095" Type="dwg" )"
+                 R"(GUID="G"/></folder>)"));
     EXPECT_TRUE(pane->PendingFindPath().isEmpty());
-    EXPECT_EQ(ctrl->views().FileList->tag(), "ID2");
-    EXPECT_FALSE(ctrl->views().FileList->findItem("FI10").isNull());
+    EXPECT_EQ(views.FileList->tag(), "ID2");
+    EXPECT_FALSE(views.FileList->findItem("FI10").isNull());
     EXPECT_TRUE(page->errorDescriptions().isEmpty());
 
     // A node that is not there: reported, the rest kept for the next listing.
@@ -415,11 +461,11 @@ TEST_F(FindTest, DoubleClickWalksToAResult) {
 }
 
 TEST_F(FindTest, SplitterMovesThePaneWithinLimits) {
-    ctrl->resize(800, 800);
+    surface.resize(800, 800);
     openPane();
-    const int tree = twips::height(ctrl->views().FileTree);
+    const int tree = twips::height(views.FileTree);
     const int top = twips::top(pane->lvFind);
-    const int h = twips::height(ctrl.get());
+    const int h = twips::height(&surface);
     struct Case {
         int dy;
         bool moves;
@@ -437,10 +483,10 @@ TEST_F(FindTest, SplitterMovesThePaneWithinLimits) {
         if (c.moves) {
             EXPECT_NE(twips::top(pane->lvFind), before);
             EXPECT_EQ(twips::height(pane->lvFind), h - twips::top(pane->lvFind));
-            EXPECT_EQ(twips::height(ctrl->views().FileList), twips::height(ctrl->views().FileTree));
+            EXPECT_EQ(twips::height(views.FileList), twips::height(views.FileTree));
         } else {
             EXPECT_EQ(twips::top(pane->lvFind), before);
-            EXPECT_EQ(twips::height(ctrl->views().FileTree), tree);
+            EXPECT_EQ(twips::height(views.FileTree), tree);
         }
     }
     EXPECT_TRUE(page->errorDescriptions().isEmpty());

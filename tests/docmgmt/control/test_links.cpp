@@ -1,6 +1,11 @@
 // The linked-file band (the page's text, adding and removing, deleted files) and the web-link
-// command with its rights, its replace question and its store request.
+// command with its rights, its replace question and its store request. The band is built with
+// the list pane, the folder tree and version control; the store's reply to a web link, which the
+// transfers read, stays on the whole control.
 #include "controlfixture.h"
+#include "partfixture.h"
+
+#include "docmgmt/control/ctllinks.h"
 
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/msgbox.h"
@@ -35,15 +40,29 @@ QString store(const QString& mode, const QString& files, const QString& rootAcce
             .arg(rootAccess, mode.isEmpty() ? QString() : "Mode=\"" + mode + "\"", files));
 }
 
-class LinksTest : public ControlTest {
+// The band with the list pane, the folder tree, version control and the file toolbar's commands
+// of its own.
+struct LinksParts : ListTreeParts<VCParts> {
+    using ListTreeParts<VCParts>::ListTreeParts;
+    ToolCommands toolCommands;
+    LinkedFiles links{ctx,
+                      {channel, cellsPort},
+                      *views.LinkedFileList,
+                      *views.cmdAddLink,
+                      *views.cmdRemoveLink,
+                      fileList,
+                      fileList,
+                      style,
+                      views.menus,
+                      toolCommands};
+};
+
+// The band's rows, the list's selection, the message boxes and the page's requests, on the
+// views under test.
+template <class Base> class LinksFixture : public Base {
 protected:
-    LinksTest() {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        ctrl->setXMLLanguage(kLinkLanguage);
-        band = ctrl->views().LinkedFileList;
-        list = ctrl->views().FileList;
-    }
-    ~LinksTest() override { QLocale::setDefault(QLocale::c()); }
+    LinksFixture() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    ~LinksFixture() override { QLocale::setDefault(QLocale::c()); }
 
     void select(const QStringList& keys) {
         list->clearSelection();
@@ -58,20 +77,47 @@ protected:
     }
     QStringList boxes() const {
         QStringList texts;
-        for (const FakeMsgBox::Call& c : forms.msgBox.calls)
+        for (const FakeMsgBox::Call& c : this->forms.msgBox.calls)
             texts << c.title + ": " + c.text;
         return texts;
     }
     QList<FakePage::Request> requests(int action) const {
         QList<FakePage::Request> out;
-        for (const FakePage::Request& r : page->requests)
+        for (const FakePage::Request& r : this->page->requests)
             if (r.action.toInt() == action)
                 out << r;
         return out;
     }
 
-    KeyedList* band;
-    KeyedList* list;
+    KeyedList* band = nullptr;
+    KeyedList* list = nullptr;
+};
+
+class LinksTest : public LinksFixture<PartsTest<LinksParts>> {
+protected:
+    LinksTest() {
+        lang->SetLanguageStrings(kLinkLanguage);
+        band = views.LinkedFileList;
+        list = views.FileList;
+    }
+    // A full load that must report nothing; the page's record starts afresh after it.
+    void load(const QString& xml) {
+        parts.folderTree.RefreshData(xml);
+        for (const QString& description : page->errorDescriptions())
+            ADD_FAILURE() << description.toStdString();
+        page->clear();
+    }
+    LinkedFiles& links() { return parts.links; }
+};
+
+// The store's reply to a web link, through the control's page entry.
+class LinksOnControlTest : public LinksFixture<ControlTest> {
+protected:
+    LinksOnControlTest() {
+        ctrl->setXMLLanguage(kLinkLanguage);
+        band = ctrl->views().LinkedFileList;
+        list = ctrl->views().FileList;
+    }
 };
 
 TEST_F(LinksTest, PageTextFillsTheBandAndIsKeptAsGiven) {
@@ -79,7 +125,7 @@ TEST_F(LinksTest, PageTextFillsTheBandAndIsKeptAsGiven) {
     const QString text =
         R"(<L><file Name="a.png" ID="5" AccessType="4095" Type="png" Size="10" TNGUID="T5" )"
         R"(GUID="G5"/><x><file Name="http://x" ID="6" AccessType="1" Type="URL"/></x></L>)";
-    ctrl->setXMLLinkedFiles(text);
+    links().setXMLLinkedFiles(text);
     ASSERT_EQ(bandKeys(), (QStringList{"FI5", "FI6"}));
     const ListItem file = band->item("FI5");
     EXPECT_EQ(file.text(), "a.png");
@@ -99,11 +145,11 @@ TEST_F(LinksTest, PageTextFillsTheBandAndIsKeptAsGiven) {
         R"(<L><file Name="b.png" ID="7" AccessType="1" Type="png" Size="1" TNGUID="" GUID=""/>)"
         R"(<file Name="a.png" ID="5" AccessType="1" Type="png" Size="1" TNGUID="" GUID=""/>)"
         R"(<file Name="c.png" ID="8" AccessType="1" Type="png" Size="1" TNGUID="" GUID=""/></L>)";
-    ctrl->setXMLLinkedFiles(second);
+    links().setXMLLinkedFiles(second);
     EXPECT_EQ(bandKeys(), (QStringList{"FI5", "FI6", "FI7"}));
     ASSERT_EQ(page->errorDescriptions().size(), 1);
     EXPECT_TRUE(page->errorDescriptions()[0].endsWith(" Private Sub InitLinkedFiles() "));
-    EXPECT_EQ(ctrl->XMLLinkedFiles().toString(), second);
+    EXPECT_EQ(links().XMLLinkedFiles().toString(), second);
 }
 
 TEST_F(LinksTest, PageTextWithAMissingOrWrongAttributeStopsThere) {
@@ -123,7 +169,7 @@ TEST_F(LinksTest, PageTextWithAMissingOrWrongAttributeStopsThere) {
         page->clear();
         const QString good =
             QString(R"(<file Name="g" ID="%1" AccessType="1" Type="URL"/>)").arg(++id);
-        ctrl->setXMLLinkedFiles("<L>" + good + c.bad + "</L>");
+        links().setXMLLinkedFiles("<L>" + good + c.bad + "</L>");
         EXPECT_FALSE(band->findItem(QString("FI%1").arg(id)).isNull());
         EXPECT_TRUE(band->findItem("FI9").isNull());
         EXPECT_EQ(page->errorNumbers(), QList<int>{c.number});
@@ -131,11 +177,11 @@ TEST_F(LinksTest, PageTextWithAMissingOrWrongAttributeStopsThere) {
 }
 
 TEST_F(LinksTest, VersionControlColumnsFromThePageText) {
-    ctrl->setVCState("Yes");
+    parts.switchOn();
     load(listable(R"(<folder ID="1" Name="Root" ParentID="0" AccessType="4095" )"
                   R"(CurrentUserID="5" CurrentGroupID="3" Mode="1"/>)",
                   true));
-    ctrl->setXMLLinkedFiles(
+    links().setXMLLinkedFiles(
         R"(<L><file Name="a.dwg" ID="5" AccessType="1" Type="dwg" Size="2048" TNGUID="" GUID="G" )"
         R"(RevisionNumber="B" Title="t" Description="d" UploadDate="2024-01-02" Number="N"/>)"
         R"(<file Name="http://x" ID="6" AccessType="1" Type="URL"/></L>)");
@@ -155,8 +201,8 @@ TEST_F(LinksTest, AddingFromTheListCopiesRowsAndSendsTheSet) {
     ASSERT_FALSE(list->findItem("FI11").isNull());
     list->item("FI5").setSubItemTag("title", "kept tag");
     select({"FI5", "FI10", "FI11"});
-    ctrl->views().cmdAddLink->setEnabled(true);
-    ctrl->views().cmdAddLink->click();
+    views.cmdAddLink->setEnabled(true);
+    views.cmdAddLink->click();
     ASSERT_EQ(requests(15).size(), 1);
     EXPECT_EQ(requests(15)[0].data, R"(<LinkedFiles LinkMode="0"><file ID="5"/><file ID="10"/>)"
                                     R"(<file ID="11"/></LinkedFiles>)");
@@ -174,7 +220,7 @@ TEST_F(LinksTest, AddingFromTheListCopiesRowsAndSendsTheSet) {
 
     // Nothing new: skipped silently, the unchanged set still goes out.
     page->clear();
-    ctrl->views().cmdAddLink->click();
+    views.cmdAddLink->click();
     EXPECT_EQ(bandKeys(), (QStringList{"FI5", "FI10", "FI11"}));
     ASSERT_EQ(requests(15).size(), 1);
     EXPECT_TRUE(requests(15)[0].data.startsWith(R"(<LinkedFiles LinkMode="0">)"));
@@ -203,7 +249,7 @@ TEST_F(LinksTest, ImageModeLinksExactlyOneImage) {
         band->clearItems();
         forms.msgBox.calls.clear();
         select(c.selected);
-        ctrl->links().cmdAddLink_Click();
+        links().cmdAddLink_Click();
         EXPECT_EQ(bandKeys(), c.band);
         EXPECT_EQ(boxes(), c.boxes);
         ASSERT_EQ(requests(15).size(), 1);
@@ -214,7 +260,7 @@ TEST_F(LinksTest, ImageModeLinksExactlyOneImage) {
     page->clear();
     forms.msgBox.calls.clear();
     select({"FI3"});
-    ctrl->links().cmdAddLink_Click();
+    links().cmdAddLink_Click();
     EXPECT_EQ(boxes(), QStringList{"Image: One image only"});
     EXPECT_TRUE(page->requests.isEmpty());
     EXPECT_EQ(forms.msgBox.calls[0].icon, MsgBoxStyle::vbExclamation);
@@ -222,14 +268,14 @@ TEST_F(LinksTest, ImageModeLinksExactlyOneImage) {
 
 TEST_F(LinksTest, RemovingSendsTheRestWithNames) {
     load(store("1", ""));
-    ctrl->setXMLLinkedFiles(
+    links().setXMLLinkedFiles(
         R"(<L><file Name="a.png" ID="5" AccessType="4095" Type="png" Size="10" TNGUID="" GUID=""/>)"
         R"(<file Name="plan.dwg" ID="10" AccessType="4095" Type="dwg" Size="1" TNGUID="" )"
         R"(GUID=""/><file Name="c&amp;d" ID="12" AccessType="1" Type="URL"/></L>)");
     band->item("FI5").setSelected(true);
     band->item("FI12").setSelected(true);
-    ctrl->views().cmdRemoveLink->setEnabled(true);
-    ctrl->views().cmdRemoveLink->click();
+    views.cmdRemoveLink->setEnabled(true);
+    views.cmdRemoveLink->click();
     EXPECT_EQ(bandKeys(), QStringList{"FI10"});
     ASSERT_EQ(requests(15).size(), 1);
     EXPECT_EQ(requests(15)[0].data,
@@ -237,28 +283,28 @@ TEST_F(LinksTest, RemovingSendsTheRestWithNames) {
                   kCrLf);
     // Nothing selected still sends every row.
     page->clear();
-    ctrl->links().cmdRemoveLink_Click();
+    links().cmdRemoveLink_Click();
     ASSERT_EQ(requests(15).size(), 1);
     EXPECT_TRUE(requests(15)[0].data.contains(R"(<file ID="10" Name="plan.dwg"/>)"));
 }
 
 TEST_F(LinksTest, DeletedFilesLeaveTheBand) {
     load(store("1", ""));
-    ctrl->setXMLLinkedFiles(R"(<L><file Name="a" ID="5" AccessType="1" Type="URL"/>)"
-                            R"(<file Name="b" ID="10" AccessType="1" Type="URL"/></L>)");
+    links().setXMLLinkedFiles(R"(<L><file Name="a" ID="5" AccessType="1" Type="URL"/>)"
+                              R"(<file Name="b" ID="10" AccessType="1" Type="URL"/></L>)");
     band->item("FI10").setSelected(true); // a selection of the user's is not what goes
-    ctrl->links().RemoveDeletedLinks({});
+    links().RemoveDeletedLinks({});
     EXPECT_TRUE(page->requests.isEmpty());
     EXPECT_FALSE(band->item("FI10").selected());
 
-    ctrl->links().RemoveDeletedLinks({"99"});
+    links().RemoveDeletedLinks({"99"});
     ASSERT_EQ(requests(15).size(), 1); // no match still sends
     EXPECT_EQ(bandKeys(), (QStringList{"FI5", "FI10"}));
 
     page->clear();
     // Keys compare without case (an id with letters shows it).
-    ctrl->setXMLLinkedFiles(R"(<L><file Name="x" ID="a7" AccessType="1" Type="URL"/></L>)");
-    ctrl->links().RemoveDeletedLinks({"5", "A7"});
+    links().setXMLLinkedFiles(R"(<L><file Name="x" ID="a7" AccessType="1" Type="URL"/></L>)");
+    links().RemoveDeletedLinks({"5", "A7"});
     EXPECT_EQ(bandKeys(), QStringList{"FI10"});
     ASSERT_EQ(requests(15).size(), 1);
     EXPECT_EQ(requests(15)[0].data,
@@ -296,9 +342,9 @@ TEST_F(LinksTest, WebLinkRequestAndReplaceQuestion) {
         forms.msgBox.answers = c.answers;
         dialogs->linkOK = true;
         dialogs->linkURL = "http://x";
-        ctrl->links().AddWebLinkCommand();
+        links().AddWebLinkCommand();
         EXPECT_EQ(dialogs->log.shown.last(), "frmLink (modal)");
-        EXPECT_EQ(dialogs->lastLink->LanguageObject, ctrl->languageObject());
+        EXPECT_EQ(dialogs->lastLink->LanguageObject, lang);
         EXPECT_EQ(forms.msgBox.calls.size(), c.questions);
         if (c.questions) {
             EXPECT_EQ(forms.msgBox.calls[0].title, "Add link");
@@ -341,8 +387,8 @@ TEST_F(LinksTest, WebLinkRightsAndExistingLinks) {
         forms.msgBox.calls.clear();
         dialogs->linkOK = true;
         dialogs->linkURL = "http://x";
-        ctrl->views().FileTool->button("addurllink").setEnabled(true);
-        ctrl->links().AddWebLinkCommand();
+        views.FileTool->button("addurllink").setEnabled(true);
+        links().AddWebLinkCommand();
         EXPECT_EQ(!dialogs->log.shown.isEmpty(), c.dialogShown);
         if (c.box.isEmpty()) {
             EXPECT_TRUE(forms.msgBox.calls.isEmpty());
@@ -361,7 +407,7 @@ TEST_F(LinksTest, WebLinkCancelledOrWithoutListedFolderSendsNothing) {
     for (auto [ok, url] : {std::pair{false, QString("http://x")}, {true, QString()}}) {
         dialogs->linkOK = ok;
         dialogs->linkURL = url;
-        ctrl->links().AddWebLinkCommand();
+        links().AddWebLinkCommand();
     }
     EXPECT_TRUE(page->requests.isEmpty());
     EXPECT_TRUE(forms.msgBox.calls.isEmpty());
@@ -370,13 +416,13 @@ TEST_F(LinksTest, WebLinkCancelledOrWithoutListedFolderSendsNothing) {
     dialogs->log.shown.clear();
     dialogs->linkOK = true;
     dialogs->linkURL = "http://x";
-    ctrl->links().AddWebLinkCommand();
+    links().AddWebLinkCommand();
     EXPECT_TRUE(dialogs->log.shown.isEmpty());
     EXPECT_EQ(page->errorNumbers(), QList<int>{91});
     EXPECT_TRUE(requests(5).isEmpty());
 }
 
-TEST_F(LinksTest, StoreReplyAddsTheLinkWithoutAskingTheWizard) {
+TEST_F(LinksOnControlTest, StoreReplyAddsTheLinkWithoutAskingTheWizard) {
     load(store("", fileElement("5", "a.dwg")));
     ctrl->ProcessDataFromServer(
         5, R"(<R Replace="False"><NewFiles><file ID="9" Name="http://x" ParentID="1" Type="URL" )"

@@ -1,5 +1,10 @@
 // The proxy check on show: stored credentials, the proxy dialog, up to three tests, action 37.
+// The check is built on a core of its own; the check on the host's show stays on the whole
+// control.
+#include "partfixture.h"
 #include "vcfixture.h"
+
+#include "docmgmt/control/proxycheck.h"
 
 #include "kit/credentialscheme.h"
 #include "platform/forms/msgbox.h"
@@ -69,30 +74,33 @@ public:
     }
 };
 
-class ProxyCheckTest : public VCTest {
+// The services with the proxy dialog, the proxy decision and the transfers of the test, and
+// the store with stored credentials.
+template <class Base> class ProxyFixture : public Base {
 protected:
-    ProxyCheckTest() {
+    ProxyFixture() {
         // The constants come from the environment, as the site's do.
         qputenv("DOCSTORE_LOGIN_SESSION_ADDEND", "654321");
-        services.dialogs = proxyDialogs;
-        services.connectedThroughProxy = [this] { return behindProxy; };
-        services.newTransfer = [this] {
+        this->services.dialogs = proxyDialogs;
+        this->services.connectedThroughProxy = [this] { return behindProxy; };
+        this->services.newTransfer = [this] {
             ++transfersMade;
             return std::make_shared<FakeTransfer>(transferLog, answers);
         };
-        page.reset();
-        ctrl->Terminate();
-        ctrl = std::make_unique<DossaroCtrl>(nullptr, services);
-        page = std::make_unique<FakePage>(*ctrl);
-        ctrl->setServerPath("http://store.example");
     }
-    ~ProxyCheckTest() override { qunsetenv("DOCSTORE_LOGIN_SESSION_ADDEND"); }
+    ~ProxyFixture() override { qunsetenv("DOCSTORE_LOGIN_SESSION_ADDEND"); }
 
     QString storeWith(const QString& proxyUser) {
         return vcStore().replace(R"(ProxyUser="")", "ProxyUser=\"" + proxyUser + "\"");
     }
     static QString scrambled(const QString& u, const QString& p, const QString& session = "77") {
         return ScrambleCredentials(u, p, session, CredentialScheme::fromEnvironment());
+    }
+    QStringList requestTexts() const {
+        QStringList out;
+        for (const FakePage::Request& r : this->page->requests)
+            out << QString::number(r.action.toInt()) + " " + r.data;
+        return out;
     }
 
     std::shared_ptr<ProxyDialogs> proxyDialogs = std::make_shared<ProxyDialogs>();
@@ -102,35 +110,67 @@ protected:
     QList<bool> answers;
 };
 
+// The check on a core with the language of the store's tests, for the store's address.
+class ProxyCheckTest : public ProxyFixture<PartsTest<>> {
+protected:
+    ProxyCheckTest() { ctx.serverPath = "http://store.example"; }
+
+    // The store's session as a full load reads it.
+    void loadStore(const QString& xml = vcStore()) {
+        lang->SetLanguageStrings(QString::fromLatin1(kVCLanguage));
+        XmlDocument parsed;
+        ASSERT_TRUE(parsed.loadXML(xml));
+        const XmlNode root = parsed.documentElement();
+        ctx.folders.readSessionAttributes(root);
+        ctx.folders.readTransportAttribute(root);
+        ctx.folders.loadRoot(parsed);
+    }
+
+    ProxyCheck check{ctx};
+};
+
+// The check as the host's show of the control runs it: the whole control, made with the
+// fixture's services.
+class ProxyCheckOnControlTest : public ProxyFixture<ControlTest> {
+protected:
+    ProxyCheckOnControlTest() {
+        page.reset();
+        ctrl->Terminate();
+        ctrl = std::make_unique<DossaroCtrl>(nullptr, services);
+        page = std::make_unique<FakePage>(*ctrl);
+        ctrl->setServerPath("http://store.example");
+    }
+};
+
 TEST_F(ProxyCheckTest, NoProxyNothingHappens) {
     behindProxy = false;
     loadStore();
-    ctrl->setProxyUser("pageUser");
-    ctrl->CheckProxy();
+    ctx.proxyUser = "pageUser";
+    check.CheckProxy(ctx.serverPath);
     EXPECT_EQ(transfersMade, 0);
     EXPECT_TRUE(page->requests.isEmpty());
-    EXPECT_EQ(ctrl->proxyUser(), "pageUser");
+    EXPECT_EQ(ctx.proxyUser, "pageUser");
 }
 
 TEST_F(ProxyCheckTest, StoredCredentialsThatWorkAreTestedOnceAndSentScrambledAnew) {
     loadStore(storeWith(scrambled("proxyuser", "secret")));
     answers = {true};
-    ctrl->CheckProxy();
+    check.CheckProxy(ctx.serverPath);
     EXPECT_EQ(transferLog,
               (QStringList{"ProxyPassword=secret", "ProxyUser=proxyuser", "IsUsingSSL=0",
                            "test http://store.example proxyuser secret"}));
     EXPECT_TRUE(proxyDialogs->log.shown.isEmpty());
     EXPECT_TRUE(forms.msgBox.calls.isEmpty());
     EXPECT_EQ(requestTexts(), QStringList{"37 " + scrambled("proxyuser", "secret")});
-    EXPECT_EQ(ctrl->proxyUser(), "proxyuser");
-    EXPECT_EQ(ctrl->proxyPassword(), "secret");
+    EXPECT_EQ(ctx.proxyUser, "proxyuser");
+    EXPECT_EQ(ctx.proxyPassword, "secret");
 }
 
 TEST_F(ProxyCheckTest, ThreeFailuresEndInBadLogonWithEmptyCredentials) {
     loadStore(storeWith(scrambled("old", "wrong")));
     proxyDialogs->entries = {{"u2", "p2"}, {"u3", "p3"}};
     answers = {false, false, false};
-    ctrl->CheckProxy();
+    check.CheckProxy(ctx.serverPath);
     EXPECT_EQ(transfersMade, 3);
     EXPECT_EQ(proxyDialogs->log.shown, (QStringList{"frmProxy (modal)", "frmProxy (modal)"}));
     ASSERT_EQ(forms.msgBox.calls.size(), 4);
@@ -143,15 +183,15 @@ TEST_F(ProxyCheckTest, ThreeFailuresEndInBadLogonWithEmptyCredentials) {
     EXPECT_EQ(forms.msgBox.calls[3].icon, 0);
     EXPECT_EQ(forms.msgBox.calls[3].title, "");
     EXPECT_EQ(page->count(37), 0);
-    EXPECT_EQ(ctrl->proxyUser(), "");
-    EXPECT_EQ(ctrl->proxyPassword(), "");
+    EXPECT_EQ(ctx.proxyUser, "");
+    EXPECT_EQ(ctx.proxyPassword, "");
 }
 
 TEST_F(ProxyCheckTest, TheDialogFillsEmptyCredentialsAndCancelStops) {
     loadStore();
     proxyDialogs->entries = {{"typed", "pw"}};
     answers = {true};
-    ctrl->CheckProxy();
+    check.CheckProxy(ctx.serverPath);
     EXPECT_EQ(proxyDialogs->log.shown, QStringList{"frmProxy (modal)"});
     EXPECT_EQ(requestTexts(), QStringList{"37 " + scrambled("typed", "pw")});
 
@@ -159,15 +199,15 @@ TEST_F(ProxyCheckTest, TheDialogFillsEmptyCredentialsAndCancelStops) {
     forms.msgBox.calls.clear();
     transfersMade = 0;
     proxyDialogs->entries = {{"Cancel", "Cancel"}};
-    ctrl->CheckProxy();
+    check.CheckProxy(ctx.serverPath);
     EXPECT_EQ(transfersMade, 0);
     ASSERT_EQ(forms.msgBox.calls.size(), 1);
     EXPECT_EQ(forms.msgBox.calls[0].text, "Bad logon");
-    EXPECT_EQ(ctrl->proxyUser(), "Cancel");
+    EXPECT_EQ(ctx.proxyUser, "Cancel");
     EXPECT_TRUE(page->requests.isEmpty());
 }
 
-TEST_F(ProxyCheckTest, RunsOnEveryShowByTheHostAndFailsCleanlyBeforeAnyXml) {
+TEST_F(ProxyCheckOnControlTest, RunsOnEveryShowByTheHostAndFailsCleanlyBeforeAnyXml) {
     ctrl->setXMLLanguage(QString::fromLatin1(kVCLanguage));
     ctrl->show();
     EXPECT_TRUE(page->requests.isEmpty()) << "the check runs after the show has returned";

@@ -1,6 +1,10 @@
-// Permissions, properties, subscribe, comments and the file toolbar's dispatcher.
+// Permissions, properties, subscribe, comments and the file toolbar's dispatcher. The rights
+// commands are built with the list pane, the folder tree, version control and cells of the
+// test's own; the file toolbar's dispatch stays on the whole control.
+#include "partfixture.h"
 #include "vcfixture.h"
 
+#include "docmgmt/control/rightscommands.h"
 #include "platform/forms/menus.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/toolbar.h"
@@ -12,18 +16,137 @@ namespace {
 
 using namespace MsgBoxResult;
 
-class RightsTest : public VCTest {
+// The thumbnail view's cells as the test lists them (key, selected; the current cell 1-based,
+// 0 for none); none before.
+class ListedCells final : public ThumbnailCells {
+public:
+    void list(const QList<ThumbnailCell>& cellList, int current) {
+        listed = cellList;
+        currentCell = current;
+    }
+    QList<ThumbnailCell> cells() const override { return listed; }
+    int currentCellIndex() const override { return currentCell; }
+    void setCellCaption(int index, const QString& caption, const QString& fullName) override {
+        if (index < 1 || index > listed.size())
+            return;
+        listed[index - 1].caption = caption;
+        listed[index - 1].fullName = fullName;
+    }
+    void setCutMarked(int index, bool marked) override {
+        if (index >= 0 && index < listed.size())
+            listed[index].cutMarked = marked;
+    }
+    void beginCaptionEdit() override { ADD_FAILURE() << "the rights commands edit no caption"; }
+
+    QList<ThumbnailCell> listed;
+    int currentCell = 0;
+};
+
+// The ports the rights commands are given but never take: the transfers and the opens.
+class NoTransfers final : public CommandTransfers, public HistoryOpen, public FileOpen {
+public:
+    bool DownloadSelectedItems(const QString&, double, int16_t) override {
+        ADD_FAILURE() << "a download";
+        return false;
+    }
+    void BeginUpload(const QString&) override { ADD_FAILURE() << "an upload"; }
+    void deleteFiles(const QStringList&) override { ADD_FAILURE() << "a delete"; }
+    void requestVersion(const QString&, const QString&) override {
+        ADD_FAILURE() << "a history version";
+    }
+    void openVersion(const QString&) override { ADD_FAILURE() << "a history open"; }
+    void openSelectedInViewer() override { ADD_FAILURE() << "an open in the viewer"; }
+    void OpenWithNativeViewer() override { ADD_FAILURE() << "an open with the desktop"; }
+};
+
+// The rights commands with the list pane, the folder tree, version control and the test's
+// cells, started from the menus and the file toolbar's commands of the parts.
+struct RightsParts : ListTreeParts<VCParts> {
+    using ListTreeParts<VCParts>::ListTreeParts;
+    ListedCells testCells;
+    Port<ThumbnailCells> testCellsPort{testCells};
+    NoTransfers noTransfers;
+    CommandPorts ports{.list = Port<ListPane>(fileList),
+                       .transfers = Port<CommandTransfers>(noTransfers),
+                       .history = Port<HistoryOpen>(noTransfers),
+                       .cells = testCellsPort,
+                       .open = Port<FileOpen>(noTransfers)};
+    ToolCommands toolCommands;
+    RightsCommands rights{ctx,   examined, focus,      channel,     ports,
+                          style, fileList, folderTree, views.menus, toolCommands};
+};
+
+// The file list's rows and the page's requests, on the list under test.
+template <class Base> class RightsFixture : public Base {
 protected:
+    KeyedList& list() { return *fileListView; }
+    ListItem row(const QString& key) { return list().findItem(key); }
+    void select(const QStringList& keys) {
+        for (int i = 0; i < list().count(); ++i)
+            list().itemAt(i).setSelected(keys.contains(list().itemAt(i).key()));
+    }
+    QStringList requestTexts() const {
+        QStringList out;
+        for (const FakePage::Request& r : this->page->requests)
+            out << QString::number(r.action.toInt()) + " " + r.data;
+        return out;
+    }
+
+    KeyedList* fileListView = nullptr;
+};
+
+// The parts loaded with vcStore and version control on, the root listed, the user named "Me".
+class RightsTest : public RightsFixture<PartsTest<RightsParts>> {
+protected:
+    RightsTest() { fileListView = views.FileList; }
+
+    void loadStore(const QString& xml = vcStore()) {
+        lang->SetLanguageStrings(QString::fromLatin1(kVCLanguage));
+        parts.switchOn();
+        parts.folderTree.RefreshData(xml);
+        for (const QString& description : page->errorDescriptions())
+            ADD_FAILURE() << description.toStdString();
+        page->clear();
+        ctx.currentUserName = "Me";
+    }
+    // A reply of the page, as the page channel hands it to the handler its part registered.
+    void pageReply(int action, const QString& data) {
+        parts.channel.ProcessDataFromServer(action, data);
+    }
     void selectTreeNode(const QString& key) {
-        KeyedTree& tree = *ctrl->views().FileTree;
+        KeyedTree& tree = *views.FileTree;
         tree.setCurrentItem(tree.node(key));
     }
-    void click(const char* menu) { menus().item(menu).Click(); }
+    void click(const char* menu) { views.menus.item(menu).Click(); }
     std::shared_ptr<FakePermissionsForm> permissions() {
-        return std::dynamic_pointer_cast<FakePermissionsForm>(rights().permissionsForm());
+        return std::dynamic_pointer_cast<FakePermissionsForm>(parts.rights.permissionsForm());
     }
     std::shared_ptr<FakePropertiesForm> properties() {
-        return std::dynamic_pointer_cast<FakePropertiesForm>(rights().propertiesForm());
+        return std::dynamic_pointer_cast<FakePropertiesForm>(parts.rights.propertiesForm());
+    }
+    XmlNode element(const QString& key) { return ctx.folders.GetXMlNode(key); }
+    QString attr(const QString& key, const char* name) {
+        return element(key).attribute(QLatin1String(name));
+    }
+    // The thumbnail view with these cells (key, selected); the current cell is 1-based.
+    void thumbnails(const QList<ThumbnailCell>& cellList, int current = 0) {
+        parts.style.set(ListView::Thumbnails);
+        parts.testCells.list(cellList, current);
+    }
+
+    QList<ThumbnailCell>& cells = parts.testCells.listed;
+};
+
+// The file toolbar's dispatch of the control: the control loaded as RightsTest loads the parts.
+class RightsOnControlTest : public RightsFixture<ControlTest> {
+protected:
+    RightsOnControlTest() { fileListView = ctrl->views().FileList; }
+
+    void loadStore(const QString& xml = vcStore()) {
+        ctrl->setXMLLanguage(QString::fromLatin1(kVCLanguage));
+        ctrl->setVCState("Yes");
+        load(xml);
+        ctrl->setCurrentUserName("Me");
     }
 };
 
@@ -48,8 +171,8 @@ TEST_F(RightsTest, PermissionsAreAskedForOneItemOfThePaneInUse) {
         page->clear();
         forms.msgBox.calls.clear();
         selectTreeNode("ID2");
-        ctrl->LoadListView("ID1");
-        ctrl->paneFocus().setActivePane(c.pane);
+        parts.fileList.LoadListView("ID1", QString(), 0);
+        parts.focus.setActivePane(c.pane);
         select(c.rows);
         click(c.menu);
         EXPECT_EQ(requestTexts(), c.sent);
@@ -66,11 +189,11 @@ TEST_F(RightsTest, APermissionsReplyOpensTheDialogModally) {
     loadStore(
         vcStore().replace(R"(<file ID="10" ParentID="1" Name="plan.dwg")",
                           R"(<file ID="10" ParentID="1" Name="plan.dwg" ParentAccessType="8192")"));
-    ctrl->setXMLUserList(R"(<UserList><User UserID="5" UserName="Me"/></UserList>)");
-    ctrl->enabling().SetUIState("File", "FI10");
+    ctx.xmlUserList = QString(R"(<UserList><User UserID="5" UserName="Me"/></UserList>)");
+    parts.enabling.SetUIState("File", "FI10");
     const QString reply =
         R"(<file ID="10" OwnerName="Me"><Group GroupID="all" AccessType="1"/></file>)";
-    ctrl->ProcessDataFromServer(4, reply);
+    pageReply(4, reply);
     ASSERT_TRUE(permissions());
     EXPECT_EQ(dialogs->log.shown, QStringList{"frmPermissions (modal)"});
     EXPECT_EQ(permissions()->Caption, "Permissions of plan.dwg");
@@ -80,11 +203,11 @@ TEST_F(RightsTest, APermissionsReplyOpensTheDialogModally) {
     EXPECT_TRUE(permissions()->VCState);
     EXPECT_TRUE(permissions()->AllowChangePermission);
     EXPECT_EQ(permissions()->ShowUserFolderPermission,
-              ctrl->PermissionObject()->IsFolderPermissionPrevail() ? "Folder rights of Me prevail"
+              parts.examined.request()->IsFolderPermissionPrevail() ? "Folder rights of Me prevail"
                                                                     : "");
     // An item the folder document does not hold: reported, no dialog.
     page->clear();
-    ctrl->ProcessDataFromServer(4, R"(<file ID="99"/>)");
+    pageReply(4, R"(<file ID="99"/>)");
     ASSERT_EQ(page->errorDescriptions().size(), 1);
     EXPECT_TRUE(page->errorDescriptions()[0].endsWith(" Public Sub SetXMLPermissions "));
     EXPECT_EQ(dialogs->log.shown.size(), 1);
@@ -92,13 +215,13 @@ TEST_F(RightsTest, APermissionsReplyOpensTheDialogModally) {
 
 TEST_F(RightsTest, AppliedChangesSetTheUsersMaskEverywhereThenGoToThePage) {
     loadStore();
-    ctrl->ProcessDataFromServer(4, R"(<folder ID="2"/>)");
+    pageReply(4, R"(<folder ID="2"/>)");
     auto form = permissions();
     ASSERT_TRUE(form);
     // The page answers 8 while the dialog is still raising its event.
     page->onRequest = [&](const FakePage::Request& r) {
         if (r.action.toInt() == 8)
-            ctrl->ProcessDataFromServer(8, "");
+            pageReply(8, "");
     };
     form->UpdateSecurity("<changes/>", R"(<folder ID="2"><Group GroupID="all" AccessType="4095"/>)"
                                        R"(<Group GroupID="2" AccessType="31"/>)"
@@ -107,7 +230,7 @@ TEST_F(RightsTest, AppliedChangesSetTheUsersMaskEverywhereThenGoToThePage) {
     EXPECT_EQ(requestTexts(), QStringList{"8 Param1=<changes/>"});
     EXPECT_EQ(attr("ID2", "AccessType"), "15");
     EXPECT_EQ(row("ID2").tag(), "15");
-    EXPECT_EQ(KeyedTree::tag(ctrl->views().FileTree->node("ID2")), "15");
+    EXPECT_EQ(KeyedTree::tag(views.FileTree->node("ID2")), "15");
     EXPECT_EQ(form->changesCompleted, 1);
     // A user id that is not a number: nothing changes, nothing is sent.
     page->onRequest = nullptr;
@@ -121,12 +244,12 @@ TEST_F(RightsTest, AppliedChangesSetTheUsersMaskEverywhereThenGoToThePage) {
 
 TEST_F(RightsTest, PropertiesFromTheListFillTheDialogAndSaveTheElement) {
     loadStore();
-    ctrl->setXMLUserList(R"(<UserList><User UserID="5" UserName="Me"/></UserList>)");
+    ctx.xmlUserList = QString(R"(<UserList><User UserID="5" UserName="Me"/></UserList>)");
     list().setSelectedItem(row("FI15"));
-    ctrl->enabling().SetUIState("File", "FI15");
+    parts.enabling.SetUIState("File", "FI15");
     click("mnuFileProperties");
     EXPECT_EQ(requestTexts(), QStringList{"22 Param1=15"});
-    ctrl->ProcessDataFromServer(22, R"(<x FileID="15"/>)");
+    pageReply(22, R"(<x FileID="15"/>)");
     ASSERT_TRUE(properties());
     EXPECT_EQ(dialogs->log.shown, QStringList{"frmProperties (modal)"});
     FileProperties& p = properties()->properties;
@@ -161,12 +284,12 @@ TEST_F(RightsTest, PropertiesRefuseAnIdThatIsNotANumberAndLockBoxesWithoutTheRig
         R"(Title="" Description="" Size="1" UploadDate="" Number="" )"
         R"(RevisionNumber="" VersionNumber="1" FileStatus="ACTIVE" CheckedOutTo="" )"
         R"(CheckedOutToUserID="" GUID="G16" TNGUID=""/>)"));
-    ctrl->ProcessDataFromServer(22, R"(<x FileID="1 or 1=1"/>)");
+    pageReply(22, R"(<x FileID="1 or 1=1"/>)");
     EXPECT_TRUE(dialogs->log.shown.isEmpty()) << "no dialog";
     ASSERT_EQ(page->errorDescriptions().size(), 1);
     EXPECT_TRUE(page->errorDescriptions()[0].endsWith(" Public Sub ShowProperties "));
-    ctrl->enabling().SetUIState("File", "FI16");
-    ctrl->ProcessDataFromServer(22, R"(<x FileID="16"/>)");
+    parts.enabling.SetUIState("File", "FI16");
+    pageReply(22, R"(<x FileID="16"/>)");
     ASSERT_TRUE(properties());
     EXPECT_EQ(properties()->disabledBoxes,
               (QStringList{"txtName", "txtNumber", "txtTitle", "txtDescription", "txtRevNumber",
@@ -176,9 +299,8 @@ TEST_F(RightsTest, PropertiesRefuseAnIdThatIsNotANumberAndLockBoxesWithoutTheRig
 
 TEST_F(RightsTest, PropertiesOfACellKeepTheWholeNameBehindAShortCaption) {
     loadStore();
-    buildRightsCommands();
     thumbnails({{"FI10", "plan.dwg", " plan.dwg ", true}}, 1);
-    ctrl->ProcessDataFromServer(22, R"(<x FileID="10"/>)");
+    pageReply(22, R"(<x FileID="10"/>)");
     ASSERT_TRUE(properties());
     EXPECT_EQ(properties()->properties.FileName, "plan.dwg");
     EXPECT_EQ(properties()->properties.PicIndex, "1");
@@ -191,15 +313,14 @@ TEST_F(RightsTest, PropertiesOfACellKeepTheWholeNameBehindAShortCaption) {
     EXPECT_EQ(page->count(2), 1);
     // A web link shows no size and no version values.
     thumbnails({{"FI13", "site", "site", true}}, 1);
-    ctrl->ProcessDataFromServer(22, R"(<x FileID="13"/>)");
+    pageReply(22, R"(<x FileID="13"/>)");
     EXPECT_EQ(properties()->properties.Size, "");
 }
 
 TEST_F(RightsTest, SubscribeAndComments) {
     loadStore();
-    buildRightsCommands();
     selectTreeNode("ID3");
-    ctrl->paneFocus().setActivePane("tree");
+    parts.focus.setActivePane("tree");
     forms.msgBox.answers = {vbYes};
     click("mnuTreeSubscribe");
     ASSERT_EQ(forms.msgBox.calls.size(), 1);
@@ -207,7 +328,7 @@ TEST_F(RightsTest, SubscribeAndComments) {
     EXPECT_EQ(forms.msgBox.calls[0].title, "Subscribe");
     EXPECT_EQ(requestTexts(), QStringList{"18 Param1=3"});
     page->clear();
-    ctrl->paneFocus().setActivePane("list");
+    parts.focus.setActivePane("list");
     list().setSelectedItem(row("FI10"));
     forms.msgBox.answers = {vbNo};
     click("mnuTreeSubscribe");
@@ -231,7 +352,7 @@ TEST_F(RightsTest, SubscribeAndComments) {
 }
 
 // The file toolbar's dispatcher. Each command's issue adds its row here.
-TEST_F(RightsTest, TheFileToolbarDispatchesByKey) {
+TEST_F(RightsOnControlTest, TheFileToolbarDispatchesByKey) {
     loadStore();
     list().setSelectedItem(row("FI10"));
     ctrl->paneFocus().setActivePane("list");

@@ -10,6 +10,7 @@ add_docstore_test(test_listhandlers LABEL control
   LIBS ds_testsupport_control Qt6::Test)
 add_docstore_test(test_controlicons LABEL control ALONE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_controlicons.cpp ${CMAKE_CURRENT_LIST_DIR}/controlfixture.h
+          ${CMAKE_CURRENT_LIST_DIR}/partfixture.h
   LIBS ds_testsupport_control)
 # The same with no icon theme to be found: the drawn pictures.
 add_test(NAME test_controlicons_notheme COMMAND test_controlicons)

@@ -5,10 +5,10 @@ add_docstore_test(test_vcwindows LABEL control
   SOURCES test_vcwindows.cpp vcfixture.h controlfixture.h
   LIBS ds_testsupport_control)
 add_docstore_test(test_rightscommands LABEL control
-  SOURCES test_rightscommands.cpp vcfixture.h controlfixture.h
+  SOURCES test_rightscommands.cpp vcfixture.h controlfixture.h partfixture.h
   LIBS ds_testsupport_control)
 add_docstore_test(test_proxycheck LABEL control
-  SOURCES test_proxycheck.cpp vcfixture.h controlfixture.h
+  SOURCES test_proxycheck.cpp vcfixture.h controlfixture.h partfixture.h
   LIBS ds_testsupport_control)
 add_docstore_test(test_vc_pagehost LABEL control
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_vc_pagehost.cpp
