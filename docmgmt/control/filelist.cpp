@@ -2,6 +2,7 @@
 #include "docmgmt/control/filelist.h"
 #include "docmgmt/control/commandenabling.h"
 #include "docmgmt/control/controlcontext.h"
+#include "docmgmt/control/listcolumns.h"
 #include "docmgmt/control/panefocus.h"
 #include "docmgmt/control/thumbpart.h"
 
@@ -238,6 +239,17 @@ void FileListPane::selectRowAlone(int row) {
 
 void FileListPane::repaintRows() {
     m_listView.update();
+}
+
+void FileListPane::setUpColumns(bool versionControl) {
+    if (!versionControl) {
+        for (const ListColumn& c : kPlainColumns)
+            addColumnOnce(m_listView, c, c.width);
+        return;
+    }
+    m_listView.clearColumns();
+    for (const ListColumn& c : kVersionColumns)
+        addColumnOnce(m_listView, c, c.width);
 }
 
 void FileListPane::emptyForCells() {

@@ -114,6 +114,10 @@ public:
     // The list's double click, with the button and place of the click on its view.
     Notifier<const MouseArgs&> doubleClicked;
 
+    // Version control's set-up of the columns: on, the list's columns are built anew; off, each
+    // plain column the list has not got is added (a column present stays as it is).
+    void setUpColumns(bool versionControl);
+
 private:
     // What the last listing that completed built its rows from, so that a later sort of the same
     // rows can order them in place.

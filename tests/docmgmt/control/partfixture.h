@@ -9,8 +9,9 @@
 #include "docmgmt/control/ctlservices.h"
 #include "docmgmt/control/ctlviews.h"
 #include "docmgmt/control/examineditem.h"
+#include "docmgmt/control/filelist.h"
 #include "docmgmt/control/panefocus.h"
-#include "docmgmt/control/thumbpart.h"
+#include "docmgmt/control/thumbnailcells.h"
 #include "docmgmt/control/versioncontrol.h"
 #include "kit/cls_language.h"
 #include "platform/automation/vbconvert.h"
@@ -134,24 +135,44 @@ private:
 };
 
 // The panes' collaborators over the layout: the item examined last, the pane focus, the cut
-// and command enabling, whose version-control updates go where the layout's go.
+// and command enabling (whose version-control updates the parts made over it follow).
 struct PaneParts : LayoutParts {
     using LayoutParts::LayoutParts;
     ExaminedItem examined{ctx};
     PaneFocus focus;
     CutItems cut;
-    CommandEnabling enabling{ctx,
-                             examined,
-                             updates(),
-                             cut,
-                             views.menus,
-                             *views.cmdAddLink,
-                             *views.cmdRemoveLink,
-                             *views.FileTool};
+    CommandEnabling enabling{
+        ctx, examined, cut, views.menus, *views.cmdAddLink, *views.cmdRemoveLink, *views.FileTool};
 };
 
-// Version control over the panes' collaborators, with the captions it applies and the thumbnail
-// view's cells it reads; the layout's and command enabling's updates are passed on to it.
+// The thumbnail view's cells as a test lists them, with the current cell (1-based; 0 for none).
+class ListedCells final : public ThumbnailCells {
+public:
+    void list(const QList<ThumbnailCell>& cellList, int current) {
+        listed = cellList;
+        currentCell = current;
+    }
+    QList<ThumbnailCell> cells() const override { return listed; }
+    int currentCellIndex() const override { return currentCell; }
+    void setCellCaption(int index, const QString& caption, const QString& fullName) override {
+        if (index < 1 || index > listed.size())
+            return;
+        listed[index - 1].caption = caption;
+        listed[index - 1].fullName = fullName;
+    }
+    void setCutMarked(int index, bool marked) override {
+        if (index >= 0 && index < listed.size())
+            listed[index].cutMarked = marked;
+    }
+    void beginCaptionEdit() override {}
+
+    QList<ThumbnailCell> listed;
+    int currentCell = 0;
+};
+
+// Version control over the panes' collaborators and the list pane whose rows it reads, with the
+// captions it applies and thumbnail cells that the test lists; it follows command enabling's
+// updates and the layout's are passed on to it.
 struct VCParts : PaneParts {
     explicit VCParts(const ControlServices& services) : PaneParts(services) {
         passOn = &versionControl;
@@ -163,15 +184,19 @@ struct VCParts : PaneParts {
         versionControl.InitVC();
     }
 
-    ThumbnailViewCells cells{ctx, examined, style, *views.FileList};
+    FileListPane fileList{ctx, focus, *views.FileList, *views.FileTree, style, enabling, [this] {
+                              return ctx.xmlUserList.toString();
+                          }};
+    ListedCells cells;
     Port<ThumbnailCells> cellsPort{cells};
     ControlCaptions captions{ctx, views};
     VersionControl versionControl{ctx,
                                   examined,
                                   captions,
+                                  enabling,
+                                  fileList,
                                   cellsPort,
-                                  {*views.VCTool, views.VC, *views.ViewTool, views.menus,
-                                   *views.FileList, *views.LinkedFileList}};
+                                  {*views.VCTool, views.VC, *views.ViewTool, views.menus}};
 };
 
 // One set of parts (a PartCore, or a set made over one) with fake services, and the core's

@@ -55,12 +55,9 @@ QString store(const QString& rootFiles, const QString& elsewhere = QString()) {
            rootFiles + "</folder>";
 }
 
-// The list pane with the folder tree, version control and the panes' collaborators.
+// The list pane (made with version control and the panes' collaborators) with the folder tree.
 struct ListParts : VCParts {
     using VCParts::VCParts;
-    FileListPane fileList{ctx, focus, *views.FileList, *views.FileTree, style, enabling, [this] {
-                              return ctx.xmlUserList.toString();
-                          }};
     FolderTree folderTree{ctx,      examined, focus,  *views.FileTree, views.menus, *views.FileTool,
                           fileList, enabling, layout, surface};
 };
