@@ -342,8 +342,9 @@ private:
         m_ctx, m_focus, *m_views.FileList, *m_views.FileTree, m_viewStyle, m_enabling, [this] {
             return m_ctx.xmlUserList.toString();
         }};
-    // The thumbnail view's cells, made before every part that acts on cells.
-    ThumbnailViewCells m_thumbnailCells{m_ctx, m_examined, m_viewStyle, *m_views.FileList};
+    // The thumbnail view's cells, over the list pane's area, made before every part that acts on
+    // cells.
+    ThumbnailViewCells m_thumbnailCells{m_ctx, m_examined, m_viewStyle, *this, m_fileList};
     Port<ThumbnailCells> m_cellsPort{m_thumbnailCells};
     // Version control follows command enabling's updates, reads the list pane's rows and the
     // cells, and gives the list pane its columns.

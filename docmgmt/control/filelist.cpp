@@ -10,6 +10,7 @@
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/keyedtree.h"
+#include "platform/forms/twips.h"
 
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
@@ -239,6 +240,11 @@ void FileListPane::selectRowAlone(int row) {
 
 void FileListPane::repaintRows() {
     m_listView.update();
+}
+
+QRect FileListPane::area() const {
+    const KeyedList* list = &m_listView;
+    return {twips::left(list), twips::top(list), twips::width(list), twips::height(list)};
 }
 
 void FileListPane::setUpColumns(bool versionControl) {

@@ -7,6 +7,7 @@
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/mouse.h"
 
+#include <QRect>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -113,6 +114,9 @@ public:
 
     // The list's double click, with the button and place of the click on its view.
     Notifier<const MouseArgs&> doubleClicked;
+
+    // The list's place on the control, in twips (the thumbnail view lies over it).
+    QRect area() const;
 
     // Version control's set-up of the columns: on, the list's columns are built anew; off, each
     // plain column the list has not got is added (a column present stays as it is).

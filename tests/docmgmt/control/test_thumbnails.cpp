@@ -89,11 +89,20 @@ protected:
     QTemporaryDir cacheDir;
     std::optional<Port<ItemEdits>> editsPort;
     std::unique_ptr<ThumbnailPart> built;
-    ThumbnailView& view() { return ctrl->thumbnails().view(); }
-    const ThumbnailGrid& grid() { return view().grid(); }
+    // The control's thumbnail part, its cells, and the pane and caption editor of its view.
+    ThumbnailPart& thumbs() { return ctrl->thumbnails(); }
+    ThumbnailGrid::Cell cell(int index) { return thumbs().cell(index); }
+    QList<ThumbnailGrid::Cell> cells() {
+        QList<ThumbnailGrid::Cell> all;
+        for (int i = 1; i <= thumbs().cellCount(); ++i)
+            all << thumbs().cell(i);
+        return all;
+    }
+    QWidget* pane() { return ctrl->findChild<QWidget*>("ThumbBack", Qt::FindDirectChildrenOnly); }
+    QLineEdit* captionEditor() { return pane()->findChild<QLineEdit*>("txtThumbName"); }
     QStringList cellKeys() {
         QStringList keys;
-        for (const ThumbnailGrid::Cell& c : grid().cells())
+        for (const ThumbnailGrid::Cell& c : cells())
             keys << c.key;
         return keys;
     }
@@ -124,7 +133,7 @@ protected:
         ctrl->show();
     }
     void waitForPictures() {
-        ASSERT_TRUE(waitUntil([&] { return view().updaterIdle(); }));
+        ASSERT_TRUE(waitUntil([&] { return thumbs().picturesIdle(); }));
     }
 };
 
@@ -139,10 +148,10 @@ TEST_F(ThumbnailTest, ListingBuildsCellsAndFetchesOnlyWhatIsMissing) {
 
     EXPECT_EQ(cellKeys(), QStringList({"ID2", "ID3", "FI10", "FI11", "FI12", "FI13"}));
     EXPECT_EQ(ctrl->views().FileList->count(), 0) << "the cells alone show the folder";
-    EXPECT_TRUE(view().pane()->isVisible());
-    EXPECT_EQ(grid().cell(3).picture, ThumbnailGrid::Picture::FileIcon);
-    EXPECT_EQ(grid().cell(6).picture, ThumbnailGrid::Picture::Thumbnail);
-    EXPECT_EQ(grid().cell(6).frameTag, cached(kT3));
+    EXPECT_TRUE(pane()->isVisible());
+    EXPECT_EQ(cell(3).picture, ThumbnailGrid::Picture::FileIcon);
+    EXPECT_EQ(cell(6).picture, ThumbnailGrid::Picture::Thumbnail);
+    EXPECT_EQ(cell(6).frameTag, cached(kT3));
 
     ASSERT_EQ(made.size(), 1);
     FakeConnector* c = connector(0);
@@ -157,17 +166,17 @@ TEST_F(ThumbnailTest, ListingBuildsCellsAndFetchesOnlyWhatIsMissing) {
     // T1 arrives: its cell gets the picture in place; T2 is still on its way.
     writeThumbnail(kT1, Qt::blue);
     emit c->FileDownloaded(cached(kT1), kT1);
-    EXPECT_EQ(grid().cell(3).picture, ThumbnailGrid::Picture::Thumbnail);
-    EXPECT_EQ(grid().cell(3).frameTag, cached(kT1));
-    EXPECT_EQ(grid().cell(4).picture, ThumbnailGrid::Picture::FileIcon);
+    EXPECT_EQ(cell(3).picture, ThumbnailGrid::Picture::Thumbnail);
+    EXPECT_EQ(cell(3).frameTag, cached(kT1));
+    EXPECT_EQ(cell(4).picture, ThumbnailGrid::Picture::FileIcon);
     waitForPictures();
-    ASSERT_NE(view().images().image(cached(kT1)), nullptr);
-    EXPECT_EQ(QColor(view().images().image(cached(kT1))->pixel(5, 5)).blue() > 200, true);
+    ASSERT_FALSE(thumbs().picture(cached(kT1)).isNull());
+    EXPECT_EQ(QColor(thumbs().picture(cached(kT1)).pixel(5, 5)).blue() > 200, true);
 
     // A new listing while T2 is in flight queues nothing.
     ctrl->LoadListView("ID1");
     EXPECT_EQ(made.size(), 1);
-    EXPECT_EQ(grid().cell(3).picture, ThumbnailGrid::Picture::Thumbnail) << "now cached";
+    EXPECT_EQ(cell(3).picture, ThumbnailGrid::Picture::Thumbnail) << "now cached";
     // T2 fails: the cell keeps its icon and the next listing asks again.
     emit c->Error(53, "File not found", QString());
     ctrl->LoadListView("ID1");
@@ -189,11 +198,11 @@ TEST_F(ThumbnailTest, ALargeFolderFindsItsCachedThumbnailsFromOneReadingOfTheCac
     writeThumbnail(guids[0]);
     writeThumbnail(guids[299]);
     switchTo(ListView::Thumbnails);
-    ASSERT_EQ(grid().count(), 302);
-    EXPECT_EQ(grid().cell(3).picture, ThumbnailGrid::Picture::Thumbnail);
-    EXPECT_EQ(grid().cell(3).frameTag, cached(guids[0]));
-    EXPECT_EQ(grid().cell(4).picture, ThumbnailGrid::Picture::FileIcon);
-    EXPECT_EQ(grid().cell(302).picture, ThumbnailGrid::Picture::Thumbnail);
+    ASSERT_EQ(thumbs().cellCount(), 302);
+    EXPECT_EQ(cell(3).picture, ThumbnailGrid::Picture::Thumbnail);
+    EXPECT_EQ(cell(3).frameTag, cached(guids[0]));
+    EXPECT_EQ(cell(4).picture, ThumbnailGrid::Picture::FileIcon);
+    EXPECT_EQ(cell(302).picture, ThumbnailGrid::Picture::Thumbnail);
     ASSERT_EQ(made.size(), 1);
     EXPECT_EQ(connector(0)->last("SavedGUIDs").toStringList(), guids.mid(1, 298));
 }
@@ -207,7 +216,7 @@ TEST_F(ThumbnailTest, AnUnreadableThumbnailKeepsTheIconAndIsReportedOnce) {
     switchTo(ListView::Thumbnails);
     waitForPictures();
     (void)waitUntil([] { return false; }, 50);
-    EXPECT_EQ(grid().cell(3).picture, ThumbnailGrid::Picture::FileIcon);
+    EXPECT_EQ(cell(3).picture, ThumbnailGrid::Picture::FileIcon);
     ctrl->LoadListView("ID1");
     waitForPictures();
     (void)waitUntil([] { return false; }, 50);
@@ -250,20 +259,20 @@ TEST_F(ThumbnailTest, APictureDroppedFromTheCacheComesBackWhenItsCellIsPainted) 
     writeThumbnail(kT1);
     writeThumbnail(kT2);
     writeThumbnail(kT3);
-    view().images().setCacheLimit(70); // two scaled pictures
+    thumbs().setPictureCacheLimit(70); // two scaled pictures
     switchTo(ListView::Thumbnails);
     waitForPictures();
     QStringList dropped;
     for (const QString& guid : {kT1, kT2, kT3})
-        if (!view().images().image(cached(guid)))
+        if (thumbs().picture(cached(guid)).isNull())
             dropped << cached(guid);
     ASSERT_EQ(dropped.size(), 1);
     // Out of the cache, the picture is still there to show (what the page-host reports).
-    EXPECT_TRUE(view().images().hasPicture(dropped[0]));
-    EXPECT_FALSE(view().images().hasPicture(cached("missing")));
-    view().pane()->repaint();
-    EXPECT_TRUE(waitUntil([&] { return view().images().image(dropped[0]) != nullptr; }));
-    EXPECT_EQ(grid().cell(grid().indexOf("FI10")).picture, ThumbnailGrid::Picture::Thumbnail);
+    EXPECT_TRUE(thumbs().pictureRead(dropped[0]));
+    EXPECT_FALSE(thumbs().pictureRead(cached("missing")));
+    pane()->repaint();
+    EXPECT_TRUE(waitUntil([&] { return !thumbs().picture(dropped[0]).isNull(); }));
+    EXPECT_EQ(cell(thumbs().cellIndex("FI10")).picture, ThumbnailGrid::Picture::Thumbnail);
 }
 
 TEST_F(ThumbnailTest, AddThumbnailRecordsTheGuidByName) {
@@ -325,12 +334,12 @@ TEST_F(ThumbnailTest, ViewSwitchChecksBothMenusAndReloads) {
         EXPECT_EQ(int(ctrl->currentView()), index);
         EXPECT_EQ(v.FileTool->button("find").enabled(), index == 4) << index;
         EXPECT_FALSE(v.ViewTool->button("view").value());
-        EXPECT_EQ(view().active(), index == 5);
+        EXPECT_EQ(thumbs().active(), index == 5);
         EXPECT_EQ(v.FileList->count(), index == 5 ? 0 : 3) << index;
     }
     // Leaving the thumbnails hides the pane and the list shows rows again.
-    EXPECT_FALSE(view().pane()->isVisible());
-    EXPECT_EQ(grid().count(), 0);
+    EXPECT_FALSE(pane()->isVisible());
+    EXPECT_EQ(thumbs().cellCount(), 0);
     EXPECT_EQ(v.FileList->view(), KeyedList::View::Report);
     EXPECT_TRUE(page->errorDescriptions().isEmpty());
 }
@@ -348,7 +357,7 @@ TEST_F(ThumbnailTest, ThumbnailsWithoutTheRightsChangeNothing) {
     EXPECT_TRUE(v.menus.item("mnuToolViewItem(4)").checked());
     EXPECT_FALSE(v.menus.item("mnuToolViewItem(5)").checked());
     EXPECT_FALSE(v.ViewTool->button("view").value());
-    EXPECT_FALSE(view().active());
+    EXPECT_FALSE(thumbs().active());
 }
 
 TEST_F(ThumbnailTest, ColumnItemsFlipTheirColumns) {
@@ -409,11 +418,11 @@ TEST_F(ThumbnailTest, CellPressesSelectAndPopUpTheirMenus) {
     switchTo(ListView::Thumbnails);
     ThumbnailPart& part = ctrl->thumbnails();
     part.cellMouseDown(3, 1, 0);
-    EXPECT_EQ(grid().currentCellIndex(), 3);
-    EXPECT_TRUE(grid().cell(3).selected);
+    EXPECT_EQ(thumbs().currentIndex(), 3);
+    EXPECT_TRUE(cell(3).selected);
     EXPECT_EQ(part.currentCellKey(), "FI10");
     part.cellMouseDown(4, 1, 2);
-    EXPECT_TRUE(grid().cell(3).selected && grid().cell(4).selected);
+    EXPECT_TRUE(cell(3).selected && cell(4).selected);
 
     part.cellMouseDown(4, 2, 0);
     part.cellMouseDown(1, 2, 0);
@@ -424,10 +433,10 @@ TEST_F(ThumbnailTest, CellPressesSelectAndPopUpTheirMenus) {
 
     // Ctrl+A selects every cell, folders too; a release on the pane deselects them.
     part.cellKeyDown(1, 65, 2);
-    for (const ThumbnailGrid::Cell& c : grid().cells())
+    for (const ThumbnailGrid::Cell& c : cells())
         EXPECT_TRUE(c.selected) << c.key.toStdString();
     part.paneMouseUp(1);
-    for (const ThumbnailGrid::Cell& c : grid().cells())
+    for (const ThumbnailGrid::Cell& c : cells())
         EXPECT_FALSE(c.selected);
     part.paneMouseUp(2);
     EXPECT_EQ(forms.popupMenu.popups.last().menu, "mnuRootList");
@@ -436,7 +445,7 @@ TEST_F(ThumbnailTest, CellPressesSelectAndPopUpTheirMenus) {
     part.cellMouseDown(4, 1, 0);
     ctrl->folders().GetXMlNode("FI11").setAttribute("ParentID", "2");
     ctrl->LoadListView("ID1");
-    EXPECT_EQ(grid().count(), 3);
+    EXPECT_EQ(thumbs().cellCount(), 3);
     EXPECT_EQ(part.currentCellKey(), "");
     EXPECT_TRUE(page->errorDescriptions().isEmpty());
 }
@@ -473,7 +482,7 @@ TEST_F(ThumbnailTest, CaptionEditRenamesWithTheWholeName) {
         QList<Rename>& list;
     } recorder(ctrl->itemCommands(), renames);
     ThumbnailPart& part = buildPart(recorder);
-    QLineEdit* edit = view().captionEditor();
+    QLineEdit* edit = captionEditor();
 
     // Unchanged: the fitted name again, no request.
     part.captionMouseDown(3, 1, 0);
@@ -483,7 +492,7 @@ TEST_F(ThumbnailTest, CaptionEditRenamesWithTheWholeName) {
     EXPECT_FALSE(edit->isReadOnly());
     part.captionLostFocus(3);
     EXPECT_TRUE(renames.isEmpty());
-    EXPECT_EQ(view().captionText(3), "        plan.dwg");
+    EXPECT_EQ(thumbs().captionText(3), "        plan.dwg");
 
     // Changed to a long name: the request carries it whole, the caption shows it fitted.
     part.captionMouseDown(4, 1, 0);
@@ -494,8 +503,8 @@ TEST_F(ThumbnailTest, CaptionEditRenamesWithTheWholeName) {
     EXPECT_EQ(renames[0].key, "FI11");
     EXPECT_EQ(renames[0].mode, 1);
     EXPECT_EQ(renames[0].oldName, "");
-    EXPECT_EQ(grid().cell(4).fullName, "another-very-long-name.dwg");
-    EXPECT_EQ(view().captionText(4), "another-very-...");
+    EXPECT_EQ(cell(4).fullName, "another-very-long-name.dwg");
+    EXPECT_EQ(thumbs().captionText(4), "another-very-...");
     EXPECT_TRUE(page->errorDescriptions().isEmpty());
 }
 
@@ -508,28 +517,28 @@ TEST_F(ThumbnailTest, TheControlsCommandsActOnTheCells) {
     part.cellMouseDown(3, 1, 0);
     ASSERT_EQ(ctrl->thumbnailCells().currentCellIndex(), 3);
     const QList<ThumbnailCell> cells = ctrl->thumbnailCells().cells();
-    ASSERT_EQ(cells.size(), grid().count());
+    ASSERT_EQ(cells.size(), thumbs().cellCount());
     EXPECT_EQ(cells[2].key, "FI10");
     EXPECT_TRUE(cells[2].selected);
 
     ctrl->itemCommands().CutSelectedItems();
-    EXPECT_TRUE(grid().cell(3).cut);
-    EXPECT_FALSE(grid().cell(4).cut);
+    EXPECT_TRUE(cell(3).cut);
+    EXPECT_FALSE(cell(4).cut);
     EXPECT_TRUE(ctrl->thumbnailCells().cells()[2].cutMarked);
 
     page->clear();
     part.captionMouseDown(4, 1, 0);
-    ASSERT_TRUE(view().captionEditor()->isVisible());
-    view().captionEditor()->setText("renamed.dwg");
+    ASSERT_TRUE(captionEditor()->isVisible());
+    captionEditor()->setText("renamed.dwg");
     part.captionLostFocus(4);
     ASSERT_EQ(page->count(2), 1);
     EXPECT_TRUE(page->requests.last().data.contains("renamed.dwg"))
         << page->requests.last().data.toStdString();
-    EXPECT_EQ(grid().cell(4).fullName, "renamed.dwg");
+    EXPECT_EQ(cell(4).fullName, "renamed.dwg");
 
     ctrl->thumbnailCells().setCellCaption(4, "short", "a whole name");
-    EXPECT_EQ(grid().cell(4).caption, "short");
-    EXPECT_EQ(grid().cell(4).fullName, "a whole name");
+    EXPECT_EQ(cell(4).caption, "short");
+    EXPECT_EQ(cell(4).fullName, "a whole name");
     ctrl->thumbnailCells().setCellCaption(99, "x", "x"); // past the cells: nothing
     EXPECT_TRUE(page->errorDescriptions().isEmpty());
 }
@@ -545,7 +554,7 @@ TEST_F(ThumbnailTest, VersionControlReadsTheCurrentCell) {
     MenuItem& checkOut = ctrl->views().menus.item("mnuVCCheckOut");
     for (const auto& [cell, enabled] : {std::pair{3, false}, {4, true}}) {
         SCOPED_TRACE(cell);
-        view().grid().setCurrentCellIndex(cell);
+        thumbs().cellMouseDown(cell, 1, 0);
         ASSERT_EQ(ctrl->thumbnailCells().currentCellIndex(), cell);
         checkOut.setEnabled(!enabled);
         ctrl->versionControl().SetVCUI(4, QString());
@@ -560,9 +569,9 @@ TEST_F(ThumbnailTest, CaptionStaysReadOnlyWithoutTheDeleteRight) {
     load(store(file("10", "plan.dwg", R"(AccessType="1")")));
     switchTo(ListView::Thumbnails);
     ctrl->thumbnails().captionMouseDown(3, 1, 0);
-    EXPECT_TRUE(grid().cell(3).selected);
-    EXPECT_FALSE(view().captionEditor()->isVisible());
-    EXPECT_FALSE(view().captionEditable(3));
+    EXPECT_TRUE(cell(3).selected);
+    EXPECT_FALSE(captionEditor()->isVisible());
+    EXPECT_FALSE(thumbs().captionEditable(3));
 }
 
 TEST_F(ThumbnailTest, PaintsPicturesIconsFramesMarksAndTheCutLook) {
@@ -576,24 +585,25 @@ TEST_F(ThumbnailTest, PaintsPicturesIconsFramesMarksAndTheCutLook) {
     switchTo(ListView::Thumbnails);
     waitForPictures();
     ASSERT_EQ(cellKeys(), QStringList({"ID2", "ID3", "FI10", "FI11", "FI12"}));
-    view().showFrame(3, 0);
-    view().setCutMarked(3, true); // cell 4
-    EXPECT_TRUE(grid().cell(5).mark);
-    const QImage shot = view().pane()->grab().toImage();
+    thumbs().cellMouseDown(3, 1, 0);
+    ctrl->thumbnailCells().setCutMarked(3, true); // cell 4
+    EXPECT_TRUE(cell(5).mark);
+    const QImage shot = pane()->grab().toImage();
     shot.save(QStringLiteral(DOCSTORE_BINARY_DIR "/thumbnail-view.png"));
     auto px = [&](QPoint twips) { return QColor(shot.pixel(twips.x() / 15, twips.y() / 15)); };
-    const QColor red = px(grid().pictureRect(3).center());
+    const QColor red = px(thumbs().pictureRect(3).center());
     EXPECT_TRUE(red.red() > 200 && red.green() < 60 && red.blue() < 60) << red.name().toStdString();
-    const QColor inverted = px(grid().pictureRect(4).center());
+    const QColor inverted = px(thumbs().pictureRect(4).center());
     EXPECT_TRUE(inverted.red() < 60 && inverted.green() > 200 && inverted.blue() > 200)
         << inverted.name().toStdString();
-    const QColor highlight = view().pane()->palette().color(QPalette::Highlight);
-    const QRect frame = grid().frameRect(3);
+    const QColor highlight = pane()->palette().color(QPalette::Highlight);
+    const QRect frame = thumbs().frameRect(3);
     EXPECT_EQ(px(QPoint(frame.left() + 15, frame.center().y())), highlight);
-    EXPECT_EQ(px(grid().captionRect(3).topLeft() + QPoint(8, 8)), highlight);
-    EXPECT_EQ(px(grid().captionRect(4).topLeft() + QPoint(8, 8)), QColor(Qt::white));
+    EXPECT_EQ(px(thumbs().captionRect(3).topLeft() + QPoint(8, 8)), highlight);
+    EXPECT_EQ(px(thumbs().captionRect(4).topLeft() + QPoint(8, 8)), QColor(Qt::white));
     // The icon cells and the mark are painted, not left blank.
-    for (const QRect& r : {grid().pictureRect(1), grid().pictureRect(5), grid().markRect(5)}) {
+    for (const QRect& r :
+         {thumbs().pictureRect(1), thumbs().pictureRect(5), thumbs().markRect(5)}) {
         int painted = 0;
         for (int y = r.top(); y < r.bottom(); y += 15)
             for (int x = r.left(); x < r.right(); x += 15)
