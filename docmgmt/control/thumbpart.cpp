@@ -15,7 +15,6 @@
 #include "platform/automation/vbconvert.h"
 #include "platform/automation/vberror.h"
 #include "platform/forms/cursors.h"
-#include "platform/forms/keyedlist.h"
 #include "platform/forms/menus.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/twips.h"

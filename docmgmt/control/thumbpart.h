@@ -19,7 +19,6 @@ class PaneFocus;
 class TreeQueries;
 class ControlLayout;
 class IConnector;
-class KeyedList;
 class ListRowAccess;
 class MenuSet;
 class ViewStyle;
