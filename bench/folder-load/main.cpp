@@ -40,7 +40,6 @@
 #include "platform/forms/keyedtree.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/toolbar.h"
-#include "platform/forms/twips.h"
 
 #include <QApplication>
 #include <QDir>
@@ -269,7 +268,10 @@ ThumbnailFigures measureThumbnails(DossaroCtrl& ctrl, const GeneratedStore& stor
         [&](const QVariant& action, const QVariant&) { errors += action.toInt() == 11; });
     ctrl.resize(1200, 800);
     ctrl.show();
-    ThumbnailView& thumbs = ctrl.thumbnails().view();
+    const ThumbnailPart& thumbs = ctrl.thumbnails();
+    // The view's pane and scroll bar, on the control under their names.
+    auto* pane = ctrl.findChild<QWidget*>(QStringLiteral("ThumbBack"), Qt::FindDirectChildrenOnly);
+    auto* bar = ctrl.findChild<QScrollBar*>(QStringLiteral("VScroll"), Qt::FindDirectChildrenOnly);
     auto* app = dynamic_cast<TimedApplication*>(QCoreApplication::instance());
     const bool stalls = app && !qEnvironmentVariableIsEmpty("FOLDER_LOAD_STALLS");
     // The longest gap between two turns of the event loop, watched by a zero timer.
@@ -282,11 +284,11 @@ ThumbnailFigures measureThumbnails(DossaroCtrl& ctrl, const GeneratedStore& stor
         sinceTurn.restart();
     });
     const auto visibleLoaded = [&] {
-        const auto [first, last] = thumbs.grid().cellsInBand(0, twips::height(thumbs.pane()));
+        const auto [first, last] = thumbs.cellsInView();
         for (int k = first; k <= last; ++k) {
-            const ThumbnailGrid::Cell& cell = thumbs.grid().cell(k);
+            const ThumbnailGrid::Cell cell = thumbs.cell(k);
             if (cell.picture == ThumbnailGrid::Picture::Thumbnail &&
-                !thumbs.images().image(cell.frameTag))
+                thumbs.picture(cell.frameTag).isNull())
                 return false;
         }
         return first <= last;
@@ -311,16 +313,15 @@ ThumbnailFigures measureThumbnails(DossaroCtrl& ctrl, const GeneratedStore& stor
         watch.start();
         while (!visibleLoaded())
             QCoreApplication::processEvents();
-        thumbs.pane()->repaint();
+        pane->repaint();
         out.i = std::min(out.i, t.nsecsElapsed() / 1e6);
-        while (!thumbs.updaterIdle())
+        while (!thumbs.picturesIdle())
             QCoreApplication::processEvents();
         out.allPictures = std::max(out.allPictures, t.nsecsElapsed() / 1e6);
         // Page by page to the end of the grid.
-        QScrollBar* bar = thumbs.scrollBar();
         for (int v = 0; v <= bar->maximum(); v += std::max(1, bar->pageStep())) {
             bar->setValue(v);
-            thumbs.pane()->repaint();
+            pane->repaint();
             QCoreApplication::processEvents();
         }
         watch.stop();
@@ -333,7 +334,7 @@ ThumbnailFigures measureThumbnails(DossaroCtrl& ctrl, const GeneratedStore& stor
                 out.longestEvent = app->longestWhat;
             }
         }
-        if (thumbs.grid().count() != 5001 || errors != 0)
+        if (thumbs.cellCount() != 5001 || errors != 0)
             std::abort();
     }
     QObject::disconnect(counting);

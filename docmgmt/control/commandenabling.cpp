@@ -1,7 +1,6 @@
 // Command enabling: which menu items, toolbar buttons and link buttons the selection allows.
 #include "docmgmt/control/commandenabling.h"
 #include "docmgmt/control/clipboard.h"
-#include "docmgmt/control/versioncontrol.h"
 
 #include "docmgmt/model/enabling.h"
 #include "docmgmt/model/permrequest.h"
@@ -65,11 +64,11 @@ void CommandEnabling::SetUIState(const QString& sNodeName, const QString& sKey) 
 
     // The file toolbar follows the menus as the version-control update leaves them.
     if (const auto& v = states.versionBeforeButtons)
-        m_versions.SetVCUI(v->mode, v->type);
+        versionUpdate(v->mode, v->type);
     for (const CommandStates::Button& b : states.buttons)
         if (ToolButton* button = m_fileTool.findButton(b.key))
             button->setEnabled(b.followsMenu.isEmpty() ? b.on
                                                        : m_menus.item(b.followsMenu).enabled());
     if (const auto& v = states.versionAfterButtons)
-        m_versions.SetVCUI(v->mode, v->type);
+        versionUpdate(v->mode, v->type);
 }

@@ -2,14 +2,15 @@
 
 #include "docmgmt/control/controlcontext.h"
 #include "docmgmt/control/examineditem.h"
+#include "docmgmt/control/notifier.h"
 
 #include <QString>
+#include <cstdint>
 
 struct CutItems;
 class MenuSet;
 class QPushButton;
 class Toolbar;
-class VersionUpdates;
 class XmlNode;
 
 // Command enabling: examines an item (loads it into the item examined last) and applies the
@@ -20,20 +21,24 @@ public:
     // The states go to menus, the link buttons addLink and removeLink and the buttons of
     // fileTool; the paste follows whether cut holds a cut; each item examined is loaded into
     // examined. Every reference is only stored.
-    CommandEnabling(ControlContext& ctx, ExaminedItem& examined, VersionUpdates& versions,
-                    const CutItems& cut, MenuSet& menus, QPushButton& addLink,
-                    QPushButton& removeLink, Toolbar& fileTool)
-        : m_ctx(ctx), m_examined(examined), m_versions(versions), m_cut(cut), m_menus(menus),
-          m_cmdAddLink(addLink), m_cmdRemoveLink(removeLink), m_fileTool(fileTool) {}
+    CommandEnabling(ControlContext& ctx, ExaminedItem& examined, const CutItems& cut,
+                    MenuSet& menus, QPushButton& addLink, QPushButton& removeLink,
+                    Toolbar& fileTool)
+        : m_ctx(ctx), m_examined(examined), m_cut(cut), m_menus(menus), m_cmdAddLink(addLink),
+          m_cmdRemoveLink(removeLink), m_fileTool(fileTool) {}
 
     // sNodeName is "TreeRoot", "Folder", "File" or "ThumbNail" (any case); an empty key does
     // nothing. Errors are reported under the location " SetUIState " and leave the toolbar.
     void SetUIState(const QString& sNodeName, const QString& sKey);
 
+    // The version-control update (mode, type) a selection asks for, before the file toolbar
+    // follows the menus or after it, as the selection's states say. Version control, made
+    // after this part, follows it.
+    Notifier<int16_t, const QString&> versionUpdate;
+
 private:
     ControlContext& m_ctx;
     ExaminedItem& m_examined;
-    VersionUpdates& m_versions;
     const CutItems& m_cut;
     MenuSet& m_menus;
     QPushButton& m_cmdAddLink;

@@ -2,6 +2,7 @@
 #include "docmgmt/control/ctllinks.h"
 #include "docmgmt/control/commandenabling.h"
 #include "docmgmt/control/controlchannel.h"
+#include "docmgmt/control/listcolumns.h"
 
 #include "docmgmt/dialogs/dialogfactory.h"
 #include "docmgmt/dialogs/transferforms.h"
@@ -66,6 +67,18 @@ LinkedFiles::LinkedFiles(ControlContext& ctx, Parts parts, KeyedList& linkedView
         m_channel.trapBody(QStringLiteral("  "), [&] { AddWebLinkCommand(); });
     });
     toolCommands.insert(QStringLiteral("addurllink"), [this] { AddWebLinkCommand(); });
+    parts.columnsSetUp.connect([this](bool versionControl) { setUpColumns(versionControl); });
+}
+
+void LinkedFiles::setUpColumns(bool versionControl) {
+    if (!versionControl) {
+        for (const ListColumn& c : kPlainColumns)
+            addColumnOnce(m_linkedView, c, c.width);
+        return;
+    }
+    for (const ListColumn& c : kVersionColumns)
+        addColumnOnce(m_linkedView, c,
+                      QLatin1String(c.key) == QLatin1String("CheckedOutTo") ? 0 : c.width);
 }
 
 std::shared_ptr<ILinkForm> LinkedFiles::newLinkForm() {

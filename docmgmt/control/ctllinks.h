@@ -2,6 +2,7 @@
 
 #include "docmgmt/control/commandports.h"
 #include "docmgmt/control/controlcontext.h"
+#include "docmgmt/control/notifier.h"
 #include "docmgmt/control/thumbnailcells.h"
 
 #include <QString>
@@ -31,6 +32,9 @@ public:
         ControlChannel& channel;
         // The thumbnail view's cells, in order (none outside that view).
         const Port<ThumbnailCells>& cells;
+        // Version control's set-up of the columns (on or off), which the band follows with
+        // its own.
+        Notifier<bool>& columnsSetUp;
     };
 
     // The part shows the band (linkedView with the buttons addLink and removeLink); it reads the
@@ -63,6 +67,9 @@ public:
 
 private:
     void InitLinkedFiles();
+    // The band's columns with version control on (those of the file list, "CheckedOutTo"
+    // hidden) or off; a column present stays as it is.
+    void setUpColumns(bool versionControl);
     // The link request of the band's rows; LinkMode "1" names each file.
     QString linkRequest(bool withNames) const;
     bool imageLinkMode() const;

@@ -329,24 +329,33 @@ private:
     PaneFocus m_focus;
     ViewStyle m_viewStyle;
     ViewerWindows m_viewerWindows{m_channel, m_channel.replies()};
-    // The thumbnail view's cells, made before every part that acts on cells.
-    ThumbnailViewCells m_thumbnailCells{m_ctx, m_examined, m_viewStyle, *m_views.FileList};
-    Port<ThumbnailCells> m_cellsPort{m_thumbnailCells};
     ControlCaptions m_captions{m_ctx, m_views};
-    VersionControl m_versionControl{m_ctx,
-                                    m_examined,
-                                    m_captions,
-                                    m_cellsPort,
-                                    {*m_views.VCTool, m_views.VC, *m_views.ViewTool, m_views.menus,
-                                     *m_views.FileList, *m_views.LinkedFileList}};
     CutItems m_cutItems; // the cut kept for the paste
-    CommandEnabling m_enabling{
-        m_ctx,         m_examined,          m_versionControl,       m_cutItems,
-        m_views.menus, *m_views.cmdAddLink, *m_views.cmdRemoveLink, *m_views.FileTool};
+    CommandEnabling m_enabling{m_ctx,
+                               m_examined,
+                               m_cutItems,
+                               m_views.menus,
+                               *m_views.cmdAddLink,
+                               *m_views.cmdRemoveLink,
+                               *m_views.FileTool};
     FileListPane m_fileList{
         m_ctx, m_focus, *m_views.FileList, *m_views.FileTree, m_viewStyle, m_enabling, [this] {
             return m_ctx.xmlUserList.toString();
         }};
+    // The thumbnail view's cells, over the list pane's area, made before every part that acts on
+    // cells.
+    ThumbnailViewCells m_thumbnailCells{m_ctx, m_examined, m_viewStyle, *this, m_fileList};
+    Port<ThumbnailCells> m_cellsPort{m_thumbnailCells};
+    // Version control follows command enabling's updates, reads the list pane's rows and the
+    // cells, and gives the list pane its columns.
+    VersionControl m_versionControl{
+        m_ctx,
+        m_examined,
+        m_captions,
+        m_enabling,
+        m_fileList,
+        m_cellsPort,
+        {*m_views.VCTool, m_views.VC, *m_views.ViewTool, m_views.menus}};
     ControlLayout m_layout{m_ctx, *this, m_views, m_viewStyle, m_versionControl, [this](int row) {
                                m_fileList.clickRow(row);
                            }};
@@ -395,7 +404,7 @@ private:
                                     m_views.menus, m_fileToolCommands};
     ProxyCheck m_proxyCheck{m_ctx};
     LinkedFiles m_links{m_ctx,
-                        {m_channel, m_cellsPort},
+                        {m_channel, m_cellsPort, m_versionControl.columnsSetUp},
                         *m_views.LinkedFileList,
                         *m_views.cmdAddLink,
                         *m_views.cmdRemoveLink,

@@ -2,6 +2,7 @@
 #include "docmgmt/control/filelist.h"
 #include "docmgmt/control/commandenabling.h"
 #include "docmgmt/control/controlcontext.h"
+#include "docmgmt/control/listcolumns.h"
 #include "docmgmt/control/panefocus.h"
 #include "docmgmt/control/thumbpart.h"
 
@@ -263,6 +264,22 @@ void FileListPane::selectRowAlone(int row) {
 
 void FileListPane::repaintRows() {
     m_listView.update();
+}
+
+QRect FileListPane::area() const {
+    const KeyedList* list = &m_listView;
+    return {twips::left(list), twips::top(list), twips::width(list), twips::height(list)};
+}
+
+void FileListPane::setUpColumns(bool versionControl) {
+    if (!versionControl) {
+        for (const ListColumn& c : kPlainColumns)
+            addColumnOnce(m_listView, c, c.width);
+        return;
+    }
+    m_listView.clearColumns();
+    for (const ListColumn& c : kVersionColumns)
+        addColumnOnce(m_listView, c, c.width);
 }
 
 void FileListPane::emptyForCells() {

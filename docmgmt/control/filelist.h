@@ -7,6 +7,7 @@
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/mouse.h"
 
+#include <QRect>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -155,6 +156,13 @@ public:
     int listLeft() const;
     // The pointer over the list: the pointing hand (over a web link) or the default one.
     void setLinkPointer(bool overLink);
+
+    // The list's place on the control, in twips (the thumbnail view lies over it).
+    QRect area() const;
+
+    // Version control's set-up of the columns: on, the list's columns are built anew; off, each
+    // plain column the list has not got is added (a column present stays as it is).
+    void setUpColumns(bool versionControl);
 
 private:
     // What the last listing that completed built its rows from, so that a later sort of the same

@@ -40,3 +40,9 @@ inline constexpr ListColumn kVersionColumns[] = {
     {"User", "User", 0, KeyedList::Align::Left},
     {"Version", "", 0, KeyedList::Align::Left},
 };
+
+// Adds a column unless the list has one of that key already (a repeated set-up keeps it).
+inline void addColumnOnce(KeyedList& list, const ListColumn& c, int width) {
+    if (!list.columnKeys().contains(QLatin1String(c.key)))
+        list.addColumn(QLatin1String(c.key), QLatin1String(c.text), width, c.align);
+}

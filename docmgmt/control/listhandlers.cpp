@@ -69,7 +69,7 @@ void ListHandlers::FileList_MouseDown(int button, int, float x, float y) {
                                   item.key);
         }
         if (m_style.thumbnails())
-            m_thumbnails.view().deselectAll();
+            m_thumbnails.deselectAll();
         m_focus.setListActive();
         m_pressPending = true;
         m_releasePending = true;

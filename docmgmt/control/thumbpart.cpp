@@ -15,7 +15,6 @@
 #include "platform/automation/vbconvert.h"
 #include "platform/automation/vberror.h"
 #include "platform/forms/cursors.h"
-#include "platform/forms/keyedlist.h"
 #include "platform/forms/menus.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/twips.h"
@@ -41,7 +40,7 @@ ThumbnailPart::ThumbnailPart(ControlContext& ctx, const ExaminedItem& examined, 
                              const Port<ItemEdits>& edits)
     : m_ctx(ctx), m_examined(examined), m_focus(focus), m_surface(surface), m_listRows(list),
       m_tree(tree), m_menus(menus), m_style(style), m_enabling(enabling), m_layout(layout),
-      m_ports(ports), m_cells(cells), m_view(cells.view()), m_edits(edits), m_fetcher([this] {
+      m_ports(ports), m_cells(cells), m_view(*cells.m_view), m_edits(edits), m_fetcher([this] {
           // Each batch gets a Connector of its own; the part holds the latest.
           m_connector.reset();
           return connector();
@@ -117,16 +116,16 @@ void ThumbnailPart::stop() {
 }
 
 QString ThumbnailPart::keyOf(int index) const {
-    if (index < 1 || index > m_view.grid().count())
+    if (index < 1 || index > m_view.count())
         raiseError(VbErr::SubscriptRange);
-    return m_view.grid().cell(index).key;
+    return m_view.cell(index).key;
 }
 
 QString ThumbnailPart::currentCellKey() const {
     if (!m_style.thumbnails())
         return {};
-    const int current = m_view.grid().currentCellIndex();
-    return current == 0 ? QString() : m_view.grid().cell(current).key;
+    const int current = m_view.currentCellIndex();
+    return current == 0 ? QString() : m_view.cell(current).key;
 }
 
 bool ThumbnailPart::isWebLink(const QString& key) const {
@@ -208,7 +207,7 @@ void ThumbnailPart::selectAll() {
 
 void ThumbnailPart::cellMouseDown(int index, int button, int shift) {
     m_ctx.page.trap(QStringLiteral(" Private Sub ThumbPic_MouseDown "), [&] {
-        m_view.grid().setCurrentCellIndex(index);
+        m_view.setCurrentCellIndex(index);
         m_view.showFrame(index, shift);
         m_focus.setListActive();
         const QString key = keyOf(index);
@@ -258,8 +257,8 @@ void ThumbnailPart::openFolderCell(int index) {
     // Raises for a folder without a node before its rights are asked.
     const QString path = m_tree.folderPath(key);
     if (!m_examined.hasRight(&cls_PermRequest::CanListContents)) {
-        MsgBox(ctx.GetString(QStringLiteral("DM.NotAcc"), m_view.grid().cell(index).fullName) +
-                   vbCrLf + vbCrLf + ctx.GetString(QStringLiteral("DM.AccDeny"), QString()),
+        MsgBox(ctx.GetString(QStringLiteral("DM.NotAcc"), m_view.cell(index).fullName) + vbCrLf +
+                   vbCrLf + ctx.GetString(QStringLiteral("DM.AccDeny"), QString()),
                MsgBoxStyle::vbCritical, path);
         return;
     }
@@ -313,10 +312,10 @@ void ThumbnailPart::beginCaptionEdit(int index, int shift) {
 
 void ThumbnailPart::captionLostFocus(int index) {
     m_ctx.page.trap(QStringLiteral("  "), [&] {
-        if (index < 1 || index > m_view.grid().count())
+        if (index < 1 || index > m_view.count())
             return;
         const QString text = m_view.captionText(index).trimmed();
-        const ThumbnailGrid::Cell& cell = m_view.grid().cell(index);
+        const ThumbnailGrid::Cell cell = m_view.cell(index);
         const QString key = cell.key;
         if (text == cell.fullName.trimmed()) {
             m_view.finishCaptionEdit(index, cell.fullName);
@@ -349,12 +348,123 @@ void ThumbnailPart::paneKeyDown(int keyCode, int shift) {
     });
 }
 
+void ThumbnailPart::deselectAll() {
+    m_view.deselectAll();
+}
+
+void ThumbnailPart::removeMarks() {
+    m_view.removeMarks();
+}
+
+// ---- The view as a host drives and reports it -------------------------------------------------
+
+void ThumbnailPart::showCells(const QList<ThumbnailGrid::Cell>& cells) {
+    m_view.showCells(cells);
+}
+
+bool ThumbnailPart::active() const {
+    return m_view.active();
+}
+
+int ThumbnailPart::cellCount() const {
+    return m_view.count();
+}
+
+ThumbnailGrid::Cell ThumbnailPart::cell(int index) const {
+    return m_view.cell(index);
+}
+
+int ThumbnailPart::cellIndex(const QString& key) const {
+    return m_view.indexOf(key);
+}
+
+std::pair<int, int> ThumbnailPart::cellsInView() const {
+    return m_view.cellsInView();
+}
+
+QRect ThumbnailPart::pictureRect(int index) const {
+    return m_view.pictureRect(index);
+}
+
+QRect ThumbnailPart::captionRect(int index) const {
+    return m_view.captionRect(index);
+}
+
+QRect ThumbnailPart::frameRect(int index) const {
+    return m_view.frameRect(index);
+}
+
+QRect ThumbnailPart::markRect(int index) const {
+    return m_view.markRect(index);
+}
+
+int ThumbnailPart::currentIndex() const {
+    return m_view.currentCellIndex();
+}
+
+int ThumbnailPart::selectionAnchor() const {
+    return m_view.selectionAnchor();
+}
+
+int ThumbnailPart::scrollValue() const {
+    return m_view.scrollValue();
+}
+
+int ThumbnailPart::scrollMax() const {
+    return m_view.scrollMax();
+}
+
+int ThumbnailPart::largeChange() const {
+    return m_view.largeChange();
+}
+
+QString ThumbnailPart::captionText(int index) const {
+    return m_view.captionText(index);
+}
+
+bool ThumbnailPart::captionEditable(int index) const {
+    return m_view.captionEditable(index);
+}
+
+int ThumbnailPart::editingIndex() const {
+    return m_view.editingIndex();
+}
+
+void ThumbnailPart::setFocusCell(int index) {
+    m_view.setFocusCell(index);
+}
+
+QString ThumbnailPart::picturePath(int index) const {
+    return m_view.picturePath(index);
+}
+
+QImage ThumbnailPart::picture(const QString& path) const {
+    return m_view.picture(path);
+}
+
+bool ThumbnailPart::pictureRead(const QString& path) const {
+    return m_view.pictureRead(path);
+}
+
+void ThumbnailPart::setPictureCacheLimit(qsizetype kib) {
+    m_view.setPictureCacheLimit(kib);
+}
+
+bool ThumbnailPart::picturesIdle() const {
+    return m_view.updaterIdle();
+}
+
+bool ThumbnailPart::settled() const {
+    return m_fetcher.idle() && m_view.updaterIdle();
+}
+
 // ---- The cells ------------------------------------------------------------------------------
 
 ThumbnailViewCells::ThumbnailViewCells(ControlContext& ctx, const ExaminedItem& examined,
-                                       const ViewStyle& style, KeyedList& listView)
+                                       const ViewStyle& style, QWidget& surface,
+                                       const FileListPane& list)
     : m_ctx(ctx), m_examined(examined), m_style(style),
-      m_view(std::make_unique<ThumbnailView>(&listView)) {}
+      m_view(std::make_unique<ThumbnailView>(&surface, [&list] { return list.area(); })) {}
 
 ThumbnailViewCells::~ThumbnailViewCells() = default;
 
@@ -363,16 +473,12 @@ QList<ThumbnailCell> ThumbnailViewCells::cells() const {
 }
 
 int ThumbnailViewCells::currentCellIndex() const {
-    return m_style.thumbnails() ? m_view->grid().currentCellIndex() : 0;
+    return m_style.thumbnails() ? m_view->currentCellIndex() : 0;
 }
 
 void ThumbnailViewCells::setCellCaption(int index, const QString& caption,
                                         const QString& fullName) {
-    if (index < 1 || index > m_view->grid().count())
-        return;
-    m_view->grid().cell(index).caption = caption;
-    m_view->grid().cell(index).fullName = fullName;
-    m_view->repaintCell(index);
+    m_view->setCellCaption(index, caption, fullName);
 }
 
 void ThumbnailViewCells::setCutMarked(int index, bool marked) {
@@ -380,7 +486,7 @@ void ThumbnailViewCells::setCutMarked(int index, bool marked) {
 }
 
 void ThumbnailViewCells::beginCaptionEdit() {
-    beginCaptionEdit(m_view->grid().currentCellIndex(), 0);
+    beginCaptionEdit(m_view->currentCellIndex(), 0);
 }
 
 void ThumbnailViewCells::beginCaptionEdit(int index, int shift) {

@@ -19,24 +19,23 @@ class PaneFocus;
 class TreeQueries;
 class ControlLayout;
 class IConnector;
-class KeyedList;
 class ListRowAccess;
 class MenuSet;
 class ViewStyle;
 struct CommandPorts;
 struct ControlContext;
 
-// The thumbnail view's cells over the file list's widget, as the commands on cells reach them:
-// outside the thumbnail view (style) there is no current cell. Made before the parts that act on
-// cells; the thumbnail part fills the cells and handles their events.
+// The thumbnail view's cells over the file list, as the commands on cells reach them: outside
+// the thumbnail view (style) there is no current cell. Made before the parts that act on cells;
+// the thumbnail part, made last, fills the cells and handles their events on the view these
+// cells own.
 class ThumbnailViewCells final : public ThumbnailCells {
 public:
-    // The view lies over listView; ctx, examined and style are only stored.
+    // The view lies on surface (the control's widget) over the area of list; ctx, examined,
+    // style and list are only stored.
     ThumbnailViewCells(ControlContext& ctx, const ExaminedItem& examined, const ViewStyle& style,
-                       KeyedList& listView);
+                       QWidget& surface, const FileListPane& list);
     ~ThumbnailViewCells() override;
-
-    ThumbnailView& view() { return *m_view; }
 
     QList<ThumbnailCell> cells() const override;
     int currentCellIndex() const override;
@@ -49,6 +48,8 @@ public:
     void startEditing(int index);
 
 private:
+    friend class ThumbnailPart;
+
     ControlContext& m_ctx;
     const ExaminedItem& m_examined;
     const ViewStyle& m_style;
@@ -75,8 +76,6 @@ public:
     ThumbnailPart(const ThumbnailPart&) = delete;
     ThumbnailPart& operator=(const ThumbnailPart&) = delete;
 
-    ThumbnailView& view() { return m_view; }
-    ThumbnailFetcher& fetcher() { return m_fetcher; }
     // The latest batch's Connector, made when there is none; raises CantCreate when the
     // services make none.
     std::shared_ptr<IConnector> connector();
@@ -107,6 +106,54 @@ public:
     void paneMouseUp(int button);
     void paneMouseMove(int button);
     void paneKeyDown(int keyCode, int shift);
+
+    // Takes every cell out of the selection (the list's own press in the thumbnail view).
+    void deselectAll();
+    // Takes the check-out marks away (a switch of the view).
+    void removeMarks();
+
+    // ---- The view as a host drives and reports it (the page-host, tests, benchmarks) ----
+    // Shows these cells as the thumbnail pass shows a listing's (no fetches), captions fitted
+    // from the full names.
+    void showCells(const QList<ThumbnailGrid::Cell>& cells);
+    // Whether the view shows cells (the thumbnail pass ran and the view was not left since).
+    bool active() const;
+    // The cells: their number, a copy of cell index (1-based), the index of the cell with a key
+    // (0 for none) and the first and last cells in the pane's view (0, -1 for none).
+    int cellCount() const;
+    ThumbnailGrid::Cell cell(int index) const;
+    int cellIndex(const QString& key) const;
+    std::pair<int, int> cellsInView() const;
+    // Where cell index's parts stand on the pane, scrolled, in twips.
+    QRect pictureRect(int index) const;
+    QRect captionRect(int index) const;
+    QRect frameRect(int index) const;
+    QRect markRect(int index) const;
+    // The cell last pressed (0 for none, whatever the view style) and the anchor of a Shift
+    // selection.
+    int currentIndex() const;
+    int selectionAnchor() const;
+    // The scroll bar's value, maximum and page step.
+    int scrollValue() const;
+    int scrollMax() const;
+    int largeChange() const;
+    // The caption as it shows (the editor's text while it edits the cell), whether it may be
+    // edited, and the cell whose caption is being edited (0 for none).
+    QString captionText(int index) const;
+    bool captionEditable(int index) const;
+    int editingIndex() const;
+    // The cell that takes the pane's keys, as a press on it makes it.
+    void setFocusCell(int index);
+    // The path a cell's picture comes from ("" for an icon cell); the scaled picture of a path
+    // while the cache holds it (null otherwise); whether the path was read as a picture; the
+    // cache's bound in KiB.
+    QString picturePath(int index) const;
+    QImage picture(const QString& path) const;
+    bool pictureRead(const QString& path) const;
+    void setPictureCacheLimit(qsizetype kib);
+    // No picture left to decode; and, besides, no thumbnail left to fetch.
+    bool picturesIdle() const;
+    bool settled() const;
 
 private:
     QString keyOf(int index) const;

@@ -434,9 +434,9 @@ void ThumbPane::wheelEvent(QWheelEvent* event) {
 
 // ---- the view ----
 
-ThumbnailView::ThumbnailView(QWidget* list)
-    : m_list(list), m_pane(new ThumbPane(*this, list->parentWidget())),
-      m_bar(new QScrollBar(Qt::Vertical, list->parentWidget())), m_edit(new QLineEdit(m_pane)) {
+ThumbnailView::ThumbnailView(QWidget* surface, std::function<QRect()> listArea)
+    : m_listArea(std::move(listArea)), m_pane(new ThumbPane(*this, surface)),
+      m_bar(new QScrollBar(Qt::Vertical, surface)), m_edit(new QLineEdit(m_pane)) {
     m_pane->hide();
     m_bar->setObjectName(QStringLiteral("VScroll"));
     m_bar->hide();
@@ -506,7 +506,7 @@ void ThumbnailView::showCells(const QList<ThumbnailGrid::Cell>& cells) {
 void ThumbnailView::prepareIcons() {
     if (!icon)
         return;
-    const auto [first, last] = m_grid.cellsInBand(0, twips::height(m_pane));
+    const auto [first, last] = cellsInView();
     const QSize size = iconPixels();
     for (int i = first; i <= last; ++i) {
         const ThumbnailGrid::Cell& c = m_grid.cell(i);
@@ -521,7 +521,7 @@ void ThumbnailView::prepareIcons() {
 
 void ThumbnailView::loadVisibleFirst() {
     QList<std::pair<int, QString>> jobs;
-    const auto [first, last] = m_grid.cellsInBand(0, twips::height(m_pane));
+    const auto [first, last] = cellsInView();
     auto want = [&](int i) {
         const ThumbnailGrid::Cell& c = m_grid.cell(i);
         if (c.picture == ThumbnailGrid::Picture::Thumbnail)
@@ -539,8 +539,7 @@ void ThumbnailView::loadVisibleFirst() {
 void ThumbnailView::tile() {
     if (!m_active)
         return;
-    const QRect list(twips::left(m_list), twips::top(m_list), twips::width(m_list),
-                     twips::height(m_list));
+    const QRect list = m_listArea();
     const int barWidth = pixelsToTwips(m_bar->sizeHint().width());
     const QRect pane = ThumbnailGrid::paneRect(list, barWidth);
     twips::move(m_pane, pane.left(), pane.top(), pane.width(), std::max(0, pane.height()));
@@ -586,6 +585,23 @@ void ThumbnailView::thumbnailArrived(const QString& guid, const QString& path) {
     m_failed.remove(path);
     if (!jobs.isEmpty())
         m_images.add(jobs);
+}
+
+std::pair<int, int> ThumbnailView::cellsInView() const {
+    return m_grid.cellsInBand(0, twips::height(m_pane));
+}
+
+void ThumbnailView::setCellCaption(int index, const QString& caption, const QString& fullName) {
+    if (index < 1 || index > m_grid.count())
+        return;
+    m_grid.cell(index).caption = caption;
+    m_grid.cell(index).fullName = fullName;
+    repaintCell(index);
+}
+
+QImage ThumbnailView::picture(const QString& path) const {
+    const QImage* image = m_images.image(path);
+    return image ? *image : QImage();
 }
 
 void ThumbnailView::repaintCell(int index) {

@@ -119,16 +119,44 @@ private:
 class ThumbnailView : public QObject {
     Q_OBJECT
 public:
-    // list is the file list the pane lies over; both share its parent.
-    explicit ThumbnailView(QWidget* list);
+    // The pane, its scroll bar and the caption editor lie on surface, over the file list's
+    // area (twips on surface, asked at each tiling).
+    ThumbnailView(QWidget* surface, std::function<QRect()> listArea);
     ~ThumbnailView() override;
 
-    ThumbnailGrid& grid() { return m_grid; }
-    const ThumbnailGrid& grid() const { return m_grid; }
     ThumbPane* pane() const { return m_pane; }
     QScrollBar* scrollBar() const { return m_bar; }
     QLineEdit* captionEditor() const { return m_edit; }
-    ThumbnailImages& images() { return m_images; }
+
+    // The cells: their number, a copy of cell index (1 <= index <= count()), the index of the
+    // cell with a key (0 for none) and the first and last cells in the pane's view (0, -1 for
+    // none).
+    int count() const { return m_grid.count(); }
+    ThumbnailGrid::Cell cell(int index) const { return m_grid.cell(index); }
+    int indexOf(const QString& key) const { return m_grid.indexOf(key); }
+    std::pair<int, int> cellsInView() const;
+    // Where cell index's parts stand in the pane, scrolled.
+    QRect pictureRect(int index) const { return m_grid.pictureRect(index); }
+    QRect captionRect(int index) const { return m_grid.captionRect(index); }
+    QRect frameRect(int index) const { return m_grid.frameRect(index); }
+    QRect markRect(int index) const { return m_grid.markRect(index); }
+    // The cell last pressed (0 for none) and the anchor of a Shift selection.
+    int currentCellIndex() const { return m_grid.currentCellIndex(); }
+    void setCurrentCellIndex(int index) { m_grid.setCurrentCellIndex(index); }
+    int selectionAnchor() const { return m_grid.selectionAnchor(); }
+    // The scroll bar's value, maximum and page step, as the grid keeps them.
+    int scrollValue() const { return m_grid.scrollValue(); }
+    int scrollMax() const { return m_grid.scrollMax(); }
+    int largeChange() const { return m_grid.largeChange(); }
+    // Sets the caption and the full name of cell index and repaints it; an index outside the
+    // cells does nothing.
+    void setCellCaption(int index, const QString& caption, const QString& fullName);
+
+    // The scaled picture of a path while the cache holds it (null otherwise), whether the path
+    // was read as a picture, and the cache's bound in KiB.
+    QImage picture(const QString& path) const;
+    bool pictureRead(const QString& path) const { return m_images.hasPicture(path); }
+    void setPictureCacheLimit(qsizetype kib) { m_images.setCacheLimit(kib); }
 
     // The icons of icon cells and the check-out mark (key: "file", "largefileversion",
     // "largefolder", "mark"; the cell for a file's own type icon). Asked on every paint: it keeps
@@ -192,13 +220,16 @@ signals:
 
 private:
     friend class ThumbPane;
+    ThumbnailGrid& grid() { return m_grid; }
+    const ThumbnailGrid& grid() const { return m_grid; }
+    ThumbnailImages& images() { return m_images; }
     void onScroll(int value);
     void placeEditor();
     void loadVisibleFirst();
     void prepareIcons();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    QWidget* m_list;
+    std::function<QRect()> m_listArea;
     ThumbnailGrid m_grid;
     ThumbPane* m_pane;
     QScrollBar* m_bar;

@@ -1,11 +1,11 @@
 // Version control: the version-control toolbar and columns, their enabling and the handlers that
 // start the version-control commands.
 #include "docmgmt/control/versioncontrol.h"
+#include "docmgmt/control/commandenabling.h"
 #include "docmgmt/control/examineditem.h"
-#include "docmgmt/control/listcolumns.h"
+#include "docmgmt/control/filelist.h"
 
 #include "docmgmt/model/permrequest.h"
-#include "platform/forms/keyedlist.h"
 #include "platform/forms/menus.h"
 #include "platform/forms/toolbar.h"
 #include "platform/forms/twips.h"
@@ -13,12 +13,6 @@
 #include <utility>
 
 namespace {
-
-// Adds a column unless the list has one of that key already (a repeated set-up keeps it).
-void addColumnOnce(KeyedList& list, const ListColumn& c, int width) {
-    if (!list.columnKeys().contains(QLatin1String(c.key)))
-        list.addColumn(QLatin1String(c.key), QLatin1String(c.text), width, c.align);
-}
 
 struct VCButton {
     const char* key;
@@ -53,11 +47,14 @@ const std::pair<const char*, const char*> kMenuCommands[] = {
 } // namespace
 
 VersionControl::VersionControl(ControlContext& ctx, const ExaminedItem& examined,
-                               VersionControlHost& host, const Port<ThumbnailCells>& cells,
+                               VersionControlHost& host, CommandEnabling& enabling,
+                               FileListPane& list, const Port<ThumbnailCells>& cells,
                                Widgets widgets)
-    : m_ctx(ctx), m_examined(examined), m_host(host), m_cells(cells), m_vcTool(widgets.VCTool),
-      m_vcImages(widgets.VC), m_viewTool(widgets.viewTool), m_menus(widgets.menus),
-      m_listView(widgets.listView), m_linkedView(widgets.linkedView) {
+    : m_ctx(ctx), m_examined(examined), m_host(host), m_list(list), m_listRows(list),
+      m_cells(cells), m_vcTool(widgets.VCTool), m_vcImages(widgets.VC),
+      m_viewTool(widgets.viewTool), m_menus(widgets.menus) {
+    enabling.versionUpdate.connect(
+        [this](int16_t mode, const QString& type) { SetVCUI(mode, type); });
     // Design state: both hidden until version control shows them.
     m_menus.item(QStringLiteral("mnuRootViewDeleted")).setVisible(false);
     m_menus.item(QStringLiteral("mnuSeparator1")).setVisible(false);
@@ -111,15 +108,11 @@ void VersionControl::VCTool_ButtonClick(const QString& key) {
 // is on, as at the first time; the captions are applied again.
 void VersionControl::InitVC() {
     m_ctx.page.trap(QStringLiteral(" InitVC() "), [&] {
-        KeyedList& files = m_listView;
-        KeyedList& linked = m_linkedView;
         if (!m_ctx.vcOn) {
             m_menus.item(QStringLiteral("mnuVCMain")).setVisible(false);
             m_menus.item(QStringLiteral("mnuSeparator2")).setVisible(false);
-            for (const ListColumn& c : kPlainColumns)
-                addColumnOnce(files, c, c.width);
-            for (const ListColumn& c : kPlainColumns)
-                addColumnOnce(linked, c, c.width);
+            m_list.setUpColumns(false);
+            columnsSetUp(false);
             m_host.applyCaptions();
             return;
         }
@@ -143,12 +136,8 @@ void VersionControl::InitVC() {
         twips::setLeft(&tool, twips::left(&m_viewTool) + twips::width(&m_viewTool) - 500);
         twips::setTop(&tool, twips::top(&m_viewTool));
         // The columns.
-        files.clearColumns();
-        for (const ListColumn& c : kVersionColumns)
-            addColumnOnce(files, c, c.width);
-        for (const ListColumn& c : kVersionColumns)
-            addColumnOnce(linked, c,
-                          QLatin1String(c.key) == QLatin1String("CheckedOutTo") ? 0 : c.width);
+        m_list.setUpColumns(true);
+        columnsSetUp(true);
         // Captions.
         m_host.applyCaptions();
     });
@@ -174,8 +163,8 @@ void VersionControl::SetVCUI(int16_t iMode, const QString& sType) {
         // The selected rows: a web link among them leaves nothing to version.
         XmlNode last;
         int counted = 0;
-        for (const ListItem& row : m_listView.selectedItems()) {
-            const XmlNode element = m_ctx.folders.GetXMlNode(row.key());
+        for (const int row : m_listRows.selectedRows()) {
+            const XmlNode element = m_ctx.folders.GetXMlNode(m_listRows.rowData(row).key);
             if (element.isNull())
                 raiseError(VbErr::ObjectNotSet);
             ++counted;
@@ -261,9 +250,8 @@ void VersionControl::SetVCUI(int16_t iMode, const QString& sType) {
                 if (current <= cells.size())
                     key = cells[current - 1].key;
             }
-            if (const ListItem current = m_listView.selectedItem();
-                key.isEmpty() && !current.isNull())
-                key = current.key();
+            if (const int current = m_listRows.currentRow(); key.isEmpty() && current >= 0)
+                key = m_listRows.rowData(current).key;
             const XmlNode element = key.isEmpty() ? XmlNode() : m_ctx.folders.GetXMlNode(key);
             // No current item leaves nothing to decide: the states stay.
             if (element.isNull())

@@ -10,9 +10,11 @@
 #include <cstdint>
 #include <functional>
 
+class CommandEnabling;
 class ImageList;
 class ExaminedItem;
-class KeyedList;
+class FileListPane;
+class ListRowAccess;
 class MenuSet;
 class Toolbar;
 
@@ -38,28 +40,31 @@ public:
 class VersionControl final : public VersionUpdates {
 public:
     // The widgets version control shows and sets up: its toolbar (VCTool, with the images of VC)
-    // beside the view toolbar, the menus it shows, hides and enables, and the columns of the file
-    // list and the linked-file band.
+    // beside the view toolbar, and the menus it shows, hides and enables.
     struct Widgets {
         Toolbar& VCTool;
         ImageList& VC;
         const Toolbar& viewTool;
         MenuSet& menus;
-        KeyedList& listView;
-        KeyedList& linkedView;
     };
 
-    // Mode 4 reads the thumbnail view's current cell through cells. host, cells and the widgets
-    // are only stored. Connects the version-control menu items and toolbar; hides the items
-    // version control shows.
+    // The updates read the file list's selected and current rows from list, which is given its
+    // columns at the set-up, and mode 4 the thumbnail view's current cell through cells; host,
+    // list, cells and the widgets are only stored. Follows the updates enabling asks for,
+    // connects the version-control menu items and toolbar, and hides the items version control
+    // shows.
     VersionControl(ControlContext& ctx, const ExaminedItem& examined, VersionControlHost& host,
-                   const Port<ThumbnailCells>& cells, Widgets widgets);
+                   CommandEnabling& enabling, FileListPane& list, const Port<ThumbnailCells>& cells,
+                   Widgets widgets);
     // Sets version control up, on or off as the context says. A repeated set-up skips what the
     // first one built.
     void InitVC();
     void SetVCUI(int16_t iMode, const QString& sType) override;
     // Each update (mode, type) as it starts, before anything changes.
     Notifier<int16_t, const QString&> updating;
+    // The set-up's columns (version control on or off), after the file list's, for the parts
+    // made later that show lists of files (the linked-file band).
+    Notifier<bool> columnsSetUp;
     // Runs a version-control command by name ("CheckIn", "CheckOutNodes", "UndoCheckOut",
     // "VCHistory", "ViewDeletedItems"); a name without a command does nothing.
     void runVCCommand(const QString& name);
@@ -74,11 +79,11 @@ private:
     const ExaminedItem& m_examined;
     VersionControlHost& m_host;
     QHash<QString, std::function<void()>> m_commands;
+    FileListPane& m_list;
+    const ListRowAccess& m_listRows;
     const Port<ThumbnailCells>& m_cells;
     Toolbar& m_vcTool;
     ImageList& m_vcImages;
     const Toolbar& m_viewTool;
     MenuSet& m_menus;
-    KeyedList& m_listView;
-    KeyedList& m_linkedView;
 };

@@ -126,7 +126,7 @@ void ViewMenus::chooseView(int index, bool fromToolMenu) {
             m_menus.item(QStringLiteral("mnuToolViewItem(%1)").arg(i)).setChecked(i == index);
         }
         if (m_thumbnails)
-            m_thumbnails->view().removeMarks();
+            m_thumbnails->removeMarks();
         ToolButton& find = m_fileTool.button(QStringLiteral("find"));
         find.setEnabled(false);
         m_style.set(static_cast<ListView::State>(index));

@@ -22,13 +22,19 @@ DossaroCtrl* control(QWidget* w) {
     return qobject_cast<DossaroCtrl*>(w);
 }
 
+// The thumbnail view's pane (ThumbBack) and scroll bar (VScroll) lie on the control under their
+// names.
+template <class Widget> Widget* viewWidget(DossaroCtrl* ctrl, const char* name) {
+    return ctrl->findChild<Widget*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+}
+
 QPoint pixels(QPoint twips) {
     return QPoint(twips.x() / kTwipsPerPixel, twips.y() / kTwipsPerPixel);
 }
 
-int cellOf(ThumbnailView& view, const QJsonObject& line, QString& error) {
+int cellOf(const ThumbnailPart& part, const QJsonObject& line, QString& error) {
     const QString key = line.value("key").toString();
-    const int index = view.grid().indexOf(key);
+    const int index = part.cellIndex(key);
     if (index == 0)
         error = QStringLiteral("no cell ") + key;
     return index;
@@ -81,8 +87,8 @@ std::optional<bool> thumbnailGesture(QWidget* w, const QJsonObject& line, QStrin
         const double timeout = line.value("timeout").toDouble(60);
         QElapsedTimer timer;
         timer.start();
-        ThumbnailPart& part = ctrl->thumbnails();
-        while (!(part.fetcher().idle() && part.view().updaterIdle())) {
+        const ThumbnailPart& part = ctrl->thumbnails();
+        while (!part.settled()) {
             if (timer.elapsed() > timeout * 1000) {
                 error = QStringLiteral("the thumbnails did not settle");
                 return false;
@@ -96,8 +102,8 @@ std::optional<bool> thumbnailGesture(QWidget* w, const QJsonObject& line, QStrin
     static const QStringList keyTargets = {"list", "cell", "pane"};
     if (kind == QLatin1String("key") && !keyTargets.contains(line.value("target").toString()))
         return std::nullopt; // the tree's keys are the host's own
-    ThumbnailView& view = ctrl->thumbnails().view();
-    QWidget* pane = view.pane();
+    ThumbnailPart& part = ctrl->thumbnails();
+    QWidget* pane = viewWidget<QWidget>(ctrl, "ThumbBack");
     const Qt::MouseButton button =
         line.value("button").toInt(1) == 2 ? Qt::RightButton : Qt::LeftButton;
     const Qt::KeyboardModifiers mods = modifiersOf(line.value("shift").toInt());
@@ -108,23 +114,23 @@ std::optional<bool> thumbnailGesture(QWidget* w, const QJsonObject& line, QStrin
         if (target == QLatin1String("list")) {
             sendKey(ctrl->views().FileList->shownView(), code, shift);
         } else if (target == QLatin1String("cell")) {
-            const int index = cellOf(view, line, error);
+            const int index = cellOf(part, line, error);
             if (index == 0)
                 return false;
-            view.setFocusCell(index);
+            part.setFocusCell(index);
             sendKey(pane, code, shift);
         } else {
-            view.setFocusCell(0);
+            part.setFocusCell(0);
             sendKey(pane, code, shift);
         }
         return true;
     }
-    if (!view.active()) {
+    if (!part.active()) {
         error = QStringLiteral("the thumbnail view is not showing");
         return false;
     }
     if (kind == QLatin1String("scroll")) {
-        view.scrollBar()->setValue(line.value("value").toInt());
+        viewWidget<QScrollBar>(ctrl, "VScroll")->setValue(line.value("value").toInt());
         return true;
     }
     if (kind == QLatin1String("pane")) {
@@ -132,11 +138,11 @@ std::optional<bool> thumbnailGesture(QWidget* w, const QJsonObject& line, QStrin
         clickAt(pane, QPointF(1, 1), button, mods, false);
         return true;
     }
-    const int index = cellOf(view, line, error);
+    const int index = cellOf(part, line, error);
     if (index == 0)
         return false;
     if (kind == QLatin1String("cell")) {
-        const QPoint at = pixels(view.grid().pictureRect(index).center());
+        const QPoint at = pixels(part.pictureRect(index).center());
         const QString action = line.value("action").toString("click");
         if (action == QLatin1String("press"))
             sendMouse(pane, QEvent::MouseButtonPress, at, button, button, mods);
@@ -145,18 +151,18 @@ std::optional<bool> thumbnailGesture(QWidget* w, const QJsonObject& line, QStrin
         return true;
     }
     // "caption": press it, type the text and move the focus away (null: only the press).
-    const QPoint at = pixels(view.grid().captionRect(index).center());
+    const QPoint at = pixels(part.captionRect(index).center());
     clickAt(pane, at, button, mods, false);
     if (line.value("text").isNull())
         return true;
-    QLineEdit* edit = view.captionEditor();
+    auto* edit = pane->findChild<QLineEdit*>(QStringLiteral("txtThumbName"));
     if (edit->isVisible() && !edit->isReadOnly()) {
         edit->selectAll();
         edit->insert(line.value("text").toString());
     }
     pane->setFocus(Qt::OtherFocusReason);
-    if (view.editingIndex() == index)
-        ctrl->thumbnails().captionLostFocus(index);
+    if (part.editingIndex() == index)
+        part.captionLostFocus(index);
     return true;
 }
 
@@ -164,39 +170,38 @@ std::optional<QJsonObject> thumbnailsDump(QWidget* w, const QString& what) {
     DossaroCtrl* ctrl = control(w);
     if (!ctrl || what != QLatin1String("thumbnails"))
         return std::nullopt;
-    ThumbnailView& view = ctrl->thumbnails().view();
-    const ThumbnailGrid& grid = view.grid();
+    const ThumbnailPart& part = ctrl->thumbnails();
     QJsonArray cells;
-    for (int i = 1; i <= grid.count(); ++i) {
-        const ThumbnailGrid::Cell& c = grid.cell(i);
-        const QRect r = grid.pictureRect(i);
-        const QString path = view.picturePath(i);
+    for (int i = 1; i <= part.cellCount(); ++i) {
+        const ThumbnailGrid::Cell c = part.cell(i);
+        const QRect r = part.pictureRect(i);
+        const QString path = part.picturePath(i);
         cells.append(QJsonObject{
             {"index", i},
             {"key", c.key},
-            {"caption", view.captionText(i)},
+            {"caption", part.captionText(i)},
             {"fullName", c.fullName},
             {"toolTip", c.fullName},
             {"frame", c.selected},
             {"frameTag", c.frameTag},
             {"picture", path.isEmpty() ? QString::fromLatin1(pictureKind(c.picture)) : path},
-            {"pictureLoaded", !path.isEmpty() && view.images().hasPicture(path)},
+            {"pictureLoaded", !path.isEmpty() && part.pictureRead(path)},
             {"cut", c.cut},
             {"mark", c.mark},
             {"rect", QJsonArray{r.left(), r.top(), r.width(), r.height()}},
         });
     }
-    QScrollBar* bar = view.scrollBar();
+    const auto* bar = viewWidget<QScrollBar>(ctrl, "VScroll");
     return QJsonObject{
         {"dump", "thumbnails"},
         {"view", int(ctrl->currentView())},
         {"cells", cells},
         {"scroll", QJsonObject{{"visible", !bar->isHidden()},
-                               {"value", grid.scrollValue()},
-                               {"max", grid.scrollMax()},
-                               {"largeChange", grid.largeChange()}}},
-        {"currentCellIndex", grid.currentCellIndex()},
-        {"selectionAnchor", grid.selectionAnchor()},
-        {"updaterIdle", view.updaterIdle()},
+                               {"value", part.scrollValue()},
+                               {"max", part.scrollMax()},
+                               {"largeChange", part.largeChange()}}},
+        {"currentCellIndex", part.currentIndex()},
+        {"selectionAnchor", part.selectionAnchor()},
+        {"updaterIdle", part.picturesIdle()},
     };
 }

@@ -68,20 +68,15 @@ inline constexpr char kItemLanguage[] =
 // band over version control and the panes' collaborators; the node updates' rules are the
 // control's. The transfers are not among them: the deletion of stored objects is tested on the
 // control, and a call that reaches them here fails the test.
-struct ItemParts : VCParts, private NodeUpdateRules, private CommandTransfers {
-    using VCParts::VCParts;
+struct ItemParts : ListTreeParts<VCParts>, private NodeUpdateRules, private CommandTransfers {
+    using ListTreeParts<VCParts>::ListTreeParts;
 
-    FileListPane fileList{ctx, focus, *views.FileList, *views.FileTree, style, enabling, [this] {
-                              return ctx.xmlUserList.toString();
-                          }};
-    FolderTree folderTree{ctx,      examined, focus,  *views.FileTree, views.menus, *views.FileTool,
-                          fileList, enabling, layout, surface};
     FormsMessageBox messageBox;
     NodeUpdates nodeUpdates{ctx.folders, channel, channel.replies(), fileList,
                             folderTree,  *this,   messageBox};
     ToolCommands toolCommands;
     LinkedFiles links{ctx,
-                      {channel, cellsPort},
+                      {channel, cellsPort, versionControl.columnsSetUp},
                       *views.LinkedFileList,
                       *views.cmdAddLink,
                       *views.cmdRemoveLink,

@@ -12,7 +12,7 @@
 #include "docmgmt/control/filelist.h"
 #include "docmgmt/control/foldertree.h"
 #include "docmgmt/control/panefocus.h"
-#include "docmgmt/control/thumbpart.h"
+#include "docmgmt/control/thumbnailcells.h"
 #include "docmgmt/control/versioncontrol.h"
 #include "kit/cls_language.h"
 #include "platform/automation/vbconvert.h"
@@ -141,26 +141,58 @@ private:
 };
 
 // The panes' collaborators over the layout: the item examined last, the pane focus, the cut
-// and command enabling, whose version-control updates go where the layout's go.
+// and command enabling (whose version-control updates the parts made over it follow).
 struct PaneParts : LayoutParts {
     using LayoutParts::LayoutParts;
     ExaminedItem examined{ctx};
     PaneFocus focus;
     CutItems cut;
-    CommandEnabling enabling{ctx,
-                             examined,
-                             updates(),
-                             cut,
-                             views.menus,
-                             *views.cmdAddLink,
-                             *views.cmdRemoveLink,
-                             *views.FileTool};
+    CommandEnabling enabling{
+        ctx, examined, cut, views.menus, *views.cmdAddLink, *views.cmdRemoveLink, *views.FileTool};
 };
 
-// Version control over the panes' collaborators, with the captions it applies and the thumbnail
-// view's cells it reads; the layout's and command enabling's updates are passed on to it.
-struct VCParts : PaneParts {
-    explicit VCParts(const ControlServices& services) : PaneParts(services) {
+// The thumbnail view's cells as a test lists them, with the current cell (1-based; 0 for none).
+class ListedCells final : public ThumbnailCells {
+public:
+    void list(const QList<ThumbnailCell>& cellList, int current) {
+        listed = cellList;
+        currentCell = current;
+    }
+    QList<ThumbnailCell> cells() const override { return listed; }
+    int currentCellIndex() const override { return currentCell; }
+    void setCellCaption(int index, const QString& caption, const QString& fullName) override {
+        if (index < 1 || index > listed.size())
+            return;
+        listed[index - 1].caption = caption;
+        listed[index - 1].fullName = fullName;
+    }
+    void setCutMarked(int index, bool marked) override {
+        if (index >= 0 && index < listed.size())
+            listed[index].cutMarked = marked;
+    }
+    void beginCaptionEdit() override {
+        if (!captionEdits)
+            ADD_FAILURE() << "a caption edit the test does not expect";
+    }
+
+    QList<ThumbnailCell> listed;
+    int currentCell = 0;
+    bool captionEdits = true; // false: a caption edit fails the test
+};
+
+// The list pane over the panes' collaborators.
+struct ListPaneParts : PaneParts {
+    using PaneParts::PaneParts;
+    FileListPane fileList{ctx, focus, *views.FileList, *views.FileTree, style, enabling, [this] {
+                              return ctx.xmlUserList.toString();
+                          }};
+};
+
+// Version control over the list pane whose rows it reads, with the captions it applies and
+// thumbnail cells that the test lists; it follows command enabling's updates and the layout's
+// are passed on to it.
+struct VCParts : ListPaneParts {
+    explicit VCParts(const ControlServices& services) : ListPaneParts(services) {
         passOn = &versionControl;
     }
     // Version control switched on as the host's VCState "Yes" switches it (the history windows'
@@ -170,32 +202,26 @@ struct VCParts : PaneParts {
         versionControl.InitVC();
     }
 
-    ThumbnailViewCells cells{ctx, examined, style, *views.FileList};
+    ListedCells cells;
     Port<ThumbnailCells> cellsPort{cells};
     ControlCaptions captions{ctx, views};
     VersionControl versionControl{ctx,
                                   examined,
                                   captions,
+                                  enabling,
+                                  fileList,
                                   cellsPort,
-                                  {*views.VCTool, views.VC, *views.ViewTool, views.menus,
-                                   *views.FileList, *views.LinkedFileList}};
+                                  {*views.VCTool, views.VC, *views.ViewTool, views.menus}};
 };
 
-// The list pane and the folder tree over a set of the panes' collaborators (PaneParts, or
-// VCParts where the listing shows version control): a full load (the tree's RefreshData) lists
-// the top folder, and a folder's sub-folders are listed in the order of their nodes.
+// The folder tree over a set with the list pane (ListPaneParts, or VCParts where the listing
+// shows version control): a full load (the tree's RefreshData) lists the top folder, and a
+// folder's sub-folders are listed in the order of their nodes.
 template <class Base> struct ListTreeParts : Base {
     using Base::Base;
-    FileListPane fileList{this->ctx,
-                          this->focus,
-                          *this->views.FileList,
-                          *this->views.FileTree,
-                          this->style,
-                          this->enabling,
-                          [this] { return this->ctx.xmlUserList.toString(); }};
     FolderTree folderTree{
-        this->ctx,         this->examined,        this->focus, *this->views.FileTree,
-        this->views.menus, *this->views.FileTool, fileList,    this->enabling,
+        this->ctx,         this->examined,        this->focus,    *this->views.FileTree,
+        this->views.menus, *this->views.FileTool, this->fileList, this->enabling,
         this->layout,      this->surface};
 };
 

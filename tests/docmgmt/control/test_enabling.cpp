@@ -44,10 +44,12 @@ public:
 };
 
 // The command enabling part with the panes' collaborators, over the layout that applies a
-// load's display mode; the test sees its version-control updates.
+// load's display mode; the test sees its version-control updates (and the layout's).
 struct EnablingParts : PaneParts {
     explicit EnablingParts(const ControlServices& services) : PaneParts(services) {
         passOn = &versions;
+        enabling.versionUpdate.connect(
+            [this](int16_t mode, const QString& type) { versions.SetVCUI(mode, type); });
     }
     SeenVersionUpdates versions;
 };

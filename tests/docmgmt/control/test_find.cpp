@@ -43,8 +43,8 @@ QString item(const QString& type, const QString& name, const QString& idPath,
 
 // The find pane with the list pane, the folder tree, the panes' collaborators and the file
 // toolbar's commands of its own.
-struct FindParts : ListTreeParts<PaneParts> {
-    using ListTreeParts<PaneParts>::ListTreeParts;
+struct FindParts : ListTreeParts<ListPaneParts> {
+    using ListTreeParts<ListPaneParts>::ListTreeParts;
     ToolCommands toolCommands;
     FindPane find{ctx,
                   focus,

@@ -46,7 +46,7 @@ struct LinksParts : ListTreeParts<VCParts> {
     using ListTreeParts<VCParts>::ListTreeParts;
     ToolCommands toolCommands;
     LinkedFiles links{ctx,
-                      {channel, cellsPort},
+                      {channel, cellsPort, versionControl.columnsSetUp},
                       *views.LinkedFileList,
                       *views.cmdAddLink,
                       *views.cmdRemoveLink,

@@ -39,28 +39,25 @@ QString store(const QString& files) {
 // The list's handlers over the list pane, the folder tree, version control and the thumbnail
 // part, as the control makes them; the deletes the keys start are counted, and a transfer, an
 // open or a rename, which none of these tests starts, fails the test.
-struct HandlerParts : VCParts,
+struct HandlerParts : ListTreeParts<VCParts>,
                       private CommandTransfers,
                       private HistoryOpen,
                       private FileOpen,
                       private ItemEdits {
-    using VCParts::VCParts;
+    using ListTreeParts<VCParts>::ListTreeParts;
 
     int deletes = 0; // the item edits' deletes of the selection
 
-    FileListPane fileList{ctx, focus, *views.FileList, *views.FileTree, style, enabling, [this] {
-                              return ctx.xmlUserList.toString();
-                          }};
-    FolderTree folderTree{ctx,      examined, focus,  *views.FileTree, views.menus, *views.FileTool,
-                          fileList, enabling, layout, surface};
+    ThumbnailViewCells viewCells{ctx, examined, style, surface, fileList};
+    Port<ThumbnailCells> viewCellsPort{viewCells};
     CommandPorts ports{.list = Port<ListPane>(fileList),
                        .transfers = Port<CommandTransfers>(*this),
                        .history = Port<HistoryOpen>(*this),
-                       .cells = cellsPort,
+                       .cells = viewCellsPort,
                        .open = Port<FileOpen>(*this)};
     Port<ItemEdits> edits{*this};
-    ThumbnailPart thumbnails{ctx,   examined, focus,  surface,  cells, folderTree, views.menus,
-                             style, enabling, layout, fileList, ports, edits};
+    ThumbnailPart thumbnails{ctx,   examined, focus,  surface,  viewCells, folderTree, views.menus,
+                             style, enabling, layout, fileList, ports,     edits};
     ListHandlers handlers{ctx,   examined, focus,  surface,    fileList, folderTree, views.menus,
                           style, enabling, layout, thumbnails, ports,    edits};
 

@@ -16,32 +16,6 @@ namespace {
 
 using namespace MsgBoxResult;
 
-// The thumbnail view's cells as the test lists them (key, selected; the current cell 1-based,
-// 0 for none); none before.
-class ListedCells final : public ThumbnailCells {
-public:
-    void list(const QList<ThumbnailCell>& cellList, int current) {
-        listed = cellList;
-        currentCell = current;
-    }
-    QList<ThumbnailCell> cells() const override { return listed; }
-    int currentCellIndex() const override { return currentCell; }
-    void setCellCaption(int index, const QString& caption, const QString& fullName) override {
-        if (index < 1 || index > listed.size())
-            return;
-        listed[index - 1].caption = caption;
-        listed[index - 1].fullName = fullName;
-    }
-    void setCutMarked(int index, bool marked) override {
-        if (index >= 0 && index < listed.size())
-            listed[index].cutMarked = marked;
-    }
-    void beginCaptionEdit() override { ADD_FAILURE() << "the rights commands edit no caption"; }
-
-    QList<ThumbnailCell> listed;
-    int currentCell = 0;
-};
-
 // The ports the rights commands are given but never take: the transfers and the opens.
 class NoTransfers final : public CommandTransfers, public HistoryOpen, public FileOpen {
 public:
@@ -62,14 +36,14 @@ public:
 // The rights commands with the list pane, the folder tree, version control and the test's
 // cells, started from the menus and the file toolbar's commands of the parts.
 struct RightsParts : ListTreeParts<VCParts> {
-    using ListTreeParts<VCParts>::ListTreeParts;
-    ListedCells testCells;
-    Port<ThumbnailCells> testCellsPort{testCells};
+    explicit RightsParts(const ControlServices& services) : ListTreeParts<VCParts>(services) {
+        cells.captionEdits = false; // the rights commands edit no caption
+    }
     NoTransfers noTransfers;
     CommandPorts ports{.list = Port<ListPane>(fileList),
                        .transfers = Port<CommandTransfers>(noTransfers),
                        .history = Port<HistoryOpen>(noTransfers),
-                       .cells = testCellsPort,
+                       .cells = cellsPort,
                        .open = Port<FileOpen>(noTransfers)};
     ToolCommands toolCommands;
     RightsCommands rights{ctx,   examined, focus,      channel,     ports,
@@ -131,10 +105,10 @@ protected:
     // The thumbnail view with these cells (key, selected); the current cell is 1-based.
     void thumbnails(const QList<ThumbnailCell>& cellList, int current = 0) {
         parts.style.set(ListView::Thumbnails);
-        parts.testCells.list(cellList, current);
+        parts.cells.list(cellList, current);
     }
 
-    QList<ThumbnailCell>& cells = parts.testCells.listed;
+    QList<ThumbnailCell>& cells = parts.cells.listed;
 };
 
 // The file toolbar's dispatch of the control: the control loaded as RightsTest loads the parts.

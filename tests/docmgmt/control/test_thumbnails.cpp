@@ -1,9 +1,12 @@
-// The thumbnail view in the control: the cells of a listing, their pictures and fetches,
-// AddThumbnail, the presses, keys and caption edits on cells, and the view and column menus.
+// The thumbnail view: the cells of a listing, their pictures and fetches, the presses, keys and
+// caption edits on cells, built as the thumbnail part with the list pane, the folder tree and the
+// panes' collaborators; AddThumbnail, the view and column menus and the control's commands on the
+// cells stay on the whole control.
 #include "controlfixture.h"
 #include "docstore_paths.h"
-#include "portfixture.h"
+#include "partfixture.h"
 
+#include "docmgmt/control/foldertree.h"
 #include "docmgmt/control/itemcommands.h"
 #include "docmgmt/control/thumbpart.h"
 #include "docmgmt/control/thumbview.h"
@@ -26,7 +29,6 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <memory>
-#include <optional>
 #include <tuple>
 
 namespace test_thumbnails {
@@ -55,50 +57,87 @@ QString store(const QString& files, bool versionControl = false) {
         versionControl);
 }
 
-class ThumbnailTest : public ControlTest {
+// The neighbours the thumbnail part reaches through its ports: the item edits a caption starts
+// are recorded; the opens, transfers and deletions no test here expects fail the test.
+class RecordedEdits final : public CommandTransfers,
+                            public HistoryOpen,
+                            public FileOpen,
+                            public ItemEdits {
+public:
+    struct Rename {
+        QString name, key;
+        int mode;
+        QString oldName;
+    };
+    void EditLabel(const QString& n, const QString& k, int m, const QString& o) override {
+        renames.append({n, k, m, o});
+    }
+    QList<Rename> renames;
+
+    bool DownloadSelectedItems(const QString&, double, int16_t) override {
+        ADD_FAILURE() << "a download";
+        return false;
+    }
+    void BeginUpload(const QString&) override { ADD_FAILURE() << "an upload"; }
+    void deleteFiles(const QStringList&) override { ADD_FAILURE() << "a deletion of objects"; }
+    void requestVersion(const QString&, const QString&) override {
+        ADD_FAILURE() << "a version request";
+    }
+    void openVersion(const QString&) override { ADD_FAILURE() << "a version's open"; }
+    void openSelectedInViewer() override { ADD_FAILURE() << "an open in the viewer"; }
+    void OpenWithNativeViewer() override { ADD_FAILURE() << "an open with the desktop"; }
+    void DeleteSelectedItems() override { ADD_FAILURE() << "a deletion"; }
+};
+
+// The thumbnail part with the list pane whose listings it follows, the folder tree (whose full
+// load lists the top folder) and the panes' collaborators, its cells lying over the list pane;
+// its ports' neighbours are recorded. (Version control, made with the list pane, reads cells the
+// test lists, which these tests leave empty.)
+struct ThumbParts : ListTreeParts<VCParts> {
+    using ListTreeParts<VCParts>::ListTreeParts;
+    ThumbnailViewCells viewCells{ctx, examined, style, surface, fileList};
+    Port<ThumbnailCells> viewCellsPort{viewCells};
+    RecordedEdits edits;
+    CommandPorts ports{.list = Port<ListPane>(fileList),
+                       .transfers = Port<CommandTransfers>(edits),
+                       .history = Port<HistoryOpen>(edits),
+                       .cells = viewCellsPort,
+                       .open = Port<FileOpen>(edits)};
+    Port<ItemEdits> editsPort{edits};
+    ThumbnailPart part{ctx,   examined, focus,  surface,  viewCells, folderTree, views.menus,
+                       style, enabling, layout, fileList, ports,     editsPort};
+};
+
+// The cells, pictures and widgets of the thumbnail part under test (the control's, or the
+// parts'), with a cache folder of the test's own.
+template <class Base> class ThumbFixture : public Base {
 protected:
-    ThumbnailTest() {
-        // A cache folder of the test's own.
-        QFile ini(systemDir.path() + "/DocMgtCache.ini");
+    ThumbFixture() {
+        QFile ini(this->systemDir.path() + "/DocMgtCache.ini");
         EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write(cacheDir.path().toUtf8() + "\n");
         ini.close();
-        ctrl->setXMLLanguage(kThumbLanguage);
-        ctrl->resize(900, 600);
-        ctrl->show();
     }
 
-    ~ThumbnailTest() override {
-        // A part built here is connected to the control's list and view: the control goes first.
-        if (built)
-            endControl();
+    ThumbnailPart& thumbs() { return *part; }
+    ThumbnailGrid::Cell cell(int index) { return thumbs().cell(index); }
+    QList<ThumbnailGrid::Cell> cells() {
+        QList<ThumbnailGrid::Cell> all;
+        for (int i = 1; i <= thumbs().cellCount(); ++i)
+            all << thumbs().cell(i);
+        return all;
     }
-
-    // Builds the thumbnail part over the control's parts and widgets (its cells and view
-    // included), with `edits` for the item edits the captions start.
-    ThumbnailPart& buildPart(ItemEdits& edits) {
-        editsPort.emplace(edits);
-        built = std::make_unique<ThumbnailPart>(
-            ctrl->context(), ctrl->examinedItem(), ctrl->paneFocus(), *ctrl,
-            dynamic_cast<ThumbnailViewCells&>(ctrl->thumbnailCells()), ctrl->folderTree(),
-            ctrl->views().menus, ctrl->viewStyle(), ctrl->enabling(), ctrl->layout(),
-            ctrl->fileList(), ctrl->commandPorts(), *editsPort);
-        return *built;
+    // The view's pane and caption editor, on the surface under their names.
+    QWidget* pane() { return host->findChild<QWidget*>("ThumbBack", Qt::FindDirectChildrenOnly); }
+    QLineEdit* captionEditor() {
+        const QWidget* shown = pane();
+        return shown->findChild<QLineEdit*>("txtThumbName");
     }
-
-    QTemporaryDir cacheDir;
-    std::optional<Port<ItemEdits>> editsPort;
-    std::unique_ptr<ThumbnailPart> built;
-    ThumbnailView& view() { return ctrl->thumbnails().view(); }
-    const ThumbnailGrid& grid() { return view().grid(); }
     QStringList cellKeys() {
         QStringList keys;
-        for (const ThumbnailGrid::Cell& c : grid().cells())
+        for (const ThumbnailGrid::Cell& c : cells())
             keys << c.key;
         return keys;
-    }
-    void switchTo(int view) {
-        ctrl->views().menus.item(QStringLiteral("mnuToolViewItem(%1)").arg(view)).choose();
     }
     QString cached(const QString& guid) { return cacheDir.path() + "/" + guid; }
     void writeThumbnail(const QString& guid, QColor colour = Qt::red) {
@@ -106,25 +145,63 @@ protected:
         image.fill(colour);
         ASSERT_TRUE(image.save(cached(guid), "JPG"));
     }
+    void waitForPictures() {
+        ASSERT_TRUE(waitUntil([&] { return thumbs().picturesIdle(); }));
+    }
+
+    QTemporaryDir cacheDir;
+    QWidget* host = nullptr; // the surface the view lies on
+    ThumbnailPart* part = nullptr;
+};
+
+class ThumbnailTest : public ThumbFixture<PartsTest<ThumbParts>> {
+protected:
+    ThumbnailTest() {
+        lang->SetLanguageStrings(kThumbLanguage);
+        host = &surface;
+        part = &parts.part;
+        surface.resize(900, 600);
+        surface.show();
+    }
+
+    // A full load that must report nothing; the page's record starts afresh after it.
+    void load(const QString& xml) {
+        parts.folderTree.RefreshData(xml);
+        for (const QString& description : page->errorDescriptions())
+            ADD_FAILURE() << description.toStdString();
+        page->clear();
+    }
+    // The list pane lists a folder again.
+    void listFolder(const QString& key) { parts.fileList.LoadListView(key); }
+    // The view style switched as the view menus switch it: the listed folder is listed again.
+    void switchTo(ListView::State view) {
+        parts.style.set(view);
+        listFolder(parts.fileList.listTag());
+    }
     FakeConnector* connector(int i) { return dynamic_cast<FakeConnector*>(made.value(i).get()); }
     // Connectors the tests reach (the fixture's creator keeps none).
     QList<std::shared_ptr<IConnector>> made;
     void recordConnectors() {
-        ControlServices s = services;
-        s.newConnector = [this] {
-            ++connectorsMade;
+        services.newConnector = [this] {
             made << std::make_shared<FakeConnector>();
             return made.back();
         };
-        ctrl.reset();
-        ctrl = std::make_unique<DossaroCtrl>(nullptr, s);
-        page = std::make_unique<FakePage>(*ctrl);
+    }
+};
+
+// AddThumbnail, the view and column menus and the control's own commands on the cells: the
+// whole control.
+class ThumbnailOnControlTest : public ThumbFixture<ControlTest> {
+protected:
+    ThumbnailOnControlTest() {
         ctrl->setXMLLanguage(kThumbLanguage);
         ctrl->resize(900, 600);
         ctrl->show();
+        host = ctrl.get();
+        part = &ctrl->thumbnails();
     }
-    void waitForPictures() {
-        ASSERT_TRUE(waitUntil([&] { return view().updaterIdle(); }));
+    void switchTo(int view) {
+        ctrl->views().menus.item(QStringLiteral("mnuToolViewItem(%1)").arg(view)).choose();
     }
 };
 
@@ -138,11 +215,11 @@ TEST_F(ThumbnailTest, ListingBuildsCellsAndFetchesOnlyWhatIsMissing) {
     switchTo(ListView::Thumbnails);
 
     EXPECT_EQ(cellKeys(), QStringList({"ID2", "ID3", "FI10", "FI11", "FI12", "FI13"}));
-    EXPECT_EQ(ctrl->views().FileList->count(), 0) << "the cells alone show the folder";
-    EXPECT_TRUE(view().pane()->isVisible());
-    EXPECT_EQ(grid().cell(3).picture, ThumbnailGrid::Picture::FileIcon);
-    EXPECT_EQ(grid().cell(6).picture, ThumbnailGrid::Picture::Thumbnail);
-    EXPECT_EQ(grid().cell(6).frameTag, cached(kT3));
+    EXPECT_EQ(views.FileList->count(), 0) << "the cells alone show the folder";
+    EXPECT_TRUE(pane()->isVisible());
+    EXPECT_EQ(cell(3).picture, ThumbnailGrid::Picture::FileIcon);
+    EXPECT_EQ(cell(6).picture, ThumbnailGrid::Picture::Thumbnail);
+    EXPECT_EQ(cell(6).frameTag, cached(kT3));
 
     ASSERT_EQ(made.size(), 1);
     FakeConnector* c = connector(0);
@@ -157,20 +234,20 @@ TEST_F(ThumbnailTest, ListingBuildsCellsAndFetchesOnlyWhatIsMissing) {
     // T1 arrives: its cell gets the picture in place; T2 is still on its way.
     writeThumbnail(kT1, Qt::blue);
     emit c->FileDownloaded(cached(kT1), kT1);
-    EXPECT_EQ(grid().cell(3).picture, ThumbnailGrid::Picture::Thumbnail);
-    EXPECT_EQ(grid().cell(3).frameTag, cached(kT1));
-    EXPECT_EQ(grid().cell(4).picture, ThumbnailGrid::Picture::FileIcon);
+    EXPECT_EQ(cell(3).picture, ThumbnailGrid::Picture::Thumbnail);
+    EXPECT_EQ(cell(3).frameTag, cached(kT1));
+    EXPECT_EQ(cell(4).picture, ThumbnailGrid::Picture::FileIcon);
     waitForPictures();
-    ASSERT_NE(view().images().image(cached(kT1)), nullptr);
-    EXPECT_EQ(QColor(view().images().image(cached(kT1))->pixel(5, 5)).blue() > 200, true);
+    ASSERT_FALSE(thumbs().picture(cached(kT1)).isNull());
+    EXPECT_EQ(QColor(thumbs().picture(cached(kT1)).pixel(5, 5)).blue() > 200, true);
 
     // A new listing while T2 is in flight queues nothing.
-    ctrl->LoadListView("ID1");
+    listFolder("ID1");
     EXPECT_EQ(made.size(), 1);
-    EXPECT_EQ(grid().cell(3).picture, ThumbnailGrid::Picture::Thumbnail) << "now cached";
+    EXPECT_EQ(cell(3).picture, ThumbnailGrid::Picture::Thumbnail) << "now cached";
     // T2 fails: the cell keeps its icon and the next listing asks again.
     emit c->Error(53, "File not found", QString());
-    ctrl->LoadListView("ID1");
+    listFolder("ID1");
     ASSERT_EQ(made.size(), 2);
     EXPECT_EQ(connector(1)->last("SavedGUIDs").toStringList(), QStringList({kT2}));
     EXPECT_TRUE(page->errorDescriptions().isEmpty());
@@ -189,11 +266,11 @@ TEST_F(ThumbnailTest, ALargeFolderFindsItsCachedThumbnailsFromOneReadingOfTheCac
     writeThumbnail(guids[0]);
     writeThumbnail(guids[299]);
     switchTo(ListView::Thumbnails);
-    ASSERT_EQ(grid().count(), 302);
-    EXPECT_EQ(grid().cell(3).picture, ThumbnailGrid::Picture::Thumbnail);
-    EXPECT_EQ(grid().cell(3).frameTag, cached(guids[0]));
-    EXPECT_EQ(grid().cell(4).picture, ThumbnailGrid::Picture::FileIcon);
-    EXPECT_EQ(grid().cell(302).picture, ThumbnailGrid::Picture::Thumbnail);
+    ASSERT_EQ(thumbs().cellCount(), 302);
+    EXPECT_EQ(cell(3).picture, ThumbnailGrid::Picture::Thumbnail);
+    EXPECT_EQ(cell(3).frameTag, cached(guids[0]));
+    EXPECT_EQ(cell(4).picture, ThumbnailGrid::Picture::FileIcon);
+    EXPECT_EQ(cell(302).picture, ThumbnailGrid::Picture::Thumbnail);
     ASSERT_EQ(made.size(), 1);
     EXPECT_EQ(connector(0)->last("SavedGUIDs").toStringList(), guids.mid(1, 298));
 }
@@ -207,8 +284,8 @@ TEST_F(ThumbnailTest, AnUnreadableThumbnailKeepsTheIconAndIsReportedOnce) {
     switchTo(ListView::Thumbnails);
     waitForPictures();
     (void)waitUntil([] { return false; }, 50);
-    EXPECT_EQ(grid().cell(3).picture, ThumbnailGrid::Picture::FileIcon);
-    ctrl->LoadListView("ID1");
+    EXPECT_EQ(cell(3).picture, ThumbnailGrid::Picture::FileIcon);
+    listFolder("ID1");
     waitForPictures();
     (void)waitUntil([] { return false; }, 50);
     const QStringList errors = page->errorDescriptions();
@@ -250,23 +327,23 @@ TEST_F(ThumbnailTest, APictureDroppedFromTheCacheComesBackWhenItsCellIsPainted) 
     writeThumbnail(kT1);
     writeThumbnail(kT2);
     writeThumbnail(kT3);
-    view().images().setCacheLimit(70); // two scaled pictures
+    thumbs().setPictureCacheLimit(70); // two scaled pictures
     switchTo(ListView::Thumbnails);
     waitForPictures();
     QStringList dropped;
     for (const QString& guid : {kT1, kT2, kT3})
-        if (!view().images().image(cached(guid)))
+        if (thumbs().picture(cached(guid)).isNull())
             dropped << cached(guid);
     ASSERT_EQ(dropped.size(), 1);
     // Out of the cache, the picture is still there to show (what the page-host reports).
-    EXPECT_TRUE(view().images().hasPicture(dropped[0]));
-    EXPECT_FALSE(view().images().hasPicture(cached("missing")));
-    view().pane()->repaint();
-    EXPECT_TRUE(waitUntil([&] { return view().images().image(dropped[0]) != nullptr; }));
-    EXPECT_EQ(grid().cell(grid().indexOf("FI10")).picture, ThumbnailGrid::Picture::Thumbnail);
+    EXPECT_TRUE(thumbs().pictureRead(dropped[0]));
+    EXPECT_FALSE(thumbs().pictureRead(cached("missing")));
+    pane()->repaint();
+    EXPECT_TRUE(waitUntil([&] { return !thumbs().picture(dropped[0]).isNull(); }));
+    EXPECT_EQ(cell(thumbs().cellIndex("FI10")).picture, ThumbnailGrid::Picture::Thumbnail);
 }
 
-TEST_F(ThumbnailTest, AddThumbnailRecordsTheGuidByName) {
+TEST_F(ThumbnailOnControlTest, AddThumbnailRecordsTheGuidByName) {
     load(store(file("10", "plan.dwg") + file("11", "Plan.DWG") + file("12", "other.dwg")));
     const XmlDocument& doc = ctrl->folderDocument();
     auto tnguid = [&](const QString& key) {
@@ -301,7 +378,7 @@ TEST_F(ThumbnailTest, AddThumbnailRecordsTheGuidByName) {
     EXPECT_EQ(tnguid("FI12"), "GW");
 }
 
-TEST_F(ThumbnailTest, ViewSwitchChecksBothMenusAndReloads) {
+TEST_F(ThumbnailOnControlTest, ViewSwitchChecksBothMenusAndReloads) {
     load(store(file("10", "plan.dwg")));
     ControlViews& v = ctrl->views();
     ctrl->enabling().SetUIState("Folder", "ID1");
@@ -325,17 +402,17 @@ TEST_F(ThumbnailTest, ViewSwitchChecksBothMenusAndReloads) {
         EXPECT_EQ(int(ctrl->currentView()), index);
         EXPECT_EQ(v.FileTool->button("find").enabled(), index == 4) << index;
         EXPECT_FALSE(v.ViewTool->button("view").value());
-        EXPECT_EQ(view().active(), index == 5);
+        EXPECT_EQ(thumbs().active(), index == 5);
         EXPECT_EQ(v.FileList->count(), index == 5 ? 0 : 3) << index;
     }
     // Leaving the thumbnails hides the pane and the list shows rows again.
-    EXPECT_FALSE(view().pane()->isVisible());
-    EXPECT_EQ(grid().count(), 0);
+    EXPECT_FALSE(pane()->isVisible());
+    EXPECT_EQ(thumbs().cellCount(), 0);
     EXPECT_EQ(v.FileList->view(), KeyedList::View::Report);
     EXPECT_TRUE(page->errorDescriptions().isEmpty());
 }
 
-TEST_F(ThumbnailTest, ThumbnailsWithoutTheRightsChangeNothing) {
+TEST_F(ThumbnailOnControlTest, ThumbnailsWithoutTheRightsChangeNothing) {
     load(store(file("10", "plan.dwg")));
     ControlViews& v = ctrl->views();
     ctrl->enabling().SetUIState("Folder", "ID3"); // no rights there
@@ -348,10 +425,10 @@ TEST_F(ThumbnailTest, ThumbnailsWithoutTheRightsChangeNothing) {
     EXPECT_TRUE(v.menus.item("mnuToolViewItem(4)").checked());
     EXPECT_FALSE(v.menus.item("mnuToolViewItem(5)").checked());
     EXPECT_FALSE(v.ViewTool->button("view").value());
-    EXPECT_FALSE(view().active());
+    EXPECT_FALSE(thumbs().active());
 }
 
-TEST_F(ThumbnailTest, ColumnItemsFlipTheirColumns) {
+TEST_F(ThumbnailOnControlTest, ColumnItemsFlipTheirColumns) {
     load(store(file("10", "plan.dwg")));
     ControlViews& v = ctrl->views();
     v.FileList->addColumn("Revision", "Revision", 1000);
@@ -376,7 +453,7 @@ TEST_F(ThumbnailTest, ColumnItemsFlipTheirColumns) {
     }
 }
 
-TEST_F(ThumbnailTest, DropDownsOpenBelowTheirButtons) {
+TEST_F(ThumbnailOnControlTest, DropDownsOpenBelowTheirButtons) {
     load(store(file("10", "plan.dwg")));
     ControlViews& v = ctrl->views();
     ToolButton& view = v.ViewTool->button("view");
@@ -407,36 +484,36 @@ TEST_F(ThumbnailTest, DropDownsOpenBelowTheirButtons) {
 TEST_F(ThumbnailTest, CellPressesSelectAndPopUpTheirMenus) {
     load(store(file("10", "plan.dwg") + file("11", "site.dwg")));
     switchTo(ListView::Thumbnails);
-    ThumbnailPart& part = ctrl->thumbnails();
+    ThumbnailPart& part = thumbs();
     part.cellMouseDown(3, 1, 0);
-    EXPECT_EQ(grid().currentCellIndex(), 3);
-    EXPECT_TRUE(grid().cell(3).selected);
+    EXPECT_EQ(thumbs().currentIndex(), 3);
+    EXPECT_TRUE(cell(3).selected);
     EXPECT_EQ(part.currentCellKey(), "FI10");
     part.cellMouseDown(4, 1, 2);
-    EXPECT_TRUE(grid().cell(3).selected && grid().cell(4).selected);
+    EXPECT_TRUE(cell(3).selected && cell(4).selected);
 
     part.cellMouseDown(4, 2, 0);
     part.cellMouseDown(1, 2, 0);
     ASSERT_EQ(forms.popupMenu.popups.size(), 2);
     EXPECT_EQ(forms.popupMenu.popups[0].menu, "mnuRootFile");
     EXPECT_EQ(forms.popupMenu.popups[1].menu, "mnuRootTree");
-    EXPECT_EQ(ctrl->views().FileTree->currentItem(), ctrl->views().FileTree->node("ID2"));
+    EXPECT_EQ(views.FileTree->currentItem(), views.FileTree->node("ID2"));
 
     // Ctrl+A selects every cell, folders too; a release on the pane deselects them.
     part.cellKeyDown(1, 65, 2);
-    for (const ThumbnailGrid::Cell& c : grid().cells())
+    for (const ThumbnailGrid::Cell& c : cells())
         EXPECT_TRUE(c.selected) << c.key.toStdString();
     part.paneMouseUp(1);
-    for (const ThumbnailGrid::Cell& c : grid().cells())
+    for (const ThumbnailGrid::Cell& c : cells())
         EXPECT_FALSE(c.selected);
     part.paneMouseUp(2);
     EXPECT_EQ(forms.popupMenu.popups.last().menu, "mnuRootList");
 
     // A current cell past the cells after a reload is none.
     part.cellMouseDown(4, 1, 0);
-    ctrl->folders().GetXMlNode("FI11").setAttribute("ParentID", "2");
-    ctrl->LoadListView("ID1");
-    EXPECT_EQ(grid().count(), 3);
+    ctx.folders.GetXMlNode("FI11").setAttribute("ParentID", "2");
+    listFolder("ID1");
+    EXPECT_EQ(thumbs().cellCount(), 3);
     EXPECT_EQ(part.currentCellKey(), "");
     EXPECT_TRUE(page->errorDescriptions().isEmpty());
 }
@@ -444,36 +521,23 @@ TEST_F(ThumbnailTest, CellPressesSelectAndPopUpTheirMenus) {
 TEST_F(ThumbnailTest, FolderCellDoubleClickOpensOrRefuses) {
     load(store(file("10", "plan.dwg")));
     switchTo(ListView::Thumbnails);
-    ThumbnailPart& part = ctrl->thumbnails();
+    ThumbnailPart& part = thumbs();
     part.cellDblClick(2); // B: no list right
     ASSERT_EQ(forms.msgBox.calls.size(), 1);
     EXPECT_EQ(forms.msgBox.calls[0].text, "No access to B\r\n\r\nAccess denied");
-    EXPECT_EQ(forms.msgBox.calls[0].title,
-              ctrl->views().FileTree->fullPath(ctrl->views().FileTree->node("ID3")));
+    EXPECT_EQ(forms.msgBox.calls[0].title, views.FileTree->fullPath(views.FileTree->node("ID3")));
     part.cellDblClick(1); // A
-    EXPECT_EQ(ctrl->views().FileList->tag(), "ID2");
-    EXPECT_EQ(KeyedTree::imageKey(ctrl->views().FileTree->node("ID2")), "open");
+    EXPECT_EQ(views.FileList->tag(), "ID2");
+    EXPECT_EQ(KeyedTree::imageKey(views.FileTree->node("ID2")), "open");
     EXPECT_EQ(forms.msgBox.calls.size(), 1);
 }
 
 TEST_F(ThumbnailTest, CaptionEditRenamesWithTheWholeName) {
     load(store(file("10", "plan.dwg") + file("11", "a-very-long-drawing-name.dwg")));
     switchTo(ListView::Thumbnails);
-    struct Rename {
-        QString name, key;
-        int mode;
-        QString oldName;
-    };
-    QList<Rename> renames;
-    struct RecordedRenames final : ItemEditsFake {
-        RecordedRenames(ItemEdits& owner, QList<Rename>& list) : ItemEditsFake(owner), list(list) {}
-        void EditLabel(const QString& n, const QString& k, int m, const QString& o) override {
-            list.append({n, k, m, o});
-        }
-        QList<Rename>& list;
-    } recorder(ctrl->itemCommands(), renames);
-    ThumbnailPart& part = buildPart(recorder);
-    QLineEdit* edit = view().captionEditor();
+    const QList<RecordedEdits::Rename>& renames = parts.edits.renames;
+    ThumbnailPart& part = thumbs();
+    QLineEdit* edit = captionEditor();
 
     // Unchanged: the fitted name again, no request.
     part.captionMouseDown(3, 1, 0);
@@ -483,7 +547,7 @@ TEST_F(ThumbnailTest, CaptionEditRenamesWithTheWholeName) {
     EXPECT_FALSE(edit->isReadOnly());
     part.captionLostFocus(3);
     EXPECT_TRUE(renames.isEmpty());
-    EXPECT_EQ(view().captionText(3), "        plan.dwg");
+    EXPECT_EQ(thumbs().captionText(3), "        plan.dwg");
 
     // Changed to a long name: the request carries it whole, the caption shows it fitted.
     part.captionMouseDown(4, 1, 0);
@@ -494,49 +558,49 @@ TEST_F(ThumbnailTest, CaptionEditRenamesWithTheWholeName) {
     EXPECT_EQ(renames[0].key, "FI11");
     EXPECT_EQ(renames[0].mode, 1);
     EXPECT_EQ(renames[0].oldName, "");
-    EXPECT_EQ(grid().cell(4).fullName, "another-very-long-name.dwg");
-    EXPECT_EQ(view().captionText(4), "another-very-...");
+    EXPECT_EQ(cell(4).fullName, "another-very-long-name.dwg");
+    EXPECT_EQ(thumbs().captionText(4), "another-very-...");
     EXPECT_TRUE(page->errorDescriptions().isEmpty());
 }
 
 // The control's own commands reach the cells: cut marks them, a caption edit renames through
 // the rename command (action 2 with the whole name) and the rights command reads the current cell.
-TEST_F(ThumbnailTest, TheControlsCommandsActOnTheCells) {
+TEST_F(ThumbnailOnControlTest, TheControlsCommandsActOnTheCells) {
     load(store(file("10", "plan.dwg") + file("11", "site.dwg")));
     switchTo(ListView::Thumbnails);
     ThumbnailPart& part = ctrl->thumbnails();
     part.cellMouseDown(3, 1, 0);
     ASSERT_EQ(ctrl->thumbnailCells().currentCellIndex(), 3);
     const QList<ThumbnailCell> cells = ctrl->thumbnailCells().cells();
-    ASSERT_EQ(cells.size(), grid().count());
+    ASSERT_EQ(cells.size(), thumbs().cellCount());
     EXPECT_EQ(cells[2].key, "FI10");
     EXPECT_TRUE(cells[2].selected);
 
     ctrl->itemCommands().CutSelectedItems();
-    EXPECT_TRUE(grid().cell(3).cut);
-    EXPECT_FALSE(grid().cell(4).cut);
+    EXPECT_TRUE(cell(3).cut);
+    EXPECT_FALSE(cell(4).cut);
     EXPECT_TRUE(ctrl->thumbnailCells().cells()[2].cutMarked);
 
     page->clear();
     part.captionMouseDown(4, 1, 0);
-    ASSERT_TRUE(view().captionEditor()->isVisible());
-    view().captionEditor()->setText("renamed.dwg");
+    ASSERT_TRUE(captionEditor()->isVisible());
+    captionEditor()->setText("renamed.dwg");
     part.captionLostFocus(4);
     ASSERT_EQ(page->count(2), 1);
     EXPECT_TRUE(page->requests.last().data.contains("renamed.dwg"))
         << page->requests.last().data.toStdString();
-    EXPECT_EQ(grid().cell(4).fullName, "renamed.dwg");
+    EXPECT_EQ(cell(4).fullName, "renamed.dwg");
 
     ctrl->thumbnailCells().setCellCaption(4, "short", "a whole name");
-    EXPECT_EQ(grid().cell(4).caption, "short");
-    EXPECT_EQ(grid().cell(4).fullName, "a whole name");
+    EXPECT_EQ(cell(4).caption, "short");
+    EXPECT_EQ(cell(4).fullName, "a whole name");
     ctrl->thumbnailCells().setCellCaption(99, "x", "x"); // past the cells: nothing
     EXPECT_TRUE(page->errorDescriptions().isEmpty());
 }
 
 // Version control's update for a cell reads the view's own current cell through the cells the
 // commands reach: a cell checked out to another user cannot be checked out, a free one can.
-TEST_F(ThumbnailTest, VersionControlReadsTheCurrentCell) {
+TEST_F(ThumbnailOnControlTest, VersionControlReadsTheCurrentCell) {
     ctrl->setVCState("Yes");
     load(store(file("10", "out.dwg", R"(CheckedOutTo="Bob" CheckedOutToUserID="9")") +
                    file("11", "free.dwg", R"(CheckedOutTo="")"),
@@ -545,7 +609,7 @@ TEST_F(ThumbnailTest, VersionControlReadsTheCurrentCell) {
     MenuItem& checkOut = ctrl->views().menus.item("mnuVCCheckOut");
     for (const auto& [cell, enabled] : {std::pair{3, false}, {4, true}}) {
         SCOPED_TRACE(cell);
-        view().grid().setCurrentCellIndex(cell);
+        thumbs().cellMouseDown(cell, 1, 0);
         ASSERT_EQ(ctrl->thumbnailCells().currentCellIndex(), cell);
         checkOut.setEnabled(!enabled);
         ctrl->versionControl().SetVCUI(4, QString());
@@ -559,14 +623,14 @@ TEST_F(ThumbnailTest, VersionControlReadsTheCurrentCell) {
 TEST_F(ThumbnailTest, CaptionStaysReadOnlyWithoutTheDeleteRight) {
     load(store(file("10", "plan.dwg", R"(AccessType="1")")));
     switchTo(ListView::Thumbnails);
-    ctrl->thumbnails().captionMouseDown(3, 1, 0);
-    EXPECT_TRUE(grid().cell(3).selected);
-    EXPECT_FALSE(view().captionEditor()->isVisible());
-    EXPECT_FALSE(view().captionEditable(3));
+    thumbs().captionMouseDown(3, 1, 0);
+    EXPECT_TRUE(cell(3).selected);
+    EXPECT_FALSE(captionEditor()->isVisible());
+    EXPECT_FALSE(thumbs().captionEditable(3));
 }
 
 TEST_F(ThumbnailTest, PaintsPicturesIconsFramesMarksAndTheCutLook) {
-    ctrl->setVCState("Yes");
+    parts.switchOn();
     load(store(file("10", "red.dwg", "TNGUID=\"" + kT1 + "\"") +
                    file("11", "cut.dwg", "TNGUID=\"" + kT2 + "\"") +
                    file("12", "out.pdf", R"(FileStatus="CHECKEDOUT" CheckedOutTo="Bob")"),
@@ -576,24 +640,25 @@ TEST_F(ThumbnailTest, PaintsPicturesIconsFramesMarksAndTheCutLook) {
     switchTo(ListView::Thumbnails);
     waitForPictures();
     ASSERT_EQ(cellKeys(), QStringList({"ID2", "ID3", "FI10", "FI11", "FI12"}));
-    view().showFrame(3, 0);
-    view().setCutMarked(3, true); // cell 4
-    EXPECT_TRUE(grid().cell(5).mark);
-    const QImage shot = view().pane()->grab().toImage();
+    thumbs().cellMouseDown(3, 1, 0);
+    parts.viewCells.setCutMarked(3, true); // cell 4
+    EXPECT_TRUE(cell(5).mark);
+    const QImage shot = pane()->grab().toImage();
     shot.save(QStringLiteral(DOCSTORE_BINARY_DIR "/thumbnail-view.png"));
     auto px = [&](QPoint twips) { return QColor(shot.pixel(twips.x() / 15, twips.y() / 15)); };
-    const QColor red = px(grid().pictureRect(3).center());
+    const QColor red = px(thumbs().pictureRect(3).center());
     EXPECT_TRUE(red.red() > 200 && red.green() < 60 && red.blue() < 60) << red.name().toStdString();
-    const QColor inverted = px(grid().pictureRect(4).center());
+    const QColor inverted = px(thumbs().pictureRect(4).center());
     EXPECT_TRUE(inverted.red() < 60 && inverted.green() > 200 && inverted.blue() > 200)
         << inverted.name().toStdString();
-    const QColor highlight = view().pane()->palette().color(QPalette::Highlight);
-    const QRect frame = grid().frameRect(3);
+    const QColor highlight = pane()->palette().color(QPalette::Highlight);
+    const QRect frame = thumbs().frameRect(3);
     EXPECT_EQ(px(QPoint(frame.left() + 15, frame.center().y())), highlight);
-    EXPECT_EQ(px(grid().captionRect(3).topLeft() + QPoint(8, 8)), highlight);
-    EXPECT_EQ(px(grid().captionRect(4).topLeft() + QPoint(8, 8)), QColor(Qt::white));
+    EXPECT_EQ(px(thumbs().captionRect(3).topLeft() + QPoint(8, 8)), highlight);
+    EXPECT_EQ(px(thumbs().captionRect(4).topLeft() + QPoint(8, 8)), QColor(Qt::white));
     // The icon cells and the mark are painted, not left blank.
-    for (const QRect& r : {grid().pictureRect(1), grid().pictureRect(5), grid().markRect(5)}) {
+    for (const QRect& r :
+         {thumbs().pictureRect(1), thumbs().pictureRect(5), thumbs().markRect(5)}) {
         int painted = 0;
         for (int y = r.top(); y < r.bottom(); y += 15)
             for (int x = r.left(); x < r.right(); x += 15)

@@ -1,10 +1,9 @@
 // Version control: the switch, the toolbar and columns it sets up, the enabling of its menu
 // items and buttons, and the handlers that start its commands. The part is built with the
-// collaborators it works with (the captions, the thumbnail view's cells, and the command
-// enabling and the layout that ask for its updates); the host's switch stays on the whole
-// control.
+// collaborators it works with (the captions, the list pane whose rows it reads, thumbnail cells
+// the test lists, and the command enabling and the layout that ask for its updates); the host's
+// switch stays on the whole control.
 #include "controlfixture.h"
-#include "docmgmt/control/thumbview.h"
 #include "docmgmt/control/versioncontrol.h"
 #include "docmgmt/model/permrequest.h"
 #include "partfixture.h"
@@ -336,18 +335,15 @@ TEST_F(VersionControlTest, AThumbnailCellEnablesByWhoHasItCheckedOut) {
     switchOn();
     load(store());
     // The thumbnail view's current cell, one cell holding the case's key.
-    ThumbnailGrid& grid = parts->cells.view().grid();
     parts->style.set(ListView::Thumbnails);
     rows({});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         parts->ctx.isAdmin = c.admin;
         setVCItems(c.before);
-        grid.clear();
-        ThumbnailGrid::Cell cell;
+        ThumbnailCell cell;
         cell.key = c.key;
-        grid.addCell(cell);
-        grid.setCurrentCellIndex(1);
+        parts->cells.list({cell}, 1);
         parts->enabling.SetUIState("ThumbNail", c.key);
         EXPECT_EQ(vcItems(), c.expected);
         for (const char* name : {"mnuFileComments", "mnuFileCut", "mnuFileRename"})
@@ -357,8 +353,7 @@ TEST_F(VersionControlTest, AThumbnailCellEnablesByWhoHasItCheckedOut) {
     }
 
     // Without a current cell the list's selected item counts.
-    grid.clear();
-    grid.setCurrentCellIndex(0);
+    parts->cells.list({}, 0);
     parts->style.set(ListView::Report);
     parts->ctx.isAdmin = false;
     rows({"FI12"});

@@ -1,6 +1,6 @@
 // Opening a stored file in the built-in viewer: the request, the hidden download of what the
 // cache lacks, the viewer window's load, and the endings an open from the history reports.
-#include "docmgmt/control/thumbview.h"
+#include "docmgmt/control/thumbpart.h"
 #include "openfixture.h"
 
 #include "kit/cls_language.h"
@@ -53,21 +53,19 @@ TEST_F(OpenTest, TheRequestNamesTheFileAndItsVersion) {
         SCOPED_TRACE(c.name);
         loadStore(c.versionControl);
         const QString selected = QString::fromLatin1(c.selected);
-        // The thumbnail view's own grid, with no current cell.
-        ThumbnailGrid& grid = ctrl->thumbnails().view().grid();
+        // The thumbnail view's own cells, with no current cell.
+        ThumbnailPart& thumbnails = ctrl->thumbnails();
         if (selected.startsWith("thumb:")) {
             const QString key = selected.mid(6);
             ctrl->viewStyle().set(ListView::Thumbnails);
-            grid.clear();
             ThumbnailGrid::Cell plan, other;
             plan.key = "FI10";
             plan.fullName = "plan.dwg";
             other.key = key;
             other.fullName = "c.pdf";
             other.selected = true;
-            grid.addCell(plan);
-            grid.addCell(other);
-            grid.setCurrentCellIndex(0);
+            thumbnails.showCells({plan, other});
+            ASSERT_EQ(thumbnails.currentIndex(), 0);
             ctrl->enabling().SetUIState("File", key);
         } else if (!selected.isEmpty()) {
             selectFile(selected);
@@ -78,7 +76,7 @@ TEST_F(OpenTest, TheRequestNamesTheFileAndItsVersion) {
         EXPECT_EQ(ctrl->layout().state(), DossaroCtrl::eOpeningFile);
         EXPECT_TRUE(forms.msgBox.calls.isEmpty());
         ctrl->viewStyle().set(ListView::Report);
-        grid.clear();
+        thumbnails.showCells({});
     }
 }
 

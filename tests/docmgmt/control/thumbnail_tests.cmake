@@ -4,6 +4,7 @@ add_docstore_test(test_thumbnailgrid LABEL control
   LIBS ds_control)
 add_docstore_test(test_thumbnails LABEL control
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_thumbnails.cpp ${CMAKE_CURRENT_LIST_DIR}/controlfixture.h
+    ${CMAKE_CURRENT_LIST_DIR}/partfixture.h
   LIBS ds_testsupport_control)
 add_docstore_test(test_listhandlers LABEL control
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_listhandlers.cpp ${CMAKE_CURRENT_LIST_DIR}/controlfixture.h

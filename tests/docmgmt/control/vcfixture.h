@@ -233,19 +233,19 @@ protected:
         ctrl->viewStyle().set(ListView::Thumbnails);
         testCells.list(cellList, current);
     }
-    // The thumbnail view's own grid with these cells (key, full name, selected), as the
-    // control's parts read it; the caption is fitted from the full name.
+    // The thumbnail view showing these cells (key, full name, selected), as the control's
+    // parts read it; the caption is fitted from the full name.
     void viewCells(const QList<ThumbnailCell>& cellList) {
         ctrl->viewStyle().set(ListView::Thumbnails);
-        ThumbnailGrid& grid = ctrl->thumbnails().view().grid();
-        grid.clear();
+        QList<ThumbnailGrid::Cell> shown;
         for (const ThumbnailCell& c : cellList) {
             ThumbnailGrid::Cell cell;
             cell.key = c.key;
             cell.fullName = c.fullName;
             cell.selected = c.selected;
-            grid.addCell(cell);
+            shown << cell;
         }
+        ctrl->thumbnails().showCells(shown);
     }
     QStringList requestTexts() const {
         QStringList out;
