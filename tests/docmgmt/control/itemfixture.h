@@ -68,23 +68,12 @@ inline constexpr char kItemLanguage[] =
 // band over version control and the panes' collaborators; the node updates' rules are the
 // control's. The transfers are not among them: the deletion of stored objects is tested on the
 // control, and a call that reaches them here fails the test.
-struct ItemParts : ListTreeParts<VCParts>, private NodeUpdateRules, private CommandTransfers {
-    using ListTreeParts<VCParts>::ListTreeParts;
+struct ItemParts : BandParts, private NodeUpdateRules, private CommandTransfers {
+    using BandParts::BandParts;
 
     FormsMessageBox messageBox;
     NodeUpdates nodeUpdates{ctx.folders, channel, channel.replies(), fileList,
                             folderTree,  *this,   messageBox};
-    ToolCommands toolCommands;
-    LinkedFiles links{ctx,
-                      {channel, cellsPort, versionControl.columnsSetUp},
-                      *views.LinkedFileList,
-                      *views.cmdAddLink,
-                      *views.cmdRemoveLink,
-                      fileList,
-                      fileList,
-                      style,
-                      views.menus,
-                      toolCommands};
     ItemCommands commands{
         ctx,
         examined,
@@ -133,10 +122,7 @@ protected:
 
     // A full load that must report nothing; the page's record starts afresh after it.
     void loadStore(const QString& xml = itemStore()) {
-        parts.folderTree.RefreshData(xml);
-        for (const QString& description : page->errorDescriptions())
-            ADD_FAILURE() << description.toStdString();
-        page->clear();
+        parts.loadReportingNothing(xml);
     }
     // The page's reply to action 3: a folder's children.
     void subTree(const QString& xml) { parts.folderTree.xmlSubTree(xml); }

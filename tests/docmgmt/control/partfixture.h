@@ -6,6 +6,7 @@
 #include "docmgmt/control/controlchannel.h"
 #include "docmgmt/control/controlcontext.h"
 #include "docmgmt/control/controllayout.h"
+#include "docmgmt/control/ctllinks.h"
 #include "docmgmt/control/ctlservices.h"
 #include "docmgmt/control/ctlviews.h"
 #include "docmgmt/control/examineditem.h"
@@ -219,10 +220,35 @@ struct VCParts : ListPaneParts {
 // folder's sub-folders are listed in the order of their nodes.
 template <class Base> struct ListTreeParts : Base {
     using Base::Base;
+    // A full load through the tree that must report nothing; the page's record starts afresh
+    // after it.
+    void loadReportingNothing(const QString& xml) {
+        folderTree.RefreshData(xml);
+        for (const QString& description : this->page->errorDescriptions())
+            ADD_FAILURE() << description.toStdString();
+        this->page->clear();
+    }
     FolderTree folderTree{
         this->ctx,         this->examined,        this->focus,    *this->views.FileTree,
         this->views.menus, *this->views.FileTool, this->fileList, this->enabling,
         this->layout,      this->surface};
+};
+
+// The linked-file band with the list pane, the folder tree, version control and the file
+// toolbar's commands of its own.
+struct BandParts : ListTreeParts<VCParts> {
+    using ListTreeParts<VCParts>::ListTreeParts;
+    ToolCommands toolCommands;
+    LinkedFiles links{ctx,
+                      {channel, cellsPort, versionControl.columnsSetUp},
+                      *views.LinkedFileList,
+                      *views.cmdAddLink,
+                      *views.cmdRemoveLink,
+                      fileList,
+                      fileList,
+                      style,
+                      views.menus,
+                      toolCommands};
 };
 
 // One set of parts (a PartCore, or a set made over one) with fake services, and the core's

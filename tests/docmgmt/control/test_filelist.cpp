@@ -103,12 +103,7 @@ protected:
         list = views.FileList;
     }
     // A full load that must report nothing; the page's record starts afresh after it.
-    void load(const QString& xml) {
-        parts.folderTree.RefreshData(xml);
-        for (const QString& description : page->errorDescriptions())
-            ADD_FAILURE() << description.toStdString();
-        page->clear();
-    }
+    void load(const QString& xml) { parts.loadReportingNothing(xml); }
 
     FileListPane& fileList = parts.fileList;
 };

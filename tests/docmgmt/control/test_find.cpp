@@ -99,10 +99,7 @@ protected:
         surface.resize(800, 600);
         surface.show();
         QApplication::setActiveWindow(&surface);
-        parts.folderTree.RefreshData(listable(kStore));
-        for (const QString& description : page->errorDescriptions())
-            ADD_FAILURE() << description.toStdString();
-        page->clear();
+        parts.loadReportingNothing(listable(kStore));
         pane = &parts.find;
         fileTool = views.FileTool;
         parts.raised = [this](const QVariant& a, const QVariant& d) { recordNextPages(a, d); };

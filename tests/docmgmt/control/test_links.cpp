@@ -40,23 +40,6 @@ QString store(const QString& mode, const QString& files, const QString& rootAcce
             .arg(rootAccess, mode.isEmpty() ? QString() : "Mode=\"" + mode + "\"", files));
 }
 
-// The band with the list pane, the folder tree, version control and the file toolbar's commands
-// of its own.
-struct LinksParts : ListTreeParts<VCParts> {
-    using ListTreeParts<VCParts>::ListTreeParts;
-    ToolCommands toolCommands;
-    LinkedFiles links{ctx,
-                      {channel, cellsPort, versionControl.columnsSetUp},
-                      *views.LinkedFileList,
-                      *views.cmdAddLink,
-                      *views.cmdRemoveLink,
-                      fileList,
-                      fileList,
-                      style,
-                      views.menus,
-                      toolCommands};
-};
-
 // The band's rows, the list's selection, the message boxes and the page's requests, on the
 // views under test.
 template <class Base> class LinksFixture : public Base {
@@ -93,7 +76,7 @@ protected:
     KeyedList* list = nullptr;
 };
 
-class LinksTest : public LinksFixture<PartsTest<LinksParts>> {
+class LinksTest : public LinksFixture<PartsTest<BandParts>> {
 protected:
     LinksTest() {
         lang->SetLanguageStrings(kLinkLanguage);
@@ -101,12 +84,7 @@ protected:
         list = views.FileList;
     }
     // A full load that must report nothing; the page's record starts afresh after it.
-    void load(const QString& xml) {
-        parts.folderTree.RefreshData(xml);
-        for (const QString& description : page->errorDescriptions())
-            ADD_FAILURE() << description.toStdString();
-        page->clear();
-    }
+    void load(const QString& xml) { parts.loadReportingNothing(xml); }
     LinkedFiles& links() { return parts.links; }
 };
 

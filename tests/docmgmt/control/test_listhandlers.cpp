@@ -89,12 +89,7 @@ protected:
         list->show();
     }
     // A full load that must report nothing; the page's record starts afresh after it.
-    void load(const QString& xml) {
-        parts.folderTree.RefreshData(xml);
-        for (const QString& description : page->errorDescriptions())
-            ADD_FAILURE() << description.toStdString();
-        page->clear();
-    }
+    void load(const QString& xml) { parts.loadReportingNothing(xml); }
     ListHandlers& handlers() { return parts.handlers; }
     QString examined() const {
         return parts.examined.request() ? parts.examined.request()->Name() : QString();

@@ -77,10 +77,7 @@ protected:
     void loadStore(const QString& xml = vcStore()) {
         lang->SetLanguageStrings(QString::fromLatin1(kVCLanguage));
         parts.switchOn();
-        parts.folderTree.RefreshData(xml);
-        for (const QString& description : page->errorDescriptions())
-            ADD_FAILURE() << description.toStdString();
-        page->clear();
+        parts.loadReportingNothing(xml);
         ctx.currentUserName = "Me";
     }
     // A reply of the page, as the page channel hands it to the handler its part registered.
