@@ -164,6 +164,12 @@ CheckInOut::CheckInOut(ControlContext& ctx, ExaminedItem& examined, NodeUpdates&
     replies.setHandler(23, [this](const QString& data) { UpdateInOut(data, 1); });
     replies.setHandler(26, [this](const QString& data) { UpdateInOut(data, 2); });
     replies.setHandler(34, [this](const QString&) { downloadedFiles(); });
+    // A check-out request waits for its copies only while its check-out runs.
+    parts.transferEvents.downloadCompleted.connect([this] {
+        if (!m_checkOutStarted)
+            dropPendingCheckOut();
+    });
+    parts.transferEvents.checkedIn.connect([this](const QString& sXML) { UpdateCheckIn(sXML); });
 }
 
 void CheckInOut::downloadedFiles() {

@@ -18,14 +18,17 @@ class XmlNode;
 //
 // "Checked out to the acting user" means the file's "CheckedOutToUserID" is the session's
 // "CurrentUserID"; a check-out reply records that user. The server stays the authority.
-class CheckInOut final : public CheckOutFollow {
+class CheckInOut final {
 public:
     // The other parts the commands call, each made before them.
     struct Parts {
         // Lists a folder again.
         ListPane& list;
-        // The download of the copies a check-out needs and the check-in's upload wizard.
+        // The download of the copies a check-out needs and the check-in's upload wizard, and
+        // what the transfers tell: a download's completion (a check-out request kept while no
+        // check-out runs is let go) and an upload reply's check-in.
         CommandTransfers& transfers;
+        TransferEvents& transferEvents;
         // The thumbnail view's cells.
         ThumbnailCells& cells;
     };
@@ -45,7 +48,7 @@ public:
     // Reply 23 (iMode 1, checked out) and reply 26 (iMode 2, undone).
     void UpdateInOut(const QString& vData, int iMode);
     // The "CheckedIn" element of an upload reply.
-    void UpdateCheckIn(const QString& sXML) override;
+    void UpdateCheckIn(const QString& sXML);
     // Reply 34, the downloaded files: once the copies a check-out needed are there, the
     // check-out request kept for them is sent (23) and let go; with none kept it does nothing.
     void downloadedFiles();
@@ -55,10 +58,10 @@ public:
     // Keeps request until the copies are there (replacing one kept before).
     void keepCheckOut(const QString& request) { m_pendingCheckOut = request; }
     // Lets a kept request go unsent.
-    void dropPendingCheckOut() override { m_pendingCheckOut.clear(); }
+    void dropPendingCheckOut() { m_pendingCheckOut.clear(); }
 
     // Set by the first check-out question and never reset.
-    bool CheckOutStarted() const override { return m_checkOutStarted; }
+    bool CheckOutStarted() const { return m_checkOutStarted; }
 
     // Whether the element is checked out to the session's user.
     bool checkedOutToSessionUser(const XmlNode& element) const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "docmgmt/control/notifier.h"
 #include "docmgmt/control/thumbnailcells.h"
 #include "docmgmt/model/panes.h"
 
@@ -55,35 +56,28 @@ public:
     virtual void OpenWithNativeViewer() = 0;
 };
 
-// The check-out under way as the transfers follow it: the download a check-out needs and the
-// check-in an upload's reply records. The check-in/out implements it; it is made after the
-// transfers, which only store it.
-class CheckOutFollow {
-public:
-    virtual ~CheckOutFollow() = default;
-
-    // Set by the first check-out question and never reset.
-    virtual bool CheckOutStarted() const = 0;
-    // Lets a kept check-out request go unsent.
-    virtual void dropPendingCheckOut() = 0;
+// What the transfers tell the parts made after them, each at the point where it happens; those
+// parts follow them from their own constructors.
+struct TransferEvents {
+    // A download dialog's transfer has completed (before the fetched file is opened or recorded).
+    Notifier<> downloadCompleted;
     // The "CheckedIn" element of an upload reply.
-    virtual void UpdateCheckIn(const QString& sXML) = 0;
+    Notifier<const QString&> checkedIn;
+    // A store reply under version control replaced the items this reply text names: they leave
+    // the views.
+    Notifier<const QString&> itemsReplaced;
+    // A history version was taken into a download.
+    Notifier<> historyVersionTaken;
+    // An open of a history version has ended (its window shown, or the open refused or failed).
+    Notifier<> historyOpenEnded;
 };
 
-// The file of the history window as the transfers follow the download and the open of its
-// versions. The history windows implement it; they are made after the transfers, which only
-// store it.
-class HistoryFile {
-public:
-    virtual ~HistoryFile() = default;
-
-    // The key of the file whose history window was opened last, and its name.
-    virtual QString historyItemKey() const = 0;
-    virtual QString historyFileName() const = 0;
-    // A history version was taken into a download: the first queued one leaves the queue.
-    virtual void historyVersionTaken() = 0;
-    // An open of a history version has ended: the next queued version is requested.
-    virtual void historyOpenEnded() = 0;
+// The file of the history window opened last, as the history windows record it and the
+// download of its versions reads it: its key, and the name the page gave for the versions to
+// show (which finds the file among the listed rows when the key names no element).
+struct HistoryWindowFile {
+    QString itemKey;
+    QString fileName;
 };
 
 // The delete and the rename of items as the list's keys and the thumbnail view's captions start

@@ -56,7 +56,8 @@ ItemCommands::ItemCommands(ControlContext& ctx, const ExaminedItem& examined, Pa
                            CommandEnabling& enabling, NodeUpdates& updates, Panes panes,
                            CommandTransfers& transfers, LinkedFiles& links, ThumbnailCells& cells,
                            const ControlServices& services, CutItems& cut, Widgets widgets,
-                           ReplyTable& replies, ToolCommands& toolCommands)
+                           ReplyTable& replies, ToolCommands& toolCommands,
+                           Notifier<const QString&>& itemsReplaced)
     : m_ctx(ctx), m_examined(examined), m_focus(focus), m_enabling(enabling), m_updates(updates),
       m_list(panes.list), m_listRows(panes.listRows), m_tree(panes.tree),
       m_treePane(panes.treePane), m_transfers(transfers), m_links(links), m_services(services),
@@ -67,6 +68,7 @@ ItemCommands::ItemCommands(ControlContext& ctx, const ExaminedItem& examined, Pa
     replies.setHandler(25, [this](const QString& data) { DeleteNodesFromUI(data); });
     replies.setHandler(10, [this](const QString& data) { CompletePaste(data); });
     replies.setHandler(2, [this](const QString& data) { EditLabelError(data); });
+    itemsReplaced.connect([this](const QString& xml) { DeleteNodesFromUI(xml); });
     toolCommands.insert(QStringLiteral("cut"), [this] { CutSelectedItems(); });
     toolCommands.insert(QStringLiteral("paste"), [this] { PasteSelectedItems(); });
     toolCommands.insert(QStringLiteral("delete"), [this] { DeleteSelectedItems(); });

@@ -40,7 +40,7 @@ DossaroCtrl::DossaroCtrl(QWidget* parent, ControlServices services)
                             *m_folderTree, m_folderTree->labelEdits},
         m_transfers, m_links, m_thumbnailCells, m_services, m_cutItems,
         ItemCommands::Widgets{m_views.menus, *m_views.FileTool, m_viewStyle}, m_channel.replies(),
-        m_fileToolCommands);
+        m_fileToolCommands, m_transfers.events.itemsReplaced);
     m_edits = std::make_unique<Port<ItemEdits>>(*m_itemCommands);
     m_thumbnails = std::make_unique<ThumbnailPart>(
         m_ctx, m_examined, m_focus, *this, m_thumbnailCells, *m_folderTree, m_views.menus,

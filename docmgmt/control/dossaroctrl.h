@@ -316,8 +316,8 @@ private:
     // The parts, each made complete by its constructor with everything it touches, in the order
     // they depend on each other: each registers its page replies in the channel's table, connects
     // its widgets' events and adds its commands (the file toolbar's to m_fileToolCommands, the
-    // version-control ones to m_versionControl) as it is made. The transfers, which reach three
-    // parts made after them through narrow interfaces, are the one exception (see there).
+    // version-control ones to m_versionControl) as it is made; a part that follows one made
+    // before it connects to that part's events.
     std::shared_ptr<cls_Language> m_language; // the slot the channel and the context read
     ControlChannel m_channel{m_language, *this,
                              [this](const QVariant& action, const QVariant& data) {
@@ -370,35 +370,40 @@ private:
     std::unique_ptr<NodeUpdates> m_nodeUpdates = std::make_unique<NodeUpdates>(
         m_ctx.folders, m_channel, m_channel.replies(), m_fileList, *m_folderTree,
         static_cast<NodeUpdateRules&>(*this), m_messageBox);
+    // The file of the history window: the history windows record it, the transfers read it.
+    HistoryWindowFile m_historyFile;
     // The transfers, then the check-in/out and the history windows, which are given the
-    // transfers. What remains out of order: the transfers follow the check-out under way and the
-    // history window's file through the interfaces the check-in/out and the history windows
-    // implement (CheckOutFollow, HistoryFile), and remove a store reply's items through the item
-    // commands, all made after them; the transfers only store those until a command runs.
-    TransferCommands m_transfers{
-        m_ctx,
-        m_examined,
-        {m_channel, m_fileList, m_thumbnailCells, m_layout, m_enabling, m_checkInOut, m_vcWindows,
-         m_viewerWindows, *m_folderTree, m_fileList.doubleClicked, *m_nodeUpdates,
-         [this](const QString& xml) { m_itemCommands->DeleteNodesFromUI(xml); }},
-        {*this, m_modalViewer, m_fileList, m_views.menus, m_viewStyle},
-        m_fileToolCommands};
+    // transfers and follow their events (as the item commands, made last, do).
+    TransferCommands m_transfers{m_ctx,
+                                 m_examined,
+                                 {m_channel, m_fileList, m_thumbnailCells, m_layout, m_enabling,
+                                  m_historyFile, m_viewerWindows, *m_folderTree,
+                                  m_fileList.doubleClicked, *m_nodeUpdates},
+                                 {*this, m_modalViewer, m_fileList, m_views.menus, m_viewStyle},
+                                 m_fileToolCommands};
     CommandPorts m_ports{.list = Port<ListPane>(m_fileList),
                          .transfers = Port<CommandTransfers>(m_transfers),
                          .history = Port<HistoryOpen>(m_transfers),
                          .cells = m_cellsPort,
                          .open = Port<FileOpen>(m_transfers)};
-    CheckInOut m_checkInOut{
-        m_ctx,       m_examined, *m_nodeUpdates,      {m_fileList, m_transfers, m_thumbnailCells},
-        m_viewStyle, m_fileList, m_channel.replies(), m_versionControl};
-    VCWindows m_vcWindows{m_ctx,
-                          *m_nodeUpdates,
-                          {m_fileList, m_transfers, m_transfers, m_thumbnailCells},
-                          m_viewStyle,
-                          m_fileList,
-                          *m_folderTree,
-                          m_channel.replies(),
-                          m_versionControl};
+    CheckInOut m_checkInOut{m_ctx,
+                            m_examined,
+                            *m_nodeUpdates,
+                            {m_fileList, m_transfers, m_transfers.events, m_thumbnailCells},
+                            m_viewStyle,
+                            m_fileList,
+                            m_channel.replies(),
+                            m_versionControl};
+    VCWindows m_vcWindows{
+        m_ctx,
+        *m_nodeUpdates,
+        {m_fileList, m_transfers, m_transfers, m_transfers.events, m_thumbnailCells},
+        m_historyFile,
+        m_viewStyle,
+        m_fileList,
+        *m_folderTree,
+        m_channel.replies(),
+        m_versionControl};
     RightsCommands m_rightsCommands{m_ctx,         m_examined,        m_focus,    m_channel,
                                     m_ports,       m_viewStyle,       m_fileList, *m_folderTree,
                                     m_views.menus, m_fileToolCommands};

@@ -3,6 +3,7 @@
 #include "docmgmt/control/clipboard.h"
 #include "docmgmt/control/commandports.h"
 #include "docmgmt/control/controlcontext.h"
+#include "docmgmt/control/notifier.h"
 #include "docmgmt/control/thumbnailcells.h"
 #include "platform/xml/xmldom.h"
 
@@ -58,12 +59,14 @@ public:
 
     // Follows the label edits of the tree and the list, connects the menu items, registers
     // replies 1 and 25 (deleted), 10 (moved) and 2 (rename refused) in replies and adds the file
-    // toolbar's cut, paste, delete and rename to toolCommands.
+    // toolbar's cut, paste, delete and rename to toolCommands. The items a store reply replaced
+    // (itemsReplaced, the transfers' event) leave the views as a reply 1 removes them.
     ItemCommands(ControlContext& ctx, const ExaminedItem& examined, PaneFocus& focus,
                  CommandEnabling& enabling, NodeUpdates& updates, Panes panes,
                  CommandTransfers& transfers, LinkedFiles& links, ThumbnailCells& cells,
                  const ControlServices& services, CutItems& cut, Widgets widgets,
-                 ReplyTable& replies, ToolCommands& toolCommands);
+                 ReplyTable& replies, ToolCommands& toolCommands,
+                 Notifier<const QString&>& itemsReplaced);
 
     // Cut and paste.
     void CutSelectedItems();

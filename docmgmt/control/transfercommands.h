@@ -50,11 +50,8 @@ public:
         ThumbnailCells& cells;
         ControlLayout& layout;
         CommandEnabling& enabling;
-        // The check-out under way and the history window's file, followed by the downloads,
-        // the upload's reply and the opens of history versions: the check-in/out and the
-        // history windows implement them, made after the transfers (they call the transfers).
-        CheckOutFollow& checkInOut;
-        HistoryFile& historyFile;
+        // The file of the history window, whose versions are downloaded by its key or name.
+        const HistoryWindowFile& historyFile;
         ViewerWindows& viewerWindows;
         // Where a folder double-clicked in the list opens.
         TreeQueries& folderTree;
@@ -62,9 +59,6 @@ public:
         Notifier<const MouseArgs&>& listDoubleClick;
         // The store reply's item is added to the views through the node updates.
         NodeUpdates& nodeUpdates;
-        // Removes the items a store reply names from the views (the item commands'
-        // DeleteNodesFromUI; they are made after the transfers).
-        std::function<void(const QString& xml)> deleteNodes;
     };
     // The control's side: its widget (the pointer shapes) and the host's modal-viewer setting
     // (read at each use).
@@ -83,6 +77,11 @@ public:
     // the file list's double clicks (a folder opens in the tree).
     TransferCommands(ControlContext& ctx, const ExaminedItem& examined, Parts parts, Host host,
                      ToolCommands& toolCommands);
+
+    // What the transfers tell the check-in/out, the history windows and the item commands, made
+    // after them: a download's completion, an upload reply's check-in and replaced items, a
+    // history version taken into a download and the end of a history version's open.
+    TransferEvents events;
 
     // The transfer dialogs while they work. Holding one wires its errors (an upload's go to the
     // page as action 11, a download's are shown to the user); the previous one of the kind is
@@ -193,13 +192,11 @@ private:
     ThumbnailCells& m_cells;
     ControlLayout& m_layout;
     CommandEnabling& m_enabling;
-    CheckOutFollow& m_checkInOut;
-    HistoryFile& m_historyFile;
+    const HistoryWindowFile& m_historyFile;
     ViewerWindows& m_viewerWindows;
     TreeQueries& m_folderTree;
     Notifier<const MouseArgs&>& m_listDoubleClick;
     NodeUpdates& m_nodeUpdates;
-    std::function<void(const QString&)> m_deleteNodes;
     QWidget& m_surface;
     const bool& m_modalViewer;
     ListRowAccess& m_listRows;

@@ -87,19 +87,19 @@ bool TransferCommands::DownloadSelectedItems(const QString& sGUID, double dblSiz
         if (!sGUID.isEmpty()) {
             // A history version: exactly the file whose history is shown, one queued version
             // taken off.
-            QString key = m_historyFile.historyItemKey();
+            QString key = m_historyFile.itemKey;
             if (key.isEmpty() || m_ctx.folders.GetXMlNode(key).isNull()) {
                 key.clear();
                 for (int i = 0; i < m_listRows.rowCount() && key.isEmpty(); ++i)
                     if (const ListRowData row = m_listRows.rowData(i);
-                        row.text.trimmed() == m_historyFile.historyFileName())
+                        row.text.trimmed() == m_historyFile.fileName)
                         key = row.key;
             }
             if (key.isEmpty())
                 raiseError(VbErr::ObjectNotSet);
             const XmlNode element = m_ctx.folders.GetXMlNode(key);
             batch << entryOf(key, element.attribute(QStringLiteral("Name")));
-            m_historyFile.historyVersionTaken();
+            events.historyVersionTaken();
         } else if (thumbnails) {
             for (const ThumbnailCell& cell : m_cells.cells())
                 if (cell.selected && ItemKey::isFile(cell.key))
@@ -280,8 +280,7 @@ void TransferCommands::mDownloadForm_DownloadComplete(const QString&) {
             }
         }
         // A check-out request waits for its copies only while its check-out runs.
-        if (!m_checkInOut.CheckOutStarted())
-            m_checkInOut.dropPendingCheckOut();
+        events.downloadCompleted();
 
         QString record;
         if (form->bOpenFileNative) {

@@ -30,7 +30,7 @@ void TransferCommands::historyOpenEnded() {
     if (!m_openFromHistory)
         return;
     m_openFromHistory = false;
-    m_historyFile.historyOpenEnded();
+    events.historyOpenEnded();
     emit versionOpenEnded();
 }
 

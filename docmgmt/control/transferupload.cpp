@@ -191,7 +191,7 @@ void TransferCommands::UpdateNewFile(const QString& vData) {
             raiseError(VbErr::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
         if (m_ctx.vcOn && reply.replacedFiles) {
             if (!replaced.isEmpty())
-                m_deleteNodes(replaced);
+                events.itemsReplaced(replaced);
             if (!reply.webLink)
                 GetNextNewFile();
             return;
@@ -199,7 +199,7 @@ void TransferCommands::UpdateNewFile(const QString& vData) {
         if (!replaced.isEmpty())
             m_channel.raiseActionText(QStringLiteral("1"), QStringLiteral("Param1=") + replaced);
         if (reply.checkedIn)
-            m_checkInOut.UpdateCheckIn(*reply.checkedIn);
+            events.checkedIn(*reply.checkedIn);
         if (!reply.webLink)
             GetNextNewFile();
     });

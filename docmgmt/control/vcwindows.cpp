@@ -37,11 +37,12 @@ QString currentItemKey(const ViewStyle& style, const ThumbnailCells& cells,
 } // namespace
 
 VCWindows::VCWindows(ControlContext& ctx, NodeUpdates& nodeUpdates, Parts parts,
-                     const ViewStyle& style, ListRowAccess& listRows, TreeQueries& tree,
-                     ReplyTable& replies, VersionControl& versionControl)
+                     HistoryWindowFile& historyFile, const ViewStyle& style,
+                     ListRowAccess& listRows, TreeQueries& tree, ReplyTable& replies,
+                     VersionControl& versionControl)
     : m_ctx(ctx), m_nodeUpdates(nodeUpdates), m_list(parts.list), m_transfers(parts.transfers),
       m_history(parts.history), m_cells(parts.cells), m_style(style), m_listRows(listRows),
-      m_tree(tree) {
+      m_tree(tree), m_historyFile(historyFile) {
     versionControl.setCommand(QStringLiteral("VCHistory"), [this] { VCHistory(); });
     versionControl.setCommand(QStringLiteral("ViewDeletedItems"), [this] { ViewDeletedItems(); });
     replies.setHandler(24, [this](const QString& data) { DisplayDeletedFiles(data); });
@@ -50,6 +51,8 @@ VCWindows::VCWindows(ControlContext& ctx, NodeUpdates& nodeUpdates, Parts parts,
     replies.setHandler(29, [this](const QString& data) { PurgeFiles(data); });
     replies.setHandler(30, [this](const QString& data) { RecoverFiles(data); });
     replies.setHandler(31, [this](const QString& data) { DisplayHistoryFile(data); });
+    parts.transferEvents.historyVersionTaken.connect([this] { historyVersionTaken(); });
+    parts.transferEvents.historyOpenEnded.connect([this] { historyOpenEnded(); });
 }
 
 void VCWindows::VCHistory() {
@@ -75,7 +78,7 @@ void VCWindows::VCHistory() {
         form->DeleteFromHistory = [this](const QString& sItem) {
             m_ctx.page.raiseAction(28, sItem);
         };
-        m_historyItemKey = key;
+        m_historyFile.itemKey = key;
         form->Show(false);
         ctx.page.raiseAction(27, key);
     });
@@ -196,7 +199,7 @@ void VCWindows::RefreshAfterRecover(const QString& vItems) {
 void VCWindows::setFilesToDisplay(const QString& sFileName, const QStringList& arrVersionID) {
     if (!m_historyQueue)
         raiseError(VbErr::ObjectNotSet);
-    m_historyFileName = sFileName;
+    m_historyFile.fileName = sFileName;
     for (const QString& id : arrVersionID)
         if (!id.isEmpty())
             m_historyQueue->append(id);
@@ -216,13 +219,13 @@ void VCWindows::getDataForHistoryFile() {
     ControlContext& ctx = m_ctx;
     ctx.page.trap(QStringLiteral("  GetDateForHistoryFile "), [&] {
         for (int row = 0; row < m_listRows.rowCount(); ++row)
-            if (m_listRows.rowData(row).text.trimmed() == m_historyFileName)
+            if (m_listRows.rowData(row).text.trimmed() == m_historyFile.fileName)
                 m_listRows.setRowSelected(row, true);
         if (!m_historyQueue || m_historyQueue->isEmpty())
             return;
         const QString version = m_historyQueue->takeFirst();
         // The version belongs to the file whose history is open, whatever is listed now.
-        m_history.requestVersion(version, m_historyItemKey);
+        m_history.requestVersion(version, m_historyFile.itemKey);
     });
 }
 

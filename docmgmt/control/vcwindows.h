@@ -22,7 +22,7 @@ struct ControlContext;
 //
 // The queue exists once version control was switched on (startHistoryQueue) and keeps its
 // entries through later switches.
-class VCWindows final : public IVCWindowHost, public HistoryFile {
+class VCWindows final : public IVCWindowHost {
 public:
     // The other parts the windows call, each made before them.
     struct Parts {
@@ -32,17 +32,21 @@ public:
         CommandTransfers& transfers;
         // The open of a history version in the built-in viewer.
         HistoryOpen& history;
+        // What the transfers tell: a history version taken into a download (it leaves the
+        // queue) and the end of a history version's open (the next one is requested).
+        TransferEvents& transferEvents;
         // The thumbnail view's cells.
         ThumbnailCells& cells;
     };
 
     // The node updates put recovered files back; style tells whether the cells or the list's rows
     // are shown. The history is asked for the list's selected item (listRows) or the tree's
-    // current folder (tree). All are only stored. Registers replies 24, 27 to 31 in replies
+    // current folder (tree). The file of the history window is recorded in historyFile, where
+    // the transfers read it. All are only stored. Registers replies 24, 27 to 31 in replies
     // and the commands "VCHistory" and "ViewDeletedItems" in the version-control command table.
-    VCWindows(ControlContext& ctx, NodeUpdates& nodeUpdates, Parts parts, const ViewStyle& style,
-              ListRowAccess& listRows, TreeQueries& tree, ReplyTable& replies,
-              VersionControl& versionControl);
+    VCWindows(ControlContext& ctx, NodeUpdates& nodeUpdates, Parts parts,
+              HistoryWindowFile& historyFile, const ViewStyle& style, ListRowAccess& listRows,
+              TreeQueries& tree, ReplyTable& replies, VersionControl& versionControl);
 
     // The commands.
     void VCHistory();
@@ -67,17 +71,17 @@ public:
     void getDataForHistoryFile() override;
     // An open of a history version has ended (its window shown, or its failure reported): the
     // next queued version is requested.
-    void historyOpenEnded() override;
+    void historyOpenEnded();
     // Makes the (empty) queue when there is none; one made before keeps its entries.
     void startHistoryQueue();
     // The history versions waiting to be opened; none before version control was switched on.
     std::optional<QStringList> historyQueue() const { return m_historyQueue; }
     // A history version was taken into a download: the first queued one leaves the queue.
-    void historyVersionTaken() override;
+    void historyVersionTaken();
 
-    QString historyFileName() const override { return m_historyFileName; }
+    QString historyFileName() const { return m_historyFile.fileName; }
     // The key of the file whose history window was opened last.
-    QString historyItemKey() const override { return m_historyItemKey; }
+    QString historyItemKey() const { return m_historyFile.itemKey; }
     std::shared_ptr<IVCHistoryForm> historyForm() const { return m_frmHistory; }
     std::shared_ptr<IVCDeletedFilesForm> deletedFilesForm() const { return m_frmVCDeletedFiles; }
 
@@ -99,7 +103,6 @@ private:
     TreeQueries& m_tree;
     std::shared_ptr<IVCHistoryForm> m_frmHistory;
     std::shared_ptr<IVCDeletedFilesForm> m_frmVCDeletedFiles;
-    QString m_historyFileName;
-    QString m_historyItemKey;
+    HistoryWindowFile& m_historyFile;
     std::optional<QStringList> m_historyQueue;
 };

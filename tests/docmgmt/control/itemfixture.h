@@ -74,6 +74,8 @@ struct ItemParts : BandParts, private NodeUpdateRules, private CommandTransfers 
     FormsMessageBox messageBox;
     NodeUpdates nodeUpdates{ctx.folders, channel, channel.replies(), fileList,
                             folderTree,  *this,   messageBox};
+    // The transfers' events the item commands follow (a store reply's replaced items).
+    TransferEvents transferEvents;
     ItemCommands commands{
         ctx,
         examined,
@@ -88,7 +90,8 @@ struct ItemParts : BandParts, private NodeUpdateRules, private CommandTransfers 
         cut,
         {views.menus, *views.FileTool, style},
         channel.replies(),
-        toolCommands};
+        toolCommands,
+        transferEvents.itemsReplaced};
 
 private:
     bool versionControlOn() const override { return ctx.vcOn; }
@@ -121,9 +124,7 @@ protected:
     ItemPartsTest() { lang->SetLanguageStrings(QString::fromLatin1(kItemLanguage)); }
 
     // A full load that must report nothing; the page's record starts afresh after it.
-    void loadStore(const QString& xml = itemStore()) {
-        parts.loadReportingNothing(xml);
-    }
+    void loadStore(const QString& xml = itemStore()) { parts.loadReportingNothing(xml); }
     // The page's reply to action 3: a folder's children.
     void subTree(const QString& xml) { parts.folderTree.xmlSubTree(xml); }
 

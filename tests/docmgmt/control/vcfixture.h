@@ -162,20 +162,20 @@ protected:
     CheckInOut& buildCheckInOut(const PartFakes& fakes = {}) {
         const CommandPorts& ports = partPorts.emplace_back(*ctrl, fakes, testCells).ports;
         keepControlReplies();
-        builtCheckInOut.emplace(ctrl->context(), ctrl->examinedItem(), ctrl->nodeUpdates(),
-                                CheckInOut::Parts{*ports.list, *ports.transfers, *ports.cells},
-                                ctrl->viewStyle(), ctrl->fileList(), ctrl->replies(),
-                                ctrl->versionControl());
+        builtCheckInOut.emplace(
+            ctrl->context(), ctrl->examinedItem(), ctrl->nodeUpdates(),
+            CheckInOut::Parts{*ports.list, *ports.transfers, partEvents, *ports.cells},
+            ctrl->viewStyle(), ctrl->fileList(), ctrl->replies(), ctrl->versionControl());
         return *builtCheckInOut;
     }
     VCWindows& buildVCWindows(const PartFakes& fakes = {}) {
         const CommandPorts& ports = partPorts.emplace_back(*ctrl, fakes, testCells).ports;
         keepControlReplies();
-        builtVCWindows.emplace(
-            ctrl->context(), ctrl->nodeUpdates(),
-            VCWindows::Parts{*ports.list, *ports.transfers, *ports.history, *ports.cells},
-            ctrl->viewStyle(), ctrl->fileList(), ctrl->folderTree(), ctrl->replies(),
-            ctrl->versionControl());
+        builtVCWindows.emplace(ctrl->context(), ctrl->nodeUpdates(),
+                               VCWindows::Parts{*ports.list, *ports.transfers, *ports.history,
+                                                partEvents, *ports.cells},
+                               partHistoryFile, ctrl->viewStyle(), ctrl->fileList(),
+                               ctrl->folderTree(), ctrl->replies(), ctrl->versionControl());
         return *builtVCWindows;
     }
     // The rights commands, started from menu items of their own (partMenus, which hold the
@@ -257,6 +257,10 @@ protected:
     TestCells testCells{ctrl->thumbnailCells()};
     QList<ThumbnailCell>& cells = testCells.listed;
     std::list<PartPorts> partPorts;
+    // The transfers' events and the history window's file as the parts the test builds follow
+    // them (the control's transfers tell the control's own parts).
+    TransferEvents partEvents;
+    HistoryWindowFile partHistoryFile;
     std::optional<CheckInOut> builtCheckInOut;
     std::optional<VCWindows> builtVCWindows;
     MenuSet partMenus;
