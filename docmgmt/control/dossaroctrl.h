@@ -211,10 +211,6 @@ public:
     NodeUpdates& nodeUpdates() { return *m_nodeUpdates; }
     // Rename, delete, cut and paste.
     ItemCommands& itemCommands() { return *m_itemCommands; }
-    // The file list's rows as the node updates see them; the list view installs its own.
-    void setFileListRows(std::unique_ptr<FileListRows> rows) {
-        m_fileList.setRows(std::move(rows));
-    }
     std::shared_ptr<cls_Language> languageObject() const { return m_ctx.lang; }
     QString currentUserName() const { return m_ctx.currentUserName; }
     void setCurrentUserName(const QString& name) { m_ctx.currentUserName = name; }

@@ -426,26 +426,31 @@ TEST(NodeUpdatesInTheControl, RepliesReachTheNodeUpdatesAndCacheNamesStayInsideT
         R"(TNGUID="T10"/>)", R"(TNGUID="T10" AccessType="4095" IsUploaded="True" Number="" )"
                              R"(Title="" Description="" Size="1" UploadDate="" UserID="5"/>)"));
     EXPECT_EQ(ctrl.views().FileList->count(), 3);
-    auto rows = std::make_unique<FakeRows>();
-    rows->rows = {
-        FakeRows::file("10", "plan.dwg", "G10", ""),
-        FakeRows::file("11", "../" + QFileInfo(outside.path()).fileName() + "/x", "", "")};
-    FakeRows* view = rows.get();
-    ctrl.setFileListRows(std::move(rows));
+    // Beside it, a file whose name leads out of the cache folder, listed as the control lists it.
+    ctrl.folders().appendCopy(
+        ctrl.folders().root(),
+        parse(QString(R"(<file ID="11" Name="../%1/x" ParentID="1" Type="" GUID="" TNGUID="" )"
+                      R"(AccessType="4095" IsUploaded="True" Number="" Title="" Description="" )"
+                      R"(Size="1" UploadDate="" UserID="5"/>)")
+                  .arg(QFileInfo(outside.path()).fileName())));
+    ctrl.LoadListView("ID1");
+    KeyedList& view = *ctrl.views().FileList;
+    ASSERT_FALSE(view.findItem("FI11").isNull());
 
     ctrl.ProcessDataFromServer(6, R"(<folder ID="9" Name="New" AccessType="4095"/>)");
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0].first, 2);
     EXPECT_NE(ctrl.views().FileTree->findNode("ID9"), nullptr);
-    EXPECT_EQ(view->rows.last().key, "ID9");
+    EXPECT_EQ(view.itemAt(view.count() - 1).key(), "ID9");
 
     const QString replaced =
         ctrl.AddFile(newFile(R"(Replace="1")").replace(R"(Name="n.pdf")", R"(Name="plan.dwg")"));
     EXPECT_FALSE(replaced.isEmpty());
     EXPECT_FALSE(QFile::exists(cache.filePath("plan.dwg")));
     EXPECT_FALSE(QFile::exists(cache.filePath("G10")));
-    ctrl.AddFile(newFile(R"(Replace="1")")
-                     .replace(R"(Name="n.pdf")", QString(R"(Name="%1")").arg(view->rows[0].text)));
+    ctrl.AddFile(
+        newFile(R"(Replace="1")")
+            .replace(R"(Name="n.pdf")", QString(R"(Name="%1")").arg(view.findItem("FI11").text())));
     EXPECT_TRUE(QFile::exists(outside.filePath("x")));
     EXPECT_TRUE(QFile::exists(victim));
     qunsetenv("DOCSTORE_SYSTEM_DIR");
