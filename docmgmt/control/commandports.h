@@ -108,8 +108,8 @@ private:
     Interface* const m_owner;
 };
 
-// What the rights commands, the thumbnail view's handling and the list's handlers call in the
-// other parts of the control.
+// What the thumbnail view's handling and the list's handlers call in the other parts of the
+// control.
 // The control fills each port with the part that owns the behaviour; the cells port is the one
 // version control was given before the ports were made.
 struct CommandPorts {

@@ -400,9 +400,9 @@ private:
         *m_folderTree,
         m_channel.replies(),
         m_versionControl};
-    RightsCommands m_rightsCommands{m_ctx,         m_examined,        m_focus,    m_channel,
-                                    m_ports,       m_viewStyle,       m_fileList, *m_folderTree,
-                                    m_views.menus, m_fileToolCommands};
+    RightsCommands m_rightsCommands{m_ctx,         m_examined,       m_focus,           m_channel,
+                                    m_fileList,    m_thumbnailCells, m_viewStyle,       m_fileList,
+                                    *m_folderTree, m_views.menus,    m_fileToolCommands};
     ProxyCheck m_proxyCheck{m_ctx};
     LinkedFiles m_links{m_ctx,
                         {m_channel, m_cellsPort, m_versionControl.columnsSetUp},

@@ -27,11 +27,11 @@ const QString kURL = QStringLiteral("URL");
 } // namespace
 
 RightsCommands::RightsCommands(ControlContext& ctx, const ExaminedItem& examined, PaneFocus& focus,
-                               ControlChannel& channel, CommandPorts& ports, const ViewStyle& style,
-                               ListRowAccess& listRows, TreeQueries& tree, MenuSet& menus,
-                               ToolCommands& toolCommands)
-    : m_ctx(ctx), m_examined(examined), m_focus(focus), m_channel(channel), m_ports(ports),
-      m_style(style), m_listRows(listRows), m_tree(tree), m_menus(menus) {
+                               ControlChannel& channel, ListPane& list, ThumbnailCells& cells,
+                               const ViewStyle& style, ListRowAccess& listRows, TreeQueries& tree,
+                               MenuSet& menus, ToolCommands& toolCommands)
+    : m_ctx(ctx), m_examined(examined), m_focus(focus), m_channel(channel), m_list(list),
+      m_cells(cells), m_style(style), m_listRows(listRows), m_tree(tree), m_menus(menus) {
     toolCommands.insert(QStringLiteral("permissions"), [this] { ShowPermissions(); });
     toolCommands.insert(QStringLiteral("featurepermissions"), [this] { featurePermissions(); });
     toolCommands.insert(QStringLiteral("properties"), [this] { RequestProperties(); });
@@ -68,7 +68,7 @@ QString RightsCommands::permissionsItemKey() {
     };
     QStringList selected;
     if (m_style.thumbnails()) {
-        const QList<ThumbnailCell> cells = m_ports.cells->cells();
+        const QList<ThumbnailCell> cells = m_cells.cells();
         if (!listPane || (cells.size() == 1 && !cells[0].selected))
             return m_tree.cursorNodeKey();
         for (const ThumbnailCell& cell : cells)
@@ -189,7 +189,7 @@ void RightsCommands::RequestProperties() {
     ctx.page.trap(QStringLiteral("  "), [&] {
         QString key;
         if (m_style.thumbnails()) {
-            key = currentCell(*m_ports.cells).key;
+            key = currentCell(m_cells).key;
         } else {
             const int selected = m_listRows.currentRow();
             if (selected < 0)
@@ -218,7 +218,7 @@ void RightsCommands::ShowProperties(const QString& vXrefs) {
         m_propertiesForm = form;
         form->LanguageObject = ctx.lang;
         FileProperties p;
-        const XmlNode listed = ctx.folders.GetXMlNode(m_ports.list->listTag());
+        const XmlNode listed = ctx.folders.GetXMlNode(m_list.listTag());
         auto readVersion = [&](const XmlNode& element) {
             if (!ctx.vcOn)
                 return;
@@ -229,7 +229,7 @@ void RightsCommands::ShowProperties(const QString& vXrefs) {
         p.VCState = ctx.vcOn;
         p.IsCheckedOut = false;
         if (m_style.thumbnails()) {
-            const ThumbnailCell cell = currentCell(*m_ports.cells);
+            const ThumbnailCell cell = currentCell(m_cells);
             const XmlNode element = ctx.folders.GetXMlNode(cell.key);
             if (element.isNull())
                 raiseError(VbErr::ObjectNotSet);
@@ -243,7 +243,7 @@ void RightsCommands::ShowProperties(const QString& vXrefs) {
                 strictInt32(element.attribute(QStringLiteral("UserID")));
             p.UploadUser = uploader ? userNameOf(*uploader) : QString();
             p.Key = cell.key;
-            p.PicIndex = QString::number(m_ports.cells->currentCellIndex());
+            p.PicIndex = QString::number(m_cells.currentCellIndex());
             readVersion(element);
             if (p.FileType != kURL)
                 p.Size = element.attribute(QStringLiteral("Size"));
@@ -311,7 +311,7 @@ void RightsCommands::SaveProperties() {
                 m_listRows.setRowSubItemText(rowIndex, QStringLiteral("RevisionNumber"),
                                              p.RevNumber);
         } else {
-            m_ports.cells->setCellCaption(picIndex, fitText(p.FileName, 16), p.FileName);
+            m_cells.setCellCaption(picIndex, fitText(p.FileName, 16), p.FileName);
         }
         ctx.folders.setAttribute(element, QStringLiteral("Name"), p.FileName);
         ctx.folders.setAttribute(element, QStringLiteral("Number"), p.Number);
@@ -355,7 +355,7 @@ void RightsCommands::Comments() {
     if (!m_style.thumbnails())
         return;
     // The first selected cell; none sends nothing.
-    for (const ThumbnailCell& cell : m_ports.cells->cells())
+    for (const ThumbnailCell& cell : m_cells.cells())
         if (cell.selected) {
             const XmlNode element = ctx.folders.GetXMlNode(cell.key);
             if (element.isNull())

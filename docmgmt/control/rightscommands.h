@@ -11,7 +11,6 @@ class ExaminedItem;
 class ListRowAccess;
 class MenuSet;
 class ViewStyle;
-struct CommandPorts;
 class PaneFocus;
 struct ControlContext;
 class ReplyTable;
@@ -21,17 +20,17 @@ class TreeQueries;
 // (request, dialog, changes), properties (request, dialog, save), subscribe and comments.
 class RightsCommands {
 public:
-    // The channel holds the permissions dialog (its errors go to the page); the ports are the
-    // control's: the list, the transfers, the history open and the cells. The commands act on
-    // the cells when style shows them, else on the selection of the list's rows (listRows) or
-    // of the tree and are started from items of menus. All are only stored. Connects the menu
+    // The channel holds the permissions dialog (its errors go to the page); the list pane tells
+    // the listed folder. The commands act on the thumbnail view's cells when style shows them,
+    // else on the selection of the list's rows (listRows) or of the tree and are started from
+    // items of menus. All are only stored. Connects the menu
     // items that start these commands, adds the file toolbar's buttons (permissions,
     // featurepermissions, properties) to toolCommands and registers the channel's replies 4
     // (permissions), 8 (changes saved) and 22 (properties).
     RightsCommands(ControlContext& ctx, const ExaminedItem& examined, PaneFocus& focus,
-                   ControlChannel& channel, CommandPorts& ports, const ViewStyle& style,
-                   ListRowAccess& listRows, TreeQueries& tree, MenuSet& menus,
-                   ToolCommands& toolCommands);
+                   ControlChannel& channel, ListPane& list, ThumbnailCells& cells,
+                   const ViewStyle& style, ListRowAccess& listRows, TreeQueries& tree,
+                   MenuSet& menus, ToolCommands& toolCommands);
 
     void ShowPermissions();
     // The file toolbar's root-folder permissions.
@@ -61,7 +60,8 @@ private:
     const ExaminedItem& m_examined;
     PaneFocus& m_focus;
     ControlChannel& m_channel;
-    CommandPorts& m_ports;
+    ListPane& m_list;
+    ThumbnailCells& m_cells;
     const ViewStyle& m_style;
     ListRowAccess& m_listRows;
     TreeQueries& m_tree;

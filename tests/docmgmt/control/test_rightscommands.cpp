@@ -16,37 +16,14 @@ namespace {
 
 using namespace MsgBoxResult;
 
-// The ports the rights commands are given but never take: the transfers and the opens.
-class NoTransfers final : public CommandTransfers, public HistoryOpen, public FileOpen {
-public:
-    bool DownloadSelectedItems(const QString&, double, int16_t) override {
-        ADD_FAILURE() << "a download";
-        return false;
-    }
-    void BeginUpload(const QString&) override { ADD_FAILURE() << "an upload"; }
-    void deleteFiles(const QStringList&) override { ADD_FAILURE() << "a delete"; }
-    void requestVersion(const QString&, const QString&) override {
-        ADD_FAILURE() << "a history version";
-    }
-    void openVersion(const QString&) override { ADD_FAILURE() << "a history open"; }
-    void openSelectedInViewer() override { ADD_FAILURE() << "an open in the viewer"; }
-    void OpenWithNativeViewer() override { ADD_FAILURE() << "an open with the desktop"; }
-};
-
 // The rights commands with the list pane, the folder tree, version control and the test's
 // cells, started from the menus and the file toolbar's commands of the parts.
 struct RightsParts : ListTreeParts<VCParts> {
     explicit RightsParts(const ControlServices& services) : ListTreeParts<VCParts>(services) {
         cells.captionEdits = false; // the rights commands edit no caption
     }
-    NoTransfers noTransfers;
-    CommandPorts ports{.list = Port<ListPane>(fileList),
-                       .transfers = Port<CommandTransfers>(noTransfers),
-                       .history = Port<HistoryOpen>(noTransfers),
-                       .cells = cellsPort,
-                       .open = Port<FileOpen>(noTransfers)};
     ToolCommands toolCommands;
-    RightsCommands rights{ctx,   examined, focus,      channel,     ports,
+    RightsCommands rights{ctx,   examined, focus,      channel,     fileList,    cells,
                           style, fileList, folderTree, views.menus, toolCommands};
 };
 

@@ -181,13 +181,13 @@ protected:
     // The rights commands, started from menu items of their own (partMenus, which hold the
     // items these commands are started from).
     RightsCommands& buildRightsCommands(const PartFakes& fakes = {}) {
-        partPorts.emplace_back(*ctrl, fakes, testCells);
+        const CommandPorts& ports = partPorts.emplace_back(*ctrl, fakes, testCells).ports;
         for (const char* name : {"mnuRootPermissions", "mnuTreePermissions", "mnuListPermissions",
                                  "mnuFileProperties", "mnuTreeSubscribe", "mnuFileComments"})
             partMenus.add(QString(), QLatin1String(name));
         keepControlReplies();
         builtRights.emplace(ctrl->context(), ctrl->examinedItem(), ctrl->paneFocus(),
-                            ctrl->channel(), partPorts.back().ports, ctrl->viewStyle(),
+                            ctrl->channel(), *ports.list, *ports.cells, ctrl->viewStyle(),
                             ctrl->fileList(), ctrl->folderTree(), partMenus, partToolCommands);
         return *builtRights;
     }
