@@ -1,8 +1,12 @@
 // Check-out, undo and check-in: the commands' questions and requests, and the replies applied to
-// the folder document, the rows and the thumbnails.
-#include "vcfixture.h"
+// the folder document, the rows and the thumbnails. The check-in/out is built over the parts it
+// is made with in the control.
+#include "vcparts.h"
 
+#include "docmgmt/control/checkinout.h"
 #include "platform/forms/msgbox.h"
+
+#include <optional>
 
 namespace test_checkinout {
 namespace {
@@ -11,10 +15,22 @@ namespace {
 
 using namespace MsgBoxResult;
 
-class CheckInOutTest : public VCTest {
+class CheckInOutTest : public VCPartTest {
 protected:
-    void checkOut() { ctrl->versionControl().runVCCommand("CheckOutNodes"); }
+    // The check-in/out under test, once per test, with the fakes given in place of the list pane
+    // and the transfers.
+    CheckInOut& build(const PartFakes& fakes = {}) {
+        built.emplace(ctx, parts.examined, parts.nodeUpdates,
+                      CheckInOut::Parts{listFor(fakes), transfersFor(fakes), parts.transfers.events,
+                                        parts.cells},
+                      parts.style, parts.fileList, parts.channel.replies(), parts.versionControl);
+        return *built;
+    }
+    CheckInOut& checkInOut() { return *built; }
+    void checkOut() { runVCCommand("CheckOutNodes"); }
     QString pending() { return checkInOut().pendingCheckOut(); }
+
+    std::optional<CheckInOut> built;
 };
 
 TEST_F(CheckInOutTest, CheckOutAsksOnceAndSendsWhatTheAnswerSays) {
@@ -34,8 +50,8 @@ TEST_F(CheckInOutTest, CheckOutAsksOnceAndSendsWhatTheAnswerSays) {
         {"yes without a download keeps nothing", vbYes, false, {}, {}, {"|-1|1"}},
         {"cancel sends nothing ever", vbCancel, true, {}, {}, {}},
     };
-    DownloadRecorder downloads(ctrl->transfers());
-    buildCheckInOut({.transfers = &downloads});
+    DownloadRecorder downloads(parts.transfers);
+    build({.transfers = &downloads});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         downloads.calls.clear();
@@ -56,15 +72,16 @@ TEST_F(CheckInOutTest, CheckOutAsksOnceAndSendsWhatTheAnswerSays) {
         EXPECT_EQ(requestTexts(), c.now);
         EXPECT_EQ(downloads.calls, c.downloads);
         page->clear();
-        ctrl->ProcessDataFromServer(34, "");
+        serverReply(34, "");
         EXPECT_EQ(requestTexts(), c.after34);
         EXPECT_TRUE(checkInOut().CheckOutStarted());
     }
-    EXPECT_TRUE(ctrl->nodeUpdates().PendingGUIDs.contains("G10"));
+    EXPECT_TRUE(parts.nodeUpdates.PendingGUIDs.contains("G10"));
 }
 
 TEST_F(CheckInOutTest, CheckOutOfNothingSendsAnEmptyRequestAndAFolderStopsIt) {
     loadStore();
+    build();
     select({"FI11", "FI15"});
     checkOut();
     EXPECT_TRUE(forms.msgBox.calls.isEmpty());
@@ -81,6 +98,7 @@ TEST_F(CheckInOutTest, CheckOutWithoutTheRightIsRefusedByName) {
     loadStore(vcStore().replace(
         R"(<file ID="10" ParentID="1" Name="plan.dwg" Type="dwg" GUID="G10" TNGUID="T10" OwnerID="5" AccessType="4095")",
         R"(<file ID="10" ParentID="1" Name="plan.dwg" Type="dwg" GUID="G10" TNGUID="T10" OwnerID="9" AccessType="1")"));
+    build();
     select({"FI10"});
     checkOut();
     ASSERT_EQ(forms.msgBox.calls.size(), 1);
@@ -93,7 +111,7 @@ TEST_F(CheckInOutTest, CheckOutWithoutTheRightIsRefusedByName) {
 
 TEST_F(CheckInOutTest, CheckOutInTheThumbnailViewTakesTheSelectedCells) {
     loadStore();
-    buildCheckInOut();
+    build();
     list().clearItems();
     thumbnails({{"FI10", "", "", true}, {"FI11", "", "", false}, {"ID2", "", "", false}});
     forms.msgBox.answers = {vbNo};
@@ -104,7 +122,8 @@ TEST_F(CheckInOutTest, CheckOutInTheThumbnailViewTakesTheSelectedCells) {
 
 TEST_F(CheckInOutTest, ACheckOutReplyRecordsTheSessionUserEvenWithoutARow) {
     loadStore();
-    ctrl->ProcessDataFromServer(23, R"(<x><file ID="10" WF="/w"/><file ID="20" WF="/a"/></x>)");
+    build();
+    serverReply(23, R"(<x><file ID="10" WF="/w"/><file ID="20" WF="/a"/></x>)");
     EXPECT_TRUE(page->errorDescriptions().isEmpty())
         << page->errorDescriptions().join("|").toStdString();
     EXPECT_EQ(attr("FI10", "FileStatus"), "CHECKEDOUT");
@@ -117,11 +136,12 @@ TEST_F(CheckInOutTest, ACheckOutReplyRecordsTheSessionUserEvenWithoutARow) {
     // a.pdf lies in folder A, which is not listed: its element follows the server all the same.
     EXPECT_EQ(attr("FI20", "FileStatus"), "CHECKEDOUT");
     EXPECT_EQ(attr("FI20", "CheckedOutToUserID"), "5");
-    EXPECT_TRUE(ctrl->folders().indexAgreesWithScan());
+    EXPECT_TRUE(ctx.folders.indexAgreesWithScan());
 }
 
 TEST_F(CheckInOutTest, UndoTakesOnlyTheSessionUsersCheckOutsUnlessAdministrator) {
     loadStore();
+    build();
     struct Case {
         bool admin;
         int answer;
@@ -134,12 +154,12 @@ TEST_F(CheckInOutTest, UndoTakesOnlyTheSessionUsersCheckOutsUnlessAdministrator)
     };
     for (const Case& c : cases) {
         page->clear();
-        ctrl->setIsAdmin(c.admin);
+        ctx.isAdmin = c.admin;
         checkInOut().keepCheckOut("<CheckOutNodes/>");
         forms.msgBox.calls.clear();
         forms.msgBox.answers = {c.answer};
         select({"FI11", "FI12", "FI15", "ID2"});
-        ctrl->versionControl().runVCCommand("UndoCheckOut");
+        runVCCommand("UndoCheckOut");
         ASSERT_EQ(forms.msgBox.calls.size(), 1);
         EXPECT_EQ(forms.msgBox.calls[0].text, "Undo?");
         EXPECT_EQ(forms.msgBox.calls[0].title, "Undo");
@@ -149,16 +169,17 @@ TEST_F(CheckInOutTest, UndoTakesOnlyTheSessionUsersCheckOutsUnlessAdministrator)
     }
     // Another user's check-out alone: the question, then an empty request.
     page->clear();
-    ctrl->setIsAdmin(false);
+    ctx.isAdmin = false;
     forms.msgBox.answers = {vbYes};
     select({"FI12"});
-    ctrl->versionControl().runVCCommand("UndoCheckOut");
+    runVCCommand("UndoCheckOut");
     EXPECT_EQ(requestTexts(), QStringList{"26 <Undo/>\r\n"});
 }
 
 TEST_F(CheckInOutTest, AnUndoReplyRestoresTheIconsByVersion) {
     loadStore();
-    ctrl->ProcessDataFromServer(26, R"(<x><file ID="15"/><file ID="11"/></x>)");
+    build();
+    serverReply(26, R"(<x><file ID="15"/><file ID="11"/></x>)");
     EXPECT_EQ(row("FI15").icon(), "largefileversion");
     EXPECT_EQ(row("FI15").smallIcon(), "fileversion");
     EXPECT_EQ(row("FI11").icon(), "file");
@@ -169,7 +190,7 @@ TEST_F(CheckInOutTest, AnUndoReplyRestoresTheIconsByVersion) {
         EXPECT_EQ(attr(key, "CheckedOutToUserID"), "");
     }
     page->clear();
-    ctrl->ProcessDataFromServer(26, "");
+    serverReply(26, "");
     ASSERT_EQ(page->errorDescriptions().size(), 1);
     EXPECT_TRUE(page->errorDescriptions()[0].startsWith("UnDoCheckOut failed"));
 }
@@ -177,13 +198,13 @@ TEST_F(CheckInOutTest, AnUndoReplyRestoresTheIconsByVersion) {
 TEST_F(CheckInOutTest, ThumbnailRepliesReloadTheListedFolderOnceAndOnlyWhenItChanged) {
     loadStore();
     thumbnails({});
-    ListingRecorder listing(ctrl->fileList());
-    buildCheckInOut({.list = &listing});
+    ListingRecorder listing(parts.fileList);
+    build({.list = &listing});
     const QStringList& loads = listing.loads;
-    ctrl->ProcessDataFromServer(23, R"(<x><file ID="20" WF="/a"/></x>)");
+    serverReply(23, R"(<x><file ID="20" WF="/a"/></x>)");
     EXPECT_TRUE(loads.isEmpty()) << "a file of another folder leaves the view alone";
     EXPECT_EQ(attr("FI20", "FileStatus"), "CHECKEDOUT");
-    ctrl->ProcessDataFromServer(23, R"(<x><file ID="10" WF="/w"/><file ID="11" WF="/w"/></x>)");
+    serverReply(23, R"(<x><file ID="10" WF="/w"/><file ID="11" WF="/w"/></x>)");
     EXPECT_EQ(loads, QStringList{"ID1"}) << "the listed folder, once";
     EXPECT_EQ(row("FI10").icon(), "file") << "rows belong to the other views";
 }
@@ -194,11 +215,11 @@ TEST_F(CheckInOutTest, CheckInHandsTheSessionUsersCheckOutsToTheWizard) {
         using TransfersFake::TransfersFake;
         void BeginUpload(const QString& l) override { uploads << l; }
         QStringList uploads;
-    } recorder(ctrl->transfers());
-    buildCheckInOut({.transfers = &recorder});
+    } recorder(parts.transfers);
+    build({.transfers = &recorder});
     QStringList& uploads = recorder.uploads;
     select({"FI11", "FI12", "FI10"});
-    ctrl->versionControl().runVCCommand("CheckIn");
+    runVCCommand("CheckIn");
     ASSERT_EQ(uploads.size(), 1);
     EXPECT_TRUE(uploads[0].startsWith("<CheckIn KeepCheckedOut=\"0\"><file ID=\"11\""));
     EXPECT_TRUE(uploads[0].endsWith("UploadMode=\"1\"/></CheckIn>")) << uploads[0].toStdString();
@@ -208,13 +229,13 @@ TEST_F(CheckInOutTest, CheckInHandsTheSessionUsersCheckOutsToTheWizard) {
     // Nothing qualifying: no wizard, no message.
     uploads.clear();
     select({"FI12"});
-    ctrl->versionControl().runVCCommand("CheckIn");
+    runVCCommand("CheckIn");
     EXPECT_TRUE(uploads.isEmpty());
     EXPECT_TRUE(forms.msgBox.calls.isEmpty());
     // The administrator in the thumbnail view may check in any selected file.
-    ctrl->setIsAdmin(true);
+    ctx.isAdmin = true;
     thumbnails({{"FI10", "", "", true}});
-    ctrl->versionControl().runVCCommand("CheckIn");
+    runVCCommand("CheckIn");
     ASSERT_EQ(uploads.size(), 1);
     EXPECT_TRUE(uploads[0].contains("<file ID=\"10\""));
     EXPECT_TRUE(page->errorDescriptions().isEmpty());
@@ -225,6 +246,7 @@ TEST_F(CheckInOutTest, ACheckInReplyUpdatesVersionAndStateAsKept) {
         R"(<CheckedIn KeepCheckedOut="%1"><file ID="11" UploadDate="2024-02-03" NextVersion="2" )"
         R"(RevisionNumber="B" GUID="GN" TNGUID="TN"/></CheckedIn>)";
     loadStore();
+    build();
     checkInOut().UpdateCheckIn(reply.arg(1));
     EXPECT_EQ(attr("FI11", "VersionNumber"), "2");
     EXPECT_EQ(attr("FI11", "FileStatus"), "CHECKEDOUT");
@@ -245,6 +267,30 @@ TEST_F(CheckInOutTest, ACheckInReplyUpdatesVersionAndStateAsKept) {
     checkInOut().UpdateCheckIn("<CheckedIn KeepCheckedOut=\"0\"/>");
     ASSERT_EQ(page->errorDescriptions().size(), 1);
     EXPECT_TRUE(page->errorDescriptions()[0].endsWith(" Private Sub UpdateCheckIn "));
+}
+
+TEST_F(CheckInOutTest, TheTransfersEventsSettleTheKeptCheckOutAndRecordACheckIn) {
+    loadStore();
+    build();
+    TransferEvents& events = parts.transfers.events;
+    // A completed download lets a kept request go while no check-out was asked; once one was,
+    // the request waits for its copies.
+    checkInOut().keepCheckOut("<CheckOutNodes/>");
+    events.downloadCompleted();
+    EXPECT_TRUE(pending().isEmpty());
+    forms.msgBox.answers = {vbCancel};
+    select({"FI10"});
+    checkOut();
+    ASSERT_TRUE(checkInOut().CheckOutStarted());
+    checkInOut().keepCheckOut("<CheckOutNodes/>");
+    events.downloadCompleted();
+    EXPECT_EQ(pending(), "<CheckOutNodes/>");
+    // An upload reply's check-in is recorded as the check-in/out's own reply handling does.
+    events.checkedIn(R"(<CheckedIn KeepCheckedOut="1"><file ID="11" UploadDate="" )"
+                     R"(NextVersion="4" RevisionNumber="C" GUID="" TNGUID=""/></CheckedIn>)");
+    EXPECT_EQ(attr("FI11", "VersionNumber"), "4");
+    EXPECT_EQ(row("FI11").subItemText("RevisionNumber"), "C");
+    EXPECT_TRUE(page->errorDescriptions().isEmpty());
 }
 
 } // namespace

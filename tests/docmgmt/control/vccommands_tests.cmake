@@ -1,8 +1,8 @@
 add_docstore_test(test_checkinout LABEL control
-  SOURCES test_checkinout.cpp vcfixture.h controlfixture.h
+  SOURCES test_checkinout.cpp vcparts.h vcfixture.h partfixture.h controlfixture.h
   LIBS ds_testsupport_control)
 add_docstore_test(test_vcwindows LABEL control
-  SOURCES test_vcwindows.cpp vcfixture.h controlfixture.h
+  SOURCES test_vcwindows.cpp vcparts.h vcfixture.h partfixture.h controlfixture.h
   LIBS ds_testsupport_control)
 add_docstore_test(test_rightscommands LABEL control
   SOURCES test_rightscommands.cpp vcfixture.h controlfixture.h partfixture.h

@@ -1,0 +1,149 @@
+#pragma once
+
+#include "partfixture.h"
+#include "portfixture.h"
+#include "vcfixture.h"
+
+#include "docmgmt/control/cachefolder.h"
+#include "docmgmt/control/ctllinks.h"
+#include "docmgmt/control/filelist.h"
+#include "docmgmt/control/foldertree.h"
+#include "docmgmt/control/formsmessagebox.h"
+#include "docmgmt/control/transfercommands.h"
+#include "docmgmt/control/viewerwindows.h"
+#include "docmgmt/model/itemrights.h"
+#include "docmgmt/model/nodeupdates.h"
+#include "docmgmt/model/permrequest.h"
+#include "platform/forms/keyedlist.h"
+
+// Records the downloads the commands start as "name|size|mode" and answers `starts`; the upload
+// and the deletes go on to the transfers.
+class DownloadRecorder : public TransfersFake {
+public:
+    using TransfersFake::TransfersFake;
+    bool DownloadSelectedItems(const QString& n, double s, int16_t m) override {
+        calls << QString("%1|%2|%3").arg(n).arg(s).arg(m);
+        return starts;
+    }
+    QStringList calls;
+    bool starts = true;
+};
+
+// Records the folders the commands list again, instead of listing them.
+class ListingRecorder : public ListFake {
+public:
+    using ListFake::ListFake;
+    void LoadListView(const QString& key) override { loads << key; }
+    QStringList loads;
+};
+
+// The fakes a test gives the part it builds in place of its neighbours; those left null are
+// the parts' own.
+struct PartFakes {
+    ListPane* list = nullptr;
+    CommandTransfers* transfers = nullptr;
+    HistoryOpen* history = nullptr;
+};
+
+// What the check-in/out and the history windows are made over, as the control makes it before
+// them: the list pane and the folder tree over version control, the node updates under the
+// control's rules, the viewer windows, the linked-file band and the transfers.
+struct TransferParts : ListTreeParts<VCParts>, private NodeUpdateRules {
+    using ListTreeParts<VCParts>::ListTreeParts;
+
+    FormsMessageBox messageBox;
+    NodeUpdates nodeUpdates{ctx.folders, channel,    channel.replies(),
+                            fileList,    folderTree, static_cast<NodeUpdateRules&>(*this),
+                            messageBox};
+    ViewerWindows viewerWindows{channel, channel.replies()};
+    HistoryWindowFile historyFile;
+    bool modalViewer = false;
+    ToolCommands toolCommands;
+    // The linked-file band, which sets its list's columns as version control sets up the file
+    // list's (on and off).
+    LinkedFiles links{ctx,
+                      {channel, cellsPort, versionControl.columnsSetUp},
+                      *views.LinkedFileList,
+                      *views.cmdAddLink,
+                      *views.cmdRemoveLink,
+                      fileList,
+                      fileList,
+                      style,
+                      views.menus,
+                      toolCommands};
+    TransferCommands transfers{ctx,
+                               examined,
+                               {channel, fileList, cells, layout, enabling, historyFile,
+                                viewerWindows, folderTree, fileList.doubleClicked, nodeUpdates},
+                               {surface, modalViewer, fileList, views.menus, style},
+                               toolCommands};
+
+private:
+    // The rules as the control keeps them.
+    bool versionControlOn() const override { return ctx.vcOn; }
+    QString GetString(const QString& key, const QString& arg) const override {
+        return ctx.GetString(key, arg);
+    }
+    bool canCreateFolderIn(const QString& folderKey) const override {
+        return hasRightOn(ctx.folders, ctx.isAdmin, ctx.folders.GetXMlNode(folderKey),
+                          &cls_PermRequest::CanCreateFolder, NullElement::ReadsNothing);
+    }
+    void SetUIState(const QString& kind, const QString& key) override {
+        enabling.SetUIState(kind, key);
+    }
+    void deleteCacheFile(const QString& name) override { removeCachedFile(name); }
+};
+
+// The parts loaded with vcStore and version control on, the user named "Me"; the part under
+// test is built by the test over them, with the fakes it gives in place of its neighbours, and
+// sees the thumbnail view's cells the test lists.
+class VCPartTest : public PartsTest<TransferParts> {
+protected:
+    void loadStore(const QString& xml = vcStore()) {
+        lang->SetLanguageStrings(QString::fromLatin1(kVCLanguage));
+        parts.switchOn();
+        load(xml);
+        ctx.currentUserName = "Me";
+    }
+    // A full load, as the control's xml property makes it, that must report nothing; the
+    // page's record starts afresh after it.
+    void load(const QString& xml) {
+        parts.folderTree.RefreshData(xml);
+        for (const QString& description : page->errorDescriptions())
+            ADD_FAILURE() << description.toStdString();
+        page->clear();
+    }
+    // The page's answer, as the control passes it on.
+    void serverReply(int code, const QString& data) {
+        parts.channel.ProcessDataFromServer(code, data);
+    }
+    void runVCCommand(const QString& command) { parts.versionControl.runVCCommand(command); }
+
+    ListPane& listFor(const PartFakes& fakes) { return fakes.list ? *fakes.list : parts.fileList; }
+    CommandTransfers& transfersFor(const PartFakes& fakes) {
+        return fakes.transfers ? *fakes.transfers : parts.transfers;
+    }
+
+    KeyedList& list() { return *views.FileList; }
+    ListItem row(const QString& key) { return list().findItem(key); }
+    void select(const QStringList& keys) {
+        for (int i = 0; i < list().count(); ++i)
+            list().itemAt(i).setSelected(keys.contains(list().itemAt(i).key()));
+    }
+    XmlNode element(const QString& key) { return ctx.folders.GetXMlNode(key); }
+    QString attr(const QString& key, const char* name) {
+        return element(key).attribute(QLatin1String(name));
+    }
+    // The thumbnail view with these cells (key, caption, full name, selected) as the parts see
+    // it; the current cell is 1-based.
+    void thumbnails(const QList<ThumbnailCell>& cellList, int current = 0) {
+        parts.style.set(ListView::Thumbnails);
+        parts.cells.list(cellList, current);
+    }
+    QStringList requestTexts() const {
+        QStringList out;
+        for (const FakePage::Request& r : page->requests)
+            out << QString::number(r.action.toInt()) + " " + r.data;
+        return out;
+    }
+};
