@@ -1,7 +1,10 @@
 // The download command and the download dialog's events: the batch and its records, the folder
 // choice, rights and names refused, a history version, progress on the opened row and the
-// completion of each use.
-#include "vcfixture.h"
+// completion of each use. The transfers are built over the parts they are made with in the
+// control.
+#include "vcparts.h"
+
+#include "docmgmt/control/vcwindows.h"
 
 #include "platform/automation/filesize.h"
 #include "platform/forms/msgbox.h"
@@ -25,14 +28,16 @@ constexpr char kDownloadLanguage[] =
 
 const QString kBody = QStringLiteral("0123456789abcdef0123456789ABCDEF");
 
-class DownloadTest : public VCTest {
+class DownloadTest : public VCPartTest {
 protected:
     // vcStore with plan.dwg 2560 bytes, the other files 1 byte; version control as asked.
     void loadDownloadStore(bool versionControl, QString xml = vcStore(R"(Size="2560")")) {
-        ctrl->setVCState(versionControl ? "Yes" : "No");
-        ctrl->setXMLLanguage(QString::fromLatin1(kDownloadLanguage));
+        ctx.vcOn = versionControl;
+        parts.versionControl.InitVC();
+        lang->SetLanguageStrings(QString::fromLatin1(kDownloadLanguage));
         load(xml);
     }
+    TransferCommands& transfers = parts.transfers;
     std::shared_ptr<FakeDownloadForm> dialog() { return dialogs->lastDownload; }
     QStringList texts(const QList<DownloadItem>& items, QString DownloadItem::*member) {
         QStringList out;
@@ -84,7 +89,7 @@ TEST_F(DownloadTest, TheBatchGoesToThePageAndTheDialog) {
         forms.folderPicker.titles.clear();
         forms.msgBox.calls.clear();
         forms.msgBox.answers = {c.answer};
-        EXPECT_TRUE(ctrl->transfers().DownloadSelectedItems(QString(), -1, c.mode));
+        EXPECT_TRUE(transfers.DownloadSelectedItems(QString(), -1, c.mode));
         EXPECT_EQ(requestTexts(), c.requests);
         EXPECT_EQ(forms.folderPicker.titles, QStringList{"Folder for 2 files"});
         EXPECT_EQ(forms.msgBox.calls.size(), c.questions);
@@ -110,15 +115,15 @@ TEST_F(DownloadTest, NothingStartsWithoutFilesFolderOrRight) {
     loadDownloadStore(false, xml);
 
     select({});
-    EXPECT_FALSE(ctrl->transfers().DownloadSelectedItems(QString(), -1, 0));
+    EXPECT_FALSE(transfers.DownloadSelectedItems(QString(), -1, 0));
     EXPECT_TRUE(forms.folderPicker.titles.isEmpty());
 
     select({"FI10"});
-    EXPECT_FALSE(ctrl->transfers().DownloadSelectedItems(QString(), -1, 0)) << "the picker cancels";
+    EXPECT_FALSE(transfers.DownloadSelectedItems(QString(), -1, 0)) << "the picker cancels";
     EXPECT_EQ(forms.folderPicker.titles, QStringList{"Folder for the file"});
 
     select({"FI10", "FI11"});
-    EXPECT_FALSE(ctrl->transfers().DownloadSelectedItems(QString(), -1, 0));
+    EXPECT_FALSE(transfers.DownloadSelectedItems(QString(), -1, 0));
     ASSERT_EQ(forms.msgBox.calls.size(), 1);
     EXPECT_EQ(forms.msgBox.calls[0].text, "You may not download mine.dwg.\r\n\r\nAsk the owner");
     EXPECT_EQ(forms.msgBox.calls[0].title, "Denied");
@@ -126,9 +131,9 @@ TEST_F(DownloadTest, NothingStartsWithoutFilesFolderOrRight) {
     EXPECT_EQ(forms.folderPicker.titles.size(), 1);
 
     // The list's current row is examined too: its refusal names the listed folder.
-    ctrl->views().FileList->setSelectedItem(row("FI11"));
+    views.FileList->setSelectedItem(row("FI11"));
     select({"FI10"});
-    EXPECT_FALSE(ctrl->transfers().DownloadSelectedItems(QString(), -1, 0));
+    EXPECT_FALSE(transfers.DownloadSelectedItems(QString(), -1, 0));
     ASSERT_EQ(forms.msgBox.calls.size(), 2);
     EXPECT_EQ(forms.msgBox.calls[1].text, "You may not download from Root.\r\n\r\nAsk the owner");
     EXPECT_EQ(forms.folderPicker.titles.size(), 1);
@@ -138,11 +143,11 @@ TEST_F(DownloadTest, NothingStartsWithoutFilesFolderOrRight) {
 
 TEST_F(DownloadTest, TheThumbnailViewIsReadThroughItsCells) {
     loadDownloadStore(false);
-    viewCells({{"ID2", "A", "A", true},
-               {"FI10", "plan...", "plan.dwg", true},
-               {"FI11", "mine.dwg", "mine.dwg", false}});
+    thumbnails({{"ID2", "A", "A", true},
+                {"FI10", "plan...", "plan.dwg", true},
+                {"FI11", "mine.dwg", "mine.dwg", false}});
     forms.folderPicker.answers = {"/work/here"};
-    EXPECT_TRUE(ctrl->transfers().DownloadSelectedItems(QString(), -1, 0));
+    EXPECT_TRUE(transfers.DownloadSelectedItems(QString(), -1, 0));
     EXPECT_EQ(forms.folderPicker.titles, QStringList{"Folder for the file"});
     EXPECT_EQ(requestTexts(),
               QStringList{R"(33 <DownloadedFiles><File GUID="G10"/></DownloadedFiles>)"});
@@ -160,7 +165,7 @@ TEST_F(DownloadTest, ANameThatIsNoPlainFileNameIsLeftOutAndReported) {
     loadDownloadStore(false, xml);
     select({"FI10", "FI12"});
     forms.folderPicker.answers = {"/work/here"};
-    EXPECT_TRUE(ctrl->transfers().DownloadSelectedItems(QString(), -1, 0));
+    EXPECT_TRUE(transfers.DownloadSelectedItems(QString(), -1, 0));
     ASSERT_EQ(page->errorDescriptions().size(), 1);
     EXPECT_TRUE(page->errorDescriptions()[0].endsWith(" Private Sub DownloadSelectedItems "));
     EXPECT_EQ(forms.folderPicker.titles, QStringList{"Folder for the file"});
@@ -170,11 +175,22 @@ TEST_F(DownloadTest, ANameThatIsNoPlainFileNameIsLeftOutAndReported) {
 }
 
 TEST_F(DownloadTest, AHistoryVersionFetchesExactlyTheHistoryFile) {
+    // The history windows, which record the history's file and follow the versions taken.
+    VCWindows windows{ctx,
+                      parts.nodeUpdates,
+                      {parts.fileList, transfers, transfers, transfers.events, parts.cells},
+                      parts.historyFile,
+                      parts.style,
+                      parts.fileList,
+                      parts.folderTree,
+                      parts.channel.replies(),
+                      parts.versionControl};
     loadDownloadStore(true);
-    ctrl->SetFilesToDisplay("plan.dwg", QStringList{"2", "3"});
+    windows.startHistoryQueue();
+    windows.setFilesToDisplay("plan.dwg", QStringList{"2", "3"});
     select({"FI11", "FI12"});
     forms.folderPicker.answers = {"/work/here"};
-    EXPECT_TRUE(ctrl->transfers().DownloadSelectedItems("GH", 99, 0));
+    EXPECT_TRUE(transfers.DownloadSelectedItems("GH", 99, 0));
     ASSERT_NE(dialog(), nullptr);
     ASSERT_EQ(dialog()->list.size(), 1);
     EXPECT_EQ(dialog()->list[0].text, "plan.dwg");
@@ -182,21 +198,21 @@ TEST_F(DownloadTest, AHistoryVersionFetchesExactlyTheHistoryFile) {
     EXPECT_EQ(dialog()->list[0].size, "99");
     EXPECT_EQ(dialog()->lTotalSize, 2560);
     EXPECT_EQ(requestTexts().last(), R"(33 <DownloadedFiles><File GUID="G10"/></DownloadedFiles>)");
-    ASSERT_TRUE(ctrl->vcWindows().historyQueue());
-    EXPECT_EQ(*ctrl->vcWindows().historyQueue(), QStringList{"3"});
+    ASSERT_TRUE(windows.historyQueue());
+    EXPECT_EQ(*windows.historyQueue(), QStringList{"3"});
     EXPECT_TRUE(row("FI11").selected()) << "the user's selection is left alone";
 
     // A user download neither selects by name nor takes from the queue.
     select({"FI11"});
     forms.folderPicker.answers = {"/work/here"};
-    EXPECT_TRUE(ctrl->transfers().DownloadSelectedItems(QString(), -1, 0));
-    EXPECT_EQ(*ctrl->vcWindows().historyQueue(), QStringList{"3"});
+    EXPECT_TRUE(transfers.DownloadSelectedItems(QString(), -1, 0));
+    EXPECT_EQ(*windows.historyQueue(), QStringList{"3"});
     EXPECT_FALSE(row("FI10").selected());
 }
 
 TEST_F(DownloadTest, ThePageAnswerStartsTheDialogShownOnlyForAUserDownload) {
     // No dialog yet: nothing.
-    ctrl->CompleteFileDownload("<DownloadedFiles/>");
+    transfers.CompleteFileDownload("<DownloadedFiles/>");
     EXPECT_TRUE(dialogs->log.shown.isEmpty());
 
     loadDownloadStore(false);
@@ -218,9 +234,9 @@ TEST_F(DownloadTest, ThePageAnswerStartsTheDialogShownOnlyForAUserDownload) {
         select({"FI10"});
         forms.folderPicker.answers = {"/work/here"};
         dialogs->log.shown.clear();
-        ASSERT_TRUE(ctrl->transfers().DownloadSelectedItems(QString(), -1, 0));
+        ASSERT_TRUE(transfers.DownloadSelectedItems(QString(), -1, 0));
         dialog()->startResult = c.starts;
-        ctrl->ProcessDataFromServer(33, c.answer);
+        serverReply(33, c.answer);
         EXPECT_EQ(dialogs->log.shown, c.shown);
         EXPECT_EQ(dialog()->XMLOpenFile, c.openFile);
     }
@@ -231,7 +247,7 @@ TEST_F(DownloadTest, ProgressShowsOnTheOpenedRowAndCompletionEndsEachUse) {
     loadDownloadStore(false);
     select({"FI10", "FI11"});
     forms.folderPicker.answers = {"/work/here"};
-    ASSERT_TRUE(ctrl->transfers().DownloadSelectedItems(QString(), -1, 0));
+    ASSERT_TRUE(transfers.DownloadSelectedItems(QString(), -1, 0));
     auto form = dialog();
 
     // A user download changes no row text; its completion names every fetched object.
@@ -247,7 +263,7 @@ TEST_F(DownloadTest, ProgressShowsOnTheOpenedRowAndCompletionEndsEachUse) {
     // The same dialog used for an open: the current row shows the percentage, halves to even.
     form->bOpenFileTessor = true;
     form->XMLOpenFile = R"(<OpenFile FileGUID=")" + kBody + R"(" FileName="plan.dwg"/>)";
-    ctrl->views().FileList->setSelectedItem(row("FI10"));
+    views.FileList->setSelectedItem(row("FI10"));
     const std::pair<std::pair<int, int>, const char*> steps[] = {
         {{5, 2}, "plan.dwg  - 40%"},
         {{5, 3}, "plan.dwg  - 60%"},
@@ -261,8 +277,8 @@ TEST_F(DownloadTest, ProgressShowsOnTheOpenedRowAndCompletionEndsEachUse) {
     // A piece that leaves the percentage as it was does not touch the row.
     int changes = 0;
     const QMetaObject::Connection counting =
-        QObject::connect(ctrl->views().FileList->shownView()->model(),
-                         &QAbstractItemModel::dataChanged, [&changes] { ++changes; });
+        QObject::connect(views.FileList->shownView()->model(), &QAbstractItemModel::dataChanged,
+                         [&changes] { ++changes; });
     form->ChunkCompleted(800, 300);
     EXPECT_EQ(row("FI10").text(), "plan.dwg  - 38%");
     EXPECT_EQ(changes, 0);
@@ -305,7 +321,7 @@ TEST_F(DownloadTest, ADownloadForTheProgramIsCopiedUnderItsPlainNameWithoutReque
         body.close();
         select({"FI10"});
         forms.folderPicker.answers = {"/work/here"};
-        ASSERT_TRUE(ctrl->transfers().DownloadSelectedItems(QString(), -1, 0));
+        ASSERT_TRUE(transfers.DownloadSelectedItems(QString(), -1, 0));
         auto form = dialog();
         form->bOpenFileNative = true;
         form->sDownloadPath = cache.path() + "/";

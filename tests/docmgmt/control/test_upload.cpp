@@ -1,6 +1,9 @@
 // The upload commands: the right tested on the listed folder, the wizard's members in the order
-// they are set, a check-in, the wizard's events and the page's replies handed back to it.
-#include "vcfixture.h"
+// they are set, a check-in, the wizard's events and the page's replies handed back to it. The
+// transfers are built over the parts they are made with in the control; the toolbar's button,
+// the store reply's effects on the parts made after the transfers and the host's list of
+// uploaded files stay on the whole control.
+#include "vcparts.h"
 
 #include "platform/automation/vbarray.h"
 #include "platform/forms/msgbox.h"
@@ -15,7 +18,36 @@ constexpr char kUploadLanguage[] =
     "<Lang><DM.JqDocMgt v=\"Document Manager\"/><DM.PermDen v=\"Denied\"/>"
     "<DM.PermUp v=\"You may not upload to %1\"/><DM.AccDeny v=\"Ask the owner\"/></Lang>";
 
-class UploadTest : public VCTest {
+// A stored file element of the root, as the store reply carries it.
+QString stored(const QString& id, const QString& name, const QString& replace = "0") {
+    return listable(
+        QString(R"(<file ID="%1" ParentID="1" Name="%2" Type="dwg" GUID="N%1" )"
+                R"(TNGUID="" AccessType="4095" FileStatus="ACTIVE" Replace="%3" )"
+                R"(CheckedOutTo="" CheckedOutToUserID="" OwnerID="5" WF="" RevisionDate=""/>)")
+            .arg(id, name, replace),
+        true);
+}
+
+class UploadTest : public VCPartTest {
+protected:
+    // Version control switched on or off, as the host's VCState switches it.
+    void setVCState(bool on) {
+        ctx.vcOn = on;
+        parts.versionControl.InitVC();
+    }
+    // The store under version control or not, the root listed.
+    void loadUploadStore(bool versionControl) {
+        if (versionControl)
+            setVCState(true);
+        lang->SetLanguageStrings(QString::fromLatin1(kUploadLanguage));
+        load(vcStore());
+        ctx.currentUserName = "Me";
+    }
+    std::shared_ptr<FakeUploadForm> wizard() { return dialogs->lastUpload; }
+    TransferCommands& transfers = parts.transfers;
+};
+
+class UploadOnControlTest : public VCTest {
 protected:
     // The store under version control or not, the root listed.
     void loadUploadStore(bool versionControl) {
@@ -26,24 +58,15 @@ protected:
         ctrl->setCurrentUserName("Me");
     }
     std::shared_ptr<FakeUploadForm> wizard() { return dialogs->lastUpload; }
-    // A stored file element of the root, as the store reply carries it.
-    static QString stored(const QString& id, const QString& name, const QString& replace = "0") {
-        return listable(
-            QString(R"(<file ID="%1" ParentID="1" Name="%2" Type="dwg" GUID="N%1" )"
-                    R"(TNGUID="" AccessType="4095" FileStatus="ACTIVE" Replace="%3" )"
-                    R"(CheckedOutTo="" CheckedOutToUserID="" OwnerID="5" WF="" RevisionDate=""/>)")
-                .arg(id, name, replace),
-            true);
-    }
 };
 
 TEST_F(UploadTest, TheListedFolderDecidesTheRightAndIsNamedInTheRefusal) {
     loadUploadStore(false);
-    ctrl->LoadListView("ID3");
+    parts.fileList.LoadListView("ID3");
     // The item examined last (a file of the root) may be uploaded to; the listed folder not.
-    ctrl->enabling().SetUIState("File", "FI10");
-    ASSERT_TRUE(ctrl->PermissionObject()->CanUpload());
-    ctrl->transfers().BeginUpload(QString());
+    parts.enabling.SetUIState("File", "FI10");
+    ASSERT_TRUE(parts.examined.request()->CanUpload());
+    transfers.BeginUpload(QString());
     ASSERT_EQ(forms.msgBox.calls.size(), 1);
     EXPECT_EQ(forms.msgBox.calls[0].text, "You may not upload to B\r\n\r\nAsk the owner");
     EXPECT_EQ(forms.msgBox.calls[0].title, "Denied");
@@ -52,7 +75,7 @@ TEST_F(UploadTest, TheListedFolderDecidesTheRightAndIsNamedInTheRefusal) {
     EXPECT_TRUE(page->requests.isEmpty());
 }
 
-TEST_F(UploadTest, WizardMembersAreSetInOrderAndItIsShownModeless) {
+TEST_F(UploadOnControlTest, WizardMembersAreSetInOrderAndItIsShownModeless) {
     loadUploadStore(false);
     ctrl->setServerPath("127.0.0.1/docstore/");
     ctrl->setProxyUser("pu");
@@ -92,16 +115,15 @@ TEST_F(UploadTest, CheckInAddsItsListAndASecondUploadOnlyRaisesTheFirst) {
         SCOPED_TRACE(c.name);
         formsRegistry().unloadAll();
         page->clear();
-        ctrl->setVCState(c.versionControl ? "Yes" : "No");
+        setVCState(c.versionControl);
         loadUploadStore(c.versionControl);
         dialogs->cancelUploadOnAdd = c.cancel;
-        ctrl->commandPorts().transfers->BeginUpload(
-            "<CheckIn KeepCheckedOut=\"0\"><file ID=\"11\"/></CheckIn>");
+        transfers.BeginUpload("<CheckIn KeepCheckedOut=\"0\"><file ID=\"11\"/></CheckIn>");
         ASSERT_NE(wizard(), nullptr);
         EXPECT_EQ(wizard()->UploadMode, c.mode);
         EXPECT_EQ(wizard()->steps.mid(2), c.afterShow);
         page->clear();
-        ctrl->GetNextNewFile();
+        transfers.GetNextNewFile();
         EXPECT_EQ(wizard()->nextFileCalls, c.wizardKept ? 1 : 0);
         if (c.wizardKept) {
             EXPECT_TRUE(page->requests.isEmpty());
@@ -112,29 +134,29 @@ TEST_F(UploadTest, CheckInAddsItsListAndASecondUploadOnlyRaisesTheFirst) {
     }
     // The check-in wizard is still loaded: a second upload brings it forward and makes none.
     const auto first = wizard();
-    ctrl->transfers().BeginUpload(QString());
+    transfers.BeginUpload(QString());
     EXPECT_EQ(wizard(), first);
     EXPECT_EQ(first->broughtToFront, 1);
 }
 
 TEST_F(UploadTest, WizardEventsBecomeRequestsAndThumbnailsReloadTheList) {
     loadUploadStore(false);
-    ctrl->transfers().BeginUpload(QString());
+    transfers.BeginUpload(QString());
     auto form = wizard();
     ASSERT_NE(form, nullptr);
     form->GetNextNumber();
-    ctrl->ProcessDataFromServer(16, "42");
-    ctrl->SetNextNumber(QVariant(43));
+    serverReply(16, "42");
+    transfers.SetNextNumber(QVariant(43));
     EXPECT_EQ(form->nextNumbers, (QStringList{"42", "43"}));
     form->NewFile("<NewFile NextSequentialNumber=\"1\"><file Name=\"a.pdf\"/></NewFile>");
     form->RaiseError("<Error><Number>5</Number></Error>");
 
     // A thumbnail text without its line break is reported and sends nothing.
-    ctrl->views().FileList->removeItem("FI10");
+    views.FileList->removeItem("FI10");
     form->UpdateThumbnails("<Thumbnails><TN FileID=\"10\" TNGUID=\"T\"/></Thumbnails>");
-    EXPECT_TRUE(ctrl->views().FileList->findItem("FI10").isNull());
+    EXPECT_TRUE(views.FileList->findItem("FI10").isNull());
     form->UpdateThumbnails("<Thumbnails><TN FileID=\"10\" TNGUID=\"T\"/></Thumbnails>\r\nrest");
-    EXPECT_FALSE(ctrl->views().FileList->findItem("FI10").isNull()) << "the list is listed anew";
+    EXPECT_FALSE(views.FileList->findItem("FI10").isNull()) << "the list is listed anew";
 
     ASSERT_EQ(page->requests.size(), 5);
     EXPECT_EQ(page->requests[0].action.toInt(), 16);
@@ -152,7 +174,7 @@ TEST_F(UploadTest, WizardEventsBecomeRequestsAndThumbnailsReloadTheList) {
     EXPECT_EQ(page->requests[4].data, "<Thumbnails><TN FileID=\"10\" TNGUID=\"T\"/></Thumbnails>");
 }
 
-TEST_F(UploadTest, StoreRepliesSettleReplacedFilesAndAskForTheNextFile) {
+TEST_F(UploadOnControlTest, StoreRepliesSettleReplacedFilesAndAskForTheNextFile) {
     struct Case {
         const char* name;
         bool versionControl;
@@ -222,7 +244,7 @@ TEST_F(UploadTest, StoreRepliesSettleReplacedFilesAndAskForTheNextFile) {
     }
 }
 
-TEST_F(UploadTest, UploadedFilesNamesTheListedFilesOnly) {
+TEST_F(UploadOnControlTest, UploadedFilesNamesTheListedFilesOnly) {
     loadUploadStore(false);
     const QVariant names = ctrl->UploadedFiles();
     ASSERT_TRUE(names.canConvert<VbStringArray>());
