@@ -5,7 +5,6 @@
 #include "vcfixture.h"
 
 #include "docmgmt/control/cachefolder.h"
-#include "docmgmt/control/ctllinks.h"
 #include "docmgmt/control/filelist.h"
 #include "docmgmt/control/foldertree.h"
 #include "docmgmt/control/formsmessagebox.h"
@@ -48,8 +47,8 @@ struct PartFakes {
 // What the check-in/out and the history windows are made over, as the control makes it before
 // them: the list pane and the folder tree over version control, the node updates under the
 // control's rules, the viewer windows, the linked-file band and the transfers.
-struct TransferParts : ListTreeParts<VCParts>, private NodeUpdateRules {
-    using ListTreeParts<VCParts>::ListTreeParts;
+struct TransferParts : BandParts, private NodeUpdateRules {
+    using BandParts::BandParts;
 
     FormsMessageBox messageBox;
     NodeUpdates nodeUpdates{ctx.folders, channel,    channel.replies(),
@@ -58,19 +57,6 @@ struct TransferParts : ListTreeParts<VCParts>, private NodeUpdateRules {
     ViewerWindows viewerWindows{channel, channel.replies()};
     HistoryWindowFile historyFile;
     bool modalViewer = false;
-    ToolCommands toolCommands;
-    // The linked-file band, which sets its list's columns as version control sets up the file
-    // list's (on and off).
-    LinkedFiles links{ctx,
-                      {channel, cellsPort, versionControl.columnsSetUp},
-                      *views.LinkedFileList,
-                      *views.cmdAddLink,
-                      *views.cmdRemoveLink,
-                      fileList,
-                      fileList,
-                      style,
-                      views.menus,
-                      toolCommands};
     TransferCommands transfers{ctx,
                                examined,
                                {channel, fileList, cells, layout, enabling, historyFile,
@@ -105,14 +91,8 @@ protected:
         load(xml);
         ctx.currentUserName = "Me";
     }
-    // A full load, as the control's xml property makes it, that must report nothing; the
-    // page's record starts afresh after it.
-    void load(const QString& xml) {
-        parts.folderTree.RefreshData(xml);
-        for (const QString& description : page->errorDescriptions())
-            ADD_FAILURE() << description.toStdString();
-        page->clear();
-    }
+    // A full load, as the control's xml property makes it, that must report nothing.
+    void load(const QString& xml) { parts.loadReportingNothing(xml); }
     // The page's answer, as the control passes it on.
     void serverReply(int code, const QString& data) {
         parts.channel.ProcessDataFromServer(code, data);
