@@ -94,28 +94,3 @@ public:
     virtual void EditLabel(const QString& newName, const QString& key, int listMode,
                            const QString& oldName) = 0;
 };
-
-// One interface as the commands reach it: its owner's implementation, made before the port and
-// fixed with it.
-template <class Interface> class Port {
-public:
-    explicit Port(Interface& owner) : m_owner(&owner) {}
-
-    Interface& operator*() const { return *m_owner; }
-    Interface* operator->() const { return m_owner; }
-
-private:
-    Interface* const m_owner;
-};
-
-// What the thumbnail view's handling and the list's handlers call in the other parts of the
-// control.
-// The control fills each port with the part that owns the behaviour; the cells port is the one
-// version control was given before the ports were made.
-struct CommandPorts {
-    Port<ListPane> list;
-    Port<CommandTransfers> transfers;
-    Port<HistoryOpen> history;
-    Port<ThumbnailCells>& cells;
-    Port<FileOpen> open;
-};

@@ -14,9 +14,9 @@
 #include <QFileInfo>
 
 void DossaroCtrl::DeleteNodesFromUI(const QVariant& vXML) {
-    m_itemCommands->DeleteNodesFromUI(vXML.toString());
+    m_itemCommands.DeleteNodesFromUI(vXML.toString());
 }
 
 void DossaroCtrl::CompletePaste(const QVariant& vXML) {
-    m_itemCommands->CompletePaste(vXML.toString());
+    m_itemCommands.CompletePaste(vXML.toString());
 }

@@ -201,7 +201,7 @@ void LinkedFiles::LinkFiles() {
         };
         QList<Candidate> selection;
         if (m_style.thumbnails()) {
-            for (const ThumbnailCell& cell : m_cells->cells())
+            for (const ThumbnailCell& cell : m_cells.cells())
                 if (ItemKey::isFile(cell.key) && cell.selected)
                     selection.append({cell.key, cell.fullName, {}});
         } else {

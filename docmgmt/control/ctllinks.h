@@ -31,7 +31,7 @@ public:
         // Holds the link dialog, whose errors reach the page.
         ControlChannel& channel;
         // The thumbnail view's cells, in order (none outside that view).
-        const Port<ThumbnailCells>& cells;
+        const ThumbnailCells& cells;
         // Version control's set-up of the columns (on or off), which the band follows with
         // its own.
         Notifier<bool>& columnsSetUp;
@@ -82,7 +82,7 @@ private:
 
     ControlContext& m_ctx;
     ControlChannel& m_channel;
-    const Port<ThumbnailCells>& m_cells;
+    const ThumbnailCells& m_cells;
     KeyedList& m_linkedView;
     QPushButton& m_cmdAddLink;
     QPushButton& m_cmdRemoveLink;

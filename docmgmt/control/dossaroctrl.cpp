@@ -1,7 +1,6 @@
 #include "docmgmt/control/dossaroctrl.h"
 #include "docmgmt/control/cachefolder.h"
 #include "docmgmt/control/controlicons.h"
-#include "docmgmt/control/itemcommands.h"
 #include "docmgmt/dialogs/dialogfactory.h"
 #include "docmgmt/model/texthelpers.h"
 #include "kit/cls_language.h"
@@ -29,29 +28,9 @@ DossaroCtrl::DossaroCtrl(QWidget* parent, ControlServices services)
     setObjectName(QStringLiteral("DossaroCtrl"));
     resize(twipsToPixels(kDesignWidth), twipsToPixels(kDesignHeight));
     // The parts declared as members are made, each complete; then the control's own replies and
-    // commands.
+    // commands, and the file toolbar's dispatch.
     registerOwnReplies();
     addOwnCommands();
-    // The parts made last, each complete: the item commands, the thumbnail view's handling, the
-    // view menus and the list's handlers.
-    m_itemCommands = std::make_unique<ItemCommands>(
-        m_ctx, m_examined, m_focus, m_enabling, *m_nodeUpdates,
-        ItemCommands::Panes{m_fileList, m_fileList, m_fileList.labelEdits, *m_folderTree,
-                            *m_folderTree, m_folderTree->labelEdits},
-        m_transfers, m_links, m_thumbnailCells, m_services, m_cutItems,
-        ItemCommands::Widgets{m_views.menus, *m_views.FileTool, m_viewStyle}, m_channel.replies(),
-        m_fileToolCommands, m_transfers.events.itemsReplaced);
-    m_edits = std::make_unique<Port<ItemEdits>>(*m_itemCommands);
-    m_thumbnails = std::make_unique<ThumbnailPart>(
-        m_ctx, m_examined, m_focus, *this, m_thumbnailCells, *m_folderTree, m_views.menus,
-        m_viewStyle, m_enabling, m_layout, m_fileList, m_ports, *m_edits);
-    m_viewMenus = std::make_unique<ViewMenus>(
-        m_ctx, m_examined, *this,
-        ViewMenus::Widgets{*m_views.ViewTool, *m_views.FileTool, m_views.menus}, m_viewStyle,
-        m_layout, m_fileList, m_fileList, m_versionControl, m_thumbnails.get());
-    m_listHandlers = std::make_unique<ListHandlers>(
-        m_ctx, m_examined, m_focus, *this, m_fileList, *m_folderTree, m_views.menus, m_viewStyle,
-        m_enabling, m_layout, *m_thumbnails, m_ports, *m_edits);
     connect(m_views.FileTool, &Toolbar::ButtonClick, this,
             [this](ToolButton* button) { onFileToolClick(button->key()); });
     startUp();
@@ -111,7 +90,7 @@ void DossaroCtrl::Terminate() {
         return;
     m_terminated = true;
     trap(QStringLiteral(" Private Sub UserControl_Terminate() "), [&] {
-        m_thumbnails->stop();
+        m_thumbnails.stop();
         formsRegistry().unloadAll();
         m_viewerWindows.clear();
     });
@@ -132,9 +111,9 @@ void DossaroCtrl::showEvent(QShowEvent* event) {
 
 void DossaroCtrl::addOwnCommands() {
     m_fileToolCommands.insert(QStringLiteral("newfolder"),
-                              [this] { m_nodeUpdates->RequestNewFolder(); });
+                              [this] { m_nodeUpdates.RequestNewFolder(); });
     connect(&m_views.menus.item(QStringLiteral("mnuFolder")), &MenuItem::Click, this,
-            [this] { trap(QStringLiteral("  "), [&] { m_nodeUpdates->RequestNewFolder(); }); });
+            [this] { trap(QStringLiteral("  "), [&] { m_nodeUpdates.RequestNewFolder(); }); });
     m_fileToolCommands.insert(QStringLiteral("refresh"), [this] { raiseAction(17, QString()); });
     m_fileToolCommands.insert(QStringLiteral("about"), [this] { ShowAbout(); });
 }

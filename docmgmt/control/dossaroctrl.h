@@ -51,7 +51,6 @@ class ILinkForm;
 class IPermissionsForm;
 class IAboutForm;
 class IVCHistoryForm;
-class ItemCommands;
 class ListItem;
 struct FileRowContext;
 class NodeSortArray;
@@ -207,10 +206,10 @@ public:
     FindPane& findPane() { return m_find; }
     const XmlDocument& folderDocument() const { return m_ctx.folders.document(); }
     FolderDocument& folders() { return m_ctx.folders; }
-    FolderTree& folderTree() { return *m_folderTree; }
-    NodeUpdates& nodeUpdates() { return *m_nodeUpdates; }
+    FolderTree& folderTree() { return m_folderTree; }
+    NodeUpdates& nodeUpdates() { return m_nodeUpdates; }
     // Rename, delete, cut and paste.
-    ItemCommands& itemCommands() { return *m_itemCommands; }
+    ItemCommands& itemCommands() { return m_itemCommands; }
     std::shared_ptr<cls_Language> languageObject() const { return m_ctx.lang; }
     QString currentUserName() const { return m_ctx.currentUserName; }
     void setCurrentUserName(const QString& name) { m_ctx.currentUserName = name; }
@@ -226,10 +225,10 @@ public:
     // program), with the state of an open under way.
     TransferCommands& transfers() { return m_transfers; }
     // The thumbnail view's cells as the commands reach them (none outside the thumbnail view).
-    ThumbnailCells& thumbnailCells() { return *m_ports.cells; }
-    ThumbnailPart& thumbnails() { return *m_thumbnails; }
-    ViewMenus& viewMenus() { return *m_viewMenus; }
-    ListHandlers& listHandlers() { return *m_listHandlers; }
+    ThumbnailCells& thumbnailCells() { return m_thumbnailCells; }
+    ThumbnailPart& thumbnails() { return m_thumbnails; }
+    ViewMenus& viewMenus() { return m_viewMenus; }
+    ListHandlers& listHandlers() { return m_listHandlers; }
 
     // The object-safety answers: safe for scripting and for initialising.
     int32_t GetInterfaceSafetyOptions(const std::optional<QUuid>& riid, uint32_t& supported,
@@ -247,9 +246,7 @@ public:
     // The current download dialog, for tests and hosts that follow a transfer.
     std::shared_ptr<IDownloadForm> downloadForm() const { return m_transfers.downloadForm(); }
 
-    // The version-control and rights commands, and the interfaces they reach the other parts
-    // through.
-    CommandPorts& commandPorts() { return m_ports; }
+    // The version-control and rights commands.
     CheckInOut& checkInOut() { return m_checkInOut; }
     VCWindows& vcWindows() { return m_vcWindows; }
     RightsCommands& rightsCommands() { return m_rightsCommands; }
@@ -341,7 +338,6 @@ private:
     // The thumbnail view's cells, over the list pane's area, made before every part that acts on
     // cells.
     ThumbnailViewCells m_thumbnailCells{m_ctx, m_examined, m_viewStyle, *this, m_fileList};
-    Port<ThumbnailCells> m_cellsPort{m_thumbnailCells};
     // Version control follows command enabling's updates, reads the list pane's rows and the
     // cells, and gives the list pane its columns.
     VersionControl m_versionControl{
@@ -350,7 +346,7 @@ private:
         m_captions,
         m_enabling,
         m_fileList,
-        m_cellsPort,
+        m_thumbnailCells,
         {*m_views.VCTool, m_views.VC, *m_views.ViewTool, m_views.menus}};
     ControlLayout m_layout{m_ctx, *this, m_views, m_viewStyle, m_versionControl, [this](int row) {
                                m_fileList.clickRow(row);
@@ -358,14 +354,14 @@ private:
     // The file toolbar's commands by button key, filled by the parts made below and by the
     // control's own (refresh, about, newfolder); the toolbar's clicks run them.
     ToolCommands m_fileToolCommands;
-    // The tree is made before the parts that take it.
-    std::unique_ptr<FolderTree> m_folderTree =
-        std::make_unique<FolderTree>(m_ctx, m_examined, m_focus, *m_views.FileTree, m_views.menus,
-                                     *m_views.FileTool, m_fileList, m_enabling, m_layout, *this);
-    // The node updates are made here, before the parts that take them.
-    std::unique_ptr<NodeUpdates> m_nodeUpdates = std::make_unique<NodeUpdates>(
-        m_ctx.folders, m_channel, m_channel.replies(), m_fileList, *m_folderTree,
-        static_cast<NodeUpdateRules&>(*this), m_messageBox);
+    FolderTree m_folderTree{m_ctx,         m_examined,
+                            m_focus,       *m_views.FileTree,
+                            m_views.menus, *m_views.FileTool,
+                            m_fileList,    m_enabling,
+                            m_layout,      *this};
+    NodeUpdates m_nodeUpdates{m_ctx.folders, m_channel,    m_channel.replies(),
+                              m_fileList,    m_folderTree, static_cast<NodeUpdateRules&>(*this),
+                              m_messageBox};
     // The file of the history window: the history windows record it, the transfers read it.
     HistoryWindowFile m_historyFile;
     // The transfers, then the check-in/out and the history windows, which are given the
@@ -373,18 +369,13 @@ private:
     TransferCommands m_transfers{m_ctx,
                                  m_examined,
                                  {m_channel, m_fileList, m_thumbnailCells, m_layout, m_enabling,
-                                  m_historyFile, m_viewerWindows, *m_folderTree,
-                                  m_fileList.doubleClicked, *m_nodeUpdates},
+                                  m_historyFile, m_viewerWindows, m_folderTree,
+                                  m_fileList.doubleClicked, m_nodeUpdates},
                                  {*this, m_modalViewer, m_fileList, m_views.menus, m_viewStyle},
                                  m_fileToolCommands};
-    CommandPorts m_ports{.list = Port<ListPane>(m_fileList),
-                         .transfers = Port<CommandTransfers>(m_transfers),
-                         .history = Port<HistoryOpen>(m_transfers),
-                         .cells = m_cellsPort,
-                         .open = Port<FileOpen>(m_transfers)};
     CheckInOut m_checkInOut{m_ctx,
                             m_examined,
-                            *m_nodeUpdates,
+                            m_nodeUpdates,
                             {m_fileList, m_transfers, m_transfers.events, m_thumbnailCells},
                             m_viewStyle,
                             m_fileList,
@@ -392,20 +383,20 @@ private:
                             m_versionControl};
     VCWindows m_vcWindows{
         m_ctx,
-        *m_nodeUpdates,
+        m_nodeUpdates,
         {m_fileList, m_transfers, m_transfers, m_transfers.events, m_thumbnailCells},
         m_historyFile,
         m_viewStyle,
         m_fileList,
-        *m_folderTree,
+        m_folderTree,
         m_channel.replies(),
         m_versionControl};
-    RightsCommands m_rightsCommands{m_ctx,         m_examined,       m_focus,           m_channel,
-                                    m_fileList,    m_thumbnailCells, m_viewStyle,       m_fileList,
-                                    *m_folderTree, m_views.menus,    m_fileToolCommands};
+    RightsCommands m_rightsCommands{m_ctx,        m_examined,       m_focus,           m_channel,
+                                    m_fileList,   m_thumbnailCells, m_viewStyle,       m_fileList,
+                                    m_folderTree, m_views.menus,    m_fileToolCommands};
     ProxyCheck m_proxyCheck{m_ctx};
     LinkedFiles m_links{m_ctx,
-                        {m_channel, m_cellsPort, m_versionControl.columnsSetUp},
+                        {m_channel, m_thumbnailCells, m_versionControl.columnsSetUp},
                         *m_views.LinkedFileList,
                         *m_views.cmdAddLink,
                         *m_views.cmdRemoveLink,
@@ -418,21 +409,49 @@ private:
                     m_focus,
                     *this,
                     {*m_views.FileTree, *m_views.FileList, *m_views.FileTool, m_views.IconList},
-                    *m_folderTree,
+                    m_folderTree,
                     m_fileList,
                     m_channel.replies(),
                     m_fileToolCommands};
 
+    // The item commands (rename, delete, cut and paste), which follow the tree's and the list's
+    // label edits and the transfers' replaced items; then the thumbnail view's handling, the view
+    // menus and the list's handlers, which start the item commands' deletes and renames.
+    ItemCommands m_itemCommands{m_ctx,
+                                m_examined,
+                                m_focus,
+                                m_enabling,
+                                m_nodeUpdates,
+                                {m_fileList, m_fileList, m_fileList.labelEdits, m_folderTree,
+                                 m_folderTree, m_folderTree.labelEdits},
+                                m_transfers,
+                                m_links,
+                                m_thumbnailCells,
+                                m_services,
+                                m_cutItems,
+                                {m_views.menus, *m_views.FileTool, m_viewStyle},
+                                m_channel.replies(),
+                                m_fileToolCommands,
+                                m_transfers.events.itemsReplaced};
+    ThumbnailPart m_thumbnails{
+        m_ctx,        m_examined,    m_focus,       *this,      m_thumbnailCells,
+        m_folderTree, m_views.menus, m_viewStyle,   m_enabling, m_layout,
+        m_fileList,   m_transfers,   m_itemCommands};
+    ViewMenus m_viewMenus{m_ctx,
+                          m_examined,
+                          *this,
+                          {*m_views.ViewTool, *m_views.FileTool, m_views.menus},
+                          m_viewStyle,
+                          m_layout,
+                          m_fileList,
+                          m_fileList,
+                          m_versionControl,
+                          &m_thumbnails};
+    ListHandlers m_listHandlers{m_ctx,        m_examined,    m_focus,       *this,      m_fileList,
+                                m_folderTree, m_views.menus, m_viewStyle,   m_enabling, m_layout,
+                                m_thumbnails, m_transfers,   m_itemCommands};
+
     // Live state.
     bool m_terminated = false;
     std::shared_ptr<IAboutForm> m_aboutForm;
-
-    // The parts made last, by the constructor, in this order, after the control's own replies
-    // and commands (each complete as the parts above).
-    std::unique_ptr<ItemCommands> m_itemCommands;
-    // The item edits as the list's keys and the thumbnail captions reach them.
-    std::unique_ptr<Port<ItemEdits>> m_edits;
-    std::unique_ptr<ThumbnailPart> m_thumbnails;
-    std::unique_ptr<ViewMenus> m_viewMenus;
-    std::unique_ptr<ListHandlers> m_listHandlers;
 };

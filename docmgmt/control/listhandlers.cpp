@@ -30,11 +30,10 @@ bool isWebLinkRow(const ListRowData& row) {
 ListHandlers::ListHandlers(ControlContext& ctx, const ExaminedItem& examined, PaneFocus& focus,
                            QWidget& surface, FileListPane& list, TreeQueries& tree, MenuSet& menus,
                            const ViewStyle& style, CommandEnabling& enabling, ControlLayout& layout,
-                           ThumbnailPart& thumbnails, CommandPorts& ports,
-                           const Port<ItemEdits>& edits)
+                           ThumbnailPart& thumbnails, FileOpen& open, ItemEdits& edits)
     : m_ctx(ctx), m_examined(examined), m_focus(focus), m_surface(surface), m_list(list),
       m_tree(tree), m_menus(menus), m_style(style), m_enabling(enabling), m_layout(layout),
-      m_thumbnails(thumbnails), m_ports(ports), m_edits(edits) {
+      m_thumbnails(thumbnails), m_open(open), m_edits(edits) {
     list.mouseDown.connect(
         [this](const MouseArgs& a) { FileList_MouseDown(a.button, a.shift, a.x, a.y); });
     list.mouseUp.connect(
@@ -181,7 +180,7 @@ void ListHandlers::FileList_KeyDown(int keyCode, int shift) {
             break;
         }
         case 46:
-            m_edits->DeleteSelectedItems();
+            m_edits.DeleteSelectedItems();
             break;
         case 65:
             if (shift & 2)
@@ -191,9 +190,9 @@ void ListHandlers::FileList_KeyDown(int keyCode, int shift) {
             if (m_examined.hasRight(&cls_PermRequest::CanOpenFiles)) {
                 const int current = m_list.currentRow();
                 if (current >= 0 && isWebLinkRow(m_list.rowData(current))) {
-                    m_ports.open->OpenWithNativeViewer();
+                    m_open.OpenWithNativeViewer();
                 } else {
-                    m_ports.open->openSelectedInViewer();
+                    m_open.openSelectedInViewer();
                 }
             }
             break;

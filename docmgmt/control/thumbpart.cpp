@@ -36,11 +36,12 @@ constexpr qsizetype kListCacheFolderAbove = 256; // rows
 ThumbnailPart::ThumbnailPart(ControlContext& ctx, const ExaminedItem& examined, PaneFocus& focus,
                              QWidget& surface, ThumbnailViewCells& cells, TreeQueries& tree,
                              MenuSet& menus, const ViewStyle& style, CommandEnabling& enabling,
-                             ControlLayout& layout, FileListPane& list, CommandPorts& ports,
-                             const Port<ItemEdits>& edits)
+                             ControlLayout& layout, FileListPane& list, FileOpen& open,
+                             ItemEdits& edits)
     : m_ctx(ctx), m_examined(examined), m_focus(focus), m_surface(surface), m_listRows(list),
-      m_tree(tree), m_menus(menus), m_style(style), m_enabling(enabling), m_layout(layout),
-      m_ports(ports), m_cells(cells), m_view(*cells.m_view), m_edits(edits), m_fetcher([this] {
+      m_listPane(list), m_tree(tree), m_menus(menus), m_style(style), m_enabling(enabling),
+      m_layout(layout), m_open(open), m_cells(cells), m_view(*cells.m_view), m_edits(edits),
+      m_fetcher([this] {
           // Each batch gets a Connector of its own; the part holds the latest.
           m_connector.reset();
           return connector();
@@ -241,9 +242,9 @@ void ThumbnailPart::cellDblClick(int index) {
         m_enabling.SetUIState(ItemKey::kindName(key), key);
         if (!key.startsWith(QLatin1String("ID"))) {
             if (isWebLink(key)) {
-                m_ports.open->OpenWithNativeViewer();
+                m_open.OpenWithNativeViewer();
             } else {
-                m_ports.open->openSelectedInViewer();
+                m_open.openSelectedInViewer();
             }
             return;
         }
@@ -263,7 +264,7 @@ void ThumbnailPart::openFolderCell(int index) {
         return;
     }
     m_tree.showFolderOpened(key);
-    m_ports.list->LoadListView(key);
+    m_listPane.LoadListView(key);
 }
 
 void ThumbnailPart::cellKeyDown(int index, int keyCode, int shift) {
@@ -274,7 +275,7 @@ void ThumbnailPart::cellKeyDown(int index, int keyCode, int shift) {
             break;
         case 46:
             m_focus.setListActive();
-            m_edits->DeleteSelectedItems();
+            m_edits.DeleteSelectedItems();
             break;
         case 65:
             if (shift & 2)
@@ -282,9 +283,9 @@ void ThumbnailPart::cellKeyDown(int index, int keyCode, int shift) {
             break;
         case 13:
             if (isWebLink(keyOf(index))) {
-                m_ports.open->OpenWithNativeViewer();
+                m_open.OpenWithNativeViewer();
             } else {
-                m_ports.open->openSelectedInViewer();
+                m_open.openSelectedInViewer();
             }
             break;
         default:
@@ -322,7 +323,7 @@ void ThumbnailPart::captionLostFocus(int index) {
             return;
         }
         m_view.finishCaptionEdit(index, text);
-        m_edits->EditLabel(text, key, 1, QString());
+        m_edits.EditLabel(text, key, 1, QString());
     });
 }
 

@@ -22,7 +22,6 @@ class IConnector;
 class ListRowAccess;
 class MenuSet;
 class ViewStyle;
-struct CommandPorts;
 struct ControlContext;
 
 // The thumbnail view's cells over the file list, as the commands on cells reach them: outside
@@ -65,13 +64,13 @@ public:
     // the pointer shape is set over surface, the control's widget. A folder cell is selected
     // and opened through tree. The cells show while style is the thumbnail view. A cell
     // examines its item through enabling, takes the border drag state from layout, lists a
-    // folder through ports.list, opens files through ports.open and deletes and renames through
-    // edits. Each fetch batch gets a Connector of its own from the context's services. Every
-    // reference is only stored.
+    // folder through list, opens files through open and deletes and renames through edits. Each
+    // fetch batch gets a Connector of its own from the context's services. Every reference is only
+    // stored.
     ThumbnailPart(ControlContext& ctx, const ExaminedItem& examined, PaneFocus& focus,
                   QWidget& surface, ThumbnailViewCells& cells, TreeQueries& tree, MenuSet& menus,
                   const ViewStyle& style, CommandEnabling& enabling, ControlLayout& layout,
-                  FileListPane& list, CommandPorts& ports, const Port<ItemEdits>& edits);
+                  FileListPane& list, FileOpen& open, ItemEdits& edits);
     ~ThumbnailPart();
     ThumbnailPart(const ThumbnailPart&) = delete;
     ThumbnailPart& operator=(const ThumbnailPart&) = delete;
@@ -167,15 +166,16 @@ private:
     PaneFocus& m_focus;
     QWidget& m_surface;
     ListRowAccess& m_listRows;
+    ListPane& m_listPane;
     TreeQueries& m_tree;
     MenuSet& m_menus;
     const ViewStyle& m_style;
     CommandEnabling& m_enabling;
     ControlLayout& m_layout;
-    CommandPorts& m_ports;
+    FileOpen& m_open;
     ThumbnailViewCells& m_cells;
     ThumbnailView& m_view;
-    const Port<ItemEdits>& m_edits;
+    ItemEdits& m_edits;
     std::shared_ptr<IConnector> m_connector;
     ThumbnailFetcher m_fetcher;
     QHash<QString, QPixmap> m_icons; // the cells' icons by name and size

@@ -48,8 +48,7 @@ const std::pair<const char*, const char*> kMenuCommands[] = {
 
 VersionControl::VersionControl(ControlContext& ctx, const ExaminedItem& examined,
                                VersionControlHost& host, CommandEnabling& enabling,
-                               FileListPane& list, const Port<ThumbnailCells>& cells,
-                               Widgets widgets)
+                               FileListPane& list, const ThumbnailCells& cells, Widgets widgets)
     : m_ctx(ctx), m_examined(examined), m_host(host), m_list(list), m_listRows(list),
       m_cells(cells), m_vcTool(widgets.VCTool), m_vcImages(widgets.VC),
       m_viewTool(widgets.viewTool), m_menus(widgets.menus) {
@@ -245,8 +244,8 @@ void VersionControl::SetVCUI(int16_t iMode, const QString& sType) {
         case 4: {
             // The thumbnail view's current cell, else the list's selected item.
             QString key;
-            if (const int current = m_cells->currentCellIndex(); current > 0) {
-                const QList<ThumbnailCell> cells = m_cells->cells();
+            if (const int current = m_cells.currentCellIndex(); current > 0) {
+                const QList<ThumbnailCell> cells = m_cells.cells();
                 if (current <= cells.size())
                     key = cells[current - 1].key;
             }

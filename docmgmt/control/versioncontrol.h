@@ -54,7 +54,7 @@ public:
     // connects the version-control menu items and toolbar, and hides the items version control
     // shows.
     VersionControl(ControlContext& ctx, const ExaminedItem& examined, VersionControlHost& host,
-                   CommandEnabling& enabling, FileListPane& list, const Port<ThumbnailCells>& cells,
+                   CommandEnabling& enabling, FileListPane& list, const ThumbnailCells& cells,
                    Widgets widgets);
     // Sets version control up, on or off as the context says. A repeated set-up skips what the
     // first one built.
@@ -81,7 +81,7 @@ private:
     QHash<QString, std::function<void()>> m_commands;
     FileListPane& m_list;
     const ListRowAccess& m_listRows;
-    const Port<ThumbnailCells>& m_cells;
+    const ThumbnailCells& m_cells;
     Toolbar& m_vcTool;
     ImageList& m_vcImages;
     const Toolbar& m_viewTool;

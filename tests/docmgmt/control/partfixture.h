@@ -204,14 +204,13 @@ struct VCParts : ListPaneParts {
     }
 
     ListedCells cells;
-    Port<ThumbnailCells> cellsPort{cells};
     ControlCaptions captions{ctx, views};
     VersionControl versionControl{ctx,
                                   examined,
                                   captions,
                                   enabling,
                                   fileList,
-                                  cellsPort,
+                                  cells,
                                   {*views.VCTool, views.VC, *views.ViewTool, views.menus}};
 };
 
@@ -240,7 +239,7 @@ struct BandParts : ListTreeParts<VCParts> {
     using ListTreeParts<VCParts>::ListTreeParts;
     ToolCommands toolCommands;
     LinkedFiles links{ctx,
-                      {channel, cellsPort, versionControl.columnsSetUp},
+                      {channel, cells, versionControl.columnsSetUp},
                       *views.LinkedFileList,
                       *views.cmdAddLink,
                       *views.cmdRemoveLink,

@@ -39,38 +39,19 @@ QString store(const QString& files) {
 // The list's handlers over the list pane, the folder tree, version control and the thumbnail
 // part, as the control makes them; the deletes the keys start are counted, and a transfer, an
 // open or a rename, which none of these tests starts, fails the test.
-struct HandlerParts : ListTreeParts<VCParts>,
-                      private CommandTransfers,
-                      private HistoryOpen,
-                      private FileOpen,
-                      private ItemEdits {
+struct HandlerParts : ListTreeParts<VCParts>, private FileOpen, private ItemEdits {
     using ListTreeParts<VCParts>::ListTreeParts;
 
     int deletes = 0; // the item edits' deletes of the selection
 
     ThumbnailViewCells viewCells{ctx, examined, style, surface, fileList};
-    Port<ThumbnailCells> viewCellsPort{viewCells};
-    CommandPorts ports{.list = Port<ListPane>(fileList),
-                       .transfers = Port<CommandTransfers>(*this),
-                       .history = Port<HistoryOpen>(*this),
-                       .cells = viewCellsPort,
-                       .open = Port<FileOpen>(*this)};
-    Port<ItemEdits> edits{*this};
     ThumbnailPart thumbnails{ctx,   examined, focus,  surface,  viewCells, folderTree, views.menus,
-                             style, enabling, layout, fileList, ports,     edits};
+                             style, enabling, layout, fileList, *this,     *this};
     ListHandlers handlers{ctx,   examined, focus,  surface,    fileList, folderTree, views.menus,
-                          style, enabling, layout, thumbnails, ports,    edits};
+                          style, enabling, layout, thumbnails, *this,    *this};
 
 private:
     static void refuse(const char* step) { ADD_FAILURE() << "unexpected: " << step; }
-    bool DownloadSelectedItems(const QString&, double, int16_t) override {
-        refuse("a download");
-        return false;
-    }
-    void BeginUpload(const QString&) override { refuse("an upload"); }
-    void deleteFiles(const QStringList&) override { refuse("a delete on the server"); }
-    void requestVersion(const QString&, const QString&) override { refuse("a history open"); }
-    void openVersion(const QString&) override { refuse("a history open"); }
     void openSelectedInViewer() override { refuse("an open in the viewer"); }
     void OpenWithNativeViewer() override { refuse("an open with the desktop's program"); }
     void DeleteSelectedItems() override { ++deletes; }

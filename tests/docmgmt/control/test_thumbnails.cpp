@@ -57,12 +57,9 @@ QString store(const QString& files, bool versionControl = false) {
         versionControl);
 }
 
-// The neighbours the thumbnail part reaches through its ports: the item edits a caption starts
-// are recorded; the opens, transfers and deletions no test here expects fail the test.
-class RecordedEdits final : public CommandTransfers,
-                            public HistoryOpen,
-                            public FileOpen,
-                            public ItemEdits {
+// The neighbours the thumbnail part opens and edits through: the item edits a caption starts
+// are recorded; the opens and deletions no test here expects fail the test.
+class RecordedEdits final : public FileOpen, public ItemEdits {
 public:
     struct Rename {
         QString name, key;
@@ -74,16 +71,6 @@ public:
     }
     QList<Rename> renames;
 
-    bool DownloadSelectedItems(const QString&, double, int16_t) override {
-        ADD_FAILURE() << "a download";
-        return false;
-    }
-    void BeginUpload(const QString&) override { ADD_FAILURE() << "an upload"; }
-    void deleteFiles(const QStringList&) override { ADD_FAILURE() << "a deletion of objects"; }
-    void requestVersion(const QString&, const QString&) override {
-        ADD_FAILURE() << "a version request";
-    }
-    void openVersion(const QString&) override { ADD_FAILURE() << "a version's open"; }
     void openSelectedInViewer() override { ADD_FAILURE() << "an open in the viewer"; }
     void OpenWithNativeViewer() override { ADD_FAILURE() << "an open with the desktop"; }
     void DeleteSelectedItems() override { ADD_FAILURE() << "a deletion"; }
@@ -91,21 +78,14 @@ public:
 
 // The thumbnail part with the list pane whose listings it follows, the folder tree (whose full
 // load lists the top folder) and the panes' collaborators, its cells lying over the list pane;
-// its ports' neighbours are recorded. (Version control, made with the list pane, reads cells the
+// its neighbours are recorded. (Version control, made with the list pane, reads cells the
 // test lists, which these tests leave empty.)
 struct ThumbParts : ListTreeParts<VCParts> {
     using ListTreeParts<VCParts>::ListTreeParts;
     ThumbnailViewCells viewCells{ctx, examined, style, surface, fileList};
-    Port<ThumbnailCells> viewCellsPort{viewCells};
     RecordedEdits edits;
-    CommandPorts ports{.list = Port<ListPane>(fileList),
-                       .transfers = Port<CommandTransfers>(edits),
-                       .history = Port<HistoryOpen>(edits),
-                       .cells = viewCellsPort,
-                       .open = Port<FileOpen>(edits)};
-    Port<ItemEdits> editsPort{edits};
     ThumbnailPart part{ctx,   examined, focus,  surface,  viewCells, folderTree, views.menus,
-                       style, enabling, layout, fileList, ports,     editsPort};
+                       style, enabling, layout, fileList, edits,     edits};
 };
 
 // The cells, pictures and widgets of the thumbnail part under test (the control's, or the
