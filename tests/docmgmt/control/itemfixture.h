@@ -9,7 +9,6 @@
 #include "controlfixture.h"
 #include "partfixture.h"
 
-#include "docmgmt/control/cachefolder.h"
 #include "docmgmt/control/ctllinks.h"
 #include "docmgmt/control/filelist.h"
 #include "docmgmt/control/foldertree.h"
@@ -18,8 +17,6 @@
 #include "docmgmt/model/nodeupdates.h"
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/keyedtree.h"
-
-#include <stdexcept>
 
 inline QString guid(int id) {
     return QStringLiteral("%1").arg(id, 32, 10, QLatin1Char('0'));
@@ -66,14 +63,15 @@ inline constexpr char kItemLanguage[] =
 
 // The item commands with the list pane, the folder tree, the node updates and the linked-file
 // band over version control and the panes' collaborators; the node updates' rules are the
-// control's. The transfers are not among them: the deletion of stored objects is tested on the
-// control, and a call that reaches them here fails the test.
-struct ItemParts : BandParts, private NodeUpdateRules, private CommandTransfers {
+// control's (ControlRules). The transfers are not among them: the deletion of stored objects is
+// tested on the control, and a call that reaches them here fails the test.
+struct ItemParts : BandParts, private CommandTransfers {
     using BandParts::BandParts;
 
     FormsMessageBox messageBox;
+    ControlRules rules{ctx, enabling};
     NodeUpdates nodeUpdates{ctx.folders, channel, channel.replies(), fileList,
-                            folderTree,  *this,   messageBox};
+                            folderTree,  rules,   messageBox};
     // The transfers' events the item commands follow (a store reply's replaced items).
     TransferEvents transferEvents;
     ItemCommands commands{
@@ -94,18 +92,6 @@ struct ItemParts : BandParts, private NodeUpdateRules, private CommandTransfers 
         transferEvents.itemsReplaced};
 
 private:
-    bool versionControlOn() const override { return ctx.vcOn; }
-    QString GetString(const QString& key, const QString& arg) const override {
-        return ctx.GetString(key, arg);
-    }
-    bool canCreateFolderIn(const QString&) const override {
-        throw std::logic_error("the item commands create no folder");
-    }
-    void SetUIState(const QString& kind, const QString& key) override {
-        enabling.SetUIState(kind, key);
-    }
-    void deleteCacheFile(const QString& name) override { removeCachedFile(name); }
-
     bool DownloadSelectedItems(const QString&, double, int16_t) override {
         ADD_FAILURE() << "a download reached the transfers";
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "docmgmt/control/cachefolder.h"
 #include "docmgmt/control/clipboard.h"
 #include "docmgmt/control/commandenabling.h"
 #include "docmgmt/control/controlcaptions.h"
@@ -15,6 +16,9 @@
 #include "docmgmt/control/panefocus.h"
 #include "docmgmt/control/thumbnailcells.h"
 #include "docmgmt/control/versioncontrol.h"
+#include "docmgmt/model/itemrights.h"
+#include "docmgmt/model/nodeupdates.h"
+#include "docmgmt/model/permrequest.h"
 #include "kit/cls_language.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/formsregistry.h"
@@ -231,6 +235,31 @@ template <class Base> struct ListTreeParts : Base {
         this->ctx,         this->examined,        this->focus,    *this->views.FileTree,
         this->views.menus, *this->views.FileTool, this->fileList, this->enabling,
         this->layout,      this->surface};
+};
+
+// The rules the node updates follow, as the control keeps them: from the context, command
+// enabling and the cache folder.
+class ControlRules final : public NodeUpdateRules {
+public:
+    ControlRules(const ControlContext& ctx, CommandEnabling& enabling)
+        : m_ctx(ctx), m_enabling(enabling) {}
+
+    bool versionControlOn() const override { return m_ctx.vcOn; }
+    QString GetString(const QString& key, const QString& arg) const override {
+        return m_ctx.GetString(key, arg);
+    }
+    bool canCreateFolderIn(const QString& folderKey) const override {
+        return hasRightOn(m_ctx.folders, m_ctx.isAdmin, m_ctx.folders.GetXMlNode(folderKey),
+                          &cls_PermRequest::CanCreateFolder, NullElement::ReadsNothing);
+    }
+    void SetUIState(const QString& kind, const QString& key) override {
+        m_enabling.SetUIState(kind, key);
+    }
+    void deleteCacheFile(const QString& name) override { removeCachedFile(name); }
+
+private:
+    const ControlContext& m_ctx;
+    CommandEnabling& m_enabling;
 };
 
 // The linked-file band with the list pane, the folder tree, version control and the file

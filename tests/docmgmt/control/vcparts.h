@@ -4,15 +4,12 @@
 #include "portfixture.h"
 #include "vcfixture.h"
 
-#include "docmgmt/control/cachefolder.h"
 #include "docmgmt/control/filelist.h"
 #include "docmgmt/control/foldertree.h"
 #include "docmgmt/control/formsmessagebox.h"
 #include "docmgmt/control/transfercommands.h"
 #include "docmgmt/control/viewerwindows.h"
-#include "docmgmt/model/itemrights.h"
 #include "docmgmt/model/nodeupdates.h"
-#include "docmgmt/model/permrequest.h"
 #include "platform/forms/keyedlist.h"
 
 // Records the downloads the commands start as "name|size|mode" and answers `starts`; the upload
@@ -47,13 +44,13 @@ struct PartFakes {
 // What the check-in/out and the history windows are made over, as the control makes it before
 // them: the list pane and the folder tree over version control, the node updates under the
 // control's rules, the viewer windows, the linked-file band and the transfers.
-struct TransferParts : BandParts, private NodeUpdateRules {
+struct TransferParts : BandParts {
     using BandParts::BandParts;
 
     FormsMessageBox messageBox;
-    NodeUpdates nodeUpdates{ctx.folders, channel,    channel.replies(),
-                            fileList,    folderTree, static_cast<NodeUpdateRules&>(*this),
-                            messageBox};
+    ControlRules rules{ctx, enabling};
+    NodeUpdates nodeUpdates{ctx.folders, channel, channel.replies(), fileList,
+                            folderTree,  rules,   messageBox};
     ViewerWindows viewerWindows{channel, channel.replies()};
     HistoryWindowFile historyFile;
     bool modalViewer = false;
@@ -63,21 +60,6 @@ struct TransferParts : BandParts, private NodeUpdateRules {
                                 viewerWindows, folderTree, fileList.doubleClicked, nodeUpdates},
                                {surface, modalViewer, fileList, views.menus, style},
                                toolCommands};
-
-private:
-    // The rules as the control keeps them.
-    bool versionControlOn() const override { return ctx.vcOn; }
-    QString GetString(const QString& key, const QString& arg) const override {
-        return ctx.GetString(key, arg);
-    }
-    bool canCreateFolderIn(const QString& folderKey) const override {
-        return hasRightOn(ctx.folders, ctx.isAdmin, ctx.folders.GetXMlNode(folderKey),
-                          &cls_PermRequest::CanCreateFolder, NullElement::ReadsNothing);
-    }
-    void SetUIState(const QString& kind, const QString& key) override {
-        enabling.SetUIState(kind, key);
-    }
-    void deleteCacheFile(const QString& name) override { removeCachedFile(name); }
 };
 
 // The parts loaded with vcStore and version control on, the user named "Me"; the part under
