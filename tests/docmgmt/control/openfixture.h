@@ -1,12 +1,17 @@
 #pragma once
 
 #include "controlfixture.h"
+#include "vcparts.h"
+
 #include "docmgmt/control/frmviewer.h"
+#include "docmgmt/control/vcwindows.h"
 #include "platform/forms/keyedlist.h"
 #include "support/fakeviewer.h"
 
 #include <QDir>
 #include <QFile>
+#include <functional>
+#include <optional>
 
 // Object names of the store's bodies.
 inline const QString G10 = "0123456789abcdef0123456789ab0010";
@@ -62,39 +67,106 @@ inline QString openReply(const QString& children = QString(), const QString& ver
         .arg(version, guid, fileId, children);
 }
 
-// A control over openStore with fake viewers and a cache folder of its own.
-class OpenTest : public ControlTest {
+inline const char kOpenUserList[] = R"(<UserList><User UserID="3" UserName="Ann"/>)"
+                                    R"(<User UserID="5" UserName="Me"/></UserList>)";
+
+// The open in the built-in viewer over the parts the transfers are made with (TransferParts),
+// without the control; the history windows are built by the test that needs them.
+class OpenPartsBase : public VCPartTest {
 protected:
-    OpenTest() {
-        page.reset();
-        ctrl->Terminate();
-        services.newViewerControl = viewers.creator();
-        ctrl = std::make_unique<DossaroCtrl>(nullptr, services);
-        page = std::make_unique<FakePage>(*ctrl);
-        QFile ini(QDir(systemDir.path()).filePath("DocMgtCache.ini"));
-        if (ini.open(QIODevice::WriteOnly))
-            ini.write(cacheDir.path().toUtf8() + "\r\n");
+    void useViewers(std::function<std::shared_ptr<IViewerControl>(QWidget*)> creator) {
+        services.newViewerControl = std::move(creator);
     }
-    ~OpenTest() override {
-        // The windows still open close while the fakes' script lives.
-        page.reset();
-        ctrl->Terminate();
+    // The windows still open close as the control's end closes them.
+    void closeWindows() {
+        formsRegistry().unloadAll();
+        parts.viewerWindows.clear();
+    }
+    void loadOpenStore(bool versionControl) {
+        lang->SetLanguageStrings(QString::fromLatin1(kOpenLanguage));
+        ctx.vcOn = versionControl;
+        parts.versionControl.InitVC();
+        if (versionControl && vcWindows)
+            vcWindows->startHistoryQueue();
+        load(openStore(versionControl));
+        ctx.xmlUserList = QString::fromLatin1(kOpenUserList);
+        ctx.currentUserName = "Me";
+    }
+    void requestOpen(const QVariant& version = 0, const QVariant& history = false,
+                     const QString& itemKey = QString()) {
+        parts.transfers.OpenWithTessorViewer(version, history, itemKey);
+    }
+    void openStep(const QString& reply) { parts.transfers.OpenFileInTessorViewer(reply); }
+    ViewerWindows& viewerWindows() { return parts.viewerWindows; }
+    CommandEnabling& enabling() { return parts.enabling; }
+    ControlLayout::MouseState layoutState() const { return parts.layout.state(); }
+    // The history windows over the parts, as the control makes them after the transfers.
+    VCWindows& buildVCWindows() {
+        return vcWindows.emplace(ctx, parts.nodeUpdates,
+                                 VCWindows::Parts{parts.fileList, parts.transfers, parts.transfers,
+                                                  parts.transfers.events, parts.cells},
+                                 parts.historyFile, parts.style, parts.fileList, parts.folderTree,
+                                 parts.channel.replies(), parts.versionControl);
     }
 
-    void loadStore(bool versionControl = false) {
+    std::optional<VCWindows> vcWindows;
+};
+
+// The open in the built-in viewer as the host and the page reach it through the control.
+class OpenControlBase : public ControlTest {
+protected:
+    void useViewers(std::function<std::shared_ptr<IViewerControl>(QWidget*)> creator) {
+        page.reset();
+        ctrl->Terminate();
+        services.newViewerControl = std::move(creator);
+        ctrl = std::make_unique<DossaroCtrl>(nullptr, services);
+        page = std::make_unique<FakePage>(*ctrl);
+    }
+    void closeWindows() {
+        page.reset();
+        ctrl->Terminate();
+    }
+    void loadOpenStore(bool versionControl) {
         ctrl->setXMLLanguage(QString::fromLatin1(kOpenLanguage));
         ctrl->setVCState(versionControl ? "Yes" : "No");
         load(openStore(versionControl));
-        ctrl->setXMLUserList(R"(<UserList><User UserID="3" UserName="Ann"/>)"
-                             R"(<User UserID="5" UserName="Me"/></UserList>)");
-        for (const QString& description : page->errorDescriptions())
+        ctrl->setXMLUserList(QString::fromLatin1(kOpenUserList));
+    }
+    void requestOpen() { ctrl->OpenWithTessorViewer(); }
+    void openStep(const QString& reply) { ctrl->OpenFileInTessorViewer(reply); }
+    ViewerWindows& viewerWindows() { return ctrl->viewerWindows(); }
+    CommandEnabling& enabling() { return ctrl->enabling(); }
+    KeyedList& list() { return *ctrl->views().FileList; }
+    QStringList requestTexts() const {
+        QStringList out;
+        for (const FakePage::Request& r : page->requests)
+            out << QString::number(r.action.toInt()) + " " + r.data;
+        return out;
+    }
+};
+
+// Base loaded with openStore, fake viewers and a cache folder of its own.
+template <class Base> class OpenFixture : public Base {
+protected:
+    OpenFixture() {
+        this->useViewers(viewers.creator());
+        QFile ini(QDir(this->systemDir.path()).filePath("DocMgtCache.ini"));
+        if (ini.open(QIODevice::WriteOnly))
+            ini.write(cacheDir.path().toUtf8() + "\r\n");
+    }
+    // The windows still open close while the fakes' script lives.
+    ~OpenFixture() override { this->closeWindows(); }
+
+    void loadStore(bool versionControl = false) {
+        this->loadOpenStore(versionControl);
+        for (const QString& description : this->page->errorDescriptions())
             ADD_FAILURE() << description.toStdString();
-        page->clear();
+        this->page->clear();
     }
     void selectFile(const QString& key) {
-        KeyedList& list = *ctrl->views().FileList;
+        KeyedList& list = this->list();
         list.setSelectedItem(list.findItem(key));
-        ctrl->enabling().SetUIState("File", key);
+        this->enabling().SetUIState("File", key);
     }
     QString cached(const QString& name) const { return cacheDir.filePath(name); }
     void cache(const QString& name, const QByteArray& body = "body") {
@@ -106,21 +178,18 @@ protected:
     std::shared_ptr<frmViewer> openPlan(const QString& fileId = "10", const QString& guid = G10) {
         if (!QFile::exists(cached(guid)))
             cache(guid);
-        ctrl->OpenWithTessorViewer();
-        ctrl->OpenFileInTessorViewer(openReply({}, "1", fileId, guid));
+        this->requestOpen();
+        this->openStep(openReply({}, "1", fileId, guid));
         return lastWindow();
     }
     std::shared_ptr<frmViewer> lastWindow() {
-        const auto windows = ctrl->viewerWindows().windows();
+        const auto windows = this->viewerWindows().windows();
         return windows.isEmpty() ? nullptr : std::dynamic_pointer_cast<frmViewer>(windows.back());
-    }
-    QStringList requestTexts() const {
-        QStringList out;
-        for (const FakePage::Request& r : page->requests)
-            out << QString::number(r.action.toInt()) + " " + r.data;
-        return out;
     }
 
     QTemporaryDir cacheDir;
     FakeViewers viewers;
 };
+
+using OpenTest = OpenFixture<OpenPartsBase>;
+using OpenOnControlTest = OpenFixture<OpenControlBase>;

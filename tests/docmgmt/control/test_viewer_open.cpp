@@ -1,6 +1,7 @@
 // Opening a stored file in the built-in viewer: the request, the hidden download of what the
-// cache lacks, the viewer window's load, and the endings an open from the history reports.
-#include "docmgmt/control/thumbpart.h"
+// cache lacks, the viewer window's load, and the endings an open from the history reports. The
+// open is built over the parts the transfers are made with; the toolbar button and the host's
+// modal-viewer setting reach it through the control.
 #include "openfixture.h"
 
 #include "kit/cls_language.h"
@@ -53,34 +54,32 @@ TEST_F(OpenTest, TheRequestNamesTheFileAndItsVersion) {
         SCOPED_TRACE(c.name);
         loadStore(c.versionControl);
         const QString selected = QString::fromLatin1(c.selected);
-        // The thumbnail view's own cells, with no current cell.
-        ThumbnailPart& thumbnails = ctrl->thumbnails();
+        // The thumbnail view's cells, with no current cell.
         if (selected.startsWith("thumb:")) {
             const QString key = selected.mid(6);
-            ctrl->viewStyle().set(ListView::Thumbnails);
-            ThumbnailGrid::Cell plan, other;
+            ThumbnailCell plan, other;
             plan.key = "FI10";
             plan.fullName = "plan.dwg";
             other.key = key;
             other.fullName = "c.pdf";
             other.selected = true;
-            thumbnails.showCells({plan, other});
-            ASSERT_EQ(thumbnails.currentIndex(), 0);
-            ctrl->enabling().SetUIState("File", key);
+            thumbnails({plan, other});
+            ASSERT_EQ(parts.cells.currentCellIndex(), 0);
+            enabling().SetUIState("File", key);
         } else if (!selected.isEmpty()) {
             selectFile(selected);
         }
         page->clear();
-        ctrl->OpenWithTessorViewer(c.version, c.history, QString::fromLatin1(c.itemKey));
+        requestOpen(c.version, c.history, QString::fromLatin1(c.itemKey));
         EXPECT_EQ(requestTexts(), c.expected);
-        EXPECT_EQ(ctrl->layout().state(), DossaroCtrl::eOpeningFile);
+        EXPECT_EQ(layoutState(), ControlLayout::eOpeningFile);
         EXPECT_TRUE(forms.msgBox.calls.isEmpty());
-        ctrl->viewStyle().set(ListView::Report);
-        thumbnails.showCells({});
+        parts.style.set(ListView::Report);
+        parts.cells.list({}, 0);
     }
 }
 
-TEST_F(OpenTest, TheMenuItemAndTheToolbarButtonRequestTheSelectedFile) {
+TEST_F(OpenOnControlTest, TheMenuItemAndTheToolbarButtonRequestTheSelectedFile) {
     loadStore();
     selectFile("FI10");
     ASSERT_TRUE(ctrl->views().menus.item("mnuOpenWithTessor").choose());
@@ -90,27 +89,27 @@ TEST_F(OpenTest, TheMenuItemAndTheToolbarButtonRequestTheSelectedFile) {
 
 TEST_F(OpenTest, WithoutTheOpenRightTheUserIsToldAndNothingIsSent) {
     loadStore();
-    ctrl->LoadListView("ID3");
+    parts.fileList.LoadListView("ID3");
     selectFile("FI14");
-    ctrl->OpenWithTessorViewer();
+    requestOpen();
     EXPECT_TRUE(page->requests.isEmpty());
     ASSERT_EQ(forms.msgBox.calls.size(), 1);
     EXPECT_EQ(forms.msgBox.calls[0].text, "You may not open secret.dwg\r\n\r\nAccess denied");
     EXPECT_EQ(forms.msgBox.calls[0].title, "The file cannot be opened.");
     EXPECT_EQ(forms.msgBox.calls[0].icon, MsgBoxStyle::vbCritical);
-    EXPECT_EQ(mousePointer(ctrl.get()), MousePointer::Default);
+    EXPECT_EQ(mousePointer(&surface), MousePointer::Default);
 }
 
 TEST_F(OpenTest, MissingFilesAreFetchedByTheHiddenDownloadFirst) {
     loadStore();
     selectFile("FI10");
-    ctrl->OpenWithTessorViewer();
+    requestOpen();
     page->clear();
     // The text goes on as received, its "chr(*)" marks included.
     const QString reply = openReply(QString(R"(<Xref FileName="x.dwg" FileGUID="%1"/>)"
                                             R"(<Redline Text="it chr(*)s"/>)")
                                         .arg(GX));
-    ctrl->OpenFileInTessorViewer(reply);
+    openStep(reply);
     EXPECT_EQ(requestTexts(), QStringList{"33 " + reply});
     const auto download = dialogs->lastDownload;
     ASSERT_TRUE(download);
@@ -126,12 +125,12 @@ TEST_F(OpenTest, MissingFilesAreFetchedByTheHiddenDownloadFirst) {
     EXPECT_EQ(download->settings.ChunkSize, 10000);
     EXPECT_TRUE(dialogs->log.shown.isEmpty());
     EXPECT_TRUE(viewers.made.isEmpty());
-    EXPECT_EQ(ctrl->layout().state(), DossaroCtrl::eOpeningFile);
+    EXPECT_EQ(layoutState(), ControlLayout::eOpeningFile);
 
     // A reference present under its name is not fetched again.
     cache("x.dwg");
     page->clear();
-    ctrl->OpenFileInTessorViewer(reply);
+    openStep(reply);
     ASSERT_EQ(download->list.size(), 1);
     EXPECT_EQ(download->list[0].tag, G10);
 }
@@ -142,18 +141,18 @@ TEST_F(OpenTest, EverythingCachedOpensAWindowInTheLoadOrder) {
     cache(G10);
     cache(GX, "reference body");
     cache("x.dwg", "stale");
-    ctrl->OpenWithTessorViewer();
+    requestOpen();
     page->clear();
     const QString reply = openReply(QString(R"(<Xref FileName="x.dwg" FileGUID="%1"/>)"
                                             R"(<a><XrefFile FileName="gone.dwg"/></a>)")
                                         .arg(GX));
-    ctrl->OpenFileInTessorViewer(reply);
+    openStep(reply);
 
     EXPECT_EQ(requestTexts(), QStringList{"20 "});
     const auto window = lastWindow();
     ASSERT_TRUE(window);
-    EXPECT_EQ(ctrl->viewerWindows().count(), 1);
-    EXPECT_TRUE(ctrl->viewerWindows().contains(window->key()));
+    EXPECT_EQ(viewerWindows().count(), 1);
+    EXPECT_TRUE(viewerWindows().contains(window->key()));
     EXPECT_GT(window->hWnd(), 0);
     const QString geometry = QString("Geometry 0,0,%1,%2")
                                  .arg(frmViewer::kDesignWidth / 15 * 15)
@@ -177,7 +176,7 @@ TEST_F(OpenTest, EverythingCachedOpensAWindowInTheLoadOrder) {
     ASSERT_EQ(forms.dialogs.shows.size(), 1);
     EXPECT_EQ(forms.dialogs.shows[0].name, "frmViewer");
     EXPECT_FALSE(forms.dialogs.shows[0].modal);
-    EXPECT_EQ(ctrl->layout().state(), DossaroCtrl::eDefault);
+    EXPECT_EQ(layoutState(), ControlLayout::eDefault);
     EXPECT_EQ(dialogs->log.unloaded, QStringList{"frmDownload"});
     EXPECT_TRUE(page->errorDescriptions().isEmpty());
 }
@@ -195,8 +194,8 @@ TEST_F(OpenTest, AnOlderVersionShowsItsNumberAndRefusesRedlining) {
     cache(G10);
     for (const Case& c : cases) {
         viewers.script.log.clear();
-        ctrl->OpenWithTessorViewer(c.version, true);
-        ctrl->OpenFileInTessorViewer(openReply({}, c.version));
+        requestOpen(c.version, true);
+        openStep(openReply({}, c.version));
         const auto window = lastWindow();
         ASSERT_TRUE(window);
         EXPECT_EQ(window->window()->windowTitle(), c.caption);
@@ -241,13 +240,13 @@ TEST_F(OpenTest, RepliesThatCannotOpenAWindow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         page->clear();
-        ctrl->OpenWithTessorViewer();
+        requestOpen();
         page->clear();
-        ctrl->OpenFileInTessorViewer(c.reply);
+        openStep(c.reply);
         ASSERT_EQ(page->errorDescriptions().size(), 1);
         EXPECT_TRUE(page->errorDescriptions()[0].endsWith(c.error));
         EXPECT_EQ(page->requests.size(), 1) << "no 33 and no 20";
-        EXPECT_EQ(ctrl->viewerWindows().count(), 0);
+        EXPECT_EQ(viewerWindows().count(), 0);
         QStringList expectedFiles{G10, GX};
         expectedFiles.sort();
         EXPECT_EQ(QDir(cacheDir.path()).entryList(QDir::Files, QDir::Name), expectedFiles)
@@ -261,9 +260,9 @@ TEST_F(OpenTest, AFileNeverUploadedOrUnreadableOpensNoWindow) {
     // Never uploaded: told, even with a body in the cache.
     selectFile("FI11");
     cache(G11);
-    ctrl->OpenWithTessorViewer();
+    requestOpen();
     page->clear();
-    ctrl->OpenFileInTessorViewer(openReply({}, "1", "11", G11));
+    openStep(openReply({}, "1", "11", G11));
     ASSERT_EQ(forms.msgBox.calls.size(), 1);
     EXPECT_EQ(forms.msgBox.calls[0].text, "Not on the server.\r\n\r\nAsk the owner.");
     EXPECT_EQ(forms.msgBox.calls[0].title, "Cannot open");
@@ -276,7 +275,7 @@ TEST_F(OpenTest, AFileNeverUploadedOrUnreadableOpensNoWindow) {
     selectFile("FI10");
     openPlan();
     EXPECT_EQ(requestTexts(), (QStringList{"13 Param1=10Param2=1", "21 "}));
-    EXPECT_EQ(ctrl->viewerWindows().count(), 0);
+    EXPECT_EQ(viewerWindows().count(), 0);
     EXPECT_EQ(formsRegistry().count(), 0);
     EXPECT_EQ(viewers.script.log.mid(viewers.script.log.size() - 3),
               (QStringList{"setNeedToWait 0", "NeedToSave", "CloseFile"}));
@@ -285,13 +284,13 @@ TEST_F(OpenTest, AFileNeverUploadedOrUnreadableOpensNoWindow) {
     viewers.available = false;
     page->clear();
     openPlan();
-    EXPECT_EQ(ctrl->viewerWindows().count(), 0);
+    EXPECT_EQ(viewerWindows().count(), 0);
     EXPECT_EQ(formsRegistry().count(), 0);
     ASSERT_EQ(page->errorNumbers(), QList<int>{429});
     EXPECT_EQ(page->count(20), 0);
 }
 
-TEST_F(OpenTest, AModalViewerReturnsAfterItClosed) {
+TEST_F(OpenOnControlTest, AModalViewerReturnsAfterItClosed) {
     loadStore();
     selectFile("FI10");
     ctrl->setModalViewer(true);
@@ -312,25 +311,25 @@ TEST_F(OpenTest, AModalViewerReturnsAfterItClosed) {
 TEST_F(OpenTest, AFailedHiddenDownloadEndsTheOpenOnce) {
     loadStore();
     selectFile("FI10");
-    ctrl->OpenWithTessorViewer();
+    requestOpen();
     const QString reply = openReply();
-    ctrl->OpenFileInTessorViewer(reply);
+    openStep(reply);
     ASSERT_EQ(page->count(33), 1);
     const auto download = dialogs->lastDownload;
     download->RaiseError("<Error><Number>404</Number><Description></Description></Error>");
     ASSERT_EQ(forms.msgBox.calls.size(), 1);
     EXPECT_EQ(forms.msgBox.calls[0].title, "Cannot open");
-    EXPECT_EQ(ctrl->layout().state(), DossaroCtrl::eDefault);
+    EXPECT_EQ(layoutState(), ControlLayout::eDefault);
     EXPECT_EQ(dialogs->log.unloaded, QStringList{"frmDownload"});
     // A completion that still arrives opens nothing and asks for nothing.
     cache(G10);
-    ctrl->OpenFileInTessorViewer(reply);
+    openStep(reply);
     EXPECT_EQ(page->count(33), 1);
     EXPECT_EQ(page->count(20), 0);
     EXPECT_TRUE(viewers.made.isEmpty());
     // The next request opens again.
-    ctrl->OpenWithTessorViewer();
-    ctrl->OpenFileInTessorViewer(reply);
+    requestOpen();
+    openStep(reply);
     EXPECT_EQ(page->count(20), 1);
 }
 
@@ -349,7 +348,7 @@ TEST_F(OpenTest, AnOpenFromTheHistoryReportsItsEndOnce) {
     int ended = 0;
     int endedDuringShow = -1;
     const QMetaObject::Connection counter =
-        QObject::connect(&ctrl->transfers(), &TransferCommands::versionOpenEnded, [&] { ++ended; });
+        QObject::connect(&parts.transfers, &TransferCommands::versionOpenEnded, [&] { ++ended; });
     const auto disconnect = qScopeGuard([&] { QObject::disconnect(counter); });
     forms.dialogs.onModal = [&](QWidget* window) {
         endedDuringShow = ended;
@@ -363,11 +362,11 @@ TEST_F(OpenTest, AnOpenFromTheHistoryReportsItsEndOnce) {
         if (c.ending != DownloadFailed)
             cache(G10);
         viewers.script.loadResult = c.ending == CannotOpen ? 0 : 1;
-        ctrl->setModalViewer(c.ending == ShownModally);
-        ctrl->OpenWithTessorViewer("3", true, c.ending == Refused ? "FI14" : "FI10");
+        parts.modalViewer = c.ending == ShownModally;
+        requestOpen("3", true, c.ending == Refused ? "FI14" : "FI10");
         if (c.ending != Refused) {
             EXPECT_EQ(ended, 0);
-            ctrl->OpenFileInTessorViewer(openReply({}, "3"));
+            openStep(openReply({}, "3"));
         }
         if (c.ending == DownloadFailed) {
             EXPECT_EQ(ended, 0) << "waiting for the download";
@@ -378,32 +377,33 @@ TEST_F(OpenTest, AnOpenFromTheHistoryReportsItsEndOnce) {
             EXPECT_EQ(endedDuringShow, 0) << "the end comes after the window closed";
         }
         // A later plain open reports nothing.
-        ctrl->OpenWithTessorViewer();
+        requestOpen();
         EXPECT_EQ(ended, 1);
     }
 }
 
 TEST_F(OpenTest, AQueueOfTwoHistoryVersionsOpensThemOneAfterTheOther) {
+    buildVCWindows();
     for (const bool firstWaits : {false, true}) {
         SCOPED_TRACE(firstWaits ? "the first open waits for a hidden download" : "all cached");
         loadStore(true);
         // The history window of plan.dwg is open; another file is selected since.
         selectFile("FI10");
-        ctrl->versionControl().runVCCommand("VCHistory");
+        runVCCommand("VCHistory");
         selectFile("FI12");
         page->clear();
         QFile::remove(cached(G10));
         if (!firstWaits)
             cache(G10);
-        const int before = ctrl->viewerWindows().count();
-        IVCWindowHost& host = ctrl->vcWindows();
+        const int before = viewerWindows().count();
+        IVCWindowHost& host = *vcWindows;
         host.setFilesToDisplay("plan.dwg", {"2", "1"});
         host.getDataForHistoryFile();
         EXPECT_EQ(requestTexts(), QStringList{"31 Param1=10Param2=2"});
 
         page->clear();
         const QString second = openReply({}, "2");
-        ctrl->ProcessDataFromServer(31, second);
+        serverReply(31, second);
         if (firstWaits) {
             EXPECT_EQ(requestTexts(), QStringList{"33 " + second}) << "version 1 waits";
             cache(G10);
@@ -417,10 +417,10 @@ TEST_F(OpenTest, AQueueOfTwoHistoryVersionsOpensThemOneAfterTheOther) {
         }
 
         page->clear();
-        ctrl->ProcessDataFromServer(31, openReply({}, "1"));
+        serverReply(31, openReply({}, "1"));
         EXPECT_EQ(requestTexts(), QStringList{"20 "}) << "the queue is empty";
         QStringList captions;
-        for (const auto& window : ctrl->viewerWindows().windows().mid(before))
+        for (const auto& window : viewerWindows().windows().mid(before))
             captions << std::dynamic_pointer_cast<frmViewer>(window)->window()->windowTitle();
         EXPECT_EQ(captions, (QStringList{"Viewer - plan.dwg   Version  2",
                                          "Viewer - plan.dwg   Version  1"}));

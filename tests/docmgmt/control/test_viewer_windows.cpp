@@ -1,5 +1,7 @@
 // Viewer windows: the close protocol with and without a save, the routing of markup answers,
-// the cascade, the corner grip and the viewer filling the window.
+// the cascade, the corner grip and the viewer filling the window. The windows are opened over
+// the parts the transfers are made with; the host's markup answers and the control's end reach
+// them through the control.
 #include "openfixture.h"
 
 #include "kit/cls_language.h"
@@ -23,7 +25,7 @@ TEST_F(OpenTest, ClosingWithoutChangesForgetsTheWindowAtOnce) {
     window->window()->close(); // the close box
     EXPECT_EQ(viewers.script.log, (QStringList{"setNeedToWait 0", "NeedToSave", "CloseFile"}));
     EXPECT_EQ(requestTexts(), QStringList{"21 "});
-    EXPECT_EQ(ctrl->viewerWindows().count(), 0);
+    EXPECT_EQ(viewerWindows().count(), 0);
     EXPECT_EQ(formsRegistry().count(), 0);
 
     // Changes the user declines to save: the same.
@@ -32,7 +34,7 @@ TEST_F(OpenTest, ClosingWithoutChangesForgetsTheWindowAtOnce) {
     page->clear();
     second->Unload();
     EXPECT_EQ(requestTexts(), QStringList{"21 "});
-    EXPECT_EQ(ctrl->viewerWindows().count(), 0);
+    EXPECT_EQ(viewerWindows().count(), 0);
 }
 
 TEST_F(OpenTest, ASavedCloseWaitsForThePagesAnswerInEitherOrder) {
@@ -52,7 +54,7 @@ TEST_F(OpenTest, ASavedCloseWaitsForThePagesAnswerInEitherOrder) {
         page->clear();
         page->onRequest = [&](const FakePage::Request& r) {
             if (answerInside && r.action.toInt() == 12)
-                ctrl->ProcessDataFromServer(12, save);
+                serverReply(12, save);
         };
         window->window()->close();
         page->onRequest = nullptr;
@@ -60,17 +62,17 @@ TEST_F(OpenTest, ASavedCloseWaitsForThePagesAnswerInEitherOrder) {
         EXPECT_EQ(viewers.script.log.last(), "CloseFile");
         if (!answerInside) {
             EXPECT_EQ(requestTexts(), QStringList{"12 Param1=" + save});
-            EXPECT_TRUE(ctrl->viewerWindows().contains(window->key()));
+            EXPECT_TRUE(viewerWindows().contains(window->key()));
             EXPECT_TRUE(window->waitsForCloseAnswer());
-            ctrl->ProcessDataFromServer(12, save);
+            serverReply(12, save);
         }
         EXPECT_EQ(requestTexts(), (QStringList{"12 Param1=" + save, "21 "}));
-        EXPECT_EQ(ctrl->viewerWindows().count(), 0);
+        EXPECT_EQ(viewerWindows().count(), 0);
         viewers.script = FakeViewerScript();
     }
 }
 
-TEST_F(OpenTest, MarkupAnswersReachTheOpenWindowsOfTheirFile) {
+TEST_F(OpenOnControlTest, MarkupAnswersReachTheOpenWindowsOfTheirFile) {
     loadStore();
     selectFile("FI10");
     openPlan();
@@ -93,7 +95,7 @@ TEST_F(OpenTest, MarkupAnswersReachTheOpenWindowsOfTheirFile) {
     EXPECT_TRUE(page->requests.isEmpty());
 }
 
-TEST_F(OpenTest, TheControlsEndClosesEveryWindowThroughItsCloseStep) {
+TEST_F(OpenOnControlTest, TheControlsEndClosesEveryWindowThroughItsCloseStep) {
     loadStore();
     selectFile("FI10");
     openPlan();
