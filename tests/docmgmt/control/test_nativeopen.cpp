@@ -1,7 +1,10 @@
 // Opening a stored file or a web link with the desktop's program, and the file list's double
-// click. The desktop is a FakeShell; the cache folder is the test's own.
+// click. The desktop is a FakeShell; the cache folder is the test's own. The transfers are built
+// over the parts they are made with; the menu, the toolbar button, the list's keys and the
+// thumbnail cells reach them through the control.
 #include "controlfixture.h"
 #include "support/fakeshell.h"
+#include "vcparts.h"
 
 #include "docmgmt/control/thumbview.h"
 #include "platform/forms/cursors.h"
@@ -23,23 +26,54 @@ namespace {
 const QString G10 = "0123456789ABCDEF0123456789ABCD10";
 const QString G11 = "0123456789ABCDEF0123456789ABCD11";
 
-class NativeOpenTest : public ControlTest {
+const char kNativeLanguage[] =
+    "<Lang><DM.NotAcc v=\"%1 is not accessible.\"/><DM.AccDeny v=\"Access denied.\"/>"
+    "<DM.CantOpenFile v=\"Cannot Open File\"/><DM.ErrOpenFile1 v=\"Could not open.\"/>"
+    "<DM.ErrOpenFile2 v=\"Error Opening File\"/><DM.FileNotFound v=\"Not found.\"/>"
+    "<DM.PathNotFound v=\"No path.\"/><DM.OSAccDeny v=\"System denied.\"/>"
+    "<DM.FileAssocInval v=\"Bad association.\"/>"
+    "<DM.FileNotOnServer v=\"Not on the server.%1\"/></Lang>";
+
+// The transfers over the parts they are made with, without the control, on a shown surface of
+// the control's size.
+class NativePartsBase : public PartsTest<TransferParts> {
 protected:
-    NativeOpenTest() {
-        QFile ini(systemDir.filePath("DocMgtCache.ini"));
+    void setLanguage(const QString& xml) { lang->SetLanguageStrings(xml); }
+    // A full load, as the control's xml property makes it, that must report nothing.
+    void load(const QString& xml) { parts.loadReportingNothing(xml); }
+    void showSized(int width, int height) {
+        surface.resize(width, height);
+        surface.show();
+    }
+    void openNative() { parts.transfers.OpenWithNativeViewer(); }
+    CommandEnabling& enabling() { return parts.enabling; }
+    KeyedList* list() { return views.FileList; }
+};
+
+// The transfers as the control builds them, reached through its own surfaces.
+class NativeControlBase : public ControlTest {
+protected:
+    void setLanguage(const QString& xml) { ctrl->setXMLLanguage(xml); }
+    void showSized(int width, int height) {
+        ctrl->resize(width, height);
+        ctrl->show();
+    }
+    void openNative() { ctrl->transfers().OpenWithNativeViewer(); }
+    CommandEnabling& enabling() { return ctrl->enabling(); }
+    KeyedList* list() { return ctrl->views().FileList; }
+};
+
+// Base loaded with the F0 store and shown, with a cache folder of its own and the desktop faked.
+template <class Base> class NativeOpenFixture : public Base {
+protected:
+    NativeOpenFixture() {
+        QFile ini(this->systemDir.filePath("DocMgtCache.ini"));
         EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write(cacheDir.path().toUtf8() + "\n");
         ini.close();
-        ctrl->setXMLLanguage(
-            "<Lang><DM.NotAcc v=\"%1 is not accessible.\"/><DM.AccDeny v=\"Access denied.\"/>"
-            "<DM.CantOpenFile v=\"Cannot Open File\"/><DM.ErrOpenFile1 v=\"Could not open.\"/>"
-            "<DM.ErrOpenFile2 v=\"Error Opening File\"/><DM.FileNotFound v=\"Not found.\"/>"
-            "<DM.PathNotFound v=\"No path.\"/><DM.OSAccDeny v=\"System denied.\"/>"
-            "<DM.FileAssocInval v=\"Bad association.\"/>"
-            "<DM.FileNotOnServer v=\"Not on the server.%1\"/></Lang>");
-        load(listable(store()));
-        ctrl->resize(900, 700);
-        ctrl->show();
+        this->setLanguage(QString::fromLatin1(kNativeLanguage));
+        this->load(listable(store()));
+        this->showSized(900, 700);
     }
 
     // The F0 store: folders A (every right) and B (no list right), plan.dwg, a second file and
@@ -71,15 +105,15 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
     }
 
-    KeyedList* list() { return ctrl->views().FileList; }
+    using Base::list;
     // Selects a row as a click on it does, then opens it with the desktop's program.
     void openRow(const QString& key) {
         select(key);
-        ctrl->transfers().OpenWithNativeViewer();
+        this->openNative();
     }
     void select(const QString& key) {
         list()->setSelectedItem(list()->item(key));
-        ctrl->enabling().SetUIState(key.startsWith("ID") ? "Folder" : "File", key);
+        this->enabling().SetUIState(key.startsWith("ID") ? "Folder" : "File", key);
     }
     // A double click on a row (or, with an empty key, below the rows) with real pointer events.
     void doubleClick(const QString& key, Qt::MouseButton button = Qt::LeftButton) {
@@ -101,7 +135,7 @@ protected:
     }
     QStringList boxes() const {
         QStringList out;
-        for (const FakeMsgBox::Call& c : forms.msgBox.calls)
+        for (const FakeMsgBox::Call& c : this->forms.msgBox.calls)
             out << QString("%1|%2|%3").arg(c.text, c.title).arg(c.icon);
         return out;
     }
@@ -109,6 +143,9 @@ protected:
     QTemporaryDir cacheDir;
     FakeShell shell;
 };
+
+using NativeOpenTest = NativeOpenFixture<NativePartsBase>;
+using NativeOpenOnControlTest = NativeOpenFixture<NativeControlBase>;
 
 TEST_F(NativeOpenTest, ACachedFileOpensAtOnceFromAFreshNamedCopy) {
     write(cached(G10), "first body");
@@ -136,8 +173,8 @@ TEST_F(NativeOpenTest, ACachedFileOpensAtOnceFromAFreshNamedCopy) {
 }
 
 TEST_F(NativeOpenTest, AFileNotCachedDownloadsHiddenWithoutAskingThePage) {
-    ctrl->setServerPath("127.0.0.1/docstore/");
-    ctrl->setProxyUser("pu");
+    ctx.serverPath = "127.0.0.1/docstore/";
+    ctx.proxyUser = "pu";
     openRow("FI10");
     const auto form = dialogs->lastDownload;
     ASSERT_NE(form, nullptr);
@@ -153,7 +190,7 @@ TEST_F(NativeOpenTest, AFileNotCachedDownloadsHiddenWithoutAskingThePage) {
     EXPECT_EQ(form->sDownloadPath, cacheDir.path() + "/");
     EXPECT_EQ(form->sServerPath, "127.0.0.1/docstore/");
     EXPECT_EQ(form->settings.ProxyUser, "pu");
-    EXPECT_EQ(form->settings.LanguageObject, ctrl->languageObject());
+    EXPECT_EQ(form->settings.LanguageObject, lang);
     EXPECT_EQ(form->starts, 1);
     EXPECT_TRUE(dialogs->log.shown.isEmpty());
     EXPECT_TRUE(page->requests.isEmpty());
@@ -251,7 +288,7 @@ TEST_F(NativeOpenTest, RefusalsAndUnsafeNamesOpenNothing) {
     EXPECT_EQ(boxes(), QStringList{"Not found.|Error Opening File|16"});
 }
 
-TEST_F(NativeOpenTest, MenuToolbarAndThumbnailCellReachTheCommand) {
+TEST_F(NativeOpenOnControlTest, MenuToolbarAndThumbnailCellReachTheCommand) {
     write(cached(G10), "body");
     select("FI10");
     ctrl->views().menus.item("mnuOpenWithNative").choose();
@@ -283,14 +320,14 @@ TEST_F(NativeOpenTest, MenuToolbarAndThumbnailCellReachTheCommand) {
 }
 
 TEST_F(NativeOpenTest, ADoubleClickOpensWhatIsUnderIt) {
-    KeyedTree* tree = ctrl->views().FileTree;
+    KeyedTree* tree = views.FileTree;
     // On a folder with the list right: the node opens and becomes current, its children asked.
     doubleClick("ID2");
     EXPECT_EQ(page->count(3), 1);
     EXPECT_EQ(KeyedTree::imageKey(tree->node("ID2")), "open");
     EXPECT_TRUE(tree->node("ID2")->isExpanded());
     EXPECT_EQ(KeyedTree::key(tree->currentItem()), "ID2");
-    EXPECT_EQ(KeyedTree::key(ctrl->folderTree().CurrentNode()), "ID2");
+    EXPECT_EQ(KeyedTree::key(parts.folderTree.CurrentNode()), "ID2");
 
     // On a file: the built-in viewer, not the desktop's program. On a web link: the desktop's
     // program. The right button, or empty space: nothing.
@@ -315,12 +352,12 @@ TEST_F(NativeOpenTest, ADoubleClickOpensWhatIsUnderIt) {
 }
 
 TEST_F(NativeOpenTest, ADoubleClickOnAFolderWithoutTheListRightLeavesTheTree) {
-    KeyedTree* tree = ctrl->views().FileTree;
-    const QString before = KeyedTree::key(ctrl->folderTree().CurrentNode());
+    KeyedTree* tree = views.FileTree;
+    const QString before = KeyedTree::key(parts.folderTree.CurrentNode());
     doubleClick("ID3");
     EXPECT_EQ(boxes(), QStringList{"B is not accessible.\r\n\r\nAccess denied.|" +
                                    tree->fullPath(tree->node("ID3")) + "|16"});
-    EXPECT_EQ(KeyedTree::key(ctrl->folderTree().CurrentNode()), before);
+    EXPECT_EQ(KeyedTree::key(parts.folderTree.CurrentNode()), before);
     EXPECT_NE(KeyedTree::imageKey(tree->node("ID3")), "open");
     EXPECT_FALSE(tree->node("ID3")->isExpanded());
     EXPECT_TRUE(page->requests.isEmpty());
