@@ -1,14 +1,15 @@
-#include "docmgmt/control/dossaroctrl.h"
+#include "partfixture.h"
+
 #include "docmgmt/control/formsmessagebox.h"
 #include "docmgmt/model/nodeupdates.h"
 #include "docmgmt/model/replytable.h"
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/keyedtree.h"
 #include "support/fakeforms.h"
-#include "support/qtapp.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -398,13 +399,23 @@ TEST_F(NodeUpdatesTest, ARecoveredFileReplacesItsNamesakeInItsOwnFolderOnly) {
     EXPECT_TRUE(folders.indexAgreesWithScan());
 }
 
-// Through the control: the reply to action 6, and the cached copies a replacing upload removes.
-TEST(NodeUpdatesInTheControl, RepliesReachTheNodeUpdatesAndCacheNamesStayInsideTheCache) {
-    qtApp();
-    QTemporaryDir system, cache, outside;
-    ASSERT_TRUE(system.isValid() && cache.isValid() && outside.isValid());
-    qputenv("DOCSTORE_SYSTEM_DIR", system.path().toUtf8());
-    QFile ini(system.filePath("DocMgtCache.ini"));
+// The node updates over the list pane and the folder tree, under the control's rules.
+struct NodeUpdateParts : ListTreeParts<ListPaneParts> {
+    using ListTreeParts<ListPaneParts>::ListTreeParts;
+    FormsMessageBox messageBox;
+    ControlRules rules{ctx, enabling};
+    NodeUpdates nodeUpdates{ctx.folders, channel, channel.replies(), fileList,
+                            folderTree,  rules,   messageBox};
+};
+
+using NodeUpdatesPartsTest = PartsTest<NodeUpdateParts>;
+
+// Over the parts: the reply to action 6 through the page channel, and the cached copies a
+// replacing upload removes under the control's rules.
+TEST_F(NodeUpdatesPartsTest, RepliesReachTheNodeUpdatesAndCacheNamesStayInsideTheCache) {
+    QTemporaryDir cache, outside;
+    ASSERT_TRUE(cache.isValid() && outside.isValid());
+    QFile ini(systemDir.filePath("DocMgtCache.ini"));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.write(cache.path().toUtf8() + "/\r\n");
     ini.close();
@@ -414,46 +425,44 @@ TEST(NodeUpdatesInTheControl, RepliesReachTheNodeUpdatesAndCacheNamesStayInsideT
         QDir(cache.path()).filePath("../" + QFileInfo(outside.path()).fileName() + "/x");
     QFile(outside.filePath("x")).open(QIODevice::WriteOnly);
 
-    FakeForms forms;
-    DossaroCtrl ctrl;
     QList<QPair<int, QString>> sent;
-    QObject::connect(&ctrl, &DossaroCtrl::SendDataToServer,
-                     [&](const QVariant& a, const QVariant& d) {
-                         sent.append({a.toInt(), d.toString()});
-                     });
-    // The file as a listing reads it: the control's own list shows the folder.
-    ctrl.setXml(QString(kF0).replace(
+    parts.raised = [&](const QVariant& a, const QVariant& d) {
+        sent.append({a.toInt(), d.toString()});
+    };
+    const auto forget = qScopeGuard([&] { parts.raised = nullptr; });
+    // The file as a listing reads it: the list pane shows the folder.
+    parts.loadReportingNothing(QString(kF0).replace(
         R"(TNGUID="T10"/>)", R"(TNGUID="T10" AccessType="4095" IsUploaded="True" Number="" )"
                              R"(Title="" Description="" Size="1" UploadDate="" UserID="5"/>)"));
-    EXPECT_EQ(ctrl.views().FileList->count(), 3);
-    // Beside it, a file whose name leads out of the cache folder, listed as the control lists it.
-    ctrl.folders().appendCopy(
-        ctrl.folders().root(),
+    EXPECT_EQ(views.FileList->count(), 3);
+    // Beside it, a file whose name leads out of the cache folder, listed as the list pane lists
+    // it.
+    ctx.folders.appendCopy(
+        ctx.folders.root(),
         parse(QString(R"(<file ID="11" Name="../%1/x" ParentID="1" Type="" GUID="" TNGUID="" )"
                       R"(AccessType="4095" IsUploaded="True" Number="" Title="" Description="" )"
                       R"(Size="1" UploadDate="" UserID="5"/>)")
                   .arg(QFileInfo(outside.path()).fileName())));
-    ctrl.LoadListView("ID1");
-    KeyedList& view = *ctrl.views().FileList;
+    parts.fileList.LoadListView("ID1");
+    KeyedList& view = *views.FileList;
     ASSERT_FALSE(view.findItem("FI11").isNull());
 
-    ctrl.ProcessDataFromServer(6, R"(<folder ID="9" Name="New" AccessType="4095"/>)");
+    parts.channel.ProcessDataFromServer(6, R"(<folder ID="9" Name="New" AccessType="4095"/>)");
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0].first, 2);
-    EXPECT_NE(ctrl.views().FileTree->findNode("ID9"), nullptr);
+    EXPECT_NE(views.FileTree->findNode("ID9"), nullptr);
     EXPECT_EQ(view.itemAt(view.count() - 1).key(), "ID9");
 
-    const QString replaced =
-        ctrl.AddFile(newFile(R"(Replace="1")").replace(R"(Name="n.pdf")", R"(Name="plan.dwg")"));
+    const QString replaced = parts.nodeUpdates.AddFile(
+        newFile(R"(Replace="1")").replace(R"(Name="n.pdf")", R"(Name="plan.dwg")"));
     EXPECT_FALSE(replaced.isEmpty());
     EXPECT_FALSE(QFile::exists(cache.filePath("plan.dwg")));
     EXPECT_FALSE(QFile::exists(cache.filePath("G10")));
-    ctrl.AddFile(
+    parts.nodeUpdates.AddFile(
         newFile(R"(Replace="1")")
             .replace(R"(Name="n.pdf")", QString(R"(Name="%1")").arg(view.findItem("FI11").text())));
     EXPECT_TRUE(QFile::exists(outside.filePath("x")));
     EXPECT_TRUE(QFile::exists(victim));
-    qunsetenv("DOCSTORE_SYSTEM_DIR");
 }
 
 } // namespace
