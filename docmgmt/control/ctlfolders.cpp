@@ -2,10 +2,7 @@
 // asks of the control around it.
 #include "docmgmt/control/dossaroctrl.h"
 
-#include "docmgmt/control/cachefolder.h"
-#include "docmgmt/model/itemrights.h"
 #include "docmgmt/model/permhelper.h"
-#include "docmgmt/model/permrequest.h"
 #include "kit/cls_language.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/keyedlist.h"
@@ -13,27 +10,6 @@
 #include "platform/forms/menus.h"
 #include "platform/forms/toolbar.h"
 #include "platform/forms/twips.h"
-
-bool DossaroCtrl::versionControlOn() const {
-    return m_ctx.vcOn;
-}
-
-QString DossaroCtrl::GetString(const QString& key, const QString& arg) const {
-    return m_ctx.GetString(key, arg);
-}
-
-bool DossaroCtrl::canCreateFolderIn(const QString& folderKey) const {
-    return hasRightOn(m_ctx.folders, m_ctx.isAdmin, m_ctx.folders.GetXMlNode(folderKey),
-                      &cls_PermRequest::CanCreateFolder, NullElement::ReadsNothing);
-}
-
-void DossaroCtrl::SetUIState(const QString& kind, const QString& key) {
-    m_enabling.SetUIState(kind, key);
-}
-
-void DossaroCtrl::deleteCacheFile(const QString& name) {
-    removeCachedFile(name);
-}
 
 void DossaroCtrl::AddNewFolder(const QVariant& vXML) {
     m_nodeUpdates.AddNewFolder(vXML.toString());

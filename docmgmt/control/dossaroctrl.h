@@ -18,6 +18,7 @@
 #include "docmgmt/control/frmviewer.h"
 #include "docmgmt/control/itemcommands.h"
 #include "docmgmt/control/listhandlers.h"
+#include "docmgmt/control/noderules.h"
 #include "docmgmt/control/panefocus.h"
 #include "docmgmt/control/proxycheck.h"
 #include "docmgmt/control/rightscommands.h"
@@ -62,7 +63,7 @@ class NodeSortArray;
 //
 // Lifetime: the host calls Terminate() when it drops the control, before destroying it, so that
 // the close handling of loaded forms (which may ask the user) never runs inside a destructor.
-class DossaroCtrl : public QWidget, private NodeUpdateRules {
+class DossaroCtrl : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QString ProxyUser READ letOnlyText WRITE setProxyUser)
     Q_PROPERTY(QString ProxyPassword READ letOnlyText WRITE setProxyPassword)
@@ -285,12 +286,6 @@ private:
     // About, and the new-folder request of the node updates, which know no menus or toolbar).
     void registerOwnReplies();
     void addOwnCommands();
-    // The rules the node updates follow, from the context, command enabling and the cache.
-    bool versionControlOn() const override;
-    QString GetString(const QString& key, const QString& arg) const override;
-    bool canCreateFolderIn(const QString& folderKey) const override;
-    void SetUIState(const QString& kind, const QString& key) override;
-    void deleteCacheFile(const QString& name) override;
     void RefreshData();
     void onFileToolClick(const QString& key);
 
@@ -354,14 +349,15 @@ private:
     // The file toolbar's commands by button key, filled by the parts made below and by the
     // control's own (refresh, about, newfolder); the toolbar's clicks run them.
     ToolCommands m_fileToolCommands;
+    // The rules the node updates follow.
+    ControlNodeRules m_nodeRules{m_ctx, m_enabling};
     FolderTree m_folderTree{m_ctx,         m_examined,
                             m_focus,       *m_views.FileTree,
                             m_views.menus, *m_views.FileTool,
                             m_fileList,    m_enabling,
                             m_layout,      *this};
-    NodeUpdates m_nodeUpdates{m_ctx.folders, m_channel,    m_channel.replies(),
-                              m_fileList,    m_folderTree, static_cast<NodeUpdateRules&>(*this),
-                              m_messageBox};
+    NodeUpdates m_nodeUpdates{m_ctx.folders, m_channel,   m_channel.replies(), m_fileList,
+                              m_folderTree,  m_nodeRules, m_messageBox};
     // The file of the history window: the history windows record it, the transfers read it.
     HistoryWindowFile m_historyFile;
     // The transfers, then the check-in/out and the history windows, which are given the

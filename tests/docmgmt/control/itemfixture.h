@@ -63,13 +63,13 @@ inline constexpr char kItemLanguage[] =
 
 // The item commands with the list pane, the folder tree, the node updates and the linked-file
 // band over version control and the panes' collaborators; the node updates' rules are the
-// control's (ControlRules). The transfers are not among them: the deletion of stored objects is
+// control's (ControlNodeRules). The transfers are not among them: the deletion of stored objects is
 // tested on the control, and a call that reaches them here fails the test.
 struct ItemParts : BandParts, private CommandTransfers {
     using BandParts::BandParts;
 
     FormsMessageBox messageBox;
-    ControlRules rules{ctx, enabling};
+    ControlNodeRules rules{ctx, enabling};
     NodeUpdates nodeUpdates{ctx.folders, channel, channel.replies(), fileList,
                             folderTree,  rules,   messageBox};
     // The transfers' events the item commands follow (a store reply's replaced items).

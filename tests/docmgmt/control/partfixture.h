@@ -13,6 +13,7 @@
 #include "docmgmt/control/examineditem.h"
 #include "docmgmt/control/filelist.h"
 #include "docmgmt/control/foldertree.h"
+#include "docmgmt/control/noderules.h"
 #include "docmgmt/control/panefocus.h"
 #include "docmgmt/control/thumbnailcells.h"
 #include "docmgmt/control/versioncontrol.h"
@@ -235,31 +236,6 @@ template <class Base> struct ListTreeParts : Base {
         this->ctx,         this->examined,        this->focus,    *this->views.FileTree,
         this->views.menus, *this->views.FileTool, this->fileList, this->enabling,
         this->layout,      this->surface};
-};
-
-// The rules the node updates follow, as the control keeps them: from the context, command
-// enabling and the cache folder.
-class ControlRules final : public NodeUpdateRules {
-public:
-    ControlRules(const ControlContext& ctx, CommandEnabling& enabling)
-        : m_ctx(ctx), m_enabling(enabling) {}
-
-    bool versionControlOn() const override { return m_ctx.vcOn; }
-    QString GetString(const QString& key, const QString& arg) const override {
-        return m_ctx.GetString(key, arg);
-    }
-    bool canCreateFolderIn(const QString& folderKey) const override {
-        return hasRightOn(m_ctx.folders, m_ctx.isAdmin, m_ctx.folders.GetXMlNode(folderKey),
-                          &cls_PermRequest::CanCreateFolder, NullElement::ReadsNothing);
-    }
-    void SetUIState(const QString& kind, const QString& key) override {
-        m_enabling.SetUIState(kind, key);
-    }
-    void deleteCacheFile(const QString& name) override { removeCachedFile(name); }
-
-private:
-    const ControlContext& m_ctx;
-    CommandEnabling& m_enabling;
 };
 
 // The linked-file band with the list pane, the folder tree, version control and the file

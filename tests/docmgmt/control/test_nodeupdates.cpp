@@ -1,3 +1,4 @@
+#include "controlfixture.h"
 #include "partfixture.h"
 
 #include "docmgmt/control/formsmessagebox.h"
@@ -403,7 +404,7 @@ TEST_F(NodeUpdatesTest, ARecoveredFileReplacesItsNamesakeInItsOwnFolderOnly) {
 struct NodeUpdateParts : ListTreeParts<ListPaneParts> {
     using ListTreeParts<ListPaneParts>::ListTreeParts;
     FormsMessageBox messageBox;
-    ControlRules rules{ctx, enabling};
+    ControlNodeRules rules{ctx, enabling};
     NodeUpdates nodeUpdates{ctx.folders, channel, channel.replies(), fileList,
                             folderTree,  rules,   messageBox};
 };
@@ -463,6 +464,27 @@ TEST_F(NodeUpdatesPartsTest, RepliesReachTheNodeUpdatesAndCacheNamesStayInsideTh
             .replace(R"(Name="n.pdf")", QString(R"(Name="%1")").arg(view.findItem("FI11").text())));
     EXPECT_TRUE(QFile::exists(outside.filePath("x")));
     EXPECT_TRUE(QFile::exists(victim));
+}
+
+using NodeUpdatesOnControlTest = ControlTest;
+
+// The page's routes into the node updates through the control: the host's AddFile and the reply
+// to action 6.
+TEST_F(NodeUpdatesOnControlTest, TheHostsAddFileAndTheNewFolderReplyReachTheNodeUpdates) {
+    load(QString(kF0).replace(R"(TNGUID="T10"/>)",
+                              R"(TNGUID="T10" AccessType="4095" IsUploaded="True" Number="" )"
+                              R"(Title="" Description="" Size="1" UploadDate="" UserID="5"/>)"));
+    KeyedList& list = *ctrl->views().FileList;
+    ASSERT_EQ(list.count(), 3);
+
+    EXPECT_EQ(ctrl->AddFile(newFile("")), "");
+    EXPECT_EQ(ctrl->folders().GetXMlNode("FI20").parentNode(), ctrl->folders().root());
+    EXPECT_FALSE(list.findItem("FI20").isNull());
+
+    ctrl->ProcessDataFromServer(6, R"(<folder ID="9" Name="New" AccessType="4095"/>)");
+    EXPECT_NE(ctrl->views().FileTree->findNode("ID9"), nullptr);
+    EXPECT_FALSE(list.findItem("ID9").isNull());
+    EXPECT_TRUE(page->errorDescriptions().isEmpty());
 }
 
 } // namespace

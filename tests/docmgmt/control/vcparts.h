@@ -48,7 +48,7 @@ struct TransferParts : BandParts {
     using BandParts::BandParts;
 
     FormsMessageBox messageBox;
-    ControlRules rules{ctx, enabling};
+    ControlNodeRules rules{ctx, enabling};
     NodeUpdates nodeUpdates{ctx.folders, channel, channel.replies(), fileList,
                             folderTree,  rules,   messageBox};
     ViewerWindows viewerWindows{channel, channel.replies()};
