@@ -15,6 +15,7 @@
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/msgbox.h"
 
+#include <QSet>
 #include <utility>
 
 namespace {
@@ -60,7 +61,8 @@ void CheckInOut::CheckOutNodes() {
                     pending.PendingGUIDs.append(guid);
             collected << element;
         };
-        const QList<int> selected = m_listRows.selectedRows();
+        const QList<int> selectedRows = m_listRows.selectedRows();
+        const QSet<int> selected(selectedRows.begin(), selectedRows.end());
         for (int i = 0; i < m_listRows.rowCount(); ++i) {
             const ListRowData row = m_listRows.rowData(i);
             const bool isSelected = selected.contains(i);
@@ -139,7 +141,7 @@ void CheckInOut::UndoCheckOut() {
             add(key.mid(2), ctx.folders.GetXMlNode(key));
         } else {
             for (const int row : m_listRows.selectedRows())
-                if (const QString key = m_listRows.rowData(row).key; ItemKey::isFile(key)) {
+                if (const QString key = m_listRows.rowKey(row); ItemKey::isFile(key)) {
                     const XmlNode element = ctx.folders.GetXMlNode(key);
                     add(element.attribute(kID), element);
                 }

@@ -68,7 +68,8 @@ struct TransferEvents {
     Notifier<const QString&> itemsReplaced;
     // A history version was taken into a download.
     Notifier<> historyVersionTaken;
-    // An open of a history version has ended (its window shown, or the open refused or failed).
+    // Once when an open of a history version (action 31) has ended: its window shown (a modal
+    // one closed), the file not opened, the open refused or failed, or its download failed.
     Notifier<> historyOpenEnded;
 };
 

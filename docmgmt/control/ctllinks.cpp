@@ -352,7 +352,7 @@ void LinkedFiles::AddWebLink(const QString& sURL) {
     m_ctx.page.trap(QStringLiteral("  "), [&] {
         bool replace = false;
         for (int i = 0; i < m_listRows.rowCount(); ++i) {
-            if (m_listRows.rowData(i).text != sURL)
+            if (m_listRows.rowText(i) != sURL)
                 continue;
             if (MsgBox(m_ctx.GetString(QStringLiteral("DM.LinkAlreadyExists")),
                        vbQuestion | vbYesNo,

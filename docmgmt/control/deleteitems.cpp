@@ -162,7 +162,7 @@ void ItemCommands::DeleteSelectedItems() {
 
         if (m_focus.listActive()) {
             for (const int row : m_listRows.selectedRows()) {
-                const XmlNode element = m_ctx.folders.GetXMlNode(m_listRows.rowData(row).key);
+                const XmlNode element = m_ctx.folders.GetXMlNode(m_listRows.rowKey(row));
                 if (element.isNull())
                     raiseError(VbErr::ObjectNotSet);
                 CollectSubtree(element, guids, pending, isFile(element) ? 0 : 1, &requestDoc);

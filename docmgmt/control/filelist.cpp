@@ -108,9 +108,9 @@ FileListPane::FileListPane(ControlContext& ctx, PaneFocus& focus, KeyedList& lis
     : m_ctx(ctx), m_focus(focus), m_listView(listView), m_treeView(treeView), m_style(style),
       m_enabling(enabling), m_userListXml(std::move(userListXml)) {
     KeyedList* list = &m_listView;
-    setRows(std::make_unique<KeyedFileListRows>(*list, [this](const XmlNode& file) {
+    m_rows = std::make_unique<KeyedFileListRows>(*list, [this](const XmlNode& file) {
         return fileRowData(file, fileRowContext(), m_ctx.currentUserName);
-    }));
+    });
     QObject::connect(list, &KeyedList::ColumnClick, list,
                      [this](const QString& key) { FileList_ColumnClick(key); });
     // The double click, with the button and place its views recorded.
@@ -210,6 +210,14 @@ ListRowData FileListPane::rowData(int row) const {
                               item.subItemToolTipText(subKey)});
     }
     return data;
+}
+
+QString FileListPane::rowKey(int row) const {
+    return m_listView.itemAt(row).key();
+}
+
+QString FileListPane::rowText(int row) const {
+    return m_listView.itemAt(row).text();
 }
 
 int FileListPane::rowOfKey(const QString& key) const {
@@ -322,10 +330,6 @@ void FileListPane::clearCurrentRow() {
 
 void FileListPane::deselectRows() {
     m_listView.clearSelection();
-}
-
-int FileListPane::listLeft() const {
-    return twips::left(&m_listView);
 }
 
 void FileListPane::setLinkPointer(bool overLink) {

@@ -105,11 +105,12 @@ public:
     void LoadListView(const QString& key) override { LoadListView(key, QString(), 0); }
     bool thumbnailView() const override;
     void setActivePaneList() override;
-    void setRows(std::unique_ptr<FileListRows> rows) { m_rows = std::move(rows); }
 
     // The rows as the commands read and change them.
     int rowCount() const override;
     ListRowData rowData(int row) const override;
+    QString rowKey(int row) const override;
+    QString rowText(int row) const override;
     int rowOfKey(const QString& key) const override;
     int currentRow() const override;
     QList<int> selectedRows() const override;
@@ -152,8 +153,6 @@ public:
     void clearCurrentRow();
     // Takes every row out of the selection.
     void deselectRows();
-    // The list's left edge on the control's surface, twips.
-    int listLeft() const;
     // The pointer over the list: the pointing hand (over a web link) or the default one.
     void setLinkPointer(bool overLink);
 
@@ -195,7 +194,7 @@ private:
     CommandEnabling& m_enabling;
     std::function<QString()> m_userListXml;
     ColumnSortMemory m_sortMemory;
-    std::unique_ptr<FileListRows> m_rows = std::make_unique<NoFileListRows>();
+    std::unique_ptr<FileListRows> m_rows; // over the list, made by the constructor
     std::optional<Listing> m_listing;
     MouseArgs m_lastDoubleClick; // the button and place of the list's last double click
 };

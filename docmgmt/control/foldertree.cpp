@@ -70,13 +70,6 @@ bool FolderTree::childrenLoaded(const QString& folderKey) const {
     return node && !m_outstanding.contains(folderKey) && !holdsPlaceholder(node);
 }
 
-QList<QTreeWidgetItem*> FolderTree::allNodes() const {
-    QList<QTreeWidgetItem*> nodes;
-    for (QTreeWidgetItemIterator it(&m_tree); *it; ++it)
-        nodes.append(*it);
-    return nodes;
-}
-
 void FolderTree::selectNode(QTreeWidgetItem* node) {
     if (!node)
         return;
@@ -307,9 +300,7 @@ void FolderTree::FileTree_NodeClick(QTreeWidgetItem* node) {
         if (m_focus.lastButton() != kLeft || KeyedTree::tag(node).isEmpty())
             return;
         if (m_examined.hasRightOrAdmin(&cls_PermRequest::CanListContents)) {
-            for (QTreeWidgetItem* n : allNodes())
-                if (KeyedTree::imageKey(n) == kOpen)
-                    m_tree.setImage(n, kClosed);
+            closeOpenFolders();
             m_currentKey = key;
             if (KeyedTree::imageKey(node) != kRoot)
                 m_tree.setImage(node, kOpen);
@@ -429,11 +420,15 @@ QString FolderTree::folderPath(const QString& key) const {
     return m_tree.fullPath(m_tree.node(key));
 }
 
-void FolderTree::showFolderOpened(const QString& key) {
-    QTreeWidgetItem* node = m_tree.node(key);
+void FolderTree::closeOpenFolders() {
     for (QTreeWidgetItem* n : m_tree.allNodes())
         if (KeyedTree::imageKey(n) == kOpen)
             m_tree.setImage(n, kClosed);
+}
+
+void FolderTree::showFolderOpened(const QString& key) {
+    QTreeWidgetItem* node = m_tree.node(key);
+    closeOpenFolders();
     m_tree.setImage(node, kOpen);
     node->setExpanded(true);
     if (QTreeWidgetItem* parent = node->parent(); parent && !parent->isExpanded())
@@ -468,9 +463,7 @@ QString FolderTree::folderName(const QString& key) const {
 
 void FolderTree::openFolderFromList(const QString& key) {
     QTreeWidgetItem* node = m_tree.node(key);
-    for (QTreeWidgetItem* n : m_tree.allNodes())
-        if (KeyedTree::imageKey(n) == kOpen)
-            m_tree.setImage(n, kClosed);
+    closeOpenFolders();
     ShowFolder(key);
     m_tree.setImage(node, kOpen);
     node->setExpanded(true);

@@ -161,7 +161,8 @@ private:
     void refuseOpening(QTreeWidgetItem* node);
     bool isTopNode(QTreeWidgetItem* node) const;
     bool holdsPlaceholder(QTreeWidgetItem* node) const;
-    QList<QTreeWidgetItem*> allNodes() const; // in display order
+    // Shows every open folder's node closed again.
+    void closeOpenFolders();
     void selectNode(QTreeWidgetItem* node);
     // The label edit of the selected node (F2), through the rename's before-edit handler.
     void startLabelEdit();

@@ -105,7 +105,7 @@ void ListHandlers::FileList_ItemClick(int row) {
         // Made current; the selection with Shift or Ctrl stays as the press left it.
         if (m_list.currentRow() != row && selected.size() == 1)
             m_list.selectRowAlone(row);
-        const QString key = m_list.rowData(row).key;
+        const QString key = m_list.rowKey(row);
         const int position = row;
         m_enabling.SetUIState(ItemKey::kindName(key), key);
         m_focus.setListActive();
@@ -122,7 +122,7 @@ void ListHandlers::FileList_ItemClick(int row) {
             if (m_list.rowCount() > 0) {
                 const int now = std::min(position, m_list.rowCount() - 1);
                 m_list.setRowSelected(now, true);
-                const QString nowKey = m_list.rowData(now).key;
+                const QString nowKey = m_list.rowKey(now);
                 m_enabling.SetUIState(ItemKey::kindName(nowKey), nowKey);
             } else if (m_examined.request()) {
                 m_enabling.SetUIState(QStringLiteral("Folder"),
@@ -136,7 +136,7 @@ void ListHandlers::FileList_MouseMove(int button, int shift, float x, float y) {
     m_ctx.page.trap(QStringLiteral(" FileList_MouseMove "), [&] {
         if (m_layout.state() == ControlLayout::eOpeningFile)
             return;
-        m_layout.followBorderDrag(button, float(m_list.listLeft()) + x);
+        m_layout.followBorderDrag(button, float(m_list.area().left()) + x);
         if (m_pressPending) {
             m_list.clearCurrentRow();
             m_pressPending = false;
@@ -157,7 +157,7 @@ void ListHandlers::FileList_MouseMove(int button, int shift, float x, float y) {
 bool ListHandlers::selectionHasCheckedOut() const {
     ControlContext& ctx = m_ctx;
     for (const int row : m_list.selectedRows()) {
-        const XmlNode element = ctx.folders.GetXMlNode(m_list.rowData(row).key);
+        const XmlNode element = ctx.folders.GetXMlNode(m_list.rowKey(row));
         if (!element.isNull() &&
             element.attribute(QStringLiteral("FileStatus")) == QLatin1String("CHECKEDOUT"))
             return true;
@@ -212,7 +212,7 @@ void ListHandlers::SelectAll() {
             m_list.setRowSelected(r, true);
         if (m_list.rowCount() > 0) {
             m_focus.setLastButton(0);
-            const QString key = m_list.rowData(0).key;
+            const QString key = m_list.rowKey(0);
             m_enabling.SetUIState(ItemKey::kindName(key), key);
         }
     });

@@ -145,13 +145,13 @@ void ItemCommands::FileList_LabelEditCancelled() {
 void ItemCommands::FileList_AfterLabelEdit(bool& cancel, const QString& newString) {
     m_ctx.page.trap(QStringLiteral(" FileList.AfterLabelEdit "), [&] {
         const int edited = m_listRows.currentRow();
-        const QString key = edited < 0 ? QString() : m_listRows.rowData(edited).key;
+        const QString key = edited < 0 ? QString() : m_listRows.rowKey(edited);
         m_focus.setListActive();
         // Confirming the name as it was is no rename.
         if (newString == LabelOldText)
             return;
         for (int i = 0; i < m_listRows.rowCount(); ++i) {
-            if (i == edited || m_listRows.rowData(i).text != newString)
+            if (i == edited || m_listRows.rowText(i) != newString)
                 continue;
             MsgBox(m_ctx.GetString(QStringLiteral("DM.NameExists")), MsgBoxStyle::vbCritical,
                    m_ctx.GetString(QStringLiteral("DM.NameExistsTitle")));
@@ -175,7 +175,7 @@ void ItemCommands::EditLabel(const QString& newName, const QString& key, int lis
             return;
         }
         const int selected = m_listRows.currentRow();
-        const QString itemKey = selected < 0 ? key : m_listRows.rowData(selected).key;
+        const QString itemKey = selected < 0 ? key : m_listRows.rowKey(selected);
         m_updates.applyName(itemKey, newName, listMode, oldName);
     });
 }

@@ -78,7 +78,7 @@ QString RightsCommands::permissionsItemKey() {
         if (!listPane || m_listRows.rowCount() == 0)
             return m_tree.cursorNodeKey();
         for (const int row : m_listRows.selectedRows())
-            selected << m_listRows.rowData(row).key;
+            selected << m_listRows.rowKey(row);
     }
     if (selected.size() > 1)
         return oneOnly();
@@ -194,7 +194,7 @@ void RightsCommands::RequestProperties() {
             const int selected = m_listRows.currentRow();
             if (selected < 0)
                 raiseError(VbErr::ObjectNotSet);
-            key = m_listRows.rowData(selected).key;
+            key = m_listRows.rowKey(selected);
         }
         ctx.page.raiseAction(22, QStringLiteral("Param1=") + key.mid(2));
     });
@@ -349,7 +349,7 @@ void RightsCommands::Subscribe() {
 void RightsCommands::Comments() {
     ControlContext& ctx = m_ctx;
     const int current = m_listRows.currentRow();
-    const QString selected = current < 0 ? QString() : m_listRows.rowData(current).key;
+    const QString selected = current < 0 ? QString() : m_listRows.rowKey(current);
     if (current >= 0 && ItemKey::isFile(selected))
         ctx.page.raiseAction(19, QStringLiteral("Param1=") + KeyToNum(selected));
     if (!m_style.thumbnails())

@@ -153,12 +153,6 @@ public:
     // FileOpen (OpenWithNativeViewer above)
     void openSelectedInViewer() override { OpenWithTessorViewer(0, false); }
 
-signals:
-    // Once when an open that came from action 31 has ended: its window shown (a modal one
-    // closed), the file not opened, the open refused or failed, or its download failed. The
-    // history windows' part has requested the next queued version by then.
-    void versionOpenEnded();
-
 private:
     // The control's trap: errors reach the page; true when body ran to its end.
     template <class Body> bool trap(const QString& location, Body&& body) const {

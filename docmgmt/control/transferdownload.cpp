@@ -108,7 +108,7 @@ bool TransferCommands::DownloadSelectedItems(const QString& sGUID, double dblSiz
             // The list's current item must be downloadable too: the refusal then names the
             // listed folder.
             const int currentRow = m_listRows.currentRow();
-            const QString current = currentRow < 0 ? QString() : m_listRows.rowData(currentRow).key;
+            const QString current = currentRow < 0 ? QString() : m_listRows.rowKey(currentRow);
             if (currentRow >= 0 && ItemKey::isFile(current)) {
                 if (!hasRightOn(m_ctx.folders, m_ctx.isAdmin, m_ctx.folders.GetXMlNode(current),
                                 &cls_PermRequest::CanDownload)) {
@@ -248,7 +248,7 @@ void TransferCommands::mDownloadForm_ChunkCompleted(int16_t iTotChunks, int16_t 
             const double percent = std::nearbyint(double(iChunkNum) / double(iTotChunks) * 100.0);
             const QString shown = QString::number(qint64(percent)) + QLatin1Char('%');
             if (current >= 0) {
-                const QString text = m_listRows.rowData(current).text;
+                const QString text = m_listRows.rowText(current);
                 const QString next = text.endsWith(QLatin1Char('%'))
                                          ? text.left(text.lastIndexOf(QLatin1Char('-')) + 1) +
                                                QLatin1Char(' ') + shown

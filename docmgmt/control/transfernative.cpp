@@ -223,13 +223,13 @@ void TransferCommands::FileList_DblClick() {
         const int hit = m_listRows.rowAt(m_listDblClick.x, m_listDblClick.y);
         if (hit < 0)
             return;
-        const QString key = m_listRows.rowData(hit).key;
+        const QString key = m_listRows.rowKey(hit);
         m_enabling.SetUIState(KeyToType(key), key);
 
         if (ItemKey::isFolder(key)) {
             const QString path = m_folderTree.folderPath(key);
             if (!m_examined.hasRight(&cls_PermRequest::CanListContents)) {
-                MsgBox(m_ctx.GetString(QStringLiteral("DM.NotAcc"), m_listRows.rowData(hit).text) +
+                MsgBox(m_ctx.GetString(QStringLiteral("DM.NotAcc"), m_listRows.rowText(hit)) +
                            vbCrLf + vbCrLf + m_ctx.GetString(QStringLiteral("DM.AccDeny")),
                        MsgBoxStyle::vbCritical, path);
                 return;

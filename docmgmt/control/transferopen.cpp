@@ -31,7 +31,6 @@ void TransferCommands::historyOpenEnded() {
         return;
     m_openFromHistory = false;
     events.historyOpenEnded();
-    emit versionOpenEnded();
 }
 
 void TransferCommands::OpenWithTessorViewer(const QVariant& vVersionID, const QVariant& IsHistory,

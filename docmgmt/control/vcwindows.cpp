@@ -31,7 +31,7 @@ QString currentItemKey(const ViewStyle& style, const ThumbnailCells& cells,
     const int selected = listRows.currentRow();
     if (selected < 0)
         raiseError(VbErr::ObjectNotSet);
-    return listRows.rowData(selected).key;
+    return listRows.rowKey(selected);
 }
 
 } // namespace
@@ -219,7 +219,7 @@ void VCWindows::getDataForHistoryFile() {
     ControlContext& ctx = m_ctx;
     ctx.page.trap(QStringLiteral("  GetDateForHistoryFile "), [&] {
         for (int row = 0; row < m_listRows.rowCount(); ++row)
-            if (m_listRows.rowData(row).text.trimmed() == m_historyFile.fileName)
+            if (m_listRows.rowText(row).trimmed() == m_historyFile.fileName)
                 m_listRows.setRowSelected(row, true);
         if (!m_historyQueue || m_historyQueue->isEmpty())
             return;

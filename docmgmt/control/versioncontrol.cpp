@@ -163,7 +163,7 @@ void VersionControl::SetVCUI(int16_t iMode, const QString& sType) {
         XmlNode last;
         int counted = 0;
         for (const int row : m_listRows.selectedRows()) {
-            const XmlNode element = m_ctx.folders.GetXMlNode(m_listRows.rowData(row).key);
+            const XmlNode element = m_ctx.folders.GetXMlNode(m_listRows.rowKey(row));
             if (element.isNull())
                 raiseError(VbErr::ObjectNotSet);
             ++counted;
@@ -250,7 +250,7 @@ void VersionControl::SetVCUI(int16_t iMode, const QString& sType) {
                     key = cells[current - 1].key;
             }
             if (const int current = m_listRows.currentRow(); key.isEmpty() && current >= 0)
-                key = m_listRows.rowData(current).key;
+                key = m_listRows.rowKey(current);
             const XmlNode element = key.isEmpty() ? XmlNode() : m_ctx.folders.GetXMlNode(key);
             // No current item leaves nothing to decide: the states stay.
             if (element.isNull())

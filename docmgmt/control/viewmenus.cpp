@@ -78,11 +78,6 @@ ViewMenus::ViewMenus(ControlContext& ctx, const ExaminedItem& examined, QWidget&
     });
 }
 
-int ViewMenus::shownWidth(const QString& itemName) {
-    const ColumnItem* c = columnItem(itemName);
-    return c ? c->width : 0;
-}
-
 void ViewMenus::ViewTool_ButtonClick(const QString& key) {
     m_ctx.page.trap(QStringLiteral("  "), [&] {
         ToolButton& button = m_viewTool.button(key);

@@ -42,8 +42,6 @@ public:
     void chooseView(int index, bool fromToolMenu);
     // A column item chosen: flips its check mark and shows or hides its column.
     void chooseColumn(const QString& itemName);
-    // Width of a column item's column when shown, twips (0 for an unknown item).
-    static int shownWidth(const QString& itemName);
 
 private:
     ControlContext& m_ctx;

@@ -37,6 +37,9 @@ public:
     virtual int rowCount() const = 0;
     // The row as data (texts, tag, icons, sub-items).
     virtual ListRowData rowData(int row) const = 0;
+    // The row's key and its text alone.
+    virtual QString rowKey(int row) const = 0;
+    virtual QString rowText(int row) const = 0;
     // The row with that key; -1 when no row has it.
     virtual int rowOfKey(const QString& key) const = 0;
     // The list's current row; -1 when no row is current.

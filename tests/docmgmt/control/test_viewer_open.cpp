@@ -10,8 +10,6 @@
 #include "platform/forms/msgbox.h"
 #include "platform/forms/toolbar.h"
 
-#include <QScopeGuard>
-
 #include <memory>
 
 namespace test_viewer_open {
@@ -345,19 +343,18 @@ TEST_F(OpenTest, AnOpenFromTheHistoryReportsItsEndOnce) {
                           {"refused", Refused},
                           {"download failed", DownloadFailed}};
     loadStore(true);
-    int ended = 0;
+    // The count outlives the test body: the transfers keep their followers until they go.
+    const auto ended = std::make_shared<int>(0);
     int endedDuringShow = -1;
-    const QMetaObject::Connection counter =
-        QObject::connect(&parts.transfers, &TransferCommands::versionOpenEnded, [&] { ++ended; });
-    const auto disconnect = qScopeGuard([&] { QObject::disconnect(counter); });
+    parts.transfers.events.historyOpenEnded.connect([ended] { ++*ended; });
     forms.dialogs.onModal = [&](QWidget* window) {
-        endedDuringShow = ended;
+        endedDuringShow = *ended;
         window->close();
         return 0;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ended = 0;
+        *ended = 0;
         QFile::remove(cached(G10));
         if (c.ending != DownloadFailed)
             cache(G10);
@@ -365,20 +362,20 @@ TEST_F(OpenTest, AnOpenFromTheHistoryReportsItsEndOnce) {
         parts.modalViewer = c.ending == ShownModally;
         requestOpen("3", true, c.ending == Refused ? "FI14" : "FI10");
         if (c.ending != Refused) {
-            EXPECT_EQ(ended, 0);
+            EXPECT_EQ(*ended, 0);
             openStep(openReply({}, "3"));
         }
         if (c.ending == DownloadFailed) {
-            EXPECT_EQ(ended, 0) << "waiting for the download";
+            EXPECT_EQ(*ended, 0) << "waiting for the download";
             dialogs->lastDownload->RaiseError("<Error><Number>404</Number></Error>");
         }
-        EXPECT_EQ(ended, 1);
+        EXPECT_EQ(*ended, 1);
         if (c.ending == ShownModally) {
             EXPECT_EQ(endedDuringShow, 0) << "the end comes after the window closed";
         }
         // A later plain open reports nothing.
         requestOpen();
-        EXPECT_EQ(ended, 1);
+        EXPECT_EQ(*ended, 1);
     }
 }
 
