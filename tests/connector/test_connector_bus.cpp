@@ -338,6 +338,61 @@ TEST_F(BusTest, OverLongListsAreRefused) {
     EXPECT_EQ(events, QStringList{files[0]});
 }
 
+// What a Connector object's lists hold is bounded in bytes as well (32 MiB of text by default):
+// a longer write is refused before the object copies it, and the program hands the memory the
+// refused write took back to the system, as it does for one refused by its number of entries.
+TEST_F(BusTest, ListsAreBoundedInBytesAndARefusedWriteGivesItsMemoryBack) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    QString error;
+    auto handle = BusObjectHandle::create(bus, QStringLiteral("org.docstore.Connector"),
+                                          QStringLiteral("org.docstore.Connector"), &error);
+    ASSERT_TRUE(handle) << error.toStdString();
+    const QDBusReply<uint> pid =
+        bus.interface()->servicePid(QStringLiteral("org.docstore.Connector"));
+    ASSERT_TRUE(pid.isValid());
+    const auto residentMiB = [&] {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid.value()));
+        if (!status.open(QIODevice::ReadOnly))
+            return qint64(-1);
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmRSS:"))
+                return line.mid(6).trimmed().split(' ').value(0).toLongLong() / 1024;
+        return qint64(-1);
+    };
+    const qint64 before = residentMiB();
+    ASSERT_GT(before, 0);
+    // Within the bound: 20,000 entries of 800 characters (32 MB of text) are taken.
+    ASSERT_TRUE(
+        handle->setProperty("Files", QStringList(20000, QString(800, QLatin1Char('a'))), &error))
+        << error.toStdString();
+    const qint64 holding = before + 32;
+    struct Case {
+        const char* list;
+        int entries, units;
+        const char* refusal;
+    } cases[] = {
+        {"Files", 21000, 800, "Files would make the object hold"},          // 34 MB
+        {"SavedGUIDs", 1000, 800, "SavedGUIDs would make the object hold"}, // 1.6 MB more
+        {"Files", 250000, 100, "Files holds 250000 entries"},               // 56 MB
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        EXPECT_FALSE(handle->setProperty(
+            c.list, QStringList(c.entries, QString(c.units, QLatin1Char('b'))), &error));
+        EXPECT_TRUE(error.contains(c.refusal)) << error.toStdString();
+        // What was received and dropped is handed back: the program keeps the list it holds
+        // and what the bus library keeps of the largest message it read (a bus takes none
+        // over 32 MiB), not the refused list.
+        ASSERT_TRUE(handle->setProperty("ServerPath", QStringLiteral("host/f1/"), &error))
+            << error.toStdString();
+        EXPECT_TRUE(waitUntil([&] { return residentMiB() < holding + 48; }, 3000))
+            << residentMiB() << " MiB resident, " << before << " before the lists";
+    }
+    // The list taken is still the one held: a small SavedGUIDs fits beside it.
+    EXPECT_TRUE(handle->setProperty("SavedGUIDs", QStringList(100, QStringLiteral("x")), &error))
+        << error.toStdString();
+}
+
 // An event sink that takes every call and never answers; it counts the calls by member.
 class SilentSink : public QDBusVirtualObject {
 public:
