@@ -1,10 +1,9 @@
 #pragma once
 
 #include "docmgmt/dialogs/uploadformpart.h"
-#include "platform/xml/xmldom.h"
+#include "docmgmt/model/uploadrun.h"
 
 #include <QString>
-#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -14,66 +13,69 @@ class IUploadForm;
 class UploadReferenceTree;
 class cls_Image;
 
-// The upload wizard's upload run and thumbnail run. It owns what a run keeps between the
-// Connectors' events: whether the run failed, each thumbnail step's result, the count of stored
-// thumbnails and the thumbnails document raised to the control, and the image object of the file
-// in hand. The Connectors themselves stay the form's members (the host and the tests set them,
-// the form releases them at unload): the run is given them by reference with their factory and
-// the image engine, and the session it reads and marks, the window (page 5, the progress, the
-// status, Done), the form's members the control set (host, target folder, mode, transfer
-// settings, the NewFile and UpdateThumbnails events) and page 2's references document.
+// The upload run's side in the wizard's window. The run itself (docmgmt/model/uploadrun.h) keeps
+// the protocol: the Connectors' events, the session's rows, the new-file hand-over and the
+// thumbnail run. This part shows it in the window (page 5's rows, the progress bar, the status
+// line, the batch's check boxes, Done), makes each thumbnail with the image engine, and gives the
+// run the form's request and events (the control set them), a Connector from the form's factory
+// and page 2's references. The Connectors stay the form's members (the host and the tests set
+// them, the form releases them at unload).
 //
 // frmUpload owns one and calls it: start() when page 5 starts the upload, GetNextNewFile and
 // AppendThumbnails/AppendThumbnail/GenerateThumbnail as the control and the tests call the form,
-// reset() and clearThumbnails() at load. Its Connectors' events are connected with the form as
-// their context, so the form's unload disconnects them. Errors go through the form's trap.
-class UploadRun : UploadFormPart {
+// reset() and clearThumbnails() at load. Errors go through the form's trap.
+class UploadRunWindow : UploadFormPart, UploadRunLink, UploadRunView {
 public:
     using ConnectorFactory = std::function<std::shared_ptr<IConnector>()>;
-    UploadRun(UploadFormLink& form, UploadSession& session, const QPointer<UploadWindow>& window,
-              const IUploadForm& request, UploadReferenceTree& tree,
-              const ConnectorFactory& newConnector, std::shared_ptr<IConnector>& connector,
-              std::shared_ptr<IConnector>& thumbConnector, std::shared_ptr<Engine>& imageEngine);
+    UploadRunWindow(UploadFormLink& form, UploadSession& session,
+                    const QPointer<UploadWindow>& window, const IUploadForm& request,
+                    UploadReferenceTree& tree, const ConnectorFactory& newConnector,
+                    std::shared_ptr<IConnector>& connector,
+                    std::shared_ptr<IConnector>& thumbConnector,
+                    std::shared_ptr<Engine>& imageEngine);
 
-    // Load: a run of the new window starts afresh.
-    void reset();
-    void clearThumbnails() { oThumbnailsDoc = XmlDocument(); }
-
-    // The upload run
-    void start();
-    void GetNextNewFile();
-    // The thumbnail run
-    void AppendThumbnails(const QString& vXML);
-    void AppendThumbnail(const QString& sFile);
+    void reset() { m_run.reset(); }
+    void clearThumbnails() { m_run.clearThumbnails(); }
+    void start() { m_run.start(); }
+    void GetNextNewFile() { m_run.GetNextNewFile(); }
+    void AppendThumbnails(const QString& vXML) { m_run.AppendThumbnails(vXML); }
+    void AppendThumbnail(const QString& sFile) { m_run.AppendThumbnail(sFile); }
+    // The file's first page drawn into 100 x 100 on black, stored as JPEG in the Internet cache
+    // folder under its name + "~TN"; a file the engine cannot open gets the "~NO" marker path.
     QString GenerateThumbnail(const QString& path);
 
 private:
-    void mConnector_FileUploaded(const QString& sFile, const QString& sGUID);
-    void mConnector_KiloByteCompleted();
-    void mConnector_Error(int32_t lNumber, const QString& sDesc, const QString& sFile);
-    void progressStep();
-    void AddNewFileElement(const QStringList& values);
-    void PopFileToServer(const QString& sXML);
-    void thumbnailStep();
-    void UploadThumbnail();
-    void SaveThumbnail(const QString& path, const QString& guid);
-    void storeThumbnail(const QString& name, const QString& guid);
-    void mThumbConnector_Error(const QString& sFile);
-    int thumbnailRows() const;
+    // UploadRunLink
+    UploadRunRequest request() const override;
+    std::shared_ptr<IConnector> newConnector() override;
+    QString parentFileName(const QString& name) override;
+    const XmlDocument& references() const override;
+    QString makeThumbnail(const QString& path) override { return GenerateThumbnail(path); }
+    void newFile(const QString& xml) override;
+    void updateThumbnails(const QString& xml) override;
+    int32_t addThumbnail(const QString& name, const QString& guid) override;
+    QObject* window() const override;
+    UploadRunView* view() override;
+
+    // UploadRunView
+    int summaryRowsShown() const override;
+    void setStatus(const QString& text) override;
+    double progressValue() const override;
+    double progressMax() const override;
+    void setProgressValue(double value) override;
+    void setProgressMax(double max) override;
+    void showUploaded(int row) override;
+    void showFailed(int row, const QString& text) override;
+    bool nextSequentialNumber() const override;
+    bool keepCheckedOut() const override;
+    bool autoClose() const override;
+    void showDone(const QString& caption) override;
 
     const IUploadForm& m_request;
     UploadReferenceTree& m_tree;
     const ConnectorFactory& m_newConnector;
-    std::shared_ptr<IConnector>& m_connector;
-    std::shared_ptr<IConnector>& m_thumbConnector;
     std::shared_ptr<Engine>& m_imageEngine;
-
-    QStringList m_thumbCells; // one per step: "~TN" path, "~NO" marker or "" (failed)
-    QStringList m_thumbNames; // the file of each step
-    int m_thumbCount = 0;
-    int m_thumbRows = 0; // details rows when the run began
-    bool m_runFailed = false;
-    XmlDocument oThumbnailsDoc;
     // The image object of the file in hand; its failures are relayed as the wizard's.
     std::shared_ptr<cls_Image> oFile;
+    UploadRun m_run;
 };
