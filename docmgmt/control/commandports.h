@@ -1,8 +1,8 @@
 #pragma once
 
-#include "docmgmt/control/notifier.h"
 #include "docmgmt/control/thumbnailcells.h"
 #include "docmgmt/model/panes.h"
+#include "kit/notifier.h"
 
 #include <QHash>
 #include <QString>

@@ -2,8 +2,8 @@
 
 #include "docmgmt/control/commandports.h"
 #include "docmgmt/control/controlcontext.h"
-#include "docmgmt/control/notifier.h"
 #include "docmgmt/control/thumbnailcells.h"
+#include "kit/notifier.h"
 
 #include <QString>
 #include <QStringList>

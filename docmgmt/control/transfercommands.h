@@ -2,8 +2,8 @@
 
 #include "docmgmt/control/commandports.h"
 #include "docmgmt/control/controlchannel.h"
-#include "docmgmt/control/notifier.h"
 #include "docmgmt/dialogs/transferforms.h"
+#include "kit/notifier.h"
 #include "platform/forms/mouse.h"
 
 #include <QHash>

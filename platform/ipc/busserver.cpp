@@ -124,8 +124,20 @@ void BusServedObject::setPropertyFrom(const QDBusMessage& call, const QString& i
                    QStringLiteral("Wrong type for %1").arg(name));
         return;
     }
+    // Counted before the object copies anything of it.
+    QString why;
+    if (!m_text.hold(name, value, &why)) {
+        qCWarning(lcIpc).noquote() << m_path << "refused:" << why;
+        refuseOverLimit(call, why);
+        return;
+    }
     property->write(value);
     reply(call);
+}
+
+void BusServedObject::refuseOverLimit(const QDBusMessage& call, const QString& text) {
+    replyError(call, QDBusError::errorString(QDBusError::LimitsExceeded), text);
+    emit memoryFreed();
 }
 
 BusServer::BusServer(const QDBusConnection& bus, QString serviceName, QString objectInterface,
@@ -318,6 +330,7 @@ void BusServer::create(const QDBusMessage& message) {
     }
     const QString path = QLatin1String(ObjectsRoot) + QString::number(m_nextId++);
     object->attach(m_bus, path);
+    object->setTextBudget(m_text);
     m_objects.insert(path, object);
     m_creators.insert(path, client);
     m_byClient[client].append(path);
@@ -328,6 +341,9 @@ void BusServer::create(const QDBusMessage& message) {
     connect(
         object, &BusServedObject::finished, this, [this, path] { objectFinished(path); },
         Qt::QueuedConnection);
+    // Queued: the refused call's arguments are freed once its handling has returned.
+    connect(object, &BusServedObject::memoryFreed, this, &BusServer::scheduleTrim,
+            Qt::QueuedConnection);
     m_idleTimer.stop();
     qCDebug(lcIpc) << m_serviceName << "created" << path << "for" << message.service();
     m_bus.send(message.createReply(QVariant::fromValue(QDBusObjectPath(path))));

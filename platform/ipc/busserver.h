@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ipc/textbudget.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
@@ -40,6 +42,9 @@ public:
     virtual void busLost() {}
 
     void attach(const QDBusConnection& bus, const QString& path);
+    // The bound on the text the object's properties hold, shared with the program's other
+    // objects (see setPropertyFrom).
+    void setTextBudget(std::shared_ptr<TextBudget> budget) { m_text.setBudget(std::move(budget)); }
     const QDBusConnection& bus() const { return m_bus; }
     const QString& path() const { return m_path; }
 
@@ -51,16 +56,25 @@ public:
     void replyError(const QDBusMessage& call, const QString& name, const QString& text);
     // Answers org.freedesktop.DBus.Properties.Set(interface, name, value) from the table: another
     // interface or signature is InvalidArgs, an unknown name UnknownProperty, a value of another
-    // type InvalidSignature; otherwise the property is written and the call answered.
+    // type InvalidSignature, a text or array of texts that would take the object or the program
+    // past its text budget LimitsExceeded; otherwise the property is written and the call
+    // answered.
     void setPropertyFrom(const QDBusMessage& call, const QString& interface,
                          const QHash<QString, BusProperty>& properties);
+    // Answers `call` with LimitsExceeded and `text`, and has the memory its arguments took handed
+    // back to the system once they are gone.
+    void refuseOverLimit(const QDBusMessage& call, const QString& text);
 
 signals:
     void finished();
+    // A refused write freed its arguments' memory (or is about to): the program hands free
+    // memory back to the system.
+    void memoryFreed();
 
 private:
     QDBusConnection m_bus{QString()};
     QString m_path;
+    HeldText m_text;
 };
 
 // Gathers an object's progress steps into few bus messages. The first step of a run opens a
@@ -100,7 +114,8 @@ private:
 // (no client can reach it any more).
 //
 // The live objects are bounded, per client connection and for the whole program: a Create
-// beyond either bound is answered with the bus's LimitsExceeded error.
+// beyond either bound is answered with the bus's LimitsExceeded error. So is the text their
+// properties hold, in bytes (setTextLimits).
 class BusServer : public QDBusVirtualObject {
     Q_OBJECT
 public:
@@ -121,6 +136,12 @@ public:
         m_maxPerClient = perClient;
         m_maxTotal = total;
     }
+    // The bounds on the bytes of text one object's properties and all objects' together hold;
+    // 0 for none. Objects created later take them.
+    void setTextLimits(qint64 perObject, qint64 total) {
+        m_text = std::make_shared<TextBudget>(perObject, total);
+    }
+    const TextBudget& textBudget() const { return *m_text; }
     // How long an object may wait for its client's first call before it ends; 0 for ever.
     void setUnusedMs(int ms) { m_unusedMs = ms; }
 
@@ -157,6 +178,7 @@ private:
     int m_maxPerClient = 0;
     int m_maxTotal = 0;
     int m_unusedMs = 0;
+    std::shared_ptr<TextBudget> m_text = std::make_shared<TextBudget>(0, 0);
     QTimer m_connectionTimer; // looks after the bus connection
     QTimer m_trimTimer;       // gives memory freed by ended objects back to the system once quiet
     bool m_busLost = false;

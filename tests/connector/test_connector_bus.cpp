@@ -304,18 +304,77 @@ TEST_F(BusTest, OverLongListsAreRefused) {
     EXPECT_EQ(events, QStringList{files[0]});
 }
 
-// An object that advised a sink which never answers goes on after each event's wait, so the
-// batch still ends.
+// What a Connector object's lists hold is bounded in bytes as well (32 MiB of text by default):
+// a longer write is refused before the object copies it, and the program hands the memory the
+// refused write took back to the system, as it does for one refused by its number of entries.
+TEST_F(BusTest, ListsAreBoundedInBytesAndARefusedWriteGivesItsMemoryBack) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    QString error;
+    auto handle = BusObjectHandle::create(bus, QStringLiteral("org.docstore.Connector"),
+                                          QStringLiteral("org.docstore.Connector"), &error);
+    ASSERT_TRUE(handle) << error.toStdString();
+    const QDBusReply<uint> pid =
+        bus.interface()->servicePid(QStringLiteral("org.docstore.Connector"));
+    ASSERT_TRUE(pid.isValid());
+    const auto residentMiB = [&] {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid.value()));
+        if (!status.open(QIODevice::ReadOnly))
+            return qint64(-1);
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmRSS:"))
+                return line.mid(6).trimmed().split(' ').value(0).toLongLong() / 1024;
+        return qint64(-1);
+    };
+    const qint64 before = residentMiB();
+    ASSERT_GT(before, 0);
+    // Within the bound: 20,000 entries of 800 characters (32 MB of text) are taken.
+    ASSERT_TRUE(
+        handle->setProperty("Files", QStringList(20000, QString(800, QLatin1Char('a'))), &error))
+        << error.toStdString();
+    const qint64 holding = before + 32;
+    struct Case {
+        const char* list;
+        int entries, units;
+        const char* refusal;
+    } cases[] = {
+        {"Files", 21000, 800, "Files would make the object hold"},          // 34 MB
+        {"SavedGUIDs", 1000, 800, "SavedGUIDs would make the object hold"}, // 1.6 MB more
+        {"Files", 250000, 100, "Files holds 250000 entries"},               // 56 MB
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        EXPECT_FALSE(handle->setProperty(
+            c.list, QStringList(c.entries, QString(c.units, QLatin1Char('b'))), &error));
+        EXPECT_TRUE(error.contains(c.refusal)) << error.toStdString();
+        // What was received and dropped is handed back: the program keeps the list it holds
+        // and what the bus library keeps of the largest message it read (a bus takes none
+        // over 32 MiB), not the refused list.
+        ASSERT_TRUE(handle->setProperty("ServerPath", QStringLiteral("host/f1/"), &error))
+            << error.toStdString();
+        EXPECT_TRUE(waitUntil([&] { return residentMiB() < holding + 48; }, 3000))
+            << residentMiB() << " MiB resident, " << before << " before the lists";
+    }
+    // The list taken is still the one held: a small SavedGUIDs fits beside it.
+    EXPECT_TRUE(handle->setProperty("SavedGUIDs", QStringList(100, QStringLiteral("x")), &error))
+        << error.toStdString();
+}
+
+// An event sink that takes every call and never answers; it counts the calls by member.
+class SilentSink : public QDBusVirtualObject {
+public:
+    QStringList calls;
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& m, const QDBusConnection&) override {
+        if (m.type() == QDBusMessage::MethodCallMessage)
+            calls << m.member();
+        return true; // taken, and never answered
+    }
+};
+
+// An object that advised a sink which never answers waits for it once: the sink gets no
+// further event, and the batch goes on to its end.
 TEST_F(BusTest, SinkThatNeverAnswersDoesNotHoldTheBatch) {
-    class SilentSink : public QDBusVirtualObject {
-    public:
-        int calls = 0;
-        QString introspect(const QString&) const override { return {}; }
-        bool handleMessage(const QDBusMessage& m, const QDBusConnection&) override {
-            calls += m.type() == QDBusMessage::MethodCallMessage;
-            return true; // taken, and never answered
-        }
-    } sink;
+    SilentSink sink;
     QDBusConnection bus = QDBusConnection::sessionBus();
     ASSERT_TRUE(bus.registerVirtualObject(QStringLiteral("/test/silent"), &sink));
     markLog();
@@ -338,8 +397,82 @@ TEST_F(BusTest, SinkThatNeverAnswersDoesNotHoldTheBatch) {
         << transferLog().join('\n').toStdString();
     handle.reset();
     EXPECT_TRUE(waitUntil([&] { return objects() == 0; }, 10000));
-    EXPECT_GE(sink.calls, 3);
+    EXPECT_EQ(sink.calls.filter("FileUploaded"), QStringList{"FileUploaded"});
     bus.unregisterObject(QStringLiteral("/test/silent"));
+}
+
+// A client whose sink never answers, with downloads running in as many objects as the Connector
+// has Transfer objects for all its clients, holds none of them while its events wait: another
+// client's download ends at once.
+TEST_F(BusTest, SinkThatNeverAnswersStallsNoOtherClient) {
+    QTemporaryDir dir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DOCSTORE_CONNECTOR_TICK_MS"), QStringLiteral("20"));
+    env.insert(QStringLiteral("DOCSTORE_CONNECTOR_MAX_TRANSFERS"), QStringLiteral("2"));
+    env.insert(QStringLiteral("DOCSTORE_CONNECTOR_EVENT_TIMEOUT_MS"), QStringLiteral("120000"));
+    const auto privateBus = [&](const QStringList& args) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(PRIVATE_BUS_SCRIPT), args);
+        EXPECT_TRUE(p.waitForFinished(20000));
+        return p.exitCode();
+    };
+    ASSERT_EQ(privateBus({"start", dir.path(), QStringLiteral(FAKE_SERVICES_DIR)}), 0);
+    const QString guid = QStringLiteral("0123456789ABCDEF0123456789ABCDEF");
+    {
+        QFile stored(QDir(dir.filePath("store")).filePath(guid));
+        ASSERT_TRUE(stored.open(QIODevice::WriteOnly));
+        stored.write(QByteArray(25000, 'g'));
+    }
+    const QString address = QStringLiteral("unix:path=") + dir.filePath("socket");
+    SilentSink sink;
+    {
+        QDBusConnection hung = QDBusConnection::connectToBus(address, "hung");
+        QDBusConnection user = QDBusConnection::connectToBus(address, "user");
+        ASSERT_TRUE(hung.registerVirtualObject(QStringLiteral("/test/silent"), &sink));
+        std::vector<std::unique_ptr<BusObjectHandle>> stalled;
+        for (int i = 0; i < 2; ++i) {
+            QString error;
+            stalled.push_back(BusObjectHandle::create(hung, "org.docstore.Connector",
+                                                      "org.docstore.Connector", &error));
+            ASSERT_TRUE(stalled.back()) << error.toStdString();
+            BusObjectHandle& h = *stalled.back();
+            ASSERT_EQ(
+                h.call("Advise", {QVariant::fromValue(QDBusObjectPath("/test/silent"))}).type(),
+                QDBusMessage::ReplyMessage);
+            const QString target = local.filePath(QStringLiteral("stalled%1-").arg(i));
+            ASSERT_TRUE(h.setProperty("ServerPath", QStringLiteral("host/f1/"), &error));
+            ASSERT_TRUE(h.setProperty("Files", QStringList{target + "1", target + "2"}, &error));
+            ASSERT_TRUE(h.setProperty("SavedGUIDs", QStringList{guid, guid}, &error));
+            ASSERT_TRUE(h.setProperty("StartDownload", true, &error)) << error.toStdString();
+        }
+        // Both objects wait for the sink's answer to their first arrival.
+        ASSERT_TRUE(waitUntil([&] { return sink.calls.filter("FileDownloaded").size() == 2; }))
+            << sink.calls.join(' ').toStdString();
+
+        std::unique_ptr<IConnector> c = ConnectorBusFactory(user).create();
+        QStringList events;
+        QObject::connect(c.get(), &IConnector::FileDownloaded,
+                         [&](const QString& f, const QString&) { events << f; });
+        QObject::connect(c.get(), &IConnector::Error,
+                         [&](int32_t n, const QString& d, const QString& f) {
+                             events << QStringLiteral("Error %1 %2 %3").arg(n).arg(d, f);
+                         });
+        const QString target = local.filePath("honest");
+        c->setServerPath("host/f1/");
+        c->setFiles(QVariant::fromValue(VbStringArray({target}, 1)));
+        c->setSavedGUIDs(QVariant::fromValue(VbStringArray({guid}, 1)));
+        c->setStartDownload(true);
+        EXPECT_TRUE(waitUntil([&] { return !events.isEmpty(); }, 5000));
+        EXPECT_EQ(events, QStringList{target});
+        EXPECT_EQ(readFileOrMissing(target), QByteArray(25000, 'g'));
+        c.reset();
+        stalled.clear();
+        hung.unregisterObject(QStringLiteral("/test/silent"));
+    }
+    QDBusConnection::disconnectFromBus("hung");
+    QDBusConnection::disconnectFromBus("user");
+    privateBus({"stop", dir.path()});
 }
 
 // A client may hold at most 64 live objects of a program; beyond that Create is refused with

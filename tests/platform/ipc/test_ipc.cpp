@@ -203,6 +203,77 @@ TEST_F(IpcTest, PropertySetChecksInterfaceNameAndType) {
     EXPECT_EQ(Counter::written, (QStringList{"Name=ann", "Name=bob", "Any=7"}));
 }
 
+// The text the objects' properties hold is counted in bytes (two per UTF-16 unit, and an
+// array's entries their place besides): a write that would take its object or the whole server
+// past its bound is refused with LimitsExceeded and never reaches the object; a shorter value
+// gives back what the longer one held, and so does an object that ends.
+TEST_F(IpcTest, TextIsBoundedPerObjectAndInAll) {
+    QMetaObject::invokeMethod(
+        &context, [&] { server->setTextLimits(1000, 2000); }, Qt::BlockingQueuedConnection);
+    QString error;
+    std::unique_ptr<BusObjectHandle> objects[3];
+    for (auto& object : objects) {
+        object = BusObjectHandle::create(QDBusConnection::sessionBus(), Service, Iface, &error);
+        ASSERT_TRUE(object) << error.toStdString();
+    }
+    const auto text = [](int units) { return QString(units, QLatin1Char('t')); };
+    const auto list = [](int entries, int units) {
+        return QStringList(entries, QString(units, QLatin1Char('l')));
+    };
+    const QString perObject = QStringLiteral("an object holds at most 1000");
+    const QString inAll = QStringLiteral("they hold at most 2000 in all");
+    struct Case {
+        int object;
+        QString name;
+        QVariant value;
+        QString refusal; // empty: taken
+        qint64 inUse;    // the server's count after the write
+    } cases[] = {
+        {0, "Name", text(400), {}, 800},
+        {0, "Any", list(1, 100), perObject, 800}, // 800 + 24 + 200
+        {0, "Any", list(2, 30), {}, 968},         // 2 * (24 + 60)
+        {1, "Name", text(450), {}, 1868},         //
+        {2, "Name", text(100), inAll, 1868},      // 1868 + 200
+        {0, "Name", text(0), {}, 1068},           // 800 given back
+        {2, "Name", text(100), {}, 1268},         //
+        {2, "Any", 7, {}, 1268},                  // no text: nothing counted
+        {1, "Name", text(500), {}, 1368},         // exactly the object's bound
+        {1, "Name", text(501), perObject, 1368},  //
+    };
+    Counter::written.clear();
+    QStringList taken;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.object);
+        SCOPED_TRACE(c.name.toStdString());
+        QDBusMessage set =
+            QDBusMessage::createMethodCall(objects[c.object]->owner(), objects[c.object]->path(),
+                                           "org.freedesktop.DBus.Properties", "Set");
+        set << Iface << c.name << QVariant::fromValue(QDBusVariant(c.value));
+        const QDBusMessage answer = QDBusConnection::sessionBus().call(set);
+        if (c.refusal.isEmpty()) {
+            EXPECT_EQ(answer.type(), QDBusMessage::ReplyMessage)
+                << answer.errorMessage().toStdString();
+            taken << c.name + '=' + c.value.toString();
+        } else {
+            EXPECT_EQ(answer.errorName(), QDBusError::errorString(QDBusError::LimitsExceeded));
+            EXPECT_TRUE(answer.errorMessage().contains(c.refusal))
+                << answer.errorMessage().toStdString();
+        }
+        EXPECT_EQ(server->textBudget().inUse(), c.inUse);
+    }
+    {
+        QMutexLocker lock(&Counter::mutex);
+        EXPECT_EQ(Counter::written, taken);
+    }
+    objects[1].reset(); // held 1000
+    EXPECT_TRUE(waitUntil([&] { return server->textBudget().inUse() == 368; }))
+        << server->textBudget().inUse();
+    objects[0].reset();
+    objects[2].reset();
+    EXPECT_TRUE(waitUntil([&] { return server->textBudget().inUse() == 0; }))
+        << server->textBudget().inUse();
+}
+
 TEST_F(IpcTest, ReleasedObjectsEndAndTheServerGoesIdle) {
     QString error;
     auto first = BusObjectHandle::create(QDBusConnection::sessionBus(), Service, Iface, &error);
