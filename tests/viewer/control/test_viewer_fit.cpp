@@ -9,6 +9,7 @@
 #include "support/docfixtures.h"
 #include "support/fakeengine.h"
 #include "support/fakeforms.h"
+#include "support/pixelbox.h"
 #include "support/qtapp.h"
 #include "support/scriptedprinterdialog.h"
 #include "viewer/control/pagepicture.h"
@@ -36,16 +37,6 @@ void sizeViewer(ViewerCtrl& ctrl, QSize size) {
     const ViewerCtrl::Views& v = ctrl.views();
     ctrl.setGeometryTwips(0, 0, size.width() * 15 + twips::left(v.Viewer) + twips::width(v.VScroll),
                           size.height() * 15 + twips::top(v.Viewer) + twips::height(v.HScroll));
-}
-
-// The bounding box of the pixels that pass.
-template <class Pass> QRect boxOf(const QImage& image, Pass pass) {
-    QRect box;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (pass(image.pixelColor(x, y)))
-                box |= QRect(x, y, 1, 1);
-    return box;
 }
 
 bool isBlue(QColor c) {
@@ -127,8 +118,9 @@ TEST_F(Fit, TheWholePageWithItsStoredMarkupOnItsFeature) {
         // Inside the frame: the square, and the line over it.
         const QRect inside = page.adjusted(8, 8, -8, -8);
         const QImage content = shot.copy(inside);
-        const QRect ink =
-            boxOf(content, [](QColor c) { return isInk(c) || isRed(c); }).translated(inside.topLeft());
+        const QRect ink = boxOf(content, [](QColor c) {
+                              return isInk(c) || isRed(c);
+                          }).translated(inside.topLeft());
         const QRect red = boxOf(content, isRed).translated(inside.topLeft());
         ASSERT_FALSE(red.isEmpty());
         EXPECT_NEAR(red.left(), ink.left(), 2);
@@ -193,6 +185,15 @@ struct Printed {
     QImage sheet;
     QRectF header;
 };
+// What a printed case is: the page's size and the sheet's orientation.
+std::string printCase(QSize size, int16_t orientation) {
+    return QStringLiteral("%1 x %2, orientation %3")
+        .arg(size.width())
+        .arg(size.height())
+        .arg(orientation)
+        .toStdString();
+}
+
 Printed printFirstPage(ViewerCtrl& ctrl, const QString& output, int16_t orientation) {
     QtPrinterObject pdf(output);
     setPrinter(&pdf);
@@ -230,11 +231,7 @@ TEST_F(Fit, PrintedPagesKeepTheirMarginsAndClearTheHeader) {
         sizeViewer(*ctrl, QSize(656, 507));
         ASSERT_EQ(ctrl->LoadImage(file, QStringLiteral("1")), 1);
         for (const int16_t orientation : {int16_t(1), int16_t(2)}) {
-            SCOPED_TRACE(QStringLiteral("%1 x %2, orientation %3")
-                             .arg(size.width())
-                             .arg(size.height())
-                             .arg(orientation)
-                             .toStdString());
+            SCOPED_TRACE(printCase(size, orientation));
             const Printed printed = printFirstPage(
                 *ctrl, dir.filePath(QStringLiteral("out%1.pdf").arg(orientation)), orientation);
             ASSERT_FALSE(printed.sheet.isNull());
@@ -262,11 +259,7 @@ TEST_F(Fit, CalsSheetsPrintUpright) {
         sizeViewer(*ctrl, QSize(783, 555));
         ASSERT_EQ(ctrl->LoadImage(file, QStringLiteral("1")), 1);
         for (const int16_t orientation : {int16_t(1), int16_t(2)}) {
-            SCOPED_TRACE(QStringLiteral("%1 x %2, orientation %3")
-                             .arg(picture.width())
-                             .arg(picture.height())
-                             .arg(orientation)
-                             .toStdString());
+            SCOPED_TRACE(printCase(picture, orientation));
             const Printed printed = printFirstPage(
                 *ctrl, dir.filePath(QStringLiteral("cals%1.pdf").arg(orientation)), orientation);
             ASSERT_FALSE(printed.sheet.isNull());
