@@ -113,9 +113,12 @@ private:
 // told so and let go as by Release(), and the program ends as soon as the last one has finished
 // (no client can reach it any more).
 //
-// The live objects are bounded, per client connection and for the whole program: a Create
-// beyond either bound is answered with the bus's LimitsExceeded error. So is the text their
-// properties hold, in bytes (setTextLimits).
+// The live objects are bounded, per client process and for the whole program: a Create beyond
+// either bound is answered with the bus's LimitsExceeded error. A process is told by the unix
+// process id the bus gives for the connection (a connection whose process the bus cannot tell
+// counts alone), so a client that opens many connections still gets one process's share, and
+// the rest stays for the others. The text their properties hold is bounded too, in bytes
+// (setTextLimits).
 class BusServer : public QDBusVirtualObject {
     Q_OBJECT
 public:
@@ -132,8 +135,8 @@ public:
     bool start(QString* error);
     int objectCount() const { return int(m_objects.size()); }
     // The bounds on live objects (released ones count until they have finished); 0 for none.
-    void setLimits(int perClient, int total) {
-        m_maxPerClient = perClient;
+    void setLimits(int perProcess, int total) {
+        m_maxPerProcess = perProcess;
         m_maxTotal = total;
     }
     // The bounds on the bytes of text one object's properties and all objects' together hold;
@@ -163,6 +166,7 @@ private:
     void objectFinished(const QString& path);
     void checkConnection();
     void scheduleTrim();
+    QString processOf(const QString& client);
 
     QDBusConnection m_bus;
     QString m_serviceName;
@@ -175,7 +179,10 @@ private:
     QSet<QString> m_unused;                     // paths their client has not called yet
     QHash<QString, QString> m_creators;         // path -> unique name of the client that made it
     QHash<QString, QStringList> m_byClient;     // client's unique name -> paths it made
-    int m_maxPerClient = 0;
+    QHash<QString, QString> m_clientProcess;    // client's unique name -> its process
+    QHash<QString, QString> m_objectProcess;    // path -> the process of the client that made it
+    QHash<QString, int> m_byProcess;            // process -> its live objects
+    int m_maxPerProcess = 0;
     int m_maxTotal = 0;
     int m_unusedMs = 0;
     std::shared_ptr<TextBudget> m_text = std::make_shared<TextBudget>(0, 0);

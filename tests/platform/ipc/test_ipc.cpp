@@ -296,43 +296,46 @@ TEST_F(IpcTest, ReleasedObjectsEndAndTheServerGoesIdle) {
     EXPECT_FALSE(QDBusConnection::sessionBus().interface()->isServiceRegistered(Service));
 }
 
-// Live objects are bounded per client connection and for the whole server; a Create beyond a
-// bound is refused with LimitsExceeded, and an ended object makes room again.
-TEST_F(IpcTest, ObjectsAreBoundedPerClientAndInAll) {
+// Live objects are bounded per client process (whatever connection of it asks) and for the
+// whole server; a Create beyond a bound is refused with LimitsExceeded, another process still
+// gets its share, and an ended object makes room again.
+TEST_F(IpcTest, ObjectsAreBoundedPerProcessAndInAll) {
     QMetaObject::invokeMethod(
-        &context, [&] { server->setLimits(3, 5); }, Qt::BlockingQueuedConnection);
+        &context, [&] { server->setLimits(3, 4); }, Qt::BlockingQueuedConnection);
     QDBusConnection other = QDBusConnection::connectToBus(
         qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("other"));
     ASSERT_TRUE(other.isConnected());
     const auto create = [](const QDBusConnection& bus, QString* error) {
         return BusObjectHandle::create(bus, Service, Iface, error);
     };
-    const QString limits = QDBusError::errorString(QDBusError::LimitsExceeded);
-    std::vector<std::unique_ptr<BusObjectHandle>> mine, theirs;
+    std::vector<std::unique_ptr<BusObjectHandle>> mine;
     QString error;
     for (int i = 0; i < 3; ++i) {
-        mine.push_back(create(QDBusConnection::sessionBus(), &error));
+        mine.push_back(create(i == 2 ? other : QDBusConnection::sessionBus(), &error));
         ASSERT_TRUE(mine.back()) << error.toStdString();
     }
-    EXPECT_FALSE(create(QDBusConnection::sessionBus(), &error)) << "a fourth of one client's";
+    EXPECT_FALSE(create(QDBusConnection::sessionBus(), &error)) << "a fourth of one process's";
     EXPECT_TRUE(error.contains("Too many objects")) << error.toStdString();
-    for (int i = 0; i < 2; ++i) {
-        theirs.push_back(create(other, &error));
-        ASSERT_TRUE(theirs.back()) << error.toStdString();
-    }
-    EXPECT_FALSE(create(other, &error)) << "a sixth in all";
     const QDBusMessage refused = other.call(QDBusMessage::createMethodCall(
         Service, QStringLiteral("/"), QStringLiteral("org.docstore.Factory"),
         QStringLiteral("Create")));
-    EXPECT_EQ(refused.errorName(), limits);
+    EXPECT_EQ(refused.errorName(), QDBusError::errorString(QDBusError::LimitsExceeded))
+        << "a fourth on another connection of the same process";
+
+    // Another process gets the fourth; its second is one beyond the bound in all.
+    QProcess holder;
+    holder.start(QStringLiteral(IPC_HOLDER), {Service, Iface, QStringLiteral("--no-hold")});
+    ASSERT_TRUE(holder.waitForFinished(10000));
+    EXPECT_EQ(holder.exitCode(), 1);
+    EXPECT_EQ(QString::fromUtf8(holder.readAllStandardOutput()).count("/objects/"), 1);
+    ASSERT_TRUE(waitUntil([&] { return objectCount() == 3; }));
 
     mine.pop_back();
-    ASSERT_TRUE(waitUntil([&] { return objectCount() == 4; }));
+    ASSERT_TRUE(waitUntil([&] { return objectCount() == 2; }));
     auto again = create(QDBusConnection::sessionBus(), &error);
     EXPECT_TRUE(again) << error.toStdString();
     again.reset();
     mine.clear();
-    theirs.clear();
     QDBusConnection::disconnectFromBus(QStringLiteral("other"));
 }
 
