@@ -3,6 +3,7 @@
 #include "docmgmt/control/notifier.h"
 #include "docmgmt/control/thumbnailcells.h"
 #include "docmgmt/model/panes.h"
+#include "docmgmt/model/selection.h"
 
 #include <QHash>
 #include <QString>
