@@ -19,9 +19,11 @@ void cls_Connector::CleanUpAll() {
     if (m_cleanedUp.exchange(true))
         return;
     // The Transfer in hand belongs to the object's thread; a job running there drops it when
-    // its call returns and takes no further file.
-    if (QThread::currentThread() == thread())
+    // its call returns and takes no further file. Its events not relayed yet are dropped too.
+    if (QThread::currentThread() == thread()) {
         dropTransfer();
+        m_held.clear();
+    }
     emit cleanedUp();
 }
 
@@ -206,9 +208,21 @@ std::unique_ptr<ITransfer> cls_Connector::newTransfer(bool forDelete) {
             Qt::DirectConnection);
     connect(mTransfer, &ITransfer::Deleted, this, &cls_Connector::mTransfer_Deleted,
             Qt::DirectConnection);
-    connect(mTransfer, &ITransfer::KiloByteCompleted, this, &IConnector::KiloByteCompleted,
-            Qt::DirectConnection);
-    connect(mTransfer, &ITransfer::Error, this, &IConnector::Error, Qt::DirectConnection);
+    connect(
+        mTransfer, &ITransfer::KiloByteCompleted, this,
+        [this] {
+            if (m_held.empty())
+                emit KiloByteCompleted();
+            else
+                hold([this] { emit KiloByteCompleted(); });
+        },
+        Qt::DirectConnection);
+    connect(
+        mTransfer, &ITransfer::Error, this,
+        [this](int32_t n, const QString& d, const QString& f) {
+            hold([this, n, d, f] { emit Error(n, d, f); });
+        },
+        Qt::DirectConnection);
     // The job's own reference may end first (a call that threw unwinds it): the pointer in
     // hand must not outlive the object.
     connect(
@@ -229,13 +243,35 @@ void cls_Connector::dropTransfer() {
     mTransfer = nullptr;
 }
 
+// Ends the job's Transfer object (a bounded factory gets its room back), then relays the events
+// its calls left.
+void cls_Connector::letGo(std::unique_ptr<ITransfer>& transfer) {
+    dropTransfer();
+    transfer.reset();
+    relayHeld();
+}
+
+void cls_Connector::hold(std::function<void()> relay) {
+    m_held.push_back(std::move(relay));
+}
+
+// One at a time from the front: a handler that cleans the object up on its thread drops the
+// events behind its own.
+void cls_Connector::relayHeld() {
+    while (!m_held.empty()) {
+        const std::function<void()> relay = std::move(m_held.front());
+        m_held.pop_front();
+        relay();
+    }
+}
+
 void cls_Connector::uploadJob() {
     QString sFile;
     try {
         const VbStringArray files = listOrRaise(m_files);
         for (int32_t i = 1; i <= files.upperBound() && !m_cleanedUp; ++i) {
             sFile = fileEntry(i);
-            const std::unique_ptr<ITransfer> transfer = newTransfer();
+            std::unique_ptr<ITransfer> transfer = newTransfer();
             const Settings s = settings();
             transfer->setProxyPassword(s.proxyPassword);
             transfer->setProxyUser(s.proxyUser);
@@ -244,10 +280,11 @@ void cls_Connector::uploadJob() {
             transfer->setFileName(files.at(i));
             transfer->setServerPath(s.serverPath);
             transfer->UploadFile();
-            dropTransfer();
+            letGo(transfer);
         }
     } catch (const std::exception& e) {
         dropTransfer();
+        relayHeld();
         fail(vbErrorOf(e), sFile);
     }
 }
@@ -267,7 +304,7 @@ void cls_Connector::downloadJob() {
                     break;
             }
             const QString& guid = guids.at(i);
-            const std::unique_ptr<ITransfer> transfer = newTransfer();
+            std::unique_ptr<ITransfer> transfer = newTransfer();
             const Settings s = settings();
             transfer->setProxyPassword(s.proxyPassword);
             transfer->setProxyUser(s.proxyUser);
@@ -285,10 +322,11 @@ void cls_Connector::downloadJob() {
             // Only a file this download wrote is removed again.
             if (cancelled && m_currentDownloaded)
                 transfer->CancelDownload(files.at(i));
-            dropTransfer();
+            letGo(transfer);
         }
     } catch (const std::exception& e) {
         dropTransfer();
+        relayHeld();
         fail(vbErrorOf(e), sFile);
     }
 }
@@ -300,7 +338,7 @@ void cls_Connector::deleteJob(const VbStringArray& guids) {
             const QString& guid = guids.at(i);
             if (guid.isEmpty())
                 continue;
-            const std::unique_ptr<ITransfer> transfer = newTransfer(true);
+            std::unique_ptr<ITransfer> transfer = newTransfer(true);
             const Settings s = settings();
             transfer->setProxyPassword(s.proxyPassword);
             transfer->setProxyUser(s.proxyUser);
@@ -311,10 +349,11 @@ void cls_Connector::deleteJob(const VbStringArray& guids) {
             // The relay of Deleted drops mTransfer while this call still runs; `transfer`
             // keeps the object alive until it returns.
             transfer->DeleteFile();
-            dropTransfer();
+            letGo(transfer);
         }
     } catch (const std::exception& e) {
         dropTransfer();
+        relayHeld();
         fail(vbErrorOf(e), fileEntry(i));
     }
 }
@@ -380,15 +419,15 @@ void cls_Connector::mTransfer_Uploaded(const QString& sFile, const QString& sGUI
             m_savedGUIDs = VbStringArray({sGUID}, 1);
         m_storedGUIDs.append(sGUID);
     }
-    emit FileUploaded(sFile, sGUID);
+    hold([this, sFile, sGUID] { emit FileUploaded(sFile, sGUID); });
 }
 
 void cls_Connector::mTransfer_Downloaded(const QString& sFile, const QString& sGUID) {
     m_currentDownloaded = true;
-    emit FileDownloaded(sFile, sGUID);
+    hold([this, sFile, sGUID] { emit FileDownloaded(sFile, sGUID); });
 }
 
 void cls_Connector::mTransfer_Deleted(const QString&) {
     dropTransfer();
-    emit FileDeleted();
+    hold([this] { emit FileDeleted(); });
 }

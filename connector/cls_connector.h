@@ -7,6 +7,8 @@
 #include <QMutex>
 #include <QStringList>
 #include <atomic>
+#include <deque>
+#include <functional>
 #include <optional>
 
 struct VbError;
@@ -74,6 +76,9 @@ private:
 
     std::unique_ptr<ITransfer> newTransfer(bool forDelete = false);
     void dropTransfer();
+    void letGo(std::unique_ptr<ITransfer>& transfer);
+    void hold(std::function<void()> relay);
+    void relayHeld();
     void uploadJob();
     void downloadJob();
     void deleteJob(const VbStringArray& guids);
@@ -109,6 +114,7 @@ private:
 
     // Used on the object's thread only.
     ITransfer* mTransfer = nullptr;
+    std::deque<std::function<void()>> m_held; // events waiting for the Transfer to be let go of
     bool m_currentDownloaded = false;
     bool m_inUploadJob = false;
     qsizetype m_jobStoredFrom = 0; // m_storedGUIDs' size when the upload job began

@@ -10,8 +10,10 @@
 //    index 1 upward), CleanUpAll(), the events as signals, and Release(), which lets go of it;
 //  - Hold() ties the object's life to the caller's connection, and Advise(o) names an object of
 //    the caller's that implements org.docstore.ConnectorEvents: every event is then also called
-//    there, in order, and the Connector goes on only after that call returned; only
-//    KiloByteCompleted is called without waiting for its answer;
+//    there, in order, and the Connector goes on only after that call returned, or after the
+//    program's event time (DOCSTORE_CONNECTOR_EVENT_TIMEOUT_MS, 5 minutes) without an answer,
+//    from when on the sink is called no more; only KiloByteCompleted is called without waiting
+//    for its answer;
 //  - KiloByteCompleted carries how many pieces it stands for: the pieces moved within a few
 //    milliseconds share one signal and one call, sent before any later event.
 namespace ConnectorBus {

@@ -134,11 +134,11 @@ void ConnectorServant::setProperty(const QDBusMessage& msg) {
             value.toStringList().size() > m_maxListEntries) {
             qCWarning(lcConnector) << "refused" << args[1].toString() << "of"
                                    << value.toStringList().size() << "entries";
-            replyError(msg, QDBusError::errorString(QDBusError::LimitsExceeded),
-                       QStringLiteral("%1 holds %2 entries; a Connector object takes at most %3")
-                           .arg(args[1].toString())
-                           .arg(value.toStringList().size())
-                           .arg(m_maxListEntries));
+            refuseOverLimit(
+                msg, QStringLiteral("%1 holds %2 entries; a Connector object takes at most %3")
+                         .arg(args[1].toString())
+                         .arg(value.toStringList().size())
+                         .arg(m_maxListEntries));
             return;
         }
     }
@@ -210,17 +210,19 @@ void ConnectorServant::deliver(const QString& member, const QVariantList& args) 
         return;
     }
     const QDBusMessage answer = bus().call(call, QDBus::Block, m_eventTimeoutMs);
-    if (answer.type() == QDBusMessage::ErrorMessage &&
-        answer.errorName() == QDBusError::errorString(QDBusError::NoReply)) {
-        // A handler that has not answered in time (or never will) does not hold the batch: the
-        // object goes on; the client still gets the call, in order, when it looks again.
-        qCWarning(lcConnector) << "event" << member << "not acknowledged within" << m_eventTimeoutMs
-                               << "ms; going on";
-    } else if (answer.type() == QDBusMessage::ErrorMessage) {
+    if (answer.type() != QDBusMessage::ErrorMessage)
+        return;
+    if (answer.errorName() == QDBusError::errorString(QDBusError::NoReply)) {
+        // A handler that has not answered in time (or never will) holds its own batch once at
+        // most: the object goes on, and the sink gets no further event.
+        qCWarning(lcConnector) << "event" << member << "not acknowledged by" << owner << "within"
+                               << m_eventTimeoutMs
+                               << "ms; the sink gets no further event, the batch goes on";
+    } else {
         // The client is gone: no event reaches it any more.
         qCInfo(lcConnector) << "event sink lost:" << answer.errorMessage();
-        lock.relock();
-        if (m_sinkOwner == owner)
-            m_sinkOwner.clear();
     }
+    lock.relock();
+    if (m_sinkOwner == owner)
+        m_sinkOwner.clear();
 }

@@ -8,10 +8,13 @@
 // One Connector object as the Connector program serves it on the bus (see connectorbus.h).
 // Property writes and CleanUpAll are answered at once on the server's thread; the object works
 // on its own thread, and each event is sent as a signal and, when a client advised a sink,
-// called on that sink, waiting for the client's handler at most eventTimeoutMs. Once the object
+// called on that sink, waiting for the client's handler at most eventTimeoutMs; a sink that has
+// not answered by then gets no further event (logged), and the batch goes on. No Transfer object
+// is held while an event waits (see cls_Connector). Once the object
 // has stopped (CleanUpAll, or after a failure of its own) property writes are refused. A Files
 // or SavedGUIDs array of more than maxListEntries entries is refused (LimitsExceeded) before
-// anything of it is copied.
+// anything of it is copied, and so is one whose text would take the object or the program past
+// its budget (see BusServedObject::setPropertyFrom).
 class ConnectorServant : public BusServedObject {
     Q_OBJECT
 public:

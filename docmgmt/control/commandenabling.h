@@ -2,7 +2,7 @@
 
 #include "docmgmt/control/controlcontext.h"
 #include "docmgmt/control/examineditem.h"
-#include "docmgmt/control/notifier.h"
+#include "kit/notifier.h"
 
 #include <QString>
 #include <cstdint>

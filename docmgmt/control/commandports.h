@@ -1,9 +1,9 @@
 #pragma once
 
-#include "docmgmt/control/notifier.h"
 #include "docmgmt/control/thumbnailcells.h"
 #include "docmgmt/model/panes.h"
 #include "docmgmt/model/selection.h"
+#include "kit/notifier.h"
 
 #include <QHash>
 #include <QString>

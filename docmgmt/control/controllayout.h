@@ -2,8 +2,8 @@
 
 #include "docmgmt/control/controlcontext.h"
 #include "docmgmt/control/ctlviews.h"
-#include "docmgmt/control/notifier.h"
 #include "docmgmt/model/ctllayout.h"
+#include "kit/notifier.h"
 
 #include <cstdint>
 #include <functional>

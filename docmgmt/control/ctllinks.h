@@ -2,8 +2,8 @@
 
 #include "docmgmt/control/commandports.h"
 #include "docmgmt/control/controlcontext.h"
-#include "docmgmt/control/notifier.h"
 #include "docmgmt/model/selection.h"
+#include "kit/notifier.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "docmgmt/control/notifier.h"
+#include "docmgmt/control/labeledits.h"
 #include "docmgmt/model/filelistrows.h"
 #include "docmgmt/model/filerows.h"
 #include "docmgmt/model/panes.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "docmgmt/control/controlcontext.h"
-#include "docmgmt/control/notifier.h"
+#include "docmgmt/control/labeledits.h"
 #include "docmgmt/model/folderdocument.h"
 #include "docmgmt/model/panes.h"
 #include "platform/forms/keyedtree.h"

@@ -3,8 +3,8 @@
 #include "docmgmt/control/clipboard.h"
 #include "docmgmt/control/commandports.h"
 #include "docmgmt/control/controlcontext.h"
-#include "docmgmt/control/notifier.h"
 #include "docmgmt/model/selection.h"
+#include "kit/notifier.h"
 #include "platform/xml/xmldom.h"
 
 #include <QList>

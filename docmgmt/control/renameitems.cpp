@@ -6,7 +6,7 @@
 #include "docmgmt/control/panefocus.h"
 
 #include "docmgmt/control/foldertree.h"
-#include "docmgmt/control/notifier.h"
+#include "docmgmt/control/labeledits.h"
 
 #include "docmgmt/model/nodeupdates.h"
 #include "docmgmt/model/permhelper.h"

@@ -2,9 +2,9 @@
 
 #include "docmgmt/control/commandports.h"
 #include "docmgmt/control/controlchannel.h"
-#include "docmgmt/control/notifier.h"
 #include "docmgmt/dialogs/transferforms.h"
 #include "docmgmt/model/selection.h"
+#include "kit/notifier.h"
 #include "platform/forms/mouse.h"
 
 #include <QHash>

@@ -2,7 +2,7 @@
 
 #include "docmgmt/control/commandports.h"
 #include "docmgmt/control/controlcontext.h"
-#include "docmgmt/control/notifier.h"
+#include "kit/notifier.h"
 
 #include <QHash>
 #include <QString>

@@ -59,10 +59,10 @@ page_host() {
 }
 
 if want loop; then
-    # --help lists the modes.
+    # --help lists the modes, the environment it reads and how to stop.
     "$root/scripts/demo" --help >"$out/help.txt"
     for word in "--mode N" "0 explorer" "3 image link" "--no-vc" "--admin" "--proxy" "--viewer" \
-        "--viewer-dialogs" "--markups"; do
+        "--viewer-dialogs" "--markups" "DEMO_OUTPUT_DIR" "DEMO_NO_BUILD" "To stop"; do
         grep -q -- "$word" "$out/help.txt" || fail "--help does not name $word"
     done
     "$root/scripts/demo" --bogus >/dev/null 2>&1 && fail "an unknown option is taken"
