@@ -30,6 +30,17 @@
 
 namespace {
 
+// A number of /proc/PID/status (VmRSS in KiB, Threads); -1 when it cannot be read.
+qint64 processStatus(uint pid, const QByteArray& field) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
 class BusTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -350,15 +361,7 @@ TEST_F(BusTest, ListsAreBoundedInBytesAndARefusedWriteGivesItsMemoryBack) {
     const QDBusReply<uint> pid =
         bus.interface()->servicePid(QStringLiteral("org.docstore.Connector"));
     ASSERT_TRUE(pid.isValid());
-    const auto residentMiB = [&] {
-        QFile status(QStringLiteral("/proc/%1/status").arg(pid.value()));
-        if (!status.open(QIODevice::ReadOnly))
-            return qint64(-1);
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("VmRSS:"))
-                return line.mid(6).trimmed().split(' ').value(0).toLongLong() / 1024;
-        return qint64(-1);
-    };
+    const auto residentMiB = [&] { return processStatus(pid.value(), "VmRSS") / 1024; };
     const qint64 before = residentMiB();
     ASSERT_GT(before, 0);
     // Within the bound: 20,000 entries of 800 characters (32 MB of text) are taken.
@@ -522,13 +525,7 @@ TEST_F(BusTest, ObjectsAreBoundedAndLeaveNothingBehind) {
     const QDBusReply<uint> pid = bus.interface()->servicePid(service);
     ASSERT_TRUE(pid.isValid());
     const auto statusField = [&](const QByteArray& field) {
-        QFile status(QStringLiteral("/proc/%1/status").arg(pid.value()));
-        if (!status.open(QIODevice::ReadOnly))
-            return qint64(-1);
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith(field + ':'))
-                return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong();
-        return qint64(-1);
+        return processStatus(pid.value(), field);
     };
     const auto residentKiB = [&] { return statusField("VmRSS"); };
     // Four clients each hold 50 objects at once, each used once (a call runs on its thread);
