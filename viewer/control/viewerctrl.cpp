@@ -231,13 +231,15 @@ int32_t ViewerCtrl::SetInterfaceSafetyOptions(const std::optional<QUuid>& riid, 
 
 // --- The parts' members, forwarded --------------------------------------------------------------
 
-void ViewerCtrl::SaveRedlines(int32_t lhWnd) {
+QString ViewerCtrl::SaveRedlines(int32_t lhWnd) {
+    QString request;
     trap([&] {
-        if (const std::optional<QString> xml = m_exchange->closingSave(lhWnd)) {
+        if (std::optional<QString> xml = m_exchange->closingSave(lhWnd)) {
             m_NeedToWait = true;
-            emit SendRedlinesToServer(*xml);
+            request = std::move(*xml);
         }
     });
+    return request;
 }
 
 void ViewerCtrl::SaveRedlinesCommand() {

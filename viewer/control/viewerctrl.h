@@ -41,8 +41,8 @@ class cls_Viewer;
 // (ViewerDialogs) and the printing (ViewerPrinting). Called by its host: the viewer window of
 // the document-management control through IViewerControl (made by the Viewer library's entry),
 // the page host, and tests. Hosts bind late by member name (the Q_PROPERTYs, Q_INVOKABLEs and
-// signals below) or through IViewerControl, whose events object hears each signal's event first;
-// the members below forward to the parts. Geometry of the children is in twips; the page
+// the signals below, the only route of the events) or call IViewerControl; the members below
+// forward to the parts. Geometry of the children is in twips; the page
 // picture and the layer measure in pixels. Every member traps its errors: the error's number
 // and bare description reach the host as one RaiseError; nothing throws.
 //
@@ -114,7 +114,7 @@ public:
     // Opens the document: 1 when it is open, else 0 (after telling the user when the engine
     // cannot read it). A second call closes the open document and opens the new one.
     Q_INVOKABLE int16_t LoadImage(const QString& sFile, const QString& sFileID) override;
-    Q_INVOKABLE void SaveRedlines(int32_t lhWnd) override;
+    Q_INVOKABLE QString SaveRedlines(int32_t lhWnd) override;
     Q_INVOKABLE void LoadRedlines(const QString& vXML) override;
     Q_INVOKABLE void UpdateClientRedlines(const QString& vXML) override;
     Q_INVOKABLE void CloseFile() override;
@@ -122,7 +122,6 @@ public:
     // IViewerControl's own members.
     void setFileInfo(const QString& name, const QString& value) override;
     void setGeometryTwips(int left, int top, int width, int height) override;
-    void setEvents(IViewerEvents* events) override { m_events = events; }
 
     // The object-safety answers: both flags set; failures reported through RaiseError.
     int32_t GetInterfaceSafetyOptions(const std::optional<QUuid>& riid, uint32_t& supported,
@@ -282,7 +281,6 @@ private:
     bool redliningOn();
 
     std::shared_ptr<Engine> m_engine;
-    IViewerEvents* m_events = nullptr;
     Views m_views;
     ImageList m_ToolImages{QSize(16, 16)};
     ImageList m_CornerImageList{QSize(25, 25)};

@@ -31,23 +31,6 @@ ViewerCtrl::ViewerCtrl(std::shared_ptr<Engine> engine, QWidget* parent)
     : QWidget(parent), m_engine(std::move(engine)) {
     setObjectName(QStringLiteral("ViewerCtrl"));
     setMouseTracking(true);
-    // The host's events object hears each event before the signal's other receivers.
-    connect(this, &ViewerCtrl::SendRedlinesToServer, this, [this](const QString& x) {
-        if (m_events)
-            m_events->SendRedlinesToServer(x);
-    });
-    connect(this, &ViewerCtrl::DeleteRedlines, this, [this](const QString& x) {
-        if (m_events)
-            m_events->DeleteRedlines(x);
-    });
-    connect(this, &ViewerCtrl::RaiseError, this, [this](const QString& x) {
-        if (m_events)
-            m_events->RaiseError(x);
-    });
-    connect(this, &ViewerCtrl::ResizeWindow, this, [this](float x, float y) {
-        if (m_events)
-            m_events->ResizeWindow(x, y);
-    });
     m_colMarkUps = new col_Markups(this);
     connect(m_colMarkUps, &col_Markups::RaiseError, this, &ViewerCtrl::RaiseError);
     m_clsViewer = std::make_unique<cls_Viewer>(m_engine);

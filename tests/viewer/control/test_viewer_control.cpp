@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -180,15 +181,14 @@ TEST_F(Viewer, LayersAndReferenceCommandsFollowTheDocument) {
 }
 
 TEST_F(Viewer, ErrorsReachTheHostOnceEachWithTheirOwnNumberAndText) {
-    struct Seam final : IViewerEvents {
-        QStringList errors;
-        void SendRedlinesToServer(const QString&) override {}
-        void DeleteRedlines(const QString&) override {}
-        void RaiseError(const QString& xml) override { errors << xml; }
-        void ResizeWindow(float, float) override {}
-    } host;
-    const QStringList& seam = host.errors;
-    ctrl->setEvents(&host);
+    // A host binds the signal by name; it is the errors' only route.
+    QSignalSpy host(ctrl, SIGNAL(RaiseError(QString)));
+    const auto seamOf = [&host] {
+        QStringList texts;
+        for (const QList<QVariant>& call : host)
+            texts << call.value(0).toString();
+        return texts;
+    };
     // The control's own trap.
     ctrl->setFileInfo(QStringLiteral("Colour"), QStringLiteral("red"));
     ASSERT_EQ(errors.size(), 1);
@@ -203,13 +203,12 @@ TEST_F(Viewer, ErrorsReachTheHostOnceEachWithTheirOwnNumberAndText) {
     markup->reportError(13, QStringLiteral("Type mismatch"));
     ASSERT_EQ(errors.size(), 3);
     EXPECT_EQ(errorOf(errors[2]), qMakePair(13, QStringLiteral("Type mismatch")));
-    EXPECT_EQ(seam, errors);
+    EXPECT_EQ(seamOf(), errors);
     // The safety answers report through the trap and succeed.
     uint32_t supported = 0, enabled = 0;
     EXPECT_EQ(ctrl->GetInterfaceSafetyOptions(QUuid::createUuid(), supported, enabled), S_OK);
     ASSERT_EQ(errors.size(), 4);
     EXPECT_EQ(errorOf(errors[3]).first, E_NOINTERFACE);
-    ctrl->setEvents(nullptr);
 }
 
 TEST_F(Viewer, ShowWithoutTheRedlineRightDisablesTheRedlineCommands) {

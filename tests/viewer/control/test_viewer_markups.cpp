@@ -604,29 +604,36 @@ TEST_F(Markups, TheSaveCommandSendsEveryMarkup) {
 
 TEST_F(Markups, SaveRedlinesAsksBeforeTheHostCloses) {
     open();
+    // The request comes back to the closing host; no event is raised for it.
+    QStringList returned;
+    const auto closingSave = [&](int32_t handle) {
+        if (const QString request = ctrl->SaveRedlines(handle); !request.isEmpty())
+            returned << request;
+    };
     // Not changed: nothing asked or sent.
-    ctrl->SaveRedlines(1234);
+    closingSave(1234);
     EXPECT_TRUE(forms.msgBox.calls.isEmpty());
-    EXPECT_TRUE(sent.isEmpty());
+    EXPECT_TRUE(returned.isEmpty());
 
     drag(ToolState::Line, {30, 40}, {51, 61});
     forms.msgBox.answers = {7}; // No
-    ctrl->SaveRedlines(1234);
+    closingSave(1234);
     ASSERT_EQ(forms.msgBox.calls.size(), 1);
     EXPECT_EQ(forms.msgBox.calls[0].text, "Save changes?\r\nNow");
     EXPECT_EQ(forms.msgBox.calls[0].title, "Viewer");
     EXPECT_EQ(forms.msgBox.calls[0].buttons, 4);
     EXPECT_EQ(forms.msgBox.calls[0].icon, 48);
-    EXPECT_TRUE(sent.isEmpty());
+    EXPECT_TRUE(returned.isEmpty());
     EXPECT_TRUE(ctrl->NeedToSave());
 
     forms.msgBox.answers = {6}; // Yes
-    ctrl->SaveRedlines(-1234);
-    ASSERT_EQ(sent.size(), 1);
-    EXPECT_TRUE(sent[0].startsWith(
+    closingSave(-1234);
+    ASSERT_EQ(returned.size(), 1);
+    EXPECT_TRUE(returned[0].startsWith(
         "<SaveRedLines FileID=\"42\" CloseViewer=\"1\" frmViewerHnd=\"-1234\"><Redline "));
     EXPECT_FALSE(ctrl->NeedToSave());
     EXPECT_TRUE(ctrl->NeedToWait());
+    EXPECT_TRUE(sent.isEmpty());
 }
 
 TEST_F(Markups, RefreshSendsStoredMarkupsOrAsksAboutUnsavedOnes) {
