@@ -406,10 +406,10 @@ QJsonObject viewerDump(ViewerCtrl* ctrl) {
         return list ? QJsonValue(QJsonArray::fromStringList(*list)) : QJsonValue();
     };
     return {{"dump", "viewer"},
-            {"toolState", ctrl->toolState()},
+            {"toolState", ctrl->tools().tool()},
             {"needToSave", ctrl->NeedToSave()},
             {"needToWait", ctrl->NeedToWait()},
-            {"fileID", ctrl->fileID()},
+            {"fileID", ctrl->exchange().fileID()},
             {"txtCurPage", textBox(v.txtCurPage)},
             {"txtTotPages", textBox(v.txtTotPages)},
             {"backColor", hexColour(v.Viewer->BackColor())},
@@ -523,8 +523,8 @@ QJsonObject viewDump(ViewerCtrl* ctrl) {
                      QJsonObject{{"pressed", b.value()}, {"picture", b.imageKey()}});
     }
     return {{"dump", "view"},
-            {"toolState", ctrl->toolState()},
-            {"prevToolState", ctrl->prevToolState()},
+            {"toolState", ctrl->tools().tool()},
+            {"prevToolState", ctrl->nav().prevToolState()},
             {"zoom", view.CurrentZoomLevel()},
             {"centreX", view.CurrentCentreX()},
             {"centreY", view.CurrentCentreY()},
@@ -538,7 +538,7 @@ QJsonObject viewDump(ViewerCtrl* ctrl) {
             {"vscroll", barDump(v.VScroll)},
             {"backColor", hexColour(v.Viewer->BackColor())},
             {"pointer", int(mousePointer(v.Viewer))},
-            {"icon", ctrl->mouseIconKey()},
+            {"icon", ctrl->toolChoice().mouseIconKey()},
             {"needToSave", ctrl->NeedToSave()},
             {"subToolbar", QJsonObject{{"visible", !v.SubToolbar->isHidden()},
                                        {"left", twips::left(v.SubToolbar)},
@@ -594,8 +594,8 @@ QJsonObject penDump(ViewerCtrl* ctrl) {
         if (ctrl->menus().item(QStringLiteral("mnuThick(%1)").arg(i)).checked())
             checked.append(i);
     return {{"dump", "pen"},
-            {"colour", hexColour(ctrl->redlineColour())},
-            {"width", ctrl->redlineWidth()},
+            {"colour", hexColour(ctrl->pen().redlineColour())},
+            {"width", ctrl->pen().redlineWidth()},
             {"listVisible", !v.imgLineWidthDrop->isHidden()},
             {"checked", checked}};
 }
@@ -621,11 +621,12 @@ std::optional<QJsonObject> dump(QWidget* w, const QString& what) {
         QJsonArray layers;
         if (const auto records = ctrl->clsViewer()->LayerCollection())
             for (const auto& layer : *records)
-                layers.append(QJsonObject{{"index", layer->LayerIndex()},
-                                          {"name", layer->LayerName()},
-                                          {"colour", layer->Colour()},
-                                          {"colourName", ctrl->ColourName(layer->Colour())},
-                                          {"state", layer->CurrentState()}});
+                layers.append(
+                    QJsonObject{{"index", layer->LayerIndex()},
+                                {"name", layer->LayerName()},
+                                {"colour", layer->Colour()},
+                                {"colourName", ctrl->dialogs().ColourName(layer->Colour())},
+                                {"state", layer->CurrentState()}});
         return QJsonObject{{"dump", "layers"}, {"layers", layers}};
     }
     return std::nullopt;

@@ -88,7 +88,7 @@ TEST_F(Viewer, DocumentThatCannotOpenIsToldOnceAndLeavesTheControlUsable) {
     EXPECT_EQ(box.text, "The viewer cannot open plan.dwg.\r\n\r\nTry the Windows program.");
     EXPECT_EQ(box.icon, 48);
     EXPECT_EQ(box.buttons, 0);
-    EXPECT_EQ(ctrl->fileID(), "42");
+    EXPECT_EQ(ctrl->exchange().fileID(), "42");
     EXPECT_EQ(ctrl->views().txtTotPages->text(), "");
     // The close step of the host still runs.
     ctrl->setNeedToWait(false);
@@ -281,7 +281,7 @@ TEST(ViewerPaint, ThePageThenTheVisibleMarkups) {
     EXPECT_EQ(box.ForeColor(), 0x123456u);
     // With the select tool only a selected markup shows its handles; the hidden one none.
     const QImage before = box.image().copy();
-    ctrl.setToolState(ToolState::SelectRedlines);
+    ctrl.tools().setTool(ToolState::SelectRedlines);
     picture.Refresh();
     EXPECT_EQ(box.image().pixelColor(redX + 45, redY - 2), before.pixelColor(redX + 45, redY - 2));
     for (int i = 1; i <= ctrl.markups().Count(); ++i)
@@ -350,8 +350,8 @@ TEST_F(Viewer, CreationBuildsTheWindowOfTheDesign) {
     }
     // The seven rows of widths, and the sample at the current width.
     for (int i = 1; i <= 7; ++i)
-        EXPECT_EQ(ctrl->LineWidthRow(i).BorderWidth, i);
-    EXPECT_EQ(ctrl->SelLineWidth().BorderWidth, 3);
+        EXPECT_EQ(ctrl->pen().LineWidthRow(i).BorderWidth, i);
+    EXPECT_EQ(ctrl->pen().SelLineWidth().BorderWidth, 3);
     EXPECT_EQ(ctrl->views().imgLineWidthDrop->height(),
               7 * ctrl->views().lblLineWidth[0]->height());
     EXPECT_EQ(ctrl->views().lblLineWidth[6]->y(), 6 * ctrl->views().lblLineWidth[0]->height());
@@ -387,13 +387,13 @@ TEST_F(Viewer, ShowSetsCaptionsAndTipsFromTheLanguage) {
 
 TEST_F(Viewer, ResizeLaysOutAndResetsTheTool) {
     window.show();
-    ctrl->setToolState(ToolState::Line);
+    ctrl->tools().setTool(ToolState::Line);
     bar().clickButton("Hand");
     ASSERT_TRUE(bar().button("Hand").value());
     ctrl->setGeometryTwips(0, 0, 12000, 9000);
     QCoreApplication::processEvents();
     const ViewerCtrl::Views& v = ctrl->views();
-    EXPECT_EQ(ctrl->toolState(), 0);
+    EXPECT_EQ(ctrl->tools().tool(), 0);
     EXPECT_FALSE(bar().button("Hand").value());
     EXPECT_EQ(mousePointer(v.Viewer), MousePointer::Default);
     EXPECT_EQ(v.HScroll->geometry().topLeft(), v.Viewer->geometry().bottomLeft() + QPoint(0, 1));
