@@ -134,11 +134,11 @@ void ConnectorServant::setProperty(const QDBusMessage& msg) {
             value.toStringList().size() > m_maxListEntries) {
             qCWarning(lcConnector) << "refused" << args[1].toString() << "of"
                                    << value.toStringList().size() << "entries";
-            replyError(msg, QDBusError::errorString(QDBusError::LimitsExceeded),
-                       QStringLiteral("%1 holds %2 entries; a Connector object takes at most %3")
-                           .arg(args[1].toString())
-                           .arg(value.toStringList().size())
-                           .arg(m_maxListEntries));
+            refuseOverLimit(
+                msg, QStringLiteral("%1 holds %2 entries; a Connector object takes at most %3")
+                         .arg(args[1].toString())
+                         .arg(value.toStringList().size())
+                         .arg(m_maxListEntries));
             return;
         }
     }

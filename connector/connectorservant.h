@@ -13,7 +13,8 @@
 // is held while an event waits (see cls_Connector). Once the object
 // has stopped (CleanUpAll, or after a failure of its own) property writes are refused. A Files
 // or SavedGUIDs array of more than maxListEntries entries is refused (LimitsExceeded) before
-// anything of it is copied.
+// anything of it is copied, and so is one whose text would take the object or the program past
+// its budget (see BusServedObject::setPropertyFrom).
 class ConnectorServant : public BusServedObject {
     Q_OBJECT
 public:

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 #include <QUuid>
 #include <new>
 
@@ -36,6 +37,21 @@ bool isObjectName(const QString& name) {
         if (c.unicode() > 127 || !c.isLetterOrNumber())
             return false;
     return true;
+}
+
+// The folder part of ServerPath (from its first "/") names the folder the object lies in: a "."
+// or ".." segment, written plainly or percent-encoded, would have the server store, send or
+// delete an object outside it. Such a path is refused before anything is sent.
+void checkFolder(const QString& serverPath, const QString& folder) {
+    for (const QStringView segment : QStringView(folder).split(QLatin1Char('/'))) {
+        const QString decoded = QUrl::fromPercentEncoding(segment.toUtf8());
+        if (decoded == QLatin1String(".") || decoded == QLatin1String(".."))
+            raiseError(VbErr::InvalidCall,
+                       vbErrorText(VbErr::InvalidCall) +
+                           QStringLiteral(": the server path \"%1\" holds a \"%2\" segment; "
+                                          "it must name its folder plainly")
+                               .arg(serverPath, decoded));
+    }
 }
 
 // A local file that could not be written: run-time error 75, with the system's reason when it
@@ -111,6 +127,7 @@ void cls_Transfer::objectTarget(QString& host, QString& target) const {
         target = m_SavedGUID;
     } else {
         host = m_ServerPath.left(slash);
+        checkFolder(m_ServerPath, m_ServerPath.mid(slash));
         target = m_ServerPath.mid(slash) + m_SavedGUID;
     }
 }
@@ -148,13 +165,14 @@ bool cls_Transfer::sendAnsweringProxy(Request& request) {
 // stored only where the store says, first, that no such object exists, and otherwise the folder
 // is only made (MKCOL), which a folder that exists refuses harmlessly. A store may well ignore
 // a conditional PUT (nginx replaces the object all the same), so the store is asked first.
+// A probe that fails reports nothing itself: it notes why, and the upload raises the one Error,
+// with its file's name.
 bool cls_Transfer::EnsureServerFolder(const RequestOptions& connection, const QString& folder) {
     const uint32_t flags = NoCacheWrite | (m_IsUsingSSL ? Secure | KeepConnection : 0u);
     const QString probeName = folder + QStringLiteral("test");
     auto fail = [this](uint32_t code, const QString& text) {
         m_probeError = code;
         m_probeText = text;
-        emit Error(static_cast<int32_t>(code), text, QString());
         return false;
     };
     uint32_t error = 0;
@@ -203,6 +221,7 @@ void cls_Transfer::UploadFile() {
             raiseError(VbErr::InvalidCall);
         const QString host = m_ServerPath.left(slash);
         const QString folder = m_ServerPath.mid(slash);
+        checkFolder(m_ServerPath, folder);
         // The piece size is checked before anything is sent.
         if (m_ChunkSize == 0)
             raiseError(VbErr::DivisionByZero);

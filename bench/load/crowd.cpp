@@ -8,8 +8,9 @@
 // direct run's (goal: at most 1.5) and each program's peak resident size.
 //
 // The run stops with status 1 when any client fails, any byte differs or anything is left on
-// the server. Clients share ten bus connections, as many processes would (a program takes at
-// most 64 objects of one connection).
+// the server. The clients live in ten worker processes (this program, started again with
+// --worker), twenty in each, on one bus connection per process: the programs count a client's
+// objects by its process (64 at most of one process).
 #include "connector/connectorproxy.h"
 #include "platform/automation/vbarray.h"
 #include "platform/automation/vberror.h"
@@ -38,7 +39,7 @@ using benchpeers::readEnvFile;
 using benchpeers::run;
 using benchpeers::Support;
 
-constexpr int kConnections = 10;
+constexpr int kProcesses = 10;
 constexpr qint64 kFileBytes = 1 << 20;
 
 QByteArray readAll(const QString& path) {
@@ -87,21 +88,17 @@ struct ConnectorClient {
     int errors = 0;
 };
 
-Result runConnectorClients(const QString& address, const QStringList& sources,
-                           const QString& work) {
-    QList<QDBusConnection> buses;
-    for (int i = 0; i < kConnections; ++i)
-        buses << QDBusConnection::connectToBus(address, QStringLiteral("crowd%1").arg(i));
-    std::vector<ConnectorClient> clients(sources.size());
-    Result r;
-    QElapsedTimer clock;
-    clock.start();
-    for (int i = 0; i < sources.size(); ++i) {
-        ConnectorClient& c = clients[i];
-        c.source = sources[i];
+// The Connector clients [first, first + count), in this worker process, on one connection.
+int connectorClients(const QString& address, int first, int count, const QString& work) {
+    QDBusConnection bus = QDBusConnection::connectToBus(address, QStringLiteral("crowd"));
+    std::vector<ConnectorClient> clients(static_cast<size_t>(count));
+    for (int k = 0; k < count; ++k) {
+        const int i = first + k;
+        ConnectorClient& c = clients[size_t(k)];
+        c.source = QStringLiteral("%1/src/%2.bin").arg(work).arg(i);
         c.target = QStringLiteral("%1/back/c%2.bin").arg(work).arg(i);
         try {
-            c.connector = ConnectorBusFactory(buses[i % kConnections]).create();
+            c.connector = ConnectorBusFactory(bus).create();
         } catch (const VbError& e) {
             std::fprintf(stderr, "client %d: %s\n", i, qPrintable(e.description));
             ++c.errors;
@@ -129,19 +126,20 @@ Result runConnectorClients(const QString& address, const QStringList& sources,
         con.setFiles(QVariant::fromValue(VbStringArray({c.source}, 1)));
         con.setStartUpload(true);
     }
-    waitSampling(buses[0], r, [&] {
-        return std::all_of(clients.begin(), clients.end(),
-                           [](const ConnectorClient& c) { return c.deleted || c.errors > 0; });
-    });
-    r.seconds = clock.nsecsElapsed() / 1e9;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < qint64(10) * 60 * 1000 &&
+           !std::all_of(clients.begin(), clients.end(),
+                        [](const ConnectorClient& c) { return c.deleted || c.errors > 0; }))
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 250);
+    int failures = 0;
     for (ConnectorClient& c : clients) {
-        r.failures += c.errors > 0 || !c.deleted || readAll(c.target) != readAll(c.source);
+        failures += c.errors > 0 || !c.deleted || readAll(c.target) != readAll(c.source);
         c.connector.reset();
     }
     clients.clear();
-    for (int i = 0; i < kConnections; ++i)
-        QDBusConnection::disconnectFromBus(QStringLiteral("crowd%1").arg(i));
-    return r;
+    QDBusConnection::disconnectFromBus(QStringLiteral("crowd"));
+    return failures;
 }
 
 // One direct client on a thread and connection of its own: a Transfer object moves the file up,
@@ -183,30 +181,56 @@ bool directClient(const QString& address, int number, const QString& source,
     return ok;
 }
 
-Result runDirectClients(const QString& address, const QStringList& sources, const QString& work) {
-    QDBusConnection watch = QDBusConnection::connectToBus(address, QStringLiteral("watch"));
-    Result r;
-    std::atomic<int> finished{0};
+// The direct clients [first, first + count), in this worker process, a thread each.
+int directClients(const QString& address, int first, int count, const QString& work) {
     std::atomic<int> failures{0};
     std::vector<QThread*> threads;
-    QElapsedTimer clock;
-    clock.start();
-    for (int i = 0; i < sources.size(); ++i) {
-        const QString target = QStringLiteral("%1/back/d%2.bin").arg(work).arg(i);
-        QThread* thread = QThread::create([&, i, target] {
-            failures += !directClient(address, i, sources[i], target);
-            ++finished;
+    for (int i = first; i < first + count; ++i) {
+        QThread* thread = QThread::create([&, i] {
+            failures += !directClient(address, i, QStringLiteral("%1/src/%2.bin").arg(work).arg(i),
+                                      QStringLiteral("%1/back/d%2.bin").arg(work).arg(i));
         });
         thread->start();
         threads.push_back(thread);
     }
-    waitSampling(watch, r, [&] { return finished == int(sources.size()); });
-    r.seconds = clock.nsecsElapsed() / 1e9;
     for (QThread* thread : threads) {
         thread->wait();
         delete thread;
     }
-    r.failures = failures;
+    return failures;
+}
+
+// One run: `count` clients of `kind` ("connector" or "direct") in kProcesses worker processes
+// at once, timed from the first worker's start to the last one's end.
+Result runWorkers(const QString& kind, const QString& address, int count, const QString& work) {
+    QDBusConnection watch = QDBusConnection::connectToBus(address, QStringLiteral("watch"));
+    Result r;
+    std::vector<std::unique_ptr<QProcess>> workers;
+    QElapsedTimer clock;
+    clock.start();
+    for (int p = 0; p < kProcesses; ++p) {
+        const int first = p * count / kProcesses;
+        const int last = (p + 1) * count / kProcesses;
+        auto worker = std::make_unique<QProcess>();
+        worker->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        worker->start(QCoreApplication::applicationFilePath(),
+                      {"--worker", kind, address, work, QString::number(first),
+                       QString::number(last - first)});
+        workers.push_back(std::move(worker));
+    }
+    waitSampling(watch, r, [&] {
+        return std::all_of(workers.begin(), workers.end(),
+                           [](const auto& w) { return w->state() == QProcess::NotRunning; });
+    });
+    r.seconds = clock.nsecsElapsed() / 1e9;
+    for (int p = 0; p < kProcesses; ++p) {
+        QProcess& w = *workers[size_t(p)];
+        w.waitForFinished();
+        bool ok = false;
+        const int failed = w.readAllStandardOutput().trimmed().toInt(&ok);
+        const int clients = (p + 1) * count / kProcesses - p * count / kProcesses;
+        r.failures += ok && w.exitStatus() == QProcess::NormalExit ? failed : clients;
+    }
     QDBusConnection::disconnectFromBus(QStringLiteral("watch"));
     return r;
 }
@@ -214,6 +238,21 @@ Result runDirectClients(const QString& address, const QStringList& sources, cons
 } // namespace
 
 int main(int argc, char** argv) {
+    // --worker KIND ADDRESS WORK FIRST COUNT: the clients of one worker process; prints how many
+    // failed.
+    if (argc == 7 && QByteArray(argv[1]) == "--worker") {
+        QCoreApplication app(argc, argv);
+        const QString kind = QString::fromUtf8(argv[2]);
+        const QString address = QString::fromUtf8(argv[3]);
+        const QString work = QString::fromUtf8(argv[4]);
+        const int first = QByteArray(argv[5]).toInt();
+        const int count = QByteArray(argv[6]).toInt();
+        const int failures = kind == QLatin1String("connector")
+                                 ? connectorClients(address, first, count, work)
+                                 : directClients(address, first, count, work);
+        std::printf("%d\n", failures);
+        return 0;
+    }
     const int count = argc > 1 ? QByteArray(argv[1]).toInt() : 200;
     QTemporaryDir work;
     if (!work.isValid() || count <= 0)
@@ -233,7 +272,6 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QDir(work.path()).mkpath("src");
     QDir(work.path()).mkpath("back");
-    QStringList sources;
     QRandomGenerator random(7);
     for (int i = 0; i < count; ++i) {
         QByteArray body(kFileBytes, '\0');
@@ -242,11 +280,10 @@ int main(int argc, char** argv) {
         QFile f(path);
         f.open(QIODevice::WriteOnly);
         f.write(body);
-        sources << path;
     }
     std::printf("%d clients, one file of 1 MiB each, ChunkSize 32768, up, down and deleted "
-                "against nginx on loopback, all at once\n",
-                count);
+                "against nginx on loopback, all at once, from %d processes\n",
+                count, kProcesses);
     std::printf("%-16s %-10s %10s %10s %16s %16s\n", "bus limits", "clients", "seconds", "failures",
                 "Connector peak", "Transfer peak");
     for (const QString limits : {"", "desktop"}) {
@@ -263,8 +300,8 @@ int main(int argc, char** argv) {
             break;
         }
         const QString address = "unix:path=" + busDir + "/socket";
-        const Result connector = runConnectorClients(address, sources, work.path());
-        const Result direct = runDirectClients(address, sources, work.path());
+        const Result connector = runWorkers("connector", address, count, work.path());
+        const Result direct = runWorkers("direct", address, count, work.path());
         const QString label = limits.isEmpty() ? "built-in" : "desktop";
         std::printf("%-16s %-10s %10.2f %10d %12.1f MiB %12.1f MiB\n", qPrintable(label),
                     "Connector", connector.seconds, connector.failures, connector.connectorMiB,

@@ -43,9 +43,11 @@ int main(int argc, char** argv) {
     };
     // The Transfer objects all Connector objects hold at once; a job beyond waits for one. The
     // Transfer program counts this program as one client, and the bus bounds the calls one
-    // connection has in flight: each object has at most its seven writes and one call out.
+    // connection has in flight: each object has at most its seven writes and one call out. A
+    // job that gets no Transfer object within the wait ends with its limits error.
     TransferBusFactory transfers(QDBusConnection::sessionBus(),
-                                 setting("DOCSTORE_CONNECTOR_MAX_TRANSFERS", 12));
+                                 setting("DOCSTORE_CONNECTOR_MAX_TRANSFERS", 12),
+                                 setting("DOCSTORE_CONNECTOR_TRANSFER_WAIT_MS", 120000));
     // The timer's period; tests shorten it.
     const int tickMs = setting("DOCSTORE_CONNECTOR_TICK_MS", 1000);
     // How long an event waits for the client's handler (a message box the user reads included)

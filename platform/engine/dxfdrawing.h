@@ -138,8 +138,8 @@ struct Flat {
 // tables were read. Returns false when the store would grow beyond budget bytes.
 bool readEntities(const QByteArray& bytes, qsizetype from, Drawing& d, qint64 budget);
 
-// MTEXT's text with its formatting codes resolved: paragraphs as '\n', stacked fractions as
-// "a/b", font, colour, height and other switches dropped.
+// MTEXT's text with its formatting codes resolved: paragraphs as '\n', non-breaking spaces
+// ("\~") as U+00A0, stacked fractions as "a/b", font, colour, height and other switches dropped.
 QString plainMText(const QString& raw);
 // TEXT's control codes (%%d, %%c, %%p, %%u, %%o, %%%) resolved.
 QString plainText(const QString& raw);

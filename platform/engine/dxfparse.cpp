@@ -855,25 +855,30 @@ private:
             if (d.x() != 0 || d.y() != 0)
                 angle = std::atan2(d.y(), d.x());
         }
-        // Paragraphs, each wrapped at the reference width.
+        // Paragraphs, each wrapped at the reference width where the text's widths make it
+        // wrap, and only at plain spaces: "\~" (U+00A0 here) joins its words for good. Spaces
+        // the author typed (an indent) stay; the space a line breaks at goes.
+        const auto spaced = [](QString text) { return text.replace(QChar(0x00A0), u' '); };
         QStringList lines;
         for (const QString& para : plainMText(raw).split(QLatin1Char('\n'))) {
             if (!(width > 0)) {
-                lines << para;
+                lines << spaced(para);
                 continue;
             }
             QString current;
+            bool first = true;
             for (const QString& word : para.split(QLatin1Char(' '))) {
-                const QString tryLine =
-                    current.isEmpty() ? word : current + QLatin1Char(' ') + word;
-                if (!current.isEmpty() && measure(tryLine, height, 1) > width * 1.0001) {
-                    lines << current;
+                const QString tryLine = first ? word : current + QLatin1Char(' ') + word;
+                if (!first && !current.trimmed().isEmpty() &&
+                    measure(spaced(tryLine), height, 1) > width * 1.0001) {
+                    lines << spaced(current);
                     current = word;
                 } else {
                     current = tryLine;
                 }
+                first = false;
             }
-            lines << current;
+            lines << spaced(current);
         }
         while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
             lines.removeLast();
@@ -1214,7 +1219,7 @@ QString plainMText(const QString& raw) {
             out += QLatin1Char('\n');
             break;
         case '~':
-            out += QLatin1Char(' ');
+            out += QChar(0x00A0);
             break;
         case '\\':
         case '{':

@@ -517,7 +517,12 @@ private:
     void drawHatch(QPainter& p, const Entity& e, const QColor& colour, const QRectF& visible,
                    const QTransform& toDrawing, double scale) {
         if (e.index < 0) {
+            // Unsmoothed: hatches that share an edge share its pixels exactly, where smoothed
+            // edges would each cover them in part and leave a light seam between them.
+            const bool smooth = p.testRenderHint(QPainter::Antialiasing);
+            p.setRenderHint(QPainter::Antialiasing, false);
             p.fillPath(e.path, colour);
+            p.setRenderHint(QPainter::Antialiasing, smooth);
             return;
         }
         bool invertible = false;

@@ -44,6 +44,13 @@ void paintPage(EngineView& view, const PageBody& body) {
     });
 }
 
+void fillPaper(QPainter& p, const QTransform& t, const QSizeF& size) {
+    p.save();
+    p.setWorldTransform(t, true);
+    p.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
+    p.restore();
+}
+
 int32_t FixedContents::TotalNodes() {
     touch();
     return m_count;

@@ -37,6 +37,10 @@ using PageBody =
     std::function<void(QPainter& p, const QRect& clip, const QTransform& t, bool vector)>;
 void paintPage(EngineView& view, const PageBody& body);
 
+// Fills the page box (0, 0)-(size) of a page drawn through t with white paper, under what a
+// picture or drawing leaves transparent. The painter's own transform is kept.
+void fillPaper(QPainter& p, const QTransform& t, const QSizeF& size);
+
 // A decoded picture drawn through a view transform. Drawn smaller than its pixels it is reduced
 // by area averaging (a 1-bit picture to grey, so thin strokes stay visible), only its visible
 // part, and the last reduction serves the next draw of the same view; drawn larger, only the
@@ -118,6 +122,10 @@ std::shared_ptr<EngineDocument> openSvg(const QByteArray& bytes);
 
 // Content tests on the first bytes of a file.
 bool looksLikePdf(const QByteArray& head);
+// Whether a file that no reader took by its content shows a PDF's objects in its first bytes or
+// its end marks in its last (head and tail: up to 4 KiB each): a PDF whose header is damaged,
+// which poppler may still read.
+bool mayBePdf(const QByteArray& head, const QByteArray& tail);
 bool looksLikeCals(const QByteArray& head);
 bool looksLikeDxf(const QByteArray& head);
 bool looksLikeSvg(const QByteArray& head);

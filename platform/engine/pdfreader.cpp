@@ -289,6 +289,14 @@ bool looksLikePdf(const QByteArray& head) {
     return head.left(1024).contains("%PDF-");
 }
 
+bool mayBePdf(const QByteArray& head, const QByteArray& tail) {
+    for (const QByteArray* part : {&head, &tail})
+        for (const char* mark : {" obj", "endobj", "startxref", "%%EOF"})
+            if (part->contains(mark))
+                return true;
+    return false;
+}
+
 std::shared_ptr<EngineDocument> openPdf(const QString& path) {
     auto state = std::make_shared<PdfState>();
     state->doc = Poppler::Document::load(path);

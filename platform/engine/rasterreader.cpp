@@ -151,6 +151,10 @@ public:
             const QImage image = m_source->decoded(m_number - 1);
             if (image.isNull())
                 return;
+            // What the picture leaves transparent shows the paper, as on a PDF page: the
+            // background (black in thumbnails) would hide a dark drawing on a clear ground.
+            if (image.hasAlphaChannel())
+                fillPaper(p, t, QSizeF(m_size));
             // A frame that decodes to another size than its header said fills the page box.
             const QTransform fit = QTransform::fromScale(double(m_size.width()) / image.width(),
                                                          double(m_size.height()) / image.height()) *

@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace engine {
 namespace {
@@ -28,8 +29,17 @@ public:
                            QFileInfo(path).absolutePath());
         if (looksLikeSvg(head))
             return openSvg(file.seek(0) ? file.readAll() : QByteArray());
+        QByteArray tail;
+        if (file.size() > head.size() &&
+            file.seek(std::max<qint64>(file.size() - kHeadBytes, head.size())))
+            tail = file.read(kHeadBytes);
         file.close();
-        return openRaster(path);
+        if (auto raster = openRaster(path))
+            return raster;
+        // A PDF whose header is damaged: poppler finds its objects without it, and decides.
+        if (mayBePdf(head, tail))
+            return openPdf(path);
+        return nullptr;
     }
 };
 

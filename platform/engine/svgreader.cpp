@@ -1,6 +1,7 @@
-// SVG drawings through QtSvg: one page, drawn as vectors. The page has the size the root's
-// width and height give, in CSS pixels (96 to the inch), or the view box's when they are absent
-// or relative; the view box maps the drawing's coordinates onto the page.
+// SVG drawings through QtSvg: one page, drawn as vectors on white paper and clipped to the page.
+// The page has the size the root's width and height give, in CSS pixels (96 to the inch), or the
+// view box's when they are absent or relative; the view box maps the drawing's coordinates onto
+// the page.
 //
 // Before QtSvg reads it the text is rewritten:
 // - an <image> whose reference is not a data URI goes: a drawing never reads a local or remote
@@ -234,9 +235,13 @@ public:
 
     void Draw(EngineView& view) override {
         paintPage(view, [&](QPainter& p, const QRect&, const QTransform& t, bool) {
+            // On white paper, and nothing of the drawing beyond its page.
+            const QRectF page(QPointF(0, 0), m_size);
+            fillPaper(p, t, m_size);
             p.setRenderHint(QPainter::Antialiasing, true);
             p.setWorldTransform(t, true);
-            m_renderer->render(&p, QRectF(QPointF(0, 0), m_size));
+            p.setClipRect(page, Qt::IntersectClip);
+            m_renderer->render(&p, page);
         });
     }
 

@@ -19,6 +19,8 @@ int runBusProgram(QCoreApplication& app, const QString& serviceName, const QStri
                      std::move(factory), idleMs);
     server.setLimits(positiveSetting("DOCSTORE_BUS_MAX_OBJECTS_PER_CLIENT", 64),
                      positiveSetting("DOCSTORE_BUS_MAX_OBJECTS", 256));
+    server.setTextLimits(positiveSetting("DOCSTORE_BUS_MAX_TEXT_PER_OBJECT", 32 << 20),
+                         positiveSetting("DOCSTORE_BUS_MAX_TEXT", 256 << 20));
     server.setUnusedMs(positiveSetting("DOCSTORE_BUS_UNUSED_OBJECT_MS", 60000));
     QObject::connect(&server, &BusServer::idle, &app, &QCoreApplication::quit);
     QString error;

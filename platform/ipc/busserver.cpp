@@ -4,6 +4,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusError>
 #include <QDBusObjectPath>
+#include <QDBusReply>
 #include <QLoggingCategory>
 #include <QMutexLocker>
 #include <QThread>
@@ -124,8 +125,20 @@ void BusServedObject::setPropertyFrom(const QDBusMessage& call, const QString& i
                    QStringLiteral("Wrong type for %1").arg(name));
         return;
     }
+    // Counted before the object copies anything of it.
+    QString why;
+    if (!m_text.hold(name, value, &why)) {
+        qCWarning(lcIpc).noquote() << m_path << "refused:" << why;
+        refuseOverLimit(call, why);
+        return;
+    }
     property->write(value);
     reply(call);
+}
+
+void BusServedObject::refuseOverLimit(const QDBusMessage& call, const QString& text) {
+    replyError(call, QDBusError::errorString(QDBusError::LimitsExceeded), text);
+    emit memoryFreed();
 }
 
 BusServer::BusServer(const QDBusConnection& bus, QString serviceName, QString objectInterface,
@@ -296,17 +309,29 @@ bool BusServer::handleMessage(const QDBusMessage& message, const QDBusConnection
     return true;
 }
 
+// The process behind a client's connection, asked of the bus once per connection: "pid N", or
+// the connection itself when the bus cannot tell.
+QString BusServer::processOf(const QString& client) {
+    if (const auto known = m_clientProcess.constFind(client); known != m_clientProcess.cend())
+        return *known;
+    const QDBusReply<uint> pid = m_bus.interface()->servicePid(client);
+    return *m_clientProcess.insert(client, pid.isValid()
+                                               ? QStringLiteral("pid %1").arg(pid.value())
+                                               : QStringLiteral("connection %1").arg(client));
+}
+
 void BusServer::create(const QDBusMessage& message) {
     const QString client = message.service();
-    const auto byClient = m_byClient.value(client).size();
+    const QString process = processOf(client);
+    const int byProcess = m_byProcess.value(process);
     if ((m_maxTotal > 0 && m_objects.size() >= m_maxTotal) ||
-        (m_maxPerClient > 0 && byClient >= m_maxPerClient)) {
-        qCWarning(lcIpc) << m_serviceName << "refused an object to" << client << "(" << byClient
-                         << "of its own," << m_objects.size() << "in all)";
+        (m_maxPerProcess > 0 && byProcess >= m_maxPerProcess)) {
+        qCWarning(lcIpc) << m_serviceName << "refused an object to" << client << "of" << process
+                         << "(" << byProcess << "of its process," << m_objects.size() << "in all)";
         m_bus.send(message.createErrorReply(
             QDBusError::LimitsExceeded,
-            QStringLiteral("Too many objects: at most %1 per client and %2 in all")
-                .arg(m_maxPerClient)
+            QStringLiteral("Too many objects: at most %1 per client process and %2 in all")
+                .arg(m_maxPerProcess)
                 .arg(m_maxTotal)));
         return;
     }
@@ -318,9 +343,12 @@ void BusServer::create(const QDBusMessage& message) {
     }
     const QString path = QLatin1String(ObjectsRoot) + QString::number(m_nextId++);
     object->attach(m_bus, path);
+    object->setTextBudget(m_text);
     m_objects.insert(path, object);
     m_creators.insert(path, client);
     m_byClient[client].append(path);
+    m_objectProcess.insert(path, process);
+    ++m_byProcess[process];
     if (m_unusedMs > 0) {
         m_unused.insert(path);
         QTimer::singleShot(m_unusedMs, this, [this, path] { unusedCheck(path); });
@@ -328,6 +356,9 @@ void BusServer::create(const QDBusMessage& message) {
     connect(
         object, &BusServedObject::finished, this, [this, path] { objectFinished(path); },
         Qt::QueuedConnection);
+    // Queued: the refused call's arguments are freed once its handling has returned.
+    connect(object, &BusServedObject::memoryFreed, this, &BusServer::scheduleTrim,
+            Qt::QueuedConnection);
     m_idleTimer.stop();
     qCDebug(lcIpc) << m_serviceName << "created" << path << "for" << message.service();
     m_bus.send(message.createReply(QVariant::fromValue(QDBusObjectPath(path))));
@@ -350,6 +381,7 @@ void BusServer::nameOwnerChanged(const QString& name, const QString& oldOwner,
 }
 
 void BusServer::clientGone(const QString& client) {
+    m_clientProcess.remove(client);
     const QStringList paths = m_byClient.value(client);
     if (paths.isEmpty())
         return;
@@ -375,6 +407,10 @@ void BusServer::objectFinished(const QString& path) {
         it->removeAll(path);
         if (it->isEmpty())
             m_byClient.erase(it);
+    }
+    if (auto it = m_byProcess.find(m_objectProcess.take(path)); it != m_byProcess.end()) {
+        if (--*it <= 0)
+            m_byProcess.erase(it);
     }
     if (!object)
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ipc/textbudget.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
@@ -40,6 +42,9 @@ public:
     virtual void busLost() {}
 
     void attach(const QDBusConnection& bus, const QString& path);
+    // The bound on the text the object's properties hold, shared with the program's other
+    // objects (see setPropertyFrom).
+    void setTextBudget(std::shared_ptr<TextBudget> budget) { m_text.setBudget(std::move(budget)); }
     const QDBusConnection& bus() const { return m_bus; }
     const QString& path() const { return m_path; }
 
@@ -51,16 +56,25 @@ public:
     void replyError(const QDBusMessage& call, const QString& name, const QString& text);
     // Answers org.freedesktop.DBus.Properties.Set(interface, name, value) from the table: another
     // interface or signature is InvalidArgs, an unknown name UnknownProperty, a value of another
-    // type InvalidSignature; otherwise the property is written and the call answered.
+    // type InvalidSignature, a text or array of texts that would take the object or the program
+    // past its text budget LimitsExceeded; otherwise the property is written and the call
+    // answered.
     void setPropertyFrom(const QDBusMessage& call, const QString& interface,
                          const QHash<QString, BusProperty>& properties);
+    // Answers `call` with LimitsExceeded and `text`, and has the memory its arguments took handed
+    // back to the system once they are gone.
+    void refuseOverLimit(const QDBusMessage& call, const QString& text);
 
 signals:
     void finished();
+    // A refused write freed its arguments' memory (or is about to): the program hands free
+    // memory back to the system.
+    void memoryFreed();
 
 private:
     QDBusConnection m_bus{QString()};
     QString m_path;
+    HeldText m_text;
 };
 
 // Gathers an object's progress steps into few bus messages. The first step of a run opens a
@@ -99,8 +113,12 @@ private:
 // told so and let go as by Release(), and the program ends as soon as the last one has finished
 // (no client can reach it any more).
 //
-// The live objects are bounded, per client connection and for the whole program: a Create
-// beyond either bound is answered with the bus's LimitsExceeded error.
+// The live objects are bounded, per client process and for the whole program: a Create beyond
+// either bound is answered with the bus's LimitsExceeded error. A process is told by the unix
+// process id the bus gives for the connection (a connection whose process the bus cannot tell
+// counts alone), so a client that opens many connections still gets one process's share, and
+// the rest stays for the others. The text their properties hold is bounded too, in bytes
+// (setTextLimits).
 class BusServer : public QDBusVirtualObject {
     Q_OBJECT
 public:
@@ -117,10 +135,16 @@ public:
     bool start(QString* error);
     int objectCount() const { return int(m_objects.size()); }
     // The bounds on live objects (released ones count until they have finished); 0 for none.
-    void setLimits(int perClient, int total) {
-        m_maxPerClient = perClient;
+    void setLimits(int perProcess, int total) {
+        m_maxPerProcess = perProcess;
         m_maxTotal = total;
     }
+    // The bounds on the bytes of text one object's properties and all objects' together hold;
+    // 0 for none. Objects created later take them.
+    void setTextLimits(qint64 perObject, qint64 total) {
+        m_text = std::make_shared<TextBudget>(perObject, total);
+    }
+    const TextBudget& textBudget() const { return *m_text; }
     // How long an object may wait for its client's first call before it ends; 0 for ever.
     void setUnusedMs(int ms) { m_unusedMs = ms; }
 
@@ -142,6 +166,7 @@ private:
     void objectFinished(const QString& path);
     void checkConnection();
     void scheduleTrim();
+    QString processOf(const QString& client);
 
     QDBusConnection m_bus;
     QString m_serviceName;
@@ -154,9 +179,13 @@ private:
     QSet<QString> m_unused;                     // paths their client has not called yet
     QHash<QString, QString> m_creators;         // path -> unique name of the client that made it
     QHash<QString, QStringList> m_byClient;     // client's unique name -> paths it made
-    int m_maxPerClient = 0;
+    QHash<QString, QString> m_clientProcess;    // client's unique name -> its process
+    QHash<QString, QString> m_objectProcess;    // path -> the process of the client that made it
+    QHash<QString, int> m_byProcess;            // process -> its live objects
+    int m_maxPerProcess = 0;
     int m_maxTotal = 0;
     int m_unusedMs = 0;
+    std::shared_ptr<TextBudget> m_text = std::make_shared<TextBudget>(0, 0);
     QTimer m_connectionTimer; // looks after the bus connection
     QTimer m_trimTimer;       // gives memory freed by ended objects back to the system once quiet
     bool m_busLost = false;

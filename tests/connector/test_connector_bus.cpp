@@ -77,6 +77,40 @@ protected:
     qsizetype logStart = 0;
 };
 
+// A private bus of the test's own, whose activation files start the built Connector and the
+// folder-backed stand-in; the programs it starts take `settings` into their environment. It
+// stops, with the programs, when it ends.
+class OwnBus {
+public:
+    explicit OwnBus(const QHash<QString, QString>& settings) {
+        m_env = QProcessEnvironment::systemEnvironment();
+        m_env.insert(QStringLiteral("DOCSTORE_CONNECTOR_TICK_MS"), QStringLiteral("20"));
+        for (auto it = settings.cbegin(); it != settings.cend(); ++it)
+            m_env.insert(it.key(), it.value());
+        m_started = run({"start", m_dir.path(), QStringLiteral(FAKE_SERVICES_DIR)});
+    }
+    ~OwnBus() { run({"stop", m_dir.path()}); }
+    OwnBus(const OwnBus&) = delete;
+    OwnBus& operator=(const OwnBus&) = delete;
+
+    bool started() const { return m_started; }
+    QString address() const { return QStringLiteral("unix:path=") + m_dir.filePath("socket"); }
+    QString storePath(const QString& name) const {
+        return QDir(m_dir.filePath("store")).filePath(name);
+    }
+
+private:
+    bool run(const QStringList& args) {
+        QProcess p;
+        p.setProcessEnvironment(m_env);
+        p.start(QStringLiteral(PRIVATE_BUS_SCRIPT), args);
+        return p.waitForFinished(20000) && p.exitCode() == 0;
+    }
+    QTemporaryDir m_dir;
+    QProcessEnvironment m_env;
+    bool m_started = false;
+};
+
 TEST_F(BusTest, TransferCallsDeliverTheirEventsBeforeTheyReturn) {
     TransferBusFactory factory;
     std::unique_ptr<ITransfer> t = factory.create();
@@ -304,6 +338,61 @@ TEST_F(BusTest, OverLongListsAreRefused) {
     EXPECT_EQ(events, QStringList{files[0]});
 }
 
+// What a Connector object's lists hold is bounded in bytes as well (32 MiB of text by default):
+// a longer write is refused before the object copies it, and the program hands the memory the
+// refused write took back to the system, as it does for one refused by its number of entries.
+TEST_F(BusTest, ListsAreBoundedInBytesAndARefusedWriteGivesItsMemoryBack) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    QString error;
+    auto handle = BusObjectHandle::create(bus, QStringLiteral("org.docstore.Connector"),
+                                          QStringLiteral("org.docstore.Connector"), &error);
+    ASSERT_TRUE(handle) << error.toStdString();
+    const QDBusReply<uint> pid =
+        bus.interface()->servicePid(QStringLiteral("org.docstore.Connector"));
+    ASSERT_TRUE(pid.isValid());
+    const auto residentMiB = [&] {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid.value()));
+        if (!status.open(QIODevice::ReadOnly))
+            return qint64(-1);
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmRSS:"))
+                return line.mid(6).trimmed().split(' ').value(0).toLongLong() / 1024;
+        return qint64(-1);
+    };
+    const qint64 before = residentMiB();
+    ASSERT_GT(before, 0);
+    // Within the bound: 20,000 entries of 800 characters (32 MB of text) are taken.
+    ASSERT_TRUE(
+        handle->setProperty("Files", QStringList(20000, QString(800, QLatin1Char('a'))), &error))
+        << error.toStdString();
+    const qint64 holding = before + 32;
+    struct Case {
+        const char* list;
+        int entries, units;
+        const char* refusal;
+    } cases[] = {
+        {"Files", 21000, 800, "Files would make the object hold"},          // 34 MB
+        {"SavedGUIDs", 1000, 800, "SavedGUIDs would make the object hold"}, // 1.6 MB more
+        {"Files", 250000, 100, "Files holds 250000 entries"},               // 56 MB
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        EXPECT_FALSE(handle->setProperty(
+            c.list, QStringList(c.entries, QString(c.units, QLatin1Char('b'))), &error));
+        EXPECT_TRUE(error.contains(c.refusal)) << error.toStdString();
+        // What was received and dropped is handed back: the program keeps the list it holds
+        // and what the bus library keeps of the largest message it read (a bus takes none
+        // over 32 MiB), not the refused list.
+        ASSERT_TRUE(handle->setProperty("ServerPath", QStringLiteral("host/f1/"), &error))
+            << error.toStdString();
+        EXPECT_TRUE(waitUntil([&] { return residentMiB() < holding + 48; }, 3000))
+            << residentMiB() << " MiB resident, " << before << " before the lists";
+    }
+    // The list taken is still the one held: a small SavedGUIDs fits beside it.
+    EXPECT_TRUE(handle->setProperty("SavedGUIDs", QStringList(100, QStringLiteral("x")), &error))
+        << error.toStdString();
+}
+
 // An event sink that takes every call and never answers; it counts the calls by member.
 class SilentSink : public QDBusVirtualObject {
 public:
@@ -350,26 +439,16 @@ TEST_F(BusTest, SinkThatNeverAnswersDoesNotHoldTheBatch) {
 // has Transfer objects for all its clients, holds none of them while its events wait: another
 // client's download ends at once.
 TEST_F(BusTest, SinkThatNeverAnswersStallsNoOtherClient) {
-    QTemporaryDir dir;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DOCSTORE_CONNECTOR_TICK_MS"), QStringLiteral("20"));
-    env.insert(QStringLiteral("DOCSTORE_CONNECTOR_MAX_TRANSFERS"), QStringLiteral("2"));
-    env.insert(QStringLiteral("DOCSTORE_CONNECTOR_EVENT_TIMEOUT_MS"), QStringLiteral("120000"));
-    const auto privateBus = [&](const QStringList& args) {
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(PRIVATE_BUS_SCRIPT), args);
-        EXPECT_TRUE(p.waitForFinished(20000));
-        return p.exitCode();
-    };
-    ASSERT_EQ(privateBus({"start", dir.path(), QStringLiteral(FAKE_SERVICES_DIR)}), 0);
+    const OwnBus own({{"DOCSTORE_CONNECTOR_MAX_TRANSFERS", "2"},
+                      {"DOCSTORE_CONNECTOR_EVENT_TIMEOUT_MS", "120000"}});
+    ASSERT_TRUE(own.started());
     const QString guid = QStringLiteral("0123456789ABCDEF0123456789ABCDEF");
     {
-        QFile stored(QDir(dir.filePath("store")).filePath(guid));
+        QFile stored(own.storePath(guid));
         ASSERT_TRUE(stored.open(QIODevice::WriteOnly));
         stored.write(QByteArray(25000, 'g'));
     }
-    const QString address = QStringLiteral("unix:path=") + dir.filePath("socket");
+    const QString address = own.address();
     SilentSink sink;
     {
         QDBusConnection hung = QDBusConnection::connectToBus(address, "hung");
@@ -417,28 +496,29 @@ TEST_F(BusTest, SinkThatNeverAnswersStallsNoOtherClient) {
     }
     QDBusConnection::disconnectFromBus("hung");
     QDBusConnection::disconnectFromBus("user");
-    privateBus({"stop", dir.path()});
 }
 
-// A client may hold at most 64 live objects of a program; beyond that Create is refused with
-// the bus's LimitsExceeded error. Objects made and released by the hundred leave the program's
-// resident size where it was.
+// A client process may hold at most 64 live objects of a program; beyond that Create is refused
+// with the bus's LimitsExceeded error. Objects made and released by the hundred leave the
+// program's resident size where it was.
 TEST_F(BusTest, ObjectsAreBoundedAndLeaveNothingBehind) {
-    QDBusConnection bus = QDBusConnection::sessionBus();
     const QString service = QStringLiteral("org.docstore.Transfer");
-    const auto create = [&](QString* error) {
-        return BusObjectHandle::create(bus, service, service, error);
-    };
     QString error;
     std::vector<std::unique_ptr<BusObjectHandle>> held;
     for (int i = 0; i < 64; ++i) {
-        held.push_back(create(&error));
+        held.push_back(
+            BusObjectHandle::create(QDBusConnection::sessionBus(), service, service, &error));
         ASSERT_TRUE(held.back()) << i << ": " << error.toStdString();
     }
-    EXPECT_FALSE(create(&error));
+    EXPECT_FALSE(BusObjectHandle::create(QDBusConnection::sessionBus(), service, service, &error));
     EXPECT_TRUE(error.contains("Too many objects")) << error.toStdString();
     held.clear();
 
+    // The four clients below are this one process: its bound is raised to hold them all.
+    const OwnBus own({{"DOCSTORE_BUS_MAX_OBJECTS_PER_CLIENT", "200"}});
+    ASSERT_TRUE(own.started());
+    QDBusConnection bus = QDBusConnection::connectToBus(own.address(), QStringLiteral("watch"));
+    ASSERT_TRUE(BusObjectHandle::create(bus, service, service, &error)) << error.toStdString();
     const QDBusReply<uint> pid = bus.interface()->servicePid(service);
     ASSERT_TRUE(pid.isValid());
     const auto statusField = [&](const QByteArray& field) {
@@ -455,8 +535,7 @@ TEST_F(BusTest, ObjectsAreBoundedAndLeaveNothingBehind) {
     // then all are released, and again.
     QList<QDBusConnection> clients;
     for (int i = 0; i < 4; ++i)
-        clients << QDBusConnection::connectToBus(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"),
-                                                 QStringLiteral("client%1").arg(i));
+        clients << QDBusConnection::connectToBus(own.address(), QStringLiteral("client%1").arg(i));
     const auto cycle = [&](int count) {
         for (int done = 0; done < count; done += 200) {
             for (const QDBusConnection& client : clients)
@@ -487,6 +566,41 @@ TEST_F(BusTest, ObjectsAreBoundedAndLeaveNothingBehind) {
     EXPECT_LT(after, start + 8 * 1024);
     for (int i = 0; i < 4; ++i)
         QDBusConnection::disconnectFromBus(QStringLiteral("client%1").arg(i));
+    QDBusConnection::disconnectFromBus(QStringLiteral("watch"));
+}
+
+// The bounds count a client's objects by its process, however many connections it opens: a
+// process that holds its share is refused more on any connection, and another process still
+// gets objects.
+TEST_F(BusTest, ObjectsAreCountedPerClientProcess) {
+    const OwnBus own(
+        {{"DOCSTORE_BUS_MAX_OBJECTS_PER_CLIENT", "4"}, {"DOCSTORE_BUS_MAX_OBJECTS", "8"}});
+    ASSERT_TRUE(own.started());
+    const QList<QDBusConnection> mine = {QDBusConnection::connectToBus(own.address(), "mine0"),
+                                         QDBusConnection::connectToBus(own.address(), "mine1")};
+    for (const QString service : {"org.docstore.Transfer", "org.docstore.Connector"}) {
+        SCOPED_TRACE(service.toStdString());
+        std::vector<std::unique_ptr<BusObjectHandle>> held;
+        QString error, errorName;
+        for (int i = 0; i < 4; ++i) {
+            held.push_back(BusObjectHandle::create(mine[i % 2], service, service, &error));
+            ASSERT_TRUE(held.back()) << i << ": " << error.toStdString();
+        }
+        for (const QDBusConnection& bus : mine) {
+            EXPECT_FALSE(BusObjectHandle::create(bus, service, service, &error, &errorName));
+            EXPECT_EQ(errorName, QDBusError::errorString(QDBusError::LimitsExceeded));
+            EXPECT_TRUE(error.contains("at most 4 per client process")) << error.toStdString();
+        }
+        QProcess other;
+        other.start(QStringLiteral("gdbus"),
+                    {"call", "--address", own.address(), "--dest", service, "--object-path", "/",
+                     "--method", "org.docstore.Factory.Create"});
+        ASSERT_TRUE(other.waitForFinished(10000));
+        EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
+        EXPECT_TRUE(other.readAllStandardOutput().startsWith("(objectpath '/objects/"));
+    }
+    QDBusConnection::disconnectFromBus("mine0");
+    QDBusConnection::disconnectFromBus("mine1");
 }
 
 // 200 clients at once, each with a Connector object of its own (ten client connections), move a
@@ -503,6 +617,9 @@ TEST_F(BusTest, ManyClientsShareOneConnectorOnBothBuses) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DOCSTORE_CONNECTOR_TICK_MS"), QStringLiteral("20"));
         env.insert(QStringLiteral("PRIVATE_BUS_LIMITS"), limits);
+        // Every client is this one process: its bound is raised to hold them all.
+        env.insert(QStringLiteral("DOCSTORE_BUS_MAX_OBJECTS_PER_CLIENT"),
+                   QString::number(kClients));
         const auto privateBus = [&](const QStringList& args) {
             QProcess p;
             p.setProcessEnvironment(env);
@@ -655,53 +772,56 @@ TEST_F(BusTest, UploadWhoseAnswerCannotBeDeliveredIsDeletedAgain) {
 }
 
 // The Transfer program has no room (other clients hold all the objects it serves at once): the
-// Connector's job waits for room instead of failing, and goes on once there is.
+// Connector's job waits for room instead of failing, and goes on once there is; when no room
+// comes within the Connector's wait, the job ends with an error that names the limits.
 TEST_F(BusTest, ConnectorJobWaitsForRoomInTheTransferProgram) {
-    QTemporaryDir dir;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DOCSTORE_CONNECTOR_TICK_MS"), QStringLiteral("20"));
-    env.insert(QStringLiteral("DOCSTORE_BUS_MAX_OBJECTS"), QStringLiteral("3"));
-    const auto privateBus = [&](const QStringList& args) {
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(PRIVATE_BUS_SCRIPT), args);
-        EXPECT_TRUE(p.waitForFinished(20000));
-        return p.exitCode();
-    };
-    ASSERT_EQ(privateBus({"start", dir.path(), QStringLiteral(FAKE_SERVICES_DIR)}), 0);
-    const QString address = QStringLiteral("unix:path=") + dir.filePath("socket");
+    const OwnBus own(
+        {{"DOCSTORE_BUS_MAX_OBJECTS", "3"}, {"DOCSTORE_CONNECTOR_TRANSFER_WAIT_MS", "4000"}});
+    ASSERT_TRUE(own.started());
     {
-        QDBusConnection others = QDBusConnection::connectToBus(address, "others");
-        QDBusConnection user = QDBusConnection::connectToBus(address, "user");
-        std::vector<std::unique_ptr<BusObjectHandle>> held;
-        QString error;
-        for (int i = 0; i < 3; ++i) {
-            held.push_back(BusObjectHandle::create(others, "org.docstore.Transfer",
-                                                   "org.docstore.Transfer", &error));
-            ASSERT_TRUE(held.back()) << error.toStdString();
-            ASSERT_EQ(held.back()->call("CreateGUID").type(), QDBusMessage::ReplyMessage);
+        QDBusConnection others = QDBusConnection::connectToBus(own.address(), "others");
+        QDBusConnection user = QDBusConnection::connectToBus(own.address(), "user");
+        for (const bool roomComes : {true, false}) {
+            SCOPED_TRACE(roomComes ? "room comes" : "no room");
+            std::vector<std::unique_ptr<BusObjectHandle>> held;
+            QString error;
+            for (int i = 0; i < 3; ++i) {
+                held.push_back(BusObjectHandle::create(others, "org.docstore.Transfer",
+                                                       "org.docstore.Transfer", &error));
+                ASSERT_TRUE(held.back()) << error.toStdString();
+                ASSERT_EQ(held.back()->call("CreateGUID").type(), QDBusMessage::ReplyMessage);
+            }
+            std::unique_ptr<IConnector> c = ConnectorBusFactory(user).create();
+            QStringList events;
+            QObject::connect(c.get(), &IConnector::FileUploaded,
+                             [&](const QString& f, const QString&) { events << f; });
+            QObject::connect(c.get(), &IConnector::Error,
+                             [&](int32_t n, const QString& d, const QString& f) {
+                                 events << QStringLiteral("Error %1 %2 %3").arg(n).arg(d, f);
+                             });
+            configure(*c);
+            c->setFiles(QVariant::fromValue(VbStringArray(files.mid(0, 2), 1)));
+            c->setStartUpload(true);
+            waitUntil([] { return false; }, 1000);
+            EXPECT_TRUE(events.isEmpty()) << events.join('\n').toStdString();
+            if (roomComes) {
+                held.clear();
+                ASSERT_TRUE(waitUntil([&] { return events.size() >= 2; }, 10000));
+                EXPECT_EQ(events, files.mid(0, 2));
+            } else {
+                ASSERT_TRUE(waitUntil([&] { return !events.isEmpty(); }, 10000));
+                ASSERT_EQ(events.size(), 1) << events.join('\n').toStdString();
+                EXPECT_TRUE(events[0].startsWith("Error 429 ActiveX component can't create "
+                                                 "object: no Transfer object within 4 s; the "
+                                                 "Transfer program is at its limits"))
+                    << events[0].toStdString();
+                EXPECT_TRUE(events[0].endsWith(' ' + files[0])) << events[0].toStdString();
+            }
+            c.reset();
         }
-        std::unique_ptr<IConnector> c = ConnectorBusFactory(user).create();
-        QStringList events;
-        QObject::connect(c.get(), &IConnector::FileUploaded,
-                         [&](const QString& f, const QString&) { events << f; });
-        QObject::connect(c.get(), &IConnector::Error,
-                         [&](int32_t n, const QString& d, const QString& f) {
-                             events << QStringLiteral("Error %1 %2 %3").arg(n).arg(d, f);
-                         });
-        configure(*c);
-        c->setFiles(QVariant::fromValue(VbStringArray(files.mid(0, 2), 1)));
-        c->setStartUpload(true);
-        waitUntil([] { return false; }, 1000);
-        EXPECT_TRUE(events.isEmpty()) << events.join('\n').toStdString();
-        held.clear();
-        ASSERT_TRUE(waitUntil([&] { return events.size() >= 2; }, 10000));
-        EXPECT_EQ(events, files.mid(0, 2));
-        c.reset();
     }
     QDBusConnection::disconnectFromBus("others");
     QDBusConnection::disconnectFromBus("user");
-    privateBus({"stop", dir.path()});
 }
 
 // A property write the bus or the object refuses fails the next call before it is made: the

@@ -166,4 +166,85 @@ TEST_F(StoreBusTest, ReleaseRightAfterCancelUploadStillRollsBackOnTheServer) {
     EXPECT_EQ(eventsSeen, 0);
 }
 
+// Paths that would mean something else than they say, each in a batch of two files through the
+// programs: a ServerPath leaving its folder (the store would take the body outside it), a
+// relative FileName (the Transfer program would read or write it in its own working folder),
+// and a folder whose probe cannot reach the store. Each file ends with one Error naming it, and
+// the store sees no request of the refused ones.
+TEST_F(StoreBusTest, PathsThatMeanSomethingElseEndWithOneErrorPerFile) {
+    const QString guid = QStringLiteral("0123456789ABCDEF0123456789ABCDEF");
+    struct Case {
+        const char* name;
+        QString serverPath;
+        QStringList files;
+        bool download;
+        int number;
+        QString text; // a part of the Error's description
+    } cases[] = {
+        {"parent folder", "127.0.0.1/" + folder + "/../", files.mid(0, 2), false, 5,
+         "holds a \"..\" segment"},
+        {"encoded parent", "127.0.0.1/" + folder + "/%2E%2e/", files.mid(0, 2), false, 5,
+         "holds a \"..\" segment"},
+        {"encoded parent, download",
+         "127.0.0.1/" + folder + "/.%2e/",
+         {local.filePath("d1"), local.filePath("d2")},
+         true,
+         5,
+         "holds a \"..\" segment"},
+        {"relative upload",
+         "127.0.0.1/" + folder + "/",
+         {"f1.bin", "sub/f2.bin"},
+         false,
+         52,
+         "is not an absolute path"},
+        {"relative download",
+         "127.0.0.1/" + folder + "/",
+         {"d1.bin", "./d2.bin"},
+         true,
+         52,
+         "is not an absolute path"},
+        // Nothing listens there: the folder probe cannot connect.
+        {"probe fails", "127.0.0.2/" + folder + "/", files.mid(0, 2), false, 12029, {}},
+    };
+    const QRegularExpression objectName(QStringLiteral("^[0-9A-F]{32}$"));
+    const auto rootObjects = [&] { return root.entryList(QDir::Files).filter(objectName); };
+    const QStringList objectsBefore = rootObjects();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConnectorBusFactory factory;
+        std::unique_ptr<IConnector> c1 = factory.create();
+        QStringList events;
+        QObject::connect(c1.get(), &IConnector::FileUploaded,
+                         [&](const QString& f, const QString&) { events << "FileUploaded " + f; });
+        QObject::connect(
+            c1.get(), &IConnector::FileDownloaded,
+            [&](const QString& f, const QString&) { events << "FileDownloaded " + f; });
+        QObject::connect(c1.get(), &IConnector::Error,
+                         [&](int32_t n, const QString& d, const QString& f) {
+                             events << QStringLiteral("Error %1 [%2]").arg(n).arg(f);
+                             if (!d.contains(c.text))
+                                 ADD_FAILURE() << d.toStdString();
+                         });
+        configure(*c1);
+        c1->setServerPath(c.serverPath);
+        c1->setFiles(QVariant::fromValue(VbStringArray(c.files, 1)));
+        if (c.download) {
+            c1->setSavedGUIDs(QVariant::fromValue(VbStringArray({guid, guid}, 1)));
+            c1->setStartDownload(true);
+        } else {
+            c1->setStartUpload(true);
+        }
+        ASSERT_TRUE(waitUntil([&] { return events.size() >= 2; }, 20000))
+            << events.join('\n').toStdString();
+        EXPECT_EQ(events,
+                  (QStringList{QStringLiteral("Error %1 [%2]").arg(c.number).arg(c.files[0]),
+                               QStringLiteral("Error %1 [%2]").arg(c.number).arg(c.files[1])}));
+    }
+    EXPECT_EQ(requests("PUT") + requests("GET"), 0);
+    const QString log = QString::fromUtf8(
+        readFileOrMissing(QString::fromStdString(peer.at(prefix + "ACCESS_LOG"))));
+    EXPECT_FALSE(log.contains(folder)) << "the store was asked for the test's folder";
+    EXPECT_EQ(rootObjects(), objectsBefore);
+}
+
 } // namespace

@@ -11,6 +11,8 @@
 #                                   which answers a PUT into a missing folder with 409)
 #   peers.sh start-lighttpd DIR     lighttpd with its WebDAV module over HTTP (a third object
 #                                   store, with its own answers to the same requests)
+#   peers.sh start-rclone DIR       rclone's WebDAV server over HTTP (a fourth object store,
+#                                   written in Go; the transfer benchmark compares against it)
 #   peers.sh stop DIR               stops whatever was started in DIR
 # Each start writes DIR/peer.env (KEY=VALUE lines) with the ports and paths a test needs. Every
 # peer also stops by itself after PEER_LIFETIME seconds (default 1800) should nobody stop it.
@@ -332,6 +334,25 @@ LIGHTTPD_ACCESS_LOG=$dir/logs/access.log
 ENV
 }
 
+start_rclone() {
+    local dir=$1
+    stop_dir "$dir"
+    rm -rf "$dir" && mkdir -p "$dir"/{root,logs}
+    dir=$(cd "$dir" && pwd)
+    local port
+    port=$(free_port)
+    # No configuration file: the served folder is a plain local path.
+    setsid rclone serve webdav "$dir/root" --addr "127.0.0.1:$port" --config /dev/null \
+        </dev/null >"$dir/logs/error.log" 2>&1 &
+    echo $! >"$dir/rclone.pid"
+    wait_port "$port" rclone
+    start_watchdog "$dir" "$(cat "$dir/rclone.pid")"
+    cat >"$dir/peer.env" <<ENV
+RCLONE_HTTP_PORT=$port
+RCLONE_ROOT=$dir/root
+ENV
+}
+
 # True while the process exists and is not a zombie waiting to be reaped.
 running() { [[ -r /proc/$1/stat ]] && [[ $(awk '{print $3}' "/proc/$1/stat") != Z ]]; }
 
@@ -339,7 +360,7 @@ stop_dir() {
     local dir=$1 f pid pids=()
     [[ -d $dir ]] || return 0
     [[ -s $dir/watchdog.pid ]] && kill -- "-$(cat "$dir/watchdog.pid")" 2>/dev/null || true
-    for f in nginx squid apache lighttpd; do
+    for f in nginx squid apache lighttpd rclone; do
         [[ -s $dir/$f.pid ]] || continue
         pid=$(cat "$dir/$f.pid")
         pids+=("$pid")
@@ -379,7 +400,10 @@ start-lighttpd) [[ $# -eq 2 ]] || die "usage: peers.sh start-lighttpd DIR"
         rm -f "$2/peer.env"; echo "peers.sh: lighttpd or its WebDAV module is not installed"; exit 0
     fi
     start_lighttpd "$2" ;;
+start-rclone) [[ $# -eq 2 ]] || die "usage: peers.sh start-rclone DIR"
+    if ! command -v rclone >/dev/null; then rm -f "$2/peer.env"; echo "peers.sh: rclone is not installed"; exit 0; fi
+    start_rclone "$2" ;;
 stop) [[ $# -eq 2 ]] || die "usage: peers.sh stop DIR"
     stop_dir "$2" ;;
-*) die "usage: peers.sh start-nginx DIR | start-squid DIR NGINX_DIR | start-apache DIR | start-lighttpd DIR | stop DIR" ;;
+*) die "usage: peers.sh start-nginx DIR | start-squid DIR NGINX_DIR | start-apache DIR | start-lighttpd DIR | start-rclone DIR | stop DIR" ;;
 esac

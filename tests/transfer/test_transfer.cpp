@@ -462,8 +462,8 @@ TEST(TransferUpload, MissingFolderIsMadeAndItsRefusalEndsTheUpload) {
                     QStringLiteral("Uploaded(%1,%2)").arg(path).arg(seen[4].substr(7).c_str())});
         } else {
             EXPECT_EQ(seen.size(), 4u);
-            EXPECT_EQ(events.log, (QStringList{error(501, "Not Implemented", ""),
-                                               error(501, "Not Implemented", path)}));
+            // One Error, naming the file.
+            EXPECT_EQ(events.log, QStringList{error(501, "Not Implemented", path)});
         }
     }
 }
@@ -1036,6 +1036,59 @@ TEST(TransferObject, SavedGUIDMustBeAPlainObjectName) {
         EXPECT_EQ(events.log, (QStringList{e, e}));
     }
     EXPECT_TRUE(server.requests().empty());
+}
+
+// A ServerPath whose folder holds a "." or ".." segment, plainly or percent-encoded, would have
+// the server store, send or delete an object outside the folder it names: the upload, the
+// download and the delete end with one Error naming the path, and nothing is sent. Dots within
+// a name are names like any other.
+TEST(TransferObject, ServerPathLeavingItsFolderIsRefusedBeforeAnythingIsSent) {
+    ScriptServer server([](const RecordedRequest& r, int) {
+        return Reply::answer(r.method == "HEAD" ? 404 : r.method == "GET" ? 200 : 201);
+    });
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.bin"));
+    writeFile(path, randomBytes(5000));
+    struct Case {
+        const char* serverPath;
+        const char* segment; // the one named in the refusal; none: the path is taken
+    } cases[] = {
+        {"127.0.0.1/dav/../", ".."},     {"127.0.0.1/dav/./", "."},
+        {"127.0.0.1/../dav/", ".."},     {"127.0.0.1/dav/%2e%2E/", ".."},
+        {"127.0.0.1/dav/.%2e/x/", ".."}, {"127.0.0.1/dav/%2E/", "."},
+        {"127.0.0.1/dav/..", ".."},      {"127.0.0.1/dav/..x/", nullptr},
+        {"127.0.0.1/.dav/", nullptr},    {"127.0.0.1/dav/a..b/", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.serverPath);
+        const size_t sentBefore = server.requests().size();
+        auto t = transferTo(settingsFor(server.port()));
+        Events events(*t);
+        t->setServerPath(QString::fromLatin1(c.serverPath));
+        t->setSavedGUID(QStringLiteral("0123456789ABCDEF0123456789ABCDEF"));
+        t->setFileName(path);
+        t->UploadFile();
+        t->setFileName(dir.filePath(QStringLiteral("down.bin")));
+        t->DownloadFile();
+        t->DeleteFile();
+        if (!c.segment) {
+            EXPECT_TRUE(events.log.filter(QStringLiteral("Error")).isEmpty())
+                << events.log.join(' ').toStdString();
+            EXPECT_GT(server.requests().size(), sentBefore);
+            continue;
+        }
+        const QString text =
+            vbErrorText(VbErr::InvalidCall) +
+            QStringLiteral(": the server path \"%1\" holds a \"%2\" segment; it must name "
+                           "its folder plainly")
+                .arg(QString::fromLatin1(c.serverPath), QString::fromLatin1(c.segment));
+        EXPECT_EQ(events.log,
+                  (QStringList{error(VbErr::InvalidCall, text, path),
+                               error(VbErr::InvalidCall, text, dir.filePath("down.bin")),
+                               error(VbErr::InvalidCall, text, dir.filePath("down.bin"))}));
+        EXPECT_EQ(server.requests().size(), sentBefore);
+        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("down.bin"))));
+    }
 }
 
 TEST(TransferDelete, StatusesAndProxyRetries) {

@@ -16,9 +16,6 @@
 Q_LOGGING_CATEGORY(lcTransferProxy, "docstore.transfer.proxy", QtInfoMsg)
 
 namespace {
-// How long a bounded factory waits for the Transfer program to have room for an object.
-constexpr qint64 kRoomWaitMs = qint64(10) * 60 * 1000;
-
 [[noreturn]] void raiseBusError(const QString& text) {
     raiseError(VbErr::AutomationError,
                QStringLiteral("%1: %2").arg(vbErrorText(VbErr::AutomationError), text));
@@ -140,7 +137,8 @@ QVariant TransferProxy::CheckProxyConnection(const QString& sServer, const QStri
 
 TransferBusFactory::TransferBusFactory() : m_bus(QDBusConnection::sessionBus()) {}
 
-TransferBusFactory::TransferBusFactory(const QDBusConnection& bus, int maxLive) : m_bus(bus) {
+TransferBusFactory::TransferBusFactory(const QDBusConnection& bus, int maxLive, int waitMs)
+    : m_bus(bus), m_maxLive(maxLive), m_waitMs(waitMs) {
     if (maxLive > 0)
         m_slots = std::make_shared<QSemaphore>(maxLive);
 }
@@ -148,28 +146,40 @@ TransferBusFactory::TransferBusFactory(const QDBusConnection& bus, int maxLive) 
 // The object is the creating connection's own: it ends when that connection leaves the bus, so
 // no Hold is needed.
 std::unique_ptr<ITransfer> TransferBusFactory::create() {
-    if (m_slots)
-        m_slots->acquire();
+    QElapsedTimer waited;
+    waited.start();
+    const auto limitsError = [this](const QString& what) {
+        qCWarning(lcTransferProxy).noquote() << "no Transfer object:" << what;
+        raiseError(VbErr::CantCreate, QStringLiteral("%1: no Transfer object within %2 s; %3")
+                                          .arg(vbErrorText(VbErr::CantCreate))
+                                          .arg(m_waitMs / 1000.0)
+                                          .arg(what));
+    };
+    if (m_slots && !m_slots->tryAcquire(1, m_waitMs))
+        limitsError(
+            QStringLiteral("all %1 Transfer objects the program may hold at once are in use")
+                .arg(m_maxLive));
     QString error, errorName;
     auto handle = BusObjectHandle::create(m_bus, TransferBus::Service, TransferBus::Interface,
                                           &error, &errorName);
     // A program serving many (a bounded factory) waits for the Transfer program to have room,
     // as its jobs wait for one another: objects end as their clients let go, leave the bus or
     // leave them unused.
-    QElapsedTimer waited;
-    waited.start();
-    for (int pause = 50; !handle && m_slots && waited.elapsed() < kRoomWaitMs &&
+    const bool atLimits = errorName == QDBusError::errorString(QDBusError::LimitsExceeded);
+    for (int pause = 50; !handle && m_slots && waited.elapsed() < m_waitMs &&
                          errorName == QDBusError::errorString(QDBusError::LimitsExceeded);
          pause = std::min(2 * pause, 1000)) {
         if (pause == 50)
             qCInfo(lcTransferProxy) << "waiting for room in the Transfer program:" << error;
-        QThread::msleep(pause);
+        QThread::msleep(std::clamp<qint64>(m_waitMs - waited.elapsed(), qint64(1), qint64(pause)));
         handle = BusObjectHandle::create(m_bus, TransferBus::Service, TransferBus::Interface,
                                          &error, &errorName);
     }
     if (!handle) {
         if (m_slots)
             m_slots->release();
+        if (m_slots && atLimits)
+            limitsError(QStringLiteral("the Transfer program is at its limits (%1)").arg(error));
         raiseError(VbErr::CantCreate);
     }
     std::unique_ptr<TransferProxy> proxy(new TransferProxy(std::move(handle), m_slots));

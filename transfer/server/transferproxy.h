@@ -55,14 +55,17 @@ private:
 // `maxLive` > 0 at most that many of its objects live at once: create() waits for one to be let
 // go of (a program serving many clients keeps its calls in flight, and its share of the Transfer
 // program's objects, bounded; each object has at most its property writes and one call in
-// flight).
+// flight), and for the Transfer program to have room when it refuses one at its limits, both
+// together for at most `waitMs`; then it raises error 429 with a text that names the limits.
 class TransferBusFactory : public ITransferFactory {
 public:
     TransferBusFactory();
-    explicit TransferBusFactory(const QDBusConnection& bus, int maxLive = 0);
+    explicit TransferBusFactory(const QDBusConnection& bus, int maxLive = 0, int waitMs = 120000);
     std::unique_ptr<ITransfer> create() override;
 
 private:
     QDBusConnection m_bus;
     std::shared_ptr<QSemaphore> m_slots;
+    int m_maxLive = 0;
+    int m_waitMs = 0;
 };

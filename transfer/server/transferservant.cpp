@@ -5,6 +5,7 @@
 
 #include <QDBusError>
 #include <QDBusVariant>
+#include <QDir>
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QMutexLocker>
@@ -177,6 +178,24 @@ void TransferServant::deleteUndelivered(const QString& guid) {
     }
 }
 
+// The program runs in the folder the bus started it in, not the client's: a relative FileName
+// would read or write a file there. An upload or download of one ends with an Error naming it,
+// and nothing is sent.
+bool TransferServant::refuseRelativeFileName() {
+    if (m_fileName.isEmpty() || !QDir::isRelativePath(m_fileName))
+        return false;
+    qCWarning(lcTransferServer) << "refused the relative file name" << m_fileName;
+    m_progress->flush();
+    sendSignal(TransferBus::Interface, QStringLiteral("Error"),
+               {QVariant(int(VbErr::BadFileName)),
+                vbErrorText(VbErr::BadFileName) +
+                    QStringLiteral(": \"%1\" is not an absolute path; the Transfer program "
+                                   "takes a file by its full path only")
+                        .arg(m_fileName),
+                m_fileName});
+    return true;
+}
+
 void TransferServant::dispatch(const QDBusMessage& msg) {
     // The progress of a call goes out before its answer.
     const auto answer = [this](const QDBusMessage& call, const QVariantList& args = {}) {
@@ -208,12 +227,14 @@ void TransferServant::dispatch(const QDBusMessage& msg) {
         answer(msg);
     } else if (signature.isEmpty() && member == QLatin1String("UploadFile")) {
         m_lastUploaded.clear();
-        t.UploadFile();
+        if (!refuseRelativeFileName())
+            t.UploadFile();
         if (!m_lastUploaded.isEmpty() && (m_lost || !bus().isConnected()))
             deleteUndelivered(m_lastUploaded);
         answer(msg);
     } else if (signature.isEmpty() && member == QLatin1String("DownloadFile")) {
-        t.DownloadFile();
+        if (!refuseRelativeFileName())
+            t.DownloadFile();
         answer(msg);
     } else if (signature == QLatin1String("s") && member == QLatin1String("InitSession")) {
         t.InitSession(args[0].toString());
@@ -251,7 +272,7 @@ void TransferServant::setProperty(const QDBusMessage& msg) {
          {text, textSetter(&ITransfer::setProxyUser, &m_settings.proxyUser)}},
         {QStringLiteral("ProxyPassword"),
          {text, textSetter(&ITransfer::setProxyPassword, &m_settings.proxyPassword)}},
-        {QStringLiteral("FileName"), {text, textSetter(&ITransfer::setFileName)}},
+        {QStringLiteral("FileName"), {text, textSetter(&ITransfer::setFileName, &m_fileName)}},
         {QStringLiteral("ServerPath"),
          {text, textSetter(&ITransfer::setServerPath, &m_settings.serverPath)}},
         {QStringLiteral("SavedGUID"), {text, textSetter(&ITransfer::setSavedGUID)}},

@@ -9,7 +9,9 @@
 // One Transfer object as the Transfer program serves it on the bus (see transferbus.h). Its
 // calls run one at a time, in order, on a thread of the object's own (taken over from an object
 // that ended, when one is free), so a long upload of one object never holds up another; each
-// event goes out as a signal before the call's reply.
+// event goes out as a signal before the call's reply. The program's working folder is not its
+// client's: an upload or download of a relative FileName ends with an Error (52) naming it, and
+// nothing is sent.
 //
 // When the program's bus connection is lost, the body under way is stopped, and a file an upload
 // stored whose answer can no longer reach the client (nobody would learn its GUID) is deleted
@@ -32,6 +34,7 @@ private:
     void dispatch(const QDBusMessage& msg); // on the object's thread
     void setProperty(const QDBusMessage& msg);
     void deleteUndelivered(const QString& guid);
+    bool refuseRelativeFileName();
 
     struct Settings {
         QString serverPath, proxyUser, proxyPassword;
@@ -42,6 +45,7 @@ private:
     std::atomic<bool> m_lost{false};
     Settings m_settings;    // as written, on the object's thread
     QString m_lastUploaded; // the GUID the current upload stored, on the object's thread
+    QString m_fileName;     // as written, on the object's thread
     QThread* m_thread = nullptr;
     QObject* m_context = nullptr; // lives on m_thread
     ITransfer* m_transfer = nullptr;

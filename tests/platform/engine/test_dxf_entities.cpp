@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <cmath>
 
 namespace test_dxf_entities {
@@ -128,6 +129,54 @@ TEST_F(DxfEntities, DrawnAsTheirAuthorsMeantThem) {
              EXPECT_NEAR(texts.first().bounds.left(), 0, 0.01);
              EXPECT_GT(texts.last().bounds.left(), texts.first().bounds.right());
          }},
+        {"mtext: \\~ never breaks, so a note stays above the next one", "",
+         "0|MTEXT|8|0|10|0|20|0|40|1|41|12|71|1|1|1.\\~Unstated\\~limits\\~of\\~deviation|"
+         "0|MTEXT|8|0|10|0|20|-1.667|40|1|41|12|71|1|1|2.\\~Sharp\\~edges",
+         [](EnginePage&, const QList<ItemInfo>& items) {
+             const auto texts = ofKind(items, "text");
+             ASSERT_EQ(texts.size(), 2);
+             EXPECT_EQ(texts[0].text, QStringLiteral("1. Unstated limits of deviation"));
+             EXPECT_GT(texts[0].bounds.width(), 12);
+             EXPECT_FALSE(texts[0].bounds.intersects(texts[1].bounds));
+             EXPECT_GT(texts[0].bounds.top(), texts[1].bounds.bottom());
+         }},
+        {"mtext: a paragraph wraps only past its width; paragraphs follow each other", "",
+         "0|MTEXT|8|0|10|0|20|0|40|1|41|12|71|1|1|alpha beta gamma delta epsilon zeta eta\\P"
+         "  theta iota kappa lambda mu nu xi omicron\\Pend",
+         [](EnginePage&, const QList<ItemInfo>& items) {
+             const auto texts = ofKind(items, "text");
+             ASSERT_GE(texts.size(), 5);
+             QFont font(QStringLiteral("DejaVu Sans"));
+             font.setPixelSize(1000);
+             const QFontMetricsF metrics(font);
+             QStringList words;
+             for (qsizetype i = 0; i < texts.size(); ++i) {
+                 const QString line = texts[i].text;
+                 SCOPED_TRACE(line.toStdString());
+                 EXPECT_FALSE(line.endsWith(QLatin1Char(' ')));
+                 EXPECT_LE(engine::dxf::textWidth(&metrics, line, 1, 1), 12.0012);
+                 // The next line's first word did not fit after it, within a paragraph.
+                 const QString next = i + 1 < texts.size() ? texts[i + 1].text : QString();
+                 if (!next.isEmpty() && !next.startsWith(' ') && next != QLatin1String("end")) {
+                     EXPECT_GT(engine::dxf::textWidth(&metrics,
+                                                      line + ' ' + next.section(' ', 0, 0), 1, 1),
+                               12);
+                 }
+                 // Each line below the one before it, never over it.
+                 if (i > 0) {
+                     EXPECT_LT(texts[i].bounds.bottom(), texts[i - 1].bounds.top());
+                 }
+                 words << line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+             }
+             EXPECT_EQ(words.join(' '), QStringLiteral("alpha beta gamma delta epsilon zeta eta "
+                                                       "theta iota kappa lambda mu nu xi omicron "
+                                                       "end"));
+             // The author's indent stays at the start of its paragraph.
+             bool indented = false;
+             for (const ItemInfo& t : texts)
+                 indented |= t.text.startsWith(QLatin1String("  theta"));
+             EXPECT_TRUE(indented);
+         }},
         {"text: centred, right and middle on the second alignment point", "",
          "0|TEXT|8|0|10|0|20|0|11|20|21|10|40|2|72|1|1|Centred|"
          "0|TEXT|8|0|10|0|20|0|11|20|21|20|40|2|72|2|1|Right|"
@@ -236,6 +285,22 @@ TEST_F(DxfEntities, DrawnAsTheirAuthorsMeantThem) {
              EXPECT_TRUE(inkAt(image, 1, 1));
              EXPECT_TRUE(inkAt(image, 8.5, 5));
              EXPECT_FALSE(inkAt(image, 5, 5));
+         }},
+        {"solid hatches sharing an edge leave no seam on it", "",
+         "0|HATCH|8|0|2|SOLID|70|1|71|0|91|1|"
+         "92|3|72|0|73|1|93|3|10|0|20|0|10|20|20|0|10|0|20|10|97|0|75|0|76|1|98|0|"
+         "0|HATCH|8|0|2|SOLID|70|1|71|0|91|1|"
+         "92|3|72|0|73|1|93|3|10|20|20|0|10|20|20|10|10|0|20|10|97|0|75|0|76|1|98|0",
+         [](EnginePage& page, const QList<ItemInfo>& items) {
+             ASSERT_EQ(ofKind(items, "hatch").size(), 2);
+             // The two triangles make the rectangle (0,0)-(20,10): black all over, the
+             // diagonal they share too.
+             const QImage image = drawn(page);
+             int light = 0;
+             for (int y = 202; y <= 298; ++y)
+                 for (int x = 102; x <= 298; ++x)
+                     light += qGray(image.pixel(x, y)) > 16;
+             EXPECT_EQ(light, 0);
          }},
         {"pattern hatch over line, arc, ellipse and bulged edges", "",
          "0|HATCH|8|0|2|USER|70|0|71|0|91|2|"

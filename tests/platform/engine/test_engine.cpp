@@ -4,12 +4,15 @@
 #include "platform/engine/dxfdrawing.h"
 #include "platform/engine/enginereaders.h"
 #include "platform/gdi/recordingcanvas.h"
+#include "platform/printing/qtprinterobject.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
+#include <poppler-qt6.h>
 
 namespace test_engine {
 namespace {
@@ -36,6 +39,25 @@ bool writeText(const QString& path, const QByteArray& bytes) {
 bool writeBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// A two-page 400 x 300 pt PDF whose first bytes are damaged: the count given replaced by
+// junk, or (-1) its whole header line gone.
+bool writeDamagedPdf(const QString& path, qsizetype damaged, const QByteArray& junk) {
+    if (!docfixtures::writePdf(path, {QSizeF(400, 300), QSizeF(400, 300)}))
+        return false;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray bytes = f.readAll();
+    f.close();
+    if (!bytes.startsWith("%PDF-"))
+        return false;
+    if (damaged < 0)
+        bytes.remove(0, bytes.indexOf('\n') + 1);
+    else
+        bytes.replace(0, damaged, junk.left(damaged).leftJustified(damaged, '?'));
+    return writeBytes(path, bytes);
 }
 
 } // namespace
@@ -105,6 +127,35 @@ TEST_F(EngineTest, OpensByContentWithKindPagesAndBoxes) {
          [](auto& p) { return writeText(p, QByteArray("AC1032\0\0\0\0\0\x01\x02\xff\xfe", 15)); },
          false},
         {"locked.pdf", writeLockedPdf, false},
+        // Damaged headers: poppler reads the PDF all the same, and decides.
+        {"letter.pdf",
+         [](auto& p) { return writeDamagedPdf(p, 5, "%PDX-"); },
+         true,
+         2,
+         "EngFilterPDF",
+         2,
+         {0, 400, 0, 300},
+         false},
+        {"zeroed.pdf",
+         [](auto& p) { return writeDamagedPdf(p, 8, QByteArray(8, '\0')); },
+         true,
+         2,
+         "EngFilterPDF",
+         2,
+         {0, 400, 0, 300},
+         false},
+        {"headless.pdf",
+         [](auto& p) { return writeDamagedPdf(p, -1, {}); },
+         true,
+         2,
+         "EngFilterPDF",
+         2,
+         {0, 400, 0, 300},
+         false},
+        // PDF's words, but nothing poppler can read.
+        {"words.pdf",
+         [](auto& p) { return writeText(p, "1 0 obj (just words) endobj\nstartxref\n9\n%%EOF\n"); },
+         false},
     };
     for (const OpenCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -860,6 +911,104 @@ TEST_F(EngineTest, SvgColoursWithAlphaAndImagesFromFiles) {
     EXPECT_TRUE(isColour(image, 70, 20, Qt::white, 5));
     EXPECT_TRUE(isColour(image, 100, 20, Qt::white, 5));
     EXPECT_TRUE(isColour(image, 130, 20, Qt::black, 5));
+}
+
+TEST_F(EngineTest, TransparentPartsShowThePaperAndSvgStopsAtItsPage) {
+    // A 40 x 40 page, clear but for a black square (10,10)-(30,30): as a PNG with alpha and as
+    // an SVG, whose red bar (32,-20)-(60,60) runs beyond the page at the top and the right.
+    QImage glyph(40, 40, QImage::Format_ARGB32);
+    glyph.fill(Qt::transparent);
+    QPainter(&glyph).fillRect(10, 10, 20, 20, Qt::black);
+    ASSERT_TRUE(glyph.save(path("glyph.png"), "PNG"));
+    ASSERT_TRUE(writeBytes(
+        path("glyph.svg"),
+        R"x(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40" viewBox="0 0 40 40">)x"
+        R"x(<rect x="10" y="10" width="20" height="20"/>)x"
+        R"x(<rect x="32" y="-20" width="28" height="80" fill="red"/></svg>)x"));
+    struct Case {
+        const char* file;
+        double scale;
+    } cases[] = {{"glyph.png", 2}, {"glyph.png", 0.5}, {"glyph.svg", 2}, {"glyph.svg", 0.5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(c.scale));
+        auto doc = open(path(c.file));
+        ASSERT_TRUE(doc);
+        // On black, as a thumbnail is drawn: the page's corner at (20, 20).
+        PictureBox box(160, 160);
+        EngineView view;
+        view.Set(QStringLiteral("HDC"), QVariant::fromValue<Canvas*>(&box), 0);
+        view.Set(QStringLiteral("BackColor"), QVariant(0u), 0);
+        view.Scale(1, c.scale, c.scale, 1);
+        view.Translate(1, 20, 20, 0);
+        view.OutputRectangle(0, 0, 0, 160, 160);
+        firstPage(doc)->Draw(view);
+        const QImage image = box.image();
+        const auto at = [&](double x, double y) {
+            return QPoint(int(20 + x * c.scale), int(20 + y * c.scale));
+        };
+        const auto check = [&](QPointF doc, QColor want) {
+            const QPoint d = at(doc.x(), doc.y());
+            EXPECT_TRUE(isColour(image, d.x(), d.y(), want))
+                << "(" << doc.x() << "," << doc.y() << ") is "
+                << image.pixelColor(d).name().toStdString();
+        };
+        check({5, 5}, Qt::white); // the paper
+        check({6, 34}, Qt::white);
+        check({20, 20}, Qt::black);  // the square
+        check({20, -10}, Qt::black); // beyond the page
+        check({50, 20}, Qt::black);
+        check({20, 55}, Qt::black);
+        if (QByteArray(c.file).endsWith("svg")) {
+            check({36, 20}, Qt::red); // the bar on the page
+            check({36, -10}, Qt::black);
+            check({50, 5}, Qt::black);
+        }
+    }
+}
+
+TEST_F(EngineTest, SvgPrintsWithinItsPage) {
+    // The drawing of the test above, printed into a PDF at 8 device pixels a unit.
+    ASSERT_TRUE(writeBytes(
+        path("glyph.svg"),
+        R"x(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40" viewBox="0 0 40 40">)x"
+        R"x(<rect x="10" y="10" width="20" height="20"/>)x"
+        R"x(<rect x="32" y="-20" width="28" height="80" fill="red"/></svg>)x"));
+    auto doc = open(path("glyph.svg"));
+    ASSERT_TRUE(doc);
+    const QString job = path("job.pdf");
+    {
+        QtPrinterObject printer(job);
+        printer.setScaleMode(PrinterObject::vbPixels);
+        EngineView view;
+        view.Set(QStringLiteral("HDC"), QVariant::fromValue<Canvas*>(&printer), 0);
+        view.Set(QStringLiteral("BackColor"), QVariant(0xFFFFFFu), 0);
+        view.Scale(1, 8, 8, 1);
+        view.Translate(1, 400, 400, 0);
+        view.OutputRectangle(0, 0, 0, int(printer.scaleWidthF()), int(printer.scaleHeightF()));
+        firstPage(doc)->Draw(view);
+        printer.EndDoc();
+    }
+    auto pdf = Poppler::Document::load(job);
+    ASSERT_TRUE(pdf);
+    const QImage sheet = pdf->page(0)->renderToImage(150, 150);
+    QRect black, red;
+    for (int y = 0; y < sheet.height(); ++y)
+        for (int x = 0; x < sheet.width(); ++x) {
+            const QColor c = sheet.pixelColor(x, y);
+            if (c.red() < 60 && c.green() < 60 && c.blue() < 60)
+                black |= QRect(x, y, 1, 1);
+            else if (c.red() > 200 && c.green() < 60 && c.blue() < 60)
+                red |= QRect(x, y, 1, 1);
+        }
+    ASSERT_FALSE(black.isEmpty());
+    ASSERT_FALSE(red.isEmpty());
+    // The square is 20 units: the page's top and right edges follow from it; the red bar
+    // fills (32, 0)-(40, 40) of the page and nothing beyond.
+    const double unit = black.width() / 20.0;
+    EXPECT_NEAR(red.left(), black.left() + 22 * unit, 2);
+    EXPECT_NEAR(red.right(), black.left() + 30 * unit, 2);
+    EXPECT_NEAR(red.top(), black.top() - 10 * unit, 2);
+    EXPECT_NEAR(red.bottom(), black.top() + 30 * unit, 2);
 }
 
 TEST_F(EngineTest, OnlyPdfReportsFonts) {

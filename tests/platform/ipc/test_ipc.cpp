@@ -203,6 +203,77 @@ TEST_F(IpcTest, PropertySetChecksInterfaceNameAndType) {
     EXPECT_EQ(Counter::written, (QStringList{"Name=ann", "Name=bob", "Any=7"}));
 }
 
+// The text the objects' properties hold is counted in bytes (two per UTF-16 unit, and an
+// array's entries their place besides): a write that would take its object or the whole server
+// past its bound is refused with LimitsExceeded and never reaches the object; a shorter value
+// gives back what the longer one held, and so does an object that ends.
+TEST_F(IpcTest, TextIsBoundedPerObjectAndInAll) {
+    QMetaObject::invokeMethod(
+        &context, [&] { server->setTextLimits(1000, 2000); }, Qt::BlockingQueuedConnection);
+    QString error;
+    std::unique_ptr<BusObjectHandle> objects[3];
+    for (auto& object : objects) {
+        object = BusObjectHandle::create(QDBusConnection::sessionBus(), Service, Iface, &error);
+        ASSERT_TRUE(object) << error.toStdString();
+    }
+    const auto text = [](int units) { return QString(units, QLatin1Char('t')); };
+    const auto list = [](int entries, int units) {
+        return QStringList(entries, QString(units, QLatin1Char('l')));
+    };
+    const QString perObject = QStringLiteral("an object holds at most 1000");
+    const QString inAll = QStringLiteral("they hold at most 2000 in all");
+    struct Case {
+        int object;
+        QString name;
+        QVariant value;
+        QString refusal; // empty: taken
+        qint64 inUse;    // the server's count after the write
+    } cases[] = {
+        {0, "Name", text(400), {}, 800},
+        {0, "Any", list(1, 100), perObject, 800}, // 800 + 24 + 200
+        {0, "Any", list(2, 30), {}, 968},         // 2 * (24 + 60)
+        {1, "Name", text(450), {}, 1868},         //
+        {2, "Name", text(100), inAll, 1868},      // 1868 + 200
+        {0, "Name", text(0), {}, 1068},           // 800 given back
+        {2, "Name", text(100), {}, 1268},         //
+        {2, "Any", 7, {}, 1268},                  // no text: nothing counted
+        {1, "Name", text(500), {}, 1368},         // exactly the object's bound
+        {1, "Name", text(501), perObject, 1368},  //
+    };
+    Counter::written.clear();
+    QStringList taken;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.object);
+        SCOPED_TRACE(c.name.toStdString());
+        QDBusMessage set =
+            QDBusMessage::createMethodCall(objects[c.object]->owner(), objects[c.object]->path(),
+                                           "org.freedesktop.DBus.Properties", "Set");
+        set << Iface << c.name << QVariant::fromValue(QDBusVariant(c.value));
+        const QDBusMessage answer = QDBusConnection::sessionBus().call(set);
+        if (c.refusal.isEmpty()) {
+            EXPECT_EQ(answer.type(), QDBusMessage::ReplyMessage)
+                << answer.errorMessage().toStdString();
+            taken << c.name + '=' + c.value.toString();
+        } else {
+            EXPECT_EQ(answer.errorName(), QDBusError::errorString(QDBusError::LimitsExceeded));
+            EXPECT_TRUE(answer.errorMessage().contains(c.refusal))
+                << answer.errorMessage().toStdString();
+        }
+        EXPECT_EQ(server->textBudget().inUse(), c.inUse);
+    }
+    {
+        QMutexLocker lock(&Counter::mutex);
+        EXPECT_EQ(Counter::written, taken);
+    }
+    objects[1].reset(); // held 1000
+    EXPECT_TRUE(waitUntil([&] { return server->textBudget().inUse() == 368; }))
+        << server->textBudget().inUse();
+    objects[0].reset();
+    objects[2].reset();
+    EXPECT_TRUE(waitUntil([&] { return server->textBudget().inUse() == 0; }))
+        << server->textBudget().inUse();
+}
+
 TEST_F(IpcTest, ReleasedObjectsEndAndTheServerGoesIdle) {
     QString error;
     auto first = BusObjectHandle::create(QDBusConnection::sessionBus(), Service, Iface, &error);
@@ -225,43 +296,46 @@ TEST_F(IpcTest, ReleasedObjectsEndAndTheServerGoesIdle) {
     EXPECT_FALSE(QDBusConnection::sessionBus().interface()->isServiceRegistered(Service));
 }
 
-// Live objects are bounded per client connection and for the whole server; a Create beyond a
-// bound is refused with LimitsExceeded, and an ended object makes room again.
-TEST_F(IpcTest, ObjectsAreBoundedPerClientAndInAll) {
+// Live objects are bounded per client process (whatever connection of it asks) and for the
+// whole server; a Create beyond a bound is refused with LimitsExceeded, another process still
+// gets its share, and an ended object makes room again.
+TEST_F(IpcTest, ObjectsAreBoundedPerProcessAndInAll) {
     QMetaObject::invokeMethod(
-        &context, [&] { server->setLimits(3, 5); }, Qt::BlockingQueuedConnection);
+        &context, [&] { server->setLimits(3, 4); }, Qt::BlockingQueuedConnection);
     QDBusConnection other = QDBusConnection::connectToBus(
         qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("other"));
     ASSERT_TRUE(other.isConnected());
     const auto create = [](const QDBusConnection& bus, QString* error) {
         return BusObjectHandle::create(bus, Service, Iface, error);
     };
-    const QString limits = QDBusError::errorString(QDBusError::LimitsExceeded);
-    std::vector<std::unique_ptr<BusObjectHandle>> mine, theirs;
+    std::vector<std::unique_ptr<BusObjectHandle>> mine;
     QString error;
     for (int i = 0; i < 3; ++i) {
-        mine.push_back(create(QDBusConnection::sessionBus(), &error));
+        mine.push_back(create(i == 2 ? other : QDBusConnection::sessionBus(), &error));
         ASSERT_TRUE(mine.back()) << error.toStdString();
     }
-    EXPECT_FALSE(create(QDBusConnection::sessionBus(), &error)) << "a fourth of one client's";
+    EXPECT_FALSE(create(QDBusConnection::sessionBus(), &error)) << "a fourth of one process's";
     EXPECT_TRUE(error.contains("Too many objects")) << error.toStdString();
-    for (int i = 0; i < 2; ++i) {
-        theirs.push_back(create(other, &error));
-        ASSERT_TRUE(theirs.back()) << error.toStdString();
-    }
-    EXPECT_FALSE(create(other, &error)) << "a sixth in all";
     const QDBusMessage refused = other.call(QDBusMessage::createMethodCall(
         Service, QStringLiteral("/"), QStringLiteral("org.docstore.Factory"),
         QStringLiteral("Create")));
-    EXPECT_EQ(refused.errorName(), limits);
+    EXPECT_EQ(refused.errorName(), QDBusError::errorString(QDBusError::LimitsExceeded))
+        << "a fourth on another connection of the same process";
+
+    // Another process gets the fourth; its second is one beyond the bound in all.
+    QProcess holder;
+    holder.start(QStringLiteral(IPC_HOLDER), {Service, Iface, QStringLiteral("--no-hold")});
+    ASSERT_TRUE(holder.waitForFinished(10000));
+    EXPECT_EQ(holder.exitCode(), 1);
+    EXPECT_EQ(QString::fromUtf8(holder.readAllStandardOutput()).count("/objects/"), 1);
+    ASSERT_TRUE(waitUntil([&] { return objectCount() == 3; }));
 
     mine.pop_back();
-    ASSERT_TRUE(waitUntil([&] { return objectCount() == 4; }));
+    ASSERT_TRUE(waitUntil([&] { return objectCount() == 2; }));
     auto again = create(QDBusConnection::sessionBus(), &error);
     EXPECT_TRUE(again) << error.toStdString();
     again.reset();
     mine.clear();
-    theirs.clear();
     QDBusConnection::disconnectFromBus(QStringLiteral("other"));
 }
 
