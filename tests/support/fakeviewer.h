@@ -50,6 +50,8 @@ public:
     void UpdateClientRedlines(const QString& vXML) override;
 
     std::shared_ptr<cls_Language> language;
+    // How many receivers a host bound to an event (SIGNAL(...)).
+    int receiversOf(const char* signal) const { return receivers(signal); }
 
 signals:
     void SendRedlinesToServer(const QString& vXML);

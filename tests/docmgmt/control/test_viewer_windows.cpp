@@ -180,8 +180,7 @@ TEST_F(OpenTest, TheCornerGripResizesTheWindow) {
         twips::move(form->window(), 0, 0, 6000, 4500);
         FakeViewerControl* viewer = viewers.made.last();
         ASSERT_TRUE(viewer);
-        ASSERT_TRUE(
-            viewer->isSignalConnected(QMetaMethod::fromSignal(&FakeViewerControl::ResizeWindow)));
+        ASSERT_EQ(viewer->receiversOf(SIGNAL(ResizeWindow(float, float))), 1);
         emit viewer->ResizeWindow(c.x, c.y);
         EXPECT_EQ(QSize(twips::width(form->window()), twips::height(form->window())), c.expected)
             << c.x << "," << c.y;
