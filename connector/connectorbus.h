@@ -7,7 +7,9 @@
 //    with Create() -> o, the path of a new object;
 //  - an object implements org.docstore.Connector: the set-only properties (written with
 //    org.freedesktop.DBus.Properties.Set; Files and SavedGUIDs as "as" holding the entries from
-//    index 1 upward), CleanUpAll(), the events as signals, and Release(), which lets go of it;
+//    index 1 upward), CleanUpAll(), the events as signals sent to the object's own client alone
+//    (unicast: another client hears none, whatever it listens for), and Release(), which lets go
+//    of it;
 //  - Hold() ties the object's life to the caller's connection, and Advise(o) names an object of
 //    the caller's that implements org.docstore.ConnectorEvents: every event is then also called
 //    there, in order, and the Connector goes on only after that call returned, or after the

@@ -7,6 +7,14 @@
 //   (d) one user tick on an entry: the tick rules, the rebuild of the permission set, the change
 //       test, the caption and Apply.
 // Goals: b/a <= 3, c/a <= 2, d/a <= 0.25.
+//
+// Each figure is the thread's CPU time. The heap is kept as a long-running program keeps it: freed
+// memory stays mapped (no trim of the heap's top, no separate mapping for large blocks), so a
+// run does not pay the kernel for pages a previous run gave back. Left to glibc's defaults, the
+// parse's 19 MB of nodes were returned at each free and faulted in afresh at the next parse,
+// some 4,500 page faults whose cost (from 10 to 60 microseconds each on a virtual machine, with
+// the host's load) and occurrence (the heap's layout decides whether the top is trimmed) moved
+// the reference from 13 to 300 ms run to run. The page faults of each best run are printed.
 #include "docmgmt/dialogs/frmpermissions.h"
 #include "docmgmt/dialogs/frmuserlist.h"
 
@@ -20,6 +28,8 @@
 #include <ctime>
 #include <functional>
 #include <libxml/parser.h>
+#include <malloc.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -33,13 +43,27 @@ double cpuMs() {
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
-double bestOf(int runs, const std::function<void()>& setUp, const std::function<void()>& work) {
-    double best = 1e300;
+long minorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+}
+
+struct Best {
+    double ms = 1e300;
+    long faults = 0; // page faults of the best run
+};
+
+Best bestOf(int runs, const std::function<void()>& setUp, const std::function<void()>& work) {
+    Best best;
     for (int i = 0; i < runs; ++i) {
         setUp();
+        const long faults = minorFaults();
         const double start = cpuMs();
         work();
-        best = std::min(best, cpuMs() - start);
+        const double ms = cpuMs() - start;
+        if (ms < best.ms)
+            best = {ms, minorFaults() - faults};
     }
     return best;
 }
@@ -71,6 +95,12 @@ QString itemPermissions() {
     return text + QStringLiteral("</folder>");
 }
 
+// A form's window goes with deleteLater; the event loop a user's program runs would delete it
+// before the next window is built, so the windows of earlier runs do not pile up here either.
+void deleteClosedWindows() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // Modal shows return at once: the benchmark plays no user.
 class NoShow : public DialogRunner {
 public:
@@ -81,6 +111,9 @@ public:
 } // namespace
 
 int main(int argc, char** argv) {
+    // Freed memory stays with the process (see the head of this file).
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     NoShow runner;
@@ -92,7 +125,7 @@ int main(int argc, char** argv) {
     const QString entries = itemPermissions();
     const QByteArray usersUtf8 = users.toUtf8();
 
-    const double parse = bestOf(
+    const Best parse = bestOf(
         5, [] {},
         [&] {
             xmlDocPtr doc = xmlReadMemory(usersUtf8.constData(), int(usersUtf8.size()), nullptr,
@@ -102,9 +135,11 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<frmUserList> picker;
     int candidates = 0;
-    const double pickerLoad = bestOf(
+    const Best pickerLoad = bestOf(
         5,
         [&] {
+            picker.reset();
+            deleteClosedWindows();
             picker = std::make_unique<frmUserList>();
             picker->LanguageObject = lang;
             picker->XMLUserList = users;
@@ -114,9 +149,12 @@ int main(int argc, char** argv) {
             candidates = picker->lvUsersAndGroups()->count();
         });
     picker.reset();
+    deleteClosedWindows();
 
     std::unique_ptr<frmPermissions> dlg;
     auto makeDialog = [&] {
+        dlg.reset();
+        deleteClosedWindows();
         dlg = std::make_unique<frmPermissions>();
         dlg->VCState = true;
         dlg->AllowChangePermission = true;
@@ -126,7 +164,7 @@ int main(int argc, char** argv) {
         dlg->CurrentGroupID = 2;
     };
     double handOver = 1e300;
-    const double dialogLoad = bestOf(5, makeDialog, [&] {
+    const Best dialogLoad = bestOf(5, makeDialog, [&] {
         const double start = cpuMs();
         dlg->SetItemPermissions(entries);
         handOver = std::min(handOver, cpuMs() - start);
@@ -141,23 +179,25 @@ int main(int argc, char** argv) {
     list->setSelectedItem(entry);
     dlg->lvUsers_ItemClick();
     ListItem redline = dlg->lvPermissions()->item(QStringLiteral("16C"));
-    const double tick = bestOf(
+    const Best tick = bestOf(
         7, [] {}, [&] { dlg->lvPermissions()->toggleCheck(redline); });
     const bool marked = dlg->formWindow()->windowTitle().endsWith(QStringLiteral(" *")) ||
                         entry.subItemText(QStringLiteral("item")) != QStringLiteral("7");
 
-    std::printf("thread CPU times, best of a few runs\n");
+    std::printf("thread CPU times, best of a few runs, with the page faults of that run\n");
     std::printf("User list: %d users, %d groups, %.1f MB; item: %d entries\n", kUsers, kGroups,
                 usersUtf8.size() / 1e6, rows);
-    std::printf("(a) libxml2 parses the User list:            %8.2f ms\n", parse);
-    std::printf("(b) picker load, %d candidates:           %8.2f ms\n", candidates, pickerLoad);
-    std::printf(
-        "(c) permissions dialog load to first rights: %8.2f ms (document handed over %.2f)\n",
-        dialogLoad, handOver);
-    std::printf("(d) one user tick (rules, rebuild, test):    %8.2f ms%s\n", tick,
-                marked ? "" : "  (no change seen!)");
-    std::printf("b/a: %.2f (goal <= 3)\n", pickerLoad / parse);
-    std::printf("c/a: %.2f (goal <= 2)\n", dialogLoad / parse);
-    std::printf("d/a: %.2f (goal <= 0.25)\n", tick / parse);
+    std::printf("(a) libxml2 parses the User list:            %8.2f ms  %5ld faults\n", parse.ms,
+                parse.faults);
+    std::printf("(b) picker load, %d candidates:           %8.2f ms  %5ld faults\n", candidates,
+                pickerLoad.ms, pickerLoad.faults);
+    std::printf("(c) permissions dialog load to first rights: %8.2f ms  %5ld faults (document "
+                "handed over %.2f)\n",
+                dialogLoad.ms, dialogLoad.faults, handOver);
+    std::printf("(d) one user tick (rules, rebuild, test):    %8.2f ms  %5ld faults%s\n", tick.ms,
+                tick.faults, marked ? "" : "  (no change seen!)");
+    std::printf("b/a: %.2f (goal <= 3)\n", pickerLoad.ms / parse.ms);
+    std::printf("c/a: %.2f (goal <= 2)\n", dialogLoad.ms / parse.ms);
+    std::printf("d/a: %.2f (goal <= 0.25)\n", tick.ms / parse.ms);
     return 0;
 }

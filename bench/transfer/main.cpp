@@ -1,12 +1,13 @@
-// Upload and download throughput of cls_Transfer against the nginx peer, next to the curl
+// Upload and download throughput of cls_Transfer against an object store peer, next to the curl
 // command line doing the same transfers in the same run.
 //
-//   bench_transfer [MiB] [rounds] [folder]
+//   bench_transfer [MiB] [rounds] [folder] [store]
 //
 // Defaults: 256 MiB, best of 3 rounds, files in /dev/shm when there is one (so that the disk's
-// noise stays out of the figures), else in the temporary folder. A download syncs its file to
-// disk before it replaces the target; plain curl does not, which shows on a real disk, so the
-// download is also measured against curl writing a temporary file that is then synced and
+// noise stays out of the figures), else in the temporary folder, the nginx peer; the store may
+// also be apache, lighttpd or rclone (tests/support/peers.sh starts each). A download syncs its
+// file to disk before it replaces the target; plain curl does not, which shows on a real disk, so
+// the download is also measured against curl writing a temporary file that is then synced and
 // renamed over the target (like with like).
 //
 // Prints, per piece size, the throughput of each direction for both clients, their ratio (for
@@ -101,8 +102,12 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     const qint64 mib = args.size() > 1 ? args[1].toLongLong() : 256;
     const int rounds = args.size() > 2 ? args[2].toInt() : 3;
-    if (mib <= 0 || rounds <= 0) {
-        std::fprintf(stderr, "usage: bench_transfer [MiB] [rounds] [folder]\n");
+    const QString store = args.size() > 4 ? args[4] : QStringLiteral("nginx");
+    const QStringList stores{QStringLiteral("nginx"), QStringLiteral("apache"),
+                             QStringLiteral("lighttpd"), QStringLiteral("rclone")};
+    if (mib <= 0 || rounds <= 0 || !stores.contains(store)) {
+        std::fprintf(stderr, "usage: bench_transfer [MiB] [rounds] [folder] "
+                             "[nginx|apache|lighttpd|rclone]\n");
         return 2;
     }
     // In memory when the machine has a tmpfs, so that the figures measure the transfer and not
@@ -111,15 +116,24 @@ int main(int argc, char** argv) {
                           : QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm")
                                                                       : QDir::tempPath();
     QTemporaryDir work(place + QStringLiteral("/bench_transfer-XXXXXX"));
-    const QString nginxDir = work.filePath(QStringLiteral("nginx"));
-    if (!run(kPeers, {QStringLiteral("start-nginx"), nginxDir})) {
-        std::fprintf(stderr, "bench_transfer: the nginx peer did not start\n");
+    // httpd serves as its own user, who must reach the served folder and write into it.
+    const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                      QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    QFile::setPermissions(work.path(), open);
+    const QString peerDir = work.filePath(store);
+    // A peer that is not installed starts nothing and writes no peer.env.
+    const bool started = run(kPeers, {QStringLiteral("start-") + store, peerDir});
+    auto info = readEnv(peerDir + QStringLiteral("/peer.env"));
+    if (!started || info.empty()) {
+        std::fprintf(stderr, "bench_transfer: the %s peer did not start\n", qPrintable(store));
         return 1;
     }
-    auto info = readEnv(nginxDir + QStringLiteral("/peer.env"));
-    const QString port = info[QStringLiteral("NGINX_HTTP_PORT")];
-    const QString root = info[QStringLiteral("NGINX_ROOT")];
+    const QString prefix = store.toUpper() + QLatin1Char('_');
+    const QString port = info[prefix + QStringLiteral("HTTP_PORT")];
+    const QString root = info[prefix + QStringLiteral("ROOT")];
     QDir(root).mkdir(QStringLiteral("bench"));
+    QFile::setPermissions(root + QStringLiteral("/bench"),
+                          open | QFile::WriteGroup | QFile::WriteOther);
 
     const QString source = work.filePath(QStringLiteral("source.bin"));
     const QString target = work.filePath(QStringLiteral("target.bin"));
@@ -132,8 +146,8 @@ int main(int argc, char** argv) {
     const QString base = QStringLiteral("http://127.0.0.1:%1/bench/").arg(port);
 
     QTextStream out(stdout);
-    out << "file " << mib << " MiB in " << work.path() << ", best of " << rounds
-        << " rounds, nginx on loopback\n";
+    out << "file " << mib << " MiB in " << work.path() << ", best of " << rounds << " rounds, "
+        << store << " on loopback\n";
     out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7\n")
                .arg(QStringLiteral("piece"), 6)
                .arg(QStringLiteral("direction"), -9)
@@ -224,6 +238,6 @@ int main(int argc, char** argv) {
     }
     out << "peak resident memory " << QString::number(peakRssMiB(), 'f', 1) << " MiB\n";
     out.flush();
-    run(kPeers, {QStringLiteral("stop"), nginxDir});
+    run(kPeers, {QStringLiteral("stop"), peerDir});
     return failures ? 1 : 0;
 }

@@ -12,6 +12,7 @@
 #include "docmgmt/model/permrequest.h"
 #include "docmgmt/model/replyreaders.h"
 #include "docmgmt/model/replytable.h"
+#include "platform/automation/filesize.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/msgbox.h"
 
@@ -273,6 +274,9 @@ void CheckInOut::UpdateCheckIn(const QString& sXML) {
         const QString& uploadDate = f.uploadDate;
         const QString& nextVersion = f.nextVersion;
         const QString& revision = f.revisionNumber;
+        // The size goes with the body the reply names; one that is no number fails before
+        // anything changes.
+        const QString sizeText = f.size ? FormatFileSize(CDbl(*f.size)) : QString();
         FolderDocument& folders = ctx.folders;
         const int row = m_listRows.rowOfKey(ItemKey::file(id));
         const QList<XmlNode> elements = folders.filesById(id);
@@ -290,6 +294,10 @@ void CheckInOut::UpdateCheckIn(const QString& sXML) {
                 setSubItem(m_listRows, row, QStringLiteral("VersionNumber"), nextVersion);
                 setSubItem(m_listRows, row, QStringLiteral("RevisionNumber"), revision);
                 setSubItem(m_listRows, row, QStringLiteral("date"), uploadDate);
+                if (f.size && hasSubItem(m_listRows.rowData(row), QStringLiteral("size"))) {
+                    m_listRows.setRowSubItemText(row, QStringLiteral("size"), sizeText);
+                    m_listRows.setRowSubItemTag(row, QStringLiteral("size"), *f.size);
+                }
                 m_listRows.setRowIcons(row, QStringLiteral("file"), QStringLiteral("file"));
             }
             for (const XmlNode& element : elements) {
@@ -301,6 +309,8 @@ void CheckInOut::UpdateCheckIn(const QString& sXML) {
                 folders.setAttribute(element, QStringLiteral("UploadDate"), uploadDate);
                 folders.setAttribute(element, QStringLiteral("GUID"), f.guid);
                 folders.setAttribute(element, QStringLiteral("TNGUID"), f.tnGuid);
+                if (f.size)
+                    folders.setAttribute(element, QStringLiteral("Size"), *f.size);
             }
         }
         m_listRows.repaintRows();

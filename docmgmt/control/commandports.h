@@ -54,6 +54,9 @@ public:
     virtual void openSelectedInViewer() = 0;
     // Opens the selected file (or web link) with the desktop's program.
     virtual void OpenWithNativeViewer() = 0;
+    // Opens the folder of that list row as a double click on it does: the row becomes the
+    // examined item, and a folder without the list right is refused in a box.
+    virtual void openListFolder(int row) = 0;
 };
 
 // What the transfers tell the parts made after them, each at the point where it happens; those

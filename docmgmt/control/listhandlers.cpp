@@ -186,9 +186,14 @@ void ListHandlers::FileList_KeyDown(int keyCode, int shift) {
             if (shift & 2)
                 SelectAll();
             break;
-        case 13:
+        case 13: {
+            // A folder row opens as its double click opens it, under the folder's own rights.
+            const int current = m_list.currentRow();
+            if (current >= 0 && ItemKey::isFolder(m_list.rowKey(current))) {
+                m_open.openListFolder(current);
+                break;
+            }
             if (m_examined.hasRight(&cls_PermRequest::CanOpenFiles)) {
-                const int current = m_list.currentRow();
                 if (current >= 0 && isWebLinkRow(m_list.rowData(current))) {
                     m_open.OpenWithNativeViewer();
                 } else {
@@ -196,6 +201,7 @@ void ListHandlers::FileList_KeyDown(int keyCode, int shift) {
                 }
             }
             break;
+        }
         default:
             break;
         }

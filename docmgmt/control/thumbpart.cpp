@@ -282,7 +282,11 @@ void ThumbnailPart::cellKeyDown(int index, int keyCode, int shift) {
                 selectAll();
             break;
         case 13:
-            if (isWebLink(keyOf(index))) {
+            // A folder cell opens as its double click opens it.
+            if (ItemKey::isFolder(keyOf(index))) {
+                m_enabling.SetUIState(QStringLiteral("Folder"), keyOf(index));
+                openFolderCell(index);
+            } else if (isWebLink(keyOf(index))) {
                 m_open.OpenWithNativeViewer();
             } else {
                 m_open.openSelectedInViewer();

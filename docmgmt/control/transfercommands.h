@@ -152,6 +152,7 @@ public:
     void openVersion(const QString& vXML) override;
     // FileOpen (OpenWithNativeViewer above)
     void openSelectedInViewer() override { OpenWithTessorViewer(0, false); }
+    void openListFolder(int row) override;
 
 private:
     // The control's trap: errors reach the page; true when body ran to its end.

@@ -216,6 +216,19 @@ void TransferCommands::ExecuteFile(const QString& sPath, bool bIsURL) {
     });
 }
 
+void TransferCommands::openListFolder(int row) {
+    const QString key = m_listRows.rowKey(row);
+    m_enabling.SetUIState(KeyToType(key), key);
+    const QString path = m_folderTree.folderPath(key);
+    if (!m_examined.hasRight(&cls_PermRequest::CanListContents)) {
+        MsgBox(m_ctx.GetString(QStringLiteral("DM.NotAcc"), m_listRows.rowText(row)) + vbCrLf +
+                   vbCrLf + m_ctx.GetString(QStringLiteral("DM.AccDeny")),
+               MsgBoxStyle::vbCritical, path);
+        return;
+    }
+    m_folderTree.openFolderFromList(key);
+}
+
 void TransferCommands::FileList_DblClick() {
     trap(QStringLiteral(" Private Sub FileList_DblClick() "), [&] {
         if (m_listDblClick.button != 1)
@@ -224,19 +237,11 @@ void TransferCommands::FileList_DblClick() {
         if (hit < 0)
             return;
         const QString key = m_listRows.rowKey(hit);
-        m_enabling.SetUIState(KeyToType(key), key);
-
         if (ItemKey::isFolder(key)) {
-            const QString path = m_folderTree.folderPath(key);
-            if (!m_examined.hasRight(&cls_PermRequest::CanListContents)) {
-                MsgBox(m_ctx.GetString(QStringLiteral("DM.NotAcc"), m_listRows.rowText(hit)) +
-                           vbCrLf + vbCrLf + m_ctx.GetString(QStringLiteral("DM.AccDeny")),
-                       MsgBoxStyle::vbCritical, path);
-                return;
-            }
-            m_folderTree.openFolderFromList(key);
+            openListFolder(hit);
             return;
         }
+        m_enabling.SetUIState(KeyToType(key), key);
 
         const ListRowData item = m_listRows.rowData(hit);
         if (!m_examined.hasRight(&cls_PermRequest::CanOpenFiles)) {

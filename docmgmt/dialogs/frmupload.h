@@ -8,7 +8,7 @@
 #include "docmgmt/dialogs/uploadformpart.h"
 #include "docmgmt/dialogs/uploadnamecheck.h"
 #include "docmgmt/dialogs/uploadreferencetree.h"
-#include "docmgmt/dialogs/uploadrun.h"
+#include "docmgmt/dialogs/uploadrunwindow.h"
 #include "docmgmt/dialogs/uploadwindow.h"
 #include "docmgmt/model/uploadsession.h"
 #include "kit/trap.h"
@@ -38,10 +38,10 @@ class Engine;
 // the form shows it in the window's lists and edits it from the controls. The form itself runs
 // the load, the navigation and the focus ring; its parts, members it owns and calls, run the
 // rest: UploadFilesPage page 1, UploadNameCheck the name check and its prompts,
-// UploadReferenceTree page 2, UploadDetailsPages pages 3 to 5, UploadRun the upload run and the
-// thumbnails. Each part is given what it touches; what they ask of the form comes through its
-// UploadFormLink, which it keeps private. Pages 2 to 5 are built by the protected builders, the
-// upload run starts in StartUploadRun.
+// UploadReferenceTree page 2, UploadDetailsPages pages 3 to 5, UploadRunWindow the upload run
+// (the model's UploadRun) in the window and the thumbnails. Each part is given what it touches;
+// what they ask of the form comes through its UploadFormLink, which it keeps private. Pages 2 to
+// 5 are built by the protected builders, the upload run starts in StartUploadRun.
 class frmUpload : public DialogForm,
                   public IUploadForm,
                   public IVCPromptParent,
@@ -253,6 +253,6 @@ private:
     // Pages 3 to 5 as the user edits them.
     UploadDetailsPages m_pages{*this, m_session, m_window, m_tree, m_names, *this, m_checkIn};
     // The upload run and the thumbnail run.
-    UploadRun m_run{*this,        m_session,  m_window,        *this,      m_tree,
-                    newConnector, mConnector, mThumbConnector, imageEngine};
+    UploadRunWindow m_run{*this,        m_session,  m_window,        *this,      m_tree,
+                          newConnector, mConnector, mThumbConnector, imageEngine};
 };

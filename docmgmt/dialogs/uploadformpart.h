@@ -1,5 +1,6 @@
 #pragma once
 
+#include "docmgmt/model/uploadwizardlink.h"
 #include "kit/trap.h"
 #include "platform/xml/xmldom.h"
 
@@ -13,22 +14,12 @@ class QObject;
 class UploadSession;
 class UploadWindow;
 
-// What the wizard's parts and its window ask of the form they belong to: its error trap and
-// texts, the version-control state, the build flags of pages 2 to 5 and the few steps only the
-// form runs (the focus ring, unloading, relaying an image object's error). frmUpload implements
-// it privately and hands it to each part and to the window it makes; nobody else calls it.
-class UploadFormLink {
+// What the wizard's parts and its window ask of the form they belong to: besides what every
+// part of the wizard asks (UploadWizardLink), the build flags of pages 2 to 5 and the few steps
+// only the form runs (the focus ring, relaying an image object's error). frmUpload implements it
+// privately and hands it to each part and to the window it makes; nobody else calls it.
+class UploadFormLink : public UploadWizardLink {
 public:
-    // The form's error trap: a part's errors are reported as the form's.
-    virtual ErrorOwner& errors() = 0;
-    // The context of the connections a part makes: the form, whose unload ends them.
-    virtual QObject* context() = 0;
-    virtual QString text(const QString& key, const std::optional<QString>& p1 = std::nullopt,
-                         const std::optional<QString>& p2 = std::nullopt) const = 0;
-    // The host's version-control state; raises 91 without a host.
-    virtual bool versionControl() const = 0;
-    // A check-in list is loaded and version control is on.
-    virtual bool checkInMode() const = 0;
     // The page (2 to 5) is built afresh when the user next reaches it.
     virtual void pageChanged(int page) = 0;
     // Moves the focus on from the named control, as Tab does.
@@ -36,7 +27,6 @@ public:
     // Files and folders dropped on page 1's list, as local paths.
     virtual void filesDropped(const QStringList& paths) = 0;
     virtual void relayError(const QString& xml) = 0;
-    virtual void unload() = 0;
 
 protected:
     UploadFormLink() = default;
@@ -53,7 +43,7 @@ struct UploadCheckIn {
 };
 
 // The common ground of the parts the wizard is split into (UploadFilesPage, UploadNameCheck,
-// UploadReferenceTree, UploadDetailsPages, UploadRun): the form's link, its session and its
+// UploadReferenceTree, UploadDetailsPages, UploadRunWindow): the form's link, its session and its
 // window as it stands (the window is made anew at each load, so a part holds the form's pointer
 // to it, never the window itself), with the form's trap, texts and "still loaded" check. A part
 // is a member of the form, made with it and gone with it; it is no QObject, and the events it

@@ -220,6 +220,8 @@ CheckedIn readCheckedIn(const QString& text) {
     c.revisionNumber = f.attribute(QStringLiteral("RevisionNumber"));
     c.guid = f.attribute(QStringLiteral("GUID"));
     c.tnGuid = f.attribute(QStringLiteral("TNGUID"));
+    if (f.hasAttribute(QStringLiteral("Size")))
+        c.size = f.attribute(QStringLiteral("Size"));
     return c;
 }
 

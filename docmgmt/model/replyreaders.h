@@ -111,6 +111,8 @@ struct CheckedIn {
     QString revisionNumber;
     QString guid;
     QString tnGuid;
+    // The new version's "Size" in bytes as the store gives it; none when the store omits it.
+    std::optional<QString> size;
 };
 CheckedIn readCheckedIn(const QString& text);
 

@@ -50,6 +50,11 @@ void ToolButton::setVisible(bool on) {
     m_bar->relayout();
 }
 
+void ToolButton::setWidth(int twips) {
+    m_width = twips;
+    m_bar->relayout();
+}
+
 void ToolButton::setValue(bool pressed) {
     m_pressed = pressed;
     sync();

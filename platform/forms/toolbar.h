@@ -33,6 +33,8 @@ public:
     int left() const { return m_left; }
     int top() const { return m_top; }
     int width() const { return m_width; }
+    // A wider (or narrower) button moves the buttons after it; the bar grows with it.
+    void setWidth(int twips);
     int height() const;
 
 private:

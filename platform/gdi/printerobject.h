@@ -45,6 +45,8 @@ public:
     virtual void Print(const QString& text) = 0;
     // The width Print gives the text, in the current units.
     virtual double TextWidth(const QString& text) const = 0;
+    // The height of the line Print writes the text in, in the current units.
+    virtual double TextHeight(const QString& text) const = 0;
     // The picture scaled into the rectangle (x, y, width, height).
     virtual void PaintPicture(const QImage& picture, double x, double y, double width,
                               double height) = 0;

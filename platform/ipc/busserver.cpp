@@ -49,14 +49,16 @@ const char* const FactoryXml = R"(  <interface name="org.docstore.Factory">
 )";
 } // namespace
 
-void BusServedObject::attach(const QDBusConnection& bus, const QString& path) {
+void BusServedObject::attach(const QDBusConnection& bus, const QString& path,
+                             const QString& owner) {
     m_bus = bus;
     m_path = path;
+    m_owner = owner;
 }
 
 void BusServedObject::sendSignal(const QString& interface, const QString& member,
                                  const QVariantList& args) {
-    QDBusMessage signal = QDBusMessage::createSignal(m_path, interface, member);
+    QDBusMessage signal = QDBusMessage::createTargetedSignal(m_owner, m_path, interface, member);
     signal.setArguments(args);
     m_bus.send(signal);
 }
@@ -342,7 +344,7 @@ void BusServer::create(const QDBusMessage& message) {
         return;
     }
     const QString path = QLatin1String(ObjectsRoot) + QString::number(m_nextId++);
-    object->attach(m_bus, path);
+    object->attach(m_bus, path, client);
     object->setTextBudget(m_text);
     m_objects.insert(path, object);
     m_creators.insert(path, client);

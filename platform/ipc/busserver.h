@@ -41,15 +41,18 @@ public:
     // use.
     virtual void busLost() {}
 
-    void attach(const QDBusConnection& bus, const QString& path);
+    // The object's bus, its path and the unique bus name of the client that owns it.
+    void attach(const QDBusConnection& bus, const QString& path, const QString& owner);
     // The bound on the text the object's properties hold, shared with the program's other
     // objects (see setPropertyFrom).
     void setTextBudget(std::shared_ptr<TextBudget> budget) { m_text.setBudget(std::move(budget)); }
     const QDBusConnection& bus() const { return m_bus; }
     const QString& path() const { return m_path; }
 
-    // Sends the signal `member` of `interface` from the object's path. Thread-safe; signals sent
-    // from one thread leave in the order they were sent, before any later reply of that thread.
+    // Sends the signal `member` of `interface` from the object's path to the owner's connection
+    // alone (a unicast signal: no other client hears it, whatever it listens for). Thread-safe;
+    // signals sent from one thread leave in the order they were sent, before any later reply of
+    // that thread.
     void sendSignal(const QString& interface, const QString& member, const QVariantList& args);
     // Answers `call` with `args`, or with the error `name`. Thread-safe.
     void reply(const QDBusMessage& call, const QVariantList& args = {});
@@ -74,6 +77,7 @@ signals:
 private:
     QDBusConnection m_bus{QString()};
     QString m_path;
+    QString m_owner;
     HeldText m_text;
 };
 
@@ -106,7 +110,8 @@ private:
 //
 // An object belongs to the connection that created it (its unique bus name): only that
 // connection may call it or write its properties (any other gets the bus's AccessDenied error),
-// and introspection shows each client its own objects alone. An object ends when its client
+// its signals go to that connection alone, and introspection shows each client its own objects
+// alone. An object ends when its client
 // calls Release(), when its client leaves the bus (a client that crashed lets go as well; Hold()
 // is still answered and means just that), or when its client has not called it at all within
 // the unused time after Create. When the program's own bus connection is lost, every object is

@@ -253,6 +253,10 @@ double QtPrinterObject::TextWidth(const QString& text) const {
     return QFontMetricsF(printFont(), m_printer.get()).horizontalAdvance(text) / pixelsPerUnit();
 }
 
+double QtPrinterObject::TextHeight(const QString&) const {
+    return QFontMetricsF(printFont(), m_printer.get()).height() / pixelsPerUnit();
+}
+
 void QtPrinterObject::Print(const QString& text) {
     QPainter& p = painter();
     const QFont font = printFont();

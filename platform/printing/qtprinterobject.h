@@ -69,6 +69,7 @@ public:
     void setFontBold(bool bold) override { m_fontBold = bold; }
     void Print(const QString& text) override;
     double TextWidth(const QString& text) const override;
+    double TextHeight(const QString& text) const override;
     void PaintPicture(const QImage& picture, double x, double y, double width,
                       double height) override;
     void PSet(double x, double y, uint32_t bgr) override;

@@ -30,6 +30,17 @@
 
 namespace {
 
+// A number of /proc/PID/status (VmRSS in KiB, Threads); -1 when it cannot be read.
+qint64 processStatus(uint pid, const QByteArray& field) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
 class BusTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -350,15 +361,7 @@ TEST_F(BusTest, ListsAreBoundedInBytesAndARefusedWriteGivesItsMemoryBack) {
     const QDBusReply<uint> pid =
         bus.interface()->servicePid(QStringLiteral("org.docstore.Connector"));
     ASSERT_TRUE(pid.isValid());
-    const auto residentMiB = [&] {
-        QFile status(QStringLiteral("/proc/%1/status").arg(pid.value()));
-        if (!status.open(QIODevice::ReadOnly))
-            return qint64(-1);
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("VmRSS:"))
-                return line.mid(6).trimmed().split(' ').value(0).toLongLong() / 1024;
-        return qint64(-1);
-    };
+    const auto residentMiB = [&] { return processStatus(pid.value(), "VmRSS") / 1024; };
     const qint64 before = residentMiB();
     ASSERT_GT(before, 0);
     // Within the bound: 20,000 entries of 800 characters (32 MB of text) are taken.
@@ -498,6 +501,79 @@ TEST_F(BusTest, SinkThatNeverAnswersStallsNoOtherClient) {
     QDBusConnection::disconnectFromBus("user");
 }
 
+// Records every signal of the programs' interfaces that reaches its connection.
+class SignalListener : public QObject {
+    Q_OBJECT
+public:
+    QStringList heard; // "path member args..."
+public slots:
+    void take(const QDBusMessage& m) {
+        QStringList args;
+        for (const QVariant& a : m.arguments())
+            args << a.toString();
+        heard << m.path() + ' ' + m.member() + ' ' + args.join(' ');
+    }
+};
+
+// The objects' events go to the connection that owns the object alone: a second client that
+// asks the bus for every signal hears its own object's events and nothing of another client's
+// paths or GUIDs, while that client's batch and its own Transfer object work as before.
+TEST_F(BusTest, EventsReachTheirOwnerAlone) {
+    const QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+    QDBusConnection listener = QDBusConnection::connectToBus(address, "listener");
+    QDBusMessage addMatch = QDBusMessage::createMethodCall(
+        "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "AddMatch");
+    addMatch << QStringLiteral("type='signal'");
+    ASSERT_EQ(listener.call(addMatch).type(), QDBusMessage::ReplyMessage);
+    SignalListener heard;
+    for (const QString iface : {"org.docstore.Transfer", "org.docstore.Connector"})
+        ASSERT_TRUE(listener.connect(QString(), QString(), iface, QString(), &heard,
+                                     SLOT(take(QDBusMessage))));
+
+    // The other client: a Connector batch and a Transfer object of its own.
+    QDBusConnection user = QDBusConnection::connectToBus(address, "owner");
+    std::unique_ptr<IConnector> c = ConnectorBusFactory(user).create();
+    QStringList secrets; // what the listener must not learn
+    QObject::connect(c.get(), &IConnector::FileUploaded,
+                     [&](const QString& f, const QString& g) { secrets << f << g; });
+    configure(*c);
+    c->setFiles(QVariant::fromValue(VbStringArray(files.mid(0, 2), 1)));
+    c->setStartUpload(true);
+    ASSERT_TRUE(waitUntil([&] { return secrets.size() == 4; })) << secrets.join(' ').toStdString();
+    std::unique_ptr<ITransfer> own = TransferBusFactory(user).create();
+    QObject::connect(own.get(), &ITransfer::Uploaded,
+                     [&](const QString& f, const QString& g) { secrets << f << g; });
+    own->setServerPath("host/f1/");
+    own->setFileName(files[2]);
+    own->UploadFile();
+    ASSERT_EQ(secrets.size(), 6);
+
+    // The listener's own Transfer object: its events reach it.
+    std::unique_ptr<ITransfer> mine = TransferBusFactory(listener).create();
+    QString myGuid;
+    QObject::connect(mine.get(), &ITransfer::Uploaded,
+                     [&](const QString&, const QString& g) { myGuid = g; });
+    const QString myFile = local.filePath("listener.bin");
+    QFile(files[0]).copy(myFile);
+    mine->setServerPath("host/f1/");
+    mine->setFileName(myFile);
+    mine->UploadFile();
+    ASSERT_FALSE(myGuid.isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return !heard.heard.filter(myGuid).isEmpty(); }))
+        << heard.heard.join('\n').toStdString();
+
+    for (const QString& line : std::as_const(heard.heard)) {
+        EXPECT_TRUE(line.startsWith(QStringLiteral("/objects/"))) << line.toStdString();
+        for (const QString& secret : std::as_const(secrets))
+            EXPECT_FALSE(line.contains(secret)) << line.toStdString();
+    }
+    c.reset();
+    own.reset();
+    mine.reset();
+    QDBusConnection::disconnectFromBus("owner");
+    QDBusConnection::disconnectFromBus("listener");
+}
+
 // A client process may hold at most 64 live objects of a program; beyond that Create is refused
 // with the bus's LimitsExceeded error. Objects made and released by the hundred leave the
 // program's resident size where it was.
@@ -522,13 +598,7 @@ TEST_F(BusTest, ObjectsAreBoundedAndLeaveNothingBehind) {
     const QDBusReply<uint> pid = bus.interface()->servicePid(service);
     ASSERT_TRUE(pid.isValid());
     const auto statusField = [&](const QByteArray& field) {
-        QFile status(QStringLiteral("/proc/%1/status").arg(pid.value()));
-        if (!status.open(QIODevice::ReadOnly))
-            return qint64(-1);
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith(field + ':'))
-                return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong();
-        return qint64(-1);
+        return processStatus(pid.value(), field);
     };
     const auto residentKiB = [&] { return statusField("VmRSS"); };
     // Four clients each hold 50 objects at once, each used once (a call runs on its thread);
@@ -1033,3 +1103,5 @@ TEST_F(BusTest, GdbusDrivesTheConnectorByTheContract) {
 }
 
 } // namespace
+
+#include "test_connector_bus.moc"

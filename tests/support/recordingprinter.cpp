@@ -108,6 +108,10 @@ double RecordingPrinter::TextWidth(const QString& text) const {
     return text.size() * 7 * unitsPerPixel();
 }
 
+double RecordingPrinter::TextHeight(const QString&) const {
+    return 16 * unitsPerPixel();
+}
+
 void RecordingPrinter::PaintPicture(const QImage& picture, double x, double y, double w, double h) {
     startSheet();
     lastPicture = picture;

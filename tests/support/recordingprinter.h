@@ -65,6 +65,7 @@ public:
     void Print(const QString& text) override;
     // Every character 7 pixels wide.
     double TextWidth(const QString& text) const override;
+    double TextHeight(const QString& text) const override;
     void PaintPicture(const QImage& picture, double x, double y, double width,
                       double height) override;
     void PSet(double x, double y, uint32_t bgr) override;

@@ -262,7 +262,7 @@ TEST_F(DemoSiteVersionsTest, CheckInMakesANewVersionAndKeepsTheOldOneInTheHistor
     EXPECT_EQ(r.data, QString(R"(<StoreReply Replace="False" Mode="1">)"
                               R"(<NewFile NextSequentialNumber="0">%1</NewFile>)"
                               R"(<CheckedIn KeepCheckedOut="0"><file ID="10" UploadDate="%2" )"
-                              R"(NextVersion="4" RevisionNumber="D" GUID="%3" TNGUID=""/>)"
+                              R"(NextVersion="4" RevisionNumber="D" GUID="%3" TNGUID="" Size="9"/>)"
                               R"(</CheckedIn></StoreReply>)")
                           .arg(file.xml(), date, GNew));
     EXPECT_NE(date, "2024-03-01 10:00:00");

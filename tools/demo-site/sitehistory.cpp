@@ -673,6 +673,7 @@ Answer DemoSite::checkIn(const XmlNode& newFile, const XmlNode& asked) {
                    file.attribute(QStringLiteral("RevisionNumber")));
     f.setAttribute(QStringLiteral("GUID"), file.attribute(QStringLiteral("GUID")));
     f.setAttribute(QStringLiteral("TNGUID"), QString());
+    f.setAttribute(QStringLiteral("Size"), file.attribute(QStringLiteral("Size")));
     return replyOf(5, root.xml());
 }
 

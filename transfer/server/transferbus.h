@@ -5,7 +5,8 @@
 // The bus contract of the Transfer program: it owns org.docstore.Transfer; "/" implements
 // org.docstore.Factory with Create() -> o; an object implements org.docstore.Transfer: the
 // set-only properties (org.freedesktop.DBus.Properties.Set), the methods, which reply when the
-// operation is over, the events as signals sent before that reply, Release(), which lets go of
+// operation is over, the events as signals sent before that reply to the object's own client
+// alone (unicast: another client hears none, whatever it listens for), Release(), which lets go of
 // the object, and Hold(), which ties its life to the caller's connection. KiloByteCompleted
 // carries how many pieces it stands for: the pieces moved within a few milliseconds share one
 // signal (a client takes the signal without it as one piece).

@@ -101,8 +101,11 @@ void RedlineExchange::load(const QString& vXML) {
     XmlDocument doc;
     doc.loadXML(vXML); // not XML: an empty document, so no markups
     // A bad element ends the rebuild there, without the repaint.
+    // The host loads markups into the view shown at open, whose zoom shows the whole page (1
+    // where the fitted page fits).
     appendRedlineElements(m_markups, doc.getElementsByTagName(QStringLiteral("Redline")),
-                          m_viewer->CurrentLeft(), m_viewer->CurrentTop(), 1);
+                          m_viewer->CurrentLeft(), m_viewer->CurrentTop(),
+                          m_viewer->OpenZoomLevel());
     m_page.Refresh();
 }
 

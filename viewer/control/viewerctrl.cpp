@@ -89,6 +89,8 @@ int16_t ViewerCtrl::LoadImage(const QString& sFile, const QString& sFileID) {
         } else if (filter == QLatin1String("EngFilterCALS")) {
             Viewer->setBackColor(RGB(200, 200, 200));
             m_clsViewer->Rotate(90);
+            // The page was fitted lying on its side: the turned page is fitted whole again.
+            m_clsViewer->ZoomAll();
         } else {
             Viewer->setBackColor(0);
         }

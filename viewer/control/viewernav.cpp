@@ -6,8 +6,10 @@
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/cursors.h"
 #include "platform/forms/toolbar.h"
+#include "platform/forms/twips.h"
 #include "viewer/control/pagepicture.h"
 #include "viewer/control/viewerviews.h"
+#include "viewer/control/viewerwidgets.h"
 #include "viewer/model/cls_markup.h"
 #include "viewer/model/cls_viewer.h"
 #include "viewer/model/col_markups.h"
@@ -18,6 +20,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <cmath>
 #include <limits>
 
@@ -50,6 +54,56 @@ void ViewerNavigation::fitPageBox() {
     const int32_t count = m_viewer->RunningTotalPages() ? std::numeric_limits<int32_t>::max()
                                                         : m_viewer->TotalPages();
     m_views.txtCurPage->setMaxLength(int(QString::number(std::max(count, 1)).size()) + 1);
+    sizePageBoxes();
+}
+
+namespace {
+
+// Design widths (twips): the page box, the total, the total's background (which reaches 45
+// beyond the total), together the span of the toolbar's page button and its two placeholders.
+constexpr int kCurPageWidth = 375, kTotPagesWidth = 615, kTotPagesBackExtra = 45;
+
+// The pixels a line edit needs to show text whole: the text's width and the box's own frame
+// and margins around it.
+int pixelsToShow(const QLineEdit* box, const QString& text) {
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    option.rect = box->rect();
+    option.lineWidth =
+        box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box) : 0;
+    const QRect contents = box->style()
+                               ->subElementRect(QStyle::SE_LineEditContents, &option, box)
+                               .marginsRemoved(box->textMargins());
+    // A line edit keeps two pixels clear on each side of its text.
+    const int chrome = box->width() - contents.width() + 4;
+    return int(std::ceil(box->fontMetrics().horizontalAdvance(text))) + chrome + 1;
+}
+
+} // namespace
+
+void ViewerNavigation::sizePageBoxes() {
+    QLineEdit* current = m_views.txtCurPage;
+    QLineEdit* total = m_views.txtTotPages;
+    const int32_t widest = std::max(m_viewer->TotalPages(), m_viewer->CurrentPage());
+    const QString digits(QString::number(std::max(widest, 1)).size(), QLatin1Char('0'));
+    const int currentWidth = std::max(kCurPageWidth, pixelsToShow(current, digits) * 15);
+    const int totalWidth = std::max(kTotPagesWidth, pixelsToShow(total, total->text()) * 15);
+    const int growth = currentWidth - kCurPageWidth + totalWidth - kTotPagesWidth;
+    if (growth != m_pageBoxGrowth) {
+        ToolButton& button = m_views.MainToolbar->button(QStringLiteral("CurrentPage"));
+        button.setWidth(button.width() + growth - m_pageBoxGrowth);
+        for (QWidget* w :
+             {static_cast<QWidget*>(m_views.txtColour), static_cast<QWidget*>(m_views.cmdColour),
+              static_cast<QWidget*>(m_views.imgLineWidth),
+              static_cast<QWidget*>(m_views.imgLineWidthDrop)})
+            twips::setLeft(w, twips::left(w) + growth - m_pageBoxGrowth);
+        m_pageBoxGrowth = growth;
+    }
+    twips::setWidth(current, currentWidth);
+    twips::setLeft(total, twips::left(current) + currentWidth);
+    twips::setWidth(total, totalWidth);
+    twips::setLeft(m_views.txtTotPagesBack, twips::left(total));
+    twips::setWidth(m_views.txtTotPagesBack, totalWidth + kTotPagesBackExtra);
 }
 
 // One bar in plain mode: it counts client pixels, its Value the negative offset of the page

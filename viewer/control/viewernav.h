@@ -40,7 +40,9 @@ public:
     void VScroll_Change();
     void HScroll_GotFocus();
     void VScroll_GotFocus();
-    // "of N" (with a "+" while the count is provisional), and the page box's length for it.
+    // "of N" (with a "+" while the count is provisional), and the page box's length for it; the
+    // page box and the total as wide as their digits need (never narrower than designed), the
+    // toolbar's page button and what stands right of the toolbar moved along.
     QString pageTotalText();
     void fitPageBox();
     int32_t prevToolState() const { return m_PrevToolState; }
@@ -53,6 +55,7 @@ private:
     void ScrollGotFocus(QScrollBar* bar, bool horizontal);
     void placeBar(QScrollBar* bar, int32_t zoomed, int32_t shown, int32_t centre);
     void proportionalBar(QScrollBar* bar, int32_t zoomed, int32_t shown, bool horizontal);
+    void sizePageBoxes();
 
     ErrorOwner& m_errors;
     const ViewerViews& m_views;
@@ -63,4 +66,6 @@ private:
     int32_t m_PrevToolState = 0;
     int32_t m_LastHScrollValue = 0, m_LastVScrollValue = 0;
     bool m_ScrollBarsPlaced = false;
+    // Twips the page boxes have grown beyond their design, and the toolbar with them.
+    int m_pageBoxGrowth = 0;
 };

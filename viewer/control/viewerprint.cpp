@@ -172,7 +172,7 @@ void ViewerPrinting::printPageHeader(PrinterObject& Printer, int16_t page) {
                               QString::number(m_viewer->TotalPages()));
     Printer.setScaleMode(PrinterObject::vbPixels);
     Printer.setCurrentX(CLng((Printer.scaleWidthF() - Printer.TextWidth(text)) / 2));
-    Printer.setCurrentY(50);
+    Printer.setCurrentY(cls_Viewer::kPageHeaderTop);
     Printer.Print(text);
 }
 
@@ -206,14 +206,11 @@ void ViewerPrinting::printPages(bool withRedlines) {
             double d = 0;
             int32_t xShift = 0, yShift = 0;
             if (withRedlines) {
+                // The markups print from the printed page's top left, at its scale.
                 d = m_viewer->GetScalarFromViewerToPrinter(Printer);
-                const int16_t direction = m_viewer->GetShiftDirection(Printer);
-                const double W = Printer.scaleWidthF(), H = Printer.scaleHeightF();
-                const double w = m_viewer->ImageWidth(), h = m_viewer->ImageHeight();
-                if (direction == 1)
-                    xShift = CLng(W / 2 - (H / h * w) / 2);
-                else if (direction == 2)
-                    yShift = CLng(H / 2 - (W / w * h) / 2);
+                const QRectF placed = m_viewer->PrintedPageRect(Printer);
+                xShift = CLng(placed.left());
+                yShift = CLng(placed.top());
                 Printer.PSet(0, 0, 0xFFFFFFu);
             }
             for (int16_t c = 1; c <= copies; ++c) {

@@ -7,6 +7,8 @@
 #include "platform/gdi/canvas.h"
 #include "viewer/model/markupgeometry.h"
 
+#include <algorithm>
+
 using markupgeometry::divide;
 
 namespace {
@@ -172,6 +174,12 @@ double cls_Viewer::CurrentZoomLevel() {
     return m_zoom;
 }
 
+double cls_Viewer::OpenZoomLevel() {
+    double result = 0;
+    trap([&] { result = WholePageZoom(m_surfaceWidthAtOpen, m_surfaceHeightAtOpen); });
+    return result;
+}
+
 std::shared_ptr<QStringList> cls_Viewer::XrefPaths() {
     return m_XrefPaths;
 }
@@ -286,6 +294,9 @@ int32_t cls_Viewer::OpenFile(const QString& sFileName, bool bDetectRefs) {
     resume([&] { m_pageCount = TotalPages(); });
     m_currentPage = 1;
     resume([&] { m_fitScale = FitScale(); });
+    // The whole page shows at open: a landscape page squarer than the surface, fitted by its
+    // width, opens below zoom 1.
+    resume([&] { m_zoom = WholePageZoom(m_surfaceWidthAtOpen, m_surfaceHeightAtOpen); });
     resume([&] { ApplyView(); });
     return 1;
 }
@@ -293,25 +304,54 @@ int32_t cls_Viewer::OpenFile(const QString& sFileName, bool bDetectRefs) {
 double cls_Viewer::FitScale() {
     double scale = 0;
     trap([&] {
-        if (m_imageWidth > m_imageHeight) {
-            if (m_surfaceWidthAtOpen < m_imageWidth) {
-                scale = divide(m_surfaceWidthAtOpen, m_imageWidth);
-                if (scale < 0.002 && m_docType == 6 && m_imageWidth >= 65536)
-                    scale = divide(65535, m_imageWidth);
-            } else {
-                scale = 1;
-            }
-        } else {
-            if (m_surfaceHeightAtOpen < m_imageHeight) {
-                scale = divide(m_surfaceHeightAtOpen, m_imageHeight);
-                if (scale < 0.002 && m_docType == 6 && m_imageHeight >= 65536)
-                    scale = 0.05;
-            } else {
-                scale = 1;
-            }
-        }
+        scale = fitRule(m_imageWidth, m_imageHeight, m_surfaceWidthAtOpen, m_surfaceHeightAtOpen,
+                        nullptr);
     });
     return scale;
+}
+
+double cls_Viewer::fitRule(double w, double h, double sw, double sh, bool* floored) {
+    if (floored)
+        *floored = false;
+    if (w > h) {
+        if (sw >= w)
+            return 1;
+        const double scale = divide(sw, w);
+        if (scale < 0.002 && m_docType == 6 && w >= 65536) {
+            if (floored)
+                *floored = true;
+            return divide(65535, w);
+        }
+        return scale;
+    }
+    if (sh >= h)
+        return 1;
+    const double scale = divide(sh, h);
+    if (scale < 0.002 && m_docType == 6 && h >= 65536) {
+        if (floored)
+            *floored = true;
+        return 0.05;
+    }
+    return scale;
+}
+
+void cls_Viewer::turnedImageSize(double& w, double& h) const {
+    const bool quarter = m_rotation == 90 || m_rotation == 270;
+    w = quarter ? m_imageHeight : m_imageWidth;
+    h = quarter ? m_imageWidth : m_imageHeight;
+}
+
+// The fit scale stays what stored markups were drawn with; the zoom factor makes up the
+// difference. For the unturned page on the surface it was opened on, the fit rule gives the fit
+// scale itself, so a page that fits comes out at exactly 1.
+double cls_Viewer::WholePageZoom(double sw, double sh) {
+    double w = 0, h = 0;
+    turnedImageSize(w, h);
+    bool floored = false;
+    double scale = fitRule(w, h, sw, sh, &floored);
+    if (!floored)
+        scale = std::min({scale, divide(sw, w), divide(sh, h)});
+    return divide(scale, m_fitScale);
 }
 
 double cls_Viewer::CurrentScale() {
@@ -404,15 +444,24 @@ void cls_Viewer::onXrefPath(const QString& path) {
 
 // Zoom and pan. ScaleWidth and ScaleHeight are the surface's values at the moment of use.
 
+// The surface's shorter side, against its size at open, scales the view shown at open (the whole
+// page, as turned now); the result never exceeds the zoom at which the whole page fits the
+// surface as it is.
 void cls_Viewer::ZoomAll() {
     trap([&] {
-        const double w = obj(m_surface).ScaleWidth(), h = m_surface->ScaleHeight();
-        if (w < h)
-            m_zoom = divide(w, m_surfaceWidthAtOpen);
-        else
-            m_zoom = divide(h, m_surfaceHeightAtOpen);
-        m_pageCentreX = w / 2;
-        m_pageCentreY = h / 2;
+        const double sw = obj(m_surface).ScaleWidth(), sh = m_surface->ScaleHeight();
+        const double ratio =
+            sw < sh ? divide(sw, m_surfaceWidthAtOpen) : divide(sh, m_surfaceHeightAtOpen);
+        double zoom = ratio * WholePageZoom(m_surfaceWidthAtOpen, m_surfaceHeightAtOpen);
+        double w = 0, h = 0;
+        turnedImageSize(w, h);
+        bool floored = false;
+        fitRule(w, h, sw, sh, &floored);
+        if (!floored)
+            zoom = std::min(zoom, divide(std::min(divide(sw, w), divide(sh, h)), m_fitScale));
+        m_zoom = zoom;
+        m_pageCentreX = sw / 2;
+        m_pageCentreY = sh / 2;
         ApplyView();
     });
 }

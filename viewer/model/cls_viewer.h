@@ -5,6 +5,7 @@
 #include "viewer/model/cls_layer.h"
 
 #include <QObject>
+#include <QRectF>
 #include <QStringList>
 #include <array>
 #include <memory>
@@ -63,6 +64,9 @@ public:
     int32_t CurrentLeft();
     // The zoom factor, relative to the fit scale.
     double CurrentZoomLevel();
+    // The zoom factor of the view shown at open: the whole page, as turned now, on the surface as
+    // it was sized at open; 1 where the fitted page fits. Zoom all returns to it.
+    double OpenZoomLevel();
     // The collections themselves (null after CloseFile).
     std::shared_ptr<QStringList> XrefPaths();
     std::shared_ptr<QStringList> FontPaths();
@@ -113,6 +117,16 @@ public:
     // 1: the printer's height limits the page (spare room left and right); 2: its width does.
     int16_t GetShiftDirection(PrinterObject& Printer);
 
+    // The page header's top on the sheet, in printer pixels; the header and as much room again
+    // under it make the band the printed page stays below.
+    static constexpr double kPageHeaderTop = 50;
+    static double PageHeaderBand(PrinterObject& Printer);
+    // Where PrintDoc puts the current page, in the printer's current units: turned upright (a
+    // CALS page by its quarter turn), as large as fits the printable area below the header band,
+    // centred across, and centred down the printable area where that clears the band, else down
+    // the room below it. Markups print from its top left.
+    QRectF PrintedPageRect(PrinterObject& Printer);
+
 signals:
     // A path joined FontPaths or XrefPaths after OpenFile returned (an engine that finds them
     // in the background).
@@ -123,7 +137,21 @@ private:
     void SetViewRect();
     double CurrentScale();
     double FitScale();
+    // The fit rule for a page of w x h on a surface of sw x sh: the scale that fits a landscape
+    // page's width or a portrait page's height, never above 1; floored marks the document type 6
+    // floors (a page meant to be larger than the surface).
+    double fitRule(double w, double h, double sw, double sh, bool* floored);
+    // The page's width and height as turned now (a quarter turn swaps them), in document units.
+    void turnedImageSize(double& w, double& h) const;
+    // The zoom factor that shows the whole page, as turned now, on a surface of sw x sh at the fit
+    // rule's scale for that turn: exactly 1 where the fitted page fits, below 1 where the fit by
+    // one side leaves the other side too long.
+    double WholePageZoom(double sw, double sh);
     void printerRatios(PrinterObject& Printer, double& a, double& b);
+    // The quarter turn that sets a page upright on paper as the viewer shows it at open: 90 for
+    // a CALS page, which the engine hands over lying on its side; else 0.
+    int16_t uprightTurn() const;
+    void uprightImageSize(double& w, double& h) const;
     void takePage(const std::shared_ptr<EnginePage>& page, int32_t number);
     void setDocument(const std::shared_ptr<EngineDocument>& document);
     void onFontPath(const QString& path);

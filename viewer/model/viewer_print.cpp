@@ -5,6 +5,8 @@
 #include "viewer/model/cls_viewer.h"
 #include "viewer/model/markupgeometry.h"
 
+#include <algorithm>
+
 using markupgeometry::divide;
 
 double cls_Viewer::GetNoZoomScalarForViewer() {
@@ -25,10 +27,30 @@ bool cls_Viewer::IsNoZoomScalarForViewerEqual() {
     return result;
 }
 
+int16_t cls_Viewer::uprightTurn() const {
+    const bool drawing = m_docType == 0 || m_docType == 1 || m_docType == 2 || m_docType == 6;
+    return !drawing && m_filterName == QLatin1String("EngFilterCALS") ? 90 : 0;
+}
+
+void cls_Viewer::uprightImageSize(double& w, double& h) const {
+    const bool turned = uprightTurn() != 0;
+    w = turned ? m_imageHeight : m_imageWidth;
+    h = turned ? m_imageWidth : m_imageHeight;
+}
+
+double cls_Viewer::PageHeaderBand(PrinterObject& Printer) {
+    return 2 * kPageHeaderTop + Printer.TextHeight(QStringLiteral("Page"));
+}
+
+// a: the printable width over the fitted view's page width; b: the height below the header band
+// over its height; both of the page as it stands upright.
 void cls_Viewer::printerRatios(PrinterObject& Printer, double& a, double& b) {
     const double s = GetNoZoomScalarForViewer();
-    a = divide(Printer.scaleWidthF(), s * m_imageWidth);
-    b = divide(Printer.scaleHeightF(), m_imageHeight * s);
+    double w = 0, h = 0;
+    uprightImageSize(w, h);
+    const double room = std::max(0.0, Printer.scaleHeightF() - PageHeaderBand(Printer));
+    a = divide(Printer.scaleWidthF(), s * w);
+    b = divide(room, h * s);
 }
 
 double cls_Viewer::GetScalarFromViewerToPrinter(PrinterObject& Printer) {
@@ -51,6 +73,25 @@ int16_t cls_Viewer::GetShiftDirection(PrinterObject& Printer) {
     return result;
 }
 
+QRectF cls_Viewer::PrintedPageRect(PrinterObject& Printer) {
+    QRectF result;
+    trap([&] {
+        double a = 0, b = 0;
+        printerRatios(Printer, a, b);
+        const double s = GetNoZoomScalarForViewer() * std::min(a, b);
+        double w = 0, h = 0;
+        uprightImageSize(w, h);
+        const double W = Printer.scaleWidthF(), H = Printer.scaleHeightF();
+        const double band = PageHeaderBand(Printer);
+        const double pw = s * w, ph = s * h;
+        double top = (H - ph) / 2;
+        if (top < band)
+            top = band + (H - band - ph) / 2;
+        result = QRectF((W - pw) / 2, top, pw, ph);
+    });
+    return result;
+}
+
 void cls_Viewer::PrintDoc(PrinterObject& Printer) {
     trap([&] {
         if (!m_pageNode)
@@ -64,6 +105,7 @@ void cls_Viewer::PrintDoc(PrinterObject& Printer) {
         Printer.setScaleMode(PrinterObject::vbPixels);
         Printer.PSet(0, 0, 0xFFFFFF);
         const double s = GetNoZoomScalarForViewer() * GetScalarFromViewerToPrinter(Printer);
+        const QPointF centre = PrintedPageRect(Printer).center();
         view.Translate(1, -m_imageCentreX, -m_imageCentreY, 0);
         if (!m_nodeProperties)
             raiseError(VbErr::ObjectNotSet);
@@ -72,7 +114,9 @@ void cls_Viewer::PrintDoc(PrinterObject& Printer) {
         if (m_nodeProperties->DirectionY())
             view.Scale(1, 1, -1, 1);
         view.Scale(1, s, s, s);
-        view.Translate(1, Printer.scaleWidthF() / 2, Printer.scaleHeightF() / 2, 0);
+        if (const int16_t turn = uprightTurn())
+            view.Rotate(1, turn, 0, 0, 1);
+        view.Translate(1, centre.x(), centre.y(), 0);
         view.OutputRectangle(0, CLng(Printer.ScaleLeft()), CLng(Printer.ScaleTop()),
                              CLng(Printer.scaleWidthF()), CLng(Printer.scaleHeightF()));
         m_pageNode->Draw(view);

@@ -244,11 +244,17 @@ TEST_F(CheckInOutTest, CheckInHandsTheSessionUsersCheckOutsToTheWizard) {
 TEST_F(CheckInOutTest, ACheckInReplyUpdatesVersionAndStateAsKept) {
     const QString reply =
         R"(<CheckedIn KeepCheckedOut="%1"><file ID="11" UploadDate="2024-02-03" NextVersion="2" )"
-        R"(RevisionNumber="B" GUID="GN" TNGUID="TN"/></CheckedIn>)";
+        R"(RevisionNumber="B" GUID="GN" TNGUID="TN" Size="19545"/></CheckedIn>)";
     loadStore();
     build();
+    const QString size = attr("FI11", "Size");
+    const QString sizeText = row("FI11").subItemText("size");
+    ASSERT_NE(size, "19545");
     checkInOut().UpdateCheckIn(reply.arg(1));
     EXPECT_EQ(attr("FI11", "VersionNumber"), "2");
+    // Kept checked out, the file keeps its body, and so its size.
+    EXPECT_EQ(attr("FI11", "Size"), size);
+    EXPECT_EQ(row("FI11").subItemText("size"), sizeText);
     EXPECT_EQ(attr("FI11", "FileStatus"), "CHECKEDOUT");
     EXPECT_EQ(row("FI11").smallIcon(), "filecheckedout");
     EXPECT_EQ(row("FI11").subItemText("RevisionNumber"), "B");
@@ -261,6 +267,10 @@ TEST_F(CheckInOutTest, ACheckInReplyUpdatesVersionAndStateAsKept) {
     EXPECT_EQ(attr("FI11", "UploadDate"), "2024-02-03");
     EXPECT_EQ(row("FI11").subItemText("date"), "2024-02-03");
     EXPECT_EQ(row("FI11").icon(), "file");
+    // The new body's size reaches the folder document and the row alike.
+    EXPECT_EQ(attr("FI11", "Size"), "19545");
+    EXPECT_EQ(row("FI11").subItemText("size"), "19 KB");
+    EXPECT_EQ(row("FI11").subItemTag("size"), "19545");
     EXPECT_TRUE(pending().isEmpty());
     EXPECT_TRUE(page->errorDescriptions().isEmpty());
 

@@ -54,6 +54,7 @@ private:
     static void refuse(const char* step) { ADD_FAILURE() << "unexpected: " << step; }
     void openSelectedInViewer() override { refuse("an open in the viewer"); }
     void OpenWithNativeViewer() override { refuse("an open with the desktop's program"); }
+    void openListFolder(int) override { refuse("a folder opened from the list"); }
     void DeleteSelectedItems() override { ++deletes; }
     void EditLabel(const QString&, const QString&, int, const QString&) override {
         refuse("a rename");

@@ -319,6 +319,33 @@ TEST_F(NativeOpenOnControlTest, MenuToolbarAndThumbnailCellReachTheCommand) {
               (QList<FakeShell::Call>{{"file", cached("plan.dwg")}, {"url", "https://x.test/a"}}));
 }
 
+TEST_F(NativeOpenOnControlTest, EnterOnAFolderRowOpensItAsItsDoubleClickDoes) {
+    KeyedTree* tree = ctrl->views().FileTree;
+    const auto enter = [&](const QString& key) {
+        select(key);
+        ctrl->listHandlers().FileList_KeyDown(13, 0);
+    };
+    // Without the list right: the double click's refusal, nothing asked of the page.
+    enter("ID3");
+    EXPECT_EQ(boxes(), QStringList{"B is not accessible.\r\n\r\nAccess denied.|" +
+                                   tree->fullPath(tree->node("ID3")) + "|16"});
+    EXPECT_TRUE(page->requests.isEmpty());
+    // With it: the folder opens and its children are asked for; no open in the viewer.
+    enter("ID2");
+    EXPECT_EQ(page->count(3), 1);
+    EXPECT_EQ(page->count(13), 0);
+    EXPECT_EQ(KeyedTree::imageKey(tree->node("ID2")), "open");
+    EXPECT_EQ(KeyedTree::key(tree->currentItem()), "ID2");
+    // A file row still asks for the open in the built-in viewer.
+    load(listable(store()));
+    enter("FI10");
+    ASSERT_EQ(page->requests.size(), 1);
+    EXPECT_EQ(page->requests[0].action.toInt(), 13);
+    EXPECT_EQ(page->requests[0].data, "Param1=10Param2=1");
+    EXPECT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(page->errorDescriptions().isEmpty());
+}
+
 TEST_F(NativeOpenTest, ADoubleClickOpensWhatIsUnderIt) {
     KeyedTree* tree = views.FileTree;
     // On a folder with the list right: the node opens and becomes current, its children asked.

@@ -28,6 +28,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <tuple>
 
@@ -73,6 +74,7 @@ public:
 
     void openSelectedInViewer() override { ADD_FAILURE() << "an open in the viewer"; }
     void OpenWithNativeViewer() override { ADD_FAILURE() << "an open with the desktop"; }
+    void openListFolder(int) override { ADD_FAILURE() << "a list row's folder opened"; }
     void DeleteSelectedItems() override { ADD_FAILURE() << "a deletion"; }
 };
 
@@ -498,18 +500,31 @@ TEST_F(ThumbnailTest, CellPressesSelectAndPopUpTheirMenus) {
     EXPECT_TRUE(page->errorDescriptions().isEmpty());
 }
 
-TEST_F(ThumbnailTest, FolderCellDoubleClickOpensOrRefuses) {
-    load(store(file("10", "plan.dwg")));
-    switchTo(ListView::Thumbnails);
-    ThumbnailPart& part = thumbs();
-    part.cellDblClick(2); // B: no list right
-    ASSERT_EQ(forms.msgBox.calls.size(), 1);
-    EXPECT_EQ(forms.msgBox.calls[0].text, "No access to B\r\n\r\nAccess denied");
-    EXPECT_EQ(forms.msgBox.calls[0].title, views.FileTree->fullPath(views.FileTree->node("ID3")));
-    part.cellDblClick(1); // A
-    EXPECT_EQ(views.FileList->tag(), "ID2");
-    EXPECT_EQ(KeyedTree::imageKey(views.FileTree->node("ID2")), "open");
-    EXPECT_EQ(forms.msgBox.calls.size(), 1);
+TEST_F(ThumbnailTest, FolderCellDoubleClickAndEnterOpenOrRefuse) {
+    // Enter on a folder cell does what its double click does (no open in the viewer).
+    const std::function<void(ThumbnailPart&, int)> gestures[] = {
+        [](ThumbnailPart& p, int cell) { p.cellDblClick(cell); },
+        [](ThumbnailPart& p, int cell) {
+            p.cellMouseDown(cell, 1, 0);
+            p.cellKeyDown(cell, 13, 0);
+        }};
+    for (const auto& gesture : gestures) {
+        forms.msgBox.calls.clear();
+        load(store(file("10", "plan.dwg")));
+        switchTo(ListView::Thumbnails);
+        ThumbnailPart& part = thumbs();
+        gesture(part, 2); // B: no list right
+        ASSERT_EQ(forms.msgBox.calls.size(), 1);
+        EXPECT_EQ(forms.msgBox.calls[0].text, "No access to B\r\n\r\nAccess denied");
+        EXPECT_EQ(forms.msgBox.calls[0].title,
+                  views.FileTree->fullPath(views.FileTree->node("ID3")));
+        EXPECT_EQ(views.FileList->tag(), "ID1");
+        gesture(part, 1); // A
+        EXPECT_EQ(views.FileList->tag(), "ID2");
+        EXPECT_EQ(KeyedTree::imageKey(views.FileTree->node("ID2")), "open");
+        EXPECT_EQ(forms.msgBox.calls.size(), 1);
+        EXPECT_TRUE(page->errorDescriptions().isEmpty());
+    }
 }
 
 TEST_F(ThumbnailTest, CaptionEditRenamesWithTheWholeName) {

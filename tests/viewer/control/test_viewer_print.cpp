@@ -8,6 +8,7 @@
 #include "support/docfixtures.h"
 #include "support/fakeengine.h"
 #include "support/fakeforms.h"
+#include "support/pixelbox.h"
 #include "support/qtapp.h"
 #include "support/recordingprinter.h"
 #include "support/scriptedprinterdialog.h"
@@ -312,12 +313,7 @@ bool headerInked(const QImage& image) {
 }
 
 QRect redBox(const QImage& image) {
-    QRect box;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (isRed(image.pixelColor(x, y)))
-                box |= QRect(x, y, 1, 1);
-    return box;
+    return boxOf(image, isRed);
 }
 
 TEST(PrintPdfEndToEnd, PagesWithHeadersAndWithTheirVisibleMarkups) {

@@ -4,6 +4,7 @@
 #include "platform/gdi/picturebox.h"
 #include "platform/printing/qtprinterobject.h"
 #include "support/docfixtures.h"
+#include "support/pixelbox.h"
 #include "support/qtguiapp.h"
 #include "viewer/model/cls_markup.h"
 #include "viewer/model/cls_viewer.h"
@@ -23,16 +24,6 @@ bool isBlue(QColor c) {
 }
 bool isRed(QColor c) {
     return c.red() > 200 && c.blue() < 80 && c.green() < 80;
-}
-
-// The bounding box of the pixels that pass.
-QRect boxOf(const QImage& image, bool (*pass)(QColor)) {
-    QRect box;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (pass(image.pixelColor(x, y)))
-                box |= QRect(x, y, 1, 1);
-    return box;
 }
 
 } // namespace

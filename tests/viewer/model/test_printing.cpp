@@ -49,23 +49,95 @@ TEST(PrintScales, FitAndPrinterRatios) {
 }
 
 TEST(PrintScales, MarkupsPrintWithTheScaleTheViewWasFittedWith) {
-    // 1000 x 900 on 1200 x 600: fitted by width at 1 (not 0.667), printer 1000 x 1000.
+    // 1000 x 900 on 1200 x 600: fitted by width at 1 (not 0.667), printer 1000 x 1200 (room
+    // for the whole page under the header band of 50 + 16 + 50).
     Open o({0, 1000, 0, 900}, 1200, 600);
-    RecordingPrinter printer(1000, 1000);
+    RecordingPrinter printer(1000, 1200);
     printer.setScaleMode(PrinterObject::vbPixels);
     EXPECT_DOUBLE_EQ(o.viewer.GetNoZoomScalarForViewer(), 1);
     const double d = o.viewer.GetScalarFromViewerToPrinter(printer);
     EXPECT_DOUBLE_EQ(d, 1);
     EXPECT_EQ(o.viewer.GetShiftDirection(printer), 2);
-    // The viewer centres vertically: 1000 / 2 - 900 * d / 2 = 50.
+    // The viewer centres vertically: 1200 / 2 - 900 * d / 2 = 150.
     cls_MarkUp line;
     line.setMarkUpType(MarkUpTypes::Line);
     line.setX1(100), line.setY1(100), line.setX2(200), line.setY2(200);
     line.setLineWidth(1), line.setDrawnAtZoomLevel(1), line.setZoomLevel(1);
     line.setLineColour(255);
     printer.calls().clear();
-    line.PrintToFit(printer, d, 0, 50);
-    EXPECT_EQ(printer.calls().last(), QLatin1String("Line 100,150 200,250 c255 w1"));
+    line.PrintToFit(printer, d, 0, 150);
+    EXPECT_EQ(printer.calls().last(), QLatin1String("Line 100,250 200,350 c255 w1"));
+}
+
+// The header band (50 + 16 + 50 on the recording printer): a page that would reach into it is
+// fitted to the room below it and centred there; one that clears it stays centred on the sheet.
+// A CALS page, handed over on its side, prints turned upright.
+TEST(PrintScales, ThePagePrintsUprightBelowTheHeaderBand) {
+    struct Case {
+        const char* filter;
+        int32_t docType;
+        std::array<double, 4> box;
+        QSize surface, printer;
+        double d;
+        int16_t direction;
+        QRectF page;
+        QStringList view;
+    } const cases[] = {
+        {"EngFilterPDF",
+         2,
+         {0, 1000, 0, 900},
+         {1200, 600},
+         {1000, 1000},
+         884.0 / 900,
+         1,
+         QRectF(500 - 491.111111111111, 116, 982.222222222222, 884),
+         {"Translate -500,-450,0", "Scale 0.982222222222222,0.982222222222222,0.982222222222222",
+          "Translate 500,558,0"}},
+        {"EngFilterPDF",
+         2,
+         {0, 1000, 0, 500},
+         {1200, 600},
+         {1000, 1000},
+         1,
+         2,
+         QRectF(0, 250, 1000, 500),
+         {"Translate -500,-250,0", "Scale 1,1,1", "Translate 500,500,0"}},
+        {"EngFilterCALS",
+         3,
+         {0, 2200, 0, 1700},
+         {783, 555},
+         {480, 660},
+         544.0 / 783,
+         1,
+         QRectF(240 - 210.181818181818, 116, 420.363636363636, 544),
+         {"Translate -1100,-850,0", "Scale 0.247272727272727,0.247272727272727,0.247272727272727",
+          "Rotate 90", "Translate 240,388,0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter);
+        auto engine = std::make_shared<FakeEngine>();
+        engine->script.filterName = QString::fromLatin1(c.filter);
+        engine->script.docType = c.docType;
+        engine->script.mediaBox = c.box;
+        RecordingCanvas surface(c.surface.width(), c.surface.height());
+        cls_Viewer viewer(engine);
+        viewer.setDrawingSurface(&surface);
+        ASSERT_EQ(viewer.OpenFile(QStringLiteral("a"), true), 1);
+        RecordingPrinter printer(c.printer.width(), c.printer.height());
+        printer.setScaleMode(PrinterObject::vbPixels);
+        EXPECT_DOUBLE_EQ(viewer.GetScalarFromViewerToPrinter(printer), c.d);
+        EXPECT_EQ(viewer.GetShiftDirection(printer), c.direction);
+        const QRectF page = viewer.PrintedPageRect(printer);
+        EXPECT_NEAR(page.left(), c.page.left(), 1e-6);
+        EXPECT_NEAR(page.top(), c.page.top(), 1e-6);
+        EXPECT_NEAR(page.width(), c.page.width(), 1e-6);
+        EXPECT_NEAR(page.height(), c.page.height(), 1e-6);
+        engine->log.clear();
+        viewer.PrintDoc(printer);
+        QStringList view = engine->linesOf(QStringLiteral("view1 "));
+        view = view.mid(3, view.size() - 4); // the transform, without the set-up and the output
+        EXPECT_EQ(view, c.view);
+    }
 }
 
 TEST(PrintScales, PrintDocDrawsTheWholePageCentredUnrotated) {

@@ -391,6 +391,73 @@ TEST(Viewer, ZoomAndPan) {
     EXPECT_EQ(y, 7);
 }
 
+// Pages of aspect 1.0 to 1.5, landscape and portrait, in the viewer windows' picture box and in
+// the page host's: the fit scale is the fit rule's, and the whole page shows, as large as fits,
+// at open and at zoom all.
+TEST(Viewer, TheWholePageAtOpenAndAtZoomAll) {
+    for (const QSize box : {QSize(656, 507), QSize(783, 555)}) {
+        for (const double aspect : {1.0, 1.1, 1.2, 1.29, 1.3, 1.41, 1.5}) {
+            for (const bool landscape : {true, false}) {
+                const double w = landscape ? 1000 * aspect : 1000;
+                const double h = landscape ? 1000 : 1000 * aspect;
+                SCOPED_TRACE(QStringLiteral("%1 x %2 in %3 x %4")
+                                 .arg(w)
+                                 .arg(h)
+                                 .arg(box.width())
+                                 .arg(box.height())
+                                 .toStdString());
+                Fixture f;
+                f.surface = RecordingCanvas(box.width(), box.height());
+                f.engine->script.mediaBox = {0, w, 0, h};
+                ASSERT_EQ(f.open(), 1);
+                cls_Viewer& v = *f.viewer;
+                const double fit = w > h ? box.width() / w : box.height() / h;
+                EXPECT_DOUBLE_EQ(v.GetNoZoomScalarForViewer(), fit);
+                const auto whole = [&] {
+                    EXPECT_LE(v.ZoomedWidth(), box.width());
+                    EXPECT_LE(v.ZoomedHeight(), box.height());
+                    EXPECT_TRUE(v.ZoomedWidth() >= box.width() - 1 ||
+                                v.ZoomedHeight() >= box.height() - 1);
+                    EXPECT_GE(v.CurrentLeft(), 0);
+                    EXPECT_GE(v.CurrentTop(), 0);
+                };
+                whole();
+                const double opened = v.CurrentZoomLevel();
+                // A page that fits at its fit scale keeps zoom 1 exactly.
+                if (fit * h <= box.height() + 1e-9)
+                    EXPECT_EQ(opened, 1.0);
+                else
+                    EXPECT_LT(opened, 1.0);
+                v.ZoomIn(300);
+                v.PanLeft(70);
+                v.ZoomAll();
+                EXPECT_DOUBLE_EQ(v.CurrentZoomLevel(), opened);
+                whole();
+            }
+        }
+    }
+    // A surface grown wider only: the zoom of the shorter side would cut the page; zoom all
+    // shows it whole.
+    Fixture g;
+    g.surface = RecordingCanvas(656, 507);
+    g.engine->script.mediaBox = {0, 1100, 0, 1000};
+    ASSERT_EQ(g.open(), 1);
+    g.surface = RecordingCanvas(1200, 507);
+    g.viewer->ZoomAll();
+    EXPECT_LE(g.viewer->ZoomedHeight(), 507);
+    EXPECT_GE(g.viewer->ZoomedHeight(), 506);
+    // A quarter turn then zoom all: the turned page whole, as large as fits.
+    Fixture t;
+    t.surface = RecordingCanvas(783, 555);
+    t.engine->script.mediaBox = {0, 2200, 0, 1700};
+    ASSERT_EQ(t.open(), 1);
+    t.viewer->Rotate(90);
+    t.viewer->ZoomAll();
+    EXPECT_DOUBLE_EQ(t.viewer->GetNoZoomScalarForViewer(), 783.0 / 2200);
+    EXPECT_EQ(t.viewer->ZoomedHeight(), 555);
+    EXPECT_EQ(t.viewer->ZoomedWidth(), 429);
+}
+
 TEST(Viewer, ZoomInAt480IsCappedAt500) {
     Fixture f;
     ASSERT_EQ(f.open(), 1);

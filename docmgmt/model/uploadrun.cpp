@@ -1,49 +1,26 @@
 // The upload wizard's upload run and thumbnail run: the bodies of the summary's files through
 // one Connector, the session's new-file element handed to the control one file at a time, then
-// each drawable file's first page as a 100 x 100 JPEG through a second Connector.
-#include "docmgmt/dialogs/uploadrun.h"
+// each drawable file's thumbnail through a second Connector.
+#include "docmgmt/model/uploadrun.h"
 #include "connector/iconnector.h"
-#include "docmgmt/dialogs/cls_image.h"
-#include "docmgmt/dialogs/transferforms.h"
-#include "docmgmt/dialogs/uploadreferencetree.h"
-#include "docmgmt/dialogs/uploadwindow.h"
-#include "docmgmt/model/uploadsession.h"
 #include "kit/cls_error.h"
 #include "platform/automation/vbarray.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/automation/vbdate.h"
 #include "platform/automation/vberror.h"
-#include "platform/forms/keyedlist.h"
-#include "platform/forms/progressbar.h"
-#include "platform/forms/statuspanels.h"
-#include "platform/gdi/picturebox.h"
 #include "platform/shell/paths.h"
-#include "platform/shell/specialfolders.h"
 
-#include <QCheckBox>
 #include <QCoreApplication>
-#include <QPushButton>
-#include <cmath>
 
 namespace {
 
 // The upper-case extension of a name; empty for a name without a dot.
-QString typeOf(const QString& name) {
+QString extensionOf(const QString& name) {
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? QString() : name.mid(dot + 1).toUpper();
 }
 
 } // namespace
-
-UploadRun::UploadRun(UploadFormLink& form, UploadSession& session,
-                     const QPointer<UploadWindow>& window, const IUploadForm& request,
-                     UploadReferenceTree& tree, const ConnectorFactory& newConnector,
-                     std::shared_ptr<IConnector>& connector,
-                     std::shared_ptr<IConnector>& thumbConnector,
-                     std::shared_ptr<Engine>& imageEngine)
-    : UploadFormPart(form, session, window), m_request(request), m_tree(tree),
-      m_newConnector(newConnector), m_connector(connector), m_thumbConnector(thumbConnector),
-      m_imageEngine(imageEngine) {}
 
 void UploadRun::reset() {
     m_runFailed = false;
@@ -52,47 +29,57 @@ void UploadRun::reset() {
     m_thumbCount = m_thumbRows = 0;
 }
 
+std::shared_ptr<IConnector> UploadRun::makeConnector() {
+    std::shared_ptr<IConnector> connector = m_link.newConnector();
+    if (!connector)
+        raiseError(429, QStringLiteral("ActiveX component can't create object"));
+    return connector;
+}
+
+// The request's settings, the files (from index 1) and the start, in the order the Connector
+// takes them.
+void UploadRun::sendFiles(IConnector& connector, const QStringList& files) const {
+    const UploadRunRequest request = m_link.request();
+    connector.setChunkSize(request.chunkSize);
+    connector.setIsUsingSSL(request.usingSSL);
+    connector.setFiles(QVariant::fromValue(VbStringArray(files, 1)));
+    connector.setServerPath(request.serverPath);
+    connector.setProxyPassword(request.proxyPassword);
+    connector.setProxyUser(request.proxyUser);
+    connector.setStartUpload(true);
+}
+
 // ---- the upload run ----
 
 void UploadRun::start() {
-    if (!m_window)
+    if (!m_link.view())
         return;
     trap([&] {
-        UploadWindow& w = *m_window;
+        UploadRunView& view = *m_link.view();
         // Nothing shown on the summary, nothing to upload.
         const std::vector<UploadDetailRow>& summary = m_session.summary();
-        if (summary.empty() || w.UploadList5->count() == 0)
+        if (summary.empty() || view.summaryRowsShown() == 0)
             return;
-        w.UploadStatus->setPanelText(1, S(QStringLiteral("DM.ProcFile")));
+        view.setStatus(S(QStringLiteral("DM.ProcFile")));
         QStringList files;
         for (const UploadDetailRow& row : summary)
             files << row.path;
-        if (!m_newConnector)
-            raiseError(429, QStringLiteral("ActiveX component can't create object"));
-        m_connector = m_newConnector();
-        if (!m_connector)
-            raiseError(429, QStringLiteral("ActiveX component can't create object"));
+        m_connector = makeConnector();
         IConnector* c = m_connector.get();
         QObject::connect(
-            c, &IConnector::FileUploaded, m_form.context(),
+            c, &IConnector::FileUploaded, m_wizard.context(),
             [this](const QString& f, const QString& g) { mConnector_FileUploaded(f, g); });
-        QObject::connect(c, &IConnector::KiloByteCompleted, m_form.context(),
+        QObject::connect(c, &IConnector::KiloByteCompleted, m_wizard.context(),
                          [this] { mConnector_KiloByteCompleted(); });
         QObject::connect(
-            c, &IConnector::Error, m_form.context(),
+            c, &IConnector::Error, m_wizard.context(),
             [this](int32_t n, const QString& d, const QString& f) { mConnector_Error(n, d, f); });
-        const double chunk =
-            m_request.settings.ChunkSize > 0 ? m_request.settings.ChunkSize : 10000;
-        w.ProgBar->setValue(0);
-        w.ProgBar->setMax(roundHalfEven(m_session.totalSize() / chunk) +
-                          3.0 * double(summary.size()));
-        c->setChunkSize(m_request.settings.ChunkSize);
-        c->setIsUsingSSL(m_request.settings.IsUsingSSL);
-        c->setFiles(QVariant::fromValue(VbStringArray(files, 1)));
-        c->setServerPath(m_request.settings.ServerPath);
-        c->setProxyPassword(m_request.settings.ProxyPassword);
-        c->setProxyUser(m_request.settings.ProxyUser);
-        c->setStartUpload(true);
+        const int32_t chunkSize = m_link.request().chunkSize;
+        const double chunk = chunkSize > 0 ? chunkSize : 10000;
+        view.setProgressValue(0);
+        view.setProgressMax(roundHalfEven(m_session.totalSize() / chunk) +
+                            3.0 * double(summary.size()));
+        sendFiles(*c, files);
     });
 }
 
@@ -101,39 +88,34 @@ void UploadRun::mConnector_KiloByteCompleted() {
 }
 
 void UploadRun::progressStep() {
-    if (m_runFailed || !m_window)
+    if (m_runFailed || !m_link.view())
         return;
-    UploadWindow& w = *m_window;
-    ProgressBar& bar = *w.ProgBar;
-    if (bar.Max() < bar.Value() + 1)
-        bar.setValue(bar.Max());
-    else
-        bar.setValue(bar.Value() + 1);
-    if (bar.Value() < bar.Max()) {
-        const double percent = roundHalfEven(bar.Value() / bar.Max() * 100.0);
-        w.UploadStatus->setPanelText(
-            1, S(QStringLiteral("DM.UploadPC"), QString::number(qint64(percent))) +
-                   QStringLiteral("%"));
+    stepProgress();
+    UploadRunView& view = *m_link.view();
+    if (view.progressValue() < view.progressMax()) {
+        const double percent = roundHalfEven(view.progressValue() / view.progressMax() * 100.0);
+        view.setStatus(S(QStringLiteral("DM.UploadPC"), QString::number(qint64(percent))) +
+                       QStringLiteral("%"));
     }
 }
 
 void UploadRun::mConnector_FileUploaded(const QString& sFile, const QString& sGUID) {
     trap(QStringLiteral(" :mConnector_FileUploaded"), [&] {
-        if (m_runFailed || !m_window)
+        UploadRunView* view = m_link.view();
+        if (m_runFailed || !view)
             return;
-        UploadWindow& w = *m_window;
         const int index = m_session.summaryOf(sFile);
         if (index < 0)
             return;
         UploadDetailRow& row = m_session.summaryRow(index);
         row.state = UploadDetailRow::State::Uploaded;
-        w.UploadList5->itemAt(index).setIcons(QString(), QStringLiteral("check"));
-        const bool checkIn = m_form.checkInMode();
+        view->showUploaded(index);
+        const bool checkIn = m_wizard.checkInMode();
         const QString name = row.name;
         QStringList values(uvCount);
         values[uvName] = name;
         values[uvSize] = QString::number(qint64(row.size));
-        values[uvType] = typeOf(name);
+        values[uvType] = extensionOf(name);
         values[uvGUID] = sGUID;
         values[uvNumber] = row.number;
         if (checkIn) {
@@ -147,7 +129,7 @@ void UploadRun::mConnector_FileUploaded(const QString& sFile, const QString& sGU
             values[uvTitle] = row.title;
             values[uvDescription] = row.description;
         }
-        values[uvXrefFile] = m_tree.GetParentFileName(name);
+        values[uvXrefFile] = m_link.parentFileName(name);
         if (size_t(index) < m_session.details().size())
             values[uvWorkingFolder] = m_session.details()[size_t(index)].workingFolder;
         const QString comment = row.value(QStringLiteral("comment"));
@@ -164,19 +146,20 @@ void UploadRun::mConnector_FileUploaded(const QString& sFile, const QString& sGU
 
 void UploadRun::AddNewFileElement(const QStringList& values) {
     trap([&] {
-        if (!m_window)
+        UploadRunView* view = m_link.view();
+        if (!view)
             return;
-        UploadWindow& w = *m_window;
+        const UploadRunRequest request = m_link.request();
         UploadBatchContext batch;
-        batch.parentFolderID = m_request.ParentFolderID;
-        batch.nextSequentialNumber = w.chkNextSequentialNumber->isChecked();
-        batch.versionControl = m_form.versionControl();
-        batch.uploadMode = m_request.UploadMode;
-        batch.keepCheckedOut = w.chkKeepCheckedOut->isChecked();
+        batch.parentFolderID = request.parentFolderID;
+        batch.nextSequentialNumber = view->nextSequentialNumber();
+        batch.versionControl = m_wizard.versionControl();
+        batch.uploadMode = request.uploadMode;
+        batch.keepCheckedOut = view->keepCheckedOut();
         batch.batchSize = int(m_session.summary().size());
-        if (!m_session.addNewFileElement(values, batch, m_tree.xrefDoc()))
+        if (!m_session.addNewFileElement(values, batch, m_link.references()))
             return;
-        w.UploadStatus->setPanelText(1, S(QStringLiteral("DM.SavingFileData")));
+        view->setStatus(S(QStringLiteral("DM.SavingFileData")));
         PopFileToServer(m_session.newFileXml());
     });
 }
@@ -190,15 +173,16 @@ void UploadRun::PopFileToServer(const QString& sXML) {
         const UploadSession::Pop pop = m_session.popFile(sXML);
         if (pop.done)
             AppendThumbnails(pop.text);
-        else if (m_request.NewFile)
-            m_request.NewFile(pop.text);
+        else
+            m_link.newFile(pop.text);
     });
 }
 
 void UploadRun::mConnector_Error(int32_t lNumber, const QString& sDesc, const QString& sFile) {
     trap([&] {
         m_runFailed = true;
-        if (!m_window)
+        UploadRunView* view = m_link.view();
+        if (!view)
             return;
         const int index = m_session.summaryOf(sFile);
         if (index < 0)
@@ -207,61 +191,23 @@ void UploadRun::mConnector_Error(int32_t lNumber, const QString& sDesc, const QS
         row.state = UploadDetailRow::State::Failed;
         row.name = S(QStringLiteral("DM.FileTransErr"), row.name,
                      cls_Error::GetErrorDescription(lNumber, sDesc));
-        ListItem item = m_window->UploadList5->itemAt(index);
-        item.setText(row.name);
-        item.setIcons(QString(), QStringLiteral("error"));
+        view->showFailed(index, row.name);
     });
-}
-
-// ---- thumbnails ----
-
-QString UploadRun::GenerateThumbnail(const QString& path) {
-    QString result;
-    trap(QStringLiteral(" GenerateThumbnail"), [&] {
-        const QString folder = shell::internetCacheFolder();
-        if (folder.isEmpty())
-            raiseError(VbErr::PathNotFound);
-        const QString name = shell::baseName(path);
-        const QString thumbnailPath = shell::joinPath(folder, name + QStringLiteral("~TN"));
-        const QString markerPath = shell::joinPath(folder, name + QStringLiteral("~NO"));
-
-        PictureBox bitmap(100, 100);
-        bitmap.setBackColor(0);
-        bitmap.Cls();
-        if (!m_imageEngine)
-            m_imageEngine = realEngine();
-        oFile = std::make_shared<cls_Image>(m_imageEngine);
-        QObject::connect(oFile.get(), &cls_Image::RaiseError, m_form.context(),
-                         [this](const QString& xml) { m_form.relayError(xml); });
-        if (!oFile->OpenFile(path, false)) {
-            oFile->CloseFile();
-            oFile.reset();
-            result = markerPath;
-            return;
-        }
-        int32_t width = 100, height = 100, top = 0, left = 0, background = 0;
-        oFile->Draw(&bitmap, width, height, top, left, background);
-        oFile->CloseFile();
-        oFile.reset();
-        // The name has no extension, so the format is named.
-        if (!bitmap.image().save(thumbnailPath, "JPEG", 75))
-            raiseError(VbErr::FileAccess);
-        result = thumbnailPath;
-    });
-    return result;
 }
 
 // ---- the thumbnail run ----
 
 int UploadRun::thumbnailRows() const {
-    return m_window ? int(m_session.details().size()) : m_thumbRows;
+    return m_link.window() ? int(m_session.details().size()) : m_thumbRows;
 }
 
-void UploadRun::thumbnailStep() {
-    if (!m_window)
+// One step of the progress bar, never beyond its end.
+void UploadRun::stepProgress() {
+    UploadRunView* view = m_link.view();
+    if (!view)
         return;
-    ProgressBar& bar = *m_window->ProgBar;
-    bar.setValue(bar.Max() < bar.Value() + 1 ? bar.Max() : bar.Value() + 1);
+    const double max = view->progressMax();
+    view->setProgressValue(max < view->progressValue() + 1 ? max : view->progressValue() + 1);
 }
 
 void UploadRun::AppendThumbnails(const QString& vXML) {
@@ -307,18 +253,19 @@ void UploadRun::AppendThumbnail(const QString& sFile) {
                 return;
         }
         if (position > 0) {
-            thumbnailStep();
-            m_window->UploadStatus->setPanelText(
-                1, S(QStringLiteral("DM.CreateThumb")) +
-                       QStringLiteral("   (%1 of %2)").arg(position).arg(details.size()));
-            const QString cell = GenerateThumbnail(m_session.details()[size_t(position - 1)].path);
+            stepProgress();
+            m_link.view()->setStatus(
+                S(QStringLiteral("DM.CreateThumb")) +
+                QStringLiteral("   (%1 of %2)").arg(position).arg(details.size()));
+            const QString cell =
+                m_link.makeThumbnail(m_session.details()[size_t(position - 1)].path);
             if (!alive)
                 return;
             if (!cell.isEmpty())
                 m_thumbCells.last() = cell;
         }
         if (m_thumbCells.size() == qsizetype(m_session.details().size())) {
-            m_window->UploadStatus->setPanelText(1, QStringLiteral("Uploading Thumbnails..."));
+            m_link.view()->setStatus(QStringLiteral("Uploading Thumbnails..."));
             UploadThumbnail();
         }
     });
@@ -341,24 +288,14 @@ void UploadRun::UploadThumbnail() {
         }
         if (upload.isEmpty() || !alive)
             return;
-        if (!m_newConnector)
-            raiseError(429, QStringLiteral("ActiveX component can't create object"));
-        m_thumbConnector = m_newConnector();
-        if (!m_thumbConnector)
-            raiseError(429, QStringLiteral("ActiveX component can't create object"));
+        m_thumbConnector = makeConnector();
         IConnector* c = m_thumbConnector.get();
-        QObject::connect(c, &IConnector::FileUploaded, m_form.context(),
+        QObject::connect(c, &IConnector::FileUploaded, m_wizard.context(),
                          [this](const QString& f, const QString& g) { SaveThumbnail(f, g); });
         QObject::connect(
-            c, &IConnector::Error, m_form.context(),
+            c, &IConnector::Error, m_wizard.context(),
             [this](int32_t, const QString&, const QString& f) { mThumbConnector_Error(f); });
-        c->setChunkSize(m_request.settings.ChunkSize);
-        c->setIsUsingSSL(m_request.settings.IsUsingSSL);
-        c->setFiles(QVariant::fromValue(VbStringArray(upload, 1)));
-        c->setServerPath(m_request.settings.ServerPath);
-        c->setProxyPassword(m_request.settings.ProxyPassword);
-        c->setProxyUser(m_request.settings.ProxyUser);
-        c->setStartUpload(true);
+        sendFiles(*c, upload);
     });
 }
 
@@ -369,8 +306,8 @@ void UploadRun::mThumbConnector_Error(const QString& sFile) {
 }
 
 void UploadRun::SaveThumbnail(const QString& path, const QString& guid) {
-    storeThumbnail(shell::baseName(path).chopped(qMin<qsizetype>(3, shell::baseName(path).size())),
-                   guid);
+    const QString base = shell::baseName(path);
+    storeThumbnail(base.chopped(qMin<qsizetype>(3, base.size())), guid);
 }
 
 void UploadRun::storeThumbnail(const QString& name, const QString& guid) {
@@ -378,31 +315,28 @@ void UploadRun::storeThumbnail(const QString& name, const QString& guid) {
         if (oThumbnailsDoc.isEmpty())
             oThumbnailsDoc.appendChild(oThumbnailsDoc.createElement(QStringLiteral("Thumbnails")));
         XmlNode root = oThumbnailsDoc.documentElement();
-        const int32_t id = m_request.Parent ? m_request.Parent->addThumbnail(name, guid) : 0;
+        const int32_t id = m_link.addThumbnail(name, guid);
         XmlNode tn = oThumbnailsDoc.createElement(QStringLiteral("TN"));
         tn.setAttribute(QStringLiteral("FileID"), QString::number(id));
         tn.setAttribute(QStringLiteral("TNGUID"), guid);
         root.appendChild(tn);
         ++m_thumbCount;
-        thumbnailStep();
+        stepProgress();
         const int rows = thumbnailRows();
         if (m_thumbCount != rows)
             return;
-        if (m_window) {
-            UploadWindow& w = *m_window;
-            w.ProgBar->setValue(w.ProgBar->Max());
+        if (UploadRunView* view = m_link.view()) {
+            view->setProgressValue(view->progressMax());
             if (root.childElements().size() == rows) {
-                if (w.chkAutoClose->isChecked()) {
-                    m_form.unload();
+                if (view->autoClose()) {
+                    m_wizard.unload();
                 } else {
-                    w.UploadStatus->setPanelText(1, S(QStringLiteral("DM.UpComp")));
-                    w.cmdNav[4]->setText(S(QStringLiteral("DM.Done")));
-                    w.cmdNav[4]->setEnabled(true);
+                    view->setStatus(S(QStringLiteral("DM.UpComp")));
+                    view->showDone(S(QStringLiteral("DM.Done")));
                 }
             }
         }
         // Raised also when the wizard has just unloaded itself.
-        if (m_request.UpdateThumbnails)
-            m_request.UpdateThumbnails(oThumbnailsDoc.xml());
+        m_link.updateThumbnails(oThumbnailsDoc.xml());
     });
 }
