@@ -74,10 +74,9 @@ void CheckInOut::CheckOutNodes() {
             else
                 m_listRows.setRowSelected(i, false);
         }
-        if (m_style.thumbnails())
-            for (const ThumbnailCell& cell : m_cells.cells())
-                if (cell.selected)
-                    collect(ctx.folders.GetXMlNode(cell.key));
+        if (!m_selection.shownRows())
+            for (const XmlNode& element : selectedElements(m_selection, ctx.folders))
+                collect(element);
 
         // The check-out right of each element; the item examined last is the last one tested.
         for (const XmlNode& element : collected) {
@@ -137,8 +136,8 @@ void CheckInOut::UndoCheckOut() {
                 root.appendChild(request.createElement(QStringLiteral("file")))
                     .setAttribute(kID, id);
         };
-        if (m_style.thumbnails()) {
-            const QString key = currentCell(m_cells).key;
+        if (!m_selection.shownRows()) {
+            const QString key = m_selection.requireCurrentItem().key;
             add(key.mid(2), ctx.folders.GetXMlNode(key));
         } else {
             for (const int row : m_listRows.selectedRows())
@@ -157,10 +156,10 @@ void CheckInOut::UndoCheckOut() {
 }
 
 CheckInOut::CheckInOut(ControlContext& ctx, ExaminedItem& examined, NodeUpdates& nodeUpdates,
-                       Parts parts, const ViewStyle& style, ListRowAccess& listRows,
-                       ReplyTable& replies, VersionControl& versionControl)
+                       Parts parts, ReplyTable& replies, VersionControl& versionControl)
     : m_ctx(ctx), m_examined(examined), m_nodeUpdates(nodeUpdates), m_list(parts.list),
-      m_transfers(parts.transfers), m_cells(parts.cells), m_style(style), m_listRows(listRows) {
+      m_transfers(parts.transfers), m_selection(parts.selection),
+      m_listRows(parts.selection.listRows()) {
     versionControl.setCommand(QStringLiteral("CheckOutNodes"), [this] { CheckOutNodes(); });
     versionControl.setCommand(QStringLiteral("UndoCheckOut"), [this] { UndoCheckOut(); });
     versionControl.setCommand(QStringLiteral("CheckIn"), [this] { CheckIn(); });
@@ -186,12 +185,10 @@ void CheckInOut::CheckIn() {
     ControlContext& ctx = m_ctx;
     ctx.page.trap(QStringLiteral(" CheckIn "), [&] {
         QList<XmlNode> taken;
-        if (m_style.thumbnails()) {
+        if (!m_selection.shownRows()) {
             m_nodeUpdates.PendingNodes.clear();
             m_nodeUpdates.PendingGUIDs.clear();
-            for (const ThumbnailCell& cell : m_cells.cells())
-                if (cell.selected)
-                    taken << ctx.folders.GetXMlNode(cell.key);
+            taken = selectedElements(m_selection, ctx.folders);
         } else {
             for (const int row : m_listRows.selectedRows())
                 if (const ListRowData data = m_listRows.rowData(row);
@@ -220,7 +217,7 @@ void CheckInOut::UpdateInOut(const QString& vData, int iMode) {
     ControlContext& ctx = m_ctx;
     ctx.page.trap(QStringLiteral(" UpdateInOut "), [&] {
         FolderDocument& folders = ctx.folders;
-        const bool thumbnails = m_style.thumbnails();
+        const bool thumbnails = !m_selection.shownRows();
         const QString listed = m_list.listTag();
         const QString userId = QString::number(folders.session().CurrentUserID);
         bool reloadListed = false;

@@ -1,13 +1,12 @@
 #pragma once
 
 #include "docmgmt/control/commandports.h"
+#include "docmgmt/model/selection.h"
 
 #include <QString>
 
 class ExaminedItem;
-class ListRowAccess;
 class NodeUpdates;
-class ViewStyle;
 class ReplyTable;
 class VersionControl;
 struct ControlContext;
@@ -24,23 +23,22 @@ public:
     struct Parts {
         // Lists a folder again.
         ListPane& list;
+        // The items the commands act on: the selected cells, or the selected rows, which the
+        // commands mark.
+        Selection& selection;
         // The download of the copies a check-out needs and the check-in's upload wizard, and
         // what the transfers tell: a download's completion (a check-out request kept while no
         // check-out runs is let go) and an upload reply's check-in.
         CommandTransfers& transfers;
         TransferEvents& transferEvents;
-        // The thumbnail view's cells.
-        ThumbnailCells& cells;
     };
 
-    // The node updates hold the pending elements and server object names a check-out collects;
-    // the commands act on the cells when style shows them, else on the selection of the list's
-    // rows (listRows) and mark them. All are only stored. Registers replies 23, 26 and 34 in
+    // The node updates hold the pending elements and server object names a check-out collects.
+    // All are only stored. Registers replies 23, 26 and 34 in
     // replies and the commands "CheckOutNodes", "UndoCheckOut" and "CheckIn" in the version-control
     // command table.
     CheckInOut(ControlContext& ctx, ExaminedItem& examined, NodeUpdates& nodeUpdates, Parts parts,
-               const ViewStyle& style, ListRowAccess& listRows, ReplyTable& replies,
-               VersionControl& versionControl);
+               ReplyTable& replies, VersionControl& versionControl);
 
     void CheckOutNodes();
     void UndoCheckOut();
@@ -72,9 +70,8 @@ private:
     NodeUpdates& m_nodeUpdates;
     ListPane& m_list;
     CommandTransfers& m_transfers;
-    ThumbnailCells& m_cells;
-    const ViewStyle& m_style;
-    ListRowAccess& m_listRows;
+    Selection& m_selection;
+    ListRowAccess& m_listRows; // the selection's list rows
     bool m_checkOutStarted = false;
     QString m_pendingCheckOut;
 };

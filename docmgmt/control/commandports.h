@@ -2,6 +2,7 @@
 
 #include "docmgmt/control/thumbnailcells.h"
 #include "docmgmt/model/panes.h"
+#include "docmgmt/model/selection.h"
 #include "kit/notifier.h"
 
 #include <QHash>

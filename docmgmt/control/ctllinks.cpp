@@ -53,11 +53,9 @@ bool isImageName(const QString& name) {
 
 LinkedFiles::LinkedFiles(ControlContext& ctx, Parts parts, KeyedList& linkedView,
                          QPushButton& addLink, QPushButton& removeLink, const ListPane& list,
-                         const ListRowAccess& listRows, const ViewStyle& style, MenuSet& menus,
-                         ToolCommands& toolCommands)
-    : m_ctx(ctx), m_channel(parts.channel), m_cells(parts.cells), m_linkedView(linkedView),
-      m_cmdAddLink(addLink), m_cmdRemoveLink(removeLink), m_list(list), m_listRows(listRows),
-      m_style(style) {
+                         MenuSet& menus, ToolCommands& toolCommands)
+    : m_ctx(ctx), m_channel(parts.channel), m_selection(parts.selection), m_linkedView(linkedView),
+      m_cmdAddLink(addLink), m_cmdRemoveLink(removeLink), m_list(list) {
     QObject::connect(&m_cmdAddLink, &QPushButton::clicked, &m_cmdAddLink,
                      [this] { cmdAddLink_Click(); });
     QObject::connect(&m_cmdRemoveLink, &QPushButton::clicked, &m_cmdRemoveLink,
@@ -200,15 +198,12 @@ void LinkedFiles::LinkFiles() {
             std::optional<ListRowData> row; // none for a thumbnail cell
         };
         QList<Candidate> selection;
-        if (m_style.thumbnails()) {
-            for (const ThumbnailCell& cell : m_cells.cells())
-                if (ItemKey::isFile(cell.key) && cell.selected)
-                    selection.append({cell.key, cell.fullName, {}});
-        } else {
-            for (const int selected : m_listRows.selectedRows())
-                if (ListRowData row = m_listRows.rowData(selected); ItemKey::isFile(row.key))
-                    selection.append({row.key, row.text, std::move(row)});
-        }
+        ListRowAccess* const rows = m_selection.shownRows();
+        for (const ShownItem& item : m_selection.selectedItems())
+            if (ItemKey::isFile(item.key))
+                selection.append(
+                    {item.key, item.name,
+                     rows ? std::optional(rows->rowData(item.position)) : std::nullopt});
         for (const Candidate& c : selection) {
             if (!band.findItem(c.key).isNull())
                 continue;
@@ -351,8 +346,9 @@ void LinkedFiles::AddWebLinkCommand() {
 void LinkedFiles::AddWebLink(const QString& sURL) {
     m_ctx.page.trap(QStringLiteral("  "), [&] {
         bool replace = false;
-        for (int i = 0; i < m_listRows.rowCount(); ++i) {
-            if (m_listRows.rowText(i) != sURL)
+        const ListRowAccess& rows = m_selection.listRows();
+        for (int i = 0; i < rows.rowCount(); ++i) {
+            if (rows.rowText(i) != sURL)
                 continue;
             if (MsgBox(m_ctx.GetString(QStringLiteral("DM.LinkAlreadyExists")),
                        vbQuestion | vbYesNo,

@@ -2,7 +2,7 @@
 
 #include "docmgmt/control/commandports.h"
 #include "docmgmt/control/controlcontext.h"
-#include "docmgmt/control/thumbnailcells.h"
+#include "docmgmt/model/selection.h"
 #include "kit/notifier.h"
 
 #include <QString>
@@ -14,10 +14,8 @@ class ControlChannel;
 class ILinkForm;
 class KeyedList;
 class ListPane;
-class ListRowAccess;
 class MenuSet;
 class QPushButton;
-class ViewStyle;
 class ListItem;
 class cls_PermRequest;
 
@@ -30,21 +28,20 @@ public:
     struct Parts {
         // Holds the link dialog, whose errors reach the page.
         ControlChannel& channel;
-        // The thumbnail view's cells, in order (none outside that view).
-        const ThumbnailCells& cells;
+        // The items the file pane shows, whose selected files are linked.
+        Selection& selection;
         // Version control's set-up of the columns (on or off), which the band follows with
         // its own.
         Notifier<bool>& columnsSetUp;
     };
 
     // The part shows the band (linkedView with the buttons addLink and removeLink); it reads the
-    // file list's listed folder from list and its selection from listRows, or the thumbnail
-    // view's cells when style shows them. Every reference is only stored. Connects the band's
+    // file list's listed folder from list. Every reference is only stored. Connects the band's
     // buttons and starts the web-link command from the menu item mnuLink of menus and the file
     // toolbar's "addurllink" button (added to toolCommands).
     LinkedFiles(ControlContext& ctx, Parts parts, KeyedList& linkedView, QPushButton& addLink,
-                QPushButton& removeLink, const ListPane& list, const ListRowAccess& listRows,
-                const ViewStyle& style, MenuSet& menus, ToolCommands& toolCommands);
+                QPushButton& removeLink, const ListPane& list, MenuSet& menus,
+                ToolCommands& toolCommands);
 
     // The page's linked-file text: kept as given and read into rows (rows are only ever added).
     QVariant XMLLinkedFiles() const;
@@ -82,12 +79,10 @@ private:
 
     ControlContext& m_ctx;
     ControlChannel& m_channel;
-    const ThumbnailCells& m_cells;
+    Selection& m_selection;
     KeyedList& m_linkedView;
     QPushButton& m_cmdAddLink;
     QPushButton& m_cmdRemoveLink;
     const ListPane& m_list;
-    const ListRowAccess& m_listRows;
-    const ViewStyle& m_style;
     QVariant m_xmlLinkedFiles = QString();
 };

@@ -54,15 +54,14 @@ void releaseLater(XmlDocument document) {
 
 ItemCommands::ItemCommands(ControlContext& ctx, const ExaminedItem& examined, PaneFocus& focus,
                            CommandEnabling& enabling, NodeUpdates& updates, Panes panes,
-                           CommandTransfers& transfers, LinkedFiles& links, ThumbnailCells& cells,
+                           CommandTransfers& transfers, LinkedFiles& links,
                            const ControlServices& services, CutItems& cut, Widgets widgets,
                            ReplyTable& replies, ToolCommands& toolCommands,
                            Notifier<const QString&>& itemsReplaced)
     : m_ctx(ctx), m_examined(examined), m_focus(focus), m_enabling(enabling), m_updates(updates),
-      m_list(panes.list), m_listRows(panes.listRows), m_tree(panes.tree),
-      m_treePane(panes.treePane), m_transfers(transfers), m_links(links), m_services(services),
-      m_cells(cells), m_cut(cut), m_menus(widgets.menus), m_fileTool(widgets.fileTool),
-      m_style(widgets.style) {
+      m_list(panes.list), m_selection(panes.selection), m_listRows(panes.selection.listRows()),
+      m_tree(panes.tree), m_treePane(panes.treePane), m_transfers(transfers), m_links(links),
+      m_services(services), m_cut(cut), m_menus(widgets.menus), m_fileTool(widgets.fileTool) {
     connectEdits(panes.listEdits, panes.treeEdits);
     replies.setHandler(1, [this](const QString& data) { DeleteNodesFromUI(data); });
     replies.setHandler(25, [this](const QString& data) { DeleteNodesFromUI(data); });
@@ -101,11 +100,7 @@ void ItemCommands::unmarkAllListItems() {
 }
 
 void ItemCommands::unmarkAll() {
-    unmarkAllListItems();
-    const QList<ThumbnailCell> cells = m_cells.cells();
-    for (int i = 0; i < cells.size(); ++i)
-        if (cells[i].cutMarked)
-            m_cells.setCutMarked(i, false);
+    m_selection.clearCutMarks();
 }
 
 void ItemCommands::addClipboardItem(const QString& key, const QString& name, const XmlNode& element,
@@ -144,9 +139,9 @@ void ItemCommands::CutSelectedItems() {
         m_cut.ClipBoard = std::make_shared<col_ClipBoard>();
         XmlDocument clip;
         XmlNode clipRoot;
-        const bool thumbnails = m_style.thumbnails();
+        ListRowAccess* const rows = m_selection.shownRows();
 
-        if (thumbnails || m_focus.listActive()) {
+        if (!rows || m_focus.listActive()) {
             const XmlNode listed = m_ctx.folders.GetXMlNode(m_list.listTag(), ItemType::Folder);
             if (listed.isNull())
                 raiseError(VbErr::ObjectNotSet);
@@ -164,30 +159,17 @@ void ItemCommands::CutSelectedItems() {
                 addClipboardItem(key, name, element, row, clipRoot);
                 return true;
             };
-            if (thumbnails) {
-                const QList<ThumbnailCell> cells = m_cells.cells();
-                for (int i = 0; i < cells.size(); ++i) {
-                    if (cells[i].cutMarked)
-                        m_cells.setCutMarked(i, false);
-                    if (!cells[i].selected)
-                        continue;
-                    if (!take(cells[i].key, cells[i].fullName, nullptr))
-                        return;
-                    m_cells.setCutMarked(i, true);
-                }
-            } else {
-                const QList<int> selectedRows = m_listRows.selectedRows();
-                const QSet<int> selected(selectedRows.begin(), selectedRows.end());
-                for (int i = 0; i < m_listRows.rowCount(); ++i) {
-                    if (m_listRows.rowGhosted(i))
-                        m_listRows.setRowGhosted(i, false);
-                    if (!selected.contains(i))
-                        continue;
-                    const ListRowData row = m_listRows.rowData(i);
-                    if (!take(row.key, row.text, &row))
-                        return;
-                    m_listRows.setRowGhosted(i, true);
-                }
+            for (const ShownItem& item : m_selection.items()) {
+                if (item.cutMarked)
+                    m_selection.markCut(item.position, false);
+                if (!item.selected)
+                    continue;
+                // A row's sub-items go to the clipboard with it; a cell has none.
+                const std::optional<ListRowData> row =
+                    rows ? std::optional(rows->rowData(item.position)) : std::nullopt;
+                if (!take(item.key, item.name, row ? &*row : nullptr))
+                    return;
+                m_selection.markCut(item.position, true);
             }
         } else {
             // From the tree: the selected folder alone, under a copy of its parent; no right is
@@ -372,7 +354,7 @@ void ItemCommands::moveLocally(PasteState& state, const XmlNode& target, XmlNode
             m_tree.removeTreeFolder(state.items[i]->KeyID);
     }
     releaseLater(clip);
-    m_list.LoadListView(m_list.listTag());
+    m_selection.relist();
     for (const auto& [id, guid] : state.toDelete) {
         XmlNode entry = requestDoc.createElement(QStringLiteral("FileToDelete"));
         entry.setAttribute(QStringLiteral("ID"), id);

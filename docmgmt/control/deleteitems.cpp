@@ -178,11 +178,9 @@ void ItemCommands::DeleteSelectedItems() {
                 holdsFolder = true;
             }
         }
-        if (m_style.thumbnails()) {
-            for (const ThumbnailCell& cell : m_cells.cells()) {
-                if (!cell.selected)
-                    continue;
-                const XmlNode element = m_ctx.folders.GetXMlNode(cell.key);
+        if (!m_selection.shownRows()) {
+            for (const ShownItem& item : m_selection.selectedItems()) {
+                const XmlNode element = m_ctx.folders.GetXMlNode(item.key);
                 if (element.isNull())
                     raiseError(VbErr::ObjectNotSet);
                 CollectSubtree(element, guids, pending, -1, nullptr);

@@ -22,6 +22,7 @@
 #include "docmgmt/control/panefocus.h"
 #include "docmgmt/control/proxycheck.h"
 #include "docmgmt/control/rightscommands.h"
+#include "docmgmt/control/shownitems.h"
 #include "docmgmt/control/thumbnailcells.h"
 #include "docmgmt/control/thumbpart.h"
 #include "docmgmt/control/transfercommands.h"
@@ -333,6 +334,9 @@ private:
     // The thumbnail view's cells, over the list pane's area, made before every part that acts on
     // cells.
     ThumbnailViewCells m_thumbnailCells{m_ctx, m_examined, m_viewStyle, *this, m_fileList};
+    // The items the list's rows or, in the thumbnail view, the cells show: the selection every
+    // command acts on.
+    ShownItems m_shownItems{m_fileList, m_fileList, m_thumbnailCells, m_viewStyle};
     // Version control follows command enabling's updates, reads the list pane's rows and the
     // cells, and gives the list pane its columns.
     VersionControl m_versionControl{
@@ -341,7 +345,7 @@ private:
         m_captions,
         m_enabling,
         m_fileList,
-        m_thumbnailCells,
+        m_shownItems,
         {*m_views.VCTool, m_views.VC, *m_views.ViewTool, m_views.menus}};
     ControlLayout m_layout{m_ctx, *this, m_views, m_viewStyle, m_versionControl, [this](int row) {
                                m_fileList.clickRow(row);
@@ -364,41 +368,34 @@ private:
     // transfers and follow their events (as the item commands, made last, do).
     TransferCommands m_transfers{m_ctx,
                                  m_examined,
-                                 {m_channel, m_fileList, m_thumbnailCells, m_layout, m_enabling,
+                                 {m_channel, m_fileList, m_shownItems, m_layout, m_enabling,
                                   m_historyFile, m_viewerWindows, m_folderTree,
                                   m_fileList.doubleClicked, m_nodeUpdates},
-                                 {*this, m_modalViewer, m_fileList, m_views.menus, m_viewStyle},
+                                 {*this, m_modalViewer, m_views.menus},
                                  m_fileToolCommands};
     CheckInOut m_checkInOut{m_ctx,
                             m_examined,
                             m_nodeUpdates,
-                            {m_fileList, m_transfers, m_transfers.events, m_thumbnailCells},
-                            m_viewStyle,
-                            m_fileList,
+                            {m_fileList, m_shownItems, m_transfers, m_transfers.events},
                             m_channel.replies(),
                             m_versionControl};
-    VCWindows m_vcWindows{
-        m_ctx,
-        m_nodeUpdates,
-        {m_fileList, m_transfers, m_transfers, m_transfers.events, m_thumbnailCells},
-        m_historyFile,
-        m_viewStyle,
-        m_fileList,
-        m_folderTree,
-        m_channel.replies(),
-        m_versionControl};
-    RightsCommands m_rightsCommands{m_ctx,        m_examined,       m_focus,           m_channel,
-                                    m_fileList,   m_thumbnailCells, m_viewStyle,       m_fileList,
-                                    m_folderTree, m_views.menus,    m_fileToolCommands};
+    VCWindows m_vcWindows{m_ctx,
+                          m_nodeUpdates,
+                          {m_fileList, m_shownItems, m_transfers, m_transfers, m_transfers.events},
+                          m_historyFile,
+                          m_folderTree,
+                          m_channel.replies(),
+                          m_versionControl};
+    RightsCommands m_rightsCommands{m_ctx,        m_examined,    m_focus,
+                                    m_channel,    m_fileList,    m_shownItems,
+                                    m_folderTree, m_views.menus, m_fileToolCommands};
     ProxyCheck m_proxyCheck{m_ctx};
     LinkedFiles m_links{m_ctx,
-                        {m_channel, m_thumbnailCells, m_versionControl.columnsSetUp},
+                        {m_channel, m_shownItems, m_versionControl.columnsSetUp},
                         *m_views.LinkedFileList,
                         *m_views.cmdAddLink,
                         *m_views.cmdRemoveLink,
                         m_fileList,
-                        m_fileList,
-                        m_viewStyle,
                         m_views.menus,
                         m_fileToolCommands};
     FindPane m_find{m_ctx,
@@ -418,14 +415,13 @@ private:
                                 m_focus,
                                 m_enabling,
                                 m_nodeUpdates,
-                                {m_fileList, m_fileList, m_fileList.labelEdits, m_folderTree,
+                                {m_fileList, m_shownItems, m_fileList.labelEdits, m_folderTree,
                                  m_folderTree, m_folderTree.labelEdits},
                                 m_transfers,
                                 m_links,
-                                m_thumbnailCells,
                                 m_services,
                                 m_cutItems,
-                                {m_views.menus, *m_views.FileTool, m_viewStyle},
+                                {m_views.menus, *m_views.FileTool},
                                 m_channel.replies(),
                                 m_fileToolCommands,
                                 m_transfers.events.itemsReplaced};

@@ -3,7 +3,7 @@
 #include "docmgmt/control/clipboard.h"
 #include "docmgmt/control/commandports.h"
 #include "docmgmt/control/controlcontext.h"
-#include "docmgmt/control/thumbnailcells.h"
+#include "docmgmt/model/selection.h"
 #include "kit/notifier.h"
 #include "platform/xml/xmldom.h"
 
@@ -23,7 +23,6 @@ class IVCPrompt2;
 class LinkedFiles;
 class MenuSet;
 class Toolbar;
-class ViewStyle;
 class NodeUpdates;
 class ReplyTable;
 class TreeQueries;
@@ -38,11 +37,11 @@ struct ListRowData;
 // go through the transfers, and the delete prompt comes from the services' dialogs.
 class ItemCommands final : public ItemEdits {
 public:
-    // The panes the commands act on: the list's folder and rows, the tree's nodes, and the label
-    // edits of each.
+    // The panes the commands act on: the list's folder, the items it shows (the selection), the
+    // tree's nodes, and the label edits of each.
     struct Panes {
         ListPane& list;
-        ListRowAccess& listRows;
+        Selection& selection;
         LabelEditEvents& listEdits;
         TreeQueries& tree;
         TreePane& treePane;
@@ -53,8 +52,6 @@ public:
     struct Widgets {
         MenuSet& menus;
         Toolbar& fileTool;
-        // Whether the thumbnail view's cells show the folder instead of the list's rows.
-        const ViewStyle& style;
     };
 
     // Follows the label edits of the tree and the list, connects the menu items, registers
@@ -63,9 +60,8 @@ public:
     // (itemsReplaced, the transfers' event) leave the views as a reply 1 removes them.
     ItemCommands(ControlContext& ctx, const ExaminedItem& examined, PaneFocus& focus,
                  CommandEnabling& enabling, NodeUpdates& updates, Panes panes,
-                 CommandTransfers& transfers, LinkedFiles& links, ThumbnailCells& cells,
-                 const ControlServices& services, CutItems& cut, Widgets widgets,
-                 ReplyTable& replies, ToolCommands& toolCommands,
+                 CommandTransfers& transfers, LinkedFiles& links, const ControlServices& services,
+                 CutItems& cut, Widgets widgets, ReplyTable& replies, ToolCommands& toolCommands,
                  Notifier<const QString&>& itemsReplaced);
 
     // Cut and paste.
@@ -125,17 +121,16 @@ private:
     CommandEnabling& m_enabling;
     NodeUpdates& m_updates;
     ListPane& m_list;
-    ListRowAccess& m_listRows;
+    Selection& m_selection;
+    ListRowAccess& m_listRows; // the selection's list rows
     TreeQueries& m_tree;
     TreePane& m_treePane;
     CommandTransfers& m_transfers;
     LinkedFiles& m_links;
     const ControlServices& m_services;
-    ThumbnailCells& m_cells;
     CutItems& m_cut; // the cut kept for the paste
     MenuSet& m_menus;
     Toolbar& m_fileTool;
-    const ViewStyle& m_style;
     std::shared_ptr<IVCPrompt2> mVCPrompt2;
     // The document the last cut wrote into the clipboard's XMLData, kept with that text: while
     // XMLData is unchanged the paste takes its copies from here instead of parsing the text.

@@ -60,12 +60,12 @@ void ItemCommands::connectEdits(LabelEditEvents& listEdits, LabelEditEvents& tre
 
 void ItemCommands::RenameSelectedItem() {
     m_ctx.page.trap(QStringLiteral("  "), [&] {
-        if (m_focus.treeActive())
+        // In the thumbnail view the current cell's caption edit starts even with the tree's.
+        const bool treeEdit = m_focus.treeActive();
+        if (treeEdit)
             m_tree.editCommandNodeLabel();
-        else
-            m_listRows.startRowLabelEdit(m_listRows.currentRow());
-        if (m_style.thumbnails())
-            m_cells.beginCaptionEdit();
+        if (!treeEdit || !m_selection.shownRows())
+            m_selection.startRename();
     });
 }
 

@@ -27,11 +27,10 @@ const QString kURL = QStringLiteral("URL");
 } // namespace
 
 RightsCommands::RightsCommands(ControlContext& ctx, const ExaminedItem& examined, PaneFocus& focus,
-                               ControlChannel& channel, ListPane& list, ThumbnailCells& cells,
-                               const ViewStyle& style, ListRowAccess& listRows, TreeQueries& tree,
-                               MenuSet& menus, ToolCommands& toolCommands)
+                               ControlChannel& channel, ListPane& list, Selection& selection,
+                               TreeQueries& tree, MenuSet& menus, ToolCommands& toolCommands)
     : m_ctx(ctx), m_examined(examined), m_focus(focus), m_channel(channel), m_list(list),
-      m_cells(cells), m_style(style), m_listRows(listRows), m_tree(tree), m_menus(menus) {
+      m_selection(selection), m_listRows(selection.listRows()), m_tree(tree), m_menus(menus) {
     toolCommands.insert(QStringLiteral("permissions"), [this] { ShowPermissions(); });
     toolCommands.insert(QStringLiteral("featurepermissions"), [this] { featurePermissions(); });
     toolCommands.insert(QStringLiteral("properties"), [this] { RequestProperties(); });
@@ -66,20 +65,17 @@ QString RightsCommands::permissionsItemKey() {
                ctx.GetString(QStringLiteral("DM.JqDocMgt")));
         return QString();
     };
-    QStringList selected;
-    if (m_style.thumbnails()) {
-        const QList<ThumbnailCell> cells = m_cells.cells();
-        if (!listPane || (cells.size() == 1 && !cells[0].selected))
+    if (!listPane)
+        return m_tree.cursorNodeKey();
+    // An empty list, or a lone cell left unselected, asks for the folder the tree shows.
+    if (const ListRowAccess* rows = m_selection.shownRows()) {
+        if (rows->rowCount() == 0)
             return m_tree.cursorNodeKey();
-        for (const ThumbnailCell& cell : cells)
-            if (cell.selected)
-                selected << cell.key;
-    } else {
-        if (!listPane || m_listRows.rowCount() == 0)
-            return m_tree.cursorNodeKey();
-        for (const int row : m_listRows.selectedRows())
-            selected << m_listRows.rowKey(row);
+    } else if (const QList<ShownItem> cells = m_selection.items();
+               cells.size() == 1 && !cells[0].selected) {
+        return m_tree.cursorNodeKey();
     }
+    const QStringList selected = selectedKeys(m_selection);
     if (selected.size() > 1)
         return oneOnly();
     // Nothing selected in the pane: the folder the tree shows.
@@ -187,15 +183,7 @@ void RightsCommands::ChangesCompleted() {
 void RightsCommands::RequestProperties() {
     ControlContext& ctx = m_ctx;
     ctx.page.trap(QStringLiteral("  "), [&] {
-        QString key;
-        if (m_style.thumbnails()) {
-            key = currentCell(m_cells).key;
-        } else {
-            const int selected = m_listRows.currentRow();
-            if (selected < 0)
-                raiseError(VbErr::ObjectNotSet);
-            key = m_listRows.rowKey(selected);
-        }
+        const QString key = m_selection.requireCurrentItem().key;
         ctx.page.raiseAction(22, QStringLiteral("Param1=") + key.mid(2));
     });
 }
@@ -228,12 +216,12 @@ void RightsCommands::ShowProperties(const QString& vXrefs) {
         };
         p.VCState = ctx.vcOn;
         p.IsCheckedOut = false;
-        if (m_style.thumbnails()) {
-            const ThumbnailCell cell = currentCell(m_cells);
+        if (!m_selection.shownRows()) {
+            const ShownItem cell = m_selection.requireCurrentItem();
             const XmlNode element = ctx.folders.GetXMlNode(cell.key);
             if (element.isNull())
                 raiseError(VbErr::ObjectNotSet);
-            p.FileName = cell.fullName.trimmed();
+            p.FileName = cell.name.trimmed();
             p.Title = element.attribute(QStringLiteral("Title"));
             p.Number = element.attribute(QStringLiteral("Number"));
             p.Description = element.attribute(QStringLiteral("Description"));
@@ -243,7 +231,7 @@ void RightsCommands::ShowProperties(const QString& vXrefs) {
                 strictInt32(element.attribute(QStringLiteral("UserID")));
             p.UploadUser = uploader ? userNameOf(*uploader) : QString();
             p.Key = cell.key;
-            p.PicIndex = QString::number(m_cells.currentCellIndex());
+            p.PicIndex = QString::number(cell.position + 1);
             readVersion(element);
             if (p.FileType != kURL)
                 p.Size = element.attribute(QStringLiteral("Size"));
@@ -311,7 +299,7 @@ void RightsCommands::SaveProperties() {
                 m_listRows.setRowSubItemText(rowIndex, QStringLiteral("RevisionNumber"),
                                              p.RevNumber);
         } else {
-            m_cells.setCellCaption(picIndex, fitText(p.FileName, 16), p.FileName);
+            m_selection.setCaption(picIndex - 1, fitText(p.FileName, 16), p.FileName);
         }
         ctx.folders.setAttribute(element, QStringLiteral("Name"), p.FileName);
         ctx.folders.setAttribute(element, QStringLiteral("Number"), p.Number);
@@ -352,16 +340,14 @@ void RightsCommands::Comments() {
     const QString selected = current < 0 ? QString() : m_listRows.rowKey(current);
     if (current >= 0 && ItemKey::isFile(selected))
         ctx.page.raiseAction(19, QStringLiteral("Param1=") + KeyToNum(selected));
-    if (!m_style.thumbnails())
+    if (m_selection.shownRows())
         return;
     // The first selected cell; none sends nothing.
-    for (const ThumbnailCell& cell : m_cells.cells())
-        if (cell.selected) {
-            const XmlNode element = ctx.folders.GetXMlNode(cell.key);
-            if (element.isNull())
-                raiseError(VbErr::ObjectNotSet);
-            ctx.page.raiseAction(19, QStringLiteral("Param1=") +
-                                         element.attribute(QStringLiteral("ID")));
-            return;
-        }
+    const QList<ShownItem> selectedCells = m_selection.selectedItems();
+    if (selectedCells.isEmpty())
+        return;
+    const XmlNode element = ctx.folders.GetXMlNode(selectedCells.front().key);
+    if (element.isNull())
+        raiseError(VbErr::ObjectNotSet);
+    ctx.page.raiseAction(19, QStringLiteral("Param1=") + element.attribute(QStringLiteral("ID")));
 }

@@ -2,15 +2,14 @@
 
 #include "docmgmt/control/commandports.h"
 #include "docmgmt/dialogs/rightsforms.h"
+#include "docmgmt/model/selection.h"
 
 #include <QString>
 #include <memory>
 
 class ControlChannel;
 class ExaminedItem;
-class ListRowAccess;
 class MenuSet;
-class ViewStyle;
 class PaneFocus;
 struct ControlContext;
 class ReplyTable;
@@ -21,15 +20,13 @@ class TreeQueries;
 class RightsCommands {
 public:
     // The channel holds the permissions dialog (its errors go to the page); the list pane tells
-    // the listed folder. The commands act on the thumbnail view's cells when style shows them,
-    // else on the selection of the list's rows (listRows) or of the tree and are started from
-    // items of menus. All are only stored. Connects the menu
+    // the listed folder. The commands act on the selection, or on the tree's folder, and are
+    // started from items of menus. All are only stored. Connects the menu
     // items that start these commands, adds the file toolbar's buttons (permissions,
     // featurepermissions, properties) to toolCommands and registers the channel's replies 4
     // (permissions), 8 (changes saved) and 22 (properties).
     RightsCommands(ControlContext& ctx, const ExaminedItem& examined, PaneFocus& focus,
-                   ControlChannel& channel, ListPane& list, ThumbnailCells& cells,
-                   const ViewStyle& style, ListRowAccess& listRows, TreeQueries& tree,
+                   ControlChannel& channel, ListPane& list, Selection& selection, TreeQueries& tree,
                    MenuSet& menus, ToolCommands& toolCommands);
 
     void ShowPermissions();
@@ -61,9 +58,8 @@ private:
     PaneFocus& m_focus;
     ControlChannel& m_channel;
     ListPane& m_list;
-    ThumbnailCells& m_cells;
-    const ViewStyle& m_style;
-    ListRowAccess& m_listRows;
+    Selection& m_selection;
+    ListRowAccess& m_listRows; // the selection's list rows
     TreeQueries& m_tree;
     MenuSet& m_menus;
     std::shared_ptr<IPermissionsForm> m_permissionsForm;

@@ -12,10 +12,9 @@ struct ThumbnailCell {
     bool cutMarked = false; // shown with the cut look
 };
 
-// The thumbnail view's cells for the commands that act on them (rename, delete, cut and paste,
-// links, version control and rights). cells() and setCutMarked take positions in cells(),
-// 0-based; currentCellIndex and setCellCaption take cell indices, 1-based (cell i + 1 is
-// entry i of cells()).
+// The thumbnail view's cells as the selection (ShownItems) reads and changes them. cells() and
+// setCutMarked take positions in cells(), 0-based; currentCellIndex and setCellCaption take cell
+// indices, 1-based (cell i + 1 is entry i of cells()).
 class ThumbnailCells {
 public:
     virtual ~ThumbnailCells() = default;
@@ -31,6 +30,3 @@ public:
     // Starts the caption edit of the current cell.
     virtual void beginCaptionEdit() = 0;
 };
-
-// The current cell of cells; raises 9 (subscript out of range) when there is none.
-ThumbnailCell currentCell(const ThumbnailCells& cells);

@@ -13,11 +13,11 @@
 TransferCommands::TransferCommands(ControlContext& ctx, const ExaminedItem& examined, Parts parts,
                                    Host host, ToolCommands& toolCommands)
     : m_ctx(ctx), m_examined(examined), m_channel(parts.channel), m_list(parts.list),
-      m_cells(parts.cells), m_layout(parts.layout), m_enabling(parts.enabling),
+      m_selection(parts.selection), m_layout(parts.layout), m_enabling(parts.enabling),
       m_historyFile(parts.historyFile), m_viewerWindows(parts.viewerWindows),
       m_folderTree(parts.folderTree), m_listDoubleClick(parts.listDoubleClick),
       m_nodeUpdates(parts.nodeUpdates), m_surface(host.surface), m_modalViewer(host.modalViewer),
-      m_listRows(host.listRows), m_menus(host.menus), m_style(host.style) {
+      m_menus(host.menus) {
     ReplyTable& replies = m_channel.replies();
     replies.setHandler(5, [this](const QString& data) { UpdateNewFile(data); });
     replies.setHandler(16, [this](const QString& data) { SetNextNumber(data); });

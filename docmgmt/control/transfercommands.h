@@ -3,6 +3,7 @@
 #include "docmgmt/control/commandports.h"
 #include "docmgmt/control/controlchannel.h"
 #include "docmgmt/dialogs/transferforms.h"
+#include "docmgmt/model/selection.h"
 #include "kit/notifier.h"
 #include "platform/forms/mouse.h"
 
@@ -19,11 +20,9 @@ class CommandEnabling;
 class ControlLayout;
 class ExaminedItem;
 class IDownloadForm;
-class ListRowAccess;
 class MenuSet;
 class NodeUpdates;
 class QWidget;
-class ViewStyle;
 class ViewerWindows;
 class TreeQueries;
 struct ControlContext;
@@ -45,9 +44,9 @@ public:
     // The other parts the transfers reach, each only stored.
     struct Parts {
         ControlChannel& channel;
-        // The list pane (a folder listed again) and the thumbnail view's cells.
+        // The list pane (a folder listed again) and the items it shows, which the commands act on.
         ListPane& list;
-        ThumbnailCells& cells;
+        Selection& selection;
         ControlLayout& layout;
         CommandEnabling& enabling;
         // The file of the history window, whose versions are downloaded by its key or name.
@@ -65,11 +64,8 @@ public:
     struct Host {
         QWidget& surface;
         const bool& modalViewer;
-        // The file list's rows (its selection) and the menus whose items start transfers.
-        ListRowAccess& listRows;
+        // The menus whose items start transfers.
         MenuSet& menus;
-        // Whether the thumbnail view's cells show the folder instead of the list's rows.
-        const ViewStyle& style;
     };
 
     // Registers the replies 5, 13, 16 and 33 in the channel's replies, the menu commands and the
@@ -184,7 +180,7 @@ private:
     const ExaminedItem& m_examined;
     ControlChannel& m_channel;
     ListPane& m_list;
-    ThumbnailCells& m_cells;
+    Selection& m_selection;
     ControlLayout& m_layout;
     CommandEnabling& m_enabling;
     const HistoryWindowFile& m_historyFile;
@@ -194,9 +190,7 @@ private:
     NodeUpdates& m_nodeUpdates;
     QWidget& m_surface;
     const bool& m_modalViewer;
-    ListRowAccess& m_listRows;
     MenuSet& m_menus;
-    const ViewStyle& m_style;
     std::shared_ptr<IUploadForm> m_uploadForm;
     std::shared_ptr<IDownloadForm> m_downloadForm;
 

@@ -52,7 +52,8 @@ QString recordText(const XmlDocument& doc) {
 bool TransferCommands::DownloadSelectedItems(const QString& sGUID, double dblSize, int16_t iMode) {
     bool started = false;
     trap(kDownloadLocation, [&] {
-        const bool thumbnails = m_style.thumbnails();
+        ListRowAccess* const shownRows = m_selection.shownRows();
+        ListRowAccess& listRows = m_selection.listRows();
 
         // The batch, in view order: the selected files, or the one history file.
         QList<BatchEntry> batch;
@@ -62,9 +63,9 @@ bool TransferCommands::DownloadSelectedItems(const QString& sGUID, double dblSiz
             e.element = m_ctx.folders.GetXMlNode(key);
             if (e.element.isNull())
                 raiseError(VbErr::ObjectNotSet);
-            const int rowIndex = thumbnails ? -1 : m_listRows.rowOfKey(key);
+            const int rowIndex = shownRows ? shownRows->rowOfKey(key) : -1;
             const std::optional<ListRowData> row =
-                rowIndex < 0 ? std::nullopt : std::optional(m_listRows.rowData(rowIndex));
+                rowIndex < 0 ? std::nullopt : std::optional(shownRows->rowData(rowIndex));
             e.name = shownName;
             e.currentGuid = !row ? e.element.attribute(QStringLiteral("GUID"))
                                  : subItemText(*row, QStringLiteral("guid"));
@@ -90,8 +91,8 @@ bool TransferCommands::DownloadSelectedItems(const QString& sGUID, double dblSiz
             QString key = m_historyFile.itemKey;
             if (key.isEmpty() || m_ctx.folders.GetXMlNode(key).isNull()) {
                 key.clear();
-                for (int i = 0; i < m_listRows.rowCount() && key.isEmpty(); ++i)
-                    if (const ListRowData row = m_listRows.rowData(i);
+                for (int i = 0; i < listRows.rowCount() && key.isEmpty(); ++i)
+                    if (const ListRowData row = listRows.rowData(i);
                         row.text.trimmed() == m_historyFile.fileName)
                         key = row.key;
             }
@@ -100,15 +101,15 @@ bool TransferCommands::DownloadSelectedItems(const QString& sGUID, double dblSiz
             const XmlNode element = m_ctx.folders.GetXMlNode(key);
             batch << entryOf(key, element.attribute(QStringLiteral("Name")));
             events.historyVersionTaken();
-        } else if (thumbnails) {
-            for (const ThumbnailCell& cell : m_cells.cells())
-                if (cell.selected && ItemKey::isFile(cell.key))
-                    batch << entryOf(cell.key, cell.fullName);
+        } else if (!shownRows) {
+            for (const ShownItem& item : m_selection.selectedItems())
+                if (ItemKey::isFile(item.key))
+                    batch << entryOf(item.key, item.name);
         } else {
             // The list's current item must be downloadable too: the refusal then names the
             // listed folder.
-            const int currentRow = m_listRows.currentRow();
-            const QString current = currentRow < 0 ? QString() : m_listRows.rowKey(currentRow);
+            const int currentRow = shownRows->currentRow();
+            const QString current = currentRow < 0 ? QString() : shownRows->rowKey(currentRow);
             if (currentRow >= 0 && ItemKey::isFile(current)) {
                 if (!hasRightOn(m_ctx.folders, m_ctx.isAdmin, m_ctx.folders.GetXMlNode(current),
                                 &cls_PermRequest::CanDownload)) {
@@ -121,8 +122,8 @@ bool TransferCommands::DownloadSelectedItems(const QString& sGUID, double dblSiz
                     return;
                 }
             }
-            for (const int selected : m_listRows.selectedRows())
-                if (const ListRowData row = m_listRows.rowData(selected); ItemKey::isFile(row.key))
+            for (const int selected : shownRows->selectedRows())
+                if (const ListRowData row = shownRows->rowData(selected); ItemKey::isFile(row.key))
                     batch << entryOf(row.key, row.text);
         }
 
@@ -233,13 +234,14 @@ void TransferCommands::CompleteFileDownload(const QVariant& vXML) {
 void TransferCommands::mDownloadForm_ChunkCompleted(int16_t iTotChunks, int16_t iChunkNum) {
     trap(QStringLiteral(" Private Sub mDownloadForm_ChunkCompleted "), [&] {
         const std::shared_ptr<IDownloadForm> form = m_downloadForm;
-        if (!m_style.thumbnails() && form && (form->bOpenFileNative || form->bOpenFileTessor)) {
-            int current = m_listRows.currentRow();
+        ListRowAccess* const rows = m_selection.shownRows();
+        if (rows && form && (form->bOpenFileNative || form->bOpenFileTessor)) {
+            int current = rows->currentRow();
             if (current < 0) {
-                const QList<int> selected = m_listRows.selectedRows();
+                const QList<int> selected = rows->selectedRows();
                 if (!selected.isEmpty()) {
                     current = selected.last();
-                    m_listRows.selectRowAlone(current);
+                    rows->selectRowAlone(current);
                 }
             }
             if (iTotChunks == 0)
@@ -248,14 +250,14 @@ void TransferCommands::mDownloadForm_ChunkCompleted(int16_t iTotChunks, int16_t 
             const double percent = std::nearbyint(double(iChunkNum) / double(iTotChunks) * 100.0);
             const QString shown = QString::number(qint64(percent)) + QLatin1Char('%');
             if (current >= 0) {
-                const QString text = m_listRows.rowText(current);
+                const QString text = rows->rowText(current);
                 const QString next = text.endsWith(QLatin1Char('%'))
                                          ? text.left(text.lastIndexOf(QLatin1Char('-')) + 1) +
                                                QLatin1Char(' ') + shown
                                          : text + QStringLiteral("  - ") + shown;
                 // Most pieces leave the percentage as it was: the row is not redrawn for them.
                 if (next != text)
-                    m_listRows.setRowText(current, next);
+                    rows->setRowText(current, next);
             }
         }
         setMousePointer(&m_surface, MousePointer::Hourglass);
@@ -267,16 +269,16 @@ void TransferCommands::mDownloadForm_DownloadComplete(const QString&) {
         const std::shared_ptr<IDownloadForm> form = m_downloadForm;
         if (!form)
             return;
-        if (!m_style.thumbnails()) {
-            const int current = m_listRows.currentRow();
-            const ListRowData row = current < 0 ? ListRowData() : m_listRows.rowData(current);
+        if (ListRowAccess* const rows = m_selection.shownRows()) {
+            const int current = rows->currentRow();
+            const ListRowData row = current < 0 ? ListRowData() : rows->rowData(current);
             const QString& text = row.text;
             if (current >= 0 && text.endsWith(QLatin1Char('%'))) {
                 const XmlNode element = m_ctx.folders.GetXMlNode(row.key);
                 const QString name =
                     element.isNull() ? QString() : element.attribute(QStringLiteral("Name"));
                 if (!name.isEmpty() && text.startsWith(name))
-                    m_listRows.setRowText(current, name);
+                    rows->setRowText(current, name);
             }
         }
         // A check-out request waits for its copies only while its check-out runs.

@@ -72,19 +72,16 @@ bool copyToNamedFile(const QString& from, const QString& to) {
 void TransferCommands::OpenWithNativeViewer() {
     setScreenMousePointer(MousePointer::Hourglass);
     trap(QStringLiteral(" Private Sub OpenWithNativeViewer() "), [&] {
-        const bool thumbnailView = m_style.thumbnails();
+        ListRowAccess* const rows = m_selection.shownRows();
+        const bool thumbnailView = !rows;
         XmlNode element;
         QString sizeText, typeText;
         double size = 0;
-        if (thumbnailView) {
-            for (const ThumbnailCell& cell : m_cells.cells()) {
-                if (cell.selected) {
-                    element = m_ctx.folders.GetXMlNode(cell.key);
-                    break;
-                }
-            }
-        } else if (const int current = m_listRows.currentRow(); current >= 0) {
-            const ListRowData item = m_listRows.rowData(current);
+        const std::optional<ShownItem> opened = m_selection.itemToOpen();
+        if (opened && !rows) {
+            element = m_ctx.folders.GetXMlNode(opened->key);
+        } else if (opened) {
+            const ListRowData item = rows->rowData(opened->position);
             element = m_ctx.folders.GetXMlNode(item.key);
             if (hasSubItem(item, QStringLiteral("size")))
                 sizeText = subItemText(item, QStringLiteral("size"));
@@ -217,11 +214,12 @@ void TransferCommands::ExecuteFile(const QString& sPath, bool bIsURL) {
 }
 
 void TransferCommands::openListFolder(int row) {
-    const QString key = m_listRows.rowKey(row);
+    const ListRowAccess& rows = m_selection.listRows();
+    const QString key = rows.rowKey(row);
     m_enabling.SetUIState(KeyToType(key), key);
     const QString path = m_folderTree.folderPath(key);
     if (!m_examined.hasRight(&cls_PermRequest::CanListContents)) {
-        MsgBox(m_ctx.GetString(QStringLiteral("DM.NotAcc"), m_listRows.rowText(row)) + vbCrLf +
+        MsgBox(m_ctx.GetString(QStringLiteral("DM.NotAcc"), rows.rowText(row)) + vbCrLf +
                    vbCrLf + m_ctx.GetString(QStringLiteral("DM.AccDeny")),
                MsgBoxStyle::vbCritical, path);
         return;
@@ -233,17 +231,18 @@ void TransferCommands::FileList_DblClick() {
     trap(QStringLiteral(" Private Sub FileList_DblClick() "), [&] {
         if (m_listDblClick.button != 1)
             return;
-        const int hit = m_listRows.rowAt(m_listDblClick.x, m_listDblClick.y);
+        const ListRowAccess& rows = m_selection.listRows();
+        const int hit = rows.rowAt(m_listDblClick.x, m_listDblClick.y);
         if (hit < 0)
             return;
-        const QString key = m_listRows.rowKey(hit);
+        const QString key = rows.rowKey(hit);
         if (ItemKey::isFolder(key)) {
             openListFolder(hit);
             return;
         }
         m_enabling.SetUIState(KeyToType(key), key);
 
-        const ListRowData item = m_listRows.rowData(hit);
+        const ListRowData item = rows.rowData(hit);
         if (!m_examined.hasRight(&cls_PermRequest::CanOpenFiles)) {
             MsgBox(m_ctx.GetString(QStringLiteral("DM.NotAcc"), item.text) + vbCrLf + vbCrLf +
                        m_ctx.GetString(QStringLiteral("DM.AccDeny")),

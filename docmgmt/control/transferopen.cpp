@@ -63,19 +63,9 @@ void TransferCommands::OpenWithTessorViewer(const QVariant& vVersionID, const QV
         if (!itemKey.isEmpty()) {
             key = itemKey;
             name = m_ctx.folders.GetXMlNode(key).attribute(QStringLiteral("Name"));
-        } else if (m_style.thumbnails()) {
-            const QList<ThumbnailCell> cells = m_cells.cells();
-            for (const ThumbnailCell& cell : cells) {
-                if (cell.selected) {
-                    key = cell.key;
-                    name = cell.caption;
-                    break;
-                }
-            }
-        } else if (const int current = m_listRows.currentRow(); current >= 0) {
-            const ListRowData row = m_listRows.rowData(current);
-            key = row.key;
-            name = row.text;
+        } else if (const std::optional<ShownItem> item = m_selection.itemToOpen()) {
+            key = item->key;
+            name = item->caption;
         }
         if (key.isEmpty()) {
             setMousePointer(&m_surface, MousePointer::Default);

@@ -108,7 +108,7 @@ void TransferCommands::mUploadForm_GetNextNumber() {
 void TransferCommands::mUploadForm_UpdateThumbnails(const QString& vXML) {
     trap(QStringLiteral("mUploadForm_UpdateThumbnails  "), [&] {
         raiseAction(9, cutThumbnailsRequest(vXML));
-        m_list.LoadListView(m_list.listTag());
+        m_selection.relist();
     });
 }
 
@@ -139,15 +139,9 @@ QString TransferCommands::currentXml() const {
 QStringList TransferCommands::uploadedFiles() const {
     QStringList names;
     const bool ran = trap(QStringLiteral(" UploadedFiles "), [&] {
-        if (m_style.thumbnails()) {
-            for (const ThumbnailCell& cell : m_cells.cells())
-                if (isFileKey(cell.key))
-                    names << cell.fullName;
-        } else {
-            for (int i = 0; i < m_listRows.rowCount(); ++i)
-                if (const ListRowData row = m_listRows.rowData(i); isFileKey(row.key))
-                    names << row.text;
-        }
+        for (const ShownItem& item : m_selection.items())
+            if (isFileKey(item.key))
+                names << item.name;
     });
     return ran ? names : QStringList();
 }
@@ -163,18 +157,19 @@ int32_t TransferCommands::addThumbnail(const QString& sFileName, const QString& 
             folders.setAttribute(element, QStringLiteral("TNGUID"), sGUID);
             id = CLng(KeyToNum(key));
         };
-        if (m_style.thumbnails()) {
-            for (const ThumbnailCell& cell : m_cells.cells())
-                if (cell.fullName == sFileName)
-                    setElement(cell.key);
+        ListRowAccess* rows = m_selection.shownRows();
+        if (!rows) {
+            for (const ShownItem& item : m_selection.items())
+                if (item.name == sFileName)
+                    setElement(item.key);
             return;
         }
         const QString wanted = sFileName.toUpper();
-        for (int r = 0; r < m_listRows.rowCount(); ++r) {
-            const ListRowData row = m_listRows.rowData(r);
+        for (int r = 0; r < rows->rowCount(); ++r) {
+            const ListRowData row = rows->rowData(r);
             if (row.text.toUpper() != wanted)
                 continue;
-            m_listRows.setRowSubItemTag(r, QStringLiteral("guid"), sGUID);
+            rows->setRowSubItemTag(r, QStringLiteral("guid"), sGUID);
             setElement(row.key);
         }
     });

@@ -23,26 +23,14 @@ bool isLoaded(const std::shared_ptr<IForm>& form) {
     return loaded && formsRegistry().contains(loaded);
 }
 
-// The key of the thumbnail view's current cell, else of the list's selected item.
-QString currentItemKey(const ViewStyle& style, const ThumbnailCells& cells,
-                       const ListRowAccess& listRows) {
-    if (style.thumbnails())
-        return currentCell(cells).key;
-    const int selected = listRows.currentRow();
-    if (selected < 0)
-        raiseError(VbErr::ObjectNotSet);
-    return listRows.rowKey(selected);
-}
-
 } // namespace
 
 VCWindows::VCWindows(ControlContext& ctx, NodeUpdates& nodeUpdates, Parts parts,
-                     HistoryWindowFile& historyFile, const ViewStyle& style,
-                     ListRowAccess& listRows, TreeQueries& tree, ReplyTable& replies,
+                     HistoryWindowFile& historyFile, TreeQueries& tree, ReplyTable& replies,
                      VersionControl& versionControl)
     : m_ctx(ctx), m_nodeUpdates(nodeUpdates), m_list(parts.list), m_transfers(parts.transfers),
-      m_history(parts.history), m_cells(parts.cells), m_style(style), m_listRows(listRows),
-      m_tree(tree), m_historyFile(historyFile) {
+      m_history(parts.history), m_selection(parts.selection), m_tree(tree),
+      m_historyFile(historyFile) {
     versionControl.setCommand(QStringLiteral("VCHistory"), [this] { VCHistory(); });
     versionControl.setCommand(QStringLiteral("ViewDeletedItems"), [this] { ViewDeletedItems(); });
     replies.setHandler(24, [this](const QString& data) { DisplayDeletedFiles(data); });
@@ -64,7 +52,7 @@ void VCWindows::VCHistory() {
                 form->bringToFront();
                 return;
             }
-        const QString key = currentItemKey(m_style, m_cells, m_listRows);
+        const QString key = m_selection.requireCurrentItem().key;
         auto form = ctx.dialogs().createHistoryForm();
         if (!form)
             raiseError(VbErr::CantCreate);
@@ -218,9 +206,10 @@ void VCWindows::historyVersionTaken() {
 void VCWindows::getDataForHistoryFile() {
     ControlContext& ctx = m_ctx;
     ctx.page.trap(QStringLiteral("  GetDateForHistoryFile "), [&] {
-        for (int row = 0; row < m_listRows.rowCount(); ++row)
-            if (m_listRows.rowText(row).trimmed() == m_historyFile.fileName)
-                m_listRows.setRowSelected(row, true);
+        ListRowAccess& rows = m_selection.listRows();
+        for (int row = 0; row < rows.rowCount(); ++row)
+            if (rows.rowText(row).trimmed() == m_historyFile.fileName)
+                rows.setRowSelected(row, true);
         if (!m_historyQueue || m_historyQueue->isEmpty())
             return;
         const QString version = m_historyQueue->takeFirst();

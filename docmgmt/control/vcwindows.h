@@ -2,16 +2,15 @@
 
 #include "docmgmt/control/commandports.h"
 #include "docmgmt/dialogs/rightsforms.h"
+#include "docmgmt/model/selection.h"
 
 #include <QString>
 #include <QStringList>
 #include <memory>
 #include <optional>
 
-class ListRowAccess;
 class TreeQueries;
 class NodeUpdates;
-class ViewStyle;
 class ReplyTable;
 class VersionControl;
 struct ControlContext;
@@ -28,6 +27,8 @@ public:
     struct Parts {
         // Lists a folder again (a recovered file's, a purged one's).
         ListPane& list;
+        // The history is asked for the current item.
+        Selection& selection;
         // The download of a history version and the deletion of purged objects.
         CommandTransfers& transfers;
         // The open of a history version in the built-in viewer.
@@ -35,18 +36,16 @@ public:
         // What the transfers tell: a history version taken into a download (it leaves the
         // queue) and the end of a history version's open (the next one is requested).
         TransferEvents& transferEvents;
-        // The thumbnail view's cells.
-        ThumbnailCells& cells;
     };
 
-    // The node updates put recovered files back; style tells whether the cells or the list's rows
-    // are shown. The history is asked for the list's selected item (listRows) or the tree's
-    // current folder (tree). The file of the history window is recorded in historyFile, where
-    // the transfers read it. All are only stored. Registers replies 24, 27 to 31 in replies
-    // and the commands "VCHistory" and "ViewDeletedItems" in the version-control command table.
+    // The node updates put recovered files back. The history is asked for the selection's current
+    // item or the tree's current folder (tree). The file of the history window is recorded in
+    // historyFile, where the transfers read it. All are only stored. Registers replies 24, 27 to 31
+    // in replies and the commands "VCHistory" and "ViewDeletedItems" in the version-control command
+    // table.
     VCWindows(ControlContext& ctx, NodeUpdates& nodeUpdates, Parts parts,
-              HistoryWindowFile& historyFile, const ViewStyle& style, ListRowAccess& listRows,
-              TreeQueries& tree, ReplyTable& replies, VersionControl& versionControl);
+              HistoryWindowFile& historyFile, TreeQueries& tree, ReplyTable& replies,
+              VersionControl& versionControl);
 
     // The commands.
     void VCHistory();
@@ -97,9 +96,7 @@ private:
     ListPane& m_list;
     CommandTransfers& m_transfers;
     HistoryOpen& m_history;
-    ThumbnailCells& m_cells;
-    const ViewStyle& m_style;
-    ListRowAccess& m_listRows;
+    Selection& m_selection;
     TreeQueries& m_tree;
     std::shared_ptr<IVCHistoryForm> m_frmHistory;
     std::shared_ptr<IVCDeletedFilesForm> m_frmVCDeletedFiles;

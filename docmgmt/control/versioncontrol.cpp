@@ -48,9 +48,9 @@ const std::pair<const char*, const char*> kMenuCommands[] = {
 
 VersionControl::VersionControl(ControlContext& ctx, const ExaminedItem& examined,
                                VersionControlHost& host, CommandEnabling& enabling,
-                               FileListPane& list, const ThumbnailCells& cells, Widgets widgets)
+                               FileListPane& list, const Selection& selection, Widgets widgets)
     : m_ctx(ctx), m_examined(examined), m_host(host), m_list(list), m_listRows(list),
-      m_cells(cells), m_vcTool(widgets.VCTool), m_vcImages(widgets.VC),
+      m_selection(selection), m_vcTool(widgets.VCTool), m_vcImages(widgets.VC),
       m_viewTool(widgets.viewTool), m_menus(widgets.menus) {
     enabling.versionUpdate.connect(
         [this](int16_t mode, const QString& type) { SetVCUI(mode, type); });
@@ -242,13 +242,10 @@ void VersionControl::SetVCUI(int16_t iMode, const QString& sType) {
             set(main, false);
             break;
         case 4: {
-            // The thumbnail view's current cell, else the list's selected item.
+            // The current item, else the list's current row.
             QString key;
-            if (const int current = m_cells.currentCellIndex(); current > 0) {
-                const QList<ThumbnailCell> cells = m_cells.cells();
-                if (current <= cells.size())
-                    key = cells[current - 1].key;
-            }
+            if (const std::optional<ShownItem> current = m_selection.currentItem())
+                key = current->key;
             if (const int current = m_listRows.currentRow(); key.isEmpty() && current >= 0)
                 key = m_listRows.rowKey(current);
             const XmlNode element = key.isEmpty() ? XmlNode() : m_ctx.folders.GetXMlNode(key);

@@ -49,12 +49,12 @@ public:
     };
 
     // The updates read the file list's selected and current rows from list, which is given its
-    // columns at the set-up, and mode 4 the thumbnail view's current cell through cells; host,
-    // list, cells and the widgets are only stored. Follows the updates enabling asks for,
+    // columns at the set-up, and mode 4 the current item through selection; host, list,
+    // selection and the widgets are only stored. Follows the updates enabling asks for,
     // connects the version-control menu items and toolbar, and hides the items version control
     // shows.
     VersionControl(ControlContext& ctx, const ExaminedItem& examined, VersionControlHost& host,
-                   CommandEnabling& enabling, FileListPane& list, const ThumbnailCells& cells,
+                   CommandEnabling& enabling, FileListPane& list, const Selection& selection,
                    Widgets widgets);
     // Sets version control up, on or off as the context says. A repeated set-up skips what the
     // first one built.
@@ -81,7 +81,7 @@ private:
     QHash<QString, std::function<void()>> m_commands;
     FileListPane& m_list;
     const ListRowAccess& m_listRows;
-    const ThumbnailCells& m_cells;
+    const Selection& m_selection;
     Toolbar& m_vcTool;
     ImageList& m_vcImages;
     const Toolbar& m_viewTool;

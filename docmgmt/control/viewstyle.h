@@ -6,7 +6,8 @@ struct ListView {
 };
 
 // The view style the file list shows, as the view menus choose it (the details view at start).
-// The parts whose commands act on the thumbnail view's cells instead of the list's rows read it.
+// The views read it, and the selection (ShownItems), which alone tells the commands whether
+// the list's rows or the thumbnail view's cells are the items they act on.
 class ViewStyle {
 public:
     ListView::State current() const { return m_current; }

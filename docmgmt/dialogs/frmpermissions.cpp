@@ -436,8 +436,7 @@ void frmPermissions::HandleIfChangeExist() {
     trap(QStringLiteral(" HandleIfChangeExist"), [&] {
         if (!isLoaded())
             return;
-        bool changed = false;
-        m_perms->ExtractChanges(&changed);
+        const bool changed = m_perms->HasChanged();
         bChangesPending = changed;
         setCaption(changed ? sFormCaption + QStringLiteral(" *") : sFormCaption);
         m_apply->setEnabled(changed);

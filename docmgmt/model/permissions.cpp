@@ -16,6 +16,50 @@ const QString kUser = QStringLiteral("User");
 const QString kAll = QStringLiteral("all");
 const QString kForDeletion = QStringLiteral("ForDeletion");
 
+using IdAndMask = std::pair<QString, QString>;
+
+// The id (idName) and mask text of each entry, in order.
+QList<IdAndMask> idsAndMasks(const QList<XmlNode>& entries, const QString& idName) {
+    QList<IdAndMask> result;
+    result.reserve(entries.size());
+    for (const XmlNode& entry : entries)
+        result.append({entry.attribute(idName), entry.attribute(QStringLiteral("AccessType"))});
+    return result;
+}
+
+// Walks what differs between the baseline's and the current entries of one kind, in the order
+// the change report lists it: in baseline order, each baseline entry whose id no current entry
+// has (removed(i), an index into before) and each current entry of its id whose mask text
+// differs (changed(j), an index into now); then, in current order, each current entry of an id
+// the baseline lacks (changed(j)). Entries are found by id through an index, so the walk stays
+// linear in the number of entries; several entries may share an id: each is compared, in the
+// current order.
+template <class Removed, class Changed>
+void walkChanges(const QList<IdAndMask>& before, const QList<IdAndMask>& now, Removed removed,
+                 Changed changed) {
+    QHash<QString, QList<qsizetype>> nowById;
+    nowById.reserve(now.size());
+    for (qsizetype j = 0; j < now.size(); ++j)
+        nowById[now[j].first].append(j);
+    QSet<QString> beforeIds;
+    beforeIds.reserve(before.size());
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        const auto& [id, mask] = before[i];
+        beforeIds.insert(id);
+        const auto matches = nowById.constFind(id);
+        if (matches == nowById.cend()) {
+            removed(i);
+            continue;
+        }
+        for (const qsizetype j : *matches)
+            if (now[j].second != mask)
+                changed(j);
+    }
+    for (qsizetype j = 0; j < now.size(); ++j)
+        if (!beforeIds.contains(now[j].first))
+            changed(j);
+}
+
 // Appends to the result the entries of one kind ("User" matched by "UserID", "Group" by
 // "GroupID") that differ between the baseline and the current document.
 bool appendChanges(XmlDocument& result, const XmlDocument& initial, const XmlDocument& current,
@@ -31,32 +75,18 @@ bool appendChanges(XmlDocument& result, const XmlDocument& initial, const XmlDoc
         root.appendChild(copy);
         appended = true;
     };
-    // Entries found by id through an index, so the test stays linear in the number of entries.
-    // Several entries may share an id: each is compared, in the current order.
-    const QString accessName = QStringLiteral("AccessType");
-    QHash<QString, QList<qsizetype>> nowById;
-    nowById.reserve(now.size());
-    for (qsizetype i = 0; i < now.size(); ++i)
-        nowById[now[i].attribute(idName)].append(i);
-    QSet<QString> beforeIds;
-    beforeIds.reserve(before.size());
-    for (const XmlNode& old : before) {
-        const QString id = old.attribute(idName);
-        beforeIds.insert(id);
-        const auto matches = nowById.constFind(id);
-        if (matches == nowById.cend()) {
-            append(old, true);
-            continue;
-        }
-        const QString oldAccess = old.attribute(accessName);
-        for (const qsizetype i : *matches)
-            if (now[i].attribute(accessName) != oldAccess)
-                append(now[i], false);
-    }
-    for (const XmlNode& entry : now)
-        if (!beforeIds.contains(entry.attribute(idName)))
-            append(entry, false);
+    walkChanges(
+        idsAndMasks(before, idName), idsAndMasks(now, idName),
+        [&](qsizetype i) { append(before[i], true); }, [&](qsizetype j) { append(now[j], false); });
     return appended;
+}
+
+// Whether the entries of one kind differ from the baseline's.
+bool entriesDiffer(const QList<IdAndMask>& before, const QList<IdAndMask>& now) {
+    bool differ = false;
+    walkChanges(
+        before, now, [&](qsizetype) { differ = true; }, [&](qsizetype) { differ = true; });
+    return differ;
 }
 
 } // namespace
@@ -128,6 +158,7 @@ void cls_Permissions::load(const QString& sItemPermsXML) {
     m_level = level;
     m_isOwner = m_isOwner || owner; // never set back
     m_initial = sItemPermsXML;
+    m_baseline.reset();
 }
 
 QString cls_Permissions::ItemPermissions() {
@@ -166,6 +197,7 @@ QString cls_Permissions::writeItemPermissions() const {
 
 void cls_Permissions::ReInitializePermissions() {
     m_initial = ItemPermissions();
+    m_baseline.reset();
 }
 
 void cls_Permissions::ItemCollectionInsert(int32_t iAccessType, const QString& sName,
@@ -205,8 +237,35 @@ QString cls_Permissions::ExtractChanges(bool* bHasChanged) {
     return text;
 }
 
+const cls_Permissions::BaselineEntries& cls_Permissions::baseline() {
+    if (!m_baseline) {
+        XmlDocument initial;
+        initial.loadXML(m_initial); // a baseline that does not parse holds no entries
+        m_baseline = BaselineEntries{
+            idsAndMasks(initial.getElementsByTagName(kUser), QStringLiteral("UserID")),
+            idsAndMasks(initial.getElementsByTagName(kGroup), QStringLiteral("GroupID"))};
+    }
+    return *m_baseline;
+}
+
+// The dialog asks at each tick; with thousands of entries, writing the current document and
+// reading it and the baseline back each time (as ExtractChanges does) would cost far more than
+// the tick itself.
 bool cls_Permissions::HasChanged() {
     bool changed = false;
-    ExtractChanges(&changed);
+    trap(QStringLiteral(" ExtractChanges"), [&] {
+        const col_Permissions& items = mItemPermCollection;
+        if (items.ItemType.isEmpty()) // no item type read yet, as ExtractChanges finds
+            raiseError(VbErr::InvalidCall);
+        QList<IdAndMask> users, groups;
+        for (const auto& item : items) {
+            if (item->PermType == kGroup)
+                groups.append({item->GroupID, QString::number(item->AccessType)});
+            else if (item->PermType == kUser)
+                users.append({item->UserID, QString::number(item->AccessType)});
+        }
+        const BaselineEntries& base = baseline();
+        changed = entriesDiffer(base.users, users) || entriesDiffer(base.groups, groups);
+    });
     return changed;
 }

@@ -4,10 +4,13 @@
 
 #include "kit/trap.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <utility>
 
 // The editable permission set of one item, as the permissions dialog edits it.
 //
@@ -50,6 +53,8 @@ public:
     QString InitialItemPermissions() const { return m_initial; }
     // The mask shown for owners and the administrator.
     int32_t FullAccessLevel() const { return 4095; }
+    // Whether ExtractChanges reports a change, found without writing or reading a document: the
+    // entries' ids and mask texts against the baseline's, which are read once per baseline.
     bool HasChanged();
 
     // Adds the entries of the text to those already held (the collection is not emptied),
@@ -70,8 +75,14 @@ public:
     QString ExtractChanges(bool* bHasChanged = nullptr);
 
 private:
+    // The baseline's entries of each kind in document order: id and mask text.
+    struct BaselineEntries {
+        QList<std::pair<QString, QString>> users, groups;
+    };
+
     void load(const QString& sItemPermsXML);
     QString writeItemPermissions() const;
+    const BaselineEntries& baseline();
 
     int32_t m_currentUser = 0;
     int32_t m_currentGroup = 0;
@@ -79,4 +90,5 @@ private:
     int32_t m_level = 0;
     bool m_isOwner = false;
     QString m_initial;
+    std::optional<BaselineEntries> m_baseline; // of m_initial, read when first asked for
 };

@@ -3,6 +3,7 @@
 #include "pagehost.h"
 #include "tools/demo-site/demosite.h"
 
+#include "docmgmt/control/frmviewer.h"
 #include "kit/cls_language.h"
 #include "layer/scrivelctrl.h"
 #include "platform/automation/vbconvert.h"
@@ -96,20 +97,34 @@ public:
         v.LanguageObject()->SetLanguageStrings(language);
         v.setCurrentUserName(m_values.value(QStringLiteral("CurrentUserName")));
         v.setCurrentContactID(m_values.value(QStringLiteral("CurrentContactID")));
-        v.setFileName(m_values.value(QStringLiteral("FileName"), QFileInfo(file).fileName()));
-        placeControl();
+        const QString fileName =
+            m_values.value(QStringLiteral("FileName"), QFileInfo(file).fileName());
+        v.setFileName(fileName);
+        // The picture box at opening is the frame of the markups: the document opens at the
+        // control's viewer windows' design size, so that markups drawn here and there agree,
+        // and the control then takes the host's own size, as a user resizing the window.
+        const auto openingSize = [&] {
+            v.setGeometryTwips(0, 0, frmViewer::kDesignWidth, frmViewer::kDesignHeight);
+        };
+        openingSize();
         const int result = v.LoadImage(file, id);
-        if (result != 1)
+        if (result != 1) {
+            placeControl();
             return result;
+        }
         v.LoadRedlines(storedRedlines(id));
-        placeControl();
+        openingSize();
         v.setCanRedline(m_values.value(QStringLiteral("CanRedline")) == QLatin1String("true"));
         v.setXMLXrefs(m_values.value(QStringLiteral("XMLXrefs")));
         for (const char* name : kMetadata) {
             const QString key = QString::fromLatin1(name);
             v.setFileInfo(key, m_values.value(key));
         }
+        // Titled by its document, as the control's viewer windows are.
+        window()->setWindowTitle(v.LanguageObject()->GetString(QStringLiteral("DM.TessorVwr")) +
+                                 QStringLiteral(" - ") + fileName);
         Show();
+        placeControl();
         return result;
     }
     // The show: captions, tool tips, the redline right, the focus.

@@ -103,10 +103,10 @@ protected:
     // The history windows over the parts, as the control makes them after the transfers.
     VCWindows& buildVCWindows() {
         return vcWindows.emplace(ctx, parts.nodeUpdates,
-                                 VCWindows::Parts{parts.fileList, parts.transfers, parts.transfers,
-                                                  parts.transfers.events, parts.cells},
-                                 parts.historyFile, parts.style, parts.fileList, parts.folderTree,
-                                 parts.channel.replies(), parts.versionControl);
+                                 VCWindows::Parts{parts.fileList, parts.shown, parts.transfers,
+                                                  parts.transfers, parts.transfers.events},
+                                 parts.historyFile, parts.folderTree, parts.channel.replies(),
+                                 parts.versionControl);
     }
 
     std::optional<VCWindows> vcWindows;

@@ -15,6 +15,7 @@
 #include "docmgmt/control/foldertree.h"
 #include "docmgmt/control/noderules.h"
 #include "docmgmt/control/panefocus.h"
+#include "docmgmt/control/shownitems.h"
 #include "docmgmt/control/thumbnailcells.h"
 #include "docmgmt/control/versioncontrol.h"
 #include "docmgmt/model/itemrights.h"
@@ -179,11 +180,13 @@ public:
     void beginCaptionEdit() override {
         if (!captionEdits)
             ADD_FAILURE() << "a caption edit the test does not expect";
+        ++captionEditsStarted;
     }
 
     QList<ThumbnailCell> listed;
     int currentCell = 0;
     bool captionEdits = true; // false: a caption edit fails the test
+    int captionEditsStarted = 0;
 };
 
 // The list pane over the panes' collaborators.
@@ -209,13 +212,15 @@ struct VCParts : ListPaneParts {
     }
 
     ListedCells cells;
+    // The list's rows or, in the thumbnail view, the listed cells, as the commands see them.
+    ShownItems shown{fileList, fileList, cells, style};
     ControlCaptions captions{ctx, views};
     VersionControl versionControl{ctx,
                                   examined,
                                   captions,
                                   enabling,
                                   fileList,
-                                  cells,
+                                  shown,
                                   {*views.VCTool, views.VC, *views.ViewTool, views.menus}};
 };
 
@@ -244,13 +249,11 @@ struct BandParts : ListTreeParts<VCParts> {
     using ListTreeParts<VCParts>::ListTreeParts;
     ToolCommands toolCommands;
     LinkedFiles links{ctx,
-                      {channel, cells, versionControl.columnsSetUp},
+                      {channel, shown, versionControl.columnsSetUp},
                       *views.LinkedFileList,
                       *views.cmdAddLink,
                       *views.cmdRemoveLink,
                       fileList,
-                      fileList,
-                      style,
                       views.menus,
                       toolCommands};
 };

@@ -21,9 +21,9 @@ protected:
     // and the transfers.
     CheckInOut& build(const PartFakes& fakes = {}) {
         built.emplace(ctx, parts.examined, parts.nodeUpdates,
-                      CheckInOut::Parts{listFor(fakes), transfersFor(fakes), parts.transfers.events,
-                                        parts.cells},
-                      parts.style, parts.fileList, parts.channel.replies(), parts.versionControl);
+                      CheckInOut::Parts{listFor(fakes), parts.shown, transfersFor(fakes),
+                                        parts.transfers.events},
+                      parts.channel.replies(), parts.versionControl);
         return *built;
     }
     CheckInOut& checkInOut() { return *built; }

@@ -178,10 +178,8 @@ TEST_F(DownloadTest, AHistoryVersionFetchesExactlyTheHistoryFile) {
     // The history windows, which record the history's file and follow the versions taken.
     VCWindows windows{ctx,
                       parts.nodeUpdates,
-                      {parts.fileList, transfers, transfers, transfers.events, parts.cells},
+                      {parts.fileList, parts.shown, transfers, transfers, transfers.events},
                       parts.historyFile,
-                      parts.style,
-                      parts.fileList,
                       parts.folderTree,
                       parts.channel.replies(),
                       parts.versionControl};

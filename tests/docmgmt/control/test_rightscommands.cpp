@@ -23,8 +23,8 @@ struct RightsParts : ListTreeParts<VCParts> {
         cells.captionEdits = false; // the rights commands edit no caption
     }
     ToolCommands toolCommands;
-    RightsCommands rights{ctx,   examined, focus,      channel,     fileList,    cells,
-                          style, fileList, folderTree, views.menus, toolCommands};
+    RightsCommands rights{ctx,   examined,   focus,       channel,     fileList,
+                          shown, folderTree, views.menus, toolCommands};
 };
 
 // The file list's rows and the page's requests, on the list under test.

@@ -22,11 +22,11 @@ protected:
     // pane, the transfers and the history open.
     VCWindows& build(const PartFakes& fakes = {}) {
         built.emplace(ctx, parts.nodeUpdates,
-                      VCWindows::Parts{listFor(fakes), transfersFor(fakes),
+                      VCWindows::Parts{listFor(fakes), parts.shown, transfersFor(fakes),
                                        fakes.history ? *fakes.history : parts.transfers,
-                                       parts.transfers.events, parts.cells},
-                      parts.historyFile, parts.style, parts.fileList, parts.folderTree,
-                      parts.channel.replies(), parts.versionControl);
+                                       parts.transfers.events},
+                      parts.historyFile, parts.folderTree, parts.channel.replies(),
+                      parts.versionControl);
         return *built;
     }
     VCWindows& vcWindows() { return *built; }

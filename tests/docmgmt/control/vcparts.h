@@ -56,9 +56,9 @@ struct TransferParts : BandParts {
     bool modalViewer = false;
     TransferCommands transfers{ctx,
                                examined,
-                               {channel, fileList, cells, layout, enabling, historyFile,
+                               {channel, fileList, shown, layout, enabling, historyFile,
                                 viewerWindows, folderTree, fileList.doubleClicked, nodeUpdates},
-                               {surface, modalViewer, fileList, views.menus, style},
+                               {surface, modalViewer, views.menus},
                                toolCommands};
 };
 

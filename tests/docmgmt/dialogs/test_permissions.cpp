@@ -203,6 +203,7 @@ TEST_P(Changes, AgainstTheLoadedState) {
             : QStringLiteral(R"(<folder ID="12" OwnerID="7">%1</folder>)").arg(children);
     EXPECT_EQ(text, expected);
     EXPECT_EQ(changed, !children.isEmpty());
+    EXPECT_EQ(p.HasChanged(), !children.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -267,6 +268,7 @@ TEST(Permissions, NothingToCompareBeforeAnItemWasRead) {
     bool changed = true;
     EXPECT_EQ(p.ExtractChanges(&changed), QString());
     EXPECT_FALSE(changed);
+    EXPECT_FALSE(p.HasChanged());
     EXPECT_EQ(p.ItemPermissions(), QString());
 }
 
