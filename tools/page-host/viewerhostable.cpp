@@ -54,12 +54,8 @@ public:
         resize(800, 600);
     }
     ~ViewerHost() override { m_viewer.reset(); }
-    // The viewer's events go to this object from now on; the host keeps it.
-    void setEvents(std::unique_ptr<IViewerEvents> events) {
-        m_events = std::move(events);
-        if (m_viewer)
-            m_viewer->setEvents(m_events.get());
-    }
+    // Where the markups to save go: the viewer's event and the close's save alike.
+    std::function<void(const QString&)> sendRedlines;
 
     IViewerControl* viewer() const { return m_viewer.get(); }
     ViewerCtrl* ctrl() const { return dynamic_cast<ViewerCtrl*>(m_viewer.get()); }
@@ -140,7 +136,12 @@ public:
     Q_INVOKABLE void CloseFile() { m_viewer->CloseFile(); }
     Q_INVOKABLE bool NeedToSave() { return m_viewer->NeedToSave(); }
     Q_INVOKABLE bool NeedToWait() { return m_viewer->NeedToWait(); }
-    Q_INVOKABLE void SaveRedlines(int handle) { m_viewer->SaveRedlines(handle); }
+    // The viewer window's close save: the request the viewer returns goes on as its event's.
+    Q_INVOKABLE void SaveRedlines(int handle) {
+        const QString request = m_viewer->SaveRedlines(handle);
+        if (!request.isEmpty() && sendRedlines)
+            sendRedlines(request);
+    }
     Q_INVOKABLE void LoadRedlines(const QString& xml) { m_viewer->LoadRedlines(xml); }
     Q_INVOKABLE void UpdateClientRedlines(const QString& xml) {
         m_viewer->UpdateClientRedlines(xml);
@@ -183,8 +184,6 @@ private:
         return m_store && ok ? m_store->redlinesOf(fileId) : QString();
     }
 
-    // The events object outlives the viewer that calls it.
-    std::unique_ptr<IViewerEvents> m_events;
     std::unique_ptr<IViewerControl> m_viewer;
     std::optional<demosite::DemoSite> m_store;
     QDir m_site;
@@ -422,10 +421,10 @@ QJsonObject viewerDump(ViewerCtrl* ctrl) {
         return list ? QJsonValue(QJsonArray::fromStringList(*list)) : QJsonValue();
     };
     return {{"dump", "viewer"},
-            {"toolState", ctrl->toolState()},
+            {"toolState", ctrl->tools().tool()},
             {"needToSave", ctrl->NeedToSave()},
             {"needToWait", ctrl->NeedToWait()},
-            {"fileID", ctrl->fileID()},
+            {"fileID", ctrl->exchange().fileID()},
             {"txtCurPage", textBox(v.txtCurPage)},
             {"txtTotPages", textBox(v.txtTotPages)},
             {"backColor", hexColour(v.Viewer->BackColor())},
@@ -539,8 +538,8 @@ QJsonObject viewDump(ViewerCtrl* ctrl) {
                      QJsonObject{{"pressed", b.value()}, {"picture", b.imageKey()}});
     }
     return {{"dump", "view"},
-            {"toolState", ctrl->toolState()},
-            {"prevToolState", ctrl->prevToolState()},
+            {"toolState", ctrl->tools().tool()},
+            {"prevToolState", ctrl->nav().prevToolState()},
             {"zoom", view.CurrentZoomLevel()},
             {"centreX", view.CurrentCentreX()},
             {"centreY", view.CurrentCentreY()},
@@ -554,7 +553,7 @@ QJsonObject viewDump(ViewerCtrl* ctrl) {
             {"vscroll", barDump(v.VScroll)},
             {"backColor", hexColour(v.Viewer->BackColor())},
             {"pointer", int(mousePointer(v.Viewer))},
-            {"icon", ctrl->mouseIconKey()},
+            {"icon", ctrl->toolChoice().mouseIconKey()},
             {"needToSave", ctrl->NeedToSave()},
             {"subToolbar", QJsonObject{{"visible", !v.SubToolbar->isHidden()},
                                        {"left", twips::left(v.SubToolbar)},
@@ -610,8 +609,8 @@ QJsonObject penDump(ViewerCtrl* ctrl) {
         if (ctrl->menus().item(QStringLiteral("mnuThick(%1)").arg(i)).checked())
             checked.append(i);
     return {{"dump", "pen"},
-            {"colour", hexColour(ctrl->redlineColour())},
-            {"width", ctrl->redlineWidth()},
+            {"colour", hexColour(ctrl->pen().redlineColour())},
+            {"width", ctrl->pen().redlineWidth()},
             {"listVisible", !v.imgLineWidthDrop->isHidden()},
             {"checked", checked}};
 }
@@ -637,52 +636,50 @@ std::optional<QJsonObject> dump(QWidget* w, const QString& what) {
         QJsonArray layers;
         if (const auto records = ctrl->clsViewer()->LayerCollection())
             for (const auto& layer : *records)
-                layers.append(QJsonObject{{"index", layer->LayerIndex()},
-                                          {"name", layer->LayerName()},
-                                          {"colour", layer->Colour()},
-                                          {"colourName", ctrl->ColourName(layer->Colour())},
-                                          {"state", layer->CurrentState()}});
+                layers.append(
+                    QJsonObject{{"index", layer->LayerIndex()},
+                                {"name", layer->LayerName()},
+                                {"colour", layer->Colour()},
+                                {"colourName", ctrl->dialogs().ColourName(layer->Colour())},
+                                {"state", layer->CurrentState()}});
         return QJsonObject{{"dump", "layers"}, {"layers", layers}};
     }
     return std::nullopt;
 }
 
 // The viewer's events as the page's events; markup requests go on to the demo store.
-class ViewerEventsToPage final : public IViewerEvents {
-public:
-    ViewerEventsToPage(PageHost& host, ViewerHost* viewerHost)
-        : m_host(host), m_viewerHost(viewerHost) {}
-    void SendRedlinesToServer(const QString& x) override {
-        m_host.printEvent({{"event", "SendRedlinesToServer"}, {"data", x}});
-        m_viewerHost->toStore(12, x, m_host);
-    }
-    void DeleteRedlines(const QString& x) override {
-        m_host.printEvent({{"event", "DeleteRedlines"}, {"data", x}});
-        m_viewerHost->toStore(14, x, m_host);
-    }
-    void RaiseError(const QString& x) override {
+void bindEventsToPage(PageHost& host, ViewerHost* viewerHost) {
+    ViewerCtrl* ctrl = viewerHost->ctrl();
+    viewerHost->sendRedlines = [&host, viewerHost](const QString& x) {
+        host.printEvent({{"event", "SendRedlinesToServer"}, {"data", x}});
+        viewerHost->toStore(12, x, host);
+    };
+    QObject::connect(ctrl, &ViewerCtrl::SendRedlinesToServer, viewerHost,
+                     [viewerHost](const QString& x) { viewerHost->sendRedlines(x); });
+    QObject::connect(ctrl, &ViewerCtrl::DeleteRedlines, viewerHost,
+                     [&host, viewerHost](const QString& x) {
+                         host.printEvent({{"event", "DeleteRedlines"}, {"data", x}});
+                         viewerHost->toStore(14, x, host);
+                     });
+    QObject::connect(ctrl, &ViewerCtrl::RaiseError, viewerHost, [&host](const QString& x) {
         XmlDocument doc;
         doc.loadXML(x);
         const XmlNode root = doc.documentElement();
-        m_host.printEvent({{"event", "Error"},
-                           {"number", root.firstChildElement("Number").text().toInt()},
-                           {"description", root.firstChildElement("Description").text()}});
-    }
-    void ResizeWindow(float x, float y) override {
-        m_host.printEvent({{"event", "ResizeWindow"}, {"x", x}, {"y", y}});
+        host.printEvent({{"event", "Error"},
+                         {"number", root.firstChildElement("Number").text().toInt()},
+                         {"description", root.firstChildElement("Description").text()}});
+    });
+    QObject::connect(ctrl, &ViewerCtrl::ResizeWindow, viewerHost, [&host](float x, float y) {
+        host.printEvent({{"event", "ResizeWindow"}, {"x", x}, {"y", y}});
         // The window grows by the amounts asked, to no less than 200 x 200 twips.
-        QWidget* window = m_host.window();
+        QWidget* window = host.window();
         int width = pixelsToTwips(window->width()) + int(x);
         int height = pixelsToTwips(window->height()) + int(y);
         if (width <= 200 || height <= 200)
             width = height = 200;
         window->resize(twipsToPixels(width), twipsToPixels(height));
-    }
-
-private:
-    PageHost& m_host;
-    ViewerHost* m_viewerHost;
-};
+    });
+}
 
 } // namespace
 
@@ -710,7 +707,7 @@ Hostable viewerHostable() {
             else
                 host.printEvent({{"event", "Error"}, {"description", error}});
         }
-        viewerHost->setEvents(std::make_unique<ViewerEventsToPage>(host, viewerHost));
+        bindEventsToPage(host, viewerHost);
     };
     h.answer = [](QWidget*, const QVariant&, const QString&) {};
     h.toolbars = [](QWidget* w) {
