@@ -10,6 +10,8 @@
 #include "support/qtapp.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <array>
 #include <gtest/gtest.h>
@@ -338,6 +340,39 @@ TEST(UploadThumbnail, DrawingColourSevenShowsOnTheBlackBackground) {
         for (int x = 0; x < 100; ++x)
             lightPixels += light(thumbnail.pixel(x, y)) ? 1 : 0;
     EXPECT_GT(lightPixels, 20);
+    EXPECT_TRUE(f.errors.isEmpty());
+}
+
+TEST(UploadThumbnail, TransparentPartsShowThePaperAndSvgStopsAtItsPage) {
+    // An 80 x 40 page, clear but for a black square (10,10)-(30,30), as a PNG with alpha and as
+    // an SVG whose red bar (50,10)-(70,80) runs below its page. The thumbnail shows the page
+    // at 100/81 pixels a unit from its top left corner, on black.
+    ThumbnailFixture f;
+    QImage glyph(80, 40, QImage::Format_ARGB32);
+    glyph.fill(Qt::transparent);
+    QPainter(&glyph).fillRect(10, 10, 20, 20, Qt::black);
+    const QString png = f.dir.filePath(QStringLiteral("glyph.png"));
+    const QString svg = f.dir.filePath(QStringLiteral("glyph.svg"));
+    ASSERT_TRUE(glyph.save(png, "PNG"));
+    {
+        QFile file(svg);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"x(<svg xmlns="http://www.w3.org/2000/svg" width="80" height="40">)x"
+                   R"x(<rect x="10" y="10" width="20" height="20"/>)x"
+                   R"x(<rect x="50" y="10" width="20" height="70" fill="red"/></svg>)x");
+    }
+    for (const QString& path : {png, svg}) {
+        SCOPED_TRACE(path.toStdString());
+        const QString name = QFileInfo(path).fileName() + QStringLiteral("~TN");
+        ASSERT_EQ(f.wizard.GenerateThumbnail(path), f.cache(name));
+        const QImage thumbnail(f.cache(name), "JPEG");
+        ASSERT_EQ(thumbnail.size(), QSize(100, 100));
+        EXPECT_TRUE(dark(thumbnail.pixel(25, 25))); // the square
+        EXPECT_TRUE(light(thumbnail.pixel(6, 44))); // the paper
+        EXPECT_TRUE(light(thumbnail.pixel(45, 25)));
+        EXPECT_TRUE(dark(thumbnail.pixel(75, 70))); // below the page
+        EXPECT_TRUE(dark(thumbnail.pixel(25, 70)));
+    }
     EXPECT_TRUE(f.errors.isEmpty());
 }
 
