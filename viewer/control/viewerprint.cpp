@@ -206,11 +206,11 @@ void ViewerPrinting::printPages(bool withRedlines) {
             double d = 0;
             int32_t xShift = 0, yShift = 0;
             if (withRedlines) {
-                // The markups print from the printed page's top left, at its scale.
+                // The markups print from their origin's place on the printed page, at its scale.
                 d = m_viewer->GetScalarFromViewerToPrinter(Printer);
-                const QRectF placed = m_viewer->PrintedPageRect(Printer);
-                xShift = CLng(placed.left());
-                yShift = CLng(placed.top());
+                const QPointF origin = m_viewer->PrintedMarkupOrigin(Printer);
+                xShift = CLng(origin.x());
+                yShift = CLng(origin.y());
                 Printer.PSet(0, 0, 0xFFFFFFu);
             }
             for (int16_t c = 1; c <= copies; ++c) {

@@ -126,6 +126,10 @@ public:
     // centred across, and centred down the printable area where that clears the band, else down
     // the room below it. Markups print from its top left.
     QRectF PrintedPageRect(PrinterObject& Printer);
+    // Where the markups' origin lands on the printed page: the corner CurrentLeft and CurrentTop
+    // report for the page at its upright turn (the bottom left of a CALS page, the top left of
+    // any other).
+    QPointF PrintedMarkupOrigin(PrinterObject& Printer);
 
 signals:
     // A path joined FontPaths or XrefPaths after OpenFile returned (an engine that finds them

@@ -92,6 +92,11 @@ QRectF cls_Viewer::PrintedPageRect(PrinterObject& Printer) {
     return result;
 }
 
+QPointF cls_Viewer::PrintedMarkupOrigin(PrinterObject& Printer) {
+    const QRectF page = PrintedPageRect(Printer);
+    return uprightTurn() == 90 ? page.bottomLeft() : page.topLeft();
+}
+
 void cls_Viewer::PrintDoc(PrinterObject& Printer) {
     trap([&] {
         if (!m_pageNode)

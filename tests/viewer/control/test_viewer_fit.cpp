@@ -169,6 +169,25 @@ TEST_F(Fit, CalsSheetsTurnedUprightWholeAndAsLargeAsFits) {
     }
 }
 
+// The box of the solid black areas of an image (3 x 3 pixels of ink and more): the CALS
+// fixture's square, without its thin diagonal.
+QRect solidInk(const QImage& image) {
+    const auto solid = [&](int x, int y) {
+        for (int dy = 0; dy < 3; ++dy)
+            for (int dx = 0; dx < 3; ++dx)
+                if (!isInk(image.pixelColor(std::min(x + dx, image.width() - 1),
+                                            std::min(y + dy, image.height() - 1))))
+                    return false;
+        return true;
+    };
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (solid(x, y))
+                box |= QRect(x, y, 3, 3);
+    return box;
+}
+
 // The printable area of the PDF printer's A4 sheet in points.
 QRectF printableArea(int16_t orientation) {
     QPrinter printer(QPrinter::HighResolution);
@@ -194,7 +213,8 @@ std::string printCase(QSize size, int16_t orientation) {
         .toStdString();
 }
 
-Printed printFirstPage(ViewerCtrl& ctrl, const QString& output, int16_t orientation) {
+Printed printFirstPage(ViewerCtrl& ctrl, const QString& output, int16_t orientation,
+                       bool withRedlines = false) {
     QtPrinterObject pdf(output);
     setPrinter(&pdf);
     ScriptedPrinterDialog dialog;
@@ -204,7 +224,10 @@ Printed printFirstPage(ViewerCtrl& ctrl, const QString& output, int16_t orientat
     answer.toPage = 1;
     answer.orientation = orientation;
     dialog.answers << answer;
-    ctrl.PrintDocumentCommand();
+    if (withRedlines)
+        ctrl.PrintWithRedlinesCommand();
+    else
+        ctrl.PrintDocumentCommand();
     setPrinter(nullptr);
     Printed printed;
     auto doc = Poppler::Document::load(output);
@@ -266,20 +289,7 @@ TEST_F(Fit, CalsSheetsPrintUpright) {
             // The fixture's square, solid black (the diagonal is thin and grey at this
             // resolution): it spans the middle third of the page's width and the top half of
             // its height.
-            const QImage& sheet = printed.sheet;
-            const auto solid = [&](int x, int y) {
-                for (int dy = 0; dy < 3; ++dy)
-                    for (int dx = 0; dx < 3; ++dx)
-                        if (!isInk(sheet.pixelColor(std::min(x + dx, sheet.width() - 1),
-                                                    std::min(y + dy, sheet.height() - 1))))
-                            return false;
-                return true;
-            };
-            QRect square;
-            for (int y = 0; y < sheet.height(); ++y)
-                for (int x = 0; x < sheet.width(); ++x)
-                    if (solid(x, y))
-                        square |= QRect(x, y, 3, 3);
+            const QRect square = solidInk(printed.sheet);
             ASSERT_FALSE(square.isEmpty());
             const double third = picture.width() / 3, half = picture.height() / 2;
             EXPECT_NEAR(square.width() / double(square.height()), third / half, 0.03) << "upright";
@@ -295,6 +305,41 @@ TEST_F(Fit, CalsSheetsPrintUpright) {
                         std::abs(page.bottom() - area.bottom()) <= 3)
                 << "as large as fits";
         }
+    }
+}
+
+// A markup stored over the CALS fixture's square (its place measured from the corner the wrapper
+// reports, the turned page's bottom left) lies on the square on screen and on paper.
+TEST_F(Fit, MarkupsOfACalsSheetPrintOnTheirFeature) {
+    const QSize size(1275, 1650);
+    const QString file = dir.filePath(QStringLiteral("marked.cal"));
+    ASSERT_TRUE(docfixtures::writeCals(file, size.width(), size.height()));
+    sizeViewer(*ctrl, QSize(783, 555));
+    ASSERT_EQ(ctrl->LoadImage(file, QStringLiteral("1")), 1);
+    const double fit = ctrl->clsViewer()->GetNoZoomScalarForViewer();
+    const int x = qRound(size.width() / 2.0 * fit), y = qRound(-size.height() * 0.75 * fit);
+    ctrl->LoadRedlines(
+        QStringLiteral("<RedLines><Redline RedlineID=\"5\" ContactID=\"c\" UserName=\"U\" "
+                       "Type=\"0\" X1=\"%1\" X2=\"%2\" Y1=\"%3\" Y2=\"%3\" LineWidth=\"3\" "
+                       "LineColour=\"255\" Page=\"1\" ZoomLevel=\"1\"/></RedLines>")
+            .arg(x - 30)
+            .arg(x + 30)
+            .arg(y));
+    const QImage shot = picture();
+    const QRect shownSquare = solidInk(shot);
+    const QRect shownLine = boxOf(shot, isRed);
+    ASSERT_FALSE(shownLine.isEmpty());
+    EXPECT_TRUE(shownSquare.contains(shownLine.center())) << "on screen";
+    for (const int16_t orientation : {int16_t(1), int16_t(2)}) {
+        SCOPED_TRACE(orientation);
+        const Printed printed =
+            printFirstPage(*ctrl, dir.filePath(QStringLiteral("marked%1.pdf").arg(orientation)),
+                           orientation, true);
+        ASSERT_FALSE(printed.sheet.isNull());
+        const QRect line = boxOf(printed.sheet, isRed);
+        ASSERT_FALSE(line.isEmpty());
+        EXPECT_TRUE(solidInk(printed.sheet).contains(line.center())) << "on paper";
+        EXPECT_GT(line.width(), line.height() * 3);
     }
 }
 
