@@ -105,7 +105,7 @@ void frmViewer::Load(const QString& caption, const ViewerMaker& makeViewer) {
         raiseError(VbErr::CantCreate);
     }
     w->viewer = control;
-    control->setEvents(this);
+    bindEvents(dynamic_cast<QObject*>(control.get()));
     // The surface at open fixes the markups' frame: the viewer gets the client area first.
     control->setGeometryTwips(0, 0, w->clientWidth(), w->clientHeight());
     try {
@@ -115,6 +115,17 @@ void frmViewer::Load(const QString& caption, const ViewerMaker& makeViewer) {
         delete w;
         throw;
     }
+}
+
+// The viewer lives inside the window, which keeps this object alive: `this` outlives it.
+void frmViewer::bindEvents(QObject* viewer) {
+    if (!viewer)
+        return;
+    connect(viewer, SIGNAL(SendRedlinesToServer(QString)), this,
+            SLOT(SendRedlinesToServer(QString)));
+    connect(viewer, SIGNAL(DeleteRedlines(QString)), this, SLOT(DeleteRedlines(QString)));
+    connect(viewer, SIGNAL(RaiseError(QString)), this, SLOT(RaiseError(QString)));
+    connect(viewer, SIGNAL(ResizeWindow(float, float)), this, SLOT(ResizeWindow(float, float)));
 }
 
 void frmViewer::loadStep(IViewerControl& viewer) {
@@ -149,20 +160,19 @@ void frmViewer::loadStep(IViewerControl& viewer) {
     m_cannotOpenFile = false;
 }
 
-// The viewer lives inside the window, which keeps this object alive: `this` outlives it.
 void frmViewer::SendRedlinesToServer(const QString& vXML) {
     if (Parent)
-        Parent->mViewerForm_SendRedlinesToServer(vXML);
+        Parent->sendRedlines(vXML);
 }
 
 void frmViewer::DeleteRedlines(const QString& vXML) {
     if (Parent)
-        Parent->mViewerForm_DeleteRedlines(vXML);
+        Parent->deleteRedlines(vXML);
 }
 
 void frmViewer::RaiseError(const QString& vXML) {
     if (Parent)
-        Parent->mViewerForm_RaiseError(vXML);
+        Parent->viewerError(vXML);
 }
 
 void frmViewer::Show(bool modal) {
@@ -246,7 +256,7 @@ void frmViewer::closeStep() {
         });
         resumeNext([&] {
             if (Parent)
-                Parent->CloseTessorViewer(handle);
+                Parent->closeWindow(handle);
         });
         Parent = nullptr;
     };
@@ -261,7 +271,10 @@ void frmViewer::closeStep() {
         closeAndForget();
         return;
     }
-    resumeNext([&] { control->SaveRedlines(m_hWnd); });
+    QString request;
+    resumeNext([&] { request = control->SaveRedlines(m_hWnd); });
+    if (!request.isEmpty() && Parent)
+        Parent->sendRedlines(request);
     bool needToWait = false;
     resumeNext([&] { needToWait = control->NeedToWait(); });
     if (!needToWait) {

@@ -3,6 +3,7 @@
 #include "docmgmt/control/viewerwindows.h"
 #include "viewer/control/iviewercontrol.h"
 
+#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <cstdint>
@@ -22,11 +23,13 @@ class cls_Language;
 // cancelled: the viewer may still ask to save; a save leaves the entry registered until the
 // page's answer to action 12, but the document is closed at once.
 //
-// The window is its viewer's events object: the viewer's markup requests and errors go on to
-// Parent, its corner grip resizes the window.
-class frmViewer final : public IViewerWindow,
-                        public IViewerEvents,
+// The window binds its viewer's events by name: the viewer's markup deletions and errors go on
+// to Parent, its corner grip resizes the window. The close's save is no event: the viewer returns
+// its request and the close step sends it on.
+class frmViewer final : public QObject,
+                        public IViewerWindow,
                         public std::enable_shared_from_this<frmViewer> {
+    Q_OBJECT
 public:
     using ViewerMaker = std::function<std::shared_ptr<IViewerControl>(QWidget* parent)>;
     static constexpr int kDesignWidth = 10095; // twips
@@ -74,14 +77,16 @@ public:
     // The window's steps, run by its widget.
     void resizeStep();
     void closeStep();
+public slots:
     // The viewer's events.
-    void SendRedlinesToServer(const QString& vXML) override;
-    void DeleteRedlines(const QString& vXML) override;
-    void RaiseError(const QString& vXML) override;
+    void SendRedlinesToServer(const QString& vXML);
+    void DeleteRedlines(const QString& vXML);
+    void RaiseError(const QString& vXML);
     // The viewer's corner grip moved by X, Y twips.
-    void ResizeWindow(float X, float Y) override;
+    void ResizeWindow(float X, float Y);
 
 private:
+    void bindEvents(QObject* viewer);
     void loadStep(IViewerControl& viewer);
 
     int32_t m_hWnd;

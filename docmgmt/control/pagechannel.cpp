@@ -20,5 +20,5 @@ void DossaroCtrl::setErrorOnServer(const QVariant& value) {
 }
 
 void DossaroCtrl::mViewerForm_RaiseError(const QVariant& vXML) {
-    m_viewerWindows.mViewerForm_RaiseError(vXML);
+    m_viewerWindows.viewerError(vXML.toString());
 }

@@ -43,8 +43,8 @@ void ViewerWindows::sendRedlines(const QString& xml) {
                 [&] { m_page.raiseAction(12, QStringLiteral("Param1=") + xml); });
 }
 
-void ViewerWindows::mViewerForm_RaiseError(const QVariant& vXML) {
-    m_page.raiseAction(11, vXML.toString());
+void ViewerWindows::viewerError(const QString& xml) {
+    m_page.raiseAction(11, xml);
 }
 
 void ViewerWindows::deleteRedlines(const QString& xml) {

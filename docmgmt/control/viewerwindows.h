@@ -21,10 +21,10 @@ public:
 // errors, and its closing (with the window's key).
 class ViewerWindowHost {
 public:
-    virtual void mViewerForm_SendRedlinesToServer(const QVariant& vXML) = 0;
-    virtual void mViewerForm_DeleteRedlines(const QVariant& vXML) = 0;
-    virtual void mViewerForm_RaiseError(const QVariant& vXML) = 0;
-    virtual void CloseTessorViewer(const QString& sIndex) = 0;
+    virtual void sendRedlines(const QString& xml) = 0;
+    virtual void deleteRedlines(const QString& xml) = 0;
+    virtual void viewerError(const QString& xml) = 0;
+    virtual void closeWindow(const QString& key) = 0;
 
 protected:
     ~ViewerWindowHost() = default;
@@ -53,23 +53,15 @@ public:
     // The viewer windows' requests to the page, each trapped under its own location: the
     // markups to save (12, "Param1=" and the markup XML) and to delete (14), and a viewer opened
     // (20).
-    void sendRedlines(const QString& xml);
-    void deleteRedlines(const QString& xml);
+    void sendRedlines(const QString& xml) override;
+    void deleteRedlines(const QString& xml) override;
     void viewerOpened();
+    // A viewer's error sent on as it is (11).
+    void viewerError(const QString& xml) override;
     // A viewer window closes: the window with that key is let go (a key that is not open raises
     // 5, and nothing is sent; an empty key lets none go) and 21 is sent. Trapped under
     // " CloseTessorViewer ".
-    void closeWindow(const QString& key);
-
-    // ViewerWindowHost: the requests above, and a viewer's error sent on as it is (11).
-    void mViewerForm_SendRedlinesToServer(const QVariant& vXML) override {
-        sendRedlines(vXML.toString());
-    }
-    void mViewerForm_DeleteRedlines(const QVariant& vXML) override {
-        deleteRedlines(vXML.toString());
-    }
-    void mViewerForm_RaiseError(const QVariant& vXML) override;
-    void CloseTessorViewer(const QString& sIndex) override { closeWindow(sIndex); }
+    void closeWindow(const QString& key) override;
 
     // Raises 457 ("This key is already associated with an element of this collection").
     void add(const QString& key, std::shared_ptr<IViewerWindow> window);

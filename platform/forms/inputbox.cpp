@@ -11,7 +11,7 @@ public:
                      const QString& defaultText) override {
         bool ok = false;
         const QString text = QInputDialog::getText(
-            nullptr, title.isEmpty() ? QApplication::applicationName() : title,
+            nullptr, title.isEmpty() ? QApplication::applicationDisplayName() : title,
             QString(prompt).replace(QLatin1String("\r\n"), QLatin1String("\n")), QLineEdit::Normal,
             defaultText, &ok);
         return ok ? text : QString();

@@ -14,7 +14,7 @@ public:
         QMessageBox box;
         box.setTextFormat(Qt::PlainText);
         box.setText(QString(prompt).replace(QLatin1String("\r\n"), QLatin1String("\n")));
-        box.setWindowTitle(title.isEmpty() ? QApplication::applicationName() : title);
+        box.setWindowTitle(title.isEmpty() ? QApplication::applicationDisplayName() : title);
         switch (buttons & 0x70) {
         case vbCritical:
             box.setIcon(QMessageBox::Critical);

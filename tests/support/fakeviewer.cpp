@@ -54,13 +54,11 @@ void FakeViewerControl::setNeedToWait(bool on) {
     log(QStringLiteral("setNeedToWait %1").arg(int(on)));
     m_needToWait = on;
 }
-void FakeViewerControl::SaveRedlines(int32_t lhWnd) {
+QString FakeViewerControl::SaveRedlines(int32_t lhWnd) {
     log(QStringLiteral("SaveRedlines %1").arg(lhWnd));
-    if (m_script.saveText.isEmpty())
-        return;
-    m_needToWait = m_script.waitAfterSave;
-    if (events)
-        events->SendRedlinesToServer(m_script.saveText);
+    if (!m_script.saveText.isEmpty())
+        m_needToWait = m_script.waitAfterSave;
+    return m_script.saveText;
 }
 void FakeViewerControl::CloseFile() {
     log(QStringLiteral("CloseFile"));

@@ -18,15 +18,16 @@ struct FakeViewerScript {
     QStringList log;
     int16_t loadResult = 1;
     bool needToSave = false;
-    // SaveRedlines raises SendRedlinesToServer with this text (nothing when empty, as when the
-    // user answers No) and then sets NeedToWait as waitAfterSave says.
+    // SaveRedlines returns this text (empty, as when the user answers No, asks nothing) and
+    // then sets NeedToWait as waitAfterSave says.
     QString saveText;
     bool waitAfterSave = false;
 };
 
 // A viewer control whose widget fills its geometry with one colour (so a screenshot shows what
-// it covers).
+// it covers). Its events are the viewer's signals; a test raises them with emit.
 class FakeViewerControl final : public QWidget, public IViewerControl {
+    Q_OBJECT
 public:
     static constexpr QRgb kColour = 0xff20a040;
     FakeViewerControl(QWidget* parent, FakeViewerScript& script);
@@ -44,14 +45,19 @@ public:
     bool NeedToSave() const override;
     bool NeedToWait() const override;
     void setNeedToWait(bool on) override;
-    void SaveRedlines(int32_t lhWnd) override;
+    QString SaveRedlines(int32_t lhWnd) override;
     void CloseFile() override;
     void UpdateClientRedlines(const QString& vXML) override;
-    void setEvents(IViewerEvents* events) override { this->events = events; }
 
     std::shared_ptr<cls_Language> language;
-    // The host's events object (null until the host gives one).
-    IViewerEvents* events = nullptr;
+    // How many receivers a host bound to an event (SIGNAL(...)).
+    int receiversOf(const char* signal) const { return receivers(signal); }
+
+signals:
+    void SendRedlinesToServer(const QString& vXML);
+    void DeleteRedlines(const QString& vXML);
+    void RaiseError(const QString& vXML);
+    void ResizeWindow(float X, float Y);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

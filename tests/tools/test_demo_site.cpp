@@ -111,6 +111,9 @@ TEST_F(DemoSiteTest, LanguageHasEveryKeyTheCodeUses) {
     language.SetLanguageStrings(QString::fromUtf8(bytesOf(storeFile(store, "language.xml"))));
     EXPECT_EQ(language.GetString("DM.RetrievingData"), "Retrieving data...");
     EXPECT_EQ(language.GetString("DM.NotAcc", QString("Plans")), "Plans is not accessible.");
+    // The refusal of a linked file ends a delete as well as a replacement.
+    const QString linked = language.GetString("DM.FileIsLinked");
+    EXPECT_TRUE(linked.contains("deleted") && linked.contains("replaced")) << linked.toStdString();
 
     // The control's own keys and the few it borrows from the site's other sections.
     const QRegularExpression literal(
@@ -471,6 +474,40 @@ TEST_F(DemoSiteTest, CheckOutAndUndoThroughTheControl) {
     EXPECT_EQ(status(dumps[2]), "CHECKEDOUT") << "the version-control toolbar's button";
 }
 
+// The permissions dialog that reply 4 opens gets the answer to its changes (action 8) while it
+// is shown: OK closes it once the store has answered, whether the change reaches the folder's
+// contents or not, and the change is stored.
+TEST_F(DemoSiteTest, ThePermissionsDialogClosesOnTheStoresAnswerWhileItIsShown) {
+    const auto accessOf = [&](const QString& id) {
+        for (const XmlNode& f : storeXml().getElementsByTagName("folder"))
+            if (f.attribute("ID") == id)
+                return f.attribute("AccessType");
+        return QString();
+    };
+    const QString before = accessOf("2");
+    const QString form = R"({"gesture": "form", "form": "frmPermissions", )";
+    for (const int propagate : {7, 6}) {
+        const HostRun run = host(
+            {R"({"gesture": "click", "key": "ID2"})", QString(R"({"msgbox": %1})").arg(propagate),
+             R"({"modal": "wait"})", R"({"gesture": "menu", "item": "mnuTreePermissions"})",
+             form + R"("list": "lvUsers", "key": "group1", "do": "click"})",
+             form + R"("list": "lvPermissions", "key": "16C", "do": "uncheck"})",
+             form + R"("control": "cmdOK", "do": "click"})", R"({"dump": "forms"})"});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_TRUE(run.events("Error").isEmpty());
+        QList<int> actions;
+        for (const QJsonObject& e : run.events("SendDataToServer"))
+            if (e.value("action").toInt() != 3) // the folder's children, asked by the click
+                actions << e.value("action").toInt();
+        EXPECT_EQ(actions, QList<int>({4, 8})) << propagate;
+        ASSERT_EQ(run.dumps("forms").size(), 1);
+        EXPECT_TRUE(run.dumps("forms")[0].value("forms").toArray().isEmpty())
+            << "the dialog is closed; answered " << propagate;
+        EXPECT_NE(accessOf("2"), before) << propagate;
+        ASSERT_TRUE(demostore::copySample(store.path()));
+    }
+}
+
 TEST_F(DemoSiteTest, AnUnansweredActionIsReportedAndShown) {
     // Every action the control raises is answered, the viewer's markups (12, 14), the open (13)
     // and the open of an older version (31) included; the reload that is never sent (7) is not.
@@ -534,7 +571,8 @@ TEST_F(DemoSiteTest, AFindResultsDoubleClickListsTheFilesFolder) {
 }
 
 // What goes wrong is visible in the window: a server error the store answers and an error the
-// control reports to its page (action 11) show in the status line.
+// control reports to its page (action 11) show in the status line; each in one box, the
+// control's own for the server error, the page's for the report.
 TEST_F(DemoSiteTest, ServerErrorsAndReportedErrorsShowInTheStatusLine) {
     const HostRun run = host(
         {R"({"call": "mViewerForm_DeleteRedlines", "args": ["<R/>"]})", R"({"dump": "status"})",
@@ -550,6 +588,10 @@ TEST_F(DemoSiteTest, ServerErrorsAndReportedErrorsShowInTheStatusLine) {
               QString("Error %1: %2")
                   .arg(error.value("number").toInt())
                   .arg(error.value("description").toString().trimmed()));
+    ASSERT_EQ(run.events("MsgBox").size(), 1);
+    EXPECT_TRUE(run.events("MsgBox")[0].value("text").toString().startsWith("Error: "));
+    ASSERT_EQ(run.events("PageBox").size(), 1);
+    EXPECT_EQ(run.events("PageBox")[0].value("text"), status[1].value("text"));
 }
 
 TEST_F(DemoSiteTest, ScreenshotOffscreenWithoutAScript) {

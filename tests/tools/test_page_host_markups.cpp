@@ -1,5 +1,6 @@
 // page-host --control viewer: drawing markups with the tools, the pen and the text dialog, and
-// keeping them in a demo store across a save, a close and a second viewer.
+// keeping them in a demo store across a save, a close and a second viewer; the same markups in
+// the control's viewer window; and the control's end when its page's window closes.
 #include "platform/xml/xmldom.h"
 #include "support/demostore.h"
 #include "support/docfixtures.h"
@@ -7,9 +8,11 @@
 #include "support/qtguiapp.h"
 #include "tools/demo-site/demosite.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
+#include <QRegularExpression>
 
 namespace test_page_host_markups {
 namespace {
@@ -168,6 +171,118 @@ TEST_F(PageHostMarkups, TheStoreKeepsMarkupsAcrossASaveACloseAndASecondViewer) {
     m = markups(third);
     ASSERT_EQ(m.size(), 1);
     EXPECT_EQ(m[0].toObject().value("RedlineID").toString(), "2");
+}
+
+// A file of the store's root that the user may open and mark up, its body the test's plan, in
+// the control's cache folder too: the control's viewer window opens it without a download, and
+// page-host's viewer host opens the same body.
+class PageHostViewerWindows : public PageHostMarkups {
+protected:
+    void SetUp() override {
+        PageHostMarkups::SetUp();
+        QFile folders(site.filePath(demosite::kFoldersFile));
+        ASSERT_TRUE(folders.open(QIODevice::ReadOnly));
+        XmlDocument doc;
+        ASSERT_TRUE(doc.loadXML(QString::fromUtf8(folders.readAll())));
+        for (const XmlNode& f : doc.documentElement().childElements()) {
+            const int rights = f.attribute("AccessType").toInt();
+            if (f.nodeName() == "file" && f.attribute("Type") == "pdf" &&
+                f.attribute("IsUploaded") == "True" && (rights & 24) == 24 &&
+                f.attribute("FileStatus") != "CHECKEDOUT" && f.attribute("XRefID").isEmpty()) {
+                stored = f.attribute("ID");
+                guid = f.attribute("GUID");
+                break;
+            }
+        }
+        ASSERT_FALSE(stored.isEmpty()) << "a root PDF to open and mark up";
+        ASSERT_TRUE(QDir(system.path()).mkpath("cache"));
+        for (const QString& body :
+             {site.filePath("bodies/" + guid), system.filePath("cache/" + guid)}) {
+            QFile::remove(body);
+            ASSERT_TRUE(QFile::copy(site.filePath("plan.pdf"), body));
+        }
+        QFile ini(system.filePath("DocMgtCache.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(system.filePath("cache").toUtf8() + "\n");
+    }
+    HostRun viewerHost(const QStringList& script) {
+        return runPageHost(
+            QStringList{R"j({"set": "CanRedline", "value": "true"})j",
+                        QStringLiteral(R"j({"call": "Open", "args": ["bodies/%1", "%2"]})j")
+                            .arg(guid, stored)} +
+                script,
+            system.path(), site.path(), {"--control", "viewer"});
+    }
+    // The control on the store, the file opened in its first viewer window.
+    HostRun control(const QStringList& script) {
+        return runPageHost(
+            QStringList{
+                QStringLiteral(R"j({"gesture": "click", "list": "FileList", "key": "FI%1"})j")
+                    .arg(stored),
+                R"j({"gesture": "toolbar", "button": "tessorviewer"})j",
+                R"j({"wait": {"action": 20}, "timeout": 30})j"} +
+                script,
+            system.path(), site.path(), {"-"});
+    }
+    static QString inWindow(const QString& line) {
+        return QString(line).replace(QRegularExpression("}$"), R"(, "window": 1})");
+    }
+    QString stored, guid;
+};
+
+// The same drag draws the same markup in the control's viewer window and in the viewer host,
+// and each shows the other's where it was drawn: both open the document in the same box.
+TEST_F(PageHostViewerWindows, AMarkupRoundTripsBetweenTheViewerHostAndAViewerWindow) {
+    const QStringList draw = {
+        R"j({"gesture": "toolbar", "button": "Red"})j",
+        R"j({"gesture": "toolbar", "button": "RedRect"})j",
+        R"j({"gesture": "drag", "from": [90, 70], "to": [260, 190], "steps": 3})j",
+        R"j({"gesture": "toolbar", "button": "SaveRedlines"})j", R"j({"dump": "markups"})j"};
+    const HostRun host = viewerHost(draw);
+    ASSERT_EQ(host.exitCode, 0);
+    QStringList inTheWindow = {inWindow(R"j({"dump": "markups"})j")};
+    for (const QString& line : draw)
+        inTheWindow << inWindow(line);
+    const HostRun window = control(inTheWindow);
+    for (const QJsonObject& line : window.lines)
+        ASSERT_FALSE(line.contains("error")) << line.value("error").toString().toStdString();
+    ASSERT_EQ(window.exitCode, 0);
+    const HostRun back = viewerHost({R"j({"dump": "markups"})j"});
+
+    const QJsonArray drawnHere = markups(host);
+    ASSERT_EQ(drawnHere.size(), 1);
+    ASSERT_EQ(markups(window, 0).size(), 1) << "the host's markup reaches the window";
+    const QJsonArray both = markups(window);
+    ASSERT_EQ(both.size(), 2);
+    ASSERT_EQ(markups(back).size(), 2) << "the window's markup reaches the host";
+    for (const char* c : {"x1", "y1", "x2", "y2"}) {
+        const double here = drawnHere[0].toObject().value(c).toDouble();
+        EXPECT_NEAR(both[1].toObject().value(c).toDouble(), here, 1.5) << c;
+        EXPECT_NEAR(markups(back)[1].toObject().value(c).toDouble(), here, 1.5) << c;
+    }
+}
+
+// Closing the page's window ends the control: its viewer window runs its close step, the save
+// question included, and the page is told that the window closed.
+TEST_F(PageHostViewerWindows, ClosingThePagesWindowClosesTheViewerWindowsThroughTheirCloseStep) {
+    const HostRun run = control(
+        {inWindow(R"j({"gesture": "toolbar", "button": "Red"})j"),
+         inWindow(R"j({"gesture": "toolbar", "button": "RedRect"})j"),
+         inWindow(R"j({"gesture": "drag", "from": [90, 70], "to": [260, 190], "steps": 3})j"),
+         R"j({"msgbox": 6})j", R"j({"gesture": "close"})j", R"j({"dump": "viewers"})j"});
+    for (const QJsonObject& line : run.lines)
+        ASSERT_FALSE(line.contains("error")) << line.value("error").toString().toStdString();
+    ASSERT_EQ(run.exitCode, 0);
+    ASSERT_EQ(run.events("MsgBox").size(), 1) << "the save question";
+    QList<int> actions;
+    for (const QJsonObject& e : run.events("SendDataToServer"))
+        actions << e.value("action").toInt();
+    ASSERT_GE(actions.size(), 2);
+    EXPECT_EQ(actions.mid(actions.size() - 2), (QList<int>{12, 21}));
+    ASSERT_EQ(run.dumps("viewers").size(), 1);
+    EXPECT_TRUE(run.dumps("viewers")[0].value("viewers").toArray().isEmpty());
+    const HostRun reopened = viewerHost({R"j({"dump": "markups"})j"});
+    EXPECT_EQ(markups(reopened).size(), 1) << "saved as the window closed";
 }
 
 } // namespace

@@ -123,7 +123,9 @@ TEST_F(PageHostViewer, CannotOpenAndRefusedPaths) {
 }
 
 TEST_F(PageHostViewer, ZoomWindowPanPagesAndThePopUpOnTheRealEngine) {
+    // The window at the size the document opens at, so that "Zoom all" gives back that view.
     const HostRun r = run({
+        R"({"resize": [10095, 8280]})",
         R"({"set": "CanRedline", "value": "true"})",
         R"({"call": "Open", "args": ["plan.pdf", "42"]})",
         R"({"dump": "view"})",

@@ -98,7 +98,7 @@ constexpr Text kTexts[] = {
     {"DM.LinkImgArt", "Linked Image"},
     {"DM.LinkOneImg", "Only one image can be linked here."},
     {"DM.LinkValidImg", "Only image files can be linked here."},
-    {"DM.FileIsLinked", "Other files link to this file; it cannot be replaced."},
+    {"DM.FileIsLinked", "Other files link to this file; it cannot be deleted or replaced."},
     // Rights
     {"DM.AccDeny", "Access denied."},
     {"DM.PermDen", "Permission Denied"},

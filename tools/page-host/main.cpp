@@ -6,7 +6,8 @@
 // saves a PNG of the window once the store is loaded and the script has run, and ends. The exit
 // status is 0 when the script ran to its end, 1 when a line could not be run (or the store or
 // the screenshot failed), 2 for a bad command line. --wait keeps the window open for a user
-// once the script has run, until it is closed.
+// once the script has run, until it is closed. Closing the window ends the control (its viewer
+// windows close with it, each with its own close step) and then the program.
 #include "dialogshostable.h"
 #include "hostables.h"
 #include "pagehost.h"
@@ -63,6 +64,8 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("page-host"));
+    // What a user reads where a box or a window has no title of its own.
+    QApplication::setApplicationDisplayName(QStringLiteral("DocStore"));
 
     const Hostable* hostable = findHostable(controlName);
     if (!hostable)
@@ -129,7 +132,12 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "page-host: cannot write %s\n", qPrintable(screenshot));
                 status = 1;
             }
-        } else if (!runScript || wait) {
+        } else if ((!runScript || wait) && host.window()->isVisible()) {
+            // Closing the page's window ends the program, whatever other windows are open:
+            // the control's end has closed its own.
+            host.setOnClosed([] {
+                QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+            });
             host.useDesktopServices();
             status = app.exec();
         }

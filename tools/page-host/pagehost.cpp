@@ -137,24 +137,43 @@ PageHost::PageHost(const Hostable& hostable, const QDir& site, QTextStream& out)
     g_shell.answers.clear();
 
     m_window = new QWidget;
-    m_window->setWindowTitle(QStringLiteral("page-host"));
+    m_window->setWindowTitle(QGuiApplication::applicationDisplayName());
     auto* layout = new QVBoxLayout(m_window);
     layout->setContentsMargins(0, 0, 0, 0);
     m_control = hostable.create(m_window);
     layout->addWidget(m_control);
     hostable.attach(m_control, *this);
     m_window->resize(m_control->size());
+    m_window->installEventFilter(this);
     m_window->show();
 }
 
 PageHost::~PageHost() {
-    m_hostable.terminate(m_control);
+    endControl();
     delete m_window;
     useFormsServices(nullptr);
     g_popup.host = nullptr;
     g_runner.host = nullptr;
     g_printers.host = nullptr;
     g_shell.host = nullptr;
+}
+
+void PageHost::endControl() {
+    if (m_controlEnded)
+        return;
+    m_controlEnded = true;
+    m_hostable.terminate(m_control);
+}
+
+// The page's window closed by its close box: the page goes, and the control ends with it (its
+// viewer windows and other forms close, each asking what it asks as it closes).
+bool PageHost::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_window && event->type() == QEvent::Close && !m_controlEnded) {
+        endControl();
+        if (m_onClosed)
+            m_onClosed();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void PageHost::useDesktopServices() {
@@ -595,6 +614,10 @@ bool PageHost::doGesture(const QJsonObject& line) {
         if (const auto done = m_hostable.gesture(m_control, line, error))
             return *done || fail(error);
     }
+    if (kind == QLatin1String("close")) {
+        m_window->close();
+        return true;
+    }
     if (kind == QLatin1String("toolbar")) {
         const QString key = line.value("button").toString();
         for (Toolbar* bar : m_hostable.toolbars(m_control)) {
@@ -793,6 +816,7 @@ bool PageHost::doDump(const QJsonObject& line) {
     } else if (what == QLatin1String("status")) {
         const QStatusBar* bar = m_window->findChild<QStatusBar*>();
         out.insert("text", bar ? bar->currentMessage() : QString());
+        out.insert("title", m_window->windowTitle());
     } else {
         return fail(QStringLiteral("nothing to dump named ") + what);
     }

@@ -28,12 +28,13 @@ class QWidget;
 // pop-up prints {"event": "Popup", "x", "y"} in twips); {"gesture": "toolbar", "button": KEY} and
 // {"gesture": "menu", "item": NAME}; the tree's {"gesture":
 // "expand"|"collapse"|"click"|"rightclick"|"dblclick", "key": KEY} and {"gesture": "key", "target":
-// "tree", "code": N, "shift": N} (a virtual-key number and a shift mask); {"dump":
+// "tree", "code": N, "shift": N} (a virtual-key number and a shift mask); {"gesture": "close"}
+// closes the page's window as its close box does, which ends the control; {"dump":
 // "toolbar"|"menus"|"tree"}; {"screenshot": PATH}; {"resize": [W, H]} in twips; {"dump": "status"}
-// prints the window's status line (empty without one). Relative file paths are taken from the site
-// folder. Message boxes, input boxes, the folder picker, pop-up menus and modal shows are scripted:
-// nothing waits for a user. A hostable may put properties, and run gestures and dumps, of its own
-// (see Hostable).
+// prints the window's status line (empty without one) and its title. Relative file paths are taken
+// from the site folder. Message boxes, input boxes, the folder picker, pop-up menus and modal shows
+// are scripted: nothing waits for a user. A hostable may put properties, and run gestures and
+// dumps, of its own (see Hostable).
 //
 // Forms: the form gestures and dumps of formgestures.h reach every loaded form by name;
 // {"screenshot": PATH, "form": NAME} saves one form. A modal show returns at once and leaves the
@@ -97,6 +98,13 @@ public:
     void setErrorReporter(std::function<void(int number, const QString& description)> reporter) {
         m_errorReporter = std::move(reporter);
     }
+    // Called once the page's window has been closed and the control ended with it.
+    void setOnClosed(std::function<void()> closed) { m_onClosed = std::move(closed); }
+    // Runs the control's end sequence, once (closing the window runs it, else the destructor).
+    void endControl();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     int msgBox(const QString& prompt, int buttons, const QString& title) override;
@@ -129,6 +137,8 @@ private:
     int m_answering = 0;
     std::function<void(const QVariant&, const QString&)> m_responder;
     std::function<void(int, const QString&)> m_errorReporter;
+    std::function<void()> m_onClosed;
+    bool m_controlEnded = false;
     // The scripted modal shows: the form, the steps run inside the show, and for a "form" line
     // the answer that the show prints as a "Form" event.
     struct ScriptedDialog {

@@ -11,6 +11,7 @@
 #include "platform/shell/shellopen.h"
 
 #include <QBoxLayout>
+#include <QGuiApplication>
 #include <QJsonObject>
 #include <QMessageBox>
 #include <QStatusBar>
@@ -25,7 +26,9 @@ SiteHost::SiteHost(const Hostable& hostable, PageHost& host, demosite::DemoSite 
         column->setStretchFactor(m_host.control(), 1);
         column->addWidget(m_status);
     }
-    window->setWindowTitle(QStringLiteral("DocStore demo site"));
+    // Ends with the program's display name, which the desktop then does not add a second time.
+    window->setWindowTitle(QStringLiteral("Demo site \u2014 ") +
+                           QGuiApplication::applicationDisplayName());
     window->resize(1200, 760);
     m_host.setResponder(
         [this](const QVariant& action, const QString& data) { respond(action, data); });
@@ -35,13 +38,17 @@ SiteHost::SiteHost(const Hostable& hostable, PageHost& host, demosite::DemoSite 
 }
 
 // An error the control reports, or a server error the store answers, goes to the status line
-// and, in a window a user drives, to a message box too (modeless: the page goes on).
-void SiteHost::showError(const QString& text) {
+// and, unless the control shows it itself, to a box of the page's own (modeless: the page goes
+// on), printed as {"event": "PageBox", "text": TEXT} and on a display shown.
+void SiteHost::showError(const QString& text, bool inABox) {
     m_status->showMessage(text);
+    if (!inABox)
+        return;
+    m_host.printEvent({{"event", "PageBox"}, {"text", text}});
     if (!onDisplay())
         return;
-    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("DocStore demo site"), text,
-                                QMessageBox::Ok, m_host.window());
+    auto* box = new QMessageBox(QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
+                                text, QMessageBox::Ok, m_host.window());
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
     box->show();
@@ -88,9 +95,13 @@ void SiteHost::respond(const QVariant& action, const QString& data) {
     if (answer.reply && answer.reply->code == -1) {
         XmlDocument error;
         error.loadXML(answer.reply->data);
+        const QList<XmlNode> shown = error.getElementsByTagName(QStringLiteral("Error"));
+        const bool controlShowsIt =
+            !shown.isEmpty() && shown.front().attribute(QStringLiteral("ID")) == QLatin1String("1");
         showError(QStringLiteral("Server error (action %1): %2")
                       .arg(code)
-                      .arg(error.documentElement().text().trimmed()));
+                      .arg(error.documentElement().text().trimmed()),
+                  !controlShowsIt);
     }
     if (answer.reply)
         deliver(*answer.reply);
@@ -98,12 +109,27 @@ void SiteHost::respond(const QVariant& action, const QString& data) {
 
 void SiteHost::deliver(const demosite::Reply& reply) {
     m_pending << reply;
-    if (m_delivering)
+    if (m_handling == 0) {
+        deliverPending();
         return;
-    m_delivering = true;
+    }
+    if (m_deliveryPosted)
+        return;
+    m_deliveryPosted = true;
+    QMetaObject::invokeMethod(
+        &m_deliveries,
+        [this] {
+            m_deliveryPosted = false;
+            deliverPending();
+        },
+        Qt::QueuedConnection);
+}
+
+void SiteHost::deliverPending() {
     while (!m_pending.isEmpty()) {
         const demosite::Reply next = m_pending.takeFirst();
+        ++m_handling;
         m_hostable.answer(m_host.control(), next.code, next.data);
+        --m_handling;
     }
-    m_delivering = false;
 }

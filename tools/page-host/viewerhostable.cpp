@@ -3,6 +3,7 @@
 #include "pagehost.h"
 #include "tools/demo-site/demosite.h"
 
+#include "docmgmt/control/frmviewer.h"
 #include "kit/cls_language.h"
 #include "layer/scrivelctrl.h"
 #include "platform/automation/vbconvert.h"
@@ -53,12 +54,8 @@ public:
         resize(800, 600);
     }
     ~ViewerHost() override { m_viewer.reset(); }
-    // The viewer's events go to this object from now on; the host keeps it.
-    void setEvents(std::unique_ptr<IViewerEvents> events) {
-        m_events = std::move(events);
-        if (m_viewer)
-            m_viewer->setEvents(m_events.get());
-    }
+    // Where the markups to save go: the viewer's event and the close's save alike.
+    std::function<void(const QString&)> sendRedlines;
 
     IViewerControl* viewer() const { return m_viewer.get(); }
     ViewerCtrl* ctrl() const { return dynamic_cast<ViewerCtrl*>(m_viewer.get()); }
@@ -100,20 +97,34 @@ public:
         v.LanguageObject()->SetLanguageStrings(language);
         v.setCurrentUserName(m_values.value(QStringLiteral("CurrentUserName")));
         v.setCurrentContactID(m_values.value(QStringLiteral("CurrentContactID")));
-        v.setFileName(m_values.value(QStringLiteral("FileName"), QFileInfo(file).fileName()));
-        placeControl();
+        const QString fileName =
+            m_values.value(QStringLiteral("FileName"), QFileInfo(file).fileName());
+        v.setFileName(fileName);
+        // The picture box at opening is the frame of the markups: the document opens at the
+        // control's viewer windows' design size, so that markups drawn here and there agree,
+        // and the control then takes the host's own size, as a user resizing the window.
+        const auto openingSize = [&] {
+            v.setGeometryTwips(0, 0, frmViewer::kDesignWidth, frmViewer::kDesignHeight);
+        };
+        openingSize();
         const int result = v.LoadImage(file, id);
-        if (result != 1)
+        if (result != 1) {
+            placeControl();
             return result;
+        }
         v.LoadRedlines(storedRedlines(id));
-        placeControl();
+        openingSize();
         v.setCanRedline(m_values.value(QStringLiteral("CanRedline")) == QLatin1String("true"));
         v.setXMLXrefs(m_values.value(QStringLiteral("XMLXrefs")));
         for (const char* name : kMetadata) {
             const QString key = QString::fromLatin1(name);
             v.setFileInfo(key, m_values.value(key));
         }
+        // Titled by its document, as the control's viewer windows are.
+        window()->setWindowTitle(v.LanguageObject()->GetString(QStringLiteral("DM.TessorVwr")) +
+                                 QStringLiteral(" - ") + fileName);
         Show();
+        placeControl();
         return result;
     }
     // The show: captions, tool tips, the redline right, the focus.
@@ -125,7 +136,12 @@ public:
     Q_INVOKABLE void CloseFile() { m_viewer->CloseFile(); }
     Q_INVOKABLE bool NeedToSave() { return m_viewer->NeedToSave(); }
     Q_INVOKABLE bool NeedToWait() { return m_viewer->NeedToWait(); }
-    Q_INVOKABLE void SaveRedlines(int handle) { m_viewer->SaveRedlines(handle); }
+    // The viewer window's close save: the request the viewer returns goes on as its event's.
+    Q_INVOKABLE void SaveRedlines(int handle) {
+        const QString request = m_viewer->SaveRedlines(handle);
+        if (!request.isEmpty() && sendRedlines)
+            sendRedlines(request);
+    }
     Q_INVOKABLE void LoadRedlines(const QString& xml) { m_viewer->LoadRedlines(xml); }
     Q_INVOKABLE void UpdateClientRedlines(const QString& xml) {
         m_viewer->UpdateClientRedlines(xml);
@@ -168,8 +184,6 @@ private:
         return m_store && ok ? m_store->redlinesOf(fileId) : QString();
     }
 
-    // The events object outlives the viewer that calls it.
-    std::unique_ptr<IViewerEvents> m_events;
     std::unique_ptr<IViewerControl> m_viewer;
     std::optional<demosite::DemoSite> m_store;
     QDir m_site;
@@ -407,10 +421,10 @@ QJsonObject viewerDump(ViewerCtrl* ctrl) {
         return list ? QJsonValue(QJsonArray::fromStringList(*list)) : QJsonValue();
     };
     return {{"dump", "viewer"},
-            {"toolState", ctrl->toolState()},
+            {"toolState", ctrl->tools().tool()},
             {"needToSave", ctrl->NeedToSave()},
             {"needToWait", ctrl->NeedToWait()},
-            {"fileID", ctrl->fileID()},
+            {"fileID", ctrl->exchange().fileID()},
             {"txtCurPage", textBox(v.txtCurPage)},
             {"txtTotPages", textBox(v.txtTotPages)},
             {"backColor", hexColour(v.Viewer->BackColor())},
@@ -524,8 +538,8 @@ QJsonObject viewDump(ViewerCtrl* ctrl) {
                      QJsonObject{{"pressed", b.value()}, {"picture", b.imageKey()}});
     }
     return {{"dump", "view"},
-            {"toolState", ctrl->toolState()},
-            {"prevToolState", ctrl->prevToolState()},
+            {"toolState", ctrl->tools().tool()},
+            {"prevToolState", ctrl->nav().prevToolState()},
             {"zoom", view.CurrentZoomLevel()},
             {"centreX", view.CurrentCentreX()},
             {"centreY", view.CurrentCentreY()},
@@ -539,7 +553,7 @@ QJsonObject viewDump(ViewerCtrl* ctrl) {
             {"vscroll", barDump(v.VScroll)},
             {"backColor", hexColour(v.Viewer->BackColor())},
             {"pointer", int(mousePointer(v.Viewer))},
-            {"icon", ctrl->mouseIconKey()},
+            {"icon", ctrl->toolChoice().mouseIconKey()},
             {"needToSave", ctrl->NeedToSave()},
             {"subToolbar", QJsonObject{{"visible", !v.SubToolbar->isHidden()},
                                        {"left", twips::left(v.SubToolbar)},
@@ -595,8 +609,8 @@ QJsonObject penDump(ViewerCtrl* ctrl) {
         if (ctrl->menus().item(QStringLiteral("mnuThick(%1)").arg(i)).checked())
             checked.append(i);
     return {{"dump", "pen"},
-            {"colour", hexColour(ctrl->redlineColour())},
-            {"width", ctrl->redlineWidth()},
+            {"colour", hexColour(ctrl->pen().redlineColour())},
+            {"width", ctrl->pen().redlineWidth()},
             {"listVisible", !v.imgLineWidthDrop->isHidden()},
             {"checked", checked}};
 }
@@ -622,52 +636,50 @@ std::optional<QJsonObject> dump(QWidget* w, const QString& what) {
         QJsonArray layers;
         if (const auto records = ctrl->clsViewer()->LayerCollection())
             for (const auto& layer : *records)
-                layers.append(QJsonObject{{"index", layer->LayerIndex()},
-                                          {"name", layer->LayerName()},
-                                          {"colour", layer->Colour()},
-                                          {"colourName", ctrl->ColourName(layer->Colour())},
-                                          {"state", layer->CurrentState()}});
+                layers.append(
+                    QJsonObject{{"index", layer->LayerIndex()},
+                                {"name", layer->LayerName()},
+                                {"colour", layer->Colour()},
+                                {"colourName", ctrl->dialogs().ColourName(layer->Colour())},
+                                {"state", layer->CurrentState()}});
         return QJsonObject{{"dump", "layers"}, {"layers", layers}};
     }
     return std::nullopt;
 }
 
 // The viewer's events as the page's events; markup requests go on to the demo store.
-class ViewerEventsToPage final : public IViewerEvents {
-public:
-    ViewerEventsToPage(PageHost& host, ViewerHost* viewerHost)
-        : m_host(host), m_viewerHost(viewerHost) {}
-    void SendRedlinesToServer(const QString& x) override {
-        m_host.printEvent({{"event", "SendRedlinesToServer"}, {"data", x}});
-        m_viewerHost->toStore(12, x, m_host);
-    }
-    void DeleteRedlines(const QString& x) override {
-        m_host.printEvent({{"event", "DeleteRedlines"}, {"data", x}});
-        m_viewerHost->toStore(14, x, m_host);
-    }
-    void RaiseError(const QString& x) override {
+void bindEventsToPage(PageHost& host, ViewerHost* viewerHost) {
+    ViewerCtrl* ctrl = viewerHost->ctrl();
+    viewerHost->sendRedlines = [&host, viewerHost](const QString& x) {
+        host.printEvent({{"event", "SendRedlinesToServer"}, {"data", x}});
+        viewerHost->toStore(12, x, host);
+    };
+    QObject::connect(ctrl, &ViewerCtrl::SendRedlinesToServer, viewerHost,
+                     [viewerHost](const QString& x) { viewerHost->sendRedlines(x); });
+    QObject::connect(ctrl, &ViewerCtrl::DeleteRedlines, viewerHost,
+                     [&host, viewerHost](const QString& x) {
+                         host.printEvent({{"event", "DeleteRedlines"}, {"data", x}});
+                         viewerHost->toStore(14, x, host);
+                     });
+    QObject::connect(ctrl, &ViewerCtrl::RaiseError, viewerHost, [&host](const QString& x) {
         XmlDocument doc;
         doc.loadXML(x);
         const XmlNode root = doc.documentElement();
-        m_host.printEvent({{"event", "Error"},
-                           {"number", root.firstChildElement("Number").text().toInt()},
-                           {"description", root.firstChildElement("Description").text()}});
-    }
-    void ResizeWindow(float x, float y) override {
-        m_host.printEvent({{"event", "ResizeWindow"}, {"x", x}, {"y", y}});
+        host.printEvent({{"event", "Error"},
+                         {"number", root.firstChildElement("Number").text().toInt()},
+                         {"description", root.firstChildElement("Description").text()}});
+    });
+    QObject::connect(ctrl, &ViewerCtrl::ResizeWindow, viewerHost, [&host](float x, float y) {
+        host.printEvent({{"event", "ResizeWindow"}, {"x", x}, {"y", y}});
         // The window grows by the amounts asked, to no less than 200 x 200 twips.
-        QWidget* window = m_host.window();
+        QWidget* window = host.window();
         int width = pixelsToTwips(window->width()) + int(x);
         int height = pixelsToTwips(window->height()) + int(y);
         if (width <= 200 || height <= 200)
             width = height = 200;
         window->resize(twipsToPixels(width), twipsToPixels(height));
-    }
-
-private:
-    PageHost& m_host;
-    ViewerHost* m_viewerHost;
-};
+    });
+}
 
 } // namespace
 
@@ -695,7 +707,7 @@ Hostable viewerHostable() {
             else
                 host.printEvent({{"event", "Error"}, {"description", error}});
         }
-        viewerHost->setEvents(std::make_unique<ViewerEventsToPage>(host, viewerHost));
+        bindEventsToPage(host, viewerHost);
     };
     h.answer = [](QWidget*, const QVariant&, const QString&) {};
     h.toolbars = [](QWidget* w) {

@@ -6,21 +6,11 @@
 
 class cls_Language;
 
-// What the viewer tells the window that hosts it, called synchronously (the viewer goes on when
-// the call returns). The host owns the object and keeps it alive while the viewer exists; the
-// numbers are the events' dispatch identifiers.
-class IViewerEvents {
-public:
-    virtual ~IViewerEvents() = default;
-    virtual void SendRedlinesToServer(const QString& vXML) = 0; // 1
-    virtual void DeleteRedlines(const QString& vXML) = 0;       // 2
-    virtual void RaiseError(const QString& vXML) = 0;           // 3
-    virtual void ResizeWindow(float X, float Y) = 0;            // 4
-};
-
 // The viewer control as a viewer window of the document-management control hosts it. Geometry
-// in twips. The viewer's events reach the host through the IViewerEvents it is given (none
-// before that).
+// in twips. The viewer's events are Qt signals of the control's object (reach it with
+// dynamic_cast<QObject*>), which the host binds by name, synchronously (the viewer goes on when
+// the handler returns): SendRedlinesToServer(QString) (1), DeleteRedlines(QString) (2),
+// RaiseError(QString) (3) and ResizeWindow(float, float) (4).
 class IViewerControl {
 public:
     virtual ~IViewerControl() = default;
@@ -42,9 +32,10 @@ public:
     virtual bool NeedToSave() const = 0;
     virtual bool NeedToWait() const = 0;
     virtual void setNeedToWait(bool on) = 0;
-    virtual void SaveRedlines(int32_t lhWnd) = 0;
+    // The save as the window whose handle is lhWnd closes: the request the host sends on
+    // (SaveRedLines with CloseViewer="1"), or "" when no markup changed or the user does not
+    // want them saved. After a request NeedToWait is on.
+    virtual QString SaveRedlines(int32_t lhWnd) = 0;
     virtual void CloseFile() = 0;
     virtual void UpdateClientRedlines(const QString& vXML) = 0;
-    // The host's events object; null stops the events.
-    virtual void setEvents(IViewerEvents* events) = 0;
 };

@@ -36,9 +36,29 @@ const DropDownSpec kRedDropDown[] = {
 
 ToolChoice::ToolChoice(ErrorOwner& errors, const ViewerViews& views, MarkupToolState& tools,
                        const ImageList& images, const std::unique_ptr<cls_Viewer>& viewer,
-                       col_Markups& markups, const std::shared_ptr<cls_Language>& language)
+                       col_Markups& markups, const std::shared_ptr<cls_Language>& language,
+                       const bool& canRedline)
     : m_errors(errors), m_views(views), m_tools(tools), m_images(images), m_viewer(viewer),
-      m_markups(markups), m_language(language) {}
+      m_markups(markups), m_language(language), m_canRedline(canRedline) {}
+
+void ToolChoice::select(int32_t state) {
+    // The view tools' pointers; the drawing tools share the pencil.
+    static const std::pair<int32_t, const char*> viewTools[] = {
+        {ToolState::ZoomIn, "ZoomInCursor"},
+        {ToolState::ZoomOut, "ZoomOutCursor"},
+        {ToolState::ZoomRealtime, "ZoomRealtimeCursor"},
+        {ToolState::ZoomWindow, "ZoomWindowCursor"},
+    };
+    if (state == ToolState::Pan)
+        return SelectPanTool();
+    if (state == ToolState::SelectRedlines)
+        return SelectRedlinesTool();
+    for (const auto& [viewTool, iconKey] : viewTools)
+        if (state == viewTool)
+            return void(m_errors.trap([&] { setTool(state, iconKey); }));
+    if (state >= ToolState::Line && state <= ToolState::Pen)
+        selectDrawingTool(state);
+}
 
 const char* ToolChoice::dropDownTip(const char* key) {
     for (const DropDownSpec& spec : kZoomDropDown)
@@ -100,8 +120,8 @@ void ToolChoice::setTool(int32_t state, const char* iconKey) {
 
 // The drawing and select tools need the redline right and an unturned page: their commands are
 // disabled otherwise, and a selection reached another way changes nothing either.
-bool ToolChoice::drawingAllowed(bool canRedline) {
-    return canRedline && m_viewer->CurrentRotation() == 0;
+bool ToolChoice::drawingAllowed() {
+    return m_canRedline && m_viewer->CurrentRotation() == 0;
 }
 
 void ToolChoice::SelectPanTool() {
@@ -114,22 +134,18 @@ void ToolChoice::SelectPanTool() {
     });
 }
 
-void ToolChoice::selectViewTool(int32_t state, const char* iconKey) {
-    m_errors.trap([&] { setTool(state, iconKey); });
-}
-
-void ToolChoice::selectDrawingTool(int32_t state, bool canRedline) {
+void ToolChoice::selectDrawingTool(int32_t state) {
     m_errors.trap([&] {
-        if (!drawingAllowed(canRedline))
+        if (!drawingAllowed())
             return;
         setTool(state, "Pencil");
         m_tools.setNeedToSave(true);
     });
 }
 
-void ToolChoice::SelectRedlinesTool(bool canRedline) {
+void ToolChoice::SelectRedlinesTool() {
     m_errors.trap([&] {
-        if (!drawingAllowed(canRedline))
+        if (!drawingAllowed())
             return;
         Toolbar& main = *m_views.MainToolbar;
         for (const char* key : {"Hand", "Zoom", "Red"})

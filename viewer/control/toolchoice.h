@@ -22,21 +22,20 @@ struct ViewerViews;
 //
 // Owns whether the drop-down was just opened and the key of the page's custom pointer. Made by
 // ViewerCtrl, which hands it its child widgets, the tools' state, the tool images, the holder of
-// the document's engine wrapper (replaced by each load), the markups, the language and its trap;
-// called by the control's tool selections (toolbar keys, drop-down picks, pop-up menu items) and
-// its mouse and navigation members (the pointer).
+// the document's engine wrapper (replaced by each load), the markups, the language, the user's
+// redline right and its trap; called by the control's tool selections (toolbar keys, drop-down
+// picks, pop-up menu items) and its mouse and navigation parts (the pointer).
 class ToolChoice {
 public:
     ToolChoice(ErrorOwner& errors, const ViewerViews& views, MarkupToolState& tools,
                const ImageList& images, const std::unique_ptr<cls_Viewer>& viewer,
-               col_Markups& markups, const std::shared_ptr<cls_Language>& language);
+               col_Markups& markups, const std::shared_ptr<cls_Language>& language,
+               const bool& canRedline);
 
-    void SelectPanTool();
-    // The pan, zoom in, zoom out, realtime zoom and zoom window tools.
-    void selectViewTool(int32_t state, const char* iconKey);
-    // The line, arrow, text, rectangle, oval, cloud and pen tools; canRedline the user's right.
-    void selectDrawingTool(int32_t state, bool canRedline);
-    void SelectRedlinesTool(bool canRedline);
+    // The selection of a tool (a ToolState): pan; zoom in, zoom out, realtime zoom and zoom
+    // window; the line, arrow, text, rectangle, oval, cloud and pen tools; select. Any other
+    // state changes nothing.
+    void select(int32_t state);
     // A click on "Zoom" or "Red" (D); other is the key of the other drop-down button.
     void DropDownClick(ToolButton& D, const QString& other);
     void MainToolbar_MouseMove();
@@ -50,8 +49,11 @@ public:
     static const char* dropDownTip(const char* key);
 
 private:
+    void SelectPanTool();
+    void selectDrawingTool(int32_t state);
+    void SelectRedlinesTool();
     void setTool(int32_t state, const char* iconKey);
-    bool drawingAllowed(bool canRedline);
+    bool drawingAllowed();
 
     ErrorOwner& m_errors;
     const ViewerViews& m_views;
@@ -60,6 +62,7 @@ private:
     const std::unique_ptr<cls_Viewer>& m_viewer;
     col_Markups& m_markups;
     const std::shared_ptr<cls_Language>& m_language;
+    const bool& m_canRedline;
     bool m_SubToolbarShown = false;
     QString m_MouseIconKey;
 };

@@ -31,38 +31,6 @@ void ViewerCtrl::setLanguageObject(std::shared_ptr<cls_Language> language) {
     trap([&] { m_LanguageObject = std::move(language); });
 }
 
-void ViewerCtrl::setXMLXrefs(const QString& xml) {
-    m_XMLXrefs = xml;
-}
-
-bool ViewerCtrl::NeedToSave() const {
-    return m_tools.needToSave();
-}
-
-bool ViewerCtrl::NeedToWait() const {
-    return m_NeedToWait;
-}
-
-void ViewerCtrl::setNeedToWait(bool on) {
-    m_NeedToWait = on;
-}
-
-void ViewerCtrl::setCurrentContactID(const QString& id) {
-    m_CurrentContactID = id;
-}
-
-void ViewerCtrl::setCurrentUserName(const QString& name) {
-    m_CurrentUserName = name;
-}
-
-void ViewerCtrl::setCanRedline(bool on) {
-    m_CanRedline = on;
-}
-
-void ViewerCtrl::setFileName(const QString& v) {
-    m_fileInfo.FileName = v;
-}
-
 void ViewerCtrl::setFileInfo(const QString& name, const QString& value) {
     trap([&] {
         if (name == QLatin1String("Number"))
@@ -154,7 +122,7 @@ int16_t ViewerCtrl::LoadImage(const QString& sFile, const QString& sFileID) {
             m_menus.item(QStringLiteral("mnuXrefInfo")).setEnabled(false);
         }
         result = 1;
-        UpdateScrollBars();
+        m_nav->UpdateScrollBars();
         Viewer->Refresh();
     });
     return result;
@@ -231,15 +199,17 @@ int32_t ViewerCtrl::SetInterfaceSafetyOptions(const std::optional<QUuid>& riid, 
     return ::SetInterfaceSafetyOptions(ViewerSafety, riid, mask, enabled, this);
 }
 
-// --- The parts' members, forwarded --------------------------------------------------------------
+// --- The markups' exchange with the host ------------------------------------------------------
 
-void ViewerCtrl::SaveRedlines(int32_t lhWnd) {
+QString ViewerCtrl::SaveRedlines(int32_t lhWnd) {
+    QString request;
     trap([&] {
-        if (const std::optional<QString> xml = m_exchange->closingSave(lhWnd)) {
+        if (std::optional<QString> xml = m_exchange->closingSave(lhWnd)) {
             m_NeedToWait = true;
-            emit SendRedlinesToServer(*xml);
+            request = std::move(*xml);
         }
     });
+    return request;
 }
 
 void ViewerCtrl::SaveRedlinesCommand() {
@@ -295,8 +265,8 @@ MarkupPage ViewerCtrl::markupPage() {
     page.contactId = m_CurrentContactID;
     page.redlining = redliningOn();
     if (page.redlining) {
-        page.colour = redlineColour();
-        page.width = redlineWidth();
+        page.colour = m_pen->redlineColour();
+        page.width = m_pen->redlineWidth();
     }
     return page;
 }

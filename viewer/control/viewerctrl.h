@@ -9,6 +9,7 @@
 #include "platform/forms/menus.h"
 #include "viewer/control/iviewercontrol.h"
 #include "viewer/control/markuptools.h"
+#include "viewer/control/pagemouse.h"
 #include "viewer/control/penchoice.h"
 #include "viewer/control/redlineexchange.h"
 #include "viewer/control/toolchoice.h"
@@ -38,18 +39,17 @@ class cls_Viewer;
 // host's properties, and its parts, each given what it works on: the navigation
 // (ViewerNavigation: scroll bars, pages), the pen (PenChoice), the markup tools' drawing
 // (MarkupTools), the exchange of markups with the host (RedlineExchange), the dialogs
-// (ViewerDialogs) and the printing (ViewerPrinting). Called by its host: the viewer window of
-// the document-management control through IViewerControl (made by the Viewer library's entry),
-// the page host, and tests. Hosts bind late by member name (the Q_PROPERTYs, Q_INVOKABLEs and
-// signals below) or through IViewerControl, whose events object hears each signal's event first;
-// the members below forward to the parts. Geometry of the children is in twips; the page
-// picture and the layer measure in pixels. Every member traps its errors: the error's number
-// and bare description reach the host as one RaiseError; nothing throws.
+// (ViewerDialogs), the printing (ViewerPrinting) and the mouse on the page (PageMouse). Called by
+// its host: the viewer window of the document-management control through IViewerControl (made by
+// the Viewer library's entry), the page host, and tests. Hosts bind late by member name (the
+// Q_PROPERTYs, Q_INVOKABLEs and the signals below, the only route of the events) or call
+// IViewerControl; hosts' dumps and tests reach the parts themselves. Geometry of the children is in
+// twips; the page picture and the layer measure in pixels. Every member traps its errors: the
+// error's number and bare description reach the host as one RaiseError; nothing throws.
 //
 // Its members by file: viewerwindow.cpp (building, show, resize, grip; the layout tables in
-// viewerlayout.cpp), viewertoolbar.cpp (toolbar keys, drop-downs, menu items, tool selection),
-// viewermouse.cpp (the mouse per tool, Zoom All, Rotate), viewerctrl.cpp (host properties,
-// paint, the forwarding to the parts).
+// viewerlayout.cpp), viewertoolbar.cpp (toolbar keys, drop-downs, menu items), viewermouse.cpp
+// (Zoom All, Rotate), viewerctrl.cpp (host properties, paint, the markup exchange's commands).
 class ViewerCtrl : public QWidget, public IViewerControl, public ErrorOwner {
     Q_OBJECT
     Q_PROPERTY(QString XMLXrefs READ XMLXrefs WRITE setXMLXrefs)
@@ -82,18 +82,18 @@ public:
     std::shared_ptr<cls_Language> LanguageObject() const override { return m_LanguageObject; }
     void setLanguageObject(std::shared_ptr<cls_Language> language);
     QString XMLXrefs() const { return m_XMLXrefs; }
-    void setXMLXrefs(const QString& xml) override;
-    bool NeedToSave() const override;
-    bool NeedToWait() const override;
-    void setNeedToWait(bool on) override;
+    void setXMLXrefs(const QString& xml) override { m_XMLXrefs = xml; }
+    bool NeedToSave() const override { return m_tools.needToSave(); }
+    bool NeedToWait() const override { return m_NeedToWait; }
+    void setNeedToWait(bool on) override { m_NeedToWait = on; }
     QString CurrentContactID() const { return m_CurrentContactID; }
-    void setCurrentContactID(const QString& id) override;
+    void setCurrentContactID(const QString& id) override { m_CurrentContactID = id; }
     QString CurrentUserName() const { return m_CurrentUserName; }
-    void setCurrentUserName(const QString& name) override;
+    void setCurrentUserName(const QString& name) override { m_CurrentUserName = name; }
     bool CanRedline() const { return m_CanRedline; }
-    void setCanRedline(bool on) override;
+    void setCanRedline(bool on) override { m_CanRedline = on; }
     QString FileName() const { return m_fileInfo.FileName; }
-    void setFileName(const QString& v) override;
+    void setFileName(const QString& v) override { m_fileInfo.FileName = v; }
     QString Number() const { return m_fileInfo.Number; }
     void setNumber(const QString& v) { m_fileInfo.Number = v; }
     QString Title() const { return m_fileInfo.Title; }
@@ -114,7 +114,7 @@ public:
     // Opens the document: 1 when it is open, else 0 (after telling the user when the engine
     // cannot read it). A second call closes the open document and opens the new one.
     Q_INVOKABLE int16_t LoadImage(const QString& sFile, const QString& sFileID) override;
-    Q_INVOKABLE void SaveRedlines(int32_t lhWnd) override;
+    Q_INVOKABLE QString SaveRedlines(int32_t lhWnd) override;
     Q_INVOKABLE void LoadRedlines(const QString& vXML) override;
     Q_INVOKABLE void UpdateClientRedlines(const QString& vXML) override;
     Q_INVOKABLE void CloseFile() override;
@@ -122,7 +122,6 @@ public:
     // IViewerControl's own members.
     void setFileInfo(const QString& name, const QString& value) override;
     void setGeometryTwips(int left, int top, int width, int height) override;
-    void setEvents(IViewerEvents* events) override { m_events = events; }
 
     // The object-safety answers: both flags set; failures reported through RaiseError.
     int32_t GetInterfaceSafetyOptions(const std::optional<QUuid>& riid, uint32_t& supported,
@@ -130,115 +129,51 @@ public:
     int32_t SetInterfaceSafetyOptions(const std::optional<QUuid>& riid, uint32_t mask,
                                       uint32_t enabled);
 
-    // --- What hosts' dumps and tests read -------------------------------------------------------
+    // --- The parts, as hosts' dumps and tests reach them ----------------------------------------
     using Views = ViewerViews;
     const Views& views() const { return m_views; }
     MenuSet& menus() { return m_menus; }
     const ImageList& ToolImages() const { return m_ToolImages; }
-    // The sample line of the current width, and the rows' lines 1 to 7.
-    const LineElement& SelLineWidth() const { return m_pen->SelLineWidth(); }
-    const LineElement& LineWidthRow(int index) const { return m_pen->LineWidthRow(index); }
     cls_Viewer* clsViewer() const { return m_clsViewer.get(); }
     col_Markups& markups() const { return *m_colMarkUps; }
-    int32_t toolState() const { return m_tools.tool(); }
-    void setToolState(int32_t state) { m_tools.setTool(state); }
-    const MarkupToolState& markupTools() const { return m_tools; }
-    QString fileID() const { return m_exchange->fileID(); }
+    MarkupToolState& tools() { return m_tools; }
+    ViewerNavigation& nav() { return *m_nav; }
+    ToolChoice& toolChoice() { return *m_toolChoice; }
+    PenChoice& pen() { return *m_pen; }
+    MarkupTools& markupTools() { return *m_markupTools; }
+    RedlineExchange& exchange() { return *m_exchange; }
+    ViewerDialogs& dialogs() { return *m_dialogs; }
+    PageMouse& mouse() { return *m_mouse; }
 
     // The Paint of `Viewer`: the page, then every markup that is not hidden.
     void Viewer_Paint();
-    // The redline commands' enabled state (the show, and the rotate command of the navigation).
-    // EnableRedlining changes nothing unless the user may redline. Errors go to the caller.
+    // The redline commands' enabled state (the show, and the rotate command). EnableRedlining
+    // changes nothing unless the user may redline. Errors go to the caller.
     void DisableRedlining();
     void EnableRedlining();
-
-    // --- The mouse on the page (the layer's relays) ---------------------------------------------
-    void RedLine_MouseDown(int16_t Button, int16_t Shift, float X, float Y);
-    void RedLine_MouseMove(int16_t Button, int16_t Shift, float X, float Y);
-    void RedLine_MouseUp(int16_t Button, int16_t Shift, float X, float Y);
-    void RedLine_Click();
-    void RedLine_DblClick();
-    // The larger and the smaller of two 16-bit numbers (the selection band, the printing).
-    QVariant MaxOf(int16_t& a, int16_t& b);
-    QVariant MinOf(int16_t& a, int16_t& b);
-
-    // --- Toolbars and tools (the choice in ToolChoice) ----------------------------------------
-    void MainToolbar_ButtonClick(ToolButton* Button);
-    void MainToolbar_MouseMove() { m_toolChoice->MainToolbar_MouseMove(); }
-    void SubToolbar_ButtonClick(ToolButton* Button);
-    void SelectPanTool() { m_toolChoice->SelectPanTool(); }
-    void SelectZoomInTool();
-    void SelectZoomOutTool();
-    void SelectZoomRealtimeTool();
-    void SelectZoomWindowTool();
-    void SelectLineTool();
-    void SelectArrowTool();
-    void SelectTextTool();
-    void SelectRectTool();
-    void SelectOvalTool();
-    void SelectCloudTool();
-    void SelectPenTool();
-    void SelectRedlinesTool() { m_toolChoice->SelectRedlinesTool(m_CanRedline); }
-
-    // --- Navigation (ViewerNavigation; Zoom All and Rotate here) -------------------------------
-    void UpdateScrollBars() { m_nav->UpdateScrollBars(); }
+    // Zoom All and Rotate; the markups follow the view.
     void ZoomAllView();
     void RotateView();
-    void ToggleBackground() { m_nav->ToggleBackground(); }
-    void GoToNextPage() { m_nav->GoToNextPage(); }
-    void GoToPreviousPage() { m_nav->GoToPreviousPage(); }
-    // A key typed into the page-number box (its character code: 13 Enter, 9 Tab).
-    void txtCurPage_KeyPress(int16_t KeyAscii) { m_nav->txtCurPage_KeyPress(KeyAscii); }
-    void HScroll_Change() { m_nav->HScroll_Change(); }
-    void VScroll_Change() { m_nav->VScroll_Change(); }
-    void HScroll_GotFocus() { m_nav->HScroll_GotFocus(); }
-    void VScroll_GotFocus() { m_nav->VScroll_GotFocus(); }
 
-    // --- Markups: the exchange with the host (RedlineExchange), the pen (PenChoice), Delete ---
-    // The Save and Refresh commands of the toolbar and the pop-up menu.
+    // --- The commands of the toolbar and the pop-up menu --------------------------------------
+    // Save and Refresh: the exchange's requests raised as SendRedlinesToServer.
     virtual void SaveRedlinesCommand();
     virtual void RefreshRedlinesCommand();
-    // The colour dialog (cmdColour, mnuChangeColour) and the width list and menu.
+    // The colour dialog (cmdColour, mnuChangeColour) and the width menu.
     virtual void ChooseRedlineColour() { m_pen->chooseColour(); }
-    void cmdLineWidth_Click() { m_pen->cmdLineWidth_Click(); }
-    void cmdLineWidth_MouseMove() { m_pen->cmdLineWidth_MouseMove(); }
-    void lblLineWidth_Click(int16_t Index) { m_pen->lblLineWidth_Click(Index); }
-    void lblLineWidth_MouseMove(int16_t Index) { m_pen->lblLineWidth_MouseMove(Index); }
     virtual void mnuThick_Click(int16_t Index);
-    void txtColour_MouseMove() { m_pen->txtColour_MouseMove(); }
-    // A key on the layer (virtual-key number: Delete 46).
-    void RedLine_KeyDown(int16_t KeyCode, int16_t Shift);
-    // The pen of new markups: txtColour's BackColor (COLORREF) and SelLineWidth's BorderWidth.
-    uint32_t redlineColour() const { return m_pen->redlineColour(); }
-    int16_t redlineWidth() const { return m_pen->redlineWidth(); }
-    // The text dialog of the last text markup (null before the first).
-    frmRedlineText* redlineTextForm() const { return m_markupTools->redlineTextForm(); }
-    int32_t moveCount() const { return m_tools.moveCount(); }
-    void setMoveCount(int32_t count) { m_tools.setMoveCount(count); }
-    // --- Printing (ViewerPrinting) ------------------------------------------------------------
-    // Each asks for the printer through the printer dialog, prints on the printer object in
-    // force and reports failures through RaiseError; a cancel ends it quietly.
+    // Printing (ViewerPrinting): each asks for the printer through the printer dialog, prints on
+    // the printer object in force and reports failures through RaiseError; a cancel ends it
+    // quietly.
     virtual void PrintVisibleCommand() { m_printing->PrintVisibleCommand(); }
     virtual void PrintDocumentCommand() { m_printing->printPages(false); }
     virtual void PrintWithRedlinesCommand() { m_printing->printPages(true); }
-
-    // --- The users, layers, information, cross-reference and About dialogs (ViewerDialogs) ----
+    // The users, layers, information, cross-reference and About dialogs (ViewerDialogs).
     virtual void ShowRedlineUsers() { m_dialogs->ShowRedlineUsers(); }
     virtual void ShowLayerInfo() { m_dialogs->ShowLayerInfo(); }
     virtual void ShowFileInfo() { m_dialogs->ShowFileInfo(m_fileInfo); }
     virtual void ShowXrefInfo() { m_dialogs->ShowXrefInfo(m_XMLXrefs); }
     virtual void ShowAbout() { m_dialogs->ShowAbout(); }
-    // The language text of the eight named colours (BGR), else the value in decimal.
-    QString ColourName(int32_t colour) { return m_dialogs->ColourName(colour); }
-    // The dialog of the last opening (null before the first).
-    frmRedlineUsers* redlineUsersForm() const { return m_dialogs->redlineUsersForm(); }
-    frmLayers* layerForm() const { return m_dialogs->layerForm(); }
-    frmInfo* infoForm() const { return m_dialogs->infoForm(); }
-    frmXref* xrefForm() const { return m_dialogs->xrefForm(); }
-
-    int32_t prevToolState() const { return m_nav->prevToolState(); }
-    // The ToolImages key of the page's custom pointer ("" before the first).
-    QString mouseIconKey() const { return m_toolChoice->mouseIconKey(); }
 
 signals:
     void SendRedlinesToServer(const QString& vXML);
@@ -266,13 +201,15 @@ private:
     void ResetTool();
     void setRedlining(bool on);
     void DrawRedlines();
+    // The toolbar keys, drop-down picks and menu items, each to what runs it.
     void connectCommands();
+    void MainToolbar_ButtonClick(ToolButton* Button);
+    void SubToolbar_ButtonClick(ToolButton* Button);
     // The "Zoom" and "Red" buttons: their drop-downs.
     void ZoomButton_Click();
     void RedButton_Click();
-    // The markups take the view's zoom and origin (the zoom tools), or its origin only (pan).
-    void markupsFollowView();
-    void markupsFollowOrigin();
+    // A key on the layer (virtual-key number: Delete 46).
+    void RedLine_KeyDown(int16_t KeyCode, int16_t Shift);
     // The markup tools, the Delete key, the colour key and the pen's widgets, connected once
     // the window is built.
     void installMarkupFeatures();
@@ -282,7 +219,6 @@ private:
     bool redliningOn();
 
     std::shared_ptr<Engine> m_engine;
-    IViewerEvents* m_events = nullptr;
     Views m_views;
     ImageList m_ToolImages{QSize(16, 16)};
     ImageList m_CornerImageList{QSize(25, 25)};
@@ -297,8 +233,6 @@ private:
     QString m_CurrentUserName;
     bool m_CanRedline = false;
     bool m_NeedToWait = false;
-    int16_t m_PanLastX = 0, m_PanLastY = 0;
-    int16_t m_LastZoomY = 0;
     // The markup tools' state: the tool mode, the stroke, the drag's corners, need-to-save.
     MarkupToolState m_tools;
     bool m_loadCalled = false;
@@ -310,4 +244,5 @@ private:
     std::unique_ptr<RedlineExchange> m_exchange;
     std::unique_ptr<ViewerDialogs> m_dialogs;
     std::unique_ptr<ViewerPrinting> m_printing;
+    std::unique_ptr<PageMouse> m_mouse;
 };

@@ -1,5 +1,6 @@
 // The toolbar keys, the "Zoom" and "Red" drop-downs' picks and the items of the page's pop-up
-// menu, each connected straight to the member that runs it; the tool selections (ToolChoice).
+// menu, each connected straight to the part or member that runs it; the tools are chosen by
+// ToolChoice.
 #include "platform/forms/menus.h"
 #include "platform/forms/toolbar.h"
 #include "platform/forms/twips.h"
@@ -14,29 +15,41 @@
 
 namespace {
 using Member = void (ViewerCtrl::*)();
+using Command = void (*)(ViewerCtrl&);
+
+// The tools the pop-up menu and the drop-downs select, by item or key.
+const QHash<QString, int32_t>& toolsByName() {
+    static const QHash<QString, int32_t> tools = {
+        {"mnuPan", ToolState::Pan},
+        {"mnuZoomRealtime", ToolState::ZoomRealtime},
+        {"mnuZoomWindow", ToolState::ZoomWindow},
+        {"mnuZoomIn", ToolState::ZoomIn},
+        {"mnuZoomOut", ToolState::ZoomOut},
+        {"mnuFreeHand", ToolState::Pen},
+        {"mnuRevCloud", ToolState::Cloud},
+        {"mnuLine", ToolState::Line},
+        {"mnuArrow", ToolState::Arrow},
+        {"mnuText", ToolState::Text},
+        {"mnuRect", ToolState::Rect},
+        {"mnuOval", ToolState::Oval},
+        {"mnuSelect", ToolState::SelectRedlines},
+        {"ZoomRealtime", ToolState::ZoomRealtime},
+        {"ZoomIn", ToolState::ZoomIn},
+        {"ZoomOut", ToolState::ZoomOut},
+        {"ZoomWindow", ToolState::ZoomWindow},
+        {"RedPen", ToolState::Pen},
+        {"RedCloud", ToolState::Cloud},
+        {"RedLine", ToolState::Line},
+        {"RedArrow", ToolState::Arrow},
+        {"RedText", ToolState::Text},
+        {"RedRect", ToolState::Rect},
+        {"RedOval", ToolState::Oval},
+    };
+    return tools;
+}
 } // namespace
 
 void ViewerCtrl::connectCommands() {
-    const std::pair<const char*, Member> items[] = {
-        {"mnuPan", &ViewerCtrl::SelectPanTool},
-        {"mnuZoomRealtime", &ViewerCtrl::SelectZoomRealtimeTool},
-        {"mnuZoomWindow", &ViewerCtrl::SelectZoomWindowTool},
-        {"mnuZoomIn", &ViewerCtrl::SelectZoomInTool},
-        {"mnuZoomOut", &ViewerCtrl::SelectZoomOutTool},
-        {"mnuZoomAll", &ViewerCtrl::ZoomAllView},
-        {"mnuRotate", &ViewerCtrl::RotateView},
-        {"mnuBackground", &ViewerCtrl::ToggleBackground},
-        {"mnuNextPage", &ViewerCtrl::GoToNextPage},
-        {"mnuPreviousPage", &ViewerCtrl::GoToPreviousPage},
-        {"mnuFreeHand", &ViewerCtrl::SelectPenTool},
-        {"mnuRevCloud", &ViewerCtrl::SelectCloudTool},
-        {"mnuLine", &ViewerCtrl::SelectLineTool},
-        {"mnuArrow", &ViewerCtrl::SelectArrowTool},
-        {"mnuText", &ViewerCtrl::SelectTextTool},
-        {"mnuRect", &ViewerCtrl::SelectRectTool},
-        {"mnuOval", &ViewerCtrl::SelectOvalTool},
-        {"mnuSelect", &ViewerCtrl::SelectRedlinesTool},
-    };
     // A tool the drop-downs offer too shows as picked on its main button, as a pick from the
     // drop-down does, once the menu has changed the tool.
     static const QHash<QString, std::pair<const char*, const char*>> pictures = {
@@ -52,24 +65,30 @@ void ViewerCtrl::connectCommands() {
         {"mnuRect", {"Red", "RedRect"}},
         {"mnuOval", {"Red", "RedOval"}},
     };
-    for (const auto& [name, member] : items) {
-        const QString menu = QString::fromLatin1(name);
-        const auto picture = pictures.value(menu, {nullptr, nullptr});
-        connect(&m_menus.item(menu), &MenuItem::Click, this, [this, member = member, picture] {
-            const int32_t before = m_tools.tool();
-            (this->*member)();
-            if (!picture.first || m_tools.tool() == before)
-                return;
-            trap([&] {
-                ToolButton& main = m_views.MainToolbar->button(QString::fromLatin1(picture.first));
-                main.setImage(QString::fromLatin1(picture.second));
-                if (const char* tip = ToolChoice::dropDownTip(picture.second))
-                    main.setToolTipText(m_LanguageObject->GetString(QString::fromLatin1(tip)));
+    const QHash<QString, int32_t>& tools = toolsByName();
+    for (auto it = tools.begin(); it != tools.end(); ++it) {
+        if (!it.key().startsWith(QLatin1String("mnu")))
+            continue;
+        const auto picture = pictures.value(it.key(), {nullptr, nullptr});
+        connect(
+            &m_menus.item(it.key()), &MenuItem::Click, this, [this, state = it.value(), picture] {
+                const int32_t before = m_tools.tool();
+                m_toolChoice->select(state);
+                if (!picture.first || m_tools.tool() == before)
+                    return;
+                trap([&] {
+                    ToolButton& main =
+                        m_views.MainToolbar->button(QString::fromLatin1(picture.first));
+                    main.setImage(QString::fromLatin1(picture.second));
+                    if (const char* tip = ToolChoice::dropDownTip(picture.second))
+                        main.setToolTipText(m_LanguageObject->GetString(QString::fromLatin1(tip)));
+                });
             });
-        });
     }
     // The commands: each item straight to the member that runs it (each traps its own errors).
     const std::pair<const char*, Member> commands[] = {
+        {"mnuZoomAll", &ViewerCtrl::ZoomAllView},
+        {"mnuRotate", &ViewerCtrl::RotateView},
         {"mnuXrefInfo", &ViewerCtrl::ShowXrefInfo},
         {"mnuLayerInfo", &ViewerCtrl::ShowLayerInfo},
         {"mnuFileInfo", &ViewerCtrl::ShowFileInfo},
@@ -83,41 +102,50 @@ void ViewerCtrl::connectCommands() {
     };
     for (const auto& [name, member] : commands)
         connect(&m_menus.item(QString::fromLatin1(name)), &MenuItem::Click, this, member);
+    ViewerNavigation* nav = m_nav.get();
+    connect(&m_menus.item(QStringLiteral("mnuBackground")), &MenuItem::Click, nav,
+            &ViewerNavigation::ToggleBackground);
+    connect(&m_menus.item(QStringLiteral("mnuNextPage")), &MenuItem::Click, nav,
+            &ViewerNavigation::GoToNextPage);
+    connect(&m_menus.item(QStringLiteral("mnuPreviousPage")), &MenuItem::Click, nav,
+            &ViewerNavigation::GoToPreviousPage);
     for (int i = 1; i <= 7; ++i)
         connect(&m_menus.item(QStringLiteral("mnuThick(%1)").arg(i)), &MenuItem::Click, this,
                 [this, i] { mnuThick_Click(int16_t(i)); });
 
     connect(m_views.MainToolbar, &Toolbar::ButtonClick, this, &ViewerCtrl::MainToolbar_ButtonClick);
-    connect(m_views.MainToolbar, &Toolbar::MouseMove, this, [this] { MainToolbar_MouseMove(); });
+    connect(m_views.MainToolbar, &Toolbar::MouseMove, this,
+            [this] { m_toolChoice->MainToolbar_MouseMove(); });
     connect(m_views.SubToolbar, &Toolbar::ButtonClick, this, &ViewerCtrl::SubToolbar_ButtonClick);
 }
 
 void ViewerCtrl::MainToolbar_ButtonClick(ToolButton* Button) {
     trap([&] {
         const QString key = Button->key();
-        // Each key straight to the member that runs it.
-        static const QHash<QString, Member> members = {
-            {"Refresh", &ViewerCtrl::RefreshRedlinesCommand},
-            {"SaveRedlines", &ViewerCtrl::SaveRedlinesCommand},
-            {"Print", &ViewerCtrl::PrintDocumentCommand},
-            {"PrintVisible", &ViewerCtrl::PrintVisibleCommand},
-            {"PrintWithRedLines", &ViewerCtrl::PrintWithRedlinesCommand},
-            {"BGColour", &ViewerCtrl::ToggleBackground},
-            {"NextPage", &ViewerCtrl::GoToNextPage},
-            {"PrevPage", &ViewerCtrl::GoToPreviousPage},
-            {"Hand", &ViewerCtrl::SelectPanTool},
-            {"Zoom", &ViewerCtrl::ZoomButton_Click},
-            {"Rotate", &ViewerCtrl::RotateView},
-            {"Xrefs", &ViewerCtrl::ShowXrefInfo},
-            {"Layers", &ViewerCtrl::ShowLayerInfo},
-            {"Info", &ViewerCtrl::ShowFileInfo},
-            {"About", &ViewerCtrl::ShowAbout},
-            {"RedlineUsers", &ViewerCtrl::ShowRedlineUsers},
-            {"Red", &ViewerCtrl::RedButton_Click},
-            {"EditRedlines", &ViewerCtrl::SelectRedlinesTool},
+        // Each key straight to the part or member that runs it.
+        static const QHash<QString, Command> commands = {
+            {"Refresh", [](ViewerCtrl& c) { c.RefreshRedlinesCommand(); }},
+            {"SaveRedlines", [](ViewerCtrl& c) { c.SaveRedlinesCommand(); }},
+            {"Print", [](ViewerCtrl& c) { c.PrintDocumentCommand(); }},
+            {"PrintVisible", [](ViewerCtrl& c) { c.PrintVisibleCommand(); }},
+            {"PrintWithRedLines", [](ViewerCtrl& c) { c.PrintWithRedlinesCommand(); }},
+            {"BGColour", [](ViewerCtrl& c) { c.m_nav->ToggleBackground(); }},
+            {"NextPage", [](ViewerCtrl& c) { c.m_nav->GoToNextPage(); }},
+            {"PrevPage", [](ViewerCtrl& c) { c.m_nav->GoToPreviousPage(); }},
+            {"Hand", [](ViewerCtrl& c) { c.m_toolChoice->select(ToolState::Pan); }},
+            {"Zoom", [](ViewerCtrl& c) { c.ZoomButton_Click(); }},
+            {"Rotate", [](ViewerCtrl& c) { c.RotateView(); }},
+            {"Xrefs", [](ViewerCtrl& c) { c.ShowXrefInfo(); }},
+            {"Layers", [](ViewerCtrl& c) { c.ShowLayerInfo(); }},
+            {"Info", [](ViewerCtrl& c) { c.ShowFileInfo(); }},
+            {"About", [](ViewerCtrl& c) { c.ShowAbout(); }},
+            {"RedlineUsers", [](ViewerCtrl& c) { c.ShowRedlineUsers(); }},
+            {"Red", [](ViewerCtrl& c) { c.RedButton_Click(); }},
+            {"EditRedlines",
+             [](ViewerCtrl& c) { c.m_toolChoice->select(ToolState::SelectRedlines); }},
         };
-        if (const Member member = members.value(key))
-            (this->*member)();
+        if (const Command command = commands.value(key))
+            command(*this);
         if (key != QLatin1String("Hand") && key != QLatin1String("Zoom") &&
             key != QLatin1String("Red"))
             m_toolChoice->dropDownLeft();
@@ -135,69 +163,21 @@ void ViewerCtrl::RedButton_Click() {
     m_tools.setNeedToSave(true);
 }
 
+// A pick shows on its main button, then selects its tool (Zoom All runs at once).
 void ViewerCtrl::SubToolbar_ButtonClick(ToolButton* Button) {
     trap([&] {
         const QString key = Button->key();
-        Toolbar& main = *m_views.MainToolbar;
-        if (key.contains(QLatin1String("Zoom"))) {
-            ToolButton& zoom = main.button(QStringLiteral("Zoom"));
-            zoom.setImage(Button->imageKey());
-            zoom.setToolTipText(Button->toolTipText());
-            if (key == QLatin1String("ZoomRealtime"))
-                SelectZoomRealtimeTool();
-            else if (key == QLatin1String("ZoomIn"))
-                SelectZoomInTool();
-            else if (key == QLatin1String("ZoomOut"))
-                SelectZoomOutTool();
-            else if (key == QLatin1String("ZoomWindow"))
-                SelectZoomWindowTool();
-            else if (key == QLatin1String("ZoomAll"))
+        const bool zoom = key.contains(QLatin1String("Zoom"));
+        if (zoom || key.contains(QLatin1String("Red"))) {
+            ToolButton& main =
+                m_views.MainToolbar->button(zoom ? QStringLiteral("Zoom") : QStringLiteral("Red"));
+            main.setImage(Button->imageKey());
+            main.setToolTipText(Button->toolTipText());
+            if (key == QLatin1String("ZoomAll"))
                 ZoomAllView();
-        } else if (key.contains(QLatin1String("Red"))) {
-            ToolButton& red = main.button(QStringLiteral("Red"));
-            red.setImage(Button->imageKey());
-            red.setToolTipText(Button->toolTipText());
-            static const QHash<QString, Member> tools = {
-                {"RedPen", &ViewerCtrl::SelectPenTool},
-                {"RedCloud", &ViewerCtrl::SelectCloudTool},
-                {"RedLine", &ViewerCtrl::SelectLineTool},
-                {"RedArrow", &ViewerCtrl::SelectArrowTool},
-                {"RedText", &ViewerCtrl::SelectTextTool},
-                {"RedRect", &ViewerCtrl::SelectRectTool},
-                {"RedOval", &ViewerCtrl::SelectOvalTool},
-            };
-            if (const auto it = tools.find(key); it != tools.end())
-                (this->*it.value())();
+            else if (const auto it = toolsByName().find(key); it != toolsByName().end())
+                m_toolChoice->select(it.value());
         }
         m_views.SubToolbar->setVisible(false);
     });
 }
-
-void ViewerCtrl::SelectZoomInTool() {
-    m_toolChoice->selectViewTool(ToolState::ZoomIn, "ZoomInCursor");
-}
-
-void ViewerCtrl::SelectZoomOutTool() {
-    m_toolChoice->selectViewTool(ToolState::ZoomOut, "ZoomOutCursor");
-}
-
-void ViewerCtrl::SelectZoomRealtimeTool() {
-    m_toolChoice->selectViewTool(ToolState::ZoomRealtime, "ZoomRealtimeCursor");
-}
-
-void ViewerCtrl::SelectZoomWindowTool() {
-    m_toolChoice->selectViewTool(ToolState::ZoomWindow, "ZoomWindowCursor");
-}
-
-#define DRAWING_TOOL(Name, State)                                                                  \
-    void ViewerCtrl::Name() {                                                                      \
-        m_toolChoice->selectDrawingTool(State, m_CanRedline);                                      \
-    }
-DRAWING_TOOL(SelectLineTool, ToolState::Line)
-DRAWING_TOOL(SelectArrowTool, ToolState::Arrow)
-DRAWING_TOOL(SelectTextTool, ToolState::Text)
-DRAWING_TOOL(SelectRectTool, ToolState::Rect)
-DRAWING_TOOL(SelectOvalTool, ToolState::Oval)
-DRAWING_TOOL(SelectCloudTool, ToolState::Cloud)
-DRAWING_TOOL(SelectPenTool, ToolState::Pen)
-#undef DRAWING_TOOL

@@ -31,23 +31,6 @@ ViewerCtrl::ViewerCtrl(std::shared_ptr<Engine> engine, QWidget* parent)
     : QWidget(parent), m_engine(std::move(engine)) {
     setObjectName(QStringLiteral("ViewerCtrl"));
     setMouseTracking(true);
-    // The host's events object hears each event before the signal's other receivers.
-    connect(this, &ViewerCtrl::SendRedlinesToServer, this, [this](const QString& x) {
-        if (m_events)
-            m_events->SendRedlinesToServer(x);
-    });
-    connect(this, &ViewerCtrl::DeleteRedlines, this, [this](const QString& x) {
-        if (m_events)
-            m_events->DeleteRedlines(x);
-    });
-    connect(this, &ViewerCtrl::RaiseError, this, [this](const QString& x) {
-        if (m_events)
-            m_events->RaiseError(x);
-    });
-    connect(this, &ViewerCtrl::ResizeWindow, this, [this](float x, float y) {
-        if (m_events)
-            m_events->ResizeWindow(x, y);
-    });
     m_colMarkUps = new col_Markups(this);
     connect(m_colMarkUps, &col_Markups::RaiseError, this, &ViewerCtrl::RaiseError);
     m_clsViewer = std::make_unique<cls_Viewer>(m_engine);
@@ -68,7 +51,7 @@ void ViewerCtrl::buildWidgets() {
     m_nav = std::make_unique<ViewerNavigation>(*this, m_views, m_clsViewer, m_tools, *m_colMarkUps,
                                                m_LanguageObject);
     m_toolChoice = std::make_unique<ToolChoice>(*this, m_views, m_tools, m_ToolImages, m_clsViewer,
-                                                *m_colMarkUps, m_LanguageObject);
+                                                *m_colMarkUps, m_LanguageObject, m_CanRedline);
     m_markupTools = std::make_unique<MarkupTools>(m_tools, *m_views.Viewer, *m_views.RedLine,
                                                   *m_pen, *this, m_LanguageObject);
     m_exchange = std::make_unique<RedlineExchange>(m_tools, *m_colMarkUps, *m_views.Viewer,
@@ -77,6 +60,9 @@ void ViewerCtrl::buildWidgets() {
                                                 m_LanguageObject);
     m_printing = std::make_unique<ViewerPrinting>(*this, *this, *m_views.Viewer, m_clsViewer,
                                                   *m_colMarkUps, m_LanguageObject);
+    m_mouse = std::make_unique<PageMouse>(
+        PageMouse::Parts{*this, *this, m_views, m_menus, m_tools, m_clsViewer, *m_colMarkUps,
+                         *m_nav, *m_toolChoice, *m_markupTools, [this] { return markupPage(); }});
     fillToolImages(m_ToolImages);
     m_CornerImageList.add(QStringLiteral("corner"), cornerPicture(25));
     buildViewerMenus(m_menus);
@@ -87,11 +73,18 @@ void ViewerCtrl::connectWidgets() {
     IRedlineLayer* layer = v.RedLine;
     connect(layer, &IRedlineLayer::RaiseError, this, &ViewerCtrl::RaiseError);
     connect(v.Viewer, &PagePicture::Paint, this, &ViewerCtrl::Viewer_Paint);
-    connect(layer, &IRedlineLayer::MouseDown, this, &ViewerCtrl::RedLine_MouseDown);
-    connect(layer, &IRedlineLayer::MouseMove, this, &ViewerCtrl::RedLine_MouseMove);
-    connect(layer, &IRedlineLayer::MouseUp, this, &ViewerCtrl::RedLine_MouseUp);
-    connect(layer, &IRedlineLayer::Click, this, &ViewerCtrl::RedLine_Click);
-    connect(layer, &IRedlineLayer::DblClick, this, &ViewerCtrl::RedLine_DblClick);
+    PageMouse* mouse = m_mouse.get();
+    connect(
+        layer, &IRedlineLayer::MouseDown, this,
+        [mouse](int16_t b, int16_t s, float x, float y) { mouse->RedLine_MouseDown(b, s, x, y); });
+    connect(
+        layer, &IRedlineLayer::MouseMove, this,
+        [mouse](int16_t b, int16_t s, float x, float y) { mouse->RedLine_MouseMove(b, s, x, y); });
+    connect(layer, &IRedlineLayer::MouseUp, this, [mouse](int16_t b, int16_t s, float x, float y) {
+        mouse->RedLine_MouseUp(b, s, x, y);
+    });
+    connect(layer, &IRedlineLayer::Click, this, [mouse] { mouse->RedLine_Click(); });
+    connect(layer, &IRedlineLayer::DblClick, this, [mouse] { mouse->RedLine_DblClick(); });
     // A bar's value runs its handler inside the setter, whoever set it; a click on a bar gives
     // it the focus first (the navigation watches the focus and the page box's keys).
     ViewerNavigation* nav = m_nav.get();

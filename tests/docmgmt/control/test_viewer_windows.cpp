@@ -72,6 +72,22 @@ TEST_F(OpenTest, ASavedCloseWaitsForThePagesAnswerInEitherOrder) {
     }
 }
 
+TEST_F(OpenTest, TheViewersEventsReachThePageOnceEach) {
+    loadStore();
+    selectFile("FI10");
+    const auto window = openPlan();
+    ASSERT_TRUE(window);
+    FakeViewerControl* viewer = viewers.made.last();
+    ASSERT_TRUE(viewer);
+    page->clear();
+    emit viewer->SendRedlinesToServer("<SaveRedLines/>");
+    emit viewer->DeleteRedlines("<RedLines/>");
+    emit viewer->RaiseError("<Error/>");
+    EXPECT_EQ(requestTexts(),
+              (QStringList{"12 Param1=<SaveRedLines/>", "14 <RedLines/>", "11 <Error/>"}));
+    window->Unload();
+}
+
 TEST_F(OpenOnControlTest, MarkupAnswersReachTheOpenWindowsOfTheirFile) {
     loadStore();
     selectFile("FI10");
@@ -162,9 +178,10 @@ TEST_F(OpenTest, TheCornerGripResizesTheWindow) {
     for (const Case& c : cases) {
         const auto form = standaloneWindow(viewers);
         twips::move(form->window(), 0, 0, 6000, 4500);
-        ASSERT_TRUE(viewers.made.last());
-        ASSERT_TRUE(viewers.made.last()->events);
-        viewers.made.last()->events->ResizeWindow(c.x, c.y);
+        FakeViewerControl* viewer = viewers.made.last();
+        ASSERT_TRUE(viewer);
+        ASSERT_EQ(viewer->receiversOf(SIGNAL(ResizeWindow(float, float))), 1);
+        emit viewer->ResizeWindow(c.x, c.y);
         EXPECT_EQ(QSize(twips::width(form->window()), twips::height(form->window())), c.expected)
             << c.x << "," << c.y;
         form->Unload();

@@ -16,10 +16,14 @@
 #include "support/fakeforms.h"
 #include "support/qtapp.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -266,6 +270,33 @@ TEST_F(Forms, MessageBoxFakeAnswersScriptThenDefaultButton) {
     EXPECT_EQ(fakes.msgBox.calls[0].buttons, vbYesNo);
     EXPECT_EQ(fakes.msgBox.calls[0].icon, vbQuestion);
     EXPECT_EQ(fakes.msgBox.calls[4].icon, vbCritical);
+}
+
+// The desktop's boxes without a title of their own carry the program's display name, and those
+// with one carry theirs. Each box is closed by the event loop it runs, once it is shown.
+TEST_F(Forms, DesktopBoxesWithoutATitleShowTheProgramsDisplayName) {
+    const QString before = QApplication::applicationDisplayName();
+    QApplication::setApplicationDisplayName("Store Client");
+    const std::function<void(const QString&)> boxes[] = {
+        [](const QString& title) { qtService<MsgBoxService>().msgBox("x", 0, title); },
+        [](const QString& title) { qtService<InputBoxService>().inputBox("x", title, ""); }};
+    for (const auto& box : boxes)
+        for (const QString title : {QString(), QString("Own title")}) {
+            QString shown;
+            QTimer closer;
+            QObject::connect(&closer, &QTimer::timeout, [&] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (qobject_cast<QDialog*>(w) && w->isVisible()) {
+                        shown = w->windowTitle();
+                        w->close();
+                        closer.stop();
+                    }
+            });
+            closer.start(5);
+            box(title);
+            EXPECT_EQ(shown, title.isEmpty() ? QString("Store Client") : title);
+        }
+    QApplication::setApplicationDisplayName(before);
 }
 
 TEST_F(Forms, ModalShowRunsTheScriptedUserWhileOpen) {

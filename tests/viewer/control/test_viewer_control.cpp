@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -87,7 +88,7 @@ TEST_F(Viewer, DocumentThatCannotOpenIsToldOnceAndLeavesTheControlUsable) {
     EXPECT_EQ(box.text, "The viewer cannot open plan.dwg.\r\n\r\nTry the Windows program.");
     EXPECT_EQ(box.icon, 48);
     EXPECT_EQ(box.buttons, 0);
-    EXPECT_EQ(ctrl->fileID(), "42");
+    EXPECT_EQ(ctrl->exchange().fileID(), "42");
     EXPECT_EQ(ctrl->views().txtTotPages->text(), "");
     // The close step of the host still runs.
     ctrl->setNeedToWait(false);
@@ -180,15 +181,14 @@ TEST_F(Viewer, LayersAndReferenceCommandsFollowTheDocument) {
 }
 
 TEST_F(Viewer, ErrorsReachTheHostOnceEachWithTheirOwnNumberAndText) {
-    struct Seam final : IViewerEvents {
-        QStringList errors;
-        void SendRedlinesToServer(const QString&) override {}
-        void DeleteRedlines(const QString&) override {}
-        void RaiseError(const QString& xml) override { errors << xml; }
-        void ResizeWindow(float, float) override {}
-    } host;
-    const QStringList& seam = host.errors;
-    ctrl->setEvents(&host);
+    // A host binds the signal by name; it is the errors' only route.
+    QSignalSpy host(ctrl, SIGNAL(RaiseError(QString)));
+    const auto seamOf = [&host] {
+        QStringList texts;
+        for (const QList<QVariant>& call : host)
+            texts << call.value(0).toString();
+        return texts;
+    };
     // The control's own trap.
     ctrl->setFileInfo(QStringLiteral("Colour"), QStringLiteral("red"));
     ASSERT_EQ(errors.size(), 1);
@@ -203,13 +203,12 @@ TEST_F(Viewer, ErrorsReachTheHostOnceEachWithTheirOwnNumberAndText) {
     markup->reportError(13, QStringLiteral("Type mismatch"));
     ASSERT_EQ(errors.size(), 3);
     EXPECT_EQ(errorOf(errors[2]), qMakePair(13, QStringLiteral("Type mismatch")));
-    EXPECT_EQ(seam, errors);
+    EXPECT_EQ(seamOf(), errors);
     // The safety answers report through the trap and succeed.
     uint32_t supported = 0, enabled = 0;
     EXPECT_EQ(ctrl->GetInterfaceSafetyOptions(QUuid::createUuid(), supported, enabled), S_OK);
     ASSERT_EQ(errors.size(), 4);
     EXPECT_EQ(errorOf(errors[3]).first, E_NOINTERFACE);
-    ctrl->setEvents(nullptr);
 }
 
 TEST_F(Viewer, ShowWithoutTheRedlineRightDisablesTheRedlineCommands) {
@@ -282,7 +281,7 @@ TEST(ViewerPaint, ThePageThenTheVisibleMarkups) {
     EXPECT_EQ(box.ForeColor(), 0x123456u);
     // With the select tool only a selected markup shows its handles; the hidden one none.
     const QImage before = box.image().copy();
-    ctrl.setToolState(ToolState::SelectRedlines);
+    ctrl.tools().setTool(ToolState::SelectRedlines);
     picture.Refresh();
     EXPECT_EQ(box.image().pixelColor(redX + 45, redY - 2), before.pixelColor(redX + 45, redY - 2));
     for (int i = 1; i <= ctrl.markups().Count(); ++i)
@@ -351,8 +350,8 @@ TEST_F(Viewer, CreationBuildsTheWindowOfTheDesign) {
     }
     // The seven rows of widths, and the sample at the current width.
     for (int i = 1; i <= 7; ++i)
-        EXPECT_EQ(ctrl->LineWidthRow(i).BorderWidth, i);
-    EXPECT_EQ(ctrl->SelLineWidth().BorderWidth, 3);
+        EXPECT_EQ(ctrl->pen().LineWidthRow(i).BorderWidth, i);
+    EXPECT_EQ(ctrl->pen().SelLineWidth().BorderWidth, 3);
     EXPECT_EQ(ctrl->views().imgLineWidthDrop->height(),
               7 * ctrl->views().lblLineWidth[0]->height());
     EXPECT_EQ(ctrl->views().lblLineWidth[6]->y(), 6 * ctrl->views().lblLineWidth[0]->height());
@@ -388,13 +387,13 @@ TEST_F(Viewer, ShowSetsCaptionsAndTipsFromTheLanguage) {
 
 TEST_F(Viewer, ResizeLaysOutAndResetsTheTool) {
     window.show();
-    ctrl->setToolState(ToolState::Line);
+    ctrl->tools().setTool(ToolState::Line);
     bar().clickButton("Hand");
     ASSERT_TRUE(bar().button("Hand").value());
     ctrl->setGeometryTwips(0, 0, 12000, 9000);
     QCoreApplication::processEvents();
     const ViewerCtrl::Views& v = ctrl->views();
-    EXPECT_EQ(ctrl->toolState(), 0);
+    EXPECT_EQ(ctrl->tools().tool(), 0);
     EXPECT_FALSE(bar().button("Hand").value());
     EXPECT_EQ(mousePointer(v.Viewer), MousePointer::Default);
     EXPECT_EQ(v.HScroll->geometry().topLeft(), v.Viewer->geometry().bottomLeft() + QPoint(0, 1));

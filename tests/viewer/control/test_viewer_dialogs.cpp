@@ -234,7 +234,7 @@ TEST_F(Dialogs, ColourNamesOfTheEightColoursElseTheNumber) {
         {0x808080, "8421504"}, {0x1000000, "16777216"}, {-1, "-1"},
     };
     for (const auto& [colour, name] : cases)
-        EXPECT_EQ(ctrl->ColourName(colour), QString::fromLatin1(name)) << colour;
+        EXPECT_EQ(ctrl->dialogs().ColourName(colour), QString::fromLatin1(name)) << colour;
 }
 
 TEST(LayersRealEngine, TheDrawingsLayersListAndHidingOneTakesItOffThePage) {
@@ -285,7 +285,7 @@ TEST_F(Dialogs, UsersOneRowPerOwnerAndUncheckingHidesTheirMarkupsEverywhere) {
     const auto bob2 = addMarkup("c2", "Bob", 2);
     pressZoom();
     const bool needToSave = ctrl->NeedToSave();
-    const int32_t tool = ctrl->toolState();
+    const int32_t tool = ctrl->tools().tool();
     QList<Row> rows;
     QString caption, header;
     play([&](QWidget* w) {
@@ -306,7 +306,7 @@ TEST_F(Dialogs, UsersOneRowPerOwnerAndUncheckingHidesTheirMarkupsEverywhere) {
     EXPECT_TRUE(bob->Hidden());
     EXPECT_FALSE(bob2->Hidden());
     EXPECT_EQ(ctrl->NeedToSave(), needToSave);
-    EXPECT_EQ(ctrl->toolState(), tool);
+    EXPECT_EQ(ctrl->tools().tool(), tool);
     expectReleased();
     EXPECT_TRUE(errors.isEmpty());
 }
@@ -453,23 +453,23 @@ TEST_F(Dialogs, InfoAndXrefReleaseTheToolsAndEachOpeningIsANewDialog) {
     pressZoom();
     ctrl->ShowFileInfo();
     expectReleased();
-    const frmInfo* first = ctrl->infoForm();
+    const frmInfo* first = ctrl->dialogs().infoForm();
     ctrl->ShowFileInfo();
-    EXPECT_NE(ctrl->infoForm(), first);
-    ASSERT_TRUE(ctrl->infoForm());
-    EXPECT_EQ(ctrl->infoForm()->UploadDate, "5/6/2004");
+    EXPECT_NE(ctrl->dialogs().infoForm(), first);
+    ASSERT_TRUE(ctrl->dialogs().infoForm());
+    EXPECT_EQ(ctrl->dialogs().infoForm()->UploadDate, "5/6/2004");
     pressZoom();
     ctrl->ShowXrefInfo();
     expectReleased();
-    const frmXref* xref = ctrl->xrefForm();
+    const frmXref* xref = ctrl->dialogs().xrefForm();
     ctrl->ShowXrefInfo();
-    EXPECT_NE(ctrl->xrefForm(), xref);
+    EXPECT_NE(ctrl->dialogs().xrefForm(), xref);
     EXPECT_TRUE(errors.isEmpty());
 }
 
 TEST_F(Dialogs, AboutShowsTitleAndVersionWithoutOwnerAndEnterOrEscapeCloseIt) {
     pressZoom();
-    const int32_t tool = ctrl->toolState();
+    const int32_t tool = ctrl->tools().tool();
     struct Seen {
         QString caption, title, version, ok;
         QWidget* parent = nullptr;
@@ -499,7 +499,7 @@ TEST_F(Dialogs, AboutShowsTitleAndVersionWithoutOwnerAndEnterOrEscapeCloseIt) {
     EXPECT_TRUE(QRegularExpression("^\\d+\\.\\d+\\.\\d+$")
                     .match(viewerforms::frmAbout::versionText())
                     .hasMatch());
-    EXPECT_EQ(ctrl->toolState(), tool);
+    EXPECT_EQ(ctrl->tools().tool(), tool);
     EXPECT_TRUE(ctrl->views().MainToolbar->button(QStringLiteral("Zoom")).value());
     EXPECT_TRUE(errors.isEmpty());
 }

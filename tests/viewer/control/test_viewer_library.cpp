@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLibrary>
 #include <QMouseEvent>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QWidget>
@@ -38,22 +39,37 @@ bool showsRed(QWidget* w) {
     return false;
 }
 
-// The window's side: each event of the viewer as a line "N ARGS" (N its dispatch identifier).
-struct Host : IViewerEvents {
-    QStringList events;
+// The window's side: each event of the viewer, bound by name, as a line "N ARGS" (N its
+// dispatch identifier).
+struct Host {
     QWidget window;
     std::unique_ptr<IViewerControl> viewer; // goes before its parent window
+    std::vector<std::unique_ptr<QSignalSpy>> spies;
 
     explicit Host(FormsServices& services) {
         window.resize(600, 400);
         viewer.reset(entry()(&window, &services));
-        viewer->setEvents(this);
+        auto* object = dynamic_cast<QObject*>(viewer.get());
+        for (const char* signal :
+             {SIGNAL(SendRedlinesToServer(QString)), SIGNAL(DeleteRedlines(QString)),
+              SIGNAL(RaiseError(QString)), SIGNAL(ResizeWindow(float, float))}) {
+            spies.push_back(std::make_unique<QSignalSpy>(object, signal));
+            EXPECT_TRUE(spies.back()->isValid()) << signal;
+        }
     }
-    void SendRedlinesToServer(const QString& x) override { events << "1 " + x; }
-    void DeleteRedlines(const QString& x) override { events << "2 " + x; }
-    void RaiseError(const QString&) override { events << "3"; }
-    void ResizeWindow(float x, float y) override {
-        events << QStringLiteral("4 %1 %2").arg(x).arg(y);
+    // Each event's calls, by dispatch identifier (1 to 4): a raise of an event lands once.
+    QStringList events() const {
+        QStringList lines;
+        for (const QList<QVariant>& call : *spies[0])
+            lines << "1 " + call.value(0).toString();
+        for (const QList<QVariant>& call : *spies[1])
+            lines << "2 " + call.value(0).toString();
+        lines << QStringList(int(spies[2]->size()), QStringLiteral("3"));
+        for (const QList<QVariant>& call : *spies[3])
+            lines << QStringLiteral("4 %1 %2")
+                         .arg(call.value(0).toFloat())
+                         .arg(call.value(1).toFloat());
+        return lines;
     }
     QWidget* widget() { return dynamic_cast<QWidget*>(viewer.get()); }
     // The viewer window's order, up to the show.
@@ -100,14 +116,14 @@ TEST(ViewerLibrary, PlaysTheWindowsOrderAndCloseProtocol) {
     QWidget* w = host.widget();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->parentWidget(), &host.window);
-    EXPECT_TRUE(host.events.isEmpty());
+    EXPECT_TRUE(host.events().isEmpty());
     EXPECT_TRUE(showsRed(w)) << "the page is shown";
     EXPECT_FALSE(host.viewer->NeedToSave());
 
     host.close();
     host.viewer->setGeometryTwips(0, 0, 9300, 6000); // a repaint after the close
     EXPECT_FALSE(showsRed(w)) << "the document is closed";
-    EXPECT_TRUE(host.events.isEmpty());
+    EXPECT_TRUE(host.events().isEmpty());
 
     // The four events reach the host's slots with their arguments.
     QMetaObject::invokeMethod(w, "SendRedlinesToServer", Q_ARG(QString, "<SaveRedLines/>"));
@@ -118,7 +134,7 @@ TEST(ViewerLibrary, PlaysTheWindowsOrderAndCloseProtocol) {
     QMouseEvent drag(QEvent::MouseMove, QPointF(8, 6), grip->mapToGlobal(QPointF(8, 6)),
                      Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(grip, &drag);
-    EXPECT_EQ(host.events, QStringList({"1 <SaveRedLines/>", "2 <RedLines/>", "3", "4 120 90"}));
+    EXPECT_EQ(host.events(), QStringList({"1 <SaveRedLines/>", "2 <RedLines/>", "3", "4 120 90"}));
 }
 
 TEST(ViewerLibrary, CannotOpenReachesTheHostsMessageBoxes) {
@@ -136,7 +152,7 @@ TEST(ViewerLibrary, CannotOpenReachesTheHostsMessageBoxes) {
     ASSERT_EQ(forms.msgBox.calls.size(), 1);
     EXPECT_EQ(forms.msgBox.calls[0].title, "Cannot open");
     host.close(); // the close step runs after a failed load too
-    EXPECT_TRUE(host.events.isEmpty());
+    EXPECT_TRUE(host.events().isEmpty());
 }
 
 TEST(ViewerLibrary, PrintingReachesTheHostsPrinterDialogAndPrinter) {
@@ -164,7 +180,7 @@ TEST(ViewerLibrary, PrintingReachesTheHostsPrinterDialogAndPrinter) {
         EXPECT_EQ(dialog.requests[0].deviceName, "Recording Printer");
         EXPECT_EQ(printer.jobs, 2) << "one job per copy, on the host's printer";
         host.close();
-        EXPECT_TRUE(host.events.isEmpty());
+        EXPECT_TRUE(host.events().isEmpty());
     }
     setPrinter(nullptr);
 }

@@ -126,7 +126,7 @@ struct Markups : ::testing::Test, WithApp {
     }
     void releaseAt(QPointF at) { mouse(QEvent::MouseButtonRelease, at, Qt::NoButton); }
     void drag(int tool, QPointF from, QPointF to) {
-        ctrl->setToolState(tool);
+        ctrl->tools().setTool(tool);
         press(from);
         moveTo(to);
         releaseAt(to);
@@ -193,7 +193,7 @@ TEST_F(Markups, ALineTakesFilePointsThePenTheOwnerAndTheView) {
 
 TEST_F(Markups, TheRubberBandUsesThePenAndTheToolsTrace) {
     open();
-    ctrl->setToolState(ToolState::Arrow);
+    ctrl->tools().setTool(ToolState::Arrow);
     layer().setLineWidth(1);
     layer().setLineColour(0);
     press({10, 10});
@@ -219,7 +219,7 @@ TEST_F(Markups, AClickWithoutMovingAndADoubleClick) {
         SCOPED_TRACE(c.tool);
         const int before = list().Count();
         ctrl->SaveRedlinesCommand();
-        ctrl->setToolState(c.tool);
+        ctrl->tools().setTool(c.tool);
         press({40, 40});
         releaseAt({40, 40});
         EXPECT_EQ(list().Count() - before, c.markups);
@@ -232,7 +232,7 @@ TEST_F(Markups, AClickWithoutMovingAndADoubleClick) {
     }
     // The release that ends a double click makes no second line.
     const int before = list().Count();
-    ctrl->setToolState(ToolState::Line);
+    ctrl->tools().setTool(ToolState::Line);
     press({70, 70});
     releaseAt({70, 70});
     mouse(QEvent::MouseButtonDblClick, {70, 70}, Qt::LeftButton);
@@ -271,7 +271,7 @@ TEST_F(Markups, TheTextToolAddsTheDialogsTextAtThePressPointOnlyAfterOK) {
     drag(ToolState::Text, {30, 40}, {30, 40});
     EXPECT_EQ(list().Count(), 1);
     EXPECT_FALSE(ctrl->NeedToSave());
-    EXPECT_FALSE(ctrl->redlineTextForm()->Accepted());
+    EXPECT_FALSE(ctrl->markupTools().redlineTextForm()->Accepted());
 }
 
 TEST_F(Markups, FreehandAndCloudStrokesTakeEveryTenthMoveUpToAHundredPoints) {
@@ -289,9 +289,9 @@ TEST_F(Markups, FreehandAndCloudStrokesTakeEveryTenthMoveUpToAHundredPoints) {
                  {ToolState::Cloud, 1500, 6, 100}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.moves);
-        ctrl->setMoveCount(0);
+        ctrl->tools().setMoveCount(0);
         const int before = list().Count();
-        ctrl->setToolState(c.tool);
+        ctrl->tools().setTool(c.tool);
         press({0, 0});
         for (int i = 1; i <= c.moves; ++i)
             moveTo({double(i % 300), double(i / 300)});
@@ -314,14 +314,14 @@ TEST_F(Markups, FreehandAndCloudStrokesTakeEveryTenthMoveUpToAHundredPoints) {
     EXPECT_EQ(QList<int32_t>({first->Points()->GetXPt(1), first->Points()->GetXPt(2)}),
               QList<int32_t>({10, 20}));
     // The count goes on across strokes and past 16 bits.
-    ctrl->setMoveCount(32765);
-    ctrl->setToolState(ToolState::Pen);
+    ctrl->tools().setMoveCount(32765);
+    ctrl->tools().setTool(ToolState::Pen);
     press({0, 0});
     for (int i = 1; i <= 25; ++i)
         moveTo({double(i), 5});
     releaseAt({1, 1});
     EXPECT_EQ(at(list().Count())->Points()->NumPts(), 3); // 32770, 32780, 32790
-    EXPECT_EQ(ctrl->moveCount(), 32790);
+    EXPECT_EQ(ctrl->tools().moveCount(), 32790);
 }
 
 TEST_F(Markups, StrokeCaptureDrawsOnThePageWithoutARepaint) {
@@ -329,8 +329,8 @@ TEST_F(Markups, StrokeCaptureDrawsOnThePageWithoutARepaint) {
     ctrl->Viewer_Paint();
     PictureBox& box = ctrl->views().Viewer->box();
     const QImage clean = box.image().copy();
-    ctrl->setMoveCount(0);
-    ctrl->setToolState(ToolState::Pen);
+    ctrl->tools().setMoveCount(0);
+    ctrl->tools().setTool(ToolState::Pen);
     press({20, 20});
     for (int i = 1; i <= 20; ++i)
         moveTo({20.0 + 5 * i, 20.0 + 3 * i});
@@ -349,7 +349,7 @@ TEST_F(Markups, HandlesFollowTheSelection) {
     open();
     setView(1, 0, 0);
     const auto line = addLine("c1", 100, 100, 200, 200);
-    ctrl->setToolState(ToolState::SelectRedlines);
+    ctrl->tools().setTool(ToolState::SelectRedlines);
     ctrl->views().Viewer->Refresh();
     PictureBox& box = ctrl->views().Viewer->box();
     const QImage unselected = box.image().copy();
@@ -372,7 +372,7 @@ TEST_F(Markups, SelectionTakesOnlyTheUsersVisibleMarkupsOfThePage) {
     const auto otherPage = addLine("c1", 100, 100, 300, 300, 2);
     const auto hidden = addLine("c1", 100, 100, 300, 50);
     hidden->setHidden(true);
-    ctrl->setToolState(ToolState::SelectRedlines);
+    ctrl->tools().setTool(ToolState::SelectRedlines);
     press({100, 100});
     releaseAt({100, 100});
     EXPECT_TRUE(own->Selected());
@@ -425,18 +425,18 @@ TEST_F(Markups, HoverOverAHandleSwitchesToMovingAndTheMoveFollowsThePointer) {
     pts.AddPt(320.0, 330.0);
     stroke->setPoints(pts); // (150,150), (160,165)
     list().Add(stroke);
-    ctrl->setToolState(ToolState::SelectRedlines);
+    ctrl->tools().setTool(ToolState::SelectRedlines);
 
     moveTo({300, 5}, false);
     EXPECT_EQ(mousePointer(ctrl->views().Viewer), MousePointer::Cross);
     moveTo({100, 100}, false); // a handle of an unselected markup
     EXPECT_EQ(mousePointer(ctrl->views().Viewer), MousePointer::Arrow);
-    EXPECT_EQ(ctrl->toolState(), ToolState::SelectRedlines);
+    EXPECT_EQ(ctrl->tools().tool(), ToolState::SelectRedlines);
     line->setSelected(true);
     stroke->setSelected(true);
     moveTo({100, 100}, false);
     EXPECT_EQ(mousePointer(ctrl->views().Viewer), MousePointer::SizeAll);
-    EXPECT_EQ(ctrl->toolState(), ToolState::MoveRedlines);
+    EXPECT_EQ(ctrl->tools().tool(), ToolState::MoveRedlines);
 
     // Ten 1-pixel moves at zoom 2 move by 5.
     press({100, 100});
@@ -450,7 +450,7 @@ TEST_F(Markups, HoverOverAHandleSwitchesToMovingAndTheMoveFollowsThePointer) {
     releaseAt({110, 100});
     EXPECT_FALSE(line->Selected());
     EXPECT_FALSE(stroke->Selected());
-    EXPECT_EQ(ctrl->toolState(), ToolState::SelectRedlines);
+    EXPECT_EQ(ctrl->tools().tool(), ToolState::SelectRedlines);
     EXPECT_TRUE(ctrl->NeedToSave());
 }
 
@@ -467,12 +467,12 @@ TEST_F(Markups, AMoveTurnsWithThePage) {
         view().ZoomIn(2 / view().CurrentZoomLevel() * 100);
         const auto m = addLine("c1", 50, 50, 60, 60);
         m->setSelected(true);
-        ctrl->setToolState(ToolState::MoveRedlines);
-        ctrl->RedLine_MouseDown(1, 0, 200, 200);
-        ctrl->RedLine_MouseMove(1, 0, 210, 200);
+        ctrl->tools().setTool(ToolState::MoveRedlines);
+        ctrl->mouse().RedLine_MouseDown(1, 0, 200, 200);
+        ctrl->mouse().RedLine_MouseMove(1, 0, 210, 200);
         EXPECT_EQ(m->x1(), 50 + c.dx);
         EXPECT_EQ(m->y1(), 50 + c.dy);
-        ctrl->RedLine_MouseUp(1, 0, 210, 200);
+        ctrl->mouse().RedLine_MouseUp(1, 0, 210, 200);
     }
 }
 
@@ -483,7 +483,7 @@ TEST_F(Markups, DeleteRemovesTheSelectionAndReportsOnlyStoredMarkups) {
     const auto b = addLine("c1", 30, 30, 40, 40);
     ctrl->SaveRedlinesCommand();
     sent.clear();
-    ctrl->setToolState(ToolState::SelectRedlines);
+    ctrl->tools().setTool(ToolState::SelectRedlines);
 
     key(Qt::Key_Delete); // nothing selected: repaint only
     EXPECT_EQ(list().Count(), 2);
@@ -527,7 +527,7 @@ TEST_F(Markups, AWidthFromTheListOrTheMenu) {
     v.cmdLineWidth->click();
     EXPECT_TRUE(v.imgLineWidthDrop->isVisibleTo(ctrl));
     QTest::mouseClick(v.lblLineWidth[4], Qt::LeftButton);
-    EXPECT_EQ(ctrl->SelLineWidth().BorderWidth, 5);
+    EXPECT_EQ(ctrl->pen().SelLineWidth().BorderWidth, 5);
     EXPECT_EQ(layer().LineWidth(), 5);
     EXPECT_FALSE(v.imgLineWidthDrop->isVisibleTo(ctrl));
     for (int i = 1; i <= 7; ++i)
@@ -535,7 +535,7 @@ TEST_F(Markups, AWidthFromTheListOrTheMenu) {
 
     v.cmdLineWidth->click();
     ctrl->menus().item(QStringLiteral("mnuThick(2)")).choose();
-    EXPECT_EQ(ctrl->SelLineWidth().BorderWidth, 2);
+    EXPECT_EQ(ctrl->pen().SelLineWidth().BorderWidth, 2);
     EXPECT_EQ(layer().LineWidth(), 2);
     EXPECT_FALSE(v.imgLineWidthDrop->isVisibleTo(ctrl));
     EXPECT_TRUE(ctrl->menus().item(QStringLiteral("mnuThick(2)")).checked());
@@ -561,7 +561,7 @@ TEST_F(Markups, TheRowUnderThePointerStaysHighlighted) {
         SCOPED_TRACE(i);
         const QColor back = v.lblLineWidth[size_t(i - 1)]->palette().color(QPalette::Window);
         EXPECT_EQ(back, colorFromBgr(i == 4 ? 0x8000000D : 0x80000004));
-        EXPECT_EQ(ctrl->LineWidthRow(i).BorderColor, i == 4 ? 0xFFFFFFu : 0u);
+        EXPECT_EQ(ctrl->pen().LineWidthRow(i).BorderColor, i == 4 ? 0xFFFFFFu : 0u);
     }
 }
 
@@ -571,11 +571,11 @@ TEST_F(Markups, TheColourDialogChangesThePenOrNothing) {
     ctrl->views().cmdColour->click();
     ASSERT_EQ(forms.colourDialog.requests, QList<uint32_t>{kRed});
     EXPECT_EQ(layer().LineColour(), 0x00FF00u);
-    EXPECT_EQ(ctrl->redlineColour(), 0x00FF00u);
+    EXPECT_EQ(ctrl->pen().redlineColour(), 0x00FF00u);
     forms.colourDialog.cancel();
     ctrl->menus().item(QStringLiteral("mnuChangeColour")).choose();
     EXPECT_EQ(forms.colourDialog.requests.size(), 2);
-    EXPECT_EQ(ctrl->redlineColour(), 0x00FF00u);
+    EXPECT_EQ(ctrl->pen().redlineColour(), 0x00FF00u);
     EXPECT_EQ(layer().LineColour(), 0x00FF00u);
     EXPECT_TRUE(errors.isEmpty());
     drag(ToolState::Rect, {10, 10}, {50, 50});
@@ -604,29 +604,36 @@ TEST_F(Markups, TheSaveCommandSendsEveryMarkup) {
 
 TEST_F(Markups, SaveRedlinesAsksBeforeTheHostCloses) {
     open();
+    // The request comes back to the closing host; no event is raised for it.
+    QStringList returned;
+    const auto closingSave = [&](int32_t handle) {
+        if (const QString request = ctrl->SaveRedlines(handle); !request.isEmpty())
+            returned << request;
+    };
     // Not changed: nothing asked or sent.
-    ctrl->SaveRedlines(1234);
+    closingSave(1234);
     EXPECT_TRUE(forms.msgBox.calls.isEmpty());
-    EXPECT_TRUE(sent.isEmpty());
+    EXPECT_TRUE(returned.isEmpty());
 
     drag(ToolState::Line, {30, 40}, {51, 61});
     forms.msgBox.answers = {7}; // No
-    ctrl->SaveRedlines(1234);
+    closingSave(1234);
     ASSERT_EQ(forms.msgBox.calls.size(), 1);
     EXPECT_EQ(forms.msgBox.calls[0].text, "Save changes?\r\nNow");
     EXPECT_EQ(forms.msgBox.calls[0].title, "Viewer");
     EXPECT_EQ(forms.msgBox.calls[0].buttons, 4);
     EXPECT_EQ(forms.msgBox.calls[0].icon, 48);
-    EXPECT_TRUE(sent.isEmpty());
+    EXPECT_TRUE(returned.isEmpty());
     EXPECT_TRUE(ctrl->NeedToSave());
 
     forms.msgBox.answers = {6}; // Yes
-    ctrl->SaveRedlines(-1234);
-    ASSERT_EQ(sent.size(), 1);
-    EXPECT_TRUE(sent[0].startsWith(
+    closingSave(-1234);
+    ASSERT_EQ(returned.size(), 1);
+    EXPECT_TRUE(returned[0].startsWith(
         "<SaveRedLines FileID=\"42\" CloseViewer=\"1\" frmViewerHnd=\"-1234\"><Redline "));
     EXPECT_FALSE(ctrl->NeedToSave());
     EXPECT_TRUE(ctrl->NeedToWait());
+    EXPECT_TRUE(sent.isEmpty());
 }
 
 TEST_F(Markups, RefreshSendsStoredMarkupsOrAsksAboutUnsavedOnes) {

@@ -100,11 +100,11 @@ struct Tools : ::testing::Test, WithApp {
         return keys;
     }
     void drag(int tool, QPointF from, QPointF to) {
-        ctrl->setToolState(tool);
-        ctrl->RedLine_MouseDown(1, 0, from.x(), from.y());
-        ctrl->RedLine_MouseMove(1, 0, to.x(), to.y());
-        ctrl->RedLine_MouseUp(1, 0, to.x(), to.y());
-        ctrl->RedLine_Click();
+        ctrl->tools().setTool(tool);
+        ctrl->mouse().RedLine_MouseDown(1, 0, from.x(), from.y());
+        ctrl->mouse().RedLine_MouseMove(1, 0, to.x(), to.y());
+        ctrl->mouse().RedLine_MouseUp(1, 0, to.x(), to.y());
+        ctrl->mouse().RedLine_Click();
     }
     int errorNumber(int i) {
         XmlDocument doc;
@@ -117,27 +117,27 @@ struct Tools : ::testing::Test, WithApp {
 
 TEST_F(Tools, RightButtonAloneOpensThePopUpAtThePointerInEveryMode) {
     open();
-    ctrl->setToolState(ToolState::Line);
-    ctrl->RedLine_MouseDown(2, 0, 30, 40);
+    ctrl->tools().setTool(ToolState::Line);
+    ctrl->mouse().RedLine_MouseDown(2, 0, 30, 40);
     ASSERT_EQ(forms.popupMenu.popups.size(), 1);
     const QPoint at = ctrl->views().Viewer->mapTo(ctrl, QPoint(30, 40));
     EXPECT_EQ(forms.popupMenu.popups[0].menu, "mnuPopUp");
     EXPECT_EQ(forms.popupMenu.popups[0].x, at.x() * 15);
     EXPECT_EQ(forms.popupMenu.popups[0].y, at.y() * 15);
-    ctrl->RedLine_MouseDown(3, 0, 30, 40);
-    ctrl->RedLine_MouseDown(4, 0, 30, 40);
+    ctrl->mouse().RedLine_MouseDown(3, 0, 30, 40);
+    ctrl->mouse().RedLine_MouseDown(4, 0, 30, 40);
     EXPECT_EQ(forms.popupMenu.popups.size(), 1);
-    EXPECT_EQ(ctrl->toolState(), ToolState::Line);
+    EXPECT_EQ(ctrl->tools().tool(), ToolState::Line);
 }
 
 TEST_F(Tools, PressAfterAScrollBarTookTheFocusInPanModePansAgain) {
     open();
-    ctrl->SelectPanTool();
-    ctrl->HScroll_GotFocus();
-    EXPECT_EQ(ctrl->prevToolState(), ToolState::Pan);
-    ctrl->setToolState(ToolState::None);
-    ctrl->RedLine_MouseDown(4, 0, 1, 1); // any button
-    EXPECT_EQ(ctrl->toolState(), ToolState::Pan);
+    ctrl->toolChoice().select(ToolState::Pan);
+    ctrl->nav().HScroll_GotFocus();
+    EXPECT_EQ(ctrl->nav().prevToolState(), ToolState::Pan);
+    ctrl->tools().setTool(ToolState::None);
+    ctrl->mouse().RedLine_MouseDown(4, 0, 1, 1); // any button
+    EXPECT_EQ(ctrl->tools().tool(), ToolState::Pan);
 }
 
 TEST_F(Tools, ClickZoomsAtThePressPointOnceAndADoubleClickTwice) {
@@ -148,20 +148,20 @@ TEST_F(Tools, ClickZoomsAtThePressPointOnceAndADoubleClickTwice) {
         const double before = view().CurrentZoomLevel();
         const int32_t cx0 = view().CurrentCentreX();
         const double factor = tool == ToolState::ZoomIn ? 1.1 : 1 / 1.1;
-        ctrl->setToolState(tool);
-        ctrl->RedLine_MouseDown(1, 0, 300, 200);
-        ctrl->RedLine_MouseMove(1, 0, 20, 20);
-        ctrl->RedLine_MouseUp(1, 0, 20, 20);
-        ctrl->RedLine_Click();
+        ctrl->tools().setTool(tool);
+        ctrl->mouse().RedLine_MouseDown(1, 0, 300, 200);
+        ctrl->mouse().RedLine_MouseMove(1, 0, 20, 20);
+        ctrl->mouse().RedLine_MouseUp(1, 0, 20, 20);
+        ctrl->mouse().RedLine_Click();
         EXPECT_NEAR(view().CurrentZoomLevel(), before * factor, 1e-9);
         // The pressed point came to the middle of the view.
         const int w = ctrl->views().Viewer->ScaleWidth();
         EXPECT_NEAR(view().CurrentCentreX(), w / 2 + (cx0 - 300) * factor, 2);
-        ctrl->RedLine_MouseDown(1, 0, 300, 200);
-        ctrl->RedLine_MouseUp(1, 0, 300, 200);
-        ctrl->RedLine_Click();
-        ctrl->RedLine_DblClick();
-        ctrl->RedLine_MouseUp(1, 0, 300, 200);
+        ctrl->mouse().RedLine_MouseDown(1, 0, 300, 200);
+        ctrl->mouse().RedLine_MouseUp(1, 0, 300, 200);
+        ctrl->mouse().RedLine_Click();
+        ctrl->mouse().RedLine_DblClick();
+        ctrl->mouse().RedLine_MouseUp(1, 0, 300, 200);
         EXPECT_NEAR(view().CurrentZoomLevel(), before * factor * factor * factor, 1e-9);
     }
     EXPECT_TRUE(errors.isEmpty());
@@ -169,16 +169,16 @@ TEST_F(Tools, ClickZoomsAtThePressPointOnceAndADoubleClickTwice) {
 
 TEST_F(Tools, RealtimeZoomTakesOneStepPerMoveComparedWithTheLastY) {
     open();
-    ctrl->setToolState(ToolState::ZoomRealtime);
+    ctrl->tools().setTool(ToolState::ZoomRealtime);
     const double z0 = view().CurrentZoomLevel();
-    ctrl->RedLine_MouseDown(1, 0, 10, 10);
-    ctrl->RedLine_MouseMove(1, 0, 10, 50); // first move after creation: compared with 0
+    ctrl->mouse().RedLine_MouseDown(1, 0, 10, 10);
+    ctrl->mouse().RedLine_MouseMove(1, 0, 10, 50); // first move after creation: compared with 0
     EXPECT_NEAR(view().CurrentZoomLevel(), z0 / 1.1, 1e-9);
-    ctrl->RedLine_MouseMove(1, 0, 10, 40); // up
+    ctrl->mouse().RedLine_MouseMove(1, 0, 10, 40); // up
     EXPECT_NEAR(view().CurrentZoomLevel(), z0, 1e-9);
-    ctrl->RedLine_MouseMove(1, 0, 90, 40); // sideways
+    ctrl->mouse().RedLine_MouseMove(1, 0, 90, 40); // sideways
     EXPECT_NEAR(view().CurrentZoomLevel(), z0 / 1.1, 1e-9);
-    ctrl->RedLine_MouseMove(0, 0, 90, 10); // no button: nothing
+    ctrl->mouse().RedLine_MouseMove(0, 0, 90, 10); // no button: nothing
     EXPECT_NEAR(view().CurrentZoomLevel(), z0 / 1.1, 1e-9);
 }
 
@@ -188,20 +188,20 @@ TEST_F(Tools, ZoomWindowZoomsToTheBandAndTheBandLeavesNoTrace) {
     PictureBox& box = ctrl->views().Viewer->box();
     box.Refresh();
     const QImage clean = box.image().copy();
-    ctrl->setToolState(ToolState::ZoomWindow);
-    ctrl->RedLine_MouseDown(1, 0, 10, 10);
-    ctrl->RedLine_MouseMove(1, 0, 60, 40);
+    ctrl->tools().setTool(ToolState::ZoomWindow);
+    ctrl->mouse().RedLine_MouseDown(1, 0, 10, 10);
+    ctrl->mouse().RedLine_MouseMove(1, 0, 60, 40);
     EXPECT_NE(box.image(), clean); // the band shows
     EXPECT_EQ(box.DrawMode(), 13);
     EXPECT_EQ(box.DrawStyle(), 0);
-    ctrl->RedLine_MouseMove(1, 0, 110, 60);
+    ctrl->mouse().RedLine_MouseMove(1, 0, 110, 60);
     // Drawing the last band once more takes it off exactly.
-    ctrl->setToolState(ToolState::ZoomWindow);
+    ctrl->tools().setTool(ToolState::ZoomWindow);
     const QImage withBand = box.image().copy();
     const double z0 = view().CurrentZoomLevel();
-    ctrl->RedLine_MouseUp(1, 0, 110, 60);
+    ctrl->mouse().RedLine_MouseUp(1, 0, 110, 60);
     EXPECT_GT(view().CurrentZoomLevel(), z0);
-    ctrl->RedLine_Click();
+    ctrl->mouse().RedLine_Click();
     EXPECT_NE(box.image(), withBand);
 
     // Up and to the left: nothing but the repaint.
@@ -222,10 +222,10 @@ TEST_F(Tools, BandDrawnTwiceRestoresThePicture) {
     PictureBox& box = ctrl->views().Viewer->box();
     ctrl->views().Viewer->Refresh();
     const QImage clean = box.image().copy();
-    ctrl->setToolState(ToolState::ZoomWindow);
-    ctrl->RedLine_MouseDown(1, 0, 10, 10);
-    ctrl->RedLine_MouseMove(1, 0, 80, 50);
-    ctrl->RedLine_MouseMove(1, 0, 10, 10); // erases the band, draws a point band
+    ctrl->tools().setTool(ToolState::ZoomWindow);
+    ctrl->mouse().RedLine_MouseDown(1, 0, 10, 10);
+    ctrl->mouse().RedLine_MouseMove(1, 0, 80, 50);
+    ctrl->mouse().RedLine_MouseMove(1, 0, 10, 10); // erases the band, draws a point band
     EXPECT_EQ(box.image(), clean);
 }
 
@@ -233,21 +233,21 @@ TEST_F(Tools, PanDragBackToItsStartLeavesTheViewAndTheMarkupsFollow) {
     open();
     auto shown = addMarkup();
     auto hidden = addMarkup(true);
-    ctrl->SelectPanTool();
+    ctrl->toolChoice().select(ToolState::Pan);
     const int32_t cx = view().CurrentCentreX(), cy = view().CurrentCentreY();
-    ctrl->RedLine_MouseDown(1, 0, 100, 100);
-    EXPECT_EQ(ctrl->mouseIconKey(), "HandClosedCursor");
-    ctrl->RedLine_MouseMove(1, 0, 110, 130);
+    ctrl->mouse().RedLine_MouseDown(1, 0, 100, 100);
+    EXPECT_EQ(ctrl->toolChoice().mouseIconKey(), "HandClosedCursor");
+    ctrl->mouse().RedLine_MouseMove(1, 0, 110, 130);
     EXPECT_EQ(view().CurrentCentreX(), cx + 10);
     EXPECT_EQ(view().CurrentCentreY(), cy + 30);
     EXPECT_EQ(shown->FileLeft(), view().CurrentLeft());
     EXPECT_EQ(shown->FileTop(), view().CurrentTop());
     EXPECT_EQ(hidden->FileLeft(), -7);
-    ctrl->RedLine_MouseMove(1, 0, 100, 100);
-    ctrl->RedLine_MouseUp(1, 0, 100, 100);
+    ctrl->mouse().RedLine_MouseMove(1, 0, 100, 100);
+    ctrl->mouse().RedLine_MouseUp(1, 0, 100, 100);
     EXPECT_EQ(view().CurrentCentreX(), cx);
     EXPECT_EQ(view().CurrentCentreY(), cy);
-    EXPECT_EQ(ctrl->mouseIconKey(), "HandOpenCursor");
+    EXPECT_EQ(ctrl->toolChoice().mouseIconKey(), "HandOpenCursor");
     EXPECT_EQ(mousePointer(ctrl->views().Viewer), MousePointer::Custom);
 }
 
@@ -255,13 +255,13 @@ TEST_F(Tools, ClickMakesTheShownMarkupsFollowAndMovingOverThePageClosesTheDropDo
     open();
     auto shown = addMarkup();
     auto hidden = addMarkup(true);
-    ctrl->RedLine_Click();
+    ctrl->mouse().RedLine_Click();
     EXPECT_EQ(shown->ZoomLevel(), view().CurrentZoomLevel());
     EXPECT_EQ(shown->FileLeft(), view().CurrentLeft());
     EXPECT_EQ(hidden->ZoomLevel(), -7);
     click("Zoom");
     EXPECT_FALSE(sub().isHidden());
-    ctrl->RedLine_MouseMove(0, 0, 5, 5);
+    ctrl->mouse().RedLine_MouseMove(0, 0, 5, 5);
     EXPECT_TRUE(sub().isHidden());
 }
 
@@ -313,15 +313,15 @@ TEST_F(Tools, AMarkupThatFailsToDrawIsReportedOnceAndEndsTheRepaint) {
 
 TEST_F(Tools, MaxOfAndMinOf) {
     int16_t a = -3, b = 7;
-    EXPECT_EQ(ctrl->MaxOf(a, b).value<int16_t>(), 7);
-    EXPECT_EQ(ctrl->MinOf(a, b).value<int16_t>(), -3);
+    EXPECT_EQ(ctrl->mouse().MaxOf(a, b).value<int16_t>(), 7);
+    EXPECT_EQ(ctrl->mouse().MinOf(a, b).value<int16_t>(), -3);
 }
 
 // --- Toolbars and tools --------------------------------------------------------------------------
 
 TEST_F(Tools, ZoomDropDownOpensUnderItsButtonAndClosesOnTheSecondClick) {
     open();
-    ctrl->SelectZoomWindowTool();
+    ctrl->toolChoice().select(ToolState::ZoomWindow);
     click("Zoom");
     EXPECT_EQ(subKeys(),
               (QStringList{"ZoomRealtime", "ZoomIn", "ZoomOut", "ZoomWindow", "ZoomAll"}));
@@ -336,7 +336,7 @@ TEST_F(Tools, ZoomDropDownOpensUnderItsButtonAndClosesOnTheSecondClick) {
     click("Zoom");
     EXPECT_TRUE(sub().isHidden());
     EXPECT_FALSE(button("Zoom").value());
-    EXPECT_EQ(ctrl->toolState(), ToolState::ZoomWindow);
+    EXPECT_EQ(ctrl->tools().tool(), ToolState::ZoomWindow);
 }
 
 TEST_F(Tools, RedWhileTheZoomDropDownIsOpenClosesItAndAsksToSave) {
@@ -360,69 +360,72 @@ TEST_F(Tools, PickingFromTheDropDownShowsThePickOnTheMainButton) {
     EXPECT_EQ(button("Zoom").imageKey(), "ZoomIn");
     EXPECT_EQ(button("Zoom").toolTipText(), "Zoom in");
     EXPECT_TRUE(button("Zoom").value());
-    EXPECT_EQ(ctrl->toolState(), ToolState::ZoomIn);
+    EXPECT_EQ(ctrl->tools().tool(), ToolState::ZoomIn);
     EXPECT_EQ(mousePointer(ctrl->views().Viewer), MousePointer::Custom);
-    EXPECT_EQ(ctrl->mouseIconKey(), "ZoomInCursor");
+    EXPECT_EQ(ctrl->toolChoice().mouseIconKey(), "ZoomInCursor");
     EXPECT_TRUE(sub().isHidden());
     click("Zoom");
     sub().clickButton(QStringLiteral("ZoomAll"));
-    EXPECT_EQ(ctrl->toolState(), ToolState::ZoomAll);
+    EXPECT_EQ(ctrl->tools().tool(), ToolState::ZoomAll);
     EXPECT_FALSE(button("Zoom").value());
     EXPECT_EQ(button("Zoom").imageKey(), "ZoomAll");
     EXPECT_EQ(mousePointer(ctrl->views().Viewer), MousePointer::Default);
     click("Red");
     sub().clickButton(QStringLiteral("RedCloud"));
-    EXPECT_EQ(ctrl->toolState(), ToolState::Cloud);
+    EXPECT_EQ(ctrl->tools().tool(), ToolState::Cloud);
     EXPECT_EQ(button("Red").imageKey(), "RedCloud");
 }
 
 TEST_F(Tools, EachToolSelectionSetsItsModePointerAndSaveFlag) {
     struct Row {
-        void (ViewerCtrl::*select)();
         int32_t state;
         MousePointer pointer;
         const char* icon;
         bool needToSave;
     };
     const Row rows[] = {
-        {&ViewerCtrl::SelectPanTool, 5, MousePointer::Custom, "HandOpenCursor", false},
-        {&ViewerCtrl::SelectZoomInTool, 7, MousePointer::Custom, "ZoomInCursor", false},
-        {&ViewerCtrl::SelectZoomOutTool, 8, MousePointer::Custom, "ZoomOutCursor", false},
-        {&ViewerCtrl::SelectZoomRealtimeTool, 9, MousePointer::Custom, "ZoomRealtimeCursor", false},
-        {&ViewerCtrl::SelectZoomWindowTool, 10, MousePointer::Custom, "ZoomWindowCursor", false},
-        {&ViewerCtrl::SelectLineTool, 11, MousePointer::Custom, "Pencil", true},
-        {&ViewerCtrl::SelectArrowTool, 12, MousePointer::Custom, "Pencil", true},
-        {&ViewerCtrl::SelectTextTool, 13, MousePointer::Custom, "Pencil", true},
-        {&ViewerCtrl::SelectRectTool, 14, MousePointer::Custom, "Pencil", true},
-        {&ViewerCtrl::SelectOvalTool, 15, MousePointer::Custom, "Pencil", true},
-        {&ViewerCtrl::SelectCloudTool, 16, MousePointer::Custom, "Pencil", true},
-        {&ViewerCtrl::SelectPenTool, 17, MousePointer::Custom, "Pencil", true},
-        {&ViewerCtrl::SelectRedlinesTool, 18, MousePointer::Cross, "Pencil", true},
+        {5, MousePointer::Custom, "HandOpenCursor", false},
+        {7, MousePointer::Custom, "ZoomInCursor", false},
+        {8, MousePointer::Custom, "ZoomOutCursor", false},
+        {9, MousePointer::Custom, "ZoomRealtimeCursor", false},
+        {10, MousePointer::Custom, "ZoomWindowCursor", false},
+        {11, MousePointer::Custom, "Pencil", true},
+        {12, MousePointer::Custom, "Pencil", true},
+        {13, MousePointer::Custom, "Pencil", true},
+        {14, MousePointer::Custom, "Pencil", true},
+        {15, MousePointer::Custom, "Pencil", true},
+        {16, MousePointer::Custom, "Pencil", true},
+        {17, MousePointer::Custom, "Pencil", true},
+        {18, MousePointer::Cross, "Pencil", true},
     };
     for (bool canRedline : {true, false}) {
         open(canRedline);
         for (const Row& row : rows) {
             SCOPED_TRACE(row.state);
-            ctrl->setToolState(ToolState::None);
+            ctrl->tools().setTool(ToolState::None);
             const bool before = ctrl->NeedToSave();
-            // Through std::invoke: GCC's vptr check misreads a `->*` call on a member of the
-            // fixture as an access to a wrong object.
-            std::invoke(row.select, ctrl);
+            ctrl->toolChoice().select(row.state);
             const bool drawing = row.state >= 11;
             if (drawing && !canRedline) {
-                EXPECT_EQ(ctrl->toolState(), ToolState::None);
+                EXPECT_EQ(ctrl->tools().tool(), ToolState::None);
                 EXPECT_EQ(ctrl->NeedToSave(), before);
                 continue;
             }
-            EXPECT_EQ(ctrl->toolState(), row.state);
+            EXPECT_EQ(ctrl->tools().tool(), row.state);
             EXPECT_EQ(mousePointer(ctrl->views().Viewer), row.pointer);
             if (row.pointer == MousePointer::Custom) {
-                EXPECT_EQ(ctrl->mouseIconKey(), row.icon);
+                EXPECT_EQ(ctrl->toolChoice().mouseIconKey(), row.icon);
             }
             if (row.needToSave)
                 EXPECT_TRUE(ctrl->NeedToSave());
             else
                 EXPECT_EQ(ctrl->NeedToSave(), before);
+        }
+        // A state no selection offers changes nothing.
+        ctrl->tools().setTool(ToolState::Pan);
+        for (const int32_t other : {ToolState::None, ToolState::ZoomAll, ToolState::MoveRedlines}) {
+            ctrl->toolChoice().select(other);
+            EXPECT_EQ(ctrl->tools().tool(), ToolState::Pan) << other;
         }
     }
 }
@@ -432,28 +435,28 @@ TEST_F(Tools, SubToolbarFlagAndTheToolbarMouse) {
     click("Zoom");
     click("Zoom"); // closed; the flag stays
     click("Zoom");
-    ctrl->MainToolbar_MouseMove();
+    ctrl->toolChoice().MainToolbar_MouseMove();
     EXPECT_FALSE(sub().isHidden());
     click("Print");
     EXPECT_EQ(hooks, QStringList{"Print"});
     EXPECT_FALSE(sub().isHidden());
-    ctrl->MainToolbar_MouseMove();
+    ctrl->toolChoice().MainToolbar_MouseMove();
     EXPECT_TRUE(sub().isHidden());
 
     click("Zoom");
     bar().addButton(QStringLiteral("Spare"));
     click("Spare"); // no command, the flag drops
     EXPECT_EQ(hooks, QStringList{"Print"});
-    ctrl->MainToolbar_MouseMove();
+    ctrl->toolChoice().MainToolbar_MouseMove();
     EXPECT_TRUE(sub().isHidden());
 
     click("Hand");
     EXPECT_TRUE(button("Hand").value());
-    EXPECT_EQ(ctrl->toolState(), ToolState::Pan);
-    ctrl->setToolState(ToolState::None);
+    EXPECT_EQ(ctrl->tools().tool(), ToolState::Pan);
+    ctrl->tools().setTool(ToolState::None);
     click("Hand");
     EXPECT_FALSE(button("Hand").value());
-    EXPECT_EQ(ctrl->toolState(), ToolState::Pan);
+    EXPECT_EQ(ctrl->tools().tool(), ToolState::Pan);
 }
 
 TEST_F(Tools, EveryButtonRunsItsCommandOnce) {
@@ -476,7 +479,7 @@ TEST_F(Tools, EveryButtonRunsItsCommandOnce) {
         EXPECT_EQ(hooks, QStringList{QString::fromLatin1(hook)}) << key;
     }
     click("EditRedlines");
-    EXPECT_EQ(ctrl->toolState(), ToolState::SelectRedlines);
+    EXPECT_EQ(ctrl->tools().tool(), ToolState::SelectRedlines);
     const uint32_t back = ctrl->views().Viewer->BackColor();
     click("BGColour");
     EXPECT_NE(ctrl->views().Viewer->BackColor(), back);
@@ -522,11 +525,11 @@ TEST_F(Tools, PopUpItemsReachTheirCommandsAndLeaveTheButtonsAlone) {
         hooks.clear();
         // The pan and select tools release buttons themselves; press "Zoom" again for the rest.
         button("Zoom").setValue(true);
-        ctrl->setToolState(ToolState::None);
+        ctrl->tools().setTool(ToolState::None);
         ctrl->menus().item(QString::fromLatin1(row.item)).setEnabled(true);
         ASSERT_TRUE(ctrl->menus().item(QString::fromLatin1(row.item)).choose());
         if (row.state >= 0) {
-            EXPECT_EQ(ctrl->toolState(), row.state);
+            EXPECT_EQ(ctrl->tools().tool(), row.state);
             EXPECT_TRUE(hooks.isEmpty());
             if (row.state != 5 && row.state != 18) {
                 EXPECT_TRUE(button("Zoom").value());
@@ -537,11 +540,11 @@ TEST_F(Tools, PopUpItemsReachTheirCommandsAndLeaveTheButtonsAlone) {
         }
     }
     // "Line" from the pop-up while "Zoom" is pressed.
-    ctrl->setToolState(ToolState::None);
+    ctrl->tools().setTool(ToolState::None);
     forms.popupMenu.choices = QStringList{"mnuLine"};
-    ctrl->RedLine_MouseDown(2, 0, 5, 5);
-    EXPECT_EQ(ctrl->toolState(), ToolState::Line);
-    EXPECT_EQ(ctrl->mouseIconKey(), "Pencil");
+    ctrl->mouse().RedLine_MouseDown(2, 0, 5, 5);
+    EXPECT_EQ(ctrl->tools().tool(), ToolState::Line);
+    EXPECT_EQ(ctrl->toolChoice().mouseIconKey(), "Pencil");
     EXPECT_TRUE(ctrl->NeedToSave());
     EXPECT_TRUE(button("Zoom").value());
     EXPECT_TRUE(errors.isEmpty());
@@ -562,7 +565,7 @@ TEST_F(Tools, APopUpToolShowsOnItsMainButton) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.item);
-        ctrl->setToolState(ToolState::None);
+        ctrl->tools().setTool(ToolState::None);
         ctrl->menus().item(QString::fromLatin1(row.item)).setEnabled(true);
         ASSERT_TRUE(ctrl->menus().item(QString::fromLatin1(row.item)).choose());
         EXPECT_EQ(button(row.main).imageKey(), row.picture);
@@ -579,10 +582,10 @@ TEST_F(Tools, APopUpToolShowsOnItsMainButton) {
 
 TEST_F(Tools, PlainScrollBarsFollowTheView) {
     open();
-    ctrl->setToolState(ToolState::ZoomWindow); // bars follow, the view stays
+    ctrl->tools().setTool(ToolState::ZoomWindow); // bars follow, the view stays
     view().setCurrentCentreX(1200);
     const int SW = ctrl->views().Viewer->ScaleWidth();
-    ctrl->UpdateScrollBars();
+    ctrl->nav().UpdateScrollBars();
     QScrollBar* H = ctrl->views().HScroll;
     const int ZW = view().ZoomedWidth();
     ASSERT_LE(ZW, 32767);
@@ -599,13 +602,13 @@ TEST_F(Tools, PlainScrollBarsFollowTheView) {
 TEST_F(Tools, ProportionalBarsPlaceOnceAndThePageFollowsTheFraction) {
     script.docType = 6;
     open();
-    ASSERT_EQ(ctrl->toolState(), ToolState::None);
+    ASSERT_EQ(ctrl->tools().tool(), ToolState::None);
     const int SW = ctrl->views().Viewer->ScaleWidth();
     while (view().ZoomedWidth() <= 32767)
         view().ZoomIn(200);
     const int ZW = view().ZoomedWidth();
     QScrollBar* H = ctrl->views().HScroll;
-    ctrl->UpdateScrollBars();
+    ctrl->nav().UpdateScrollBars();
     EXPECT_EQ(H->maximum(), 32767);
     EXPECT_EQ(H->minimum(), -32767);
     EXPECT_EQ(H->singleStep(), 82);
@@ -616,14 +619,14 @@ TEST_F(Tools, ProportionalBarsPlaceOnceAndThePageFollowsTheFraction) {
 
     // Placed once: a bar moved while no pan mode is in force stays where it is, and the page
     // takes the bar's fraction (the middle of the range: the page's centre in the middle).
-    ctrl->setToolState(ToolState::ZoomWindow);
+    ctrl->tools().setTool(ToolState::ZoomWindow);
     H->setValue(0);
-    ctrl->UpdateScrollBars();
+    ctrl->nav().UpdateScrollBars();
     EXPECT_EQ(H->value(), 0);
     EXPECT_NEAR(view().CurrentCentreX(), SW / 2.0, 0.5);
 
     // In pan mode the bar's value places the page through the proportional pan.
-    ctrl->setToolState(ToolState::None);
+    ctrl->tools().setTool(ToolState::None);
     H->setValue(16384);
     EXPECT_NEAR(view().CurrentCentreX(), SW / 2.0 - 16384.0 / 65534 * ZW, 1);
 }
@@ -632,14 +635,14 @@ TEST_F(Tools, ScrollBarsPanOnlyInTheirModesAndEveryMarkupFollows) {
     open();
     auto hidden = addMarkup(true);
     QScrollBar* H = ctrl->views().HScroll;
-    ctrl->setToolState(ToolState::None);
-    ctrl->HScroll_GotFocus();
-    EXPECT_EQ(ctrl->toolState(), ToolState::Scrolling);
+    ctrl->tools().setTool(ToolState::None);
+    ctrl->nav().HScroll_GotFocus();
+    EXPECT_EQ(ctrl->tools().tool(), ToolState::Scrolling);
     const int32_t cx = view().CurrentCentreX();
     H->setValue(H->value() + 100);
     EXPECT_EQ(view().CurrentCentreX(), cx - 100);
     EXPECT_EQ(hidden->FileLeft(), view().CurrentLeft());
-    ctrl->setToolState(ToolState::Line);
+    ctrl->tools().setTool(ToolState::Line);
     H->setValue(H->value() + 50);
     EXPECT_EQ(view().CurrentCentreX(), cx - 100);
 }
@@ -650,15 +653,15 @@ TEST_F(Tools, ClickOnAScrollBarTakesTheFocusBeforeItPans) {
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    ctrl->SelectLineTool();
+    ctrl->toolChoice().select(ToolState::Line);
     click("Red");
     QScrollBar* H = ctrl->views().HScroll;
     const int32_t cx = view().CurrentCentreX();
     const int before = H->value();
     // Far right of the groove: a page step.
     QTest::mouseClick(H, Qt::LeftButton, {}, QPoint(H->width() - 30, H->height() / 2));
-    EXPECT_EQ(ctrl->prevToolState(), ToolState::Line);
-    EXPECT_EQ(ctrl->toolState(), ToolState::Scrolling);
+    EXPECT_EQ(ctrl->nav().prevToolState(), ToolState::Line);
+    EXPECT_EQ(ctrl->tools().tool(), ToolState::Scrolling);
     EXPECT_TRUE(sub().isHidden());
     EXPECT_FALSE(button("Red").value());
     ASSERT_NE(H->value(), before);
@@ -670,7 +673,7 @@ TEST_F(Tools, BackgroundStepsWhiteBlackGreyWhite) {
     open();
     const uint32_t expected[] = {0, RGB(200, 200, 200), 0xFFFFFF};
     for (uint32_t colour : expected) {
-        ctrl->ToggleBackground();
+        ctrl->nav().ToggleBackground();
         EXPECT_EQ(ctrl->views().Viewer->BackColor(), colour);
     }
 }
@@ -680,7 +683,7 @@ TEST_F(Tools, FourTurnsComeBackAndRedliningFollowsTheRight) {
         SCOPED_TRACE(canRedline);
         open(canRedline);
         auto m = addMarkup(true);
-        ctrl->SelectLineTool();
+        ctrl->toolChoice().select(ToolState::Line);
         click("Red");
         const int expected[] = {90, 180, 270, 0};
         for (int rotation : expected) {
@@ -691,14 +694,14 @@ TEST_F(Tools, FourTurnsComeBackAndRedliningFollowsTheRight) {
             EXPECT_EQ(ctrl->menus().item(QStringLiteral("mnuDraw")).enabled(),
                       rotation == 0 && canRedline);
             if (rotation == 90 && canRedline) {
-                EXPECT_EQ(ctrl->toolState(), ToolState::None);
+                EXPECT_EQ(ctrl->tools().tool(), ToolState::None);
                 EXPECT_TRUE(sub().isHidden());
             }
         }
         // The pan tool stays through a turn.
-        ctrl->SelectPanTool();
+        ctrl->toolChoice().select(ToolState::Pan);
         ctrl->RotateView();
-        EXPECT_EQ(ctrl->toolState(), ToolState::Pan);
+        EXPECT_EQ(ctrl->tools().tool(), ToolState::Pan);
         ctrl->RotateView();
         ctrl->RotateView();
         ctrl->RotateView();
@@ -711,7 +714,7 @@ TEST_F(Tools, PageBox) {
     QLineEdit* box = ctrl->views().txtCurPage;
     const auto enter = [&](const char* text) {
         box->setText(QString::fromLatin1(text));
-        ctrl->txtCurPage_KeyPress(13);
+        ctrl->nav().txtCurPage_KeyPress(13);
     };
     enter("ab");
     EXPECT_EQ(view().CurrentPage(), 1);
@@ -736,10 +739,10 @@ TEST_F(Tools, PageBox) {
     EXPECT_EQ(errorNumber(0), 6);
     EXPECT_EQ(view().CurrentPage(), 5);
 
-    ctrl->GoToPreviousPage();
+    ctrl->nav().GoToPreviousPage();
     EXPECT_EQ(view().CurrentPage(), 4);
     EXPECT_TRUE(button("NextPage").enabled());
-    ctrl->GoToNextPage();
+    ctrl->nav().GoToNextPage();
     EXPECT_EQ(view().CurrentPage(), 5);
     EXPECT_FALSE(button("NextPage").enabled());
 }
@@ -762,9 +765,9 @@ TEST_F(Tools, PageBoxOfALongDocument) {
         QTest::keyClicks(box, QString::number(count) + QStringLiteral("99"));
         EXPECT_EQ(box->text(), QString::number(count) + QLatin1Char('9'));
         box->setText(QString::number(count - 1));
-        ctrl->txtCurPage_KeyPress(13);
+        ctrl->nav().txtCurPage_KeyPress(13);
         EXPECT_EQ(view().CurrentPage(), count - 1);
-        ctrl->GoToNextPage();
+        ctrl->nav().GoToNextPage();
         EXPECT_EQ(view().CurrentPage(), count);
         EXPECT_FALSE(button("NextPage").enabled());
         EXPECT_TRUE(errors.isEmpty());
@@ -780,18 +783,18 @@ TEST_F(Tools, ProvisionalPageCount) {
     EXPECT_EQ(ctrl->views().txtTotPages->text(), "of 30+");
     EXPECT_TRUE(button("NextPage").enabled());
     for (int page = 2; page <= 30; ++page) {
-        ctrl->GoToNextPage();
+        ctrl->nav().GoToNextPage();
         ASSERT_EQ(view().CurrentPage(), page);
         ASSERT_TRUE(button("NextPage").enabled()) << page;
     }
-    ctrl->GoToNextPage();
+    ctrl->nav().GoToNextPage();
     EXPECT_EQ(view().CurrentPage(), 31);
     EXPECT_EQ(ctrl->views().txtTotPages->text(), "of 31+");
 
     open();
     QLineEdit* box = ctrl->views().txtCurPage;
     box->setText(QStringLiteral("30"));
-    ctrl->txtCurPage_KeyPress(13);
+    ctrl->nav().txtCurPage_KeyPress(13);
     EXPECT_EQ(view().CurrentPage(), 30);
     EXPECT_EQ(ctrl->views().txtTotPages->text(), "of 30+");
     EXPECT_FALSE(button("NextPage").enabled());
@@ -802,7 +805,7 @@ TEST_F(Tools, OnePageDocumentPageBox) {
     open();
     ctrl->views().txtCurPage->setEnabled(true);
     ctrl->views().txtCurPage->setText(QStringLiteral("1"));
-    ctrl->txtCurPage_KeyPress(13);
+    ctrl->nav().txtCurPage_KeyPress(13);
     EXPECT_FALSE(button("NextPage").enabled());
     EXPECT_TRUE(button("PrevPage").enabled());
 }
@@ -824,10 +827,10 @@ TEST_F(Tools, ScreenshotShowsTheDropDownColumnOverAZoomedPageAndTheBandGoesAway)
     open();
     window.resize(700, 500);
     window.show();
-    ctrl->setToolState(ToolState::ZoomIn);
-    ctrl->RedLine_MouseDown(1, 0, 200, 150);
-    ctrl->RedLine_MouseUp(1, 0, 200, 150);
-    ctrl->RedLine_Click();
+    ctrl->tools().setTool(ToolState::ZoomIn);
+    ctrl->mouse().RedLine_MouseDown(1, 0, 200, 150);
+    ctrl->mouse().RedLine_MouseUp(1, 0, 200, 150);
+    ctrl->mouse().RedLine_Click();
     click("Zoom");
     QApplication::processEvents();
     const QImage shot = ctrl->grab().toImage();
@@ -843,17 +846,17 @@ TEST_F(Tools, ScreenshotShowsTheDropDownColumnOverAZoomedPageAndTheBandGoesAway)
               sub().grab().toImage().pixelColor(inColumn - column.topLeft()));
 
     // The dotted band shows on screen and the click's repaint removes it.
-    ctrl->setToolState(ToolState::ZoomWindow);
-    ctrl->RedLine_MouseDown(1, 0, 300, 250);
-    ctrl->RedLine_MouseMove(1, 0, 400, 320);
+    ctrl->tools().setTool(ToolState::ZoomWindow);
+    ctrl->mouse().RedLine_MouseDown(1, 0, 300, 250);
+    ctrl->mouse().RedLine_MouseMove(1, 0, 400, 320);
     const QImage banded = ctrl->views().Viewer->grab().toImage();
     int dots = 0; // along the band's right side
     for (int y = 251; y < 320; ++y)
         dots += banded.pixelColor(400, y) != page.pixelColor(400, y);
     EXPECT_GT(dots, 20);
-    EXPECT_LT(dots, 69);                   // dotted, not solid
-    ctrl->RedLine_MouseUp(1, 0, 300, 250); // a point: no zoom
-    ctrl->RedLine_Click();
+    EXPECT_LT(dots, 69);                           // dotted, not solid
+    ctrl->mouse().RedLine_MouseUp(1, 0, 300, 250); // a point: no zoom
+    ctrl->mouse().RedLine_Click();
     EXPECT_EQ(ctrl->views().Viewer->grab().toImage(), page);
 }
 
