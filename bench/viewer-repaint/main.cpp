@@ -9,10 +9,12 @@
 // The reference of each: the primitives one repaint of that step issues, recorded once through
 // the recording canvas and drawn again with QPainter straight onto an image of the same size.
 // Prints the thread CPU time per repaint of (a), (b), (c) and of their references, the best of
-// ROUNDS (5), and the ratios (goal: at most 1.3). For information, (a) again with the real
-// engine on a page of the sample store's PDF. PERCENT (100) scales the number of moves and
-// clicks of each step, for a quick look on a busy machine; each figure is printed as soon as it
-// is known.
+// ROUNDS (3), and the ratios (goal: at most 1.3). For information, (a) again, one round, with
+// the real engine on a page of the sample store's PDF. PERCENT (5) scales the number of moves and
+// clicks of each step: a repaint of this page takes seconds, and the ratios per repaint come out
+// the same from a few of them as from all (ROUNDS 5 and PERCENT 100, some 1,950 repaints, take over
+// an hour). Each figure is printed as soon as it is known; the run's wall and processor time
+// last.
 #include "platform/engine/engine.h"
 #include "platform/gdi/picturebox.h"
 #include "platform/gdi/recordingcanvas.h"
@@ -29,6 +31,7 @@
 #include "../common/primitives.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -255,8 +258,10 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    const int percent = argc > 2 ? std::clamp(std::atoi(argv[2]), 1, 100) : 100;
+    QElapsedTimer wall;
+    wall.start();
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const int percent = argc > 2 ? std::clamp(std::atoi(argv[2]), 1, 100) : 5;
     const auto count = [percent](int n) { return std::max(2, n * percent / 100); };
     std::printf("viewer repaint, %d x %d page picture, %d markups; thread CPU time per repaint, "
                 "best of %d; %d pan moves, %d realtime-zoom moves, %d click zooms\n",
@@ -311,9 +316,7 @@ int main(int argc, char** argv) {
         if (dir.isValid() && demosite::writeBody(pdf, spec)) {
             Bench real(realEngine(), pdf);
             real.addMarkups();
-            realPan = 1e300;
-            for (int r = 0; r < rounds; ++r)
-                realPan = std::min(realPan, timed([&] { return real.pan(count(200)); }));
+            realPan = timed([&] { return real.pan(count(200)); });
         }
     }
 
@@ -321,5 +324,9 @@ int main(int argc, char** argv) {
         std::printf("(a) on the real engine, sample PDF  %8.2f ms (for information)\n", realPan);
     else
         std::printf("(a) on the real engine: the sample PDF could not be written\n");
+    timespec cpu{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    std::printf("run time %.0f s (processor time %.0f s)\n", double(wall.elapsed()) / 1000,
+                double(cpu.tv_sec) + double(cpu.tv_nsec) / 1e9);
     return 0;
 }
