@@ -1,5 +1,7 @@
 // Display modes, the resize layout and the border drag between the tree and the list.
-#include "docmgmt/control/dossaroctrl.h"
+#include "docmgmt/control/controllayout.h"
+#include "docmgmt/control/versioncontrol.h"
+#include "docmgmt/control/viewstyle.h"
 #include "docmgmt/model/ctllayout.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/forms/cursors.h"

@@ -4,7 +4,7 @@
 #include "docmgmt/control/controlcontext.h"
 #include "docmgmt/control/listcolumns.h"
 #include "docmgmt/control/panefocus.h"
-#include "docmgmt/control/thumbpart.h"
+#include "docmgmt/control/viewstyle.h"
 
 #include "kit/cls_language.h"
 #include "platform/automation/vbconvert.h"

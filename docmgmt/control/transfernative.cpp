@@ -219,8 +219,8 @@ void TransferCommands::openListFolder(int row) {
     m_enabling.SetUIState(KeyToType(key), key);
     const QString path = m_folderTree.folderPath(key);
     if (!m_examined.hasRight(&cls_PermRequest::CanListContents)) {
-        MsgBox(m_ctx.GetString(QStringLiteral("DM.NotAcc"), rows.rowText(row)) + vbCrLf +
-                   vbCrLf + m_ctx.GetString(QStringLiteral("DM.AccDeny")),
+        MsgBox(m_ctx.GetString(QStringLiteral("DM.NotAcc"), rows.rowText(row)) + vbCrLf + vbCrLf +
+                   m_ctx.GetString(QStringLiteral("DM.AccDeny")),
                MsgBoxStyle::vbCritical, path);
         return;
     }

@@ -53,9 +53,9 @@ void ToolChoice::select(int32_t state) {
         return SelectPanTool();
     if (state == ToolState::SelectRedlines)
         return SelectRedlinesTool();
-    for (const auto& [viewTool, iconKey] : viewTools)
-        if (state == viewTool)
-            return void(m_errors.trap([&] { setTool(state, iconKey); }));
+    for (const std::pair<int32_t, const char*>& tool : viewTools)
+        if (state == tool.first)
+            return void(m_errors.trap([&] { setTool(state, tool.second); }));
     if (state >= ToolState::Line && state <= ToolState::Pen)
         selectDrawingTool(state);
 }
