@@ -285,11 +285,11 @@ void writeStore(const QString& store) {
     QString error;
     if (!demosite::generate(store, &error))
         fail(QStringLiteral("cannot write the sample store: ") + error);
-    demosite::BodySpec spec;
-    spec.type = QStringLiteral("pdf");
-    spec.number = QStringLiteral("A-900");
-    spec.title = QStringLiteral("Bench Plan Sheet");
-    spec.targetSize = kBodySize;
+    demosite::BodySpec document;
+    document.type = QStringLiteral("pdf");
+    document.number = QStringLiteral("A-900");
+    document.title = QStringLiteral("Bench Plan Sheet");
+    document.targetSize = kBodySize;
     const QString body =
         store + QLatin1Char('/') + demosite::kBodiesFolder + QLatin1Char('/') + kGuid;
     const QString foldersPath = store + QLatin1Char('/') + demosite::kFoldersFile;
@@ -308,17 +308,17 @@ void writeStore(const QString& store) {
     }
     if (!model)
         fail(QStringLiteral("the sample store holds no PDF"));
-    spec.id = lastId + 1;
-    if (!demosite::writeBody(body, spec))
+    document.id = lastId + 1;
+    if (!demosite::writeBody(body, document))
         fail(QStringLiteral("cannot write the PDF"));
     XmlNode added = model.cloneNode(false);
-    added.setAttribute(QStringLiteral("ID"), QString::number(spec.id));
+    added.setAttribute(QStringLiteral("ID"), QString::number(document.id));
     added.setAttribute(QStringLiteral("Name"), kName);
     added.setAttribute(QStringLiteral("GUID"), kGuid);
     added.setAttribute(QStringLiteral("Size"), QString::number(QFileInfo(body).size()));
     added.setAttribute(QStringLiteral("VersionNumber"), QStringLiteral("1"));
-    added.setAttribute(QStringLiteral("Number"), spec.number);
-    added.setAttribute(QStringLiteral("Title"), spec.title);
+    added.setAttribute(QStringLiteral("Number"), document.number);
+    added.setAttribute(QStringLiteral("Title"), document.title);
     added.setAttribute(QStringLiteral("XRefID"), QString());
     // The current user's own file, plain and not checked out, in the top folder.
     const XmlNode root = doc.documentElement();

@@ -308,12 +308,12 @@ int main(int argc, char** argv) {
     {
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("sample.pdf"));
-        demosite::BodySpec spec;
-        spec.id = 1;
-        spec.type = QStringLiteral("pdf");
-        spec.number = QStringLiteral("P-0001");
-        spec.title = QStringLiteral("Sample plan");
-        if (dir.isValid() && demosite::writeBody(pdf, spec)) {
+        demosite::BodySpec document;
+        document.id = 1;
+        document.type = QStringLiteral("pdf");
+        document.number = QStringLiteral("P-0001");
+        document.title = QStringLiteral("Sample plan");
+        if (dir.isValid() && demosite::writeBody(pdf, document)) {
             Bench real(realEngine(), pdf);
             real.addMarkups();
             realPan = timed([&] { return real.pan(count(200)); });

@@ -7,8 +7,6 @@
 namespace test_credentialscheme {
 namespace {
 
-namespace {
-
 // Test constants, other than the defaults, so that nothing here depends on them.
 CredentialScheme testScheme(CredentialScheme::FoldLead lead = CredentialScheme::FoldLead::Back) {
     CredentialScheme s;
@@ -127,8 +125,6 @@ TEST(CredentialSchemeTest, CodePageCharactersRoundTrip) {
     EXPECT_EQ(windows1252Char(256), QChar('?'));
     EXPECT_EQ(windows1252Char(-1), QChar('?'));
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_credentialscheme

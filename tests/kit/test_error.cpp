@@ -10,8 +10,6 @@
 namespace test_error {
 namespace {
 
-namespace {
-
 struct ParsedError {
     QString number, description;
 };
@@ -143,8 +141,6 @@ TEST(ErrorTrap, TheRelayMayReenterAndDropTheErrorObject) {
     EXPECT_EQ(parseError(owner.relayed[1]).number, "13");
     EXPECT_FALSE(owner.oErr);
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_error

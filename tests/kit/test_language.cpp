@@ -5,8 +5,6 @@
 namespace test_language {
 namespace {
 
-namespace {
-
 const QString kStrings = QStringLiteral(
     "<L>\n  <DM.Ok v=\"OK\"/>\n  <DM.X/>\n  <DM.Two v=\"%1 and %2\"/>\n"
     "  <DM.Bar v=\"%1|%2\"/>\n  <DM.All v=\"%3%2%1 %1\"/>\n  <DM.Esc v=\"a&amp;b &lt;&quot;\"/>\n"
@@ -83,8 +81,6 @@ TEST(Language, ItsStringsLoadIntoASecondObject) {
             << key;
     EXPECT_EQ(second.GetLanguageStrings(), text);
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_language

@@ -7,8 +7,6 @@
 namespace test_objectsafety {
 namespace {
 
-namespace {
-
 const QUuid kDispatch(QStringLiteral("{00020400-0000-0000-c000-000000000046}"));
 const QUuid kStorage(QString::fromLatin1(IID_IPersistStorage));
 const QUuid kStream(QString::fromLatin1(IID_IPersistStream));
@@ -101,8 +99,6 @@ TEST(ObjectSafety, TheViewerReportsFailuresThroughItsTrap) {
         E_NOINTERFACE);
     EXPECT_EQ(viewer.raised.size(), 2);
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_objectsafety

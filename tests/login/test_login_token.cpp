@@ -11,8 +11,6 @@ namespace {
 
 using FoldLead = LoginTokenScheme::FoldLead;
 
-namespace {
-
 LoginTokenScheme scheme(int32_t addend, int32_t multiplier, int16_t width,
                         FoldLead lead = FoldLead::Front) {
     LoginTokenScheme s;
@@ -39,8 +37,6 @@ QString unfold(const QString& folded, const LoginTokenScheme& s) {
         text[probe[i].unicode() - 0x100] = folded[i];
     return text;
 }
-
-} // namespace
 
 TEST(StringUtilsTest, PadLeftFillsInFrontAndNeverCuts) {
     struct Case {

@@ -9,8 +9,6 @@ namespace {
 
 using namespace RegistryUtils;
 
-namespace {
-
 const QString kKey = QStringLiteral("Software\\Quorvane Project Systems\\Tessor Manager WebSite");
 const QString kName = QStringLiteral("Login Name");
 
@@ -23,8 +21,6 @@ protected:
     FakeForms m_forms;
     const FakeMsgBox& m_boxes = m_forms.msgBox;
 };
-
-} // namespace
 
 TEST_F(RegistryUtilsTest, ReadsTextValuesUpToTheFirstNul) {
     struct Case {

@@ -24,8 +24,6 @@
 namespace test_vnwebsitelogin {
 namespace {
 
-namespace {
-
 const QString kKey = QStringLiteral("Software\\Quorvane Project Systems\\Tessor Manager WebSite");
 const QString kName = QStringLiteral("Login Name");
 const QString kOwnClassID = QStringLiteral("9397ba91-4f75-4aba-b3ea-d9a354465ff8");
@@ -87,8 +85,6 @@ protected:
     FakeForms m_forms;
     const FakeMsgBox& m_boxes = m_forms.msgBox;
 };
-
-} // namespace
 
 TEST_F(LoginTest, StartsWithTheRememberedNameAndPlacesTheFocus) {
     struct Case {

@@ -247,8 +247,6 @@ QImage calsPicture(int width, int height) {
     return image;
 }
 
-namespace {
-
 bool writeGroupFour(const QImage& image, const QString& path) {
     TIFF* out = TIFFOpen(path.toLocal8Bit().constData(), "w");
     if (!out)
@@ -288,8 +286,6 @@ QByteArray record(const QByteArray& text) {
     return text.leftJustified(128, ' ', true);
 }
 
-} // namespace
-
 bool writeGroupFourTiff(const QString& path, const QImage& picture) {
     return writeGroupFour(picture.convertToFormat(QImage::Format_Mono), path);
 }
@@ -327,8 +323,6 @@ bool writeCals(const QString& path, int width, int height, double keepData,
     return writeBytes(path, bytes + data);
 }
 
-namespace {
-
 // DXF text from group code and value pairs.
 class DxfText {
 public:
@@ -351,8 +345,6 @@ public:
 private:
     QByteArray m_text;
 };
-
-} // namespace
 
 bool writeDxf(const QString& path) {
     DxfText d;

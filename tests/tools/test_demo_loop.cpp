@@ -19,8 +19,6 @@
 namespace test_demo_loop {
 namespace {
 
-namespace {
-
 using Attributes = QMap<QString, QString>;
 
 // Every element of the store's folder XML of one kind, with its attributes.
@@ -260,10 +258,6 @@ TEST_F(DemoLoop, OpensMarksUpClosesWithASaveAndReopensFromTheCache) {
               currentContactId(store));
 }
 
-} // namespace
-
-namespace {
-
 // Whether the picture's middle holds more than one colour: the page was drawn.
 bool drawnMiddle(const QImage& shot) {
     if (shot.isNull())
@@ -313,8 +307,6 @@ TEST_F(DemoLoop, SamplePictureAndDrawingOpenWithTheirFirstPageDrawn) {
         EXPECT_TRUE(drawnMiddle(QImage(shot))) << shot.toStdString();
     }
 }
-
-} // namespace
 
 // Version control and rights on the sample store, as a user drives them: a root file with a
 // history checked out without copies and checked in as a new version through the wizard, its

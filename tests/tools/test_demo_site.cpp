@@ -19,8 +19,6 @@
 namespace test_demo_site {
 namespace {
 
-namespace {
-
 QByteArray bytesOf(const QString& path) {
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
@@ -604,10 +602,6 @@ TEST_F(DemoSiteTest, ScreenshotOffscreenWithoutAScript) {
     EXPECT_GE(shot.height(), 500);
 }
 
-} // namespace
-
-namespace {
-
 // Find, web links and the linked-file set answered from the store.
 TEST_F(DemoSiteTest, FindPagesWebLinksAndTheLinkedSet) {
     demosite::DemoSite site;
@@ -692,8 +686,6 @@ TEST_F(DemoSiteTest, FindPagesWebLinksAndTheLinkedSet) {
     EXPECT_EQ(linkedFiles[0].attribute("Name"), "it's a link");
     EXPECT_TRUE(linkedFiles[0].hasAttribute("TNGUID"));
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_demo_site

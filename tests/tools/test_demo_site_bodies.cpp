@@ -385,12 +385,13 @@ TEST(DemoSiteProgram, PageSettingsAreKeptUntilGivenAgain) {
 // The benchmark's large PDF: a drawn first sheet, then picture pages up to the asked size.
 TEST(DemoSiteLargeBody, PicturePagesFillThePdfUpToTheAskedSize) {
     QTemporaryDir dir;
-    const demosite::BodySpec spec{42, "pdf", "RL-G-0042", "Large plan", false, false, 7'000'000};
+    const demosite::BodySpec document{42,    "pdf", "RL-G-0042", "Large plan",
+                                      false, false, 7'000'000};
     const QString a = dir.filePath("a.pdf"), b = dir.filePath("b.pdf");
-    ASSERT_TRUE(demosite::writeBody(a, spec));
-    ASSERT_TRUE(demosite::writeBody(b, spec));
-    EXPECT_GE(QFileInfo(a).size(), spec.targetSize);
-    EXPECT_LT(QFileInfo(a).size(), spec.targetSize + 3 * 1024 * 1024 + 100'000);
+    ASSERT_TRUE(demosite::writeBody(a, document));
+    ASSERT_TRUE(demosite::writeBody(b, document));
+    EXPECT_GE(QFileInfo(a).size(), document.targetSize);
+    EXPECT_LT(QFileInfo(a).size(), document.targetSize + 3 * 1024 * 1024 + 100'000);
     const std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(a);
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->numPages(), 4); // the sheet and three pictures of 3 MiB

@@ -12,8 +12,6 @@
 namespace test_demo_site_items {
 namespace {
 
-namespace {
-
 class DemoSiteItemsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -335,8 +333,6 @@ TEST_F(DemoSiteItemsTest, RenameMoveAndDeleteSurviveARestart) {
                                       n.toObject().value("text").toString() == "Renamed folder");
     EXPECT_TRUE(folderShown);
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_demo_site_items

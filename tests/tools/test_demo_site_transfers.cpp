@@ -11,8 +11,6 @@
 namespace test_demo_site_transfers {
 namespace {
 
-namespace {
-
 const QString G10 = QStringLiteral("A0A0A0A0A0A0A0A0A0A0A0A0A0A0A0A0");
 const QString G11 = QStringLiteral("B1B1B1B1B1B1B1B1B1B1B1B1B1B1B1B1");
 const QString G12 = QStringLiteral("C2C2C2C2C2C2C2C2C2C2C2C2C2C2C2C2");
@@ -268,8 +266,6 @@ TEST_F(DemoSiteTransfersTest, ThumbnailsAndWorkingFoldersAreKeptForKnownFilesOnl
     EXPECT_EQ(stored("10").attribute("WF"), "/home/m/work/plan.dxf");
     EXPECT_EQ(stored("11").attribute("WF"), "");
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_demo_site_transfers

@@ -11,8 +11,6 @@
 namespace test_demo_site_versions {
 namespace {
 
-namespace {
-
 QString guid(char c) {
     return QString(32, QLatin1Char(c));
 }
@@ -365,8 +363,6 @@ TEST_F(DemoSiteVersionsTest, PermissionsAreAnsweredAndChangesReachTheItemsMask) 
               R"(<Group GroupID="all" Name="All users" AccessType="3"/>)"
               R"(<Group GroupID="1" Name="Design" AccessType="159"/></file>)");
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_demo_site_versions

@@ -14,8 +14,6 @@
 namespace test_page_host {
 namespace {
 
-namespace {
-
 class PageHostTest : public ::testing::Test {
 protected:
     HostRun run(const QStringList& script, const QStringList& extraArgs = {}) {
@@ -145,8 +143,6 @@ TEST_F(PageHostTest, ScriptErrorsStopWithStatusOne) {
     }
     EXPECT_EQ(run({}, {"--control", "nothing"}).exitCode, 2);
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_page_host

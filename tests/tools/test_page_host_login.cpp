@@ -14,8 +14,6 @@
 namespace test_page_host_login {
 namespace {
 
-namespace {
-
 struct HostRun {
     int exitCode = -1;
     QByteArray output; // everything the host wrote, both channels
@@ -63,8 +61,6 @@ protected:
 QJsonObject connectEvent(const QString& address) {
     return {{"event", "Connect"}, {"address", address}};
 }
-
-} // namespace
 
 TEST_F(PageHostLoginTest, LogsOnRemembersTheNameAndKeepsThePasswordToConnect) {
     const QString password = QStringLiteral("S3cret-pw");

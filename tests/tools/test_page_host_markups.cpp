@@ -17,8 +17,6 @@
 namespace test_page_host_markups {
 namespace {
 
-namespace {
-
 class PageHostMarkups : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -284,8 +282,6 @@ TEST_F(PageHostViewerWindows, ClosingThePagesWindowClosesTheViewerWindowsThrough
     const HostRun reopened = viewerHost({R"j({"dump": "markups"})j"});
     EXPECT_EQ(markups(reopened).size(), 1) << "saved as the window closed";
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_page_host_markups

@@ -12,8 +12,6 @@
 namespace test_page_host_rights {
 namespace {
 
-namespace {
-
 QList<QJsonObject> runDialogsHost(const QStringList& script) {
     QProcess host;
     host.start(QStringLiteral(DOCSTORE_BINARY_DIR "/tools/page-host/page-host"),
@@ -55,8 +53,6 @@ QString json(const QString& text) {
         .mid(1)
         .chopped(1);
 }
-
-} // namespace
 
 TEST(PageHostRights, ThePermissionsDialogIsEditedAndAppliedByGestures) {
     const QString item =

@@ -10,8 +10,6 @@
 namespace test_page_host_upload {
 namespace {
 
-namespace {
-
 QJsonObject control(const QJsonObject& dump, const QString& name) {
     for (const QJsonValue& c : dump.value("controls").toArray())
         if (c.toObject().value("name").toString() == name)
@@ -95,8 +93,6 @@ TEST(PageHostUpload, AddDropMoveThroughThePagesAndCancel) {
     ASSERT_EQ(forms.size(), 1);
     EXPECT_TRUE(forms[0].value("forms").toArray().isEmpty()); // Cancel unloaded the wizard
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_page_host_upload

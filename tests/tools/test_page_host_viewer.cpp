@@ -10,8 +10,6 @@
 namespace test_page_host_viewer {
 namespace {
 
-namespace {
-
 const char kLanguage[] =
     "<L><DM.of v=\"of\"/><DM.PanRT v=\"Pan\"/><DM.CantOpenFile v=\"Cannot open\"/>"
     "<DM.CantOpenJw v=\"The viewer cannot open %1.\"/><DM.TryWinViewer v=\"Try another.\"/>"
@@ -173,8 +171,6 @@ TEST_F(PageHostViewer, ZoomWindowPanPagesAndThePopUpOnTheRealEngine) {
     EXPECT_DOUBLE_EQ(views[5].value("zoom").toDouble(), zoom0);
     EXPECT_EQ(views[6].value("page").toInt(), 1);
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_page_host_viewer

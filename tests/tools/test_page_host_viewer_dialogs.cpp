@@ -11,8 +11,6 @@
 namespace test_page_host_viewer_dialogs {
 namespace {
 
-namespace {
-
 const char kLanguage[] =
     "<L><DM.of v=\"of\"/><DM.PageOfTotal v=\"Page %1 of %2\"/><DM.LayerInfo v=\"Layers\"/>"
     "<DM.Red v=\"Red\"/><DM.Close v=\"Close\"/><DM.Ok v=\"OK\"/></L>";
@@ -93,8 +91,6 @@ TEST_F(PageHostViewerDialogs, DialogLinesPlayTheLayersDialogAndDumpIt) {
     EXPECT_FALSE(layers[1].toObject().value("state").toBool());
     EXPECT_TRUE(layers[2].toObject().value("state").toBool());
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_page_host_viewer_dialogs

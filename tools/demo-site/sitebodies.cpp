@@ -53,11 +53,11 @@ QByteArray num(double v) {
 // One drawing sheet of an A3 landscape page (1190 x 842 pt): border, title block with the
 // file's number and title, and a plan of rooms made from the id. With layers, the walls, the
 // furniture and the notes are marked as the three optional content groups.
-QByteArray sheetContent(const BodySpec& spec, int page, bool layered) {
-    Sequence seq(spec.id * 31 + page);
+QByteArray sheetContent(const BodySpec& document, int page, bool layered) {
+    Sequence seq(document.id * 31 + page);
     QByteArray c = "0.5 w 0 0 0 RG 20 20 1150 802 re S\n";
-    c += "BT /F1 22 Tf 820 70 Td (" + pdfText(spec.number) + ") Tj ET\n";
-    c += "BT /F1 14 Tf 820 45 Td (" + pdfText(spec.title) + ") Tj ET\n";
+    c += "BT /F1 22 Tf 820 70 Td (" + pdfText(document.number) + ") Tj ET\n";
+    c += "BT /F1 14 Tf 820 45 Td (" + pdfText(document.title) + ") Tj ET\n";
     c += "BT /F1 10 Tf 820 30 Td (Sheet " + QByteArray::number(page + 1) + ") Tj ET\n";
     c += "800 20 m 800 100 l 1170 100 l S\n";
     auto group = [&](const char* name, const QByteArray& body) {
@@ -75,7 +75,7 @@ QByteArray sheetContent(const BodySpec& spec, int page, bool layered) {
     for (int i = 0; i < 6; ++i)
         furniture += num(100 + seq.next(600)) + " " + num(240 + seq.next(200)) + " 30 20 re S\n";
     QByteArray notes = "0.8 0 0 RG 0.8 0 0 rg\n";
-    notes += "BT /F1 12 Tf 90 160 Td (" + pdfText(spec.title) + ") Tj ET\n";
+    notes += "BT /F1 12 Tf 90 160 Td (" + pdfText(document.title) + ") Tj ET\n";
     notes += "90 150 m " + num(x) + " 150 l S\n";
     return c + group("oc1", walls) + group("oc2", furniture) + group("oc3", notes);
 }
@@ -94,11 +94,12 @@ QByteArray noisePicture(qint64 seed) {
            QByteArray::number(pixels.size()) + " >>\nstream\n" + pixels + "\nendstream";
 }
 
-QByteArray pdfBody(const BodySpec& spec) {
-    const int sheets = spec.layered ? 3 : 1;
+QByteArray pdfBody(const BodySpec& document) {
+    const int sheets = document.layered ? 3 : 1;
     constexpr qint64 kPictureBytes = qint64(1024) * 1024 * 3;
-    const int pictures =
-        spec.targetSize > 0 ? int((spec.targetSize + kPictureBytes - 1) / kPictureBytes) : 0;
+    const int pictures = document.targetSize > 0
+                             ? int((document.targetSize + kPictureBytes - 1) / kPictureBytes)
+                             : 0;
     // Objects: 1 catalog, 2 pages, 3 font, 4..6 the groups, then a page and its content per
     // sheet, then a page, its content and its picture per picture page.
     const int firstPicture = 7 + 2 * sheets;
@@ -108,7 +109,7 @@ QByteArray pdfBody(const BodySpec& spec) {
     for (int i = 0; i < pictures; ++i)
         kids += QByteArray::number(firstPicture + 3 * i) + " 0 R ";
     QByteArray catalog = "<< /Type /Catalog /Pages 2 0 R";
-    if (spec.layered)
+    if (document.layered)
         catalog += " /OCProperties << /OCGs [4 0 R 5 0 R 6 0 R] /D << /Order [4 0 R 5 0 R 6 0 R] "
                    "/ON [4 0 R 5 0 R 6 0 R] >> >>";
     catalog += " >>";
@@ -120,12 +121,12 @@ QByteArray pdfBody(const BodySpec& spec) {
                                  "<< /Type /OCG /Name (Furniture) >>",
                                  "<< /Type /OCG /Name (Notes) >>"};
     const QByteArray properties =
-        spec.layered ? " /Properties << /oc1 4 0 R /oc2 5 0 R /oc3 6 0 R >>" : "";
+        document.layered ? " /Properties << /oc1 4 0 R /oc2 5 0 R /oc3 6 0 R >>" : "";
     for (int i = 0; i < sheets; ++i) {
         objects << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 1190 842] /Contents " +
                        QByteArray::number(8 + 2 * i) + " 0 R /Resources << /Font << /F1 3 0 R >>" +
                        properties + " >> >>";
-        objects << stream(sheetContent(spec, i, spec.layered));
+        objects << stream(sheetContent(document, i, document.layered));
     }
     for (int i = 0; i < pictures; ++i) {
         const int page = firstPicture + 3 * i;
@@ -133,7 +134,7 @@ QByteArray pdfBody(const BodySpec& spec) {
                        QByteArray::number(page + 1) + " 0 R /Resources << /XObject << /Im1 " +
                        QByteArray::number(page + 2) + " 0 R >> >> >>";
         objects << stream("q 1190 0 0 842 0 0 cm /Im1 Do Q");
-        objects << noisePicture(spec.id * 1000 + i);
+        objects << noisePicture(document.id * 1000 + i);
     }
     return pdfobjects::fromObjects(objects);
 }
@@ -159,8 +160,8 @@ private:
 
 // An ASCII R12 drawing: a layer table of five coloured layers, walls as lines and a closed
 // polyline, doors as arcs, columns as circles, the title block's texts.
-QByteArray dxfBody(const BodySpec& spec) {
-    Sequence seq(spec.id);
+QByteArray dxfBody(const BodySpec& document) {
+    Sequence seq(document.id);
     DxfText d;
     const QList<QPair<const char*, int>> layers = {
         {"0", 7}, {"WALLS", 1}, {"DOORS", 3}, {"COLUMNS", 5}, {"TEXT", 6}};
@@ -169,19 +170,19 @@ QByteArray dxfBody(const BodySpec& spec) {
         d(0, "LAYER")(2, name)(70, 0.0)(62, double(colour))(6, "CONTINUOUS");
     d(0, "ENDTAB")(0, "ENDSEC");
     // An external reference: a block flagged as such (70 = 4) naming its file beside this one.
-    if (!spec.xref.isEmpty()) {
+    if (!document.xref.isEmpty()) {
         d(0, "SECTION")(2, "BLOCKS")(0, "BLOCK")(8, "0")(2, "XREF_TITLE")(70, 4.0);
-        d(10, 0.0)(20, 0.0)(30, 0.0)(3, "XREF_TITLE")(1, spec.xref.toLatin1());
+        d(10, 0.0)(20, 0.0)(30, 0.0)(3, "XREF_TITLE")(1, document.xref.toLatin1());
         d(0, "ENDBLK")(8, "0")(0, "ENDSEC");
     }
     d(0, "SECTION")(2, "ENTITIES");
-    if (!spec.xref.isEmpty())
+    if (!document.xref.isEmpty())
         d(0, "INSERT")(8, "0")(2, "XREF_TITLE")(10, 0.0)(20, 0.0)(30, 0.0);
     // Border and title block.
     d.line("0", 0, 0, 420, 0).line("0", 420, 0, 420, 297).line("0", 420, 297, 0, 297);
     d.line("0", 0, 297, 0, 0).line("0", 280, 0, 280, 40).line("0", 280, 40, 420, 40);
-    d.text("TEXT", 285, 25, 7, spec.number).text("TEXT", 285, 10, 4, spec.title);
-    if (spec.titleBlock) {
+    d.text("TEXT", 285, 25, 7, document.number).text("TEXT", 285, 10, 4, document.title);
+    if (document.titleBlock) {
         d.text("TEXT", 285, 33, 3, QStringLiteral("Title block"));
         d(0, "ENDSEC");
         return d.end();
@@ -203,15 +204,15 @@ QByteArray dxfBody(const BodySpec& spec) {
         const int column = i % 2, row = i / 2;
         d(0, "CIRCLE")(8, "COLUMNS")(10, 30 + w * column)(20, 60 + h * row)(30, 0.0)(40, 4.0);
     }
-    d.text("TEXT", 40, 60 + h - 12, 6, spec.title);
+    d.text("TEXT", 40, 60 + h - 12, 6, document.title);
     d(0, "ENDSEC");
     return d.end();
 }
 
 constexpr int kBandHeight = 36; // the picture's caption band, pixels
 
-QImage picture(const BodySpec& spec, int width, int height, int page = 0) {
-    Sequence seq(spec.id * 7 + page);
+QImage picture(const BodySpec& document, int width, int height, int page = 0) {
+    Sequence seq(document.id * 7 + page);
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(QColor(120 + seq.next(100), 140 + seq.next(90), 150 + seq.next(80)));
     QPainter p(&image);
@@ -231,31 +232,32 @@ QImage picture(const BodySpec& spec, int width, int height, int page = 0) {
     p.setFont(font);
     p.setPen(Qt::black);
     p.drawText(band.adjusted(8, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft,
-               spec.number + QStringLiteral("  ") + spec.title);
+               document.number + QStringLiteral("  ") + document.title);
     p.end();
     // They travel with the picture too.
-    image.setText(QStringLiteral("Title"), spec.number + QStringLiteral(" ") + spec.title);
+    image.setText(QStringLiteral("Title"), document.number + QStringLiteral(" ") + document.title);
     return image;
 }
 
-QByteArray imageBody(const BodySpec& spec, const char* format) {
+QByteArray imageBody(const BodySpec& document, const char* format) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    picture(spec, 480, 360).save(&buffer, format, 85);
+    picture(document, 480, 360).save(&buffer, format, 85);
     return bytes;
 }
 
-bool writeTiff(const QString& path, const BodySpec& spec) {
+bool writeTiff(const QString& path, const BodySpec& document) {
     TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "w");
     if (!tif)
         return false;
     constexpr int kPages = 3, kWidth = 400, kHeight = 300;
-    const QByteArray description = (spec.number + QStringLiteral(" ") + spec.title).toUtf8();
+    const QByteArray description =
+        (document.number + QStringLiteral(" ") + document.title).toUtf8();
     bool ok = true;
     for (int page = 0; page < kPages && ok; ++page) {
         const QImage image =
-            picture(spec, kWidth, kHeight, page).convertToFormat(QImage::Format_Grayscale8);
+            picture(document, kWidth, kHeight, page).convertToFormat(QImage::Format_Grayscale8);
         TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(kWidth));
         TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(kHeight));
         TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
@@ -283,28 +285,28 @@ bool writeBytes(const QString& path, const QByteArray& bytes) {
 
 } // namespace
 
-bool writeBody(const QString& path, const BodySpec& spec) {
-    const QString type = spec.type.toLower();
+bool writeBody(const QString& path, const BodySpec& document) {
+    const QString type = document.type.toLower();
     if (type == QLatin1String("pdf"))
-        return writeBytes(path, pdfBody(spec));
+        return writeBytes(path, pdfBody(document));
     if (type == QLatin1String("dxf"))
-        return writeBytes(path, dxfBody(spec));
+        return writeBytes(path, dxfBody(document));
     if (type == QLatin1String("png"))
-        return writeBytes(path, imageBody(spec, "PNG"));
+        return writeBytes(path, imageBody(document, "PNG"));
     if (type == QLatin1String("jpg") || type == QLatin1String("jpeg"))
-        return writeBytes(path, imageBody(spec, "JPEG"));
+        return writeBytes(path, imageBody(document, "JPEG"));
     if (type == QLatin1String("tif") || type == QLatin1String("tiff"))
-        return writeTiff(path, spec);
+        return writeTiff(path, document);
     if (type == QLatin1String("txt"))
-        return writeBytes(path, (spec.number + QStringLiteral("\n") + spec.title +
+        return writeBytes(path, (document.number + QStringLiteral("\n") + document.title +
                                  QStringLiteral("\n\nA plain text document of the sample store.\n"))
                                     .toUtf8());
     // Types the viewer does not open keep a placeholder, so that opening one shows the
     // cannot-open path.
-    return writeBytes(path,
-                      (QStringLiteral("Placeholder body of ") + spec.number + QStringLiteral(" ") +
-                       spec.title + QStringLiteral(" (") + type + QStringLiteral(")\n"))
-                          .toUtf8());
+    return writeBytes(path, (QStringLiteral("Placeholder body of ") + document.number +
+                             QStringLiteral(" ") + document.title + QStringLiteral(" (") + type +
+                             QStringLiteral(")\n"))
+                                .toUtf8());
 }
 
 } // namespace demosite

@@ -20,8 +20,8 @@ struct BodySpec {
 
 // Writes the body: a PDF (Helvetica texts, no embedded fonts), an ASCII R12 DXF with five
 // coloured layers, a PNG or JPEG picture, a three-page TIFF, a plain text, or a placeholder for
-// the types the viewer does not open. The same spec gives the same bytes. No GUI application
-// is needed.
-bool writeBody(const QString& path, const BodySpec& spec);
+// the types the viewer does not open. The same description gives the same bytes. No GUI
+// application is needed.
+bool writeBody(const QString& path, const BodySpec& document);
 
 } // namespace demosite

@@ -776,15 +776,15 @@ bool writeBodies(const QDir& dir, XmlDocument& folders, VersionSample& sample, Q
     for (const XmlNode& kept : sample.history.documentElement().childElements()) {
         const XmlNode file = byId.value(kept.attribute(QStringLiteral("ID")));
         for (XmlNode version : kept.childElements()) {
-            BodySpec spec;
+            BodySpec document;
             const int v = version.attribute(QStringLiteral("VersionNumber")).toInt();
-            spec.id = file.attribute(QStringLiteral("ID")).toLongLong() * 10 + v;
-            spec.type = file.attribute(QStringLiteral("Type"));
-            spec.number = file.attribute(QStringLiteral("Number"));
-            spec.title =
+            document.id = file.attribute(QStringLiteral("ID")).toLongLong() * 10 + v;
+            document.type = file.attribute(QStringLiteral("Type"));
+            document.number = file.attribute(QStringLiteral("Number"));
+            document.title =
                 file.attribute(QStringLiteral("Title")) + QStringLiteral(" (version %1)").arg(v);
             const QString path = bodies.filePath(version.attribute(QStringLiteral("GUID")));
-            if (!writeBody(path, spec)) {
+            if (!writeBody(path, document)) {
                 if (error)
                     *error = QStringLiteral("cannot write ") + path;
                 return false;
@@ -800,17 +800,17 @@ bool writeBodies(const QDir& dir, XmlDocument& folders, VersionSample& sample, Q
         if (file.attribute(QStringLiteral("Type")) == QLatin1String("URL") || guid.isEmpty())
             continue;
         const QString name = file.attribute(QStringLiteral("Name"));
-        BodySpec spec;
-        spec.id = file.attribute(QStringLiteral("ID")).toLongLong();
-        spec.type = file.attribute(QStringLiteral("Type"));
-        spec.number = file.attribute(QStringLiteral("Number"));
-        spec.title = file.attribute(QStringLiteral("Title"));
-        spec.layered = name == QLatin1String(kLayeredPlan);
-        spec.titleBlock = name == QLatin1String(kTitleBlock);
+        BodySpec document;
+        document.id = file.attribute(QStringLiteral("ID")).toLongLong();
+        document.type = file.attribute(QStringLiteral("Type"));
+        document.number = file.attribute(QStringLiteral("Number"));
+        document.title = file.attribute(QStringLiteral("Title"));
+        document.layered = name == QLatin1String(kLayeredPlan);
+        document.titleBlock = name == QLatin1String(kTitleBlock);
         if (name == QLatin1String("Site Plan.dxf"))
-            spec.xref = QLatin1String(kTitleBlock);
+            document.xref = QLatin1String(kTitleBlock);
         const QString path = bodies.filePath(guid);
-        if (!writeBody(path, spec)) {
+        if (!writeBody(path, document)) {
             if (error)
                 *error = QStringLiteral("cannot write ") + path;
             return false;

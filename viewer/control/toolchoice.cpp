@@ -61,12 +61,12 @@ void ToolChoice::select(int32_t state) {
 }
 
 const char* ToolChoice::dropDownTip(const char* key) {
-    for (const DropDownSpec& spec : kZoomDropDown)
-        if (qstrcmp(spec.key, key) == 0)
-            return spec.tip;
-    for (const DropDownSpec& spec : kRedDropDown)
-        if (qstrcmp(spec.key, key) == 0)
-            return spec.tip;
+    for (const DropDownSpec& entry : kZoomDropDown)
+        if (qstrcmp(entry.key, key) == 0)
+            return entry.tip;
+    for (const DropDownSpec& entry : kRedDropDown)
+        if (qstrcmp(entry.key, key) == 0)
+            return entry.tip;
     return nullptr;
 }
 
@@ -98,10 +98,10 @@ void ToolChoice::DropDownClick(ToolButton& D, const QString& other) {
         sub.setVertical(true);
         const bool zoom = D.key() == QLatin1String("Zoom");
         const auto fill = [&](const auto& specs) {
-            for (const DropDownSpec& spec : specs) {
-                const QString key = QString::fromLatin1(spec.key);
+            for (const DropDownSpec& entry : specs) {
+                const QString key = QString::fromLatin1(entry.key);
                 sub.addButton(key, ToolButton::Style::Default, key)
-                    .setToolTipText(m_language->GetString(QString::fromLatin1(spec.tip)));
+                    .setToolTipText(m_language->GetString(QString::fromLatin1(entry.tip)));
             }
         };
         if (zoom)

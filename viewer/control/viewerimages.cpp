@@ -275,8 +275,8 @@ QList<ImageSpec> imageSpecs() {
 
 QStringList toolImageKeys() {
     QStringList keys;
-    for (const ImageSpec& spec : imageSpecs())
-        keys << QString::fromLatin1(spec.key);
+    for (const ImageSpec& image : imageSpecs())
+        keys << QString::fromLatin1(image.key);
     return keys;
 }
 
@@ -302,9 +302,9 @@ QString sizeKey(const char* what, QSize size) {
 
 void fillToolImages(ImageList& images) {
     const QSize size = images.imageSize();
-    for (const ImageSpec& spec : imageSpecs())
-        images.add(QString::fromLatin1(spec.key), sharedPicture(sizeKey(spec.key, size), [&] {
-                       return themePixmap(spec.names, size, spec.draw);
+    for (const ImageSpec& image : imageSpecs())
+        images.add(QString::fromLatin1(image.key), sharedPicture(sizeKey(image.key, size), [&] {
+                       return themePixmap(image.names, size, image.draw);
                    }));
 }
 

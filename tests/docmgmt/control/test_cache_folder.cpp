@@ -10,8 +10,6 @@
 namespace test_cache_folder {
 namespace {
 
-namespace {
-
 class CacheTest : public ControlTest {
 protected:
     CacheTest() { QStandardPaths::setTestModeEnabled(true); }
@@ -162,8 +160,6 @@ TEST_F(CacheTest, CacheFileNamesMustBePlain) {
     EXPECT_FALSE(isServerObjectName("0123456789ABCDEF0123456789ABCDE"));
     EXPECT_FALSE(isServerObjectName("../3456789ABCDEF0123456789ABCDEF"));
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_cache_folder

@@ -12,8 +12,6 @@
 namespace test_captions {
 namespace {
 
-namespace {
-
 // Every key the captions use, each with the text "<key>!" so a test sees which key gave a text.
 const QStringList kKeys = {"DM.PermsEllipsis",
                            "DM.Rename",
@@ -318,8 +316,6 @@ TEST_F(CaptionsTest, TheDisplayModeDecidesWhichToolTipsAreSet) {
             << watcher->errorDescriptions().join("|").toStdString();
     }
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_captions

@@ -11,8 +11,6 @@
 namespace test_checkinout {
 namespace {
 
-namespace {
-
 using namespace MsgBoxResult;
 
 class CheckInOutTest : public VCPartTest {
@@ -302,8 +300,6 @@ TEST_F(CheckInOutTest, TheTransfersEventsSettleTheKeptCheckOutAndRecordACheckIn)
     EXPECT_EQ(row("FI11").subItemText("RevisionNumber"), "C");
     EXPECT_TRUE(page->errorDescriptions().isEmpty());
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_checkinout

@@ -7,8 +7,6 @@
 namespace test_commands_pagehost {
 namespace {
 
-namespace {
-
 QString line(const QJsonObject& o) {
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
@@ -77,8 +75,6 @@ TEST(CommandsPageHost, CaptionsModesAndTheSplitter) {
     // A drag too near the edge moves nothing.
     EXPECT_EQ(dumps[2].value("linkButtons").toArray()[0].toObject().value("left").toInt(), after);
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_commands_pagehost

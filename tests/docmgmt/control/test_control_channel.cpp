@@ -17,8 +17,6 @@
 namespace test_control_channel {
 namespace {
 
-namespace {
-
 struct Sent {
     QVariant action;
     QString data;
@@ -150,8 +148,6 @@ TEST_F(ControlChannelTest, HeldFormsRelayTheirErrors) {
     channel.holdLinkForm(nullptr);
     EXPECT_EQ(channel.linkForm(), nullptr);
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_control_channel

@@ -14,8 +14,6 @@
 namespace test_control_shell {
 namespace {
 
-namespace {
-
 TEST_F(ControlTest, StartUpBuildsToolbarsMenusAndHiddenViews) {
     ControlViews& v = ctrl->views();
     QStringList keys;
@@ -216,8 +214,6 @@ TEST_F(ControlTest, ProxyCheckRunsAfterEveryShow) {
     QCoreApplication::processEvents();
     EXPECT_EQ(checks, 2);
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_control_shell

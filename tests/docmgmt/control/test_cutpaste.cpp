@@ -9,8 +9,6 @@
 namespace test_cutpaste {
 namespace {
 
-namespace {
-
 TEST(ClipBoard, ItemsAreOneBasedAndRemovingShiftsTheRestUp) {
     col_ClipBoard clipboard;
     const auto empty = clipboard.Add();
@@ -328,8 +326,6 @@ TEST_F(CutPasteTest, MenuItemsAndTheReplyRunTheCommands) {
         10, QStringLiteral(R"(<r><FileToDelete ID="12" GUID="%1"/></r>)").arg(guid(12)));
     EXPECT_EQ(sent(25).size(), 1);
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_cutpaste

@@ -12,8 +12,6 @@
 namespace test_deleteitems {
 namespace {
 
-namespace {
-
 // A cache folder of its own, over the item commands of Base.
 template <class Base> class CacheFixture : public Base {
 protected:
@@ -345,8 +343,6 @@ TEST_F(DeleteOnControlTest, WithoutADeleteDialogTheFailureReachesThePage) {
     ASSERT_EQ(page->errorNumbers(), QList<int>{429});
     EXPECT_TRUE(page->errorDescriptions()[0].endsWith("  "));
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_deleteitems

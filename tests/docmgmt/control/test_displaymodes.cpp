@@ -16,8 +16,6 @@
 namespace test_displaymodes {
 namespace {
 
-namespace {
-
 QString folderXml(const QString& attributes) {
     return QString(R"(<folder ID="1" Name="Root" ParentID="0" AccessType="4095" )"
                    R"(CurrentUserID="5" CurrentGroupID="3" %1/>)")
@@ -183,8 +181,6 @@ class DisplayModeOnControlTest : public ControlTest {
 protected:
     ControlViews& v = ctrl->views();
 };
-
-} // namespace
 
 // Version control in the bare-list mode: the version-control toolbar is hidden and its menu
 // disabled; a repeated load finds the previous listing and takes its first row as clicked.

@@ -17,8 +17,6 @@
 namespace test_download {
 namespace {
 
-namespace {
-
 constexpr char kDownloadLanguage[] =
     "<Lang><DM.JqDocMgt v=\"Document Manager\"/><DM.PermDen v=\"Denied\"/>"
     "<DM.PermDown v=\"You may not download %1\"/><DM.AccDeny v=\"Ask the owner\"/>"
@@ -345,8 +343,6 @@ TEST_F(DownloadTest, ADownloadForTheProgramIsCopiedUnderItsPlainNameWithoutReque
     }
     EXPECT_FALSE(QFile::exists(QDir(cache.path()).absoluteFilePath("../plan.dwg")));
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_download

@@ -13,8 +13,6 @@
 namespace test_enabling {
 namespace {
 
-namespace {
-
 // A store: the root (ID1) with folder A (ID2, full rights), file FI10 (a PDF), the web link FI11
 // and, last, folder P (ID3) whose rights prevail and whose file FI30 carries the folder's mask
 // (the first file below a folder may give the folder's mask, so P comes after the root's files).
@@ -331,8 +329,6 @@ TEST_F(EnablingTest, AKeyNamingNoElementIsReportedAndChangesNothing) {
         EXPECT_EQ(permissionObject()->Name(), "plan.pdf");
     }
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_enabling

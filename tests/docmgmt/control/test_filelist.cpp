@@ -22,8 +22,6 @@
 namespace test_filelist {
 namespace {
 
-namespace {
-
 const char* const kListLanguage =
     R"(<Lang><DM.File v="File"/><DM.NetLink v="Web link"/><DM.VC.CheckedOutTo v="Checked out to"/>)"
     R"(<DM.RetrievingData v="Retrieving..."/></Lang>)";
@@ -523,8 +521,6 @@ TEST_F(FileListOnControlTest, RowsTakenByThePointerAndTheNodeUpdatesReachTheList
     EXPECT_EQ(list->item("FI71").subItemText("title"), "recovered");
     EXPECT_TRUE(page->errorDescriptions().isEmpty());
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_filelist

@@ -10,8 +10,6 @@
 namespace test_filelist_gestures {
 namespace {
 
-namespace {
-
 class ListGestures : public ControlTest {};
 
 TEST_F(ListGestures, ColumnGestureSortsAndTheDumpShowsColumnsAndRows) {
@@ -55,8 +53,6 @@ TEST_F(ListGestures, ColumnGestureSortsAndTheDumpShowsColumnsAndRows) {
         << "not a list line";
     EXPECT_EQ(listDump(ctrl.get(), "tree"), std::nullopt);
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_filelist_gestures

@@ -8,8 +8,6 @@
 namespace test_filelist_pagehost {
 namespace {
 
-namespace {
-
 QString line(const QJsonObject& o) {
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
@@ -77,8 +75,6 @@ TEST(FileListPageHost, DumpClicksAndAFolderOpenedFromTheList) {
     EXPECT_EQ(sent[0].value("data").toString(), "Param1=2");
     EXPECT_EQ(dumps[2].value("tag").toString(), "ID1");
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_filelist_pagehost

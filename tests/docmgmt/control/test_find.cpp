@@ -21,8 +21,6 @@
 namespace test_find {
 namespace {
 
-namespace {
-
 const char* const kFindLanguage =
     R"(<Lang><DM.VC.FindEmpty v="Type a text"/><DM.NoDataFound v="Nothing for %1"/>)"
     R"(<DM.FindToolTip v="Double-click to go there"/><DM.Name v="Name"/><DM.Path v="Path"/>)"
@@ -488,8 +486,6 @@ TEST_F(FindTest, SplitterMovesThePaneWithinLimits) {
     }
     EXPECT_TRUE(page->errorDescriptions().isEmpty());
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_find

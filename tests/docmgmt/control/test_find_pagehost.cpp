@@ -9,8 +9,6 @@
 namespace test_find_pagehost {
 namespace {
 
-namespace {
-
 QString line(const QJsonObject& o) {
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
@@ -131,8 +129,6 @@ TEST(FindPageHost, AFormLineOfAnotherShapeIsRefused) {
         EXPECT_NE(run.exitCode, 0) << line({{"form", answer}}).toStdString();
     }
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_find_pagehost

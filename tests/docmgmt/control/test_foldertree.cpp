@@ -20,8 +20,6 @@
 namespace test_foldertree {
 namespace {
 
-namespace {
-
 const char* const kLanguage =
     R"(<Lang><DM.RetrievingData v="Retrieving data..."/><DM.NotAcc v="No access to %1"/>)"
     R"(<DM.AccDeny v="Access denied"/></Lang>)";
@@ -299,8 +297,6 @@ TEST_F(FolderTreeTest, RightClickOnTheTopNodeShowsTheRootMenuOnlyWithSomeRight) 
         }
     }
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_foldertree

@@ -8,8 +8,6 @@
 namespace test_foldertree_pagehost {
 namespace {
 
-namespace {
-
 QString line(const QJsonObject& o) {
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
@@ -63,8 +61,6 @@ TEST(FolderTreePageHost, AFolderXmlFillsTheTreeAndAnswersMerge) {
                                               "ID3|B|closed|1|-|", "|Retrieving data...||2|-|"}));
     EXPECT_EQ(nodesOf(dumps[2]), nodesOf(dumps[1])); // the top node stays expanded
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_foldertree_pagehost

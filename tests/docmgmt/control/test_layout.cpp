@@ -19,8 +19,6 @@
 namespace test_layout {
 namespace {
 
-namespace {
-
 using namespace ctllayout;
 
 ResizeInput sample(std::optional<int16_t> mode, int linkBand) {
@@ -352,8 +350,6 @@ TEST_F(LayoutOnControlTest, TheTreesPointerMoveDragsTheBorderAndReleasesTheViewB
     moveTo(200, Qt::NoButton);
     EXPECT_FALSE(tool->button("view").value());
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_layout

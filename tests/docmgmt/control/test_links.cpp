@@ -16,8 +16,6 @@
 namespace test_links {
 namespace {
 
-namespace {
-
 const char* const kLinkLanguage =
     R"(<Lang><DM.File v="File"/><DM.NetLink v="Web link"/><DM.LinkImgArt v="Image"/>)"
     R"(<DM.LinkOneImg v="One image only"/><DM.LinkValidImg v="Not an image"/>)"
@@ -415,8 +413,6 @@ TEST_F(LinksOnControlTest, StoreReplyAddsTheLinkWithoutAskingTheWizard) {
     ASSERT_FALSE(page->errorDescriptions().isEmpty());
     EXPECT_TRUE(page->errorDescriptions().last().endsWith(" UpdateNewFile "));
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_links

@@ -21,8 +21,6 @@
 namespace test_listhandlers {
 namespace {
 
-namespace {
-
 // A file element of the root folder; the attributes given replace the usual ones or add to them.
 QString file(const QString& id, const QString& name, const QString& extra = QString()) {
     return rootFile(id, name, extra);
@@ -201,8 +199,6 @@ TEST_F(ListHandlersTest, PointerShapesAndTheOpeningState) {
     handlers().FileList_MouseMove(0, 0, float(folder.x()), float(folder.y()));
     EXPECT_FALSE(views.ViewTool->button("view").value());
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_listhandlers

@@ -21,8 +21,6 @@
 namespace test_nativeopen {
 namespace {
 
-namespace {
-
 const QString G10 = "0123456789ABCDEF0123456789ABCD10";
 const QString G11 = "0123456789ABCDEF0123456789ABCD11";
 
@@ -390,8 +388,6 @@ TEST_F(NativeOpenTest, ADoubleClickOnAFolderWithoutTheListRightLeavesTheTree) {
     EXPECT_TRUE(page->requests.isEmpty());
     EXPECT_EQ(list()->tag(), "ID1");
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_nativeopen

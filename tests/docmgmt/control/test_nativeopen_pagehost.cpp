@@ -8,8 +8,6 @@
 namespace test_nativeopen_pagehost {
 namespace {
 
-namespace {
-
 QString line(const QJsonObject& o) {
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
@@ -64,8 +62,6 @@ TEST(NativeOpenPageHost, ShellCallsArePrintedAndAnsweredByTheScript) {
     EXPECT_EQ(boxes[0].value("text").toString(), "System denied.");
     EXPECT_EQ(boxes[0].value("icon").toInt(), 16);
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_nativeopen_pagehost

@@ -17,8 +17,6 @@
 namespace test_nodeupdates {
 namespace {
 
-namespace {
-
 XmlNode parse(const QString& text) {
     static QList<XmlDocument> keep;
     keep.append(XmlDocument());
@@ -486,8 +484,6 @@ TEST_F(NodeUpdatesOnControlTest, TheHostsAddFileAndTheNewFolderReplyReachTheNode
     EXPECT_FALSE(list.findItem("ID9").isNull());
     EXPECT_TRUE(page->errorDescriptions().isEmpty());
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_nodeupdates

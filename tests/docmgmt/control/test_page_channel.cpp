@@ -5,8 +5,6 @@
 namespace test_page_channel {
 namespace {
 
-namespace {
-
 using Requests = QList<std::pair<int, QString>>;
 
 Requests plain(const FakePage& page) {
@@ -270,8 +268,6 @@ TEST_F(ControlTest, HandleAfterANameInAText) {
     const QString far = QString(32800, 'x') + "frmViewerHnd=\"9\"";
     EXPECT_EQ(ctrl->GetHwndFromXMLStr(far, "frmViewerHnd=").toString(), "");
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_page_channel

@@ -15,8 +15,6 @@
 namespace test_proxycheck {
 namespace {
 
-namespace {
-
 // A Transfer whose proxy test answers from a script; records its property writes and tests.
 class FakeTransfer : public ITransfer {
 public:
@@ -283,8 +281,6 @@ TEST(ProxySourceTest, TheTransportsProxyDecides) {
     qunsetenv("no_proxy");
     EXPECT_FALSE(proxyAppliesToServer("http://store.example", false));
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_proxycheck

@@ -9,8 +9,6 @@
 namespace test_proxycheck_peers {
 namespace {
 
-namespace {
-
 // The proxy dialog as the user fills it: each show takes the next entry (user, password).
 class TypedProxyForm : public FakeForm<IProxyForm> {
 public:
@@ -80,8 +78,6 @@ TEST_F(ProxyPeersTest, TheRightCredentialsPassOnceAndWrongOnesThreeTimesFail) {
     EXPECT_EQ(forms.msgBox.calls[3].text, "Bad logon");
     EXPECT_EQ(page->count(37), 0);
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_proxycheck_peers

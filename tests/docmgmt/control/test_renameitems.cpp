@@ -12,8 +12,6 @@
 namespace test_renameitems {
 namespace {
 
-namespace {
-
 // Types a text into the open label editor and leaves it with Enter, or with Esc when the text is
 // null.
 void finishEdit(QWidget* editor, const QString& text) {
@@ -263,8 +261,6 @@ TEST_F(RenameOnControlTest, AToolbarRenameButtonStartsTheListEdit) {
     EXPECT_TRUE(sent(2)[0].startsWith(R"(<file ID="10" ParentID="1" Name="p2.dwg")"));
     EXPECT_EQ(list->item("FI10").text(), "p2.dwg");
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_renameitems

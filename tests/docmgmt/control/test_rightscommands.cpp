@@ -12,8 +12,6 @@
 namespace test_rightscommands {
 namespace {
 
-namespace {
-
 using namespace MsgBoxResult;
 
 // The rights commands with the list pane, the folder tree, version control and the test's
@@ -332,8 +330,6 @@ TEST_F(RightsOnControlTest, TheFileToolbarDispatchesByKey) {
         EXPECT_EQ(dialogs->log.shown, r.shown);
     }
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_rightscommands

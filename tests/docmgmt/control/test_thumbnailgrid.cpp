@@ -7,8 +7,6 @@
 namespace test_thumbnailgrid {
 namespace {
 
-namespace {
-
 ThumbnailGrid gridOf(int n, int paneWidth = 6300, int paneHeight = 4000) {
     ThumbnailGrid grid;
     for (int i = 1; i <= n; ++i) {
@@ -241,8 +239,6 @@ TEST(ThumbnailPass, CellsByItem) {
         EXPECT_EQ(pass.missing[0], std::make_pair(missing, "/cache/" + missing));
     }
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_thumbnailgrid

@@ -35,8 +35,6 @@
 namespace test_thumbnails {
 namespace {
 
-namespace {
-
 const char* const kThumbLanguage =
     R"(<Lang><DM.File v="File"/><DM.NetLink v="Web link"/><DM.AccDeny v="Access denied"/>)"
     R"(<DM.NotAcc v="No access to %1"/></Lang>)";
@@ -685,8 +683,6 @@ TEST(ThumbnailCaptions, TheFontFitsTheWholeCaptionInItsBox) {
     small.setPixelSize(9);
     EXPECT_EQ(captionFont(small, "A", QSize(200, 40)).pixelSize(), 9);
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_thumbnails

@@ -8,8 +8,6 @@
 namespace test_thumbnails_pagehost {
 namespace {
 
-namespace {
-
 QString line(const QJsonObject& o) {
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
@@ -58,8 +56,6 @@ TEST(ThumbnailsPageHost, ViewCellsPopUpAndSelectAll) {
     for (const QJsonValue& c : dumps[1].value("cells").toArray())
         EXPECT_TRUE(c.toObject().value("frame").toBool());
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_thumbnails_pagehost

@@ -8,8 +8,6 @@
 namespace test_transfer_pagehost {
 namespace {
 
-namespace {
-
 QString line(const QJsonObject& o) {
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
@@ -47,8 +45,6 @@ TEST(TransferPageHost, AScriptedFolderStartsTheDownloadAndWaitsSeeRaisedActions)
     for (const QJsonObject& o : run.lines.mid(0, run.lines.size() - 1))
         EXPECT_FALSE(o.contains("error")) << QJsonDocument(o).toJson().toStdString();
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_transfer_pagehost

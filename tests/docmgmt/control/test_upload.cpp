@@ -12,8 +12,6 @@
 namespace test_upload {
 namespace {
 
-namespace {
-
 constexpr char kUploadLanguage[] =
     "<Lang><DM.JqDocMgt v=\"Document Manager\"/><DM.PermDen v=\"Denied\"/>"
     "<DM.PermUp v=\"You may not upload to %1\"/><DM.AccDeny v=\"Ask the owner\"/></Lang>";
@@ -263,8 +261,6 @@ TEST_F(UploadOnControlTest, UploadedFilesNamesTheListedFilesOnly) {
               (QStringList{"plan of the whole site.dwg", "mine.dwg"}));
     EXPECT_TRUE(page->errorDescriptions().isEmpty());
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_upload

@@ -7,8 +7,6 @@
 namespace test_vc_pagehost {
 namespace {
 
-namespace {
-
 QString line(const QJsonObject& o) {
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
@@ -55,8 +53,6 @@ TEST(VersionControlPageHost, ElementAndStateDumpsFollowACheckOutReply) {
     EXPECT_FALSE(state[0].value("checkOutPending").toBool(true));
     EXPECT_FALSE(state[0].value("checkOutStarted").toBool(true));
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_vc_pagehost

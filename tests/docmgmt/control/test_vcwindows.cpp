@@ -12,8 +12,6 @@
 namespace test_vcwindows {
 namespace {
 
-namespace {
-
 using namespace MsgBoxResult;
 
 class VCWindowsTest : public VCPartTest {
@@ -277,8 +275,6 @@ TEST_F(VCWindowsTest, PermissionsForAnItemAreItsOwnWhateverWasExaminedLast) {
     EXPECT_FALSE(none->CanDelete());
     EXPECT_FALSE(vcWindows().permissionsFor("ID3")->CanDelete());
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_vcwindows

@@ -18,8 +18,6 @@
 namespace test_versioncontrol {
 namespace {
 
-namespace {
-
 // The root (ID1) with folder A (ID2, full rights) and B (ID3, no rights), and files: FI10 not
 // checked out (mask %2), FI11 checked out to its user, FI12 checked out to another user, the web
 // link FI13 and, in A (so the top folder lists cleanly), FI14 without any check-out attribute. %1:
@@ -507,8 +505,6 @@ TEST_F(VersionControlTest, ButtonsAndMenusStartTheirCommands) {
     EXPECT_FALSE(tool().button("history").value());
     EXPECT_TRUE(page->requests.isEmpty());
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_versioncontrol

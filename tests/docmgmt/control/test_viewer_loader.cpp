@@ -10,8 +10,6 @@
 namespace test_viewer_loader {
 namespace {
 
-namespace {
-
 TEST(ViewerLoader, TheDefaultServicesMakeARealViewerInsideTheWindow) {
     qtApp();
     const ControlServices services = productionControlServices();
@@ -26,8 +24,6 @@ TEST(ViewerLoader, TheDefaultServicesMakeARealViewerInsideTheWindow) {
     EXPECT_EQ(widget->size(), QSize(200, 100));
     EXPECT_EQ(viewer->NeedToSave(), false);
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_viewer_loader

@@ -15,8 +15,6 @@
 namespace test_viewer_open {
 namespace {
 
-namespace {
-
 struct RequestCase {
     const char* name;
     bool versionControl;
@@ -424,8 +422,6 @@ TEST_F(OpenTest, AQueueOfTwoHistoryVersionsOpensThemOneAfterTheOther) {
         EXPECT_TRUE(page->errorDescriptions().isEmpty());
     }
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_viewer_open

@@ -11,8 +11,6 @@
 namespace test_viewer_pagehost {
 namespace {
 
-namespace {
-
 QString line(const QJsonObject& o) {
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
@@ -85,8 +83,6 @@ TEST(ViewerPageHost, OpenDumpPictureAndClose) {
             colours.insert(picture.pixel(x, y));
     EXPECT_GT(colours.size(), 2);
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_viewer_pagehost

@@ -13,8 +13,6 @@
 namespace test_viewer_windows {
 namespace {
 
-namespace {
-
 TEST_F(OpenTest, ClosingWithoutChangesForgetsTheWindowAtOnce) {
     loadStore();
     selectFile("FI10");
@@ -204,8 +202,6 @@ TEST_F(OpenTest, TheViewerFillsTheWindowAfterAResize) {
     EXPECT_EQ(other, 0);
     form->Unload();
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_viewer_windows

@@ -17,8 +17,6 @@
 namespace test_viewmenus {
 namespace {
 
-namespace {
-
 // The version-control updates by mode.
 struct RecordedUpdates final : VersionUpdates {
     void SetVCUI(int16_t mode, const QString&) override { modes << mode; }
@@ -165,8 +163,6 @@ TEST_F(ViewMenusTest, AColumnItemHidesOrShowsItsColumnAndItsMenuNeedsTheDetailsV
     EXPECT_EQ(forms.popupMenu.popups.size(), 1);
     EXPECT_TRUE(sent.isEmpty());
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_viewmenus

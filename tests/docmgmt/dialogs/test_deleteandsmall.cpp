@@ -14,8 +14,6 @@
 namespace test_deleteandsmall {
 namespace {
 
-namespace {
-
 const QString G1 = "0123456789ABCDEF0123456789ABCDE1";
 const QString G2 = "0123456789ABCDEF0123456789ABCDE2";
 const QString G3 = "0123456789ABCDEF0123456789ABCDE3";
@@ -208,8 +206,6 @@ TEST_F(Small, AboutShowsTheBuildVersionAndEnterOrEscapeUnloads) {
     EXPECT_TRUE(
         QRegularExpression("^\\d+\\.\\d+\\.\\d+$").match(frmAbout::versionText()).hasMatch());
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_deleteandsmall

@@ -24,8 +24,6 @@
 namespace test_dialogs_nginx {
 namespace {
 
-namespace {
-
 class DialogsNginx : public DialogTest {
 protected:
     void SetUp() override {
@@ -234,8 +232,6 @@ TEST_F(DialogsNginx, TheWizardStoresBodiesAndThumbnailsAndHandsOverTheirNames) {
     // The wizard closed itself when done.
     EXPECT_FALSE(wizard->isLoaded());
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_dialogs_nginx

@@ -9,8 +9,6 @@
 namespace test_dialogs_pagehost {
 namespace {
 
-namespace {
-
 const QString G1 = "0123456789ABCDEF0123456789ABCDE1";
 
 class DialogsHost : public ::testing::Test {
@@ -171,8 +169,6 @@ TEST_F(DialogsHost, UnknownAndUnavailableFormsAreRefused) {
     EXPECT_NE(run({R"({"call": "open", "args": ["frmNothing"]})"}).exitCode, 0);
     EXPECT_NE(run({R"({"gesture": "form", "form": "frmLink", "do": "close"})"}).exitCode, 0);
 }
-
-} // namespace
 
 TEST_F(DialogsHost, UploadWizardGetsItsNumberAndShowsItsTree) {
     QFile file(dir.filePath("a.txt"));

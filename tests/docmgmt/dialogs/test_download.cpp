@@ -17,8 +17,6 @@
 namespace test_download {
 namespace {
 
-namespace {
-
 const QString G1 = "0123456789ABCDEF0123456789ABCDE1";
 const QString G2 = "0123456789ABCDEF0123456789ABCDE2";
 const QString G3 = "0123456789ABCDEF0123456789ABCDE3";
@@ -329,8 +327,6 @@ TEST_F(Download, ResizingBelowTheMinimumIsRaisedToIt) {
     EXPECT_EQ(pixelsToTwips(w->width()) + kFormFrameWidth, 6495);
     EXPECT_EQ(pixelsToTwips(w->height()) + kFormFrameHeight, 2715);
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_download

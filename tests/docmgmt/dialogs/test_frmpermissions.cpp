@@ -14,8 +14,6 @@
 namespace test_frmpermissions {
 namespace {
 
-namespace {
-
 const QString kCrLf = QStringLiteral("\r\n");
 
 const QString kAnnsFolder = QStringLiteral(
@@ -107,8 +105,6 @@ protected:
     QString captionAtEvent;
     bool answerAtOnce = false;
 };
-
-} // namespace
 
 TEST_F(PermissionsTest, LoadListsTheEntriesAndShowsTheFirstRowsRights) {
     open(kAnnsFolder);

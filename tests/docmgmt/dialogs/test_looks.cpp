@@ -23,8 +23,6 @@
 namespace test_looks {
 namespace {
 
-namespace {
-
 const QString G1 = "0123456789ABCDEF0123456789ABCDE1";
 const QString G2 = "0123456789ABCDEF0123456789ABCDE2";
 
@@ -201,8 +199,6 @@ TEST_F(Looks, VersionControlPromptsAndProperties) {
                   vc ? "frmProperties-vc" : "frmProperties");
     }
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_looks

@@ -7,8 +7,6 @@
 namespace test_permissions {
 namespace {
 
-namespace {
-
 // The document of the dialog's examples: owner 7 with a User entry of its own.
 const QString kAnnsFolder = QStringLiteral(
     R"(<folder ID="12" OwnerID="7" OwnerName="Ann" OwnerGroup="2">)"
@@ -55,8 +53,6 @@ QString entriesOf(const cls_Permissions& p) {
                    .arg(item->UsersGroup, item->KeyID);
     return out.join(QLatin1Char(' '));
 }
-
-} // namespace
 
 struct LevelRow {
     const char* label;

@@ -12,8 +12,6 @@ namespace {
 
 using namespace basPermHelper;
 
-namespace {
-
 // The folder document the control would hold: current user 3, group 2.
 const XmlDocument& folderDocument() {
     static const XmlDocument doc = [] {
@@ -87,8 +85,6 @@ void readItem(cls_PermRequest& r, const QString& id, QString* parentOut = nullpt
 
 constexpr int32_t kOwnOnly = permList | permUpload | permCreateFolder;
 constexpr Answers kNothing{0, false, false, false, false};
-
-} // namespace
 
 TEST(PermRequest, NewRequestAnswersFromEveryBit) {
     cls_PermRequest r;

@@ -19,8 +19,6 @@
 namespace test_prompts {
 namespace {
 
-namespace {
-
 struct RecordingParent : IVCPromptParent {
     QList<int> results;
     void setVCResult(int32_t v) override { results << v; }
@@ -288,8 +286,6 @@ TEST_F(Properties, HostsReachEveryMemberByName) {
     EXPECT_EQ(f->properties.FileName, "x.pdf");
     EXPECT_TRUE(f->properties.VCState);
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_prompts

@@ -21,8 +21,6 @@
 namespace test_rightswindows_look {
 namespace {
 
-namespace {
-
 const char* kLanguage = R"L(<Lang>
 <DM.Name v="Name"/><DM.AddEllipses v="Add..."/><DM.Remove v="Remove"/><DM.Perms v="Permissions"/>
 <DM.Ok v="OK"/><DM.Cancel v="Cancel"/><DM.Apply v="Apply"/><DM.AllUsr v="All users"/>
@@ -81,8 +79,6 @@ protected:
     FakeVCWindowHost host;
     std::shared_ptr<cls_Language> lang = std::make_shared<cls_Language>();
 };
-
-} // namespace
 
 TEST_F(LookTest, PermissionsDialogWithAPendingEdit) {
     auto dlg = std::make_shared<frmPermissions>();

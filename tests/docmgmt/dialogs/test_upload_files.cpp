@@ -13,8 +13,6 @@
 namespace test_upload_files {
 namespace {
 
-namespace {
-
 const QString CRLF = QStringLiteral("\r\n");
 
 struct Box {
@@ -526,10 +524,6 @@ TEST_F(UploadFilesTest, SizesAreSixtyFourBit) {
               QLocale().toString(3145728) + QStringLiteral(" KB"));
 }
 
-} // namespace
-
-namespace {
-
 TEST_F(UploadFilesTest, ADropStopsWhenTheWizardUnloadsOnAnEvent) {
     ScriptedWizard& f = open();
     int raised = 0;
@@ -553,8 +547,6 @@ TEST(FileDialogFilters, PatternsAsQtReadsThem) {
         fileDialogNameFilters(QStringLiteral("Drawings|*.dwg;*.dxf|Text|*.txt")),
         (QStringList{QStringLiteral("Drawings (*.dwg *.dxf)"), QStringLiteral("Text (*.txt)")}));
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_upload_files

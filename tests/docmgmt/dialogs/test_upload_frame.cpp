@@ -17,8 +17,6 @@
 namespace test_upload_frame {
 namespace {
 
-namespace {
-
 class UploadFrameTest : public UploadWizardTest {
 protected:
     QString title(int n) {
@@ -352,10 +350,6 @@ TEST_F(UploadFocusTest, OutsideTheRingOtherKeysAndHiddenCandidates) {
     EXPECT_EQ(focused(), QStringLiteral("UploadList4"));
 }
 
-} // namespace
-
-namespace {
-
 TEST_F(UploadFocusTest, EscapePressesCancel) {
     ScriptedWizard& f = openActive();
     QStringList log;
@@ -373,8 +367,6 @@ TEST_F(UploadFrameTest, TheProductionFactoryMakesTheWizard) {
     EXPECT_FALSE(wizard->isLoaded()); // creating the object loads nothing
     EXPECT_TRUE(wizard->createVCPrompt1);
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_upload_frame

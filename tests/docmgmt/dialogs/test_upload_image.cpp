@@ -19,8 +19,6 @@
 namespace test_upload_image {
 namespace {
 
-namespace {
-
 struct Fixture {
     std::shared_ptr<FakeEngine> engine = std::make_shared<FakeEngine>();
     cls_Image image{engine};
@@ -41,8 +39,6 @@ struct Fixture {
         return calls;
     }
 };
-
-} // namespace
 
 TEST(UploadImage, OpenRefusesWhatCannotBeDrawn) {
     struct Case {
@@ -194,8 +190,6 @@ TEST(UploadImage, ReferencesOfLaterPagesAreCollectedBeforeTheScanCloses) {
     EXPECT_TRUE(QFile::exists(image.FontPaths().at(0)));
 }
 
-namespace {
-
 // Pixels that differ clearly from the picture's most frequent colour, counted per quarter
 // (top left, top right, bottom left, bottom right).
 std::array<int, 4> inkPerQuarter(const QImage& picture) {
@@ -222,8 +216,6 @@ std::array<int, 4> inkPerQuarter(const QImage& picture) {
         }
     return ink;
 }
-
-} // namespace
 
 TEST(UploadImage, RealDocumentsDrawUprightIntoTheThumbnail) {
     qtApp();
@@ -272,8 +264,6 @@ TEST(UploadImage, RealDocumentsDrawUprightIntoTheThumbnail) {
     }
 }
 
-namespace {
-
 // A wizard writing its thumbnails under a temporary cache folder.
 struct ThumbnailFixture {
     QTemporaryDir dir;
@@ -296,8 +286,6 @@ bool dark(QRgb p) {
 bool light(QRgb p) {
     return qGray(p) > 185;
 }
-
-} // namespace
 
 TEST(UploadThumbnail, DrawableFilesBecomeUprightJpegsInTheCacheFolder) {
     ThumbnailFixture f;

@@ -20,8 +20,6 @@
 namespace test_upload_look {
 namespace {
 
-namespace {
-
 class UploadLookTest : public UploadWizardTest {
 protected:
     void SetUp() override {
@@ -187,8 +185,6 @@ TEST_F(UploadPagesLookTest, PageFiveSummary) {
     ASSERT_EQ(f.w().UploadList5->count(), 3);
     checkLook(f.w(), QStringLiteral("frmUpload-page5.png"));
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_upload_look

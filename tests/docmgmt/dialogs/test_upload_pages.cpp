@@ -19,8 +19,6 @@
 namespace test_upload_pages {
 namespace {
 
-namespace {
-
 QString folderXml(const QString& files) {
     return QStringLiteral("<folder ID=\"5\" ParentID=\"1\" Name=\"Root\" AccessType=\"4095\" "
                           "CurrentUserID=\"3\" CurrentGroupID=\"2\">") +
@@ -86,8 +84,6 @@ protected:
     }
     QString refPath(const QString& name) { return refs.path() + QLatin1Char('/') + name; }
 };
-
-} // namespace
 
 // ---- page 3 ----
 
@@ -340,8 +336,6 @@ TEST_F(UploadPagesTest, CheckDateRefusesTextsThatAreNoDate) {
     EXPECT_TRUE(errors.isEmpty());
 }
 
-namespace {
-
 // A check-in of the given files, each also stored in the folder.
 class CheckInPagesTest : public UploadPagesTest {
 protected:
@@ -368,8 +362,6 @@ protected:
         return f;
     }
 };
-
-} // namespace
 
 TEST_F(CheckInPagesTest, CheckInBuildsTakeTheStoredFilesDataWhateverTheRowCount) {
     for (const int count : {1, 6}) {
@@ -506,8 +498,6 @@ TEST_F(UploadPagesTest, SummaryCopiesTheDetailsAndMarksTheReferencesUploaded) {
 
 // ---- the upload run ----
 
-namespace {
-
 // Records the files it is given by path.
 class FilesConnector : public RecordingConnector {
 public:
@@ -571,8 +561,6 @@ protected:
     QString path(const QString& name) { return dir.path() + QLatin1Char('/') + name; }
     QString status() { return wizard->w().UploadStatus->panelText(1); }
 };
-
-} // namespace
 
 TEST_F(UploadRunTest, StartWritesTheConnectorAndProgressCountsChunksAndFiles) {
     // Nothing to upload: no Connector.

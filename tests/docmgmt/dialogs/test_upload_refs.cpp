@@ -10,8 +10,6 @@
 namespace test_upload_refs {
 namespace {
 
-namespace {
-
 class ReferencePage : public UploadWizardTest {
 protected:
     std::shared_ptr<FakeEngine> engine = std::make_shared<FakeEngine>();
@@ -39,8 +37,6 @@ protected:
     }
     QTreeWidgetItem* nodeAt(int index) { return wizard->w().UploadTree->allNodes().at(index); }
 };
-
-} // namespace
 
 TEST_F(ReferencePage, DrawingsListTheirReferencesAndFontsInTreeAndDocument) {
     const QString b = QStringLiteral("/refs/b");

@@ -19,8 +19,6 @@
 namespace test_vcwindows {
 namespace {
 
-namespace {
-
 const QString kCrLf = QStringLiteral("\r\n");
 
 QString history(const QString& items) {
@@ -112,8 +110,6 @@ protected:
     std::shared_ptr<cls_Language> lang = std::make_shared<cls_Language>();
     QStringList events;
 };
-
-} // namespace
 
 TEST_F(VCWindowsTest, TheHistoryListsEveryVersion) {
     auto form = openHistory();

@@ -8,8 +8,6 @@
 namespace test_enabling_states {
 namespace {
 
-namespace {
-
 using Kind = CommandStates::Kind;
 
 QHash<QString, bool> menusOf(const CommandStates& s) {
@@ -153,8 +151,6 @@ TEST(EnablingStates, WithoutRightsAFolderAllowsNothingButTheFixedButtons) {
     ASSERT_TRUE(s.versionAfterButtons);
     EXPECT_EQ(s.versionAfterButtons->mode, 2);
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_enabling_states

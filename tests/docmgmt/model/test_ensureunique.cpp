@@ -5,8 +5,6 @@
 namespace test_ensureunique {
 namespace {
 
-namespace {
-
 TEST(EnsureUnique, NumbersAClashingName) {
     struct Case {
         QString name;
@@ -35,8 +33,6 @@ TEST(EnsureUnique, NumbersAClashingName) {
         EXPECT_FALSE(name != c.name && c.shown.contains(name));
     }
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_ensureunique

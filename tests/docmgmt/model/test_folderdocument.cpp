@@ -8,8 +8,6 @@
 namespace test_folderdocument {
 namespace {
 
-namespace {
-
 // The store most tests start from: the root with two folders and three files, one of them
 // deeper down and one with a padded id.
 const char* const kF0 =
@@ -469,8 +467,6 @@ TEST_F(FolderDocumentTest, MergingTheSameChildrenTwiceAddsThemOnce) {
     EXPECT_EQ(reply.documentElement().childElements().size(), 3);
     expectLookupsMatchScan(folders, "merged");
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_folderdocument

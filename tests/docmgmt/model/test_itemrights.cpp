@@ -12,8 +12,6 @@
 namespace test_itemrights {
 namespace {
 
-namespace {
-
 // Folder 2 lets the user list only; folder 3 lets the user list only and governs its files.
 QString store(int currentUser) {
     return QStringLiteral(
@@ -138,8 +136,6 @@ TEST(ItemRights, ANullElementReadsNothingWhenAskedTo) {
                   c.expected);
     }
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_itemrights

@@ -10,8 +10,6 @@
 namespace test_pagereaders {
 namespace {
 
-namespace {
-
 // The error number a reader raised, 0 when it returned.
 int32_t errorOf(const std::function<void()>& read) {
     try {
@@ -207,8 +205,6 @@ TEST(PageReaders, XPathNumberReadsIdsAsTheQueryDid) {
         }
     }
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_pagereaders

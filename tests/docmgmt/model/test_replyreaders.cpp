@@ -8,8 +8,6 @@
 namespace test_replyreaders {
 namespace {
 
-namespace {
-
 // The error number a reader raised, 0 when it returned.
 int32_t errorOf(const std::function<void()>& read) {
     try {
@@ -455,8 +453,6 @@ TEST(ReplyReaders, ThumbnailsRequestEndsAtTheFirstLineBreak) {
         EXPECT_EQ(errorOf([&] { cutThumbnailsRequest(QLatin1String(bad)); }), VbErr::InvalidCall)
             << bad;
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_replyreaders

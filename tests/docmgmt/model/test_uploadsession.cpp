@@ -6,8 +6,6 @@
 namespace test_uploadsession {
 namespace {
 
-namespace {
-
 UploadFileRow fileRow(const QString& name, double size = 0) {
     UploadFileRow row;
     row.path = QStringLiteral("/tmp/") + name;
@@ -236,8 +234,6 @@ TEST(UploadSession, PopsOneFileAtATimeThenAnswersTheWholeElement) {
         EXPECT_EQ(e.number, VbErr::ObjectNotSet);
     }
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_uploadsession

@@ -12,8 +12,6 @@
 namespace test_automation {
 namespace {
 
-namespace {
-
 int errorOf(const std::function<void()>& f) {
     try {
         f();
@@ -98,8 +96,6 @@ TEST(Automation, NumberTextHasFifteenDigitsAndLocaleSeparator) {
     EXPECT_EQ(CStr(2, QLocale::c()), QStringLiteral("2"));
     EXPECT_EQ(CStr(1e20, QLocale::c()), QStringLiteral("1E+20"));
 }
-
-} // namespace
 
 // Every run-time error number the system raises carries its own standard text.
 TEST(Automation, RaisedNumbersCarryTheirOwnText) {

@@ -6,8 +6,6 @@
 namespace test_vbdate {
 namespace {
 
-namespace {
-
 const QLocale kUs(QLocale::English, QLocale::UnitedStates);
 const QLocale kGerman(QLocale::German, QLocale::Germany);
 
@@ -54,8 +52,6 @@ TEST(VbDate, GeneralDateLeavesOutMidnightAndRoundTrips) {
         EXPECT_EQ(CDate(FormatGeneralDate(afternoon, locale), locale), afternoon)
             << locale.name().toStdString();
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_vbdate

@@ -14,8 +14,6 @@
 namespace test_dxf_entities {
 namespace {
 
-namespace {
-
 using engine::dxf::ItemInfo;
 
 // "0|LINE|8|0|..." as the lines of a DXF file.
@@ -93,8 +91,6 @@ struct EntityCase {
 };
 
 class DxfEntities : public EngineTest {};
-
-} // namespace
 
 TEST_F(DxfEntities, DrawnAsTheirAuthorsMeantThem) {
     const std::vector<EntityCase> cases = {

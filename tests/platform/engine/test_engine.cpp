@@ -17,8 +17,6 @@
 namespace test_engine {
 namespace {
 
-namespace {
-
 struct OpenCase {
     const char* name;
     std::function<bool(const QString&)> write;
@@ -59,8 +57,6 @@ bool writeDamagedPdf(const QString& path, qsizetype damaged, const QByteArray& j
         bytes.replace(0, damaged, junk.left(damaged).leftJustified(damaged, '?'));
     return writeBytes(path, bytes);
 }
-
-} // namespace
 
 TEST_F(EngineTest, OpensByContentWithKindPagesAndBoxes) {
     using namespace docfixtures;
@@ -219,7 +215,6 @@ TEST_F(EngineTest, ViewOperationsComposeInCallOrder) {
     EXPECT_TRUE(main.transform().isIdentity());
 }
 
-namespace {
 // Page 1 of a 400 x 300 pt PDF at scale 2, centred on an 800 x 600 box.
 void centreView(EngineView& view, Canvas& canvas, double s, double rotation = 0) {
     view.Set(QStringLiteral("HDC"), QVariant::fromValue(&canvas), 0);
@@ -232,7 +227,6 @@ void centreView(EngineView& view, Canvas& canvas, double s, double rotation = 0)
     view.Translate(1, 400, 300, 0);
     view.OutputRectangle(0, 0, 0, canvas.ScaleWidth(), canvas.ScaleHeight());
 }
-} // namespace
 
 TEST_F(EngineTest, DrawsThePdfPageThroughTheView) {
     ASSERT_TRUE(docfixtures::writePdf(path("two.pdf"), {QSizeF(400, 300), QSizeF(400, 300)}));
@@ -451,7 +445,6 @@ TEST_F(EngineTest, LaterPagesFontsArriveAfterTheFirstRead) {
     EXPECT_EQ(late, 0);
 }
 
-namespace {
 uint32_t crc32(const QByteArray& data) {
     uint32_t crc = 0xFFFFFFFFu;
     for (char ch : data) {
@@ -470,7 +463,6 @@ QByteArray be32(uint32_t v) {
 QByteArray pngChunk(const QByteArray& type, const QByteArray& data) {
     return be32(uint32_t(data.size())) + type + data + be32(crc32(type + data));
 }
-} // namespace
 
 TEST_F(EngineTest, RefusesRastersBeyondTheDecodeLimit) {
     // A PNG header announcing 100,000 x 100,000 RGBA pixels (40 GB decoded).
@@ -485,7 +477,6 @@ TEST_F(EngineTest, RefusesRastersBeyondTheDecodeLimit) {
     EXPECT_FALSE(open(path("huge.png")));
 }
 
-namespace {
 // Collects the messages logged while it lives.
 class LogCapture {
 public:
@@ -500,7 +491,6 @@ private:
     static inline QStringList s_lines;
     QtMessageHandler m_previous;
 };
-} // namespace
 
 TEST_F(EngineTest, UndecodableRastersAreNotOpenedAndSayWhy) {
     // A PNG and a TIFF whose data ends early: the headers read, the pictures do not decode.

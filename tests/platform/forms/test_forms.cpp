@@ -457,8 +457,6 @@ TEST_F(Forms, KeyedTreeEventsInTheCommonControlsOrder) {
 namespace test_forms {
 namespace {
 
-namespace {
-
 TEST_F(Forms, KeyedListItemsSubItemsAndColumnsByKey) {
     KeyedList list;
     list.addColumn("Name", "Name", 2500);
@@ -551,10 +549,6 @@ TEST_F(Forms, KeyedListPressEventsInTheCommonControlsOrder) {
     EXPECT_EQ(events, (QStringList{"Down 2 1", "ItemClick FI1", "Click", "Up 2", "Key 65 2"}));
 }
 
-} // namespace
-
-namespace {
-
 TEST(ViewerBasics, ToolbarWidenedKeepsItsButtonsInPlace) {
     qtApp();
     Toolbar bar;
@@ -626,8 +620,6 @@ TEST(ViewerBasics, PointersSetAndReadBack) {
     setMousePointer(&w, MousePointer::Default);
     EXPECT_EQ(w.cursor().shape(), Qt::ArrowCursor);
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_forms

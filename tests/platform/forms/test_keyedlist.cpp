@@ -19,8 +19,6 @@
 namespace test_keyedlist {
 namespace {
 
-namespace {
-
 ListRowData row(const QString& key, const QString& text, const QString& size = QString()) {
     ListRowData r;
     r.key = key;
@@ -229,8 +227,6 @@ TEST_F(KeyedListTest, HeaderClicksNameTheColumnAndLabelEditsReportTheText) {
     EXPECT_FALSE(list.shownView()->model()->index(1, 0).flags() & Qt::ItemIsEditable)
         << "manual edits only";
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_keyedlist

@@ -10,8 +10,6 @@
 namespace test_gdi {
 namespace {
 
-namespace {
-
 class Gdi : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -168,10 +166,6 @@ TEST(RecordingCanvas, LogsEachCallWithItsParameters) {
                            "DeleteFont 0"}));
 }
 
-} // namespace
-
-namespace {
-
 TEST_F(Gdi, DottedBandInInvertModeDrawnTwiceRestoresEveryPixel) {
     PictureBox box(60, 40);
     box.setBackColor(0xFFFFFF);
@@ -198,10 +192,6 @@ TEST_F(Gdi, DottedBandInInvertModeDrawnTwiceRestoresEveryPixel) {
     box.setDrawMode(vbCopyPen);
     EXPECT_EQ(box.DrawStyle(), vbSolid);
 }
-
-} // namespace
-
-namespace {
 
 // One row of a 1-pixel line in each style, as '#' (inked) and '.' (not), and what a wide box
 // of each style covers.
@@ -269,8 +259,6 @@ TEST_F(Gdi, DrawStylesPatternLinesAndPlaceOutlines) {
     c.setDrawStyle(vbSolid);
     EXPECT_EQ(c.calls, (QStringList{"DrawStyle 2", "DrawStyle 0"}));
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_gdi

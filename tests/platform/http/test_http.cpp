@@ -11,8 +11,6 @@ namespace {
 
 using namespace http;
 
-namespace {
-
 std::map<std::string, std::string> nginx() {
     return peerInfo("nginx_dav");
 }
@@ -52,8 +50,6 @@ std::unique_ptr<Request> open(const HttpSettings& settings, const RequestOptions
 QString squidUrl() {
     return QStringLiteral("127.0.0.1:") + QString::fromStdString(squid()["SQUID_PORT"]);
 }
-
-} // namespace
 
 TEST(HttpFrame, LastStatusSurvivesAFailedSend) {
     ScriptServer server(

@@ -15,8 +15,6 @@
 namespace test_printerdialog {
 namespace {
 
-namespace {
-
 struct WithApp {
     WithApp() { qtApp(); }
 };
@@ -113,8 +111,6 @@ TEST_F(Dialog, TextWidthFollowsTheFontAndTheUnits) {
     EXPECT_GT(printer.TextWidth(QStringLiteral("Page 1 of 2")), twips * 300 / 1440 * 1.5);
     EXPECT_FALSE(printer.inJob());
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_printerdialog

@@ -11,8 +11,6 @@
 namespace test_registry {
 namespace {
 
-namespace {
-
 const QString kOrg = QStringLiteral("Quorvane Project Systems");
 const QString kApp = QStringLiteral("Tessor Manager WebSite");
 const QString kKey = QStringLiteral("Software\\Quorvane Project Systems\\Tessor Manager WebSite");
@@ -62,8 +60,6 @@ protected:
     QTemporaryDir m_dir;
     SettingsRegistryStore m_store;
 };
-
-} // namespace
 
 TEST_F(SettingsStoreTest, LoginNameMapsOneToOneOntoTheApplicationSettings) {
     ASSERT_EQ(writeValue(m_store, reg::HKEY_CURRENT_USER, kKey, QStringLiteral("Login Name"),

@@ -6,8 +6,6 @@
 namespace test_paths {
 namespace {
 
-namespace {
-
 TEST(Paths, OnlyPlainNamesPass) {
     for (const QString& good : {QString("a.txt"), QString("meeting 10:30.pdf"), QString(".profile"),
                                 QString("..x"), QString("über.dwg")})
@@ -33,8 +31,6 @@ TEST(Paths, JoinAndBaseName) {
     EXPECT_EQ(shell::baseName("c.txt"), "c.txt");
     EXPECT_EQ(shell::baseName("/a/b/"), "");
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_paths

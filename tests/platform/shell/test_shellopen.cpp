@@ -12,8 +12,6 @@
 namespace test_shellopen {
 namespace {
 
-namespace {
-
 class DesktopShellTest : public ::testing::Test {
 protected:
     DesktopShellTest() {
@@ -164,8 +162,6 @@ TEST_F(DesktopShellTest, WithoutASessionBusTheDesktopChooserFallsBackOnThePicker
     EXPECT_EQ(asked, file);
     shell::setProgramPicker(nullptr);
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_shellopen

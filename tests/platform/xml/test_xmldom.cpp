@@ -10,8 +10,6 @@
 namespace test_xmldom {
 namespace {
 
-namespace {
-
 QString elementXml(const QString& text) {
     XmlDocument doc;
     EXPECT_TRUE(doc.loadXML(text)) << text.toStdString();
@@ -370,8 +368,6 @@ TEST(XmlDom, CopiesShareOneDocumentAndHandlesOutliveIt) {
     EXPECT_EQ(kept.xml(), "<b>t<c/></b>");
     EXPECT_EQ(kept.parentNode().xml(), "<a><b>t<c/></b></a>");
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_xmldom

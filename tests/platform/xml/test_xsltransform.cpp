@@ -10,8 +10,6 @@
 namespace test_xsltransform {
 namespace {
 
-namespace {
-
 // A sort sheet of the old dialect in the form the find sort writes.
 QString draftSheet(const QString& orderBy, const QString& select) {
     QString sheet = "<Sort><xsl:for-each order-by=\"" + orderBy + "\" select=\"" + select +
@@ -290,8 +288,6 @@ TEST(XslTransform, TheSourceStandsAloneAndIsLeftAsItWas) {
     EXPECT_EQ(XmlDocument::transformNode(lone.documentElement(), counting).value_or("failed"),
               "<r>a30</r>");
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_xsltransform

@@ -32,8 +32,6 @@
 namespace test_viewer_control {
 namespace {
 
-namespace {
-
 const QString kLanguage = QStringLiteral(
     "<L><DM.of v=\"of\"/><DM.CantOpenFile v=\"Cannot open\"/><DM.CantOpenJw v=\"The viewer "
     "cannot open %1.\"/><DM.TryWinViewer v=\"Try the Windows program.\"/><DM.ZoomIn v=\"Zoom "
@@ -540,10 +538,6 @@ TEST_F(Viewer, ToolCursors) {
     EXPECT_THROW(toolCursor(images, "NoSuchCursor"), VbError);
 }
 
-} // namespace
-
-namespace {
-
 // The window as a user sees it, offscreen at a fixed size, with the two-page PDF open; the
 // picture is kept in the build folder for a look.
 TEST(ViewerScreenshot, PageFittedAndCentredWithToolbarScrollBarsAndGrip) {
@@ -589,10 +583,6 @@ TEST(ViewerScreenshot, PageFittedAndCentredWithToolbarScrollBarsAndGrip) {
     EXPECT_EQ(v.CornerImage->geometry().bottomRight(), QPoint(799, 599));
     EXPECT_FALSE(v.CornerImage->pixmap().isNull());
 }
-
-} // namespace
-
-namespace {
 
 // What a user sees on opening each kind of fixture through the real engine.
 TEST(ViewerRealEngine, FixturesOpenWithTheirBackgroundsAndCommands) {
@@ -675,8 +665,6 @@ TEST(ViewerRealEngine, ReferenceCommandComesOnWhenALaterPagesFontIsFound) {
     ASSERT_TRUE(ctrl.clsViewer()->FontPaths());
     EXPECT_EQ(ctrl.clsViewer()->FontPaths()->size(), 1);
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_viewer_control

@@ -31,8 +31,6 @@
 namespace test_viewer_dialogs {
 namespace {
 
-namespace {
-
 const QString kLanguage = QStringLiteral(
     "<L><DM.of v=\"of\"/><DM.TessorVwr v=\"Viewer\"/><DM.PageOfTotal v=\"Page %1 of %2\"/>"
     "<DM.Ok v=\"OK\"/><DM.Missing v=\"Missing\"/><DM.Red v=\"Red\"/><DM.Black v=\"Black\"/>"
@@ -548,8 +546,6 @@ TEST_F(Dialogs, ScreenshotsOfTheFiveDialogs) {
     }
     EXPECT_TRUE(errors.isEmpty());
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_viewer_dialogs

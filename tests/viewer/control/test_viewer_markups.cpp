@@ -32,8 +32,6 @@
 namespace test_viewer_markups {
 namespace {
 
-namespace {
-
 const QString kLanguage = QStringLiteral(
     "<L><DM.TessorVwr v=\"Viewer\"/><DM.NewRedlinesAdded v=\"Save changes?%1Now\"/>"
     "<DM.RedlinesChanged v=\"Changed.%1Send?\"/><DM.of v=\"of\"/><DM.AddMarkupText v=\"Add "
@@ -904,8 +902,6 @@ TEST_F(TextDialog, TheTextTakesAtMost255CharactersCountingLineBreaksAsTwo) {
     EXPECT_EQ(form->RedlineText().size(), 255);
     EXPECT_TRUE(form->RedlineText().startsWith(QString(250, QLatin1Char('a')) + "\r\nbbb"));
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_viewer_markups

@@ -28,8 +28,6 @@
 namespace test_viewer_print {
 namespace {
 
-namespace {
-
 const QString kLanguage = QStringLiteral(
     "<L><DM.of v=\"of\"/><DM.TessorVwr v=\"Viewer\"/><DM.PageOfTotal v=\"Page %1 of %2\"/>"
     "<DM.Ok v=\"OK\"/><DM.Missing v=\"Missing\"/><DM.Red v=\"Red\"/></L>");
@@ -375,8 +373,6 @@ TEST(PrintPdfEndToEnd, PagesWithHeadersAndWithTheirVisibleMarkups) {
     EXPECT_GT(red[2].bottom(), red[0].bottom() + 20);
     EXPECT_TRUE(red[3].isEmpty());
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_viewer_print

@@ -25,8 +25,6 @@
 namespace test_viewer_tools {
 namespace {
 
-namespace {
-
 const QString kLanguage = QStringLiteral(
     "<L><DM.of v=\"of\"/><DM.TessorVwr v=\"Viewer\"/><DM.ZoomIn v=\"Zoom in\"/><DM.Red "
     "v=\"Red\"/><DM.ZoomRT v=\"ZRT\"/><DM.ZoomOut v=\"ZO\"/><DM.ZoomWin v=\"ZW\"/><DM.ZoomAll "
@@ -859,8 +857,6 @@ TEST_F(Tools, ScreenshotShowsTheDropDownColumnOverAZoomedPageAndTheBandGoesAway)
     ctrl->mouse().RedLine_Click();
     EXPECT_EQ(ctrl->views().Viewer->grab().toImage(), page);
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_viewer_tools

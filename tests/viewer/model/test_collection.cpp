@@ -7,8 +7,6 @@
 namespace test_collection {
 namespace {
 
-namespace {
-
 std::shared_ptr<cls_MarkUp> named(const char* id) {
     auto m = std::make_shared<cls_MarkUp>();
     m->setRedlineID(QString::fromLatin1(id));
@@ -88,8 +86,6 @@ TEST(Markups, RelaysEveryMarkupItHoldsOncePerReport) {
     fail(*c);
     EXPECT_EQ(relayed.xml.size(), 5);
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_collection

@@ -9,8 +9,6 @@
 namespace test_drawing {
 namespace {
 
-namespace {
-
 std::unique_ptr<cls_MarkUp> markup(int32_t type, QPoint p1, QPoint p2, int16_t width = 3,
                                    uint32_t colour = 255) {
     auto m = std::make_unique<cls_MarkUp>();
@@ -263,8 +261,6 @@ TEST(MarkupHandles, HitTests) {
     EXPECT_FALSE(far->IsPointInBox(0, 0));
     EXPECT_EQ(spy.numbers(), QList<int>{6});
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_drawing

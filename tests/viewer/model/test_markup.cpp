@@ -7,8 +7,6 @@
 namespace test_markup {
 namespace {
 
-namespace {
-
 TEST(Markup, StartsUnselectedVisibleWithScalarOneAndNoPoints) {
     cls_MarkUp m;
     EXPECT_FALSE(m.Selected());
@@ -119,8 +117,6 @@ TEST(Layer, NewRecordIsEmptyAndStoresWhatItIsGiven) {
     EXPECT_TRUE(layer.CurrentState());
     EXPECT_EQ(layer.LayerName(), QStringLiteral("Walls"));
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_markup

@@ -7,8 +7,6 @@
 namespace test_points {
 namespace {
 
-namespace {
-
 void fill(cls_Points& list, const QList<QPoint>& points) {
     for (const QPoint& p : points)
         list.AddPt(p.x(), p.y());
@@ -113,8 +111,6 @@ TEST(Points, CloudScallopsBulgeLeftAndSkipLongChords) {
     one.ConnectWithCurves(canvas, 0, 1, 1, 0, 0, 0);
     EXPECT_EQ(canvas.calls.size(), 3);
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_points

@@ -17,16 +17,12 @@
 namespace test_print_pdf {
 namespace {
 
-namespace {
-
 bool isBlue(QColor c) {
     return c.blue() > 200 && c.red() < 60 && c.green() < 60;
 }
 bool isRed(QColor c) {
     return c.red() > 200 && c.blue() < 80 && c.green() < 80;
 }
-
-} // namespace
 
 TEST(PrintPdf, PagesCentredWithTheirMarkups) {
     qtGuiApp();

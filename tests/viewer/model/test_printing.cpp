@@ -9,8 +9,6 @@
 namespace test_printing {
 namespace {
 
-namespace {
-
 struct Open {
     std::shared_ptr<FakeEngine> engine = std::make_shared<FakeEngine>();
     RecordingCanvas surface;
@@ -22,8 +20,6 @@ struct Open {
         EXPECT_EQ(viewer.OpenFile(QStringLiteral("a.pdf"), true), 1);
     }
 };
-
-} // namespace
 
 TEST(PrintScales, FitAndPrinterRatios) {
     Open o({0, 2000, 0, 1000}, 800, 600);
@@ -171,8 +167,6 @@ TEST(PrintScales, PrintDocDrawsTheWholePageCentredUnrotated) {
     EXPECT_TRUE(other.calls().isEmpty());
 }
 
-namespace {
-
 std::unique_ptr<cls_MarkUp> printable(int32_t type, QPoint p1, QPoint p2) {
     auto m = std::make_unique<cls_MarkUp>();
     m->setMarkUpType(type);
@@ -195,8 +189,6 @@ QStringList printed(cls_MarkUp& m, double scalar, int32_t dx, int32_t dy) {
     m.PrintToFit(printer, scalar, dx, dy);
     return printer.calls();
 }
-
-} // namespace
 
 TEST(PrintToFit, Geometry) {
     EXPECT_EQ(printed(*printable(MarkUpTypes::Line, {10, 20}, {30, 40}), 2, 100, 50),

@@ -11,8 +11,6 @@
 namespace test_redline {
 namespace {
 
-namespace {
-
 std::unique_ptr<cls_MarkUp> base(int32_t type) {
     auto m = std::make_unique<cls_MarkUp>();
     m->setMarkUpType(type);
@@ -370,8 +368,6 @@ TEST(RedlineElement, ReadingFailuresGoToTheCaller) {
     // An unreadable point string is the markup's own report, not the reader's.
     EXPECT_EQ(readError(good.arg("6", "1", "1", "1", " Points=\"1,1|q\"")), 0);
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_redline

@@ -10,8 +10,6 @@
 namespace test_toolstate {
 namespace {
 
-namespace {
-
 using Trace = ToolAnswer::Trace;
 
 // A page at zoom 2, origin (10, 20), for user "7" with a pen of colour 0xFF width 3.
@@ -199,8 +197,6 @@ TEST(MarkupToolState, TextAndTheRedlineRight) {
         EXPECT_FALSE(t.points());
     }
 }
-
-} // namespace
 
 } // namespace
 } // namespace test_toolstate

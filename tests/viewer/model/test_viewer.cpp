@@ -9,8 +9,6 @@
 namespace test_viewer {
 namespace {
 
-namespace {
-
 // The wrapper with an ear for the reports that otherwise reach nobody.
 class SpyViewer : public cls_Viewer {
 public:
@@ -44,8 +42,6 @@ struct Fixture {
         return all.mid(all.lastIndexOf(QStringLiteral("Begin 2")));
     }
 };
-
-} // namespace
 
 TEST(Viewer, OpenFitsAndCentresTheFirstPage) {
     Fixture f;

@@ -10,15 +10,11 @@
 namespace test_viewer_engine {
 namespace {
 
-namespace {
-
 bool near(const QImage& image, int x, int y, QColor want) {
     const QColor c = image.pixelColor(x, y);
     return std::abs(c.red() - want.red()) < 40 && std::abs(c.green() - want.green()) < 40 &&
            std::abs(c.blue() - want.blue()) < 40;
 }
-
-} // namespace
 
 TEST(ViewerEngine, TwoPagePdfFittedCentredAndPaged) {
     qtGuiApp();
