@@ -21,7 +21,6 @@ public:
         if (const auto it = m_commands.constFind(name); it != m_commands.cend())
             it.value()();
     }
-    bool contains(const QString& name) const { return m_commands.contains(name); }
 
 private:
     QHash<QString, Command> m_commands;
