@@ -72,8 +72,8 @@ struct ItemParts : BandParts, private CommandTransfers {
     ControlNodeRules rules{ctx, enabling};
     NodeUpdates nodeUpdates{ctx.folders, channel, channel.replies(), fileList,
                             folderTree,  rules,   messageBox};
-    // The transfers' events the item commands follow (a store reply's replaced items).
-    TransferEvents transferEvents;
+    // The upload's event the item commands follow (a store reply's replaced items).
+    Notifier<const QString&> itemsReplaced;
     ItemCommands commands{
         ctx,
         examined,
@@ -88,16 +88,9 @@ struct ItemParts : BandParts, private CommandTransfers {
         {views.menus, *views.FileTool},
         channel.replies(),
         toolCommands,
-        transferEvents.itemsReplaced};
+        itemsReplaced};
 
 private:
-    bool DownloadSelectedItems(const QString&, double, int16_t) override {
-        ADD_FAILURE() << "a download reached the transfers";
-        return false;
-    }
-    void BeginUpload(const QString&) override {
-        ADD_FAILURE() << "an upload reached the transfers";
-    }
     void deleteFiles(const QStringList&) override {
         ADD_FAILURE() << "a deletion of stored objects reached the transfers";
     }
