@@ -1,6 +1,7 @@
 #pragma once
 
 #include "docmgmt/control/checkinout.h"
+#include "docmgmt/control/clipboard.h"
 #include "docmgmt/control/commandenabling.h"
 #include "docmgmt/control/commandports.h"
 #include "docmgmt/control/controlcaptions.h"
@@ -10,6 +11,8 @@
 #include "docmgmt/control/ctllinks.h"
 #include "docmgmt/control/ctlservices.h"
 #include "docmgmt/control/ctlviews.h"
+#include "docmgmt/control/cutpaste.h"
+#include "docmgmt/control/deleteitems.h"
 #include "docmgmt/control/desktopopen.h"
 #include "docmgmt/control/downloadcommands.h"
 #include "docmgmt/control/examineditem.h"
@@ -18,12 +21,12 @@
 #include "docmgmt/control/foldertree.h"
 #include "docmgmt/control/formsmessagebox.h"
 #include "docmgmt/control/frmviewer.h"
-#include "docmgmt/control/itemcommands.h"
 #include "docmgmt/control/listhandlers.h"
 #include "docmgmt/control/noderules.h"
 #include "docmgmt/control/objectdeletion.h"
 #include "docmgmt/control/panefocus.h"
 #include "docmgmt/control/proxycheck.h"
+#include "docmgmt/control/renameitems.h"
 #include "docmgmt/control/rightscommands.h"
 #include "docmgmt/control/shownitems.h"
 #include "docmgmt/control/thumbnailcells.h"
@@ -214,8 +217,10 @@ public:
     FolderDocument& folders() { return m_ctx.folders; }
     FolderTree& folderTree() { return m_folderTree; }
     NodeUpdates& nodeUpdates() { return m_nodeUpdates; }
-    // Rename, delete, cut and paste.
-    ItemCommands& itemCommands() { return m_itemCommands; }
+    // The item commands: rename, delete, cut and paste.
+    RenameCommands& renameCommands() { return m_renameCommands; }
+    DeleteCommands& deleteCommands() { return m_deleteCommands; }
+    CutPasteCommands& cutPasteCommands() { return m_cutPasteCommands; }
     std::shared_ptr<cls_Language> languageObject() const { return m_ctx.lang; }
     QString currentUserName() const { return m_ctx.currentUserName; }
     void setCurrentUserName(const QString& name) { m_ctx.currentUserName = name; }
@@ -447,28 +452,50 @@ private:
                     m_channel.replies(),
                     m_fileToolCommands};
 
-    // The item commands (rename, delete, cut and paste), which follow the tree's and the list's
-    // label edits and the transfers' replaced items; then the thumbnail view's handling, the view
-    // menus and the list's handlers, which start the item commands' deletes and renames.
-    ItemCommands m_itemCommands{m_ctx,
-                                m_examined,
-                                m_focus,
-                                m_enabling,
-                                m_nodeUpdates,
-                                {m_fileList, m_shownItems, m_fileList.labelEdits, m_folderTree,
-                                 m_folderTree, m_folderTree.labelEdits},
-                                m_objectDeletion,
-                                m_links,
-                                m_services,
-                                m_cutItems,
-                                {m_views.menus, *m_views.FileTool},
-                                m_channel.replies(),
-                                m_fileToolCommands,
-                                m_uploads.itemsReplaced};
+    // The item commands: the rename, which follows the tree's and the list's label edits, the
+    // delete, which follows the upload's replaced items, and the cut and paste; then the
+    // thumbnail view's handling, the view menus and the list's handlers, which start the deletes
+    // and the renames.
+    RenameCommands m_renameCommands{{.ctx = m_ctx,
+                                     .examined = m_examined,
+                                     .focus = m_focus,
+                                     .updates = m_nodeUpdates,
+                                     .list = m_fileList,
+                                     .selection = m_shownItems,
+                                     .listEdits = m_fileList.labelEdits,
+                                     .tree = m_folderTree,
+                                     .treePane = m_folderTree,
+                                     .treeEdits = m_folderTree.labelEdits,
+                                     .menus = m_views.menus,
+                                     .replies = m_channel.replies(),
+                                     .toolCommands = m_fileToolCommands}};
+    DeleteCommands m_deleteCommands{{.ctx = m_ctx,
+                                     .focus = m_focus,
+                                     .updates = m_nodeUpdates,
+                                     .list = m_fileList,
+                                     .selection = m_shownItems,
+                                     .tree = m_folderTree,
+                                     .transfers = m_objectDeletion,
+                                     .links = m_links,
+                                     .menus = m_views.menus,
+                                     .replies = m_channel.replies(),
+                                     .toolCommands = m_fileToolCommands,
+                                     .itemsReplaced = m_uploads.itemsReplaced}};
+    CutPasteCommands m_cutPasteCommands{{.ctx = m_ctx,
+                                         .focus = m_focus,
+                                         .updates = m_nodeUpdates,
+                                         .list = m_fileList,
+                                         .selection = m_shownItems,
+                                         .tree = m_folderTree,
+                                         .cut = m_cutItems,
+                                         .menus = m_views.menus,
+                                         .fileTool = *m_views.FileTool,
+                                         .replies = m_channel.replies(),
+                                         .toolCommands = m_fileToolCommands}};
     ThumbnailPart m_thumbnails{
-        m_ctx,        m_examined,    m_focus,       *this,      m_thumbnailCells,
-        m_folderTree, m_views.menus, m_viewStyle,   m_enabling, m_layout,
-        m_fileList,   m_desktopOpen, m_itemCommands};
+        m_ctx,        m_examined,    m_focus,          *this,           m_thumbnailCells,
+        m_folderTree, m_views.menus, m_viewStyle,      m_enabling,      m_layout,
+        m_fileList,   m_desktopOpen, m_deleteCommands, m_renameCommands};
     ViewMenus m_viewMenus{m_ctx,
                           m_examined,
                           *this,
@@ -479,9 +506,10 @@ private:
                           m_fileList,
                           m_versionControl,
                           &m_thumbnails};
-    ListHandlers m_listHandlers{m_ctx,        m_examined,    m_focus,       *this,      m_fileList,
-                                m_folderTree, m_views.menus, m_viewStyle,   m_enabling, m_layout,
-                                m_thumbnails, m_desktopOpen, m_itemCommands};
+    ListHandlers m_listHandlers{m_ctx,           m_examined,   m_focus,       *this,
+                                m_fileList,      m_folderTree, m_views.menus, m_viewStyle,
+                                m_enabling,      m_layout,     m_thumbnails,  m_desktopOpen,
+                                m_deleteCommands};
 
     // Live state.
     bool m_terminated = false;

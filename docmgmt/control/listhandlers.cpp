@@ -30,10 +30,10 @@ bool isWebLinkRow(const ListRowData& row) {
 ListHandlers::ListHandlers(ControlContext& ctx, const ExaminedItem& examined, PaneFocus& focus,
                            QWidget& surface, FileListPane& list, TreeQueries& tree, MenuSet& menus,
                            const ViewStyle& style, CommandEnabling& enabling, ControlLayout& layout,
-                           ThumbnailPart& thumbnails, FileOpen& open, ItemEdits& edits)
+                           ThumbnailPart& thumbnails, FileOpen& open, ItemDelete& deletes)
     : m_ctx(ctx), m_examined(examined), m_focus(focus), m_surface(surface), m_list(list),
       m_tree(tree), m_menus(menus), m_style(style), m_enabling(enabling), m_layout(layout),
-      m_thumbnails(thumbnails), m_open(open), m_edits(edits) {
+      m_thumbnails(thumbnails), m_open(open), m_deletes(deletes) {
     list.mouseDown.connect(
         [this](const MouseArgs& a) { FileList_MouseDown(a.button, a.shift, a.x, a.y); });
     list.mouseUp.connect(
@@ -180,7 +180,7 @@ void ListHandlers::FileList_KeyDown(int keyCode, int shift) {
             break;
         }
         case 46:
-            m_edits.DeleteSelectedItems();
+            m_deletes.DeleteSelectedItems();
             break;
         case 65:
             if (shift & 2)

@@ -23,13 +23,13 @@ public:
     // The constructor follows list's pointer and keys, and reads and changes its rows through
     // it. A press examines through enabling, a move follows the border drag of layout, the
     // thumbnail view's cells are deselected or selected in thumbnails, the keys open through
-    // open and delete through edits, and menus pop up over surface, the control's widget.
+    // open and delete through deletes, and menus pop up over surface, the control's widget.
     // A press on the listed folder or a folder row selects its node through tree; in the
     // thumbnail view (style) Ctrl+A selects the cells. Every reference is only stored.
     ListHandlers(ControlContext& ctx, const ExaminedItem& examined, PaneFocus& focus,
                  QWidget& surface, FileListPane& list, TreeQueries& tree, MenuSet& menus,
                  const ViewStyle& style, CommandEnabling& enabling, ControlLayout& layout,
-                 ThumbnailPart& thumbnails, FileOpen& open, ItemEdits& edits);
+                 ThumbnailPart& thumbnails, FileOpen& open, ItemDelete& deletes);
 
     void FileList_MouseDown(int button, int shift, float x, float y);
     void FileList_MouseUp(int button, int shift, float x, float y);
@@ -60,7 +60,7 @@ private:
     ControlLayout& m_layout;
     ThumbnailPart& m_thumbnails;
     FileOpen& m_open;
-    ItemEdits& m_edits;
+    ItemDelete& m_deletes;
     bool m_pressPending = false;
     bool m_emptySpace = false;
     bool m_releasePending = false; // a press whose release has not been handled

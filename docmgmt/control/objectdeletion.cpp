@@ -4,7 +4,6 @@
 #include "docmgmt/control/cachefolder.h"
 #include "docmgmt/control/controlchannel.h"
 #include "docmgmt/control/controlcontext.h"
-#include "docmgmt/control/itemcommands.h"
 #include "docmgmt/control/transfershared.h"
 #include "docmgmt/dialogs/dialogfactory.h"
 #include "platform/automation/vberror.h"

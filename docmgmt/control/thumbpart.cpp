@@ -37,11 +37,11 @@ ThumbnailPart::ThumbnailPart(ControlContext& ctx, const ExaminedItem& examined, 
                              QWidget& surface, ThumbnailViewCells& cells, TreeQueries& tree,
                              MenuSet& menus, const ViewStyle& style, CommandEnabling& enabling,
                              ControlLayout& layout, FileListPane& list, FileOpen& open,
-                             ItemEdits& edits)
+                             ItemDelete& deletes, ItemRename& renames)
     : m_ctx(ctx), m_examined(examined), m_focus(focus), m_surface(surface), m_listRows(list),
       m_listPane(list), m_tree(tree), m_menus(menus), m_style(style), m_enabling(enabling),
-      m_layout(layout), m_open(open), m_cells(cells), m_view(*cells.m_view), m_edits(edits),
-      m_fetcher([this] {
+      m_layout(layout), m_open(open), m_cells(cells), m_view(*cells.m_view), m_deletes(deletes),
+      m_renames(renames), m_fetcher([this] {
           // Each batch gets a Connector of its own; the part holds the latest.
           m_connector.reset();
           return connector();
@@ -275,7 +275,7 @@ void ThumbnailPart::cellKeyDown(int index, int keyCode, int shift) {
             break;
         case 46:
             m_focus.setListActive();
-            m_edits.DeleteSelectedItems();
+            m_deletes.DeleteSelectedItems();
             break;
         case 65:
             if (shift & 2)
@@ -327,7 +327,7 @@ void ThumbnailPart::captionLostFocus(int index) {
             return;
         }
         m_view.finishCaptionEdit(index, text);
-        m_edits.EditLabel(text, key, 1, QString());
+        m_renames.EditLabel(text, key, 1, QString());
     });
 }
 

@@ -37,14 +37,17 @@ QString store(const QString& files) {
 // The list's handlers over the list pane, the folder tree, version control and the thumbnail
 // part, as the control makes them; the deletes the keys start are counted, and a transfer, an
 // open or a rename, which none of these tests starts, fails the test.
-struct HandlerParts : ListTreeParts<VCParts>, private FileOpen, private ItemEdits {
+struct HandlerParts : ListTreeParts<VCParts>,
+                      private FileOpen,
+                      private ItemDelete,
+                      private ItemRename {
     using ListTreeParts<VCParts>::ListTreeParts;
 
-    int deletes = 0; // the item edits' deletes of the selection
+    int deletes = 0; // the deletes of the selection
 
     ThumbnailViewCells viewCells{ctx, examined, style, surface, fileList};
     ThumbnailPart thumbnails{ctx,   examined, focus,  surface,  viewCells, folderTree, views.menus,
-                             style, enabling, layout, fileList, *this,     *this};
+                             style, enabling, layout, fileList, *this,     *this,      *this};
     ListHandlers handlers{ctx,   examined, focus,  surface,    fileList, folderTree, views.menus,
                           style, enabling, layout, thumbnails, *this,    *this};
 
