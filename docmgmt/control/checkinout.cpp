@@ -115,7 +115,7 @@ void CheckInOut::CheckOutNodes() {
         if (answer == MsgBoxResult::vbYes) {
             // The request waits for the copies; a download that does not start keeps nothing.
             keepCheckOut(text);
-            const bool started = m_transfers.DownloadSelectedItems(QString(), -1, 1);
+            const bool started = m_downloads.DownloadSelectedItems(1);
             if (!started)
                 dropPendingCheckOut();
         } else if (answer == MsgBoxResult::vbNo) {
@@ -158,7 +158,7 @@ void CheckInOut::UndoCheckOut() {
 CheckInOut::CheckInOut(ControlContext& ctx, ExaminedItem& examined, NodeUpdates& nodeUpdates,
                        Parts parts, ReplyTable& replies, VersionControl& versionControl)
     : m_ctx(ctx), m_examined(examined), m_nodeUpdates(nodeUpdates), m_list(parts.list),
-      m_transfers(parts.transfers), m_selection(parts.selection),
+      m_downloads(parts.downloads), m_upload(parts.upload), m_selection(parts.selection),
       m_listRows(parts.selection.listRows()) {
     versionControl.setCommand(QStringLiteral("CheckOutNodes"), [this] { CheckOutNodes(); });
     versionControl.setCommand(QStringLiteral("UndoCheckOut"), [this] { UndoCheckOut(); });
@@ -167,11 +167,11 @@ CheckInOut::CheckInOut(ControlContext& ctx, ExaminedItem& examined, NodeUpdates&
     replies.setHandler(26, [this](const QString& data) { UpdateInOut(data, 2); });
     replies.setHandler(34, [this](const QString&) { downloadedFiles(); });
     // A check-out request waits for its copies only while its check-out runs.
-    parts.transferEvents.downloadCompleted.connect([this] {
+    parts.downloadCompleted.connect([this] {
         if (!m_checkOutStarted)
             dropPendingCheckOut();
     });
-    parts.transferEvents.checkedIn.connect([this](const QString& sXML) { UpdateCheckIn(sXML); });
+    parts.checkedIn.connect([this](const QString& sXML) { UpdateCheckIn(sXML); });
 }
 
 void CheckInOut::downloadedFiles() {
@@ -209,7 +209,7 @@ void CheckInOut::CheckIn() {
         }
         list += QStringLiteral("</CheckIn>");
         if (qualifying > 0)
-            m_transfers.BeginUpload(list);
+            m_upload.BeginUpload(list);
     });
 }
 

@@ -26,11 +26,13 @@ public:
         // The items the commands act on: the selected cells, or the selected rows, which the
         // commands mark.
         Selection& selection;
-        // The download of the copies a check-out needs and the check-in's upload wizard, and
-        // what the transfers tell: a download's completion (a check-out request kept while no
+        // The download of the copies a check-out needs and the check-in's upload wizard.
+        Downloads& downloads;
+        UploadStart& upload;
+        // What the transfers tell: a download's completion (a check-out request kept while no
         // check-out runs is let go) and an upload reply's check-in.
-        CommandTransfers& transfers;
-        TransferEvents& transferEvents;
+        Notifier<>& downloadCompleted;
+        Notifier<const QString&>& checkedIn;
     };
 
     // The node updates hold the pending elements and server object names a check-out collects.
@@ -69,7 +71,8 @@ private:
     ExaminedItem& m_examined;
     NodeUpdates& m_nodeUpdates;
     ListPane& m_list;
-    CommandTransfers& m_transfers;
+    Downloads& m_downloads;
+    UploadStart& m_upload;
     Selection& m_selection;
     ListRowAccess& m_listRows; // the selection's list rows
     bool m_checkOutStarted = false;

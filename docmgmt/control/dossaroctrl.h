@@ -13,6 +13,8 @@
 #include "docmgmt/control/ctlviews.h"
 #include "docmgmt/control/cutpaste.h"
 #include "docmgmt/control/deleteitems.h"
+#include "docmgmt/control/desktopopen.h"
+#include "docmgmt/control/downloadcommands.h"
 #include "docmgmt/control/examineditem.h"
 #include "docmgmt/control/filelist.h"
 #include "docmgmt/control/findpane.h"
@@ -21,6 +23,7 @@
 #include "docmgmt/control/frmviewer.h"
 #include "docmgmt/control/listhandlers.h"
 #include "docmgmt/control/noderules.h"
+#include "docmgmt/control/objectdeletion.h"
 #include "docmgmt/control/panefocus.h"
 #include "docmgmt/control/proxycheck.h"
 #include "docmgmt/control/renameitems.h"
@@ -28,9 +31,10 @@
 #include "docmgmt/control/shownitems.h"
 #include "docmgmt/control/thumbnailcells.h"
 #include "docmgmt/control/thumbpart.h"
-#include "docmgmt/control/transfercommands.h"
+#include "docmgmt/control/uploadcommands.h"
 #include "docmgmt/control/vcwindows.h"
 #include "docmgmt/control/versioncontrol.h"
+#include "docmgmt/control/vieweropen.h"
 #include "docmgmt/control/viewerwindows.h"
 #include "docmgmt/control/viewmenus.h"
 #include "docmgmt/dialogs/transferforms.h"
@@ -228,9 +232,13 @@ public:
     // Fixes up the data file of the cache folder, trapping as the control's members do.
     void DataFileFixUp();
 
-    // The upload, the download and the opens (in the built-in viewer, with the desktop's
-    // program), with the state of an open under way.
-    TransferCommands& transfers() { return m_transfers; }
+    // The transfers: the upload, the download, the deletion of stored objects and the opens (in
+    // the built-in viewer, with the state of an open under way, and with the desktop's program).
+    UploadCommands& uploads() { return m_uploads; }
+    DownloadCommands& downloads() { return m_downloads; }
+    ObjectDeletion& objectDeletion() { return m_objectDeletion; }
+    ViewerOpen& viewerOpen() { return m_viewerOpen; }
+    DesktopOpen& desktopOpen() { return m_desktopOpen; }
     // The thumbnail view's cells as the commands reach them (none outside the thumbnail view).
     ThumbnailCells& thumbnailCells() { return m_thumbnailCells; }
     ThumbnailPart& thumbnails() { return m_thumbnails; }
@@ -251,7 +259,7 @@ public:
     int32_t NullToZero(const QVariant& value);
 
     // The current download dialog, for tests and hosts that follow a transfer.
-    std::shared_ptr<IDownloadForm> downloadForm() const { return m_transfers.downloadForm(); }
+    std::shared_ptr<IDownloadForm> downloadForm() const { return m_downloads.downloadForm(); }
 
     // The version-control and rights commands.
     CheckInOut& checkInOut() { return m_checkInOut; }
@@ -367,27 +375,59 @@ private:
                             m_layout,      *this};
     NodeUpdates m_nodeUpdates{m_ctx.folders, m_channel,   m_channel.replies(), m_fileList,
                               m_folderTree,  m_nodeRules, m_messageBox};
-    // The file of the history window: the history windows record it, the transfers read it.
-    HistoryWindowFile m_historyFile;
-    // The transfers, then the check-in/out and the history windows, which are given the
-    // transfers and follow their events (as the item commands, made last, do).
-    TransferCommands m_transfers{m_ctx,
-                                 m_examined,
-                                 {m_channel, m_fileList, m_shownItems, m_layout, m_enabling,
-                                  m_historyFile, m_viewerWindows, m_folderTree,
-                                  m_fileList.doubleClicked, m_nodeUpdates},
-                                 {*this, m_modalViewer, m_views.menus},
-                                 m_fileToolCommands};
+    // The transfers, each a part of its own: the two opens follow the download's fetched bodies;
+    // the check-in/out and the history windows are given them and follow their events (as the
+    // item commands, made last, do).
+    UploadCommands m_uploads{{.ctx = m_ctx,
+                              .channel = m_channel,
+                              .list = m_fileList,
+                              .selection = m_shownItems,
+                              .nodeUpdates = m_nodeUpdates,
+                              .menus = m_views.menus,
+                              .toolCommands = m_fileToolCommands}};
+    DownloadCommands m_downloads{{.ctx = m_ctx,
+                                  .channel = m_channel,
+                                  .list = m_fileList,
+                                  .selection = m_shownItems,
+                                  .folderTree = m_folderTree,
+                                  .surface = *this,
+                                  .menus = m_views.menus,
+                                  .toolCommands = m_fileToolCommands}};
+    ObjectDeletion m_objectDeletion{{.ctx = m_ctx, .channel = m_channel}};
+    ViewerOpen m_viewerOpen{{.ctx = m_ctx,
+                             .channel = m_channel,
+                             .examined = m_examined,
+                             .selection = m_shownItems,
+                             .layout = m_layout,
+                             .surface = *this,
+                             .viewerWindows = m_viewerWindows,
+                             .modalViewer = m_modalViewer,
+                             .downloads = m_downloads,
+                             .menus = m_views.menus,
+                             .toolCommands = m_fileToolCommands}};
+    DesktopOpen m_desktopOpen{{.ctx = m_ctx,
+                               .channel = m_channel,
+                               .examined = m_examined,
+                               .enabling = m_enabling,
+                               .selection = m_shownItems,
+                               .folderTree = m_folderTree,
+                               .listDoubleClick = m_fileList.doubleClicked,
+                               .surface = *this,
+                               .downloads = m_downloads,
+                               .viewer = m_viewerOpen,
+                               .menus = m_views.menus,
+                               .toolCommands = m_fileToolCommands}};
     CheckInOut m_checkInOut{m_ctx,
                             m_examined,
                             m_nodeUpdates,
-                            {m_fileList, m_shownItems, m_transfers, m_transfers.events},
+                            {m_fileList, m_shownItems, m_downloads, m_uploads,
+                             m_downloads.downloadCompleted, m_uploads.checkedIn},
                             m_channel.replies(),
                             m_versionControl};
     VCWindows m_vcWindows{m_ctx,
                           m_nodeUpdates,
-                          {m_fileList, m_shownItems, m_transfers, m_transfers, m_transfers.events},
-                          m_historyFile,
+                          {m_fileList, m_shownItems, m_downloads, m_objectDeletion, m_viewerOpen,
+                           m_viewerOpen.historyOpenEnded},
                           m_folderTree,
                           m_channel.replies(),
                           m_versionControl};
@@ -413,7 +453,7 @@ private:
                     m_fileToolCommands};
 
     // The item commands: the rename, which follows the tree's and the list's label edits, the
-    // delete, which follows the transfers' replaced items, and the cut and paste; then the
+    // delete, which follows the upload's replaced items, and the cut and paste; then the
     // thumbnail view's handling, the view menus and the list's handlers, which start the deletes
     // and the renames.
     RenameCommands m_renameCommands{{.ctx = m_ctx,
@@ -435,12 +475,12 @@ private:
                                      .list = m_fileList,
                                      .selection = m_shownItems,
                                      .tree = m_folderTree,
-                                     .transfers = m_transfers,
+                                     .transfers = m_objectDeletion,
                                      .links = m_links,
                                      .menus = m_views.menus,
                                      .replies = m_channel.replies(),
                                      .toolCommands = m_fileToolCommands,
-                                     .itemsReplaced = m_transfers.events.itemsReplaced}};
+                                     .itemsReplaced = m_uploads.itemsReplaced}};
     CutPasteCommands m_cutPasteCommands{{.ctx = m_ctx,
                                          .focus = m_focus,
                                          .updates = m_nodeUpdates,
@@ -455,7 +495,7 @@ private:
     ThumbnailPart m_thumbnails{
         m_ctx,        m_examined,    m_focus,          *this,           m_thumbnailCells,
         m_folderTree, m_views.menus, m_viewStyle,      m_enabling,      m_layout,
-        m_fileList,   m_transfers,   m_deleteCommands, m_renameCommands};
+        m_fileList,   m_desktopOpen, m_deleteCommands, m_renameCommands};
     ViewMenus m_viewMenus{m_ctx,
                           m_examined,
                           *this,
@@ -468,7 +508,7 @@ private:
                           &m_thumbnails};
     ListHandlers m_listHandlers{m_ctx,           m_examined,   m_focus,       *this,
                                 m_fileList,      m_folderTree, m_views.menus, m_viewStyle,
-                                m_enabling,      m_layout,     m_thumbnails,  m_transfers,
+                                m_enabling,      m_layout,     m_thumbnails,  m_desktopOpen,
                                 m_deleteCommands};
 
     // Live state.
