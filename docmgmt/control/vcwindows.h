@@ -25,6 +25,9 @@ class VCWindows final : public IVCWindowHost {
 public:
     // The other parts the windows call, each made before them.
     struct Parts {
+        ControlContext& ctx;
+        // Puts recovered files back.
+        NodeUpdates& nodeUpdates;
         // Lists a folder again (a recovered file's, a purged one's).
         ListPane& list;
         // The history is asked for the current item.
@@ -36,16 +39,18 @@ public:
         // What the transfers tell: a history version taken into a download (it leaves the
         // queue) and the end of a history version's open (the next one is requested).
         TransferEvents& transferEvents;
+        // The file of the history window is recorded in it, where the transfers read it.
+        HistoryWindowFile& historyFile;
+        // The history is asked for the tree's current folder when no item is current.
+        TreeQueries& tree;
+        ReplyTable& replies;
+        VersionControl& versionControl;
     };
 
-    // The node updates put recovered files back. The history is asked for the selection's current
-    // item or the tree's current folder (tree). The file of the history window is recorded in
-    // historyFile, where the transfers read it. All are only stored. Registers replies 24, 27 to 31
-    // in replies and the commands "VCHistory" and "ViewDeletedItems" in the version-control command
-    // table.
-    VCWindows(ControlContext& ctx, NodeUpdates& nodeUpdates, Parts parts,
-              HistoryWindowFile& historyFile, TreeQueries& tree, ReplyTable& replies,
-              VersionControl& versionControl);
+    // All but the transfers' events, the replies and version control are only stored. Registers
+    // replies 24, 27 to 31 in replies and the commands "VCHistory" and "ViewDeletedItems" in the
+    // version-control command table.
+    explicit VCWindows(const Parts& parts);
 
     // The commands.
     void VCHistory();

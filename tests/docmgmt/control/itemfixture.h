@@ -68,10 +68,6 @@ inline constexpr char kItemLanguage[] =
 struct ItemParts : BandParts, private CommandTransfers {
     using BandParts::BandParts;
 
-    FormsMessageBox messageBox;
-    ControlNodeRules rules{ctx, enabling};
-    NodeUpdates nodeUpdates{ctx.folders, channel, channel.replies(), fileList,
-                            folderTree,  rules,   messageBox};
     // The transfers' events the item commands follow (a store reply's replaced items).
     TransferEvents transferEvents;
     ItemCommands commands{

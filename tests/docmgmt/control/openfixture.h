@@ -102,11 +102,17 @@ protected:
     ControlLayout::MouseState layoutState() const { return parts.layout.state(); }
     // The history windows over the parts, as the control makes them after the transfers.
     VCWindows& buildVCWindows() {
-        return vcWindows.emplace(ctx, parts.nodeUpdates,
-                                 VCWindows::Parts{parts.fileList, parts.shown, parts.transfers,
-                                                  parts.transfers, parts.transfers.events},
-                                 parts.historyFile, parts.folderTree, parts.channel.replies(),
-                                 parts.versionControl);
+        return vcWindows.emplace(VCWindows::Parts{.ctx = ctx,
+                                                  .nodeUpdates = parts.nodeUpdates,
+                                                  .list = parts.fileList,
+                                                  .selection = parts.shown,
+                                                  .transfers = parts.transfers,
+                                                  .history = parts.transfers,
+                                                  .transferEvents = parts.transfers.events,
+                                                  .historyFile = parts.historyFile,
+                                                  .tree = parts.folderTree,
+                                                  .replies = parts.channel.replies(),
+                                                  .versionControl = parts.versionControl});
     }
 
     std::optional<VCWindows> vcWindows;

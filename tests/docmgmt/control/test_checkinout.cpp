@@ -18,10 +18,15 @@ protected:
     // The check-in/out under test, once per test, with the fakes given in place of the list pane
     // and the transfers.
     CheckInOut& build(const PartFakes& fakes = {}) {
-        built.emplace(ctx, parts.examined, parts.nodeUpdates,
-                      CheckInOut::Parts{listFor(fakes), parts.shown, transfersFor(fakes),
-                                        parts.transfers.events},
-                      parts.channel.replies(), parts.versionControl);
+        built.emplace(CheckInOut::Parts{.ctx = ctx,
+                                        .examined = parts.examined,
+                                        .nodeUpdates = parts.nodeUpdates,
+                                        .list = listFor(fakes),
+                                        .selection = parts.shown,
+                                        .transfers = transfersFor(fakes),
+                                        .transferEvents = parts.transfers.events,
+                                        .replies = parts.channel.replies(),
+                                        .versionControl = parts.versionControl});
         return *built;
     }
     CheckInOut& checkInOut() { return *built; }

@@ -174,13 +174,17 @@ TEST_F(DownloadTest, ANameThatIsNoPlainFileNameIsLeftOutAndReported) {
 
 TEST_F(DownloadTest, AHistoryVersionFetchesExactlyTheHistoryFile) {
     // The history windows, which record the history's file and follow the versions taken.
-    VCWindows windows{ctx,
-                      parts.nodeUpdates,
-                      {parts.fileList, parts.shown, transfers, transfers, transfers.events},
-                      parts.historyFile,
-                      parts.folderTree,
-                      parts.channel.replies(),
-                      parts.versionControl};
+    VCWindows windows{{.ctx = ctx,
+                       .nodeUpdates = parts.nodeUpdates,
+                       .list = parts.fileList,
+                       .selection = parts.shown,
+                       .transfers = transfers,
+                       .history = transfers,
+                       .transferEvents = transfers.events,
+                       .historyFile = parts.historyFile,
+                       .tree = parts.folderTree,
+                       .replies = parts.channel.replies(),
+                       .versionControl = parts.versionControl}};
     loadDownloadStore(true);
     windows.startHistoryQueue();
     windows.setFilesToDisplay("plan.dwg", QStringList{"2", "3"});

@@ -82,10 +82,22 @@ public:
 // test lists, which these tests leave empty.)
 struct ThumbParts : ListTreeParts<VCParts> {
     using ListTreeParts<VCParts>::ListTreeParts;
-    ThumbnailViewCells viewCells{ctx, examined, style, surface, fileList};
+    ThumbnailViewCells viewCells{
+        {.ctx = ctx, .examined = examined, .style = style, .surface = surface, .list = fileList}};
     RecordedEdits edits;
-    ThumbnailPart part{ctx,   examined, focus,  surface,  viewCells, folderTree, views.menus,
-                       style, enabling, layout, fileList, edits,     edits};
+    ThumbnailPart part{{.ctx = ctx,
+                        .examined = examined,
+                        .focus = focus,
+                        .surface = surface,
+                        .cells = viewCells,
+                        .tree = folderTree,
+                        .menus = views.menus,
+                        .style = style,
+                        .enabling = enabling,
+                        .layout = layout,
+                        .list = fileList,
+                        .open = edits,
+                        .edits = edits}};
 };
 
 // The cells, pictures and widgets of the thumbnail part under test (the control's, or the

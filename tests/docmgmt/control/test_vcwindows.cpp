@@ -19,12 +19,17 @@ protected:
     // The windows' part under test, once per test, with the fakes given in place of the list
     // pane, the transfers and the history open.
     VCWindows& build(const PartFakes& fakes = {}) {
-        built.emplace(ctx, parts.nodeUpdates,
-                      VCWindows::Parts{listFor(fakes), parts.shown, transfersFor(fakes),
-                                       fakes.history ? *fakes.history : parts.transfers,
-                                       parts.transfers.events},
-                      parts.historyFile, parts.folderTree, parts.channel.replies(),
-                      parts.versionControl);
+        built.emplace(VCWindows::Parts{.ctx = ctx,
+                                       .nodeUpdates = parts.nodeUpdates,
+                                       .list = listFor(fakes),
+                                       .selection = parts.shown,
+                                       .transfers = transfersFor(fakes),
+                                       .history = fakes.history ? *fakes.history : parts.transfers,
+                                       .transferEvents = parts.transfers.events,
+                                       .historyFile = parts.historyFile,
+                                       .tree = parts.folderTree,
+                                       .replies = parts.channel.replies(),
+                                       .versionControl = parts.versionControl});
         return *built;
     }
     VCWindows& vcWindows() { return *built; }
