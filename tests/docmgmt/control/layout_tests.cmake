@@ -7,8 +7,7 @@ add_docstore_test(test_displaymodes LABEL control
           ${CMAKE_CURRENT_LIST_DIR}/partfixture.h
   LIBS ds_testsupport_control)
 add_docstore_test(test_layout LABEL control
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_layout.cpp ${CMAKE_CURRENT_LIST_DIR}/controlfixture.h
-          ${CMAKE_CURRENT_LIST_DIR}/partfixture.h
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_layout.cpp ${CMAKE_CURRENT_LIST_DIR}/partfixture.h
   LIBS ds_testsupport_control)
 add_docstore_test(test_commands_pagehost LABEL control
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_commands_pagehost.cpp

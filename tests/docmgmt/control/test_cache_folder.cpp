@@ -10,6 +10,8 @@
 namespace test_cache_folder {
 namespace {
 
+// The control's own members over the cache folder and the texts, each under the control's trap:
+// the whole control.
 class CacheTest : public ControlTest {
 protected:
     CacheTest() { QStandardPaths::setTestModeEnabled(true); }
@@ -145,7 +147,7 @@ TEST_F(CacheTest, FileSizeFitTextAndNullToZero) {
     EXPECT_TRUE(page->errorDescriptions()[0].endsWith(" NullToZero "));
 }
 
-TEST_F(CacheTest, CacheFileNamesMustBePlain) {
+TEST(CacheFolder, CacheFileNamesMustBePlain) {
     EXPECT_EQ(cacheFilePath("/c/x/", "A.pdf"), "/c/x/A.pdf");
     for (const char* bad : {"", ".", "..", "../up", "a/b", "a\\b", "tab\there"}) {
         bool refused = false;

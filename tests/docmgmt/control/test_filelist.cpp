@@ -1,7 +1,7 @@
 // The file list: rows of a listed folder, their icons, tool tips and sub-items, sorting by a
 // column, and what a failing listing leaves. The list pane is built with the folder tree (whose
 // nodes order the sub-folders and whose full load lists the top folder) and version control;
-// the page's sort and the rows that the page's replies change stay on the whole control.
+// the rows that the list's handlers and the page's replies change stay on the whole control.
 #include "controlfixture.h"
 #include "partfixture.h"
 
@@ -106,8 +106,8 @@ protected:
     FileListPane& fileList = parts.fileList;
 };
 
-// The page's sort (QuickSortNodes) and the rows the page's replies change, through the host's
-// members: the whole control.
+// The rows that the pointer, the list's handlers and the page's replies and members change: the
+// whole control.
 class FileListOnControlTest : public ListFixture<ControlTest> {
 protected:
     FileListOnControlTest() {
@@ -456,14 +456,14 @@ TEST(NodeSorting, AnEmptySizeOrAMissingAttributeEndsThatRangeOnly) {
     }
 }
 
-TEST_F(FileListOnControlTest, ThePageSortsElementTextsAndGetsTheListBack) {
+TEST_F(FileListTest, ThePageSortsElementTextsAndGetsTheListBack) {
     const QVariantList texts{R"(<file Size="9"/>)", R"(<file Size="100"/>)", R"(<file Size="10"/>)",
                              R"(<file Size="1"/>)"};
-    EXPECT_EQ(ctrl->QuickSortNodes(texts, 0, 2, "Size", 1),
+    EXPECT_EQ(fileList.QuickSortNodes(texts, 0, 2, "Size", 1),
               QVariant(QVariantList{R"(<file Size="9"/>)", R"(<file Size="10"/>)",
                                     R"(<file Size="100"/>)", R"(<file Size="1"/>)"}));
     EXPECT_TRUE(page->errorDescriptions().isEmpty());
-    ctrl->QuickSortNodes(texts, 0, 9, "Size", 1);
+    fileList.QuickSortNodes(texts, 0, 9, "Size", 1);
     ASSERT_EQ(page->errorDescriptions().size(), 1);
     EXPECT_TRUE(page->errorDescriptions()[0].endsWith(" QuickSortNodes "));
 }

@@ -220,16 +220,16 @@ TEST_F(FolderTreeOnControlTest, ClickingAnUnloadedFolderAsksOnceAndTheReplyMerge
 
 // What the paste asks before it moves items under a folder: its children count as arrived only
 // with a node, no request outstanding and no placeholder left.
-TEST_F(FolderTreeOnControlTest, AFoldersChildrenCountAsLoadedOnlyOnceTheyHaveArrived) {
+TEST_F(FolderTreeTest, AFoldersChildrenCountAsLoadedOnlyOnceTheyHaveArrived) {
     load();
-    const TreeQueries& queries = ctrl->folderTree();
+    const TreeQueries& queries = parts.folderTree;
     EXPECT_TRUE(queries.childrenLoaded("ID1")) << "the full load brings the top level";
     EXPECT_FALSE(queries.childrenLoaded("ID2")) << "a placeholder";
     EXPECT_FALSE(queries.childrenLoaded("ID99")) << "no node";
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at("ID2"));
     ASSERT_EQ(sent.size(), 1);
     EXPECT_FALSE(queries.childrenLoaded("ID2")) << "asked, not arrived";
-    ctrl->ProcessDataFromServer(3, QString(kSubTreeA));
+    parts.folderTree.xmlSubTree(kSubTreeA);
     EXPECT_TRUE(queries.childrenLoaded("ID2"));
     EXPECT_FALSE(queries.childrenLoaded("ID4")) << "the new folder's own placeholder";
 }

@@ -1,7 +1,7 @@
 // The resize layout and the border drag: the twips arithmetic exactly, then the layout on a
 // surface of its own with real mouse events (offscreen; widgets hold whole pixels of 15 twips),
-// and the tree's pointer moves on the whole control.
-#include "controlfixture.h"
+// with the folder tree for the tree's pointer moves.
+#include "docmgmt/control/foldertree.h"
 #include "docmgmt/model/ctllayout.h"
 #include "partfixture.h"
 #include "platform/automation/vbconvert.h"
@@ -143,8 +143,8 @@ QString folderXml(const QString& mode = QString()) {
         .arg(mode.isNull() ? QString() : QString("Mode=\"%1\"").arg(mode));
 }
 
-// Real mouse events and the measures the drags are checked by, on a surface (the control's, or
-// the one the layout is built on) and its views.
+// Real mouse events and the measures the drags are checked by, on the surface the layout is
+// built on and its views.
 template <class Base> class PointerFixture : public Base {
 protected:
     void mouse(QEvent::Type type, double xTwips, double yTwips, Qt::MouseButton button,
@@ -171,45 +171,31 @@ protected:
     ControlViews* on = nullptr;
 };
 
-// The layout on its own collaborators: the surface passes its resizes and pointer events to it
-// as the control does, and a load applies the display mode as the control's full load does.
-class LayoutTest : public PointerFixture<PartsTest<LayoutParts>> {
+// The layout on its own collaborators (Parts: the layout's set, or one made over it): the surface
+// passes its resizes and pointer events to it as the control does, and a load applies the display
+// mode as the control's full load does.
+template <class Parts> class LayoutOn : public PointerFixture<PartsTest<Parts>> {
 protected:
-    LayoutTest() {
-        target = &surface;
-        on = &views;
+    LayoutOn() {
+        this->target = &this->surface;
+        this->on = &this->views;
     }
-    ControlViews& v = views;
-    ControlLayout& layout = parts.layout;
+    ControlViews& v = this->views;
+    ControlLayout& layout = this->parts.layout;
 
     // A shown surface of a size in whole pixels, loaded in a display mode.
     void showLoaded(const QString& mode, int width = 9990, int height = 6000) {
-        parts.load(folderXml(mode));
-        twips::setWidth(&surface, width);
-        twips::setHeight(&surface, height);
-        surface.show();
+        this->parts.load(folderXml(mode));
+        twips::setWidth(&this->surface, width);
+        twips::setHeight(&this->surface, height);
+        this->surface.show();
         QApplication::processEvents();
     }
 };
 
-// The tree's pointer moves reach the layout only through the tree: the whole control.
-class LayoutOnControlTest : public PointerFixture<ControlTest> {
-protected:
-    LayoutOnControlTest() {
-        target = ctrl.get();
-        on = &v;
-    }
-    ControlViews& v = ctrl->views();
-
-    // A shown control of a size in whole pixels, loaded in a display mode.
-    void showLoaded(const QString& mode, int width = 9990, int height = 6000) {
-        ctrl->setXml(folderXml(mode));
-        ctrl->setWidth(width);
-        ctrl->setHeight(height);
-        ctrl->show();
-        QApplication::processEvents();
-    }
-};
+using LayoutTest = LayoutOn<LayoutParts>;
+// The layout with the folder tree, whose pointer moves reach it through the tree.
+using LayoutTreeTest = LayoutOn<ListTreeParts<ListPaneParts>>;
 
 TEST_F(LayoutTest, ResizeLaysOutTheTreeAndTheList) {
     showLoaded("0");
@@ -325,24 +311,24 @@ TEST_F(LayoutTest, ARightReleaseEndsTheThumbnailDragWithoutApplyingIt) {
     EXPECT_EQ(twips::width(v.FileTree), kDesignTreeWidth);
 }
 
-TEST_F(LayoutOnControlTest, TheTreesPointerMoveDragsTheBorderAndReleasesTheViewButtons) {
+TEST_F(LayoutTreeTest, TheTreesPointerMoveDragsTheBorderAndReleasesTheViewButtons) {
     showLoaded("0");
     Toolbar* tool = v.ViewTool;
     tool->button("view").setValue(true);
     tool->button("selectcolumns").setValue(true);
     forms.popupMenu.showing = true; // a drop-down is open: the buttons stay pressed
-    ctrl->folderTree().FileTree_MouseMove(0, 0, 100, 1000);
+    parts.folderTree.FileTree_MouseMove(0, 0, 100, 1000);
     EXPECT_TRUE(tool->button("view").value());
     forms.popupMenu.showing = false;
 
-    ctrl->layout().setState(DossaroCtrl::eChangeBorderWidth);
-    ctrl->folderTree().FileTree_MouseMove(1, 0, 4500, 1000);
+    layout.setState(ControlLayout::eChangeBorderWidth);
+    parts.folderTree.FileTree_MouseMove(1, 0, 4500, 1000);
     EXPECT_EQ(twips::left(v.FileList), 4515);
     EXPECT_FALSE(tool->button("view").value());
     EXPECT_FALSE(tool->button("selectcolumns").value());
     // Without the left button the drag is over.
-    ctrl->folderTree().FileTree_MouseMove(0, 0, 5000, 1000);
-    EXPECT_EQ(ctrl->layout().state(), DossaroCtrl::eDefault);
+    parts.folderTree.FileTree_MouseMove(0, 0, 5000, 1000);
+    EXPECT_EQ(layout.state(), ControlLayout::eDefault);
     EXPECT_EQ(twips::left(v.FileList), 4515);
 
     // The control's own surface releases them too.

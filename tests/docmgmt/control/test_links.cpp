@@ -1,9 +1,10 @@
 // The linked-file band (the page's text, adding and removing, deleted files) and the web-link
 // command with its rights, its replace question and its store request. The band is built with
-// the list pane, the folder tree and version control; the store's reply to a web link, which the
-// transfers read, stays on the whole control.
+// the list pane, the folder tree and version control, and with the transfers where the store's
+// reply to a web link is read.
 #include "controlfixture.h"
 #include "partfixture.h"
+#include "vcparts.h"
 
 #include "docmgmt/control/ctllinks.h"
 
@@ -86,14 +87,17 @@ protected:
     LinkedFiles& links() { return parts.links; }
 };
 
-// The store's reply to a web link, through the control's page entry.
-class LinksOnControlTest : public LinksFixture<ControlTest> {
+// The store's reply to a web link, which the transfers read, through the page channel: the band
+// with the node updates and the transfers.
+class LinkReplyTest : public LinksFixture<PartsTest<TransferParts>> {
 protected:
-    LinksOnControlTest() {
-        ctrl->setXMLLanguage(kLinkLanguage);
-        band = ctrl->views().LinkedFileList;
-        list = ctrl->views().FileList;
+    LinkReplyTest() {
+        lang->SetLanguageStrings(kLinkLanguage);
+        band = views.LinkedFileList;
+        list = views.FileList;
     }
+    // A full load that must report nothing; the page's record starts afresh after it.
+    void load(const QString& xml) { parts.loadReportingNothing(xml); }
 };
 
 TEST_F(LinksTest, PageTextFillsTheBandAndIsKeptAsGiven) {
@@ -398,9 +402,9 @@ TEST_F(LinksTest, WebLinkCancelledOrWithoutListedFolderSendsNothing) {
     EXPECT_TRUE(requests(5).isEmpty());
 }
 
-TEST_F(LinksOnControlTest, StoreReplyAddsTheLinkWithoutAskingTheWizard) {
+TEST_F(LinkReplyTest, StoreReplyAddsTheLinkWithoutAskingTheWizard) {
     load(store("", fileElement("5", "a.dwg")));
-    ctrl->ProcessDataFromServer(
+    parts.channel.ProcessDataFromServer(
         5, R"(<R Replace="False"><NewFiles><file ID="9" Name="http://x" ParentID="1" Type="URL" )"
            R"(AccessType="4095" IsUploaded="True" Size="0" Title="" Description="" Number="" )"
            R"(UploadDate="" UserID="5" OwnerID="5" GUID=""/></NewFiles></R>)");
@@ -409,7 +413,7 @@ TEST_F(LinksOnControlTest, StoreReplyAddsTheLinkWithoutAskingTheWizard) {
     ASSERT_FALSE(list->findItem("FI9").isNull());
     EXPECT_EQ(list->item("FI9").foreColor(), 0xFF0000u);
     // A reply without "Replace" is reported (after AddFile reports its empty element).
-    ctrl->ProcessDataFromServer(5, R"(<R><NewFiles/></R>)");
+    parts.channel.ProcessDataFromServer(5, R"(<R><NewFiles/></R>)");
     ASSERT_FALSE(page->errorDescriptions().isEmpty());
     EXPECT_TRUE(page->errorDescriptions().last().endsWith(" UpdateNewFile "));
 }

@@ -1,5 +1,10 @@
+// The page channel: the replies' rules and the relays of the control's page entry. The rules and
+// the viewer windows' replies are built on the parts alone; the control's own replies, its
+// members and properties, and the relays that cross its parts stay on the whole control.
 #include "controlfixture.h"
+#include "partfixture.h"
 
+#include "docmgmt/control/viewerwindows.h"
 #include "platform/forms/cursors.h"
 
 namespace test_page_channel {
@@ -13,6 +18,16 @@ Requests plain(const FakePage& page) {
         result.append({r.action.toInt(), r.data});
     return result;
 }
+
+// The page channel over a fake page, as every part is made with it.
+using PageChannelTest = PartsTest<>;
+
+// The viewer windows with the page channel whose replies they take.
+struct ViewerParts : PartCore {
+    using PartCore::PartCore;
+    ViewerWindows viewerWindows{{.page = channel, .replies = channel.replies()}};
+};
+using ViewerRepliesTest = PartsTest<ViewerParts>;
 
 TEST_F(ControlTest, FolderReplyKeepsTheFirstLineAndAcceptsNumericTextCodes) {
     struct Case {
@@ -49,17 +64,17 @@ TEST_F(ControlTest, FolderReplyKeepsTheFirstLineAndAcceptsNumericTextCodes) {
     EXPECT_EQ(got, QStringList{"twelve"});
 }
 
-TEST_F(ControlTest, ReplyRulesDecideWhichHandlersRun) {
+TEST_F(PageChannelTest, ReplyRulesDecideWhichHandlersRun) {
     QStringList calls;
     for (int code : {1, 9, 11, 13, 14, 15, 18, 19, 20, 21, 31, 32, 37})
         if (ReplyTable::ruleOf(code))
-            ctrl->replies().setHandler(code, [&calls, code](const QString& d) {
+            parts.channel.replies().setHandler(code, [&calls, code](const QString& d) {
                 calls << QString::number(code) + ":" + d;
             });
     for (int code : {13, 14, 31, 9, 11, 15, 18, 19, 20, 21, 32, 37, 99})
-        ctrl->ProcessDataFromServer(code, "1");
+        parts.channel.ProcessDataFromServer(code, "1");
     EXPECT_EQ(calls, QStringList{"31:1"});
-    ctrl->ProcessDataFromServer(13, "<OpenFile/>");
+    parts.channel.ProcessDataFromServer(13, "<OpenFile/>");
     EXPECT_EQ(calls.last(), "13:<OpenFile/>");
     EXPECT_TRUE(page->requests.isEmpty());
     QList<int> handled;
@@ -69,9 +84,9 @@ TEST_F(ControlTest, ReplyRulesDecideWhichHandlersRun) {
                                    22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 33, 34, 35, 36}));
 
     // Reply 2 with empty data means nothing to undo.
-    ctrl->replies().setHandler(2, [&](const QString& d) { calls << "2:" + d; });
-    ctrl->ProcessDataFromServer(2, "");
-    ctrl->ProcessDataFromServer(2, "<file ID=\"3\"/>");
+    parts.channel.replies().setHandler(2, [&](const QString& d) { calls << "2:" + d; });
+    parts.channel.ProcessDataFromServer(2, "");
+    parts.channel.ProcessDataFromServer(2, "<file ID=\"3\"/>");
     EXPECT_EQ(calls.last(), "2:<file ID=\"3\"/>");
     EXPECT_EQ(calls.size(), 3);
 }
@@ -86,28 +101,29 @@ TEST_F(ControlTest, TheBuiltControlHandlesEveryCodeOfTheTable) {
     EXPECT_FALSE(ctrl->replies().hasHandler(9));
 }
 
-TEST_F(ControlTest, RedlineSaveAnswerClosesTheNamedViewerWindow) {
-    // The windows still open are unloaded when the fixture ends the control: their log must
-    // outlive the test body.
+TEST_F(ViewerRepliesTest, RedlineSaveAnswerClosesTheNamedViewerWindow) {
+    // The windows still open are unloaded when the fixture ends: their log must outlive the test
+    // body.
     FormLog& log = dialogs->log;
     auto a = std::make_shared<FakeViewerWindow>("100", log);
     auto b = std::make_shared<FakeViewerWindow>("200", log);
-    ctrl->viewerWindows().add("42", a);
-    ctrl->viewerWindows().add("43", b);
+    parts.viewerWindows.add("42", a);
+    parts.viewerWindows.add("43", b);
 
-    ctrl->ProcessDataFromServer(12, "<x CloseViewer=\"1\" frmViewerHnd=\"abc\"/>");
+    parts.channel.ProcessDataFromServer(12, "<x CloseViewer=\"1\" frmViewerHnd=\"abc\"/>");
     EXPECT_EQ(plain(*page), (Requests{{21, ""}}));
-    EXPECT_EQ(ctrl->viewerWindows().count(), 2);
+    EXPECT_EQ(parts.viewerWindows.count(), 2);
 
     page->clear();
-    ctrl->ProcessDataFromServer(12, "<x FileID=\"100\" CloseViewer=\"1\" frmViewerHnd=\"42\"/>");
+    parts.channel.ProcessDataFromServer(
+        12, "<x FileID=\"100\" CloseViewer=\"1\" frmViewerHnd=\"42\"/>");
     EXPECT_EQ(plain(*page), (Requests{{21, ""}}));
-    EXPECT_FALSE(ctrl->viewerWindows().contains("42"));
+    EXPECT_FALSE(parts.viewerWindows.contains("42"));
     EXPECT_TRUE(a->redlines.isEmpty());
 
     // A numeric handle that is no open window: an error, and no 21.
     page->clear();
-    ctrl->ProcessDataFromServer(12, "<x CloseViewer=\"1\" frmViewerHnd=\"42\"/>");
+    parts.channel.ProcessDataFromServer(12, "<x CloseViewer=\"1\" frmViewerHnd=\"42\"/>");
     EXPECT_EQ(page->count(21), 0);
     ASSERT_EQ(page->errorDescriptions().size(), 1);
     EXPECT_TRUE(page->errorDescriptions()[0].endsWith(" ProcessDataFromServer "));
@@ -115,25 +131,25 @@ TEST_F(ControlTest, RedlineSaveAnswerClosesTheNamedViewerWindow) {
     // Without CloseViewer the answer goes to the windows of its file.
     page->clear();
     const QString save = "<SaveRedLines FileID=\"200\" CloseViewer=\"0\" frmViewerHnd=\"-1\"/>";
-    ctrl->ProcessDataFromServer(12, save);
-    ctrl->ProcessDataFromServer(12, "1");
-    ctrl->ProcessDataFromServer(14, "<RedLines FileID=\"200\"/>");
+    parts.channel.ProcessDataFromServer(12, save);
+    parts.channel.ProcessDataFromServer(12, "1");
+    parts.channel.ProcessDataFromServer(14, "<RedLines FileID=\"200\"/>");
     EXPECT_EQ(b->redlines, (QStringList{save, "<RedLines FileID=\"200\"/>"}));
     EXPECT_TRUE(page->requests.isEmpty());
 }
 
-TEST_F(ControlTest, EmptyUndoAndPurgeRepliesAreErrors) {
+TEST_F(PageChannelTest, EmptyUndoAndPurgeRepliesAreErrors) {
     bool undone = false;
-    ctrl->replies().setHandler(26, [&](const QString&) { undone = true; });
-    ctrl->ProcessDataFromServer(26, "");
-    ctrl->ProcessDataFromServer(29, "\r\nignored");
+    parts.channel.replies().setHandler(26, [&](const QString&) { undone = true; });
+    parts.channel.ProcessDataFromServer(26, "");
+    parts.channel.ProcessDataFromServer(29, "\r\nignored");
     EXPECT_FALSE(undone);
     EXPECT_EQ(page->errorDescriptions(), (QStringList{"UnDoCheckOut failed ProcessDataFromServer ",
                                                       " failed ProcessDataFromServer "}));
     EXPECT_EQ(page->errorNumbers(), (QList<int>{99999, 99999}));
     for (const FakePage::Request& r : page->requests)
         EXPECT_EQ(r.action.typeId(), QMetaType::Short);
-    ctrl->ProcessDataFromServer(26, "<Undo/>");
+    parts.channel.ProcessDataFromServer(26, "<Undo/>");
     EXPECT_TRUE(undone);
 }
 

@@ -1,7 +1,7 @@
 // The thumbnail view: the cells of a listing, their pictures and fetches, the presses, keys and
-// caption edits on cells, built as the thumbnail part with the list pane, the folder tree and the
-// panes' collaborators; AddThumbnail, the view and column menus and the control's commands on the
-// cells stay on the whole control.
+// caption edits on cells, and the view and column menus, built as the thumbnail part and the view
+// menus with the list pane, the folder tree and the panes' collaborators; the host's AddThumbnail
+// and the control's commands on the cells stay on the whole control.
 #include "controlfixture.h"
 #include "docstore_paths.h"
 #include "partfixture.h"
@@ -78,10 +78,14 @@ public:
 
 // The thumbnail part with the list pane whose listings it follows, the folder tree (whose full
 // load lists the top folder) and the panes' collaborators, its cells lying over the list pane;
-// its neighbours are recorded. (Version control, made with the list pane, reads cells the
-// test lists, which these tests leave empty.)
+// its neighbours are recorded. The view menus switch the view over them, starting in the
+// details view with both view menus checked there, as the control starts. (Version control,
+// made with the list pane, reads cells the test lists, which these tests leave empty.)
 struct ThumbParts : ListTreeParts<VCParts> {
-    using ListTreeParts<VCParts>::ListTreeParts;
+    explicit ThumbParts(const ControlServices& services) : ListTreeParts<VCParts>(services) {
+        views.menus.item("mnuViewItem(4)").setChecked(true);
+        views.menus.item("mnuToolViewItem(4)").setChecked(true);
+    }
     ThumbnailViewCells viewCells{
         {.ctx = ctx, .examined = examined, .style = style, .surface = surface, .list = fileList}};
     RecordedEdits edits;
@@ -98,6 +102,18 @@ struct ThumbParts : ListTreeParts<VCParts> {
                         .list = fileList,
                         .open = edits,
                         .edits = edits}};
+    ViewMenus viewMenus{{.ctx = ctx,
+                         .examined = examined,
+                         .surface = surface,
+                         .widgets = {.viewTool = *views.ViewTool,
+                                     .fileTool = *views.FileTool,
+                                     .menus = views.menus},
+                         .style = style,
+                         .layout = layout,
+                         .list = fileList,
+                         .look = fileList,
+                         .updates = versionControl,
+                         .thumbnails = &part}};
 };
 
 // The cells, pictures and widgets of the thumbnail part under test (the control's, or the
@@ -170,6 +186,10 @@ protected:
         parts.style.set(view);
         listFolder(parts.fileList.listTag());
     }
+    // A view chosen from the view toolbar's menu.
+    void chooseView(int view) {
+        views.menus.item(QStringLiteral("mnuToolViewItem(%1)").arg(view)).choose();
+    }
     FakeConnector* connector(int i) { return dynamic_cast<FakeConnector*>(made.value(i).get()); }
     // Connectors the tests reach (the fixture's creator keeps none).
     QList<std::shared_ptr<IConnector>> made;
@@ -181,8 +201,8 @@ protected:
     }
 };
 
-// AddThumbnail, the view and column menus and the control's own commands on the cells: the
-// whole control.
+// The host's AddThumbnail and the control's own commands on the cells (the selection and version
+// control read the thumbnail view's cells as the control wires them): the whole control.
 class ThumbnailOnControlTest : public ThumbFixture<ControlTest> {
 protected:
     ThumbnailOnControlTest() {
@@ -370,10 +390,10 @@ TEST_F(ThumbnailOnControlTest, AddThumbnailRecordsTheGuidByName) {
     EXPECT_EQ(tnguid("FI12"), "GW");
 }
 
-TEST_F(ThumbnailOnControlTest, ViewSwitchChecksBothMenusAndReloads) {
+TEST_F(ThumbnailTest, ViewSwitchChecksBothMenusAndReloads) {
     load(store(file("10", "plan.dwg")));
-    ControlViews& v = ctrl->views();
-    ctrl->enabling().SetUIState("Folder", "ID1");
+    ControlViews& v = views;
+    parts.enabling.SetUIState("Folder", "ID1");
     auto checkedIndex = [&](const char* menu) {
         int found = 0;
         for (int i = 1; i <= 5; ++i)
@@ -391,7 +411,7 @@ TEST_F(ThumbnailOnControlTest, ViewSwitchChecksBothMenusAndReloads) {
             .choose();
         EXPECT_EQ(checkedIndex("mnuViewItem"), index);
         EXPECT_EQ(checkedIndex("mnuToolViewItem"), index);
-        EXPECT_EQ(int(ctrl->currentView()), index);
+        EXPECT_EQ(int(parts.style.current()), index);
         EXPECT_EQ(v.FileTool->button("find").enabled(), index == 4) << index;
         EXPECT_FALSE(v.ViewTool->button("view").value());
         EXPECT_EQ(thumbs().active(), index == 5);
@@ -404,25 +424,25 @@ TEST_F(ThumbnailOnControlTest, ViewSwitchChecksBothMenusAndReloads) {
     EXPECT_TRUE(page->errorDescriptions().isEmpty());
 }
 
-TEST_F(ThumbnailOnControlTest, ThumbnailsWithoutTheRightsChangeNothing) {
+TEST_F(ThumbnailTest, ThumbnailsWithoutTheRightsChangeNothing) {
     load(store(file("10", "plan.dwg")));
-    ControlViews& v = ctrl->views();
-    ctrl->enabling().SetUIState("Folder", "ID3"); // no rights there
+    ControlViews& v = views;
+    parts.enabling.SetUIState("Folder", "ID3"); // no rights there
     v.ViewTool->button("view").setValue(true);
-    switchTo(ListView::Thumbnails);
+    chooseView(ListView::Thumbnails);
     ASSERT_EQ(forms.msgBox.calls.size(), 1);
     EXPECT_EQ(forms.msgBox.calls[0].text, "Access denied");
     EXPECT_EQ(forms.msgBox.calls[0].icon, 16);
-    EXPECT_EQ(ctrl->currentView(), DossaroCtrl::Report);
+    EXPECT_EQ(parts.style.current(), ListView::Report);
     EXPECT_TRUE(v.menus.item("mnuToolViewItem(4)").checked());
     EXPECT_FALSE(v.menus.item("mnuToolViewItem(5)").checked());
     EXPECT_FALSE(v.ViewTool->button("view").value());
     EXPECT_FALSE(thumbs().active());
 }
 
-TEST_F(ThumbnailOnControlTest, ColumnItemsFlipTheirColumns) {
+TEST_F(ThumbnailTest, ColumnItemsFlipTheirColumns) {
     load(store(file("10", "plan.dwg")));
-    ControlViews& v = ctrl->views();
+    ControlViews& v = views;
     v.FileList->addColumn("Revision", "Revision", 1000);
     if (!v.FileList->columnKeys().contains("Name"))
         v.FileList->addColumn("Name", "Name", 2500);
@@ -445,9 +465,9 @@ TEST_F(ThumbnailOnControlTest, ColumnItemsFlipTheirColumns) {
     }
 }
 
-TEST_F(ThumbnailOnControlTest, DropDownsOpenBelowTheirButtons) {
+TEST_F(ThumbnailTest, DropDownsOpenBelowTheirButtons) {
     load(store(file("10", "plan.dwg")));
-    ControlViews& v = ctrl->views();
+    ControlViews& v = views;
     ToolButton& view = v.ViewTool->button("view");
     ToolButton& columns = v.ViewTool->button("selectcolumns");
     v.ViewTool->clickButton("view");
@@ -465,7 +485,7 @@ TEST_F(ThumbnailOnControlTest, DropDownsOpenBelowTheirButtons) {
     // Outside details the column menu does not drop down; the button stays pressed until the
     // pointer moves over a toolbar.
     columns.setValue(false);
-    switchTo(ListView::List);
+    chooseView(ListView::List);
     v.ViewTool->clickButton("selectcolumns");
     EXPECT_EQ(forms.popupMenu.popups.size(), 2);
     EXPECT_TRUE(columns.value());
