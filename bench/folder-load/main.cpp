@@ -29,9 +29,9 @@
 // and l/a, and the folder model's share of (b) and (c) (parsing, session, key index, merge) on its
 // own.
 #include "bench/folder-load/storegen.h"
+#include "docmgmt/control/cutpaste.h"
 #include "docmgmt/control/dossaroctrl.h"
 #include "docmgmt/control/filelist.h"
-#include "docmgmt/control/itemcommands.h"
 #include "docmgmt/control/listcolumns.h"
 #include "docmgmt/model/filerows.h"
 #include "docmgmt/model/folderdocument.h"
@@ -154,10 +154,10 @@ CutPasteFigures measureCutPasteDelete(DossaroCtrl& ctrl, const GeneratedStore& s
     CutPasteFigures figures;
     if (wantedStage('f')) {
         figures.f = bestOf(runs, prepareBigListed, [&] {
-            ctrl.itemCommands().CutSelectedItems();
+            ctrl.cutPasteCommands().CutSelectedItems();
             KeyedTree* tree = ctrl.views().FileTree;
             tree->setCurrentItem(tree->findNode(emptyKey));
-            ctrl.itemCommands().PasteSelectedItems();
+            ctrl.cutPasteCommands().PasteSelectedItems();
         });
         if (ctrl.folders().GetXMlNode(emptyKey).childElements().size() != 5000 || moves != runs)
             std::abort();

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <filesystem>
 
+Q_LOGGING_CATEGORY(lcStore, "docstore.store")
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -2,7 +2,11 @@
 
 #include "platform/shell/paths.h"
 
+#include <QLoggingCategory>
 #include <QString>
+
+// The store's warnings: names of the page or the server that are no server object names.
+Q_DECLARE_LOGGING_CATEGORY(lcStore)
 
 // The local cache folder and the data-file fix-up. Both read the system directory (the setting
 // of platform/shell). Failures raise VbError; the control traps and reports them.

@@ -46,7 +46,7 @@ private:
 };
 
 // The cut kept for the paste: the items of the last cut, null when there is nothing to paste.
-// The item commands fill and empty it; command enabling reads whether a cut is kept.
+// The cut and paste fill and empty it; command enabling reads whether a cut is kept.
 struct CutItems {
     std::shared_ptr<col_ClipBoard> ClipBoard;
 };

@@ -85,14 +85,22 @@ struct HistoryWindowFile {
     QString fileName;
 };
 
-// The delete and the rename of items as the list's keys and the thumbnail view's captions start
-// them; the item commands implement it. Errors are reported to the page, not raised.
-class ItemEdits {
+// The delete of the selection as the list's keys and the thumbnail view's cells start it; the
+// delete commands implement it. Errors are reported to the page, not raised.
+class ItemDelete {
 public:
-    virtual ~ItemEdits() = default;
+    virtual ~ItemDelete() = default;
 
     // Deletes the selection of the pane the user works in, after the user confirms.
     virtual void DeleteSelectedItems() = 0;
+};
+
+// The rename of an item as the thumbnail view's captions make it; the rename commands
+// implement it. Errors are reported to the page, not raised.
+class ItemRename {
+public:
+    virtual ~ItemRename() = default;
+
     // An edited label: the item with that key (in the list, its selected item) is renamed to
     // newName. listMode tells where the edit was made (1 the list or a thumbnail caption);
     // oldName is the name before the edit, "" when the edit does not know it.

@@ -1,12 +1,14 @@
 // Cut and paste: the clipboard filled from the selection, the local move into the tree's
 // selected folder with the move request (action 10), and the request for the files the move
 // replaced (action 25).
-#include "docmgmt/control/commandenabling.h"
-#include "docmgmt/control/itemcommands.h"
-#include "docmgmt/control/panefocus.h"
+#include "docmgmt/control/cutpaste.h"
 
+#include "docmgmt/control/clipboard.h"
+#include "docmgmt/control/controlcontext.h"
 #include "docmgmt/control/foldertree.h"
-
+#include "docmgmt/control/itemsupport.h"
+#include "docmgmt/control/panefocus.h"
+#include "docmgmt/model/itemkeys.h"
 #include "docmgmt/model/itemrights.h"
 #include "docmgmt/model/nodeupdates.h"
 #include "docmgmt/model/permhelper.h"
@@ -52,59 +54,29 @@ void releaseLater(XmlDocument document) {
 
 } // namespace
 
-ItemCommands::ItemCommands(ControlContext& ctx, const ExaminedItem& examined, PaneFocus& focus,
-                           CommandEnabling& enabling, NodeUpdates& updates, Panes panes,
-                           CommandTransfers& transfers, LinkedFiles& links,
-                           const ControlServices& services, CutItems& cut, Widgets widgets,
-                           ReplyTable& replies, ToolCommands& toolCommands,
-                           Notifier<const QString&>& itemsReplaced)
-    : m_ctx(ctx), m_examined(examined), m_focus(focus), m_enabling(enabling), m_updates(updates),
-      m_list(panes.list), m_selection(panes.selection), m_listRows(panes.selection.listRows()),
-      m_tree(panes.tree), m_treePane(panes.treePane), m_transfers(transfers), m_links(links),
-      m_services(services), m_cut(cut), m_menus(widgets.menus), m_fileTool(widgets.fileTool) {
-    connectEdits(panes.listEdits, panes.treeEdits);
-    replies.setHandler(1, [this](const QString& data) { DeleteNodesFromUI(data); });
-    replies.setHandler(25, [this](const QString& data) { DeleteNodesFromUI(data); });
-    replies.setHandler(10, [this](const QString& data) { CompletePaste(data); });
-    replies.setHandler(2, [this](const QString& data) { EditLabelError(data); });
-    itemsReplaced.connect([this](const QString& xml) { DeleteNodesFromUI(xml); });
-    toolCommands.insert(QStringLiteral("cut"), [this] { CutSelectedItems(); });
-    toolCommands.insert(QStringLiteral("paste"), [this] { PasteSelectedItems(); });
-    toolCommands.insert(QStringLiteral("delete"), [this] { DeleteSelectedItems(); });
-    toolCommands.insert(QStringLiteral("rename"), [this] { RenameSelectedItem(); });
+CutPasteCommands::CutPasteCommands(const Uses& uses)
+    : m_ctx(uses.ctx), m_focus(uses.focus), m_updates(uses.updates), m_list(uses.list),
+      m_selection(uses.selection), m_listRows(uses.selection.listRows()), m_tree(uses.tree),
+      m_cut(uses.cut), m_menus(uses.menus), m_fileTool(uses.fileTool) {
+    const QString blanks = QStringLiteral("  ");
+    connectMenuCommand(m_ctx, m_menus, "mnuCut", blanks, [this] { CutSelectedItems(); });
+    connectMenuCommand(m_ctx, m_menus, "mnuFileCut", blanks, [this] { CutSelectedItems(); });
+    connectMenuCommand(m_ctx, m_menus, "mnuPaste", blanks, [this] { PasteSelectedItems(); });
+    connectMenuCommand(m_ctx, m_menus, "mnuListPaste", blanks, [this] { PasteSelectedItems(); });
+    uses.replies.setHandler(10, [this](const QString& data) { CompletePaste(data); });
+    uses.toolCommands.insert(QStringLiteral("cut"), [this] { CutSelectedItems(); });
+    uses.toolCommands.insert(QStringLiteral("paste"), [this] { PasteSelectedItems(); });
 }
 
-bool ItemCommands::deleteRightOn(const XmlNode& element) const {
-    if (m_ctx.isAdmin)
-        return true; // the administrator stands in for every right
-    return hasRightOn(m_ctx.folders, m_ctx.isAdmin, element, &cls_PermRequest::CanDelete,
-                      NullElement::ReadsNothing);
-}
-
-void ItemCommands::refusePermission(const QString& specificKey, const QString& name) const {
-    MsgBox(m_ctx.GetString(specificKey, name) + QStringLiteral(".") + vbCrLf + vbCrLf +
-               m_ctx.GetString(QStringLiteral("DM.AccDeny")),
-           MsgBoxStyle::vbCritical, m_ctx.GetString(QStringLiteral("DM.PermDen")));
-}
-
-void ItemCommands::enablePaste(bool on) {
+void CutPasteCommands::enablePaste(bool on) {
     m_menus.item(QStringLiteral("mnuListPaste")).setEnabled(on);
     if (ToolButton* paste = m_fileTool.findButton(QStringLiteral("paste")))
         paste->setEnabled(on);
 }
 
-void ItemCommands::unmarkAllListItems() {
-    for (int i = 0; i < m_listRows.rowCount(); ++i)
-        if (m_listRows.rowGhosted(i))
-            m_listRows.setRowGhosted(i, false);
-}
-
-void ItemCommands::unmarkAll() {
-    m_selection.clearCutMarks();
-}
-
-void ItemCommands::addClipboardItem(const QString& key, const QString& name, const XmlNode& element,
-                                    const ListRowData* row, XmlNode& clipRoot) {
+void CutPasteCommands::addClipboardItem(const QString& key, const QString& name,
+                                        const XmlNode& element, const ListRowData* row,
+                                        XmlNode& clipRoot) {
     const auto item = m_cut.ClipBoard->Add();
     item->KeyID = key;
     item->ParentKeyID = m_list.listTag();
@@ -131,7 +103,7 @@ void ItemCommands::addClipboardItem(const QString& key, const QString& name, con
     clipRoot.appendChild(clipRoot.ownerDocument().importNode(element, false));
 }
 
-void ItemCommands::CutSelectedItems() {
+void CutPasteCommands::CutSelectedItems() {
     m_ctx.page.trap(QStringLiteral(" Private Sub CutSelectedItems() "), [&] {
         if (m_clipDocument)
             releaseLater(*std::exchange(m_clipDocument, std::nullopt));
@@ -151,9 +123,9 @@ void ItemCommands::CutSelectedItems() {
                 const XmlNode element = m_ctx.folders.GetXMlNode(key);
                 if (element.isNull())
                     raiseError(VbErr::ObjectNotSet);
-                if (!deleteRightOn(element)) {
+                if (!deleteRightOn(m_ctx, element)) {
                     m_cut.ClipBoard = std::make_shared<col_ClipBoard>();
-                    refusePermission(QStringLiteral("DM.PermDel"), name);
+                    refusePermission(m_ctx, QStringLiteral("DM.PermDel"), name);
                     return false;
                 }
                 addClipboardItem(key, name, element, row, clipRoot);
@@ -199,7 +171,7 @@ void ItemCommands::CutSelectedItems() {
     });
 }
 
-XmlDocument ItemCommands::takeClipDocument() {
+XmlDocument CutPasteCommands::takeClipDocument() {
     std::optional<XmlDocument> kept = std::exchange(m_clipDocument, std::nullopt);
     const QString keptText = std::exchange(m_clipText, QString());
     if (kept && m_cut.ClipBoard && m_cut.ClipBoard->XMLData == keptText)
@@ -213,7 +185,7 @@ XmlDocument ItemCommands::takeClipDocument() {
 
 // The paste's working state: the clipboard items by their place at the start, which of them
 // are still on the clipboard, and the replaced files noted for the request.
-struct ItemCommands::PasteState {
+struct CutPasteCommands::PasteState {
     QList<std::shared_ptr<cls_ExplorerItem>> items;
     QList<bool> alive;
     QList<QPair<QString, QString>> toDelete; // ID, GUID
@@ -233,7 +205,7 @@ struct ItemCommands::PasteState {
 // from the last to the first for each child. The items are found through indexes by name and
 // by kind and id, so the questions come in the same order as a walk of all pairs would ask
 // them. False when the paste ends on a refused right.
-bool ItemCommands::pasteNameClashes(PasteState& state, const XmlNode& target) {
+bool CutPasteCommands::pasteNameClashes(PasteState& state, const XmlNode& target) {
     QHash<QString, QList<int>> byName;
     QHash<QString, int> byIdentity; // "FILE:12", "FOLDER:7"
     for (int i = 0; i < state.items.size(); ++i) {
@@ -279,8 +251,8 @@ bool ItemCommands::pasteNameClashes(PasteState& state, const XmlNode& target) {
                 }
                 continue;
             }
-            if (!deleteRightOn(child)) {
-                refusePermission(QStringLiteral("DM.PermDel"), item.ItemText);
+            if (!deleteRightOn(m_ctx, child)) {
+                refusePermission(m_ctx, QStringLiteral("DM.PermDel"), item.ItemText);
                 return false;
             }
             const int answer =
@@ -303,7 +275,7 @@ bool ItemCommands::pasteNameClashes(PasteState& state, const XmlNode& target) {
 // Step 4.3: the items leave their folders for the target in the folder document (each moved
 // element is its clipboard copy, carrying the attributes it had when it was cut, with the
 // children of the element it replaces), then in the tree and the list.
-void ItemCommands::moveLocally(PasteState& state, const XmlNode& target, XmlNode& request) {
+void CutPasteCommands::moveLocally(PasteState& state, const XmlNode& target, XmlNode& request) {
     FolderDocument& folders = m_ctx.folders;
     const QString targetId = target.attribute(QStringLiteral("ID"));
     const QString targetKey = ItemKey::folder(targetId);
@@ -363,7 +335,7 @@ void ItemCommands::moveLocally(PasteState& state, const XmlNode& target, XmlNode
     }
 }
 
-void ItemCommands::PasteSelectedItems() {
+void CutPasteCommands::PasteSelectedItems() {
     m_ctx.page.trap(QStringLiteral(" Private Sub PasteSelectedItems() "), [&] {
         const std::shared_ptr<col_ClipBoard> clipboard = m_cut.ClipBoard;
         if (!clipboard || clipboard->Count() == 0) {
@@ -378,7 +350,8 @@ void ItemCommands::PasteSelectedItems() {
         if (target.isNull())
             raiseError(VbErr::ObjectNotSet);
         if (!hasRightOn(m_ctx.folders, m_ctx.isAdmin, target, &cls_PermRequest::CanUpload)) {
-            refusePermission(QStringLiteral("DM.PermUp"), target.attribute(QStringLiteral("Name")));
+            refusePermission(m_ctx, QStringLiteral("DM.PermUp"),
+                             target.attribute(QStringLiteral("Name")));
             return;
         }
 
@@ -412,10 +385,10 @@ void ItemCommands::PasteSelectedItems() {
             if (underItself) {
                 MsgBox(m_ctx.GetString(QStringLiteral("DM.ErrMovSub")), MsgBoxStyle::vbCritical,
                        m_ctx.GetString(QStringLiteral("DM.ErrMovFldr")));
-                unmarkAll();
+                m_selection.clearCutMarks();
             } else if (state.items[first]->ParentKeyID == targetNode->key) {
                 // The items are where they were cut from: nothing moves.
-                unmarkAll();
+                m_selection.clearCutMarks();
                 send = true;
             } else {
                 moveLocally(state, target, request);
@@ -433,7 +406,7 @@ void ItemCommands::PasteSelectedItems() {
     });
 }
 
-void ItemCommands::CompletePaste(const QString& vXML) {
+void CutPasteCommands::CompletePaste(const QString& vXML) {
     m_ctx.page.trap(QStringLiteral(" CompletePaste "), [&] {
         m_updates.PendingNodes.clear();
         m_updates.PendingGUIDs.clear();

@@ -1,26 +1,26 @@
 // Delete: the selected items collected with their subtrees, checked and confirmed, their cache
 // copies removed and the delete request raised (action 1); the page's reply (to action 1 or 25)
 // applied to the views.
-#include "docmgmt/control/commandenabling.h"
-#include "docmgmt/control/commandports.h"
+#include "docmgmt/control/deleteitems.h"
+
+#include "docmgmt/control/cachefolder.h"
+#include "docmgmt/control/controlcontext.h"
 #include "docmgmt/control/ctllinks.h"
 #include "docmgmt/control/ctlservices.h"
 #include "docmgmt/control/foldertree.h"
-#include "docmgmt/control/itemcommands.h"
+#include "docmgmt/control/itemsupport.h"
 #include "docmgmt/control/panefocus.h"
 #include "docmgmt/dialogs/dialogfactory.h"
-
-#include "docmgmt/control/cachefolder.h"
 #include "docmgmt/dialogs/rightsforms.h"
+#include "docmgmt/model/itemkeys.h"
 #include "docmgmt/model/nodeupdates.h"
 #include "docmgmt/model/replyreaders.h"
+#include "docmgmt/model/replytable.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/automation/vberror.h"
 #include "platform/forms/msgbox.h"
 
 #include <QSet>
-
-Q_LOGGING_CATEGORY(lcStore, "docstore.store")
 
 namespace {
 
@@ -46,8 +46,22 @@ void removePendingWithId(QList<XmlNode>& pending, const QString& id) {
 
 } // namespace
 
-void ItemCommands::CollectSubtree(const XmlNode& element, QStringList& guids, QList<XmlNode>& nodes,
-                                  int mode, XmlDocument* doc) {
+DeleteCommands::DeleteCommands(const Uses& uses)
+    : m_ctx(uses.ctx), m_focus(uses.focus), m_updates(uses.updates), m_list(uses.list),
+      m_selection(uses.selection), m_listRows(uses.selection.listRows()), m_tree(uses.tree),
+      m_transfers(uses.transfers), m_links(uses.links) {
+    const QString blanks = QStringLiteral("  ");
+    connectMenuCommand(m_ctx, uses.menus, "mnuDelete", blanks, [this] { DeleteSelectedItems(); });
+    connectMenuCommand(m_ctx, uses.menus, "mnuFileDelete", blanks,
+                       [this] { DeleteSelectedItems(); });
+    uses.replies.setHandler(1, [this](const QString& data) { DeleteNodesFromUI(data); });
+    uses.replies.setHandler(25, [this](const QString& data) { DeleteNodesFromUI(data); });
+    uses.itemsReplaced.connect([this](const QString& xml) { DeleteNodesFromUI(xml); });
+    uses.toolCommands.insert(QStringLiteral("delete"), [this] { DeleteSelectedItems(); });
+}
+
+void DeleteCommands::CollectSubtree(const XmlNode& element, QStringList& guids,
+                                    QList<XmlNode>& nodes, int mode, XmlDocument* doc) {
     const bool marked = m_ctx.vcOn && mode != -1 && doc;
     auto add = [&] {
         if (!marked) {
@@ -73,10 +87,10 @@ void ItemCommands::CollectSubtree(const XmlNode& element, QStringList& guids, QL
     add();
 }
 
-int16_t ItemCommands::promptDelete(const QString& title, const QString& message) {
+int16_t DeleteCommands::promptDelete(const QString& title, const QString& message) {
     // A prompt closed without an answer counts as Cancel, whatever an earlier prompt answered.
     DeletePromptResult = 7;
-    mVCPrompt2 = m_services.dialogs ? m_services.dialogs->createVCPrompt2() : nullptr;
+    mVCPrompt2 = m_ctx.services.dialogs ? m_ctx.services.dialogs->createVCPrompt2() : nullptr;
     if (!mVCPrompt2)
         raiseError(VbErr::CantCreate);
     const std::shared_ptr<IVCPrompt2> prompt = mVCPrompt2;
@@ -98,7 +112,7 @@ int16_t ItemCommands::promptDelete(const QString& title, const QString& message)
     return DeletePromptResult;
 }
 
-bool ItemCommands::confirmDelete(bool holdsFolder) {
+bool DeleteCommands::confirmDelete(bool holdsFolder) {
     const QList<XmlNode>& pending = m_updates.PendingNodes;
     const int n = int(pending.size());
     if (n == 0)
@@ -137,7 +151,7 @@ bool ItemCommands::confirmDelete(bool holdsFolder) {
 
 // The cache copies of a file: the one named by its name, and those named by its server object
 // names. Names that could reach outside the cache folder are skipped.
-void ItemCommands::deleteCacheCopies(const XmlNode& file) {
+void DeleteCommands::deleteCacheCopies(const XmlNode& file) {
     removeCachedFile(file.attribute(QStringLiteral("Name")));
     for (const char* attribute : {"GUID", "TNGUID"}) {
         const QString guid = file.attribute(QLatin1String(attribute));
@@ -151,7 +165,7 @@ void ItemCommands::deleteCacheCopies(const XmlNode& file) {
     }
 }
 
-void ItemCommands::DeleteSelectedItems() {
+void DeleteCommands::DeleteSelectedItems() {
     m_ctx.page.trap(QStringLiteral(" Private Sub DeleteSelectedItems() "), [&] {
         QList<XmlNode>& pending = m_updates.PendingNodes;
         QStringList& guids = m_updates.PendingGUIDs;
@@ -201,8 +215,8 @@ void ItemCommands::DeleteSelectedItems() {
             const XmlNode live = m_ctx.folders.GetXMlNode(keyOf(item));
             if (live.isNull())
                 raiseError(VbErr::ObjectNotSet);
-            if (!deleteRightOn(live)) {
-                refusePermission(QStringLiteral("DM.PermDel"),
+            if (!deleteRightOn(m_ctx, live)) {
+                refusePermission(m_ctx, QStringLiteral("DM.PermDel"),
                                  item.attribute(QStringLiteral("Name")));
                 return;
             }
@@ -232,7 +246,7 @@ void ItemCommands::DeleteSelectedItems() {
     });
 }
 
-void ItemCommands::DeleteNodesFromUI(const QString& vXML) {
+void DeleteCommands::DeleteNodesFromUI(const QString& vXML) {
     m_ctx.page.trap(QStringLiteral(" Dossaro.DeleteNodesFromUI "), [&] {
         const DeleteReply reply = readDeleteReply(vXML);
         const auto critical = [&](const QString& text) { MsgBox(text, MsgBoxStyle::vbCritical); };

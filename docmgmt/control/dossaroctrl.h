@@ -1,6 +1,7 @@
 #pragma once
 
 #include "docmgmt/control/checkinout.h"
+#include "docmgmt/control/clipboard.h"
 #include "docmgmt/control/commandenabling.h"
 #include "docmgmt/control/commandports.h"
 #include "docmgmt/control/controlcaptions.h"
@@ -11,15 +12,17 @@
 #include "docmgmt/control/ctllinks.h"
 #include "docmgmt/control/ctlservices.h"
 #include "docmgmt/control/ctlviews.h"
+#include "docmgmt/control/cutpaste.h"
+#include "docmgmt/control/deleteitems.h"
 #include "docmgmt/control/examineditem.h"
 #include "docmgmt/control/filelist.h"
 #include "docmgmt/control/findpane.h"
 #include "docmgmt/control/foldertree.h"
 #include "docmgmt/control/frmviewer.h"
-#include "docmgmt/control/itemcommands.h"
 #include "docmgmt/control/listhandlers.h"
 #include "docmgmt/control/panefocus.h"
 #include "docmgmt/control/proxycheck.h"
+#include "docmgmt/control/renameitems.h"
 #include "docmgmt/control/rightscommands.h"
 #include "docmgmt/control/shownitems.h"
 #include "docmgmt/control/thumbnailcells.h"
@@ -209,8 +212,10 @@ public:
     FolderDocument& folders() { return m_ctx.folders; }
     FolderTree& folderTree() { return m_tree.folderTree; }
     NodeUpdates& nodeUpdates() { return m_tree.nodeUpdates; }
-    // Rename, delete, cut and paste.
-    ItemCommands& itemCommands() { return m_itemCommands; }
+    // The item commands: rename, delete, cut and paste.
+    RenameCommands& renameCommands() { return m_renameCommands; }
+    DeleteCommands& deleteCommands() { return m_deleteCommands; }
+    CutPasteCommands& cutPasteCommands() { return m_cutPasteCommands; }
     std::shared_ptr<cls_Language> languageObject() const { return m_ctx.lang; }
     QString currentUserName() const { return m_ctx.currentUserName; }
     void setCurrentUserName(const QString& name) { m_ctx.currentUserName = name; }
@@ -405,25 +410,46 @@ private:
                      .replies = m_channel.replies(),
                      .toolCommands = m_fileToolCommands}};
 
-    // The item commands (rename, delete, cut and paste), which follow the tree's and the list's
-    // label edits and the transfers' replaced items; then the thumbnail view's handling, the view
-    // menus and the list's handlers, which start the item commands' deletes and renames.
-    ItemCommands m_itemCommands{m_ctx,
-                                m_panes.examined,
-                                m_panes.focus,
-                                m_panes.enabling,
-                                m_tree.nodeUpdates,
-                                {m_panes.fileList, m_listing.shown, m_panes.fileList.labelEdits,
-                                 m_tree.folderTree, m_tree.folderTree,
-                                 m_tree.folderTree.labelEdits},
-                                m_transfers,
-                                m_links,
-                                m_services,
-                                m_panes.cut,
-                                {m_views.menus, *m_views.FileTool},
-                                m_channel.replies(),
-                                m_fileToolCommands,
-                                m_transfers.events.itemsReplaced};
+    // The item commands: the rename, which follows the tree's and the list's label edits, the
+    // delete, which follows the transfers' replaced items, and the cut and paste; then the
+    // thumbnail view's handling, the view menus and the list's handlers, which start the deletes
+    // and the renames.
+    RenameCommands m_renameCommands{{.ctx = m_ctx,
+                                     .examined = m_panes.examined,
+                                     .focus = m_panes.focus,
+                                     .updates = m_tree.nodeUpdates,
+                                     .list = m_panes.fileList,
+                                     .selection = m_listing.shown,
+                                     .listEdits = m_panes.fileList.labelEdits,
+                                     .tree = m_tree.folderTree,
+                                     .treePane = m_tree.folderTree,
+                                     .treeEdits = m_tree.folderTree.labelEdits,
+                                     .menus = m_views.menus,
+                                     .replies = m_channel.replies(),
+                                     .toolCommands = m_fileToolCommands}};
+    DeleteCommands m_deleteCommands{{.ctx = m_ctx,
+                                     .focus = m_panes.focus,
+                                     .updates = m_tree.nodeUpdates,
+                                     .list = m_panes.fileList,
+                                     .selection = m_listing.shown,
+                                     .tree = m_tree.folderTree,
+                                     .transfers = m_transfers,
+                                     .links = m_links,
+                                     .menus = m_views.menus,
+                                     .replies = m_channel.replies(),
+                                     .toolCommands = m_fileToolCommands,
+                                     .itemsReplaced = m_transfers.events.itemsReplaced}};
+    CutPasteCommands m_cutPasteCommands{{.ctx = m_ctx,
+                                         .focus = m_panes.focus,
+                                         .updates = m_tree.nodeUpdates,
+                                         .list = m_panes.fileList,
+                                         .selection = m_listing.shown,
+                                         .tree = m_tree.folderTree,
+                                         .cut = m_panes.cut,
+                                         .menus = m_views.menus,
+                                         .fileTool = *m_views.FileTool,
+                                         .replies = m_channel.replies(),
+                                         .toolCommands = m_fileToolCommands}};
     ThumbnailPart m_thumbnails{{.ctx = m_ctx,
                                 .examined = m_panes.examined,
                                 .focus = m_panes.focus,
@@ -436,7 +462,8 @@ private:
                                 .layout = m_layout,
                                 .list = m_panes.fileList,
                                 .open = m_transfers,
-                                .edits = m_itemCommands}};
+                                .deletes = m_deleteCommands,
+                                .renames = m_renameCommands}};
     ViewMenus m_viewMenus{{.ctx = m_ctx,
                            .examined = m_panes.examined,
                            .surface = *this,
@@ -461,7 +488,7 @@ private:
                                  .layout = m_layout,
                                  .thumbnails = m_thumbnails,
                                  .open = m_transfers,
-                                 .edits = m_itemCommands}};
+                                 .deletes = m_deleteCommands}};
 
     // Live state.
     bool m_terminated = false;

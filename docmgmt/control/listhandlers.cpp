@@ -31,7 +31,7 @@ ListHandlers::ListHandlers(const Parts& parts)
     : m_ctx(parts.ctx), m_examined(parts.examined), m_focus(parts.focus), m_surface(parts.surface),
       m_list(parts.list), m_tree(parts.tree), m_menus(parts.menus), m_style(parts.style),
       m_enabling(parts.enabling), m_layout(parts.layout), m_thumbnails(parts.thumbnails),
-      m_open(parts.open), m_edits(parts.edits) {
+      m_open(parts.open), m_deletes(parts.deletes) {
     parts.list.mouseDown.connect(
         [this](const MouseArgs& a) { FileList_MouseDown(a.button, a.shift, a.x, a.y); });
     parts.list.mouseUp.connect(
@@ -178,7 +178,7 @@ void ListHandlers::FileList_KeyDown(int keyCode, int shift) {
             break;
         }
         case 46:
-            m_edits.DeleteSelectedItems();
+            m_deletes.DeleteSelectedItems();
             break;
         case 65:
             if (shift & 2)

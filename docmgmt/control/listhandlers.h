@@ -23,7 +23,7 @@ public:
     // The constructor follows list's pointer and keys, and reads and changes its rows through
     // it. A press examines through enabling, a move follows the border drag of layout, the
     // thumbnail view's cells are deselected or selected in thumbnails, the keys open through
-    // open and delete through edits, and menus pop up over surface, the control's widget.
+    // open and delete through deletes, and menus pop up over surface, the control's widget.
     // A press on the listed folder or a folder row selects its node through tree; in the
     // thumbnail view (style) Ctrl+A selects the cells. Every reference is only stored.
     struct Parts {
@@ -39,7 +39,7 @@ public:
         ControlLayout& layout;
         ThumbnailPart& thumbnails;
         FileOpen& open;
-        ItemEdits& edits;
+        ItemDelete& deletes;
     };
 
     explicit ListHandlers(const Parts& parts);
@@ -73,7 +73,7 @@ private:
     ControlLayout& m_layout;
     ThumbnailPart& m_thumbnails;
     FileOpen& m_open;
-    ItemEdits& m_edits;
+    ItemDelete& m_deletes;
     bool m_pressPending = false;
     bool m_emptySpace = false;
     bool m_releasePending = false; // a press whose release has not been handled

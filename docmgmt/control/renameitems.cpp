@@ -1,52 +1,45 @@
 // Rename: the label edits of the tree and the list, the name applied locally and sent
-// (action 2), the old name put back when the page refuses it; and the wiring of the item
-// commands to their menu items.
+// (action 2), the old name put back when the page refuses it.
+#include "docmgmt/control/renameitems.h"
+
+#include "docmgmt/control/controlcontext.h"
 #include "docmgmt/control/examineditem.h"
-#include "docmgmt/control/itemcommands.h"
-#include "docmgmt/control/panefocus.h"
-
 #include "docmgmt/control/foldertree.h"
+#include "docmgmt/control/itemsupport.h"
 #include "docmgmt/control/labeledits.h"
-
+#include "docmgmt/control/panefocus.h"
+#include "docmgmt/model/itemkeys.h"
 #include "docmgmt/model/nodeupdates.h"
 #include "docmgmt/model/permhelper.h"
 #include "docmgmt/model/permrequest.h"
 #include "docmgmt/model/replyreaders.h"
+#include "docmgmt/model/replytable.h"
 #include "platform/automation/vbconvert.h"
 #include "platform/automation/vberror.h"
-#include "platform/forms/menus.h"
 #include "platform/forms/msgbox.h"
 
-void ItemCommands::connectEdits(LabelEditEvents& listEdits, LabelEditEvents& treeEdits) {
+RenameCommands::RenameCommands(const Uses& uses)
+    : m_ctx(uses.ctx), m_examined(uses.examined), m_focus(uses.focus), m_updates(uses.updates),
+      m_list(uses.list), m_selection(uses.selection), m_listRows(uses.selection.listRows()),
+      m_tree(uses.tree), m_treePane(uses.treePane) {
+    LabelEditEvents& treeEdits = uses.treeEdits;
     treeEdits.starts.connect([this](bool& cancel) { FileTree_BeforeLabelEdit(cancel); });
     treeEdits.confirmed.connect(
         [this](const QString& text, bool& cancel) { FileTree_AfterLabelEdit(cancel, text); });
     treeEdits.cancelled.connect([this] { FileTree_LabelEditCancelled(); });
+    LabelEditEvents& listEdits = uses.listEdits;
     listEdits.starts.connect([this](bool& cancel) { FileList_BeforeLabelEdit(cancel); });
     listEdits.confirmed.connect(
         [this](const QString& text, bool& cancel) { FileList_AfterLabelEdit(cancel, text); });
     listEdits.cancelled.connect([this] { FileList_LabelEditCancelled(); });
 
-    // Each menu item calls its command inside a trap of its own.
-    MenuSet& menus = m_menus;
-    const auto handler = [&](const char* name, const QString& location,
-                             const std::function<void()>& command) {
-        MenuItem* item = &menus.item(QLatin1String(name));
-        QObject::connect(item, &MenuItem::Click, item,
-                         [this, location, command] { m_ctx.page.trap(location, command); });
-    };
-    const QString blanks = QStringLiteral("  ");
-    handler("mnuCut", blanks, [this] { CutSelectedItems(); });
-    handler("mnuFileCut", blanks, [this] { CutSelectedItems(); });
-    handler("mnuPaste", blanks, [this] { PasteSelectedItems(); });
-    handler("mnuListPaste", blanks, [this] { PasteSelectedItems(); });
-    handler("mnuDelete", blanks, [this] { DeleteSelectedItems(); });
-    handler("mnuFileDelete", blanks, [this] { DeleteSelectedItems(); });
-    handler("mnuFileRename", blanks, [this] { RenameSelectedItem(); });
-    handler("mnuRootRename", QStringLiteral(" Private Sub mnuRootRename_Click() "),
-            [this] { RenameSelectedItem(); });
+    connectMenuCommand(m_ctx, uses.menus, "mnuFileRename", QStringLiteral("  "),
+                       [this] { RenameSelectedItem(); });
+    connectMenuCommand(m_ctx, uses.menus, "mnuRootRename",
+                       QStringLiteral(" Private Sub mnuRootRename_Click() "),
+                       [this] { RenameSelectedItem(); });
     // This one reports the line of the error before its description; lines carry no numbers.
-    handler("mnuRename", blanks, [this] {
+    connectMenuCommand(m_ctx, uses.menus, "mnuRename", QStringLiteral("  "), [this] {
         try {
             RenameSelectedItem();
         } catch (const VbError& e) {
@@ -56,9 +49,11 @@ void ItemCommands::connectEdits(LabelEditEvents& listEdits, LabelEditEvents& tre
             throw VbError(mapped.number, QStringLiteral("Line: 0   ") + mapped.description);
         }
     });
+    uses.replies.setHandler(2, [this](const QString& data) { EditLabelError(data); });
+    uses.toolCommands.insert(QStringLiteral("rename"), [this] { RenameSelectedItem(); });
 }
 
-void ItemCommands::RenameSelectedItem() {
+void RenameCommands::RenameSelectedItem() {
     m_ctx.page.trap(QStringLiteral("  "), [&] {
         // In the thumbnail view the current cell's caption edit starts even with the tree's.
         const bool treeEdit = m_focus.treeActive();
@@ -69,7 +64,7 @@ void ItemCommands::RenameSelectedItem() {
     });
 }
 
-void ItemCommands::FileTree_BeforeLabelEdit(bool& cancel) {
+void RenameCommands::FileTree_BeforeLabelEdit(bool& cancel) {
     m_ctx.page.trap(QStringLiteral(" Private Sub FileTree_BeforeLabelEdit "), [&] {
         const std::optional<TreeQueries::CommandNode> node = m_tree.commandNode();
         if (!node)
@@ -88,11 +83,11 @@ void ItemCommands::FileTree_BeforeLabelEdit(bool& cancel) {
     });
 }
 
-void ItemCommands::FileTree_LabelEditCancelled() {
+void RenameCommands::FileTree_LabelEditCancelled() {
     m_focus.setTreeActive();
 }
 
-void ItemCommands::FileTree_AfterLabelEdit(bool& cancel, const QString& newString) {
+void RenameCommands::FileTree_AfterLabelEdit(bool& cancel, const QString& newString) {
     m_ctx.page.trap(QStringLiteral(" Private Sub FileTree_AfterLabelEdit "), [&] {
         m_focus.setTreeActive();
         const std::optional<TreeQueries::CommandNode> node = m_tree.commandNode();
@@ -113,7 +108,7 @@ void ItemCommands::FileTree_AfterLabelEdit(bool& cancel, const QString& newStrin
     });
 }
 
-void ItemCommands::FileList_BeforeLabelEdit(bool& cancel) {
+void RenameCommands::FileList_BeforeLabelEdit(bool& cancel) {
     m_ctx.page.trap(QStringLiteral(" FileList_BeforeLabelEdit "), [&] {
         const int selected = m_listRows.currentRow();
         if (selected < 0)
@@ -138,11 +133,11 @@ void ItemCommands::FileList_BeforeLabelEdit(bool& cancel) {
     });
 }
 
-void ItemCommands::FileList_LabelEditCancelled() {
+void RenameCommands::FileList_LabelEditCancelled() {
     m_focus.setListActive();
 }
 
-void ItemCommands::FileList_AfterLabelEdit(bool& cancel, const QString& newString) {
+void RenameCommands::FileList_AfterLabelEdit(bool& cancel, const QString& newString) {
     m_ctx.page.trap(QStringLiteral(" FileList.AfterLabelEdit "), [&] {
         const int edited = m_listRows.currentRow();
         const QString key = edited < 0 ? QString() : m_listRows.rowKey(edited);
@@ -163,8 +158,8 @@ void ItemCommands::FileList_AfterLabelEdit(bool& cancel, const QString& newStrin
     });
 }
 
-void ItemCommands::EditLabel(const QString& newName, const QString& key, int listMode,
-                             const QString& oldName) {
+void RenameCommands::EditLabel(const QString& newName, const QString& key, int listMode,
+                               const QString& oldName) {
     m_ctx.page.trap(QStringLiteral(" EditLabel "), [&] {
         if (!m_focus.listActive()) {
             const std::optional<TreeQueries::CommandNode> node = m_tree.commandNode();
@@ -180,7 +175,7 @@ void ItemCommands::EditLabel(const QString& newName, const QString& key, int lis
     });
 }
 
-void ItemCommands::EditLabelError(const QString& vXML) {
+void RenameCommands::EditLabelError(const QString& vXML) {
     m_ctx.page.trap(QStringLiteral(" EditLabelError "), [&] {
         const RenameRefusal refusal = readRenameRefusal(vXML);
         const QString& id = refusal.id;
@@ -209,7 +204,7 @@ void ItemCommands::EditLabelError(const QString& vXML) {
     });
 }
 
-void ItemCommands::listClick(int row) {
+void RenameCommands::listClick(int row) {
     if (row >= 0)
         m_listRows.clickRow(row);
 }

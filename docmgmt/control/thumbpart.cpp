@@ -37,7 +37,8 @@ ThumbnailPart::ThumbnailPart(const Parts& parts)
     : m_ctx(parts.ctx), m_examined(parts.examined), m_focus(parts.focus), m_surface(parts.surface),
       m_listRows(parts.list), m_listPane(parts.list), m_tree(parts.tree), m_menus(parts.menus),
       m_style(parts.style), m_enabling(parts.enabling), m_layout(parts.layout), m_open(parts.open),
-      m_cells(parts.cells), m_view(*parts.cells.m_view), m_edits(parts.edits), m_fetcher([this] {
+      m_cells(parts.cells), m_view(*parts.cells.m_view), m_deletes(parts.deletes),
+      m_renames(parts.renames), m_fetcher([this] {
           // Each batch gets a Connector of its own; the part holds the latest.
           m_connector.reset();
           return connector();
@@ -271,7 +272,7 @@ void ThumbnailPart::cellKeyDown(int index, int keyCode, int shift) {
             break;
         case 46:
             m_focus.setListActive();
-            m_edits.DeleteSelectedItems();
+            m_deletes.DeleteSelectedItems();
             break;
         case 65:
             if (shift & 2)
@@ -323,7 +324,7 @@ void ThumbnailPart::captionLostFocus(int index) {
             return;
         }
         m_view.finishCaptionEdit(index, text);
-        m_edits.EditLabel(text, key, 1, QString());
+        m_renames.EditLabel(text, key, 1, QString());
     });
 }
 

@@ -71,9 +71,9 @@ public:
     // the pointer shape is set over surface, the control's widget. A folder cell is selected
     // and opened through tree. The cells show while style is the thumbnail view. A cell
     // examines its item through enabling, takes the border drag state from layout, lists a
-    // folder through list, opens files through open and deletes and renames through edits. Each
-    // fetch batch gets a Connector of its own from the context's services. Every reference is only
-    // stored.
+    // folder through list, opens files through open, deletes through deletes and renames through
+    // renames. Each fetch batch gets a Connector of its own from the context's services. Every
+    // reference is only stored.
     struct Parts {
         ControlContext& ctx;
         const ExaminedItem& examined;
@@ -87,7 +87,8 @@ public:
         ControlLayout& layout;
         FileListPane& list;
         FileOpen& open;
-        ItemEdits& edits;
+        ItemDelete& deletes;
+        ItemRename& renames;
     };
 
     explicit ThumbnailPart(const Parts& parts);
@@ -195,7 +196,8 @@ private:
     FileOpen& m_open;
     ThumbnailViewCells& m_cells;
     ThumbnailView& m_view;
-    ItemEdits& m_edits;
+    ItemDelete& m_deletes;
+    ItemRename& m_renames;
     std::shared_ptr<IConnector> m_connector;
     ThumbnailFetcher m_fetcher;
     QHash<QString, QPixmap> m_icons; // the cells' icons by name and size

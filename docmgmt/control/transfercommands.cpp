@@ -5,7 +5,6 @@
 
 #include "docmgmt/control/cachefolder.h"
 #include "docmgmt/control/controlcontext.h"
-#include "docmgmt/control/itemcommands.h"
 #include "docmgmt/dialogs/dialogfactory.h"
 #include "platform/automation/vberror.h"
 #include "platform/forms/menus.h"

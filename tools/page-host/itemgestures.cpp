@@ -8,8 +8,8 @@
 // ItemType, GUID, TNGUID, Size, Extension, AccessType}, ...]}}.
 #include "dossarogestures.h"
 
+#include "docmgmt/control/clipboard.h"
 #include "docmgmt/control/dossaroctrl.h"
-#include "docmgmt/control/itemcommands.h"
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/keyedtree.h"
 

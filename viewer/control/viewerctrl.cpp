@@ -17,6 +17,8 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
+#include <iterator>
 
 ViewerCtrl::~ViewerCtrl() {
     // Termination: the document is closed and the wrapper released.
@@ -27,32 +29,17 @@ ViewerCtrl::~ViewerCtrl() {
     m_clsViewer.reset();
 }
 
-void ViewerCtrl::setLanguageObject(std::shared_ptr<cls_Language> language) {
-    trap([&] { m_LanguageObject = std::move(language); });
-}
-
+// The texts a host may hand through setFileInfo: the file's name and the information dialog's.
 void ViewerCtrl::setFileInfo(const QString& name, const QString& value) {
+    static const char* const kTexts[] = {"Number",       "Title",      "Description",
+                                         "ParentFolder", "Size",       "FileType",
+                                         "UploadDate",   "UploadUser", "FileName"};
     trap([&] {
-        if (name == QLatin1String("Number"))
-            m_fileInfo.Number = value;
-        else if (name == QLatin1String("Title"))
-            m_fileInfo.Title = value;
-        else if (name == QLatin1String("Description"))
-            m_fileInfo.Description = value;
-        else if (name == QLatin1String("ParentFolder"))
-            m_fileInfo.ParentFolder = value;
-        else if (name == QLatin1String("Size"))
-            m_fileInfo.Size = value;
-        else if (name == QLatin1String("FileType"))
-            m_fileInfo.FileType = value;
-        else if (name == QLatin1String("UploadDate"))
-            m_fileInfo.UploadDate = value;
-        else if (name == QLatin1String("UploadUser"))
-            m_fileInfo.UploadUser = value;
-        else if (name == QLatin1String("FileName"))
-            m_fileInfo.FileName = value;
-        else
+        const QByteArray property = name.toLatin1();
+        if (std::none_of(std::begin(kTexts), std::end(kTexts),
+                         [&](const char* text) { return property == text; }))
             raiseError(438, QStringLiteral("Object doesn't support this property or method"));
+        setProperty(property.constData(), value);
     });
 }
 
@@ -76,8 +63,8 @@ int16_t ViewerCtrl::LoadImage(const QString& sFile, const QString& sFileID) {
         });
         if (m_clsViewer->OpenFile(sFile, true) == 0) {
             cls_Language& lang = *m_LanguageObject;
-            MsgBox(lang.GetString(QStringLiteral("DM.CantOpenJw"), m_fileInfo.FileName) + vbCrLf +
-                       vbCrLf + lang.GetString(QStringLiteral("DM.TryWinViewer")),
+            MsgBox(lang.GetString(QStringLiteral("DM.CantOpenJw"), m_FileName) + vbCrLf + vbCrLf +
+                       lang.GetString(QStringLiteral("DM.TryWinViewer")),
                    MsgBoxStyle::vbExclamation + MsgBoxStyle::vbOKOnly,
                    lang.GetString(QStringLiteral("DM.CantOpenFile")));
             return;
@@ -151,10 +138,6 @@ void ViewerCtrl::setRedlining(bool on) {
         m_menus.item(QString::fromLatin1(name)).setEnabled(on);
 }
 
-void ViewerCtrl::DisableRedlining() {
-    setRedlining(false);
-}
-
 void ViewerCtrl::EnableRedlining() {
     if (m_CanRedline)
         setRedlining(true);
@@ -212,21 +195,6 @@ QString ViewerCtrl::SaveRedlines(int32_t lhWnd) {
     return request;
 }
 
-void ViewerCtrl::SaveRedlinesCommand() {
-    trap([&] {
-        releaseToolButtons(m_views);
-        emit SendRedlinesToServer(m_exchange->saveCommand());
-    });
-}
-
-void ViewerCtrl::RefreshRedlinesCommand() {
-    trap([&] {
-        releaseToolButtons(m_views);
-        if (const std::optional<QString> xml = m_exchange->refreshCommand())
-            emit SendRedlinesToServer(*xml);
-    });
-}
-
 void ViewerCtrl::LoadRedlines(const QString& vXML) {
     trap([&] { m_exchange->load(vXML); });
 }
@@ -247,10 +215,6 @@ void ViewerCtrl::RedLine_KeyDown(int16_t KeyCode, int16_t /*Shift*/) {
 
 bool ViewerCtrl::redliningOn() {
     return m_CanRedline && m_views.MainToolbar->button(QStringLiteral("Red")).enabled();
-}
-
-void ViewerCtrl::mnuThick_Click(int16_t Index) {
-    trap([&] { m_pen->setLineWidthChoice(Index); });
 }
 
 MarkupPage ViewerCtrl::markupPage() {
@@ -274,6 +238,7 @@ MarkupPage ViewerCtrl::markupPage() {
 void ViewerCtrl::installMarkupFeatures() {
     connect(m_views.RedLine, &IRedlineLayer::DblClick, this, [this] { m_tools.doubleClicked(); });
     connect(m_views.RedLine, &IRedlineLayer::KeyDown, this, &ViewerCtrl::RedLine_KeyDown);
-    connect(m_views.cmdColour, &QPushButton::clicked, this, [this] { ChooseRedlineColour(); });
+    connect(m_views.cmdColour, &QPushButton::clicked, this,
+            [this] { m_commands.run(QStringLiteral("Colour")); });
     m_pen->connectWidgets();
 }

@@ -13,6 +13,7 @@
 #include "viewer/control/penchoice.h"
 #include "viewer/control/redlineexchange.h"
 #include "viewer/control/toolchoice.h"
+#include "viewer/control/viewercommands.h"
 #include "viewer/control/viewerdialogs.h"
 #include "viewer/control/viewernav.h"
 #include "viewer/control/viewerprint.h"
@@ -39,34 +40,38 @@ class cls_Viewer;
 // host's properties, and its parts, each given what it works on: the navigation
 // (ViewerNavigation: scroll bars, pages), the pen (PenChoice), the markup tools' drawing
 // (MarkupTools), the exchange of markups with the host (RedlineExchange), the dialogs
-// (ViewerDialogs), the printing (ViewerPrinting) and the mouse on the page (PageMouse). Called by
-// its host: the viewer window of the document-management control through IViewerControl (made by
-// the Viewer library's entry), the page host, and tests. Hosts bind late by member name (the
-// Q_PROPERTYs, Q_INVOKABLEs and the signals below, the only route of the events) or call
-// IViewerControl; hosts' dumps and tests reach the parts themselves. Geometry of the children is in
-// twips; the page picture and the layer measure in pixels. Every member traps its errors: the
-// error's number and bare description reach the host as one RaiseError; nothing throws.
+// (ViewerDialogs), the printing (ViewerPrinting) and the mouse on the page (PageMouse), and the
+// table of the commands (ViewerCommands) the toolbar keys and menu items run, filled from the
+// parts. Called by its host: the viewer window of the document-management control through
+// IViewerControl (made by the Viewer library's entry), the page host, and tests. Hosts bind late
+// by member name (the Q_PROPERTYs, Q_INVOKABLEs and the signals below, the only route of the
+// events) or call IViewerControl; hosts' dumps and tests reach the parts and the commands
+// themselves. Geometry of the children is in twips; the page picture and the layer measure in
+// pixels. Every member traps its errors: the error's number and bare description reach the host
+// as one RaiseError; nothing throws.
 //
 // Its members by file: viewerwindow.cpp (building, show, resize, grip; the layout tables in
-// viewerlayout.cpp), viewertoolbar.cpp (toolbar keys, drop-downs, menu items), viewermouse.cpp
-// (Zoom All, Rotate), viewerctrl.cpp (host properties, paint, the markup exchange's commands).
+// viewerlayout.cpp), viewertoolbar.cpp (the commands, toolbar keys, drop-downs, menu items),
+// viewermouse.cpp (Zoom All, Rotate), viewerctrl.cpp (loading, paint, the markup exchange).
 class ViewerCtrl : public QWidget, public IViewerControl, public ErrorOwner {
     Q_OBJECT
-    Q_PROPERTY(QString XMLXrefs READ XMLXrefs WRITE setXMLXrefs)
+    // The host's properties. The stored ones are read and written by Qt; the file's texts wait
+    // for the information dialog.
+    Q_PROPERTY(QString XMLXrefs MEMBER m_XMLXrefs)
     Q_PROPERTY(bool NeedToSave READ NeedToSave)
     Q_PROPERTY(bool NeedToWait READ NeedToWait WRITE setNeedToWait)
-    Q_PROPERTY(QString CurrentContactID READ CurrentContactID WRITE setCurrentContactID)
-    Q_PROPERTY(QString CurrentUserName READ CurrentUserName WRITE setCurrentUserName)
-    Q_PROPERTY(bool CanRedline READ CanRedline WRITE setCanRedline)
-    Q_PROPERTY(QString FileName READ FileName WRITE setFileName)
-    Q_PROPERTY(QString Number READ Number WRITE setNumber)
-    Q_PROPERTY(QString Title READ Title WRITE setTitle)
-    Q_PROPERTY(QString Description READ Description WRITE setDescription)
-    Q_PROPERTY(QString ParentFolder READ ParentFolder WRITE setParentFolder)
-    Q_PROPERTY(QString Size READ Size WRITE setSize)
-    Q_PROPERTY(QString FileType READ FileType WRITE setFileType)
-    Q_PROPERTY(QString UploadDate READ UploadDate WRITE setUploadDate)
-    Q_PROPERTY(QString UploadUser READ UploadUser WRITE setUploadUser)
+    Q_PROPERTY(QString CurrentContactID MEMBER m_CurrentContactID)
+    Q_PROPERTY(QString CurrentUserName MEMBER m_CurrentUserName)
+    Q_PROPERTY(bool CanRedline MEMBER m_CanRedline)
+    Q_PROPERTY(QString FileName MEMBER m_FileName)
+    Q_PROPERTY(QString Number MEMBER m_Number)
+    Q_PROPERTY(QString Title MEMBER m_Title)
+    Q_PROPERTY(QString Description MEMBER m_Description)
+    Q_PROPERTY(QString ParentFolder MEMBER m_ParentFolder)
+    Q_PROPERTY(QString Size MEMBER m_Size)
+    Q_PROPERTY(QString FileType MEMBER m_FileType)
+    Q_PROPERTY(QString UploadDate MEMBER m_UploadDate)
+    Q_PROPERTY(QString UploadUser MEMBER m_UploadUser)
 
 public:
     // The control's design size, in twips.
@@ -79,38 +84,6 @@ public:
     ~ViewerCtrl() override;
 
     // --- Host interface ---------------------------------------------------------------------
-    std::shared_ptr<cls_Language> LanguageObject() const override { return m_LanguageObject; }
-    void setLanguageObject(std::shared_ptr<cls_Language> language);
-    QString XMLXrefs() const { return m_XMLXrefs; }
-    void setXMLXrefs(const QString& xml) override { m_XMLXrefs = xml; }
-    bool NeedToSave() const override { return m_tools.needToSave(); }
-    bool NeedToWait() const override { return m_NeedToWait; }
-    void setNeedToWait(bool on) override { m_NeedToWait = on; }
-    QString CurrentContactID() const { return m_CurrentContactID; }
-    void setCurrentContactID(const QString& id) override { m_CurrentContactID = id; }
-    QString CurrentUserName() const { return m_CurrentUserName; }
-    void setCurrentUserName(const QString& name) override { m_CurrentUserName = name; }
-    bool CanRedline() const { return m_CanRedline; }
-    void setCanRedline(bool on) override { m_CanRedline = on; }
-    QString FileName() const { return m_fileInfo.FileName; }
-    void setFileName(const QString& v) override { m_fileInfo.FileName = v; }
-    QString Number() const { return m_fileInfo.Number; }
-    void setNumber(const QString& v) { m_fileInfo.Number = v; }
-    QString Title() const { return m_fileInfo.Title; }
-    void setTitle(const QString& v) { m_fileInfo.Title = v; }
-    QString Description() const { return m_fileInfo.Description; }
-    void setDescription(const QString& v) { m_fileInfo.Description = v; }
-    QString ParentFolder() const { return m_fileInfo.ParentFolder; }
-    void setParentFolder(const QString& v) { m_fileInfo.ParentFolder = v; }
-    QString Size() const { return m_fileInfo.Size; }
-    void setSize(const QString& v) { m_fileInfo.Size = v; }
-    QString FileType() const { return m_fileInfo.FileType; }
-    void setFileType(const QString& v) { m_fileInfo.FileType = v; }
-    QString UploadDate() const { return m_fileInfo.UploadDate; }
-    void setUploadDate(const QString& v) { m_fileInfo.UploadDate = v; }
-    QString UploadUser() const { return m_fileInfo.UploadUser; }
-    void setUploadUser(const QString& v) { m_fileInfo.UploadUser = v; }
-
     // Opens the document: 1 when it is open, else 0 (after telling the user when the engine
     // cannot read it). A second call closes the open document and opens the new one.
     Q_INVOKABLE int16_t LoadImage(const QString& sFile, const QString& sFileID) override;
@@ -119,7 +92,16 @@ public:
     Q_INVOKABLE void UpdateClientRedlines(const QString& vXML) override;
     Q_INVOKABLE void CloseFile() override;
 
-    // IViewerControl's own members.
+    // IViewerControl's setters and getters of the properties above, and its own members.
+    std::shared_ptr<cls_Language> LanguageObject() const override { return m_LanguageObject; }
+    void setXMLXrefs(const QString& xml) override { m_XMLXrefs = xml; }
+    bool NeedToSave() const override { return m_tools.needToSave(); }
+    bool NeedToWait() const override { return m_NeedToWait; }
+    void setNeedToWait(bool on) override { m_NeedToWait = on; }
+    void setCurrentContactID(const QString& id) override { m_CurrentContactID = id; }
+    void setCurrentUserName(const QString& name) override { m_CurrentUserName = name; }
+    void setCanRedline(bool on) override { m_CanRedline = on; }
+    void setFileName(const QString& name) override { m_FileName = name; }
     void setFileInfo(const QString& name, const QString& value) override;
     void setGeometryTwips(int left, int top, int width, int height) override;
 
@@ -129,11 +111,16 @@ public:
     int32_t SetInterfaceSafetyOptions(const std::optional<QUuid>& riid, uint32_t mask,
                                       uint32_t enabled);
 
-    // --- The parts, as hosts' dumps and tests reach them ----------------------------------------
+    // The redline commands back on after a turn of the page or a change of the right; nothing
+    // unless the user may redline. Errors go to the caller.
+    void EnableRedlining();
+
+    // --- What hosts' dumps and tests reach ---------------------------------------------------
     using Views = ViewerViews;
     const Views& views() const { return m_views; }
     MenuSet& menus() { return m_menus; }
-    const ImageList& ToolImages() const { return m_ToolImages; }
+    // The commands the toolbar keys and the menu items run, by name (viewertoolbar.cpp).
+    ViewerCommands& commands() { return m_commands; }
     cls_Viewer* clsViewer() const { return m_clsViewer.get(); }
     col_Markups& markups() const { return *m_colMarkUps; }
     MarkupToolState& tools() { return m_tools; }
@@ -144,36 +131,6 @@ public:
     RedlineExchange& exchange() { return *m_exchange; }
     ViewerDialogs& dialogs() { return *m_dialogs; }
     PageMouse& mouse() { return *m_mouse; }
-
-    // The Paint of `Viewer`: the page, then every markup that is not hidden.
-    void Viewer_Paint();
-    // The redline commands' enabled state (the show, and the rotate command). EnableRedlining
-    // changes nothing unless the user may redline. Errors go to the caller.
-    void DisableRedlining();
-    void EnableRedlining();
-    // Zoom All and Rotate; the markups follow the view.
-    void ZoomAllView();
-    void RotateView();
-
-    // --- The commands of the toolbar and the pop-up menu --------------------------------------
-    // Save and Refresh: the exchange's requests raised as SendRedlinesToServer.
-    virtual void SaveRedlinesCommand();
-    virtual void RefreshRedlinesCommand();
-    // The colour dialog (cmdColour, mnuChangeColour) and the width menu.
-    virtual void ChooseRedlineColour() { m_pen->chooseColour(); }
-    virtual void mnuThick_Click(int16_t Index);
-    // Printing (ViewerPrinting): each asks for the printer through the printer dialog, prints on
-    // the printer object in force and reports failures through RaiseError; a cancel ends it
-    // quietly.
-    virtual void PrintVisibleCommand() { m_printing->PrintVisibleCommand(); }
-    virtual void PrintDocumentCommand() { m_printing->printPages(false); }
-    virtual void PrintWithRedlinesCommand() { m_printing->printPages(true); }
-    // The users, layers, information, cross-reference and About dialogs (ViewerDialogs).
-    virtual void ShowRedlineUsers() { m_dialogs->ShowRedlineUsers(); }
-    virtual void ShowLayerInfo() { m_dialogs->ShowLayerInfo(); }
-    virtual void ShowFileInfo() { m_dialogs->ShowFileInfo(m_fileInfo); }
-    virtual void ShowXrefInfo() { m_dialogs->ShowXrefInfo(m_XMLXrefs); }
-    virtual void ShowAbout() { m_dialogs->ShowAbout(); }
 
 signals:
     void SendRedlinesToServer(const QString& vXML);
@@ -198,16 +155,20 @@ private:
     void connectWidgets();
     void placeWidgets();
 
-    void ResetTool();
-    void setRedlining(bool on);
+    // The Paint of `Viewer`: the page, then every markup that is not hidden.
+    void Viewer_Paint();
     void DrawRedlines();
-    // The toolbar keys, drop-down picks and menu items, each to what runs it.
+    void ResetTool();
+    // The redline commands' enabled state. Errors go to the caller's trap.
+    void setRedlining(bool on);
+    // The commands' table, then the toolbar keys, drop-down picks and menu items to it.
+    void addCommands();
     void connectCommands();
     void MainToolbar_ButtonClick(ToolButton* Button);
     void SubToolbar_ButtonClick(ToolButton* Button);
-    // The "Zoom" and "Red" buttons: their drop-downs.
-    void ZoomButton_Click();
-    void RedButton_Click();
+    // Zoom All and Rotate; the markups follow the view.
+    void ZoomAllView();
+    void RotateView();
     // A key on the layer (virtual-key number: Delete 46).
     void RedLine_KeyDown(int16_t KeyCode, int16_t Shift);
     // The markup tools, the Delete key, the colour key and the pen's widgets, connected once
@@ -227,12 +188,12 @@ private:
     std::unique_ptr<cls_Viewer> m_clsViewer;
     col_Markups* m_colMarkUps = nullptr;
     std::shared_ptr<cls_Language> m_LanguageObject;
-    QString m_XMLXrefs;
-    ViewerFileInfo m_fileInfo;
-    QString m_CurrentContactID;
-    QString m_CurrentUserName;
+    // The host's properties.
+    QString m_XMLXrefs, m_CurrentContactID, m_CurrentUserName;
     bool m_CanRedline = false;
     bool m_NeedToWait = false;
+    QString m_FileName, m_Number, m_Title, m_Description, m_ParentFolder, m_Size, m_FileType,
+        m_UploadDate, m_UploadUser;
     // The markup tools' state: the tool mode, the stroke, the drag's corners, need-to-save.
     MarkupToolState m_tools;
     bool m_loadCalled = false;
@@ -245,4 +206,5 @@ private:
     std::unique_ptr<ViewerDialogs> m_dialogs;
     std::unique_ptr<ViewerPrinting> m_printing;
     std::unique_ptr<PageMouse> m_mouse;
+    ViewerCommands m_commands;
 };

@@ -30,7 +30,7 @@ void ViewerCtrl::RotateView() {
             markup->setFileRotation(m_clsViewer->CurrentRotation());
         }
         if (m_clsViewer->CurrentRotation() != 0) {
-            DisableRedlining();
+            setRedlining(false);
             // Markups drawn on a turned page would land elsewhere once it turns back: no drawing
             // tool and no redline drop-down stays open while the page is turned.
             m_views.SubToolbar->setVisible(false);

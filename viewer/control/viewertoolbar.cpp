@@ -1,12 +1,17 @@
-// The toolbar keys, the "Zoom" and "Red" drop-downs' picks and the items of the page's pop-up
-// menu, each connected straight to the part or member that runs it; the tools are chosen by
-// ToolChoice.
+// The viewer's commands, each the member of the part that runs it, and the toolbar keys, the
+// "Zoom" and "Red" drop-downs' picks and the items of the page's pop-up menu that run them; the
+// tools are chosen by ToolChoice.
 #include "platform/forms/menus.h"
 #include "platform/forms/toolbar.h"
 #include "platform/forms/twips.h"
 #include "viewer/control/pagepicture.h"
+#include "viewer/control/penchoice.h"
+#include "viewer/control/redlineexchange.h"
 #include "viewer/control/toolchoice.h"
 #include "viewer/control/viewerctrl.h"
+#include "viewer/control/viewerdialogs.h"
+#include "viewer/control/viewernav.h"
+#include "viewer/control/viewerprint.h"
 #include "viewer/model/cls_markup.h"
 #include "viewer/model/cls_viewer.h"
 #include "viewer/model/col_markups.h"
@@ -14,8 +19,36 @@
 #include <QHash>
 
 namespace {
-using Member = void (ViewerCtrl::*)();
-using Command = void (*)(ViewerCtrl&);
+// Each command with the toolbar key and the pop-up menu item that run it (null: none); the
+// width menu's items "mnuThick(1)" to "mnuThick(7)" run "Thick1" to "Thick7", and the colour key
+// runs "Colour".
+struct CommandKeys {
+    const char* command;
+    const char* key;
+    const char* item;
+};
+constexpr CommandKeys kCommandKeys[] = {
+    {"Refresh", "Refresh", "mnuRefresh"},
+    {"Save", "SaveRedlines", "mnuSave"},
+    {"Print", "Print", "mnuPrint"},
+    {"PrintVisible", "PrintVisible", "mnuPrintVisible"},
+    {"PrintWithRedLines", "PrintWithRedLines", "mnuPrintWithRedLines"},
+    {"Background", "BGColour", "mnuBackground"},
+    {"NextPage", "NextPage", "mnuNextPage"},
+    {"PreviousPage", "PrevPage", "mnuPreviousPage"},
+    {"Pan", "Hand", nullptr},
+    {"ZoomDropDown", "Zoom", nullptr},
+    {"ZoomAll", nullptr, "mnuZoomAll"},
+    {"Rotate", "Rotate", "mnuRotate"},
+    {"Xrefs", "Xrefs", "mnuXrefInfo"},
+    {"Layers", "Layers", "mnuLayerInfo"},
+    {"Info", "Info", "mnuFileInfo"},
+    {"About", "About", nullptr},
+    {"Users", "RedlineUsers", "mnuShowRedlineUsers"},
+    {"RedDropDown", "Red", nullptr},
+    {"SelectRedlines", "EditRedlines", nullptr},
+    {"Colour", nullptr, "mnuChangeColour"},
+};
 
 // The tools the pop-up menu and the drop-downs select, by item or key.
 const QHash<QString, int32_t>& toolsByName() {
@@ -48,6 +81,65 @@ const QHash<QString, int32_t>& toolsByName() {
     return tools;
 }
 } // namespace
+
+void ViewerCtrl::addCommands() {
+    ViewerCommands& c = m_commands;
+    // Save and Refresh: the exchange's requests raised as SendRedlinesToServer.
+    c.set("Refresh", [this] {
+        trap([&] {
+            releaseToolButtons(m_views);
+            if (const std::optional<QString> xml = m_exchange->refreshCommand())
+                emit SendRedlinesToServer(*xml);
+        });
+    });
+    c.set("Save", [this] {
+        trap([&] {
+            releaseToolButtons(m_views);
+            emit SendRedlinesToServer(m_exchange->saveCommand());
+        });
+    });
+    // Printing: each asks for the printer through the printer dialog, prints on the printer
+    // object in force and reports failures through RaiseError; a cancel ends it quietly.
+    ViewerPrinting* printing = m_printing.get();
+    c.set("Print", [printing] { printing->printPages(false); });
+    c.set("PrintVisible", [printing] { printing->PrintVisibleCommand(); });
+    c.set("PrintWithRedLines", [printing] { printing->printPages(true); });
+    ViewerNavigation* nav = m_nav.get();
+    c.set("Background", [nav] { nav->ToggleBackground(); });
+    c.set("NextPage", [nav] { nav->GoToNextPage(); });
+    c.set("PreviousPage", [nav] { nav->GoToPreviousPage(); });
+    // The tool keys and the drop-downs (run inside the toolbar's trap).
+    ToolChoice* tools = m_toolChoice.get();
+    c.set("Pan", [tools] { tools->select(ToolState::Pan); });
+    c.set("SelectRedlines", [tools] { tools->select(ToolState::SelectRedlines); });
+    c.set("ZoomDropDown", [this, tools] {
+        tools->DropDownClick(m_views.MainToolbar->button(QStringLiteral("Zoom")),
+                             QStringLiteral("Red"));
+    });
+    c.set("RedDropDown", [this, tools] {
+        tools->DropDownClick(m_views.MainToolbar->button(QStringLiteral("Red")),
+                             QStringLiteral("Zoom"));
+        m_tools.setNeedToSave(true);
+    });
+    c.set("ZoomAll", [this] { ZoomAllView(); });
+    c.set("Rotate", [this] { RotateView(); });
+    // The users, layers, information, cross-reference and About dialogs.
+    ViewerDialogs* dialogs = m_dialogs.get();
+    c.set("Users", [dialogs] { dialogs->ShowRedlineUsers(); });
+    c.set("Layers", [dialogs] { dialogs->ShowLayerInfo(); });
+    c.set("Info", [this, dialogs] {
+        dialogs->ShowFileInfo({m_FileName, m_Number, m_Title, m_Description, m_ParentFolder, m_Size,
+                               m_FileType, m_UploadDate, m_UploadUser});
+    });
+    c.set("Xrefs", [this, dialogs] { dialogs->ShowXrefInfo(m_XMLXrefs); });
+    c.set("About", [dialogs] { dialogs->ShowAbout(); });
+    // The pen: the colour dialog and the widths.
+    PenChoice* pen = m_pen.get();
+    c.set("Colour", [pen] { pen->chooseColour(); });
+    for (int16_t i = 1; i <= 7; ++i)
+        c.set(QStringLiteral("Thick%1").arg(i),
+              [this, pen, i] { trap([&] { pen->setLineWidthChoice(i); }); });
+}
 
 void ViewerCtrl::connectCommands() {
     // A tool the drop-downs offer too shows as picked on its main button, as a pick from the
@@ -85,33 +177,17 @@ void ViewerCtrl::connectCommands() {
                 });
             });
     }
-    // The commands: each item straight to the member that runs it (each traps its own errors).
-    const std::pair<const char*, Member> commands[] = {
-        {"mnuZoomAll", &ViewerCtrl::ZoomAllView},
-        {"mnuRotate", &ViewerCtrl::RotateView},
-        {"mnuXrefInfo", &ViewerCtrl::ShowXrefInfo},
-        {"mnuLayerInfo", &ViewerCtrl::ShowLayerInfo},
-        {"mnuFileInfo", &ViewerCtrl::ShowFileInfo},
-        {"mnuChangeColour", &ViewerCtrl::ChooseRedlineColour},
-        {"mnuShowRedlineUsers", &ViewerCtrl::ShowRedlineUsers},
-        {"mnuRefresh", &ViewerCtrl::RefreshRedlinesCommand},
-        {"mnuSave", &ViewerCtrl::SaveRedlinesCommand},
-        {"mnuPrint", &ViewerCtrl::PrintDocumentCommand},
-        {"mnuPrintVisible", &ViewerCtrl::PrintVisibleCommand},
-        {"mnuPrintWithRedLines", &ViewerCtrl::PrintWithRedlinesCommand},
+    // The commands: each item to the command it runs, looked up when chosen (each traps its
+    // own errors).
+    const auto runOnClick = [this](const QString& item, const QString& command) {
+        connect(&m_menus.item(item), &MenuItem::Click, this,
+                [this, command] { m_commands.run(command); });
     };
-    for (const auto& [name, member] : commands)
-        connect(&m_menus.item(QString::fromLatin1(name)), &MenuItem::Click, this, member);
-    ViewerNavigation* nav = m_nav.get();
-    connect(&m_menus.item(QStringLiteral("mnuBackground")), &MenuItem::Click, nav,
-            &ViewerNavigation::ToggleBackground);
-    connect(&m_menus.item(QStringLiteral("mnuNextPage")), &MenuItem::Click, nav,
-            &ViewerNavigation::GoToNextPage);
-    connect(&m_menus.item(QStringLiteral("mnuPreviousPage")), &MenuItem::Click, nav,
-            &ViewerNavigation::GoToPreviousPage);
+    for (const CommandKeys& row : kCommandKeys)
+        if (row.item)
+            runOnClick(QString::fromLatin1(row.item), QString::fromLatin1(row.command));
     for (int i = 1; i <= 7; ++i)
-        connect(&m_menus.item(QStringLiteral("mnuThick(%1)").arg(i)), &MenuItem::Click, this,
-                [this, i] { mnuThick_Click(int16_t(i)); });
+        runOnClick(QStringLiteral("mnuThick(%1)").arg(i), QStringLiteral("Thick%1").arg(i));
 
     connect(m_views.MainToolbar, &Toolbar::ButtonClick, this, &ViewerCtrl::MainToolbar_ButtonClick);
     connect(m_views.MainToolbar, &Toolbar::MouseMove, this,
@@ -122,45 +198,13 @@ void ViewerCtrl::connectCommands() {
 void ViewerCtrl::MainToolbar_ButtonClick(ToolButton* Button) {
     trap([&] {
         const QString key = Button->key();
-        // Each key straight to the part or member that runs it.
-        static const QHash<QString, Command> commands = {
-            {"Refresh", [](ViewerCtrl& c) { c.RefreshRedlinesCommand(); }},
-            {"SaveRedlines", [](ViewerCtrl& c) { c.SaveRedlinesCommand(); }},
-            {"Print", [](ViewerCtrl& c) { c.PrintDocumentCommand(); }},
-            {"PrintVisible", [](ViewerCtrl& c) { c.PrintVisibleCommand(); }},
-            {"PrintWithRedLines", [](ViewerCtrl& c) { c.PrintWithRedlinesCommand(); }},
-            {"BGColour", [](ViewerCtrl& c) { c.m_nav->ToggleBackground(); }},
-            {"NextPage", [](ViewerCtrl& c) { c.m_nav->GoToNextPage(); }},
-            {"PrevPage", [](ViewerCtrl& c) { c.m_nav->GoToPreviousPage(); }},
-            {"Hand", [](ViewerCtrl& c) { c.m_toolChoice->select(ToolState::Pan); }},
-            {"Zoom", [](ViewerCtrl& c) { c.ZoomButton_Click(); }},
-            {"Rotate", [](ViewerCtrl& c) { c.RotateView(); }},
-            {"Xrefs", [](ViewerCtrl& c) { c.ShowXrefInfo(); }},
-            {"Layers", [](ViewerCtrl& c) { c.ShowLayerInfo(); }},
-            {"Info", [](ViewerCtrl& c) { c.ShowFileInfo(); }},
-            {"About", [](ViewerCtrl& c) { c.ShowAbout(); }},
-            {"RedlineUsers", [](ViewerCtrl& c) { c.ShowRedlineUsers(); }},
-            {"Red", [](ViewerCtrl& c) { c.RedButton_Click(); }},
-            {"EditRedlines",
-             [](ViewerCtrl& c) { c.m_toolChoice->select(ToolState::SelectRedlines); }},
-        };
-        if (const Command command = commands.value(key))
-            command(*this);
+        for (const CommandKeys& row : kCommandKeys)
+            if (row.key && key == QLatin1String(row.key))
+                m_commands.run(QString::fromLatin1(row.command));
         if (key != QLatin1String("Hand") && key != QLatin1String("Zoom") &&
             key != QLatin1String("Red"))
             m_toolChoice->dropDownLeft();
     });
-}
-
-void ViewerCtrl::ZoomButton_Click() {
-    m_toolChoice->DropDownClick(m_views.MainToolbar->button(QStringLiteral("Zoom")),
-                                QStringLiteral("Red"));
-}
-
-void ViewerCtrl::RedButton_Click() {
-    m_toolChoice->DropDownClick(m_views.MainToolbar->button(QStringLiteral("Red")),
-                                QStringLiteral("Zoom"));
-    m_tools.setNeedToSave(true);
 }
 
 // A pick shows on its main button, then selects its tool (Zoom All runs at once).

@@ -38,6 +38,7 @@ ViewerCtrl::ViewerCtrl(std::shared_ptr<Engine> engine, QWidget* parent)
 
     // The design: every child exists before the initialisation places and fills them.
     buildWidgets();
+    addCommands();
     connectWidgets();
     placeWidgets();
     UserControl_Initialize();
@@ -168,7 +169,7 @@ void ViewerCtrl::UserControl_Show() {
         m_views.imgLineWidth->setToolTip(widthTip);
         m_views.cmdLineWidth->setToolTip(widthTip);
         if (!m_CanRedline)
-            DisableRedlining();
+            setRedlining(false);
         m_views.RedLine->setFocus(Qt::OtherFocusReason);
     });
 }

@@ -2,18 +2,21 @@
 
 // A small store for the rename, delete, cut and paste tests: folders A (files 3 and 4,
 // sub-folder Sub), B (no rights) and T (file 12, named like file 4) under the root, and the
-// root's file 10. GUIDs are server object names made from the file's id. The item commands are
-// built with just their collaborators; the tests of what reaches them through the control's own
-// surfaces (the file toolbar, the host's members, the delete dialog of the transfers) use the
-// whole control.
+// root's file 10. GUIDs are server object names made from the file's id. Each of the item
+// commands (the rename, the delete, the cut and paste) is built with just its collaborators; the
+// tests of what reaches them through the control's own surfaces (the file toolbar, the host's
+// members, the delete dialog of the transfers) or crosses from one to another use the whole
+// control.
 #include "controlfixture.h"
 #include "partfixture.h"
 
 #include "docmgmt/control/ctllinks.h"
+#include "docmgmt/control/cutpaste.h"
+#include "docmgmt/control/deleteitems.h"
 #include "docmgmt/control/filelist.h"
 #include "docmgmt/control/foldertree.h"
 #include "docmgmt/control/formsmessagebox.h"
-#include "docmgmt/control/itemcommands.h"
+#include "docmgmt/control/renameitems.h"
 #include "docmgmt/model/nodeupdates.h"
 #include "platform/forms/keyedlist.h"
 #include "platform/forms/keyedtree.h"
@@ -61,30 +64,49 @@ inline constexpr char kItemLanguage[] =
     "<DM.NoRight v=\"No right\"/><DM.ItemExists v=\"%1 exists\"/>"
     "<DM.RetrievingData v=\"...\"/></Lang>";
 
-// The item commands with the list pane, the folder tree, the node updates and the linked-file
-// band over version control and the panes' collaborators; the node updates' rules are the
-// control's (ControlNodeRules). The transfers are not among them: the deletion of stored objects is
-// tested on the control, and a call that reaches them here fails the test.
-struct ItemParts : BandParts, private CommandTransfers {
-    using BandParts::BandParts;
+// What each of the item commands is made with: the list pane, the folder tree, the node updates
+// and the linked-file band over version control and the panes' collaborators; the node updates'
+// rules are the control's (ControlNodeRules).
+using ItemCore = BandParts;
 
-    // The transfers' events the item commands follow (a store reply's replaced items).
+// The rename over its collaborators.
+struct RenameParts : ItemCore {
+    using ItemCore::ItemCore;
+
+    RenameCommands commands{{.ctx = ctx,
+                             .examined = examined,
+                             .focus = focus,
+                             .updates = nodeUpdates,
+                             .list = fileList,
+                             .selection = shown,
+                             .listEdits = fileList.labelEdits,
+                             .tree = folderTree,
+                             .treePane = folderTree,
+                             .treeEdits = folderTree.labelEdits,
+                             .menus = views.menus,
+                             .replies = channel.replies(),
+                             .toolCommands = toolCommands}};
+};
+
+// The delete over its collaborators. The transfers are not among them: the deletion of stored
+// objects is tested on the control, and a call that reaches them here fails the test.
+struct DeleteParts : ItemCore, private CommandTransfers {
+    using ItemCore::ItemCore;
+
+    // The transfers' events the delete follows (a store reply's replaced items).
     TransferEvents transferEvents;
-    ItemCommands commands{
-        ctx,
-        examined,
-        focus,
-        enabling,
-        nodeUpdates,
-        {fileList, shown, fileList.labelEdits, folderTree, folderTree, folderTree.labelEdits},
-        *this,
-        links,
-        ctx.services,
-        cut,
-        {views.menus, *views.FileTool},
-        channel.replies(),
-        toolCommands,
-        transferEvents.itemsReplaced};
+    DeleteCommands commands{{.ctx = ctx,
+                             .focus = focus,
+                             .updates = nodeUpdates,
+                             .list = fileList,
+                             .selection = shown,
+                             .tree = folderTree,
+                             .transfers = *this,
+                             .links = links,
+                             .menus = views.menus,
+                             .replies = channel.replies(),
+                             .toolCommands = toolCommands,
+                             .itemsReplaced = transferEvents.itemsReplaced}};
 
 private:
     bool DownloadSelectedItems(const QString&, double, int16_t) override {
@@ -99,27 +121,46 @@ private:
     }
 };
 
-// The item commands built with their collaborators (ItemParts).
-class ItemPartsTest : public PartsTest<ItemParts> {
-protected:
-    ItemPartsTest() { lang->SetLanguageStrings(QString::fromLatin1(kItemLanguage)); }
+// The cut and paste over its collaborators.
+struct CutPasteParts : ItemCore {
+    using ItemCore::ItemCore;
 
-    // A full load that must report nothing; the page's record starts afresh after it.
-    void loadStore(const QString& xml = itemStore()) { parts.loadReportingNothing(xml); }
-    // The page's reply to action 3: a folder's children.
-    void subTree(const QString& xml) { parts.folderTree.xmlSubTree(xml); }
-
-    ItemCommands& commands() { return parts.commands; }
-    PaneFocus& paneFocus() { return parts.focus; }
-    CommandEnabling& enabling() { return parts.enabling; }
-    FolderTree& folderTree() { return parts.folderTree; }
-    FolderDocument& folders() { return ctx.folders; }
-    const FolderDocument& folders() const { return ctx.folders; }
-    CutItems& cutItems() { return parts.cut; }
-    NodeUpdates& nodeUpdates() { return parts.nodeUpdates; }
+    CutPasteCommands commands{{.ctx = ctx,
+                               .focus = focus,
+                               .updates = nodeUpdates,
+                               .list = fileList,
+                               .selection = shown,
+                               .tree = folderTree,
+                               .cut = cut,
+                               .menus = views.menus,
+                               .fileTool = *views.FileTool,
+                               .replies = channel.replies(),
+                               .toolCommands = toolCommands}};
 };
 
-// The item commands as the control builds them, reached through its own surfaces.
+// One of the item commands built with its collaborators (RenameParts, DeleteParts or
+// CutPasteParts): commands() is that part.
+template <class Parts> class ItemPartsTest : public PartsTest<Parts> {
+protected:
+    ItemPartsTest() { this->lang->SetLanguageStrings(QString::fromLatin1(kItemLanguage)); }
+
+    // A full load that must report nothing; the page's record starts afresh after it.
+    void loadStore(const QString& xml = itemStore()) { this->parts.loadReportingNothing(xml); }
+    // The page's reply to action 3: a folder's children.
+    void subTree(const QString& xml) { this->parts.folderTree.xmlSubTree(xml); }
+
+    auto& commands() { return this->parts.commands; }
+    PaneFocus& paneFocus() { return this->parts.focus; }
+    CommandEnabling& enabling() { return this->parts.enabling; }
+    FolderTree& folderTree() { return this->parts.folderTree; }
+    FolderDocument& folders() { return this->ctx.folders; }
+    const FolderDocument& folders() const { return this->ctx.folders; }
+    CutItems& cutItems() { return this->parts.cut; }
+    NodeUpdates& nodeUpdates() { return this->parts.nodeUpdates; }
+};
+
+// The item commands as the control builds them, reached through its own surfaces; each test
+// reaches the one it needs through the control's accessor.
 class ItemControlTest : public ControlTest {
 protected:
     ItemControlTest() { ctrl->setXMLLanguage(QString::fromLatin1(kItemLanguage)); }
@@ -128,7 +169,6 @@ protected:
     // The page's reply to action 3: a folder's children, as the host sets them.
     void subTree(const QString& xml) { ctrl->setXmlSubTree(xml); }
 
-    ItemCommands& commands() { return ctrl->itemCommands(); }
     PaneFocus& paneFocus() { return ctrl->paneFocus(); }
     CommandEnabling& enabling() { return ctrl->enabling(); }
     FolderTree& folderTree() { return ctrl->folderTree(); }
@@ -215,5 +255,5 @@ protected:
     KeyedList* list = nullptr;
 };
 
-using ItemCommandsTest = ItemFixture<ItemPartsTest>;
-using ItemCommandsOnControlTest = ItemFixture<ItemControlTest>;
+template <class Parts> using ItemPartTest = ItemFixture<ItemPartsTest<Parts>>;
+using ItemOnControlTest = ItemFixture<ItemControlTest>;

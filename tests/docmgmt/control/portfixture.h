@@ -47,16 +47,3 @@ public:
 protected:
     ListPane& owner;
 };
-
-class ItemEditsFake : public ItemEdits {
-public:
-    explicit ItemEditsFake(ItemEdits& owner) : owner(owner) {}
-    void DeleteSelectedItems() override { owner.DeleteSelectedItems(); }
-    void EditLabel(const QString& newName, const QString& key, int listMode,
-                   const QString& oldName) override {
-        owner.EditLabel(newName, key, listMode, oldName);
-    }
-
-protected:
-    ItemEdits& owner;
-};

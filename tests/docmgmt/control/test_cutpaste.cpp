@@ -38,7 +38,7 @@ TEST(ClipBoard, ItemsAreOneBasedAndRemovingShiftsTheRestUp) {
     EXPECT_EQ(walked, 1);
 }
 
-class CutPasteTest : public ItemCommandsTest {
+class CutPasteTest : public ItemPartTest<CutPasteParts> {
 protected:
     void cutFilesOfA(const QStringList& keys = {"FI3", "FI4"}) {
         loadStore();
@@ -49,7 +49,7 @@ protected:
 };
 
 // The file toolbar's dispatch is the control's.
-using CutPasteOnControlTest = ItemCommandsOnControlTest;
+using CutPasteOnControlTest = ItemOnControlTest;
 
 TEST_F(CutPasteTest, ACutFromTheListRecordsAndMarksTheSelectedRows) {
     cutFilesOfA();

@@ -30,16 +30,18 @@ protected:
     QTemporaryDir cache;
 };
 
-class DeleteTest : public CacheFixture<ItemCommandsTest> {
+class DeleteTest : public CacheFixture<ItemPartTest<DeleteParts>> {
 protected:
     void versionControl() { parts.switchOn(); }
 };
 
-// The stored objects' deletion (the transfers' delete dialog), the file toolbar's dispatch and
-// the host's members: the whole control.
-class DeleteOnControlTest : public CacheFixture<ItemCommandsOnControlTest> {
+// The stored objects' deletion (the transfers' delete dialog), the file toolbar's dispatch,
+// the host's members and the paste's completion that the delete's reply follows: the whole
+// control.
+class DeleteOnControlTest : public CacheFixture<ItemOnControlTest> {
 protected:
     void versionControl() { ctrl->setVCState("Yes"); }
+    DeleteCommands& commands() { return ctrl->deleteCommands(); }
 };
 
 TEST_F(DeleteTest, AListDeleteConfirmedSendsTheRequestAfterRemovingCacheCopies) {
@@ -312,7 +314,7 @@ TEST_F(DeleteOnControlTest, UnderVersionControlOnlyDestroyedFilesLoseTheirBodies
 TEST_F(DeleteOnControlTest, TheReplyToAPasteCompletionDeletesTheReplacedBodies) {
     loadStore();
     ctrl->folders().removeElement(element("FI12")); // the paste removed it already
-    commands().CompletePaste(
+    ctrl->cutPasteCommands().CompletePaste(
         QStringLiteral(R"(<x><FileToDelete ID="12" GUID="%1"/></x>)").arg(guid(12)));
     const QString before = ctrl->CurrentXML();
     ctrl->ProcessDataFromServer(

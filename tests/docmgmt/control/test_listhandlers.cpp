@@ -37,10 +37,13 @@ QString store(const QString& files) {
 // The list's handlers over the list pane, the folder tree, version control and the thumbnail
 // part, as the control makes them; the deletes the keys start are counted, and a transfer, an
 // open or a rename, which none of these tests starts, fails the test.
-struct HandlerParts : ListTreeParts<VCParts>, private FileOpen, private ItemEdits {
+struct HandlerParts : ListTreeParts<VCParts>,
+                      private FileOpen,
+                      private ItemDelete,
+                      private ItemRename {
     using ListTreeParts<VCParts>::ListTreeParts;
 
-    int deletes = 0; // the item edits' deletes of the selection
+    int deletes = 0; // the deletes of the selection
 
     ThumbnailViewCells viewCells{
         {.ctx = ctx, .examined = examined, .style = style, .surface = surface, .list = fileList}};
@@ -56,7 +59,8 @@ struct HandlerParts : ListTreeParts<VCParts>, private FileOpen, private ItemEdit
                               .layout = layout,
                               .list = fileList,
                               .open = *this,
-                              .edits = *this}};
+                              .deletes = *this,
+                              .renames = *this}};
     ListHandlers handlers{{.ctx = ctx,
                            .examined = examined,
                            .focus = focus,
@@ -69,7 +73,7 @@ struct HandlerParts : ListTreeParts<VCParts>, private FileOpen, private ItemEdit
                            .layout = layout,
                            .thumbnails = thumbnails,
                            .open = *this,
-                           .edits = *this}};
+                           .deletes = *this}};
 
 private:
     static void refuse(const char* step) { ADD_FAILURE() << "unexpected: " << step; }

@@ -26,7 +26,7 @@ void finishEdit(QWidget* editor, const QString& text) {
     QCoreApplication::processEvents();
 }
 
-class RenameTest : public ItemCommandsTest {
+class RenameTest : public ItemPartTest<RenameParts> {
 protected:
     RenameTest() {
         surface.resize(900, 600);
@@ -49,7 +49,7 @@ protected:
 };
 
 // The file toolbar's dispatch is the control's.
-class RenameOnControlTest : public ItemCommandsOnControlTest {
+class RenameOnControlTest : public ItemOnControlTest {
 protected:
     RenameOnControlTest() {
         ctrl->resize(900, 600);

@@ -6,8 +6,8 @@
 #include "docstore_paths.h"
 #include "partfixture.h"
 
+#include "docmgmt/control/cutpaste.h"
 #include "docmgmt/control/foldertree.h"
-#include "docmgmt/control/itemcommands.h"
 #include "docmgmt/control/thumbpart.h"
 #include "docmgmt/control/thumbview.h"
 #include "docmgmt/control/viewmenus.h"
@@ -56,9 +56,9 @@ QString store(const QString& files, bool versionControl = false) {
         versionControl);
 }
 
-// The neighbours the thumbnail part opens and edits through: the item edits a caption starts
-// are recorded; the opens and deletions no test here expects fail the test.
-class RecordedEdits final : public FileOpen, public ItemEdits {
+// The neighbours the thumbnail part opens, deletes and renames through: the renames a caption
+// starts are recorded; the opens and deletions no test here expects fail the test.
+class RecordedEdits final : public FileOpen, public ItemDelete, public ItemRename {
 public:
     struct Rename {
         QString name, key;
@@ -101,7 +101,8 @@ struct ThumbParts : ListTreeParts<VCParts> {
                         .layout = layout,
                         .list = fileList,
                         .open = edits,
-                        .edits = edits}};
+                        .deletes = edits,
+                        .renames = edits}};
     ViewMenus viewMenus{{.ctx = ctx,
                          .examined = examined,
                          .surface = surface,
@@ -601,7 +602,7 @@ TEST_F(ThumbnailOnControlTest, TheControlsCommandsActOnTheCells) {
     EXPECT_EQ(cells[2].key, "FI10");
     EXPECT_TRUE(cells[2].selected);
 
-    ctrl->itemCommands().CutSelectedItems();
+    ctrl->cutPasteCommands().CutSelectedItems();
     EXPECT_TRUE(cell(3).cut);
     EXPECT_FALSE(cell(4).cut);
     EXPECT_TRUE(ctrl->thumbnailCells().cells()[2].cutMarked);

@@ -69,6 +69,11 @@ struct Viewer : ::testing::Test, WithApp {
     }
 };
 
+// The tool pictures, as the toolbars hold them.
+const ImageList& toolImages(ViewerCtrl& ctrl) {
+    return *ctrl.views().MainToolbar->imageList();
+}
+
 QPair<int, QString> errorOf(const QString& xml) {
     XmlDocument doc;
     doc.loadXML(xml);
@@ -336,10 +341,10 @@ TEST_F(Viewer, CreationBuildsTheWindowOfTheDesign) {
     EXPECT_EQ(layer->LineColour(), 255u);
     EXPECT_FALSE(ctrl->NeedToSave());
     EXPECT_TRUE(ctrl->views().SubToolbar->isHidden());
-    EXPECT_EQ(ctrl->ToolImages().keys(), toolImageKeys());
-    EXPECT_EQ(ctrl->ToolImages().count(), 48);
-    for (const QString& key : ctrl->ToolImages().keys()) {
-        const QImage image = ctrl->ToolImages().image(key).toImage();
+    EXPECT_EQ(toolImages(*ctrl).keys(), toolImageKeys());
+    EXPECT_EQ(toolImages(*ctrl).count(), 48);
+    for (const QString& key : toolImages(*ctrl).keys()) {
+        const QImage image = toolImages(*ctrl).image(key).toImage();
         bool drawn = false;
         for (int y = 0; y < image.height() && !drawn; ++y)
             for (int x = 0; x < image.width() && !drawn; ++x)
@@ -360,10 +365,10 @@ TEST_F(Viewer, CreationBuildsTheWindowOfTheDesign) {
 TEST_F(Viewer, LaterWindowsShareTheToolPictures) {
     QWidget other;
     auto* second = new ViewerCtrl(engine, &other);
-    ASSERT_EQ(second->ToolImages().keys(), ctrl->ToolImages().keys());
-    for (const QString& key : ctrl->ToolImages().keys())
-        EXPECT_EQ(second->ToolImages().image(key).cacheKey(),
-                  ctrl->ToolImages().image(key).cacheKey())
+    ASSERT_EQ(toolImages(*second).keys(), toolImages(*ctrl).keys());
+    for (const QString& key : toolImages(*ctrl).keys())
+        EXPECT_EQ(toolImages(*second).image(key).cacheKey(),
+                  toolImages(*ctrl).image(key).cacheKey())
             << qPrintable(key);
     EXPECT_EQ(second->views().cmdColour->icon().pixmap(12, 12).toImage(),
               ctrl->views().cmdColour->icon().pixmap(12, 12).toImage());
@@ -465,7 +470,7 @@ bool darkInk(QRgb px) {
 }
 
 TEST_F(Viewer, ToolCursors) {
-    const ImageList& images = ctrl->ToolImages();
+    const ImageList& images = toolImages(*ctrl);
     for (const char* key : {"HandOpenCursor", "HandClosedCursor", "ZoomInCursor", "ZoomOutCursor",
                             "ZoomRealtimeCursor", "ZoomWindowCursor", "Pencil"}) {
         SCOPED_TRACE(key);

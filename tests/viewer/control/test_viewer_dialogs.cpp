@@ -181,7 +181,7 @@ TEST_F(Dialogs, LayersListTheRecordsAndACheckShowsTheLayerByItsIndex) {
         paints = 0;
         list->toggleCheck(list->item("12Layer"));
     });
-    ctrl->ShowLayerInfo();
+    ctrl->commands().run("Layers");
     EXPECT_EQ(caption, "Layers");
     EXPECT_EQ(columns, QStringList({"Name/2435", "Colour/1000"}));
     EXPECT_EQ(rows, QList<Row>({{"0Layer", "Walls", "Red", true},
@@ -213,11 +213,11 @@ TEST_F(Dialogs, LayersShowAllDoubleClickAndTheNextOpening) {
         EXPECT_FALSE(list->item("12Layer").checked());
         button(w, "cmdClose")->click();
     });
-    ctrl->ShowLayerInfo();
+    ctrl->commands().run("Layers");
     EXPECT_FALSE(ctrl->clsViewer()->LayerCollection()->at(1)->CurrentState());
     QList<Row> rows;
     play([&](QWidget* w) { rows = rowsOf(w->findChild<KeyedList*>("LayerList")); });
-    ctrl->ShowLayerInfo();
+    ctrl->commands().run("Layers");
     ASSERT_EQ(rows.size(), 2);
     EXPECT_TRUE(rows[0].checked);
     EXPECT_FALSE(rows[1].checked);
@@ -265,7 +265,7 @@ TEST(LayersRealEngine, TheDrawingsLayersListAndHidingOneTakesItOffThePage) {
         list->toggleCheck(list->findItem("1Layer"));
         return 0;
     };
-    ctrl->ShowLayerInfo();
+    ctrl->commands().run("Layers");
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows[0].text, "0");
     EXPECT_EQ(rows[1], (Row{"1Layer", "Walls", "Red", true}));
@@ -295,7 +295,7 @@ TEST_F(Dialogs, UsersOneRowPerOwnerAndUncheckingHidesTheirMarkupsEverywhere) {
         list->toggleCheck(list->item("c1"));
         EXPECT_EQ(paints, 1);
     });
-    ctrl->ShowRedlineUsers();
+    ctrl->commands().run("Users");
     EXPECT_EQ(caption, "Show or hide redlines");
     EXPECT_EQ(header, "   Name");
     EXPECT_EQ(rows, QList<Row>({{"c1", "Ann", "", true}, {"c2", "Bob", "", false}}));
@@ -321,7 +321,7 @@ TEST_F(Dialogs, UsersShowAllAndHideAllReportEveryRow) {
         EXPECT_EQ(paints, 4);
         afterHide = rowsOf(w->findChild<KeyedList*>("UserList"));
     });
-    ctrl->ShowRedlineUsers();
+    ctrl->commands().run("Users");
     for (const Row& row : afterHide)
         EXPECT_FALSE(row.checked) << row;
     for (const auto& m : ctrl->markups())
@@ -329,7 +329,7 @@ TEST_F(Dialogs, UsersShowAllAndHideAllReportEveryRow) {
     // The next opening shows what the markups now say; with no markups the list is empty.
     QList<Row> rows;
     play([&](QWidget* w) { rows = rowsOf(w->findChild<KeyedList*>("UserList")); });
-    ctrl->ShowRedlineUsers();
+    ctrl->commands().run("Users");
     EXPECT_EQ(rows.size(), 2);
     EXPECT_FALSE(rows.value(0).checked);
     // The store's answer rebuilds the collection: every markup is visible again, and so the next
@@ -345,13 +345,13 @@ TEST_F(Dialogs, UsersShowAllAndHideAllReportEveryRow) {
     ASSERT_EQ(ctrl->markups().Count(), 2);
     for (const auto& m : ctrl->markups())
         EXPECT_FALSE(m->Hidden());
-    ctrl->ShowRedlineUsers();
+    ctrl->commands().run("Users");
     ASSERT_EQ(rows.size(), 2);
     for (const Row& row : rows)
         EXPECT_TRUE(row.checked) << row;
     ctrl->markups().Remove(1);
     ctrl->markups().Remove(1);
-    ctrl->ShowRedlineUsers();
+    ctrl->commands().run("Users");
     EXPECT_TRUE(rows.isEmpty());
 }
 
@@ -382,7 +382,7 @@ TEST_F(Dialogs, InfoShowsTheTextsUnderTheirCaptions) {
             user = label(w, "lblUploadUser");
             ok = button(w, "cmdOK")->text();
         });
-        ctrl->ShowFileInfo();
+        ctrl->commands().run("Info");
         EXPECT_EQ(caption, "Information on plan.dwg");
         EXPECT_EQ(capName, "File name:");
         EXPECT_EQ(capTitle, "DM.Title:");
@@ -397,7 +397,7 @@ TEST_F(Dialogs, InfoShowsTheTextsUnderTheirCaptions) {
     }
     ctrl->setFileInfo("UploadDate", "not a date");
     forms.dialogs.shows.clear();
-    ctrl->ShowFileInfo();
+    ctrl->commands().run("Info");
     EXPECT_TRUE(forms.dialogs.shows.isEmpty());
     ASSERT_EQ(errors.size(), 1);
     EXPECT_EQ(errorNumber(0), 13);
@@ -435,7 +435,7 @@ TEST_F(Dialogs, XrefRowsFollowTheElementsAndOnlyTrueIsHere) {
                                QString::number(list->columnWidth(key));
             rows = rowsOf(list);
         });
-        ctrl->ShowXrefInfo();
+        ctrl->commands().run("Xrefs");
         EXPECT_EQ(errors.size(), c.errors) << c.xml;
         EXPECT_EQ(forms.dialogs.shows.size(), c.errors ? 0 : 1) << c.xml;
         if (c.errors)
@@ -447,20 +447,20 @@ TEST_F(Dialogs, XrefRowsFollowTheElementsAndOnlyTrueIsHere) {
 }
 
 TEST_F(Dialogs, InfoAndXrefReleaseTheToolsAndEachOpeningIsANewDialog) {
-    ctrl->setUploadDate("2004-05-06");
+    ctrl->setFileInfo("UploadDate", "2004-05-06");
     pressZoom();
-    ctrl->ShowFileInfo();
+    ctrl->commands().run("Info");
     expectReleased();
     const frmInfo* first = ctrl->dialogs().infoForm();
-    ctrl->ShowFileInfo();
+    ctrl->commands().run("Info");
     EXPECT_NE(ctrl->dialogs().infoForm(), first);
     ASSERT_TRUE(ctrl->dialogs().infoForm());
     EXPECT_EQ(ctrl->dialogs().infoForm()->UploadDate, "5/6/2004");
     pressZoom();
-    ctrl->ShowXrefInfo();
+    ctrl->commands().run("Xrefs");
     expectReleased();
     const frmXref* xref = ctrl->dialogs().xrefForm();
-    ctrl->ShowXrefInfo();
+    ctrl->commands().run("Xrefs");
     EXPECT_NE(ctrl->dialogs().xrefForm(), xref);
     EXPECT_TRUE(errors.isEmpty());
 }
@@ -509,7 +509,7 @@ TEST_F(Dialogs, ScreenshotsOfTheFiveDialogs) {
     addMarkup("c1", "Ann", 1);
     addMarkup("c2", "Bob", 1, true);
     ctrl->setFileName("plan.dwg");
-    ctrl->setUploadDate("2004-05-06 13:45:00");
+    ctrl->setFileInfo("UploadDate", "2004-05-06 13:45:00");
     ctrl->setXMLXrefs("<XrefFiles><Xref Name=\"a.dwg\" IsUploaded=\"True\"/>"
                       "<Xref Name=\"b.dwg\" IsUploaded=\"False\"/></XrefFiles>");
     const QString folder = QStringLiteral(DOCSTORE_BINARY_DIR "/screenshots");
@@ -528,18 +528,13 @@ TEST_F(Dialogs, ScreenshotsOfTheFiveDialogs) {
                 dark += image.pixelColor(x, y).lightness() < 90;
         return dark;
     };
-    const std::pair<void (ViewerCtrl::*)(), QSize> dialogs[] = {
-        {&ViewerCtrl::ShowRedlineUsers, QSize(347, 146)},
-        {&ViewerCtrl::ShowLayerInfo, QSize(347, 146)},
-        {&ViewerCtrl::ShowFileInfo, QSize(292, 286)},
-        {&ViewerCtrl::ShowXrefInfo, QSize(251, 171)},
-        {&ViewerCtrl::ShowAbout, QSize(275, 181)},
+    const std::pair<const char*, QSize> dialogs[] = {
+        {"Users", QSize(347, 146)}, {"Layers", QSize(347, 146)}, {"Info", QSize(292, 286)},
+        {"Xrefs", QSize(251, 171)}, {"About", QSize(275, 181)},
     };
     for (const auto& [show, size] : dialogs) {
         shot = QImage();
-        // Through std::invoke: GCC's vptr check misreads a `->*` call on a member of the
-        // fixture as an access to a wrong object.
-        std::invoke(show, ctrl);
+        ctrl->commands().run(QString::fromLatin1(show));
         ASSERT_FALSE(shot.isNull());
         EXPECT_EQ(shot.size() / shot.devicePixelRatio(), size);
         EXPECT_GT(inked(shot), 200);

@@ -225,9 +225,9 @@ Printed printFirstPage(ViewerCtrl& ctrl, const QString& output, int16_t orientat
     answer.orientation = orientation;
     dialog.answers << answer;
     if (withRedlines)
-        ctrl.PrintWithRedlinesCommand();
+        ctrl.commands().run("PrintWithRedLines");
     else
-        ctrl.PrintDocumentCommand();
+        ctrl.commands().run("Print");
     setPrinter(nullptr);
     Printed printed;
     auto doc = Poppler::Document::load(output);

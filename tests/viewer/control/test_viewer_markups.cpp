@@ -216,7 +216,7 @@ TEST_F(Markups, AClickWithoutMovingAndADoubleClick) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tool);
         const int before = list().Count();
-        ctrl->SaveRedlinesCommand();
+        ctrl->commands().run("Save");
         ctrl->tools().setTool(c.tool);
         press({40, 40});
         releaseAt({40, 40});
@@ -260,7 +260,7 @@ TEST_F(Markups, TheTextToolAddsTheDialogsTextAtThePressPointOnlyAfterOK) {
     EXPECT_EQ(forms.dialogs.shows[0].name, "frmRedlineText");
 
     // Cancel, and a dialog closed without a choice, add nothing and keep the flag.
-    ctrl->SaveRedlinesCommand();
+    ctrl->commands().run("Save");
     forms.dialogs.onModal = [](QWidget* w) {
         return playText(w, {QStringLiteral("junk"), {}, {}, {}, false});
     };
@@ -275,7 +275,7 @@ TEST_F(Markups, TheTextToolAddsTheDialogsTextAtThePressPointOnlyAfterOK) {
 TEST_F(Markups, FreehandAndCloudStrokesTakeEveryTenthMoveUpToAHundredPoints) {
     open();
     setView(1, 0, 0);
-    ctrl->SaveRedlinesCommand(); // NeedToSave False: strokes do not set it
+    ctrl->commands().run("Save"); // NeedToSave False: strokes do not set it
     struct Case {
         int tool;
         int moves;
@@ -324,7 +324,7 @@ TEST_F(Markups, FreehandAndCloudStrokesTakeEveryTenthMoveUpToAHundredPoints) {
 
 TEST_F(Markups, StrokeCaptureDrawsOnThePageWithoutARepaint) {
     open();
-    ctrl->Viewer_Paint();
+    emit ctrl->views().Viewer->Paint();
     PictureBox& box = ctrl->views().Viewer->box();
     const QImage clean = box.image().copy();
     ctrl->tools().setMoveCount(0);
@@ -479,7 +479,7 @@ TEST_F(Markups, DeleteRemovesTheSelectionAndReportsOnlyStoredMarkups) {
     const auto a = addLine("c1", 10, 10, 20, 20);
     a->setRedlineID("7");
     const auto b = addLine("c1", 30, 30, 40, 40);
-    ctrl->SaveRedlinesCommand();
+    ctrl->commands().run("Save");
     sent.clear();
     ctrl->tools().setTool(ToolState::SelectRedlines);
 
@@ -585,7 +585,7 @@ TEST_F(Markups, TheColourDialogChangesThePenOrNothing) {
 TEST_F(Markups, TheSaveCommandSendsEveryMarkup) {
     open();
     setView(2, 10, 20);
-    ctrl->SaveRedlinesCommand();
+    ctrl->commands().run("Save");
     drag(ToolState::Line, {30, 40}, {51, 61});
     ctrl->views().MainToolbar->button(QStringLiteral("Red")).setValue(true);
     ctrl->views().MainToolbar->clickButton(QStringLiteral("SaveRedlines"));
@@ -652,7 +652,7 @@ TEST_F(Markups, RefreshSendsStoredMarkupsOrAsksAboutUnsavedOnes) {
         return out.join(QLatin1Char(','));
     };
     fill();
-    ctrl->RefreshRedlinesCommand(); // no unsaved changes: no question
+    ctrl->commands().run("Refresh"); // no unsaved changes: no question
     EXPECT_TRUE(forms.msgBox.calls.isEmpty());
     ASSERT_EQ(sent.size(), 1);
     EXPECT_TRUE(
@@ -674,7 +674,7 @@ TEST_F(Markups, RefreshSendsStoredMarkupsOrAsksAboutUnsavedOnes) {
         drag(ToolState::Oval, {5, 5}, {5, 5}); // sets NeedToSave, adds nothing
         ctrl->views().MainToolbar->button(QStringLiteral("Hand")).setValue(true);
         forms.msgBox.answers = {c.answer};
-        ctrl->RefreshRedlinesCommand();
+        ctrl->commands().run("Refresh");
         ASSERT_EQ(forms.msgBox.calls.size(), 1);
         EXPECT_EQ(forms.msgBox.calls[0].text, "Changed.\r\nSend?");
         EXPECT_EQ(forms.msgBox.calls[0].buttons, 3);

@@ -132,7 +132,7 @@ TEST_F(Printing, PrintVisibleMakesOneJobPerCopyOfTheViewOnWhite) {
     PrinterDialogAnswer answer = pages(0, 0, 3);
     answer.orientation = 2;
     dialog.answers << answer;
-    ctrl->PrintVisibleCommand();
+    ctrl->commands().run("PrintVisible");
 
     ASSERT_EQ(dialog.requests.size(), 1);
     const PrinterDialogRequest& asked = dialog.requests[0];
@@ -162,7 +162,7 @@ TEST_F(Printing, PrintVisibleMakesOneJobPerCopyOfTheViewOnWhite) {
 TEST_F(Printing, PrintVisibleToAFileMakesTheCopiesSheetsOfOneJob) {
     printer.toFile = true;
     dialog.answers << pages(0, 0, 3);
-    ctrl->PrintVisibleCommand();
+    ctrl->commands().run("PrintVisible");
     EXPECT_EQ(callsLike("PaintPicture").size(), 3);
     EXPECT_EQ(callsLike("NewPage").size(), 2);
     EXPECT_EQ(printer.jobs, 1);
@@ -171,7 +171,7 @@ TEST_F(Printing, PrintVisibleToAFileMakesTheCopiesSheetsOfOneJob) {
 TEST_F(Printing, PrintRepeatsTheRangePerCopyInOneJobAndReturnsToThePage) {
     ASSERT_EQ(view().CurrentPage(), 1);
     dialog.answers << pages(2, 4, 3);
-    ctrl->PrintDocumentCommand();
+    ctrl->commands().run("Print");
 
     ASSERT_EQ(dialog.requests.size(), 1);
     const PrinterDialogRequest& asked = dialog.requests[0];
@@ -201,7 +201,7 @@ TEST_F(Printing, PrintRepeatsTheRangePerCopyInOneJobAndReturnsToThePage) {
 TEST_F(Printing, ASinglePageLeavesTheViewerOnItsOwnPage) {
     ASSERT_TRUE(view().GoToPage(2));
     dialog.answers << pages(3, 3, 2);
-    ctrl->PrintDocumentCommand();
+    ctrl->commands().run("Print");
     EXPECT_EQ(jobCalls(), QStringList({"Print 202,50 Page 3 of 5", "NewPage",
                                        "Print 202,50 Page 3 of 5", "EndDoc"}));
     EXPECT_EQ(view().CurrentPage(), 2);
@@ -210,23 +210,23 @@ TEST_F(Printing, ASinglePageLeavesTheViewerOnItsOwnPage) {
     engine->log.clear();
     printer.calls().clear();
     dialog.answers << pages(2, 2, 1);
-    ctrl->PrintDocumentCommand();
+    ctrl->commands().run("Print");
     EXPECT_EQ(jobCalls(), QStringList({"Print 202,50 Page 2 of 5", "EndDoc"}));
     EXPECT_TRUE(engine->log.filter(QRegularExpression("^Item ")).isEmpty())
         << engine->log.join('\n').toStdString();
 }
 
 TEST_F(Printing, CancelPrintsNothingAndAFailureDropsTheJob) {
-    ctrl->PrintDocumentCommand();
-    ctrl->PrintVisibleCommand();
-    ctrl->PrintWithRedlinesCommand();
+    ctrl->commands().run("Print");
+    ctrl->commands().run("PrintVisible");
+    ctrl->commands().run("PrintWithRedLines");
     EXPECT_EQ(dialog.requests.size(), 3);
     EXPECT_TRUE(printer.calls().isEmpty());
     EXPECT_TRUE(errors.isEmpty());
 
     printer.failAtNewPage = 1;
     dialog.answers << pages(1, 3, 1);
-    ctrl->PrintWithRedlinesCommand();
+    ctrl->commands().run("PrintWithRedLines");
     ASSERT_EQ(errors.size(), 1);
     EXPECT_EQ(errorNumber(0), 482);
     EXPECT_TRUE(printer.calls().contains("KillDoc"));
@@ -246,7 +246,7 @@ TEST_F(Printing, WithRedlinesDrawsThePagesVisibleMarkupsShiftedOntoThePage) {
     markups.Add(lineMarkup(2, QLine(500, 500, 600, 500)));
     markups.Add(lineMarkup(1, QLine(0, 0, 800, 400)));
     dialog.answers << pages(1, 1, 1);
-    ctrl->PrintWithRedlinesCommand();
+    ctrl->commands().run("PrintWithRedLines");
 
     const QStringList calls = printer.calls();
     ASSERT_GE(calls.size(), 2);
@@ -280,7 +280,7 @@ TEST_F(Printing, TheChosenPrinterIsMatchedByNameWhateverTheCase) {
         answer.paperSize = 11;
         answer.duplex = 3;
         dialog.answers << answer;
-        ctrl->PrintDocumentCommand();
+        ctrl->commands().run("Print");
         EXPECT_EQ(printer.DeviceName(), c.current) << c.chosen;
         EXPECT_EQ(callsLike("Printer ").size(),
                   QLatin1String(c.chosen) == QLatin1String("OTHER") ||
@@ -343,10 +343,10 @@ TEST(PrintPdfEndToEnd, PagesWithHeadersAndWithTheirVisibleMarkups) {
     answer.fromPage = 1;
     answer.toPage = 2;
     dialog.answers << answer;
-    ctrl->PrintDocumentCommand();
+    ctrl->commands().run("Print");
     answer.deviceName = redlined;
     dialog.answers << answer;
-    ctrl->PrintWithRedlinesCommand();
+    ctrl->commands().run("PrintWithRedLines");
     setPrinter(nullptr);
     ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 

@@ -34,38 +34,24 @@ struct WithApp {
     WithApp() { qtApp(); }
 };
 
-// A viewer whose commands record their names instead of running: what reaches which command.
-class RecordingViewer final : public ViewerCtrl {
-public:
-    RecordingViewer(std::shared_ptr<Engine> engine, QWidget* parent, QStringList& hooks)
-        : ViewerCtrl(std::move(engine), parent), m_hooks(hooks) {}
-    void RefreshRedlinesCommand() override { m_hooks << QStringLiteral("Refresh"); }
-    void SaveRedlinesCommand() override { m_hooks << QStringLiteral("Save"); }
-    void ChooseRedlineColour() override { m_hooks << QStringLiteral("Colour"); }
-    void mnuThick_Click(int16_t i) override { m_hooks << QStringLiteral("Thick%1").arg(i); }
-    void PrintDocumentCommand() override { m_hooks << QStringLiteral("Print"); }
-    void PrintVisibleCommand() override { m_hooks << QStringLiteral("PrintVisible"); }
-    void PrintWithRedlinesCommand() override { m_hooks << QStringLiteral("PrintWithRedLines"); }
-    void ShowRedlineUsers() override { m_hooks << QStringLiteral("Users"); }
-    void ShowLayerInfo() override { m_hooks << QStringLiteral("Layers"); }
-    void ShowFileInfo() override { m_hooks << QStringLiteral("Info"); }
-    void ShowXrefInfo() override { m_hooks << QStringLiteral("Xrefs"); }
-    void ShowAbout() override { m_hooks << QStringLiteral("About"); }
-
-private:
-    QStringList& m_hooks;
-};
-
 struct Tools : ::testing::Test, WithApp {
     FakeForms forms;
     std::shared_ptr<FakeEngine> engine = std::make_shared<FakeEngine>();
     FakeScript& script = engine->script;
     QWidget window;
+    ViewerCtrl* ctrl = new ViewerCtrl(engine, &window);
+    // The commands that record their names instead of running: what reaches which command.
     QStringList hooks;
-    ViewerCtrl* ctrl = new RecordingViewer(engine, &window, hooks);
     QStringList errors;
 
     Tools() {
+        QStringList recorded = {
+            "Refresh", "Save",   "Colour", "Print", "PrintVisible", "PrintWithRedLines",
+            "Users",   "Layers", "Info",   "Xrefs", "About"};
+        for (int i = 1; i <= 7; ++i)
+            recorded << QStringLiteral("Thick%1").arg(i);
+        for (const QString& name : recorded)
+            ctrl->commands().set(name, [this, name] { hooks << name; });
         QObject::connect(ctrl, &ViewerCtrl::RaiseError,
                          [this](const QString& xml) { errors << xml; });
         ctrl->LanguageObject()->SetLanguageStrings(kLanguage);
@@ -182,7 +168,7 @@ TEST_F(Tools, RealtimeZoomTakesOneStepPerMoveComparedWithTheLastY) {
 
 TEST_F(Tools, ZoomWindowZoomsToTheBandAndTheBandLeavesNoTrace) {
     open();
-    ctrl->Viewer_Paint();
+    emit ctrl->views().Viewer->Paint();
     PictureBox& box = ctrl->views().Viewer->box();
     box.Refresh();
     const QImage clean = box.image().copy();
@@ -685,7 +671,7 @@ TEST_F(Tools, FourTurnsComeBackAndRedliningFollowsTheRight) {
         click("Red");
         const int expected[] = {90, 180, 270, 0};
         for (int rotation : expected) {
-            ctrl->RotateView();
+            ctrl->commands().run("Rotate");
             EXPECT_EQ(view().CurrentRotation(), rotation);
             EXPECT_EQ(m->FileRotation(), rotation);
             EXPECT_EQ(button("Red").enabled(), rotation == 0 && canRedline);
@@ -698,11 +684,11 @@ TEST_F(Tools, FourTurnsComeBackAndRedliningFollowsTheRight) {
         }
         // The pan tool stays through a turn.
         ctrl->toolChoice().select(ToolState::Pan);
-        ctrl->RotateView();
+        ctrl->commands().run("Rotate");
         EXPECT_EQ(ctrl->tools().tool(), ToolState::Pan);
-        ctrl->RotateView();
-        ctrl->RotateView();
-        ctrl->RotateView();
+        ctrl->commands().run("Rotate");
+        ctrl->commands().run("Rotate");
+        ctrl->commands().run("Rotate");
     }
 }
 
