@@ -187,32 +187,32 @@ struct Bench {
         std::mt19937 rng(7);
         for (int i = 0; i < kMarkups; ++i)
             ctrl->markups().Add(makeMarkup(i, rng));
-        ctrl->mouse().RedLine_Click(); // the markups take the view
+        ctrl->parts().mouse->RedLine_Click(); // the markups take the view
     }
     cls_Viewer& view() { return *ctrl->clsViewer(); }
     void press(int tool, double x, double y) {
         ctrl->tools().setTool(tool);
-        ctrl->mouse().RedLine_MouseDown(1, 0, x, y);
+        ctrl->parts().mouse->RedLine_MouseDown(1, 0, x, y);
     }
     void release(double x, double y) {
-        ctrl->mouse().RedLine_MouseUp(1, 0, x, y);
-        ctrl->mouse().RedLine_Click();
+        ctrl->parts().mouse->RedLine_MouseUp(1, 0, x, y);
+        ctrl->parts().mouse->RedLine_Click();
     }
 
     // The steps; each returns the number of repaints it made.
     int pan(int moves) {
         press(ToolState::Pan, 800, 600);
         for (int i = 1; i <= moves; ++i) // there and back: the view stays near the page
-            ctrl->mouse().RedLine_MouseMove(1, 0, 800 + 3 * (i % 40 < 20 ? i % 20 : 20 - i % 20),
-                                            600);
-        ctrl->mouse().RedLine_MouseUp(1, 0, 800, 600);
+            ctrl->parts().mouse->RedLine_MouseMove(
+                1, 0, 800 + 3 * (i % 40 < 20 ? i % 20 : 20 - i % 20), 600);
+        ctrl->parts().mouse->RedLine_MouseUp(1, 0, 800, 600);
         return moves;
     }
     int realtimeZoom(int moves) {
         press(ToolState::ZoomRealtime, 800, 600);
         for (int i = 1; i <= moves; ++i) // up zooms in, down zooms out
-            ctrl->mouse().RedLine_MouseMove(1, 0, 800, i % 2 ? 590 : 610);
-        ctrl->mouse().RedLine_MouseUp(1, 0, 800, 610);
+            ctrl->parts().mouse->RedLine_MouseMove(1, 0, 800, i % 2 ? 590 : 610);
+        ctrl->parts().mouse->RedLine_MouseUp(1, 0, 800, 610);
         return moves;
     }
     int clickZoom(int clicks) {

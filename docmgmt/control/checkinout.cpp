@@ -115,7 +115,7 @@ void CheckInOut::CheckOutNodes() {
         if (answer == MsgBoxResult::vbYes) {
             // The request waits for the copies; a download that does not start keeps nothing.
             keepCheckOut(text);
-            const bool started = m_transfers.DownloadSelectedItems(QString(), -1, 1);
+            const bool started = m_downloads.DownloadSelectedItems(1);
             if (!started)
                 dropPendingCheckOut();
         } else if (answer == MsgBoxResult::vbNo) {
@@ -157,8 +157,8 @@ void CheckInOut::UndoCheckOut() {
 
 CheckInOut::CheckInOut(const Parts& parts)
     : m_ctx(parts.ctx), m_examined(parts.examined), m_nodeUpdates(parts.nodeUpdates),
-      m_list(parts.list), m_transfers(parts.transfers), m_selection(parts.selection),
-      m_listRows(parts.selection.listRows()) {
+      m_list(parts.list), m_downloads(parts.downloads), m_upload(parts.upload),
+      m_selection(parts.selection), m_listRows(parts.selection.listRows()) {
     parts.versionControl.setCommand(QStringLiteral("CheckOutNodes"), [this] { CheckOutNodes(); });
     parts.versionControl.setCommand(QStringLiteral("UndoCheckOut"), [this] { UndoCheckOut(); });
     parts.versionControl.setCommand(QStringLiteral("CheckIn"), [this] { CheckIn(); });
@@ -166,11 +166,11 @@ CheckInOut::CheckInOut(const Parts& parts)
     parts.replies.setHandler(26, [this](const QString& data) { UpdateInOut(data, 2); });
     parts.replies.setHandler(34, [this](const QString&) { downloadedFiles(); });
     // A check-out request waits for its copies only while its check-out runs.
-    parts.transferEvents.downloadCompleted.connect([this] {
+    parts.downloadCompleted.connect([this] {
         if (!m_checkOutStarted)
             dropPendingCheckOut();
     });
-    parts.transferEvents.checkedIn.connect([this](const QString& sXML) { UpdateCheckIn(sXML); });
+    parts.checkedIn.connect([this](const QString& sXML) { UpdateCheckIn(sXML); });
 }
 
 void CheckInOut::downloadedFiles() {
@@ -208,7 +208,7 @@ void CheckInOut::CheckIn() {
         }
         list += QStringLiteral("</CheckIn>");
         if (qualifying > 0)
-            m_transfers.BeginUpload(list);
+            m_upload.BeginUpload(list);
     });
 }
 

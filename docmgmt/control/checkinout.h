@@ -30,18 +30,20 @@ public:
         // The items the commands act on: the selected cells, or the selected rows, which the
         // commands mark.
         Selection& selection;
-        // The download of the copies a check-out needs and the check-in's upload wizard, and
-        // what the transfers tell: a download's completion (a check-out request kept while no
+        // The download of the copies a check-out needs and the check-in's upload wizard.
+        Downloads& downloads;
+        UploadStart& upload;
+        // What the transfers tell: a download's completion (a check-out request kept while no
         // check-out runs is let go) and an upload reply's check-in.
-        CommandTransfers& transfers;
-        TransferEvents& transferEvents;
+        Notifier<>& downloadCompleted;
+        Notifier<const QString&>& checkedIn;
         ReplyTable& replies;
         VersionControl& versionControl;
     };
 
-    // All but the transfers' events, the replies and version control are only stored. Registers
-    // replies 23, 26 and 34 in replies and the commands "CheckOutNodes", "UndoCheckOut" and
-    // "CheckIn" in the version-control command table.
+    // All but the notifiers, the replies and version control are only stored. Registers replies
+    // 23, 26 and 34 in replies and the commands "CheckOutNodes", "UndoCheckOut" and "CheckIn" in
+    // the version-control command table.
     explicit CheckInOut(const Parts& parts);
 
     void CheckOutNodes();
@@ -73,7 +75,8 @@ private:
     ExaminedItem& m_examined;
     NodeUpdates& m_nodeUpdates;
     ListPane& m_list;
-    CommandTransfers& m_transfers;
+    Downloads& m_downloads;
+    UploadStart& m_upload;
     Selection& m_selection;
     ListRowAccess& m_listRows; // the selection's list rows
     bool m_checkOutStarted = false;

@@ -2,6 +2,10 @@
 
 #include "platform/automation/vberror.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+#include <utility>
+
 std::shared_ptr<cls_ExplorerItem>
 col_ClipBoard::Add(const QString& KeyID, const QString& ParentKeyID, const QString& ItemText,
                    const QString& GUID, const QString& TNGUID, const QString& ItemType,
@@ -30,4 +34,32 @@ void col_ClipBoard::Remove(int32_t index) {
     if (index < 1 || index > Count())
         raiseError(VbErr::SubscriptRange);
     m_items.removeAt(index - 1);
+}
+
+void CutItems::keepDocument(const XmlDocument& document) {
+    m_document = document;
+    m_documentText = ClipBoard ? ClipBoard->XMLData : QString();
+}
+
+XmlDocument CutItems::takeDocument() {
+    std::optional<XmlDocument> kept = std::exchange(m_document, std::nullopt);
+    const QString keptText = std::exchange(m_documentText, QString());
+    if (kept && ClipBoard && ClipBoard->XMLData == keptText)
+        return *kept;
+    if (kept)
+        releaseLater(*kept);
+    XmlDocument parsed;
+    parsed.loadXML(ClipBoard->XMLData);
+    return parsed;
+}
+
+void CutItems::dropDocument() {
+    if (m_document)
+        releaseLater(*std::exchange(m_document, std::nullopt));
+    m_documentText.clear();
+}
+
+void releaseLater(XmlDocument document) {
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QTimer::singleShot(0, app, [kept = std::move(document)] {});
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/xml/xmldom.h"
+
 #include <QList>
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 // One cut item. The properties store what they are given without checks; a new item holds
 // empty texts and zeros.
@@ -45,8 +48,26 @@ private:
     QList<std::shared_ptr<cls_ExplorerItem>> m_items;
 };
 
-// The cut kept for the paste: the items of the last cut, null when there is nothing to paste.
-// The cut and paste fill and empty it; command enabling reads whether a cut is kept.
+// The cut kept for the paste: the items of the last cut, null when there is nothing to paste,
+// and the document the cut wrote into their XMLData. The cut and paste fill and empty it;
+// command enabling reads whether a cut is kept.
 struct CutItems {
     std::shared_ptr<col_ClipBoard> ClipBoard;
+
+    // Keeps the document the cut wrote into the clipboard's XMLData, with that text: while
+    // XMLData is unchanged the paste takes its copies from here instead of parsing the text.
+    void keepDocument(const XmlDocument& document);
+    // The clipboard document of the last cut, parsed anew when XMLData was changed since; the
+    // kept one is handed over once.
+    XmlDocument takeDocument();
+    // Lets the kept document go (see releaseLater).
+    void dropDocument();
+
+private:
+    std::optional<XmlDocument> m_document;
+    QString m_documentText;
 };
+
+// A document of thousands of elements takes a while to free: it goes once control is back in
+// the event loop, after the command the user waits for.
+void releaseLater(XmlDocument document);

@@ -15,26 +15,58 @@
 // its constructor; the control's toolbar dispatch runs them.
 using ToolCommands = QHash<QString, std::function<void()>>;
 
-// The transfers a command starts: downloads, the upload wizard and the deletion of stored
-// objects. The control implements them.
+// The deletion of stored objects, as the item commands and the history windows start it; the
+// deletion part implements it.
 class CommandTransfers {
 public:
     virtual ~CommandTransfers() = default;
 
-    // Downloads the selected files into a folder the user picks: with an object name and size,
-    // the one history version (mode 0); with none and -1, the selection (the check-out asks with
-    // mode 1). Tells whether a download started; errors are reported to the page, not raised.
-    virtual bool DownloadSelectedItems(const QString& objectName, double size, int16_t mode) = 0;
-    // Opens the upload wizard over the listed folder, in check-in mode when the list holds files;
-    // a wizard already open comes to the front instead.
-    virtual void BeginUpload(const QString& checkInList) = 0;
     // Deletes stored objects on the server through the delete dialog; a name that is no server
     // object name is dropped, and nothing is done when none is left.
     virtual void deleteFiles(const QStringList& names) = 0;
 };
 
+// The upload wizard as the check-in starts it; the upload part implements it.
+class UploadStart {
+public:
+    virtual ~UploadStart() = default;
+
+    // Opens the upload wizard over the listed folder, in check-in mode when the list holds files;
+    // a wizard already open comes to the front instead.
+    virtual void BeginUpload(const QString& checkInList) = 0;
+};
+
+// One version of a file whose history is shown, as the history window asks for its download:
+// the file's key (empty when the history windows found no such file), the version's object name
+// and its size.
+struct HistoryVersion {
+    QString itemKey;
+    QString objectName;
+    double size = 0;
+};
+
+// What became of a history version's download: taken when its file was found (whatever the
+// rights, the user or the page then decided), started when the download dialog was readied.
+struct VersionDownload {
+    bool taken = false;
+    bool started = false;
+};
+
+// The downloads a command starts; the download part implements them. Errors are reported to the
+// page, not raised.
+class Downloads {
+public:
+    virtual ~Downloads() = default;
+
+    // Downloads the selected files into a folder the user picks (the check-out asks with mode
+    // 1). Tells whether a download started.
+    virtual bool DownloadSelectedItems(int16_t mode) = 0;
+    // Downloads that one version of the file into a folder the user picks (mode 0).
+    virtual VersionDownload downloadVersion(const HistoryVersion& version) = 0;
+};
+
 // The open of a history version in the built-in viewer, as the history window drives it: the
-// request and the open step of its reply.
+// request and the open step of its reply; the open in the built-in viewer implements it.
 class HistoryOpen {
 public:
     virtual ~HistoryOpen() = default;
@@ -46,7 +78,8 @@ public:
 };
 
 // Opening files as the list, the thumbnail view and the menus ask for it: in the built-in viewer
-// or with the desktop's program. Errors are reported to the page, not raised.
+// or with the desktop's program; the open with the desktop's program, which also follows the
+// list's double click, implements it. Errors are reported to the page, not raised.
 class FileOpen {
 public:
     virtual ~FileOpen() = default;
@@ -58,31 +91,6 @@ public:
     // Opens the folder of that list row as a double click on it does: the row becomes the
     // examined item, and a folder without the list right is refused in a box.
     virtual void openListFolder(int row) = 0;
-};
-
-// What the transfers tell the parts made after them, each at the point where it happens; those
-// parts follow them from their own constructors.
-struct TransferEvents {
-    // A download dialog's transfer has completed (before the fetched file is opened or recorded).
-    Notifier<> downloadCompleted;
-    // The "CheckedIn" element of an upload reply.
-    Notifier<const QString&> checkedIn;
-    // A store reply under version control replaced the items this reply text names: they leave
-    // the views.
-    Notifier<const QString&> itemsReplaced;
-    // A history version was taken into a download.
-    Notifier<> historyVersionTaken;
-    // Once when an open of a history version (action 31) has ended: its window shown (a modal
-    // one closed), the file not opened, the open refused or failed, or its download failed.
-    Notifier<> historyOpenEnded;
-};
-
-// The file of the history window opened last, as the history windows record it and the
-// download of its versions reads it: its key, and the name the page gave for the versions to
-// show (which finds the file among the listed rows when the key names no element).
-struct HistoryWindowFile {
-    QString itemKey;
-    QString fileName;
 };
 
 // The delete of the selection as the list's keys and the thumbnail view's cells start it; the

@@ -1,4 +1,5 @@
-// The control's host members for the transfers, each forwarded to the transfers part.
+// The control's host members for the transfers, each forwarded to the transfer part that
+// serves it.
 #include "docmgmt/control/dossaroctrl.h"
 
 #include "platform/automation/vbarray.h"
@@ -14,36 +15,36 @@ QStringList stringsOf(const QVariant& value) {
 } // namespace
 
 void DossaroCtrl::SetNextNumber(const QVariant& vNextNumber) {
-    m_transfers.SetNextNumber(vNextNumber);
+    m_uploads.SetNextNumber(vNextNumber);
 }
 
 void DossaroCtrl::GetNextNewFile() {
-    m_transfers.GetNextNewFile();
+    m_uploads.GetNextNewFile();
 }
 
 QVariant DossaroCtrl::UploadedFiles() const {
-    const QStringList names = m_transfers.uploadedFiles();
+    const QStringList names = m_uploads.uploadedFiles();
     return names.isEmpty() ? QVariant::fromValue(nullptr)
                            : QVariant::fromValue(VbStringArray(names, 1));
 }
 
 qint32 DossaroCtrl::AddThumbnail(const QString& sFileName, const QString& sGUID) {
-    return m_transfers.addThumbnail(sFileName, sGUID);
+    return m_uploads.addThumbnail(sFileName, sGUID);
 }
 
 void DossaroCtrl::CompleteFileDownload(const QVariant& vXML) {
-    m_transfers.CompleteFileDownload(vXML);
+    m_downloads.CompleteFileDownload(vXML);
 }
 
 void DossaroCtrl::OpenWithTessorViewer(const QVariant& vVersionID, const QVariant& IsHistory,
                                        const QString& itemKey) {
-    m_transfers.OpenWithTessorViewer(vVersionID, IsHistory, itemKey);
+    m_viewerOpen.OpenWithTessorViewer(vVersionID, IsHistory, itemKey);
 }
 
 void DossaroCtrl::OpenFileInTessorViewer(const QVariant& vXML) {
-    m_transfers.OpenFileInTessorViewer(vXML);
+    m_viewerOpen.OpenFileInTessorViewer(vXML);
 }
 
 void DossaroCtrl::DeleteFiles(const QVariant& arrFiles) {
-    m_transfers.deleteFiles(stringsOf(arrFiles));
+    m_objectDeletion.deleteFiles(stringsOf(arrFiles));
 }

@@ -21,11 +21,10 @@
 #include "platform/forms/msgbox.h"
 #include "platform/forms/toolbar.h"
 
-#include <QCoreApplication>
 #include <QHash>
 #include <QSet>
-#include <QTimer>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -43,13 +42,6 @@ bool sameAttributes(const XmlNode& a, const XmlNode& b) {
         if (x.name(i) != y.name(i) || x.value(i) != y.value(i))
             return false;
     return true;
-}
-
-// A document of thousands of elements takes a while to free: it goes once control is back in
-// the event loop, after the command the user waits for.
-void releaseLater(XmlDocument document) {
-    if (QCoreApplication* app = QCoreApplication::instance())
-        QTimer::singleShot(0, app, [kept = std::move(document)] {});
 }
 
 } // namespace
@@ -105,9 +97,7 @@ void CutPasteCommands::addClipboardItem(const QString& key, const QString& name,
 
 void CutPasteCommands::CutSelectedItems() {
     m_ctx.page.trap(QStringLiteral(" Private Sub CutSelectedItems() "), [&] {
-        if (m_clipDocument)
-            releaseLater(*std::exchange(m_clipDocument, std::nullopt));
-        m_clipText.clear();
+        m_cut.dropDocument();
         m_cut.ClipBoard = std::make_shared<col_ClipBoard>();
         XmlDocument clip;
         XmlNode clipRoot;
@@ -164,23 +154,10 @@ void CutPasteCommands::CutSelectedItems() {
         }
         if (m_cut.ClipBoard->Count() > 0) {
             m_cut.ClipBoard->XMLData = clipRoot.xml();
-            m_clipDocument = clip;
-            m_clipText = m_cut.ClipBoard->XMLData;
+            m_cut.keepDocument(clip);
             enablePaste(true);
         }
     });
-}
-
-XmlDocument CutPasteCommands::takeClipDocument() {
-    std::optional<XmlDocument> kept = std::exchange(m_clipDocument, std::nullopt);
-    const QString keptText = std::exchange(m_clipText, QString());
-    if (kept && m_cut.ClipBoard && m_cut.ClipBoard->XMLData == keptText)
-        return *kept;
-    if (kept)
-        releaseLater(*kept);
-    XmlDocument parsed;
-    parsed.loadXML(m_cut.ClipBoard->XMLData);
-    return parsed;
 }
 
 // The paste's working state: the clipboard items by their place at the start, which of them
@@ -282,7 +259,7 @@ void CutPasteCommands::moveLocally(PasteState& state, const XmlNode& target, Xml
     // Until the target's children arrive the tree and the document hold none of them; the
     // reply that brings them also brings the moved items.
     const bool loaded = m_tree.childrenLoaded(targetKey);
-    const XmlDocument clip = takeClipDocument();
+    const XmlDocument clip = m_cut.takeDocument();
     const QList<XmlNode> copies = clip.documentElement().childElements();
     XmlDocument requestDoc = request.ownerDocument();
     for (int i = 0; i < copies.size() && i < state.items.size(); ++i) {
@@ -398,9 +375,7 @@ void CutPasteCommands::PasteSelectedItems() {
         enablePaste(false);
         m_cut.ClipBoard.reset();
         // The clipboard is gone: so is the document kept with it.
-        if (m_clipDocument)
-            releaseLater(*std::exchange(m_clipDocument, std::nullopt));
-        m_clipText.clear();
+        m_cut.dropDocument();
         if (send)
             m_ctx.page.raiseAction(10, QStringLiteral("Param1=") + request.xml());
     });

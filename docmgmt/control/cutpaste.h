@@ -6,7 +6,6 @@
 #include "platform/xml/xmldom.h"
 
 #include <QString>
-#include <optional>
 
 class MenuSet;
 class NodeUpdates;
@@ -55,9 +54,6 @@ private:
                           const ListRowData* row, XmlNode& clipRoot);
     bool pasteNameClashes(PasteState& state, const XmlNode& target);
     void moveLocally(PasteState& state, const XmlNode& target, XmlNode& request);
-    // The clipboard document of the last cut, parsed anew when XMLData was changed since; the
-    // kept one is handed over once.
-    XmlDocument takeClipDocument();
 
     ControlContext& m_ctx;
     PaneFocus& m_focus;
@@ -66,11 +62,7 @@ private:
     Selection& m_selection;
     ListRowAccess& m_listRows; // the selection's list rows
     TreeQueries& m_tree;
-    CutItems& m_cut; // the cut kept for the paste
+    CutItems& m_cut; // the cut kept for the paste, with its document
     MenuSet& m_menus;
     Toolbar& m_fileTool;
-    // The document the last cut wrote into the clipboard's XMLData, kept with that text: while
-    // XMLData is unchanged the paste takes its copies from here instead of parsing the text.
-    std::optional<XmlDocument> m_clipDocument;
-    QString m_clipText;
 };

@@ -14,12 +14,15 @@
 #include "docmgmt/control/ctlviews.h"
 #include "docmgmt/control/cutpaste.h"
 #include "docmgmt/control/deleteitems.h"
+#include "docmgmt/control/desktopopen.h"
+#include "docmgmt/control/downloadcommands.h"
 #include "docmgmt/control/examineditem.h"
 #include "docmgmt/control/filelist.h"
 #include "docmgmt/control/findpane.h"
 #include "docmgmt/control/foldertree.h"
 #include "docmgmt/control/frmviewer.h"
 #include "docmgmt/control/listhandlers.h"
+#include "docmgmt/control/objectdeletion.h"
 #include "docmgmt/control/panefocus.h"
 #include "docmgmt/control/proxycheck.h"
 #include "docmgmt/control/renameitems.h"
@@ -27,9 +30,10 @@
 #include "docmgmt/control/shownitems.h"
 #include "docmgmt/control/thumbnailcells.h"
 #include "docmgmt/control/thumbpart.h"
-#include "docmgmt/control/transfercommands.h"
+#include "docmgmt/control/uploadcommands.h"
 #include "docmgmt/control/vcwindows.h"
 #include "docmgmt/control/versioncontrol.h"
+#include "docmgmt/control/vieweropen.h"
 #include "docmgmt/control/viewerwindows.h"
 #include "docmgmt/control/viewmenus.h"
 #include "docmgmt/dialogs/transferforms.h"
@@ -227,9 +231,13 @@ public:
     // Fixes up the data file of the cache folder, trapping as the control's members do.
     void DataFileFixUp();
 
-    // The upload, the download and the opens (in the built-in viewer, with the desktop's
-    // program), with the state of an open under way.
-    TransferCommands& transfers() { return m_transfers; }
+    // The transfers: the upload, the download, the deletion of stored objects and the opens (in
+    // the built-in viewer, with the state of an open under way, and with the desktop's program).
+    UploadCommands& uploads() { return m_uploads; }
+    DownloadCommands& downloads() { return m_downloads; }
+    ObjectDeletion& objectDeletion() { return m_objectDeletion; }
+    ViewerOpen& viewerOpen() { return m_viewerOpen; }
+    DesktopOpen& desktopOpen() { return m_desktopOpen; }
     // The thumbnail view's cells as the commands reach them (none outside the thumbnail view).
     ThumbnailCells& thumbnailCells() { return m_thumbnailCells; }
     ThumbnailPart& thumbnails() { return m_thumbnails; }
@@ -250,7 +258,7 @@ public:
     int32_t NullToZero(const QVariant& value);
 
     // The current download dialog, for tests and hosts that follow a transfer.
-    std::shared_ptr<IDownloadForm> downloadForm() const { return m_transfers.downloadForm(); }
+    std::shared_ptr<IDownloadForm> downloadForm() const { return m_downloads.downloadForm(); }
 
     // The version-control and rights commands.
     CheckInOut& checkInOut() { return m_checkInOut; }
@@ -347,34 +355,67 @@ private:
                       .surface = *this,
                       .panes = m_panes,
                       .layout = m_layout}};
-    // The file of the history window: the history windows record it, the transfers read it.
-    HistoryWindowFile m_historyFile;
-    // The transfers, then the check-in/out and the history windows, which are given the
-    // transfers and follow their events (as the item commands, made last, do).
-    TransferCommands m_transfers{
-        m_ctx,
-        m_panes.examined,
-        {m_channel, m_panes.fileList, m_listing.shown, m_layout, m_panes.enabling, m_historyFile,
-         m_viewerWindows, m_tree.folderTree, m_panes.fileList.doubleClicked, m_tree.nodeUpdates},
-        {*this, m_modalViewer, m_views.menus},
-        m_fileToolCommands};
+    // The transfers, each a part of its own: the two opens follow the download's fetched bodies;
+    // the check-in/out and the history windows are given them and follow their events (as the
+    // item commands, made last, do).
+    UploadCommands m_uploads{{.ctx = m_ctx,
+                              .channel = m_channel,
+                              .list = m_panes.fileList,
+                              .selection = m_listing.shown,
+                              .nodeUpdates = m_tree.nodeUpdates,
+                              .menus = m_views.menus,
+                              .toolCommands = m_fileToolCommands}};
+    DownloadCommands m_downloads{{.ctx = m_ctx,
+                                  .channel = m_channel,
+                                  .list = m_panes.fileList,
+                                  .selection = m_listing.shown,
+                                  .folderTree = m_tree.folderTree,
+                                  .surface = *this,
+                                  .menus = m_views.menus,
+                                  .toolCommands = m_fileToolCommands}};
+    ObjectDeletion m_objectDeletion{{.ctx = m_ctx, .channel = m_channel}};
+    ViewerOpen m_viewerOpen{{.ctx = m_ctx,
+                             .channel = m_channel,
+                             .examined = m_panes.examined,
+                             .selection = m_listing.shown,
+                             .layout = m_layout,
+                             .surface = *this,
+                             .viewerWindows = m_viewerWindows,
+                             .modalViewer = m_modalViewer,
+                             .downloads = m_downloads,
+                             .menus = m_views.menus,
+                             .toolCommands = m_fileToolCommands}};
+    DesktopOpen m_desktopOpen{{.ctx = m_ctx,
+                               .channel = m_channel,
+                               .examined = m_panes.examined,
+                               .enabling = m_panes.enabling,
+                               .selection = m_listing.shown,
+                               .folderTree = m_tree.folderTree,
+                               .listDoubleClick = m_panes.fileList.doubleClicked,
+                               .surface = *this,
+                               .downloads = m_downloads,
+                               .viewer = m_viewerOpen,
+                               .menus = m_views.menus,
+                               .toolCommands = m_fileToolCommands}};
     CheckInOut m_checkInOut{{.ctx = m_ctx,
                              .examined = m_panes.examined,
                              .nodeUpdates = m_tree.nodeUpdates,
                              .list = m_panes.fileList,
                              .selection = m_listing.shown,
-                             .transfers = m_transfers,
-                             .transferEvents = m_transfers.events,
+                             .downloads = m_downloads,
+                             .upload = m_uploads,
+                             .downloadCompleted = m_downloads.downloadCompleted,
+                             .checkedIn = m_uploads.checkedIn,
                              .replies = m_channel.replies(),
                              .versionControl = m_listing.versionControl}};
     VCWindows m_vcWindows{{.ctx = m_ctx,
                            .nodeUpdates = m_tree.nodeUpdates,
                            .list = m_panes.fileList,
                            .selection = m_listing.shown,
-                           .transfers = m_transfers,
-                           .history = m_transfers,
-                           .transferEvents = m_transfers.events,
-                           .historyFile = m_historyFile,
+                           .downloads = m_downloads,
+                           .deletion = m_objectDeletion,
+                           .history = m_viewerOpen,
+                           .historyOpenEnded = m_viewerOpen.historyOpenEnded,
                            .tree = m_tree.folderTree,
                            .replies = m_channel.replies(),
                            .versionControl = m_listing.versionControl}};
@@ -411,7 +452,7 @@ private:
                      .toolCommands = m_fileToolCommands}};
 
     // The item commands: the rename, which follows the tree's and the list's label edits, the
-    // delete, which follows the transfers' replaced items, and the cut and paste; then the
+    // delete, which follows the upload's replaced items, and the cut and paste; then the
     // thumbnail view's handling, the view menus and the list's handlers, which start the deletes
     // and the renames.
     RenameCommands m_renameCommands{{.ctx = m_ctx,
@@ -433,12 +474,12 @@ private:
                                      .list = m_panes.fileList,
                                      .selection = m_listing.shown,
                                      .tree = m_tree.folderTree,
-                                     .transfers = m_transfers,
+                                     .transfers = m_objectDeletion,
                                      .links = m_links,
                                      .menus = m_views.menus,
                                      .replies = m_channel.replies(),
                                      .toolCommands = m_fileToolCommands,
-                                     .itemsReplaced = m_transfers.events.itemsReplaced}};
+                                     .itemsReplaced = m_uploads.itemsReplaced}};
     CutPasteCommands m_cutPasteCommands{{.ctx = m_ctx,
                                          .focus = m_panes.focus,
                                          .updates = m_tree.nodeUpdates,
@@ -461,7 +502,7 @@ private:
                                 .enabling = m_panes.enabling,
                                 .layout = m_layout,
                                 .list = m_panes.fileList,
-                                .open = m_transfers,
+                                .open = m_desktopOpen,
                                 .deletes = m_deleteCommands,
                                 .renames = m_renameCommands}};
     ViewMenus m_viewMenus{{.ctx = m_ctx,
@@ -487,7 +528,7 @@ private:
                                  .enabling = m_panes.enabling,
                                  .layout = m_layout,
                                  .thumbnails = m_thumbnails,
-                                 .open = m_transfers,
+                                 .open = m_desktopOpen,
                                  .deletes = m_deleteCommands}};
 
     // Live state.

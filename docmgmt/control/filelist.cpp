@@ -128,7 +128,8 @@ FileListPane::FileListPane(Parts parts)
     QObject::connect(list, &KeyedList::LabelEditCancelled, list,
                      [this](const ListItem&) { labelEdits.cancelled(); });
     // The pointer and keys are the list handlers' (listhandlers.cpp), the double click the
-    // transfers' open (transfernative.cpp), the label edits the rename's (renameitems.cpp).
+    // open with the desktop's program (desktopopen.cpp), the label edits the rename's
+    // (renameitems.cpp).
     QObject::connect(list, &KeyedList::MouseDown, list, [this](int b, int s, float x, float y) {
         mouseDown(MouseArgs{b, s, x, y});
     });

@@ -27,8 +27,8 @@ bool isLoaded(const std::shared_ptr<IForm>& form) {
 
 VCWindows::VCWindows(const Parts& parts)
     : m_ctx(parts.ctx), m_nodeUpdates(parts.nodeUpdates), m_list(parts.list),
-      m_transfers(parts.transfers), m_history(parts.history), m_selection(parts.selection),
-      m_tree(parts.tree), m_historyFile(parts.historyFile) {
+      m_downloads(parts.downloads), m_deletion(parts.deletion), m_history(parts.history),
+      m_selection(parts.selection), m_tree(parts.tree) {
     parts.versionControl.setCommand(QStringLiteral("VCHistory"), [this] { VCHistory(); });
     parts.versionControl.setCommand(QStringLiteral("ViewDeletedItems"),
                                     [this] { ViewDeletedItems(); });
@@ -38,8 +38,7 @@ VCWindows::VCWindows(const Parts& parts)
     parts.replies.setHandler(29, [this](const QString& data) { PurgeFiles(data); });
     parts.replies.setHandler(30, [this](const QString& data) { RecoverFiles(data); });
     parts.replies.setHandler(31, [this](const QString& data) { DisplayHistoryFile(data); });
-    parts.transferEvents.historyVersionTaken.connect([this] { historyVersionTaken(); });
-    parts.transferEvents.historyOpenEnded.connect([this] { historyOpenEnded(); });
+    parts.historyOpenEnded.connect([this] { historyOpenEnded(); });
 }
 
 void VCWindows::VCHistory() {
@@ -60,7 +59,7 @@ void VCWindows::VCHistory() {
         form->Parent = this;
         form->ItemKey = key;
         form->GetVersion = [this](const QString& sItem, double dblSize) {
-            m_transfers.DownloadSelectedItems(sItem, dblSize, 0);
+            getVersion(sItem, dblSize);
         };
         form->DeleteFromHistory = [this](const QString& sItem) {
             m_ctx.page.raiseAction(28, sItem);
@@ -192,6 +191,27 @@ void VCWindows::setFilesToDisplay(const QString& sFileName, const QStringList& a
             m_historyQueue->append(id);
 }
 
+QString VCWindows::historyFileKey() const {
+    QString key = m_historyFile.itemKey;
+    if (key.isEmpty() || m_ctx.folders.GetXMlNode(key).isNull()) {
+        key.clear();
+        ListRowAccess& listRows = m_selection.listRows();
+        for (int i = 0; i < listRows.rowCount() && key.isEmpty(); ++i)
+            if (const ListRowData row = listRows.rowData(i);
+                row.text.trimmed() == m_historyFile.fileName)
+                key = row.key;
+    }
+    return key;
+}
+
+VersionDownload VCWindows::getVersion(const QString& objectName, double size) {
+    const VersionDownload download =
+        m_downloads.downloadVersion({historyFileKey(), objectName, size});
+    if (download.taken)
+        historyVersionTaken();
+    return download;
+}
+
 void VCWindows::startHistoryQueue() {
     if (!m_historyQueue)
         m_historyQueue.emplace();
@@ -234,5 +254,5 @@ std::shared_ptr<cls_PermRequest> VCWindows::permissionsFor(const QString& itemKe
 }
 
 void VCWindows::deleteFiles(const QStringList& arrFiles) {
-    m_transfers.deleteFiles(arrFiles);
+    m_deletion.deleteFiles(arrFiles);
 }

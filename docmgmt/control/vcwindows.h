@@ -33,22 +33,20 @@ public:
         // The history is asked for the current item.
         Selection& selection;
         // The download of a history version and the deletion of purged objects.
-        CommandTransfers& transfers;
-        // The open of a history version in the built-in viewer.
+        Downloads& downloads;
+        CommandTransfers& deletion;
+        // The open of a history version in the built-in viewer, and the end of each such open
+        // (the next queued version is then requested).
         HistoryOpen& history;
-        // What the transfers tell: a history version taken into a download (it leaves the
-        // queue) and the end of a history version's open (the next one is requested).
-        TransferEvents& transferEvents;
-        // The file of the history window is recorded in it, where the transfers read it.
-        HistoryWindowFile& historyFile;
+        Notifier<>& historyOpenEnded;
         // The history is asked for the tree's current folder when no item is current.
         TreeQueries& tree;
         ReplyTable& replies;
         VersionControl& versionControl;
     };
 
-    // All but the transfers' events, the replies and version control are only stored. Registers
-    // replies 24, 27 to 31 in replies and the commands "VCHistory" and "ViewDeletedItems" in the
+    // All but the notifier, the replies and version control are only stored. Registers replies
+    // 24, 27 to 31 in replies and the commands "VCHistory" and "ViewDeletedItems" in the
     // version-control command table.
     explicit VCWindows(const Parts& parts);
 
@@ -67,6 +65,12 @@ public:
     void ShowDeletedItems(const QString& vItems, int16_t vMode);
     void RecoverFileError(const QString& vFileList);
     void RefreshAfterRecover(const QString& vItems);
+
+    // The history window's download of one version (object name and size) of the history's
+    // file: the file is the one whose history window was opened last, or else the listed file of
+    // the name the page gave; once its download took it, the first queued version leaves the
+    // queue.
+    VersionDownload getVersion(const QString& objectName, double size);
 
     // The history queue (the page's SetFilesToDisplay and GetDataForHistoryFile, and the history
     // window's). setFilesToDisplay traps nothing: before version control was switched on there
@@ -94,17 +98,28 @@ public:
     void deleteFiles(const QStringList& arrFiles) override;
 
 private:
+    // The file of the history window opened last: its key, and the name the page gave for the
+    // versions to show (which finds the file among the listed rows when the key names no
+    // element).
+    struct HistoryWindowFile {
+        QString itemKey;
+        QString fileName;
+    };
+
     void wireDeletedFiles();
+    // The key of the history's file, as its versions' download takes it; empty when none is found.
+    QString historyFileKey() const;
 
     ControlContext& m_ctx;
     NodeUpdates& m_nodeUpdates;
     ListPane& m_list;
-    CommandTransfers& m_transfers;
+    Downloads& m_downloads;
+    CommandTransfers& m_deletion;
     HistoryOpen& m_history;
     Selection& m_selection;
     TreeQueries& m_tree;
     std::shared_ptr<IVCHistoryForm> m_frmHistory;
     std::shared_ptr<IVCDeletedFilesForm> m_frmVCDeletedFiles;
-    HistoryWindowFile& m_historyFile;
+    HistoryWindowFile m_historyFile;
     std::optional<QStringList> m_historyQueue;
 };

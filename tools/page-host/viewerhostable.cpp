@@ -424,7 +424,7 @@ QJsonObject viewerDump(ViewerCtrl* ctrl) {
             {"toolState", ctrl->tools().tool()},
             {"needToSave", ctrl->NeedToSave()},
             {"needToWait", ctrl->NeedToWait()},
-            {"fileID", ctrl->exchange().fileID()},
+            {"fileID", ctrl->parts().exchange->fileID()},
             {"txtCurPage", textBox(v.txtCurPage)},
             {"txtTotPages", textBox(v.txtTotPages)},
             {"backColor", hexColour(v.Viewer->BackColor())},
@@ -539,7 +539,7 @@ QJsonObject viewDump(ViewerCtrl* ctrl) {
     }
     return {{"dump", "view"},
             {"toolState", ctrl->tools().tool()},
-            {"prevToolState", ctrl->nav().prevToolState()},
+            {"prevToolState", ctrl->parts().nav->prevToolState()},
             {"zoom", view.CurrentZoomLevel()},
             {"centreX", view.CurrentCentreX()},
             {"centreY", view.CurrentCentreY()},
@@ -553,7 +553,7 @@ QJsonObject viewDump(ViewerCtrl* ctrl) {
             {"vscroll", barDump(v.VScroll)},
             {"backColor", hexColour(v.Viewer->BackColor())},
             {"pointer", int(mousePointer(v.Viewer))},
-            {"icon", ctrl->toolChoice().mouseIconKey()},
+            {"icon", ctrl->parts().toolChoice->mouseIconKey()},
             {"needToSave", ctrl->NeedToSave()},
             {"subToolbar", QJsonObject{{"visible", !v.SubToolbar->isHidden()},
                                        {"left", twips::left(v.SubToolbar)},
@@ -609,8 +609,8 @@ QJsonObject penDump(ViewerCtrl* ctrl) {
         if (ctrl->menus().item(QStringLiteral("mnuThick(%1)").arg(i)).checked())
             checked.append(i);
     return {{"dump", "pen"},
-            {"colour", hexColour(ctrl->pen().redlineColour())},
-            {"width", ctrl->pen().redlineWidth()},
+            {"colour", hexColour(ctrl->parts().pen->redlineColour())},
+            {"width", ctrl->parts().pen->redlineWidth()},
             {"listVisible", !v.imgLineWidthDrop->isHidden()},
             {"checked", checked}};
 }
@@ -640,7 +640,7 @@ std::optional<QJsonObject> dump(QWidget* w, const QString& what) {
                     QJsonObject{{"index", layer->LayerIndex()},
                                 {"name", layer->LayerName()},
                                 {"colour", layer->Colour()},
-                                {"colourName", ctrl->dialogs().ColourName(layer->Colour())},
+                                {"colourName", ctrl->parts().dialogs->ColourName(layer->Colour())},
                                 {"state", layer->CurrentState()}});
         return QJsonObject{{"dump", "layers"}, {"layers", layers}};
     }

@@ -46,7 +46,7 @@ void ViewerCtrl::setFileInfo(const QString& name, const QString& value) {
 int16_t ViewerCtrl::LoadImage(const QString& sFile, const QString& sFileID) {
     int16_t result = 0;
     trap([&] {
-        m_exchange->setFileID(sFileID);
+        m_parts.exchange->setFileID(sFileID);
         // One wrapper per document: a second load closes the first document and starts anew.
         if (m_loadCalled) {
             m_clsViewer->CloseFile();
@@ -94,8 +94,8 @@ int16_t ViewerCtrl::LoadImage(const QString& sFile, const QString& sFileID) {
         }
         bar.button(QStringLiteral("PrevPage")).setEnabled(false);
 
-        m_views.txtTotPages->setText(m_nav->pageTotalText());
-        m_nav->fitPageBox();
+        m_views.txtTotPages->setText(m_parts.nav->pageTotalText());
+        m_parts.nav->fitPageBox();
         m_views.txtCurPage->setText(QString::number(m_clsViewer->CurrentPage()));
 
         if (!m_clsViewer->LayerCollection()) {
@@ -109,7 +109,7 @@ int16_t ViewerCtrl::LoadImage(const QString& sFile, const QString& sFileID) {
             m_menus.item(QStringLiteral("mnuXrefInfo")).setEnabled(false);
         }
         result = 1;
-        m_nav->UpdateScrollBars();
+        m_parts.nav->UpdateScrollBars();
         Viewer->Refresh();
     });
     return result;
@@ -187,7 +187,7 @@ int32_t ViewerCtrl::SetInterfaceSafetyOptions(const std::optional<QUuid>& riid, 
 QString ViewerCtrl::SaveRedlines(int32_t lhWnd) {
     QString request;
     trap([&] {
-        if (std::optional<QString> xml = m_exchange->closingSave(lhWnd)) {
+        if (std::optional<QString> xml = m_parts.exchange->closingSave(lhWnd)) {
             m_NeedToWait = true;
             request = std::move(*xml);
         }
@@ -196,11 +196,11 @@ QString ViewerCtrl::SaveRedlines(int32_t lhWnd) {
 }
 
 void ViewerCtrl::LoadRedlines(const QString& vXML) {
-    trap([&] { m_exchange->load(vXML); });
+    trap([&] { m_parts.exchange->load(vXML); });
 }
 
 void ViewerCtrl::UpdateClientRedlines(const QString& vXML) {
-    trap([&] { m_exchange->update(vXML); });
+    trap([&] { m_parts.exchange->update(vXML); });
 }
 
 void ViewerCtrl::RedLine_KeyDown(int16_t KeyCode, int16_t /*Shift*/) {
@@ -208,7 +208,7 @@ void ViewerCtrl::RedLine_KeyDown(int16_t KeyCode, int16_t /*Shift*/) {
         constexpr int16_t kDeleteKey = 46;
         if (KeyCode != kDeleteKey || !redliningOn())
             return;
-        if (const std::optional<QString> xml = m_exchange->deleteSelected())
+        if (const std::optional<QString> xml = m_parts.exchange->deleteSelected())
             emit DeleteRedlines(*xml);
     });
 }
@@ -229,8 +229,8 @@ MarkupPage ViewerCtrl::markupPage() {
     page.contactId = m_CurrentContactID;
     page.redlining = redliningOn();
     if (page.redlining) {
-        page.colour = m_pen->redlineColour();
-        page.width = m_pen->redlineWidth();
+        page.colour = m_parts.pen->redlineColour();
+        page.width = m_parts.pen->redlineWidth();
     }
     return page;
 }
@@ -240,5 +240,5 @@ void ViewerCtrl::installMarkupFeatures() {
     connect(m_views.RedLine, &IRedlineLayer::KeyDown, this, &ViewerCtrl::RedLine_KeyDown);
     connect(m_views.cmdColour, &QPushButton::clicked, this,
             [this] { m_commands.run(QStringLiteral("Colour")); });
-    m_pen->connectWidgets();
+    m_parts.pen->connectWidgets();
 }

@@ -31,6 +31,20 @@ class ToolButton;
 class col_Markups;
 class cls_Viewer;
 
+// The viewer control's parts, made by the control once its child widgets exist, each given what
+// it works on; the control's commands and handlers run them, and hosts' dumps and tests reach
+// them through ViewerCtrl::parts().
+struct ViewerParts {
+    std::unique_ptr<ViewerNavigation> nav;
+    std::unique_ptr<ToolChoice> toolChoice;
+    std::unique_ptr<PenChoice> pen;
+    std::unique_ptr<MarkupTools> markupTools;
+    std::unique_ptr<RedlineExchange> exchange;
+    std::unique_ptr<ViewerDialogs> dialogs;
+    std::unique_ptr<ViewerPrinting> printing;
+    std::unique_ptr<PageMouse> mouse;
+};
+
 // The viewer control: one document of the store drawn by its engine wrapper into the page
 // picture `Viewer`, its redline markups over it, the redline layer `RedLine` relaying the mouse
 // and keys, the toolbars, page boxes, pen pickers, scroll bars, corner grip and pop-up menu.
@@ -124,13 +138,7 @@ public:
     cls_Viewer* clsViewer() const { return m_clsViewer.get(); }
     col_Markups& markups() const { return *m_colMarkUps; }
     MarkupToolState& tools() { return m_tools; }
-    ViewerNavigation& nav() { return *m_nav; }
-    ToolChoice& toolChoice() { return *m_toolChoice; }
-    PenChoice& pen() { return *m_pen; }
-    MarkupTools& markupTools() { return *m_markupTools; }
-    RedlineExchange& exchange() { return *m_exchange; }
-    ViewerDialogs& dialogs() { return *m_dialogs; }
-    PageMouse& mouse() { return *m_mouse; }
+    const ViewerParts& parts() const { return m_parts; }
 
 signals:
     void SendRedlinesToServer(const QString& vXML);
@@ -197,14 +205,6 @@ private:
     // The markup tools' state: the tool mode, the stroke, the drag's corners, need-to-save.
     MarkupToolState m_tools;
     bool m_loadCalled = false;
-    // The parts, made once the child widgets exist (each given what it works on).
-    std::unique_ptr<ViewerNavigation> m_nav;
-    std::unique_ptr<ToolChoice> m_toolChoice;
-    std::unique_ptr<PenChoice> m_pen;
-    std::unique_ptr<MarkupTools> m_markupTools;
-    std::unique_ptr<RedlineExchange> m_exchange;
-    std::unique_ptr<ViewerDialogs> m_dialogs;
-    std::unique_ptr<ViewerPrinting> m_printing;
-    std::unique_ptr<PageMouse> m_mouse;
+    ViewerParts m_parts;
     ViewerCommands m_commands;
 };

@@ -12,11 +12,11 @@
 void ViewerCtrl::ZoomAllView() {
     trap([&] {
         m_tools.setTool(ToolState::ZoomAll);
-        m_toolChoice->setPagePointer(MousePointer::Default);
+        m_parts.toolChoice->setPagePointer(MousePointer::Default);
         m_views.MainToolbar->button(QStringLiteral("Zoom")).setValue(false);
         m_clsViewer->ZoomAll();
         PageMouse::followView(*m_colMarkUps, *m_clsViewer);
-        m_nav->UpdateScrollBars();
+        m_parts.nav->UpdateScrollBars();
         m_views.Viewer->Refresh();
     });
 }

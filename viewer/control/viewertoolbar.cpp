@@ -88,28 +88,28 @@ void ViewerCtrl::addCommands() {
     c.set("Refresh", [this] {
         trap([&] {
             releaseToolButtons(m_views);
-            if (const std::optional<QString> xml = m_exchange->refreshCommand())
+            if (const std::optional<QString> xml = m_parts.exchange->refreshCommand())
                 emit SendRedlinesToServer(*xml);
         });
     });
     c.set("Save", [this] {
         trap([&] {
             releaseToolButtons(m_views);
-            emit SendRedlinesToServer(m_exchange->saveCommand());
+            emit SendRedlinesToServer(m_parts.exchange->saveCommand());
         });
     });
     // Printing: each asks for the printer through the printer dialog, prints on the printer
     // object in force and reports failures through RaiseError; a cancel ends it quietly.
-    ViewerPrinting* printing = m_printing.get();
+    ViewerPrinting* printing = m_parts.printing.get();
     c.set("Print", [printing] { printing->printPages(false); });
     c.set("PrintVisible", [printing] { printing->PrintVisibleCommand(); });
     c.set("PrintWithRedLines", [printing] { printing->printPages(true); });
-    ViewerNavigation* nav = m_nav.get();
+    ViewerNavigation* nav = m_parts.nav.get();
     c.set("Background", [nav] { nav->ToggleBackground(); });
     c.set("NextPage", [nav] { nav->GoToNextPage(); });
     c.set("PreviousPage", [nav] { nav->GoToPreviousPage(); });
     // The tool keys and the drop-downs (run inside the toolbar's trap).
-    ToolChoice* tools = m_toolChoice.get();
+    ToolChoice* tools = m_parts.toolChoice.get();
     c.set("Pan", [tools] { tools->select(ToolState::Pan); });
     c.set("SelectRedlines", [tools] { tools->select(ToolState::SelectRedlines); });
     c.set("ZoomDropDown", [this, tools] {
@@ -124,7 +124,7 @@ void ViewerCtrl::addCommands() {
     c.set("ZoomAll", [this] { ZoomAllView(); });
     c.set("Rotate", [this] { RotateView(); });
     // The users, layers, information, cross-reference and About dialogs.
-    ViewerDialogs* dialogs = m_dialogs.get();
+    ViewerDialogs* dialogs = m_parts.dialogs.get();
     c.set("Users", [dialogs] { dialogs->ShowRedlineUsers(); });
     c.set("Layers", [dialogs] { dialogs->ShowLayerInfo(); });
     c.set("Info", [this, dialogs] {
@@ -134,7 +134,7 @@ void ViewerCtrl::addCommands() {
     c.set("Xrefs", [this, dialogs] { dialogs->ShowXrefInfo(m_XMLXrefs); });
     c.set("About", [dialogs] { dialogs->ShowAbout(); });
     // The pen: the colour dialog and the widths.
-    PenChoice* pen = m_pen.get();
+    PenChoice* pen = m_parts.pen.get();
     c.set("Colour", [pen] { pen->chooseColour(); });
     for (int16_t i = 1; i <= 7; ++i)
         c.set(QStringLiteral("Thick%1").arg(i),
@@ -165,7 +165,7 @@ void ViewerCtrl::connectCommands() {
         connect(
             &m_menus.item(it.key()), &MenuItem::Click, this, [this, state = it.value(), picture] {
                 const int32_t before = m_tools.tool();
-                m_toolChoice->select(state);
+                m_parts.toolChoice->select(state);
                 if (!picture.first || m_tools.tool() == before)
                     return;
                 trap([&] {
@@ -191,7 +191,7 @@ void ViewerCtrl::connectCommands() {
 
     connect(m_views.MainToolbar, &Toolbar::ButtonClick, this, &ViewerCtrl::MainToolbar_ButtonClick);
     connect(m_views.MainToolbar, &Toolbar::MouseMove, this,
-            [this] { m_toolChoice->MainToolbar_MouseMove(); });
+            [this] { m_parts.toolChoice->MainToolbar_MouseMove(); });
     connect(m_views.SubToolbar, &Toolbar::ButtonClick, this, &ViewerCtrl::SubToolbar_ButtonClick);
 }
 
@@ -203,7 +203,7 @@ void ViewerCtrl::MainToolbar_ButtonClick(ToolButton* Button) {
                 m_commands.run(QString::fromLatin1(row.command));
         if (key != QLatin1String("Hand") && key != QLatin1String("Zoom") &&
             key != QLatin1String("Red"))
-            m_toolChoice->dropDownLeft();
+            m_parts.toolChoice->dropDownLeft();
     });
 }
 
@@ -220,7 +220,7 @@ void ViewerCtrl::SubToolbar_ButtonClick(ToolButton* Button) {
             if (key == QLatin1String("ZoomAll"))
                 ZoomAllView();
             else if (const auto it = toolsByName().find(key); it != toolsByName().end())
-                m_toolChoice->select(it.value());
+                m_parts.toolChoice->select(it.value());
         }
         m_views.SubToolbar->setVisible(false);
     });

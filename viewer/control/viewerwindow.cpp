@@ -48,22 +48,23 @@ ViewerCtrl::ViewerCtrl(std::shared_ptr<Engine> engine, QWidget* parent)
 
 void ViewerCtrl::buildWidgets() {
     buildViewerWidgets(*this, m_views);
-    m_pen = std::make_unique<PenChoice>(*this, m_views, m_menus);
-    m_nav = std::make_unique<ViewerNavigation>(*this, m_views, m_clsViewer, m_tools, *m_colMarkUps,
-                                               m_LanguageObject);
-    m_toolChoice = std::make_unique<ToolChoice>(*this, m_views, m_tools, m_ToolImages, m_clsViewer,
-                                                *m_colMarkUps, m_LanguageObject, m_CanRedline);
-    m_markupTools = std::make_unique<MarkupTools>(m_tools, *m_views.Viewer, *m_views.RedLine,
-                                                  *m_pen, *this, m_LanguageObject);
-    m_exchange = std::make_unique<RedlineExchange>(m_tools, *m_colMarkUps, *m_views.Viewer,
-                                                   m_clsViewer, m_LanguageObject);
-    m_dialogs = std::make_unique<ViewerDialogs>(*this, *this, m_views, m_clsViewer, *m_colMarkUps,
-                                                m_LanguageObject);
-    m_printing = std::make_unique<ViewerPrinting>(*this, *this, *m_views.Viewer, m_clsViewer,
-                                                  *m_colMarkUps, m_LanguageObject);
-    m_mouse = std::make_unique<PageMouse>(
-        PageMouse::Parts{*this, *this, m_views, m_menus, m_tools, m_clsViewer, *m_colMarkUps,
-                         *m_nav, *m_toolChoice, *m_markupTools, [this] { return markupPage(); }});
+    m_parts.pen = std::make_unique<PenChoice>(*this, m_views, m_menus);
+    m_parts.nav = std::make_unique<ViewerNavigation>(*this, m_views, m_clsViewer, m_tools,
+                                                     *m_colMarkUps, m_LanguageObject);
+    m_parts.toolChoice =
+        std::make_unique<ToolChoice>(*this, m_views, m_tools, m_ToolImages, m_clsViewer,
+                                     *m_colMarkUps, m_LanguageObject, m_CanRedline);
+    m_parts.markupTools = std::make_unique<MarkupTools>(m_tools, *m_views.Viewer, *m_views.RedLine,
+                                                        *m_parts.pen, *this, m_LanguageObject);
+    m_parts.exchange = std::make_unique<RedlineExchange>(m_tools, *m_colMarkUps, *m_views.Viewer,
+                                                         m_clsViewer, m_LanguageObject);
+    m_parts.dialogs = std::make_unique<ViewerDialogs>(*this, *this, m_views, m_clsViewer,
+                                                      *m_colMarkUps, m_LanguageObject);
+    m_parts.printing = std::make_unique<ViewerPrinting>(*this, *this, *m_views.Viewer, m_clsViewer,
+                                                        *m_colMarkUps, m_LanguageObject);
+    m_parts.mouse = std::make_unique<PageMouse>(PageMouse::Parts{
+        *this, *this, m_views, m_menus, m_tools, m_clsViewer, *m_colMarkUps, *m_parts.nav,
+        *m_parts.toolChoice, *m_parts.markupTools, [this] { return markupPage(); }});
     fillToolImages(m_ToolImages);
     m_CornerImageList.add(QStringLiteral("corner"), cornerPicture(25));
     buildViewerMenus(m_menus);
@@ -74,7 +75,7 @@ void ViewerCtrl::connectWidgets() {
     IRedlineLayer* layer = v.RedLine;
     connect(layer, &IRedlineLayer::RaiseError, this, &ViewerCtrl::RaiseError);
     connect(v.Viewer, &PagePicture::Paint, this, &ViewerCtrl::Viewer_Paint);
-    PageMouse* mouse = m_mouse.get();
+    PageMouse* mouse = m_parts.mouse.get();
     connect(
         layer, &IRedlineLayer::MouseDown, this,
         [mouse](int16_t b, int16_t s, float x, float y) { mouse->RedLine_MouseDown(b, s, x, y); });
@@ -88,7 +89,7 @@ void ViewerCtrl::connectWidgets() {
     connect(layer, &IRedlineLayer::DblClick, this, [mouse] { mouse->RedLine_DblClick(); });
     // A bar's value runs its handler inside the setter, whoever set it; a click on a bar gives
     // it the focus first (the navigation watches the focus and the page box's keys).
-    ViewerNavigation* nav = m_nav.get();
+    ViewerNavigation* nav = m_parts.nav.get();
     connect(v.HScroll, &QScrollBar::valueChanged, nav, &ViewerNavigation::HScroll_Change);
     connect(v.VScroll, &QScrollBar::valueChanged, nav, &ViewerNavigation::VScroll_Change);
     for (QWidget* w : {static_cast<QWidget*>(v.HScroll), static_cast<QWidget*>(v.VScroll),
@@ -137,9 +138,10 @@ void ViewerCtrl::UserControl_Initialize() {
         v.RedLine->setLineColour(RGB(255, 0, 0));
         v.RedLine->show();
 
-        m_pen->setRedlineColour(RGB(255, 0, 0));
-        m_pen->buildLineWidthList();
-        m_menus.item(QStringLiteral("mnuThick(%1)").arg(m_pen->redlineWidth())).setChecked(true);
+        m_parts.pen->setRedlineColour(RGB(255, 0, 0));
+        m_parts.pen->buildLineWidthList();
+        m_menus.item(QStringLiteral("mnuThick(%1)").arg(m_parts.pen->redlineWidth()))
+            .setChecked(true);
         twips::setHeight(v.imgLineWidthDrop, 7 * twips::height(v.lblLineWidth[0]));
         m_tools.setNeedToSave(false);
 

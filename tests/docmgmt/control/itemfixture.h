@@ -93,8 +93,8 @@ struct RenameParts : ItemCore {
 struct DeleteParts : ItemCore, private CommandTransfers {
     using ItemCore::ItemCore;
 
-    // The transfers' events the delete follows (a store reply's replaced items).
-    TransferEvents transferEvents;
+    // The upload's event the delete follows (a store reply's replaced items).
+    Notifier<const QString&> itemsReplaced;
     DeleteCommands commands{{.ctx = ctx,
                              .focus = focus,
                              .updates = nodeUpdates,
@@ -106,16 +106,9 @@ struct DeleteParts : ItemCore, private CommandTransfers {
                              .menus = views.menus,
                              .replies = channel.replies(),
                              .toolCommands = toolCommands,
-                             .itemsReplaced = transferEvents.itemsReplaced}};
+                             .itemsReplaced = itemsReplaced}};
 
 private:
-    bool DownloadSelectedItems(const QString&, double, int16_t) override {
-        ADD_FAILURE() << "a download reached the transfers";
-        return false;
-    }
-    void BeginUpload(const QString&) override {
-        ADD_FAILURE() << "an upload reached the transfers";
-    }
     void deleteFiles(const QStringList&) override {
         ADD_FAILURE() << "a deletion of stored objects reached the transfers";
     }

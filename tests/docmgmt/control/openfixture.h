@@ -70,7 +70,7 @@ inline QString openReply(const QString& children = QString(), const QString& ver
 inline const char kOpenUserList[] = R"(<UserList><User UserID="3" UserName="Ann"/>)"
                                     R"(<User UserID="5" UserName="Me"/></UserList>)";
 
-// The open in the built-in viewer over the parts the transfers are made with (TransferParts),
+// The open in the built-in viewer over the parts it is made with (TransferParts),
 // without the control; the history windows are built by the test that needs them.
 class OpenPartsBase : public VCPartTest {
 protected:
@@ -94,25 +94,26 @@ protected:
     }
     void requestOpen(const QVariant& version = 0, const QVariant& history = false,
                      const QString& itemKey = QString()) {
-        parts.transfers.OpenWithTessorViewer(version, history, itemKey);
+        parts.viewerOpen.OpenWithTessorViewer(version, history, itemKey);
     }
-    void openStep(const QString& reply) { parts.transfers.OpenFileInTessorViewer(reply); }
+    void openStep(const QString& reply) { parts.viewerOpen.OpenFileInTessorViewer(reply); }
     ViewerWindows& viewerWindows() { return parts.viewerWindows; }
     CommandEnabling& enabling() { return parts.enabling; }
     ControlLayout::MouseState layoutState() const { return parts.layout.state(); }
-    // The history windows over the parts, as the control makes them after the transfers.
+    // The history windows over the parts, as the control makes them after the open.
     VCWindows& buildVCWindows() {
-        return vcWindows.emplace(VCWindows::Parts{.ctx = ctx,
-                                                  .nodeUpdates = parts.nodeUpdates,
-                                                  .list = parts.fileList,
-                                                  .selection = parts.shown,
-                                                  .transfers = parts.transfers,
-                                                  .history = parts.transfers,
-                                                  .transferEvents = parts.transfers.events,
-                                                  .historyFile = parts.historyFile,
-                                                  .tree = parts.folderTree,
-                                                  .replies = parts.channel.replies(),
-                                                  .versionControl = parts.versionControl});
+        return vcWindows.emplace(
+            VCWindows::Parts{.ctx = ctx,
+                             .nodeUpdates = parts.nodeUpdates,
+                             .list = parts.fileList,
+                             .selection = parts.shown,
+                             .downloads = parts.downloads,
+                             .deletion = parts.deletion,
+                             .history = parts.viewerOpen,
+                             .historyOpenEnded = parts.viewerOpen.historyOpenEnded,
+                             .tree = parts.folderTree,
+                             .replies = parts.channel.replies(),
+                             .versionControl = parts.versionControl});
     }
 
     std::optional<VCWindows> vcWindows;

@@ -9,13 +9,30 @@
 // Fakes a test gives the part it builds in place of a neighbour. Each is made over the
 // control's own implementation and passes on every step a test does not override, so a test
 // replaces exactly the steps it records.
-class TransfersFake : public CommandTransfers {
+class DownloadsFake : public Downloads {
 public:
-    explicit TransfersFake(CommandTransfers& owner) : owner(owner) {}
-    bool DownloadSelectedItems(const QString& objectName, double size, int16_t mode) override {
-        return owner.DownloadSelectedItems(objectName, size, mode);
+    explicit DownloadsFake(Downloads& owner) : owner(owner) {}
+    bool DownloadSelectedItems(int16_t mode) override { return owner.DownloadSelectedItems(mode); }
+    VersionDownload downloadVersion(const HistoryVersion& version) override {
+        return owner.downloadVersion(version);
     }
+
+protected:
+    Downloads& owner;
+};
+
+class UploadStartFake : public UploadStart {
+public:
+    explicit UploadStartFake(UploadStart& owner) : owner(owner) {}
     void BeginUpload(const QString& checkInList) override { owner.BeginUpload(checkInList); }
+
+protected:
+    UploadStart& owner;
+};
+
+class DeletionFake : public CommandTransfers {
+public:
+    explicit DeletionFake(CommandTransfers& owner) : owner(owner) {}
     void deleteFiles(const QStringList& names) override { owner.deleteFiles(names); }
 
 protected:

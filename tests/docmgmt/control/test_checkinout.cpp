@@ -15,16 +15,18 @@ using namespace MsgBoxResult;
 
 class CheckInOutTest : public VCPartTest {
 protected:
-    // The check-in/out under test, once per test, with the fakes given in place of the list pane
-    // and the transfers.
+    // The check-in/out under test, once per test, with the fakes given in place of the list pane,
+    // the download and the upload.
     CheckInOut& build(const PartFakes& fakes = {}) {
         built.emplace(CheckInOut::Parts{.ctx = ctx,
                                         .examined = parts.examined,
                                         .nodeUpdates = parts.nodeUpdates,
                                         .list = listFor(fakes),
                                         .selection = parts.shown,
-                                        .transfers = transfersFor(fakes),
-                                        .transferEvents = parts.transfers.events,
+                                        .downloads = downloadsFor(fakes),
+                                        .upload = uploadFor(fakes),
+                                        .downloadCompleted = parts.downloads.downloadCompleted,
+                                        .checkedIn = parts.uploads.checkedIn,
                                         .replies = parts.channel.replies(),
                                         .versionControl = parts.versionControl});
         return *built;
@@ -53,8 +55,8 @@ TEST_F(CheckInOutTest, CheckOutAsksOnceAndSendsWhatTheAnswerSays) {
         {"yes without a download keeps nothing", vbYes, false, {}, {}, {"|-1|1"}},
         {"cancel sends nothing ever", vbCancel, true, {}, {}, {}},
     };
-    DownloadRecorder downloads(parts.transfers);
-    build({.transfers = &downloads});
+    DownloadRecorder downloads(parts.downloads);
+    build({.downloads = &downloads});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         downloads.calls.clear();
@@ -214,12 +216,12 @@ TEST_F(CheckInOutTest, ThumbnailRepliesReloadTheListedFolderOnceAndOnlyWhenItCha
 
 TEST_F(CheckInOutTest, CheckInHandsTheSessionUsersCheckOutsToTheWizard) {
     loadStore();
-    struct UploadRecorder : TransfersFake {
-        using TransfersFake::TransfersFake;
+    struct UploadRecorder : UploadStartFake {
+        using UploadStartFake::UploadStartFake;
         void BeginUpload(const QString& l) override { uploads << l; }
         QStringList uploads;
-    } recorder(parts.transfers);
-    build({.transfers = &recorder});
+    } recorder(parts.uploads);
+    build({.upload = &recorder});
     QStringList& uploads = recorder.uploads;
     select({"FI11", "FI12", "FI10"});
     runVCCommand("CheckIn");
@@ -285,7 +287,11 @@ TEST_F(CheckInOutTest, ACheckInReplyUpdatesVersionAndStateAsKept) {
 TEST_F(CheckInOutTest, TheTransfersEventsSettleTheKeptCheckOutAndRecordACheckIn) {
     loadStore();
     build();
-    TransferEvents& events = parts.transfers.events;
+    // What the download and the upload tell.
+    struct {
+        Notifier<>& downloadCompleted;
+        Notifier<const QString&>& checkedIn;
+    } events{parts.downloads.downloadCompleted, parts.uploads.checkedIn};
     // A completed download lets a kept request go while no check-out was asked; once one was,
     // the request waits for its copies.
     checkInOut().keepCheckOut("<CheckOutNodes/>");

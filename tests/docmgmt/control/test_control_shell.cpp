@@ -163,7 +163,7 @@ TEST_F(ControlTest, TerminateUnloadsEveryFormAndReleasesTheThumbnailConnector) {
     FormLog viewerLog;
     auto viewer = std::make_shared<FakeViewerWindow>("5", viewerLog);
     ctrl->viewerWindows().add("1", viewer);
-    ctrl->transfers().holdDownloadForm(dialogs->createDownloadForm());
+    ctrl->downloads().holdDownloadForm(dialogs->createDownloadForm());
     ctrl->ShowAbout();
     ASSERT_TRUE(ctrl->thumbnails().connector());
     EXPECT_EQ(connectorsMade, 1);

@@ -1,7 +1,7 @@
 // The download command and the download dialog's events: the batch and its records, the folder
 // choice, rights and names refused, a history version, progress on the opened row and the
-// completion of each use. The transfers are built over the parts they are made with in the
-// control.
+// completion of each use. The download is built over the parts it is made with in the control,
+// with the opens that follow its fetched bodies.
 #include "vcparts.h"
 
 #include "docmgmt/control/vcwindows.h"
@@ -35,7 +35,7 @@ protected:
         lang->SetLanguageStrings(QString::fromLatin1(kDownloadLanguage));
         load(xml);
     }
-    TransferCommands& transfers = parts.transfers;
+    DownloadCommands& downloads = parts.downloads;
     std::shared_ptr<FakeDownloadForm> dialog() { return dialogs->lastDownload; }
     QStringList texts(const QList<DownloadItem>& items, QString DownloadItem::*member) {
         QStringList out;
@@ -87,7 +87,7 @@ TEST_F(DownloadTest, TheBatchGoesToThePageAndTheDialog) {
         forms.folderPicker.titles.clear();
         forms.msgBox.calls.clear();
         forms.msgBox.answers = {c.answer};
-        EXPECT_TRUE(transfers.DownloadSelectedItems(QString(), -1, c.mode));
+        EXPECT_TRUE(downloads.DownloadSelectedItems(c.mode));
         EXPECT_EQ(requestTexts(), c.requests);
         EXPECT_EQ(forms.folderPicker.titles, QStringList{"Folder for 2 files"});
         EXPECT_EQ(forms.msgBox.calls.size(), c.questions);
@@ -113,15 +113,15 @@ TEST_F(DownloadTest, NothingStartsWithoutFilesFolderOrRight) {
     loadDownloadStore(false, xml);
 
     select({});
-    EXPECT_FALSE(transfers.DownloadSelectedItems(QString(), -1, 0));
+    EXPECT_FALSE(downloads.DownloadSelectedItems(0));
     EXPECT_TRUE(forms.folderPicker.titles.isEmpty());
 
     select({"FI10"});
-    EXPECT_FALSE(transfers.DownloadSelectedItems(QString(), -1, 0)) << "the picker cancels";
+    EXPECT_FALSE(downloads.DownloadSelectedItems(0)) << "the picker cancels";
     EXPECT_EQ(forms.folderPicker.titles, QStringList{"Folder for the file"});
 
     select({"FI10", "FI11"});
-    EXPECT_FALSE(transfers.DownloadSelectedItems(QString(), -1, 0));
+    EXPECT_FALSE(downloads.DownloadSelectedItems(0));
     ASSERT_EQ(forms.msgBox.calls.size(), 1);
     EXPECT_EQ(forms.msgBox.calls[0].text, "You may not download mine.dwg.\r\n\r\nAsk the owner");
     EXPECT_EQ(forms.msgBox.calls[0].title, "Denied");
@@ -131,7 +131,7 @@ TEST_F(DownloadTest, NothingStartsWithoutFilesFolderOrRight) {
     // The list's current row is examined too: its refusal names the listed folder.
     views.FileList->setSelectedItem(row("FI11"));
     select({"FI10"});
-    EXPECT_FALSE(transfers.DownloadSelectedItems(QString(), -1, 0));
+    EXPECT_FALSE(downloads.DownloadSelectedItems(0));
     ASSERT_EQ(forms.msgBox.calls.size(), 2);
     EXPECT_EQ(forms.msgBox.calls[1].text, "You may not download from Root.\r\n\r\nAsk the owner");
     EXPECT_EQ(forms.folderPicker.titles.size(), 1);
@@ -145,7 +145,7 @@ TEST_F(DownloadTest, TheThumbnailViewIsReadThroughItsCells) {
                 {"FI10", "plan...", "plan.dwg", true},
                 {"FI11", "mine.dwg", "mine.dwg", false}});
     forms.folderPicker.answers = {"/work/here"};
-    EXPECT_TRUE(transfers.DownloadSelectedItems(QString(), -1, 0));
+    EXPECT_TRUE(downloads.DownloadSelectedItems(0));
     EXPECT_EQ(forms.folderPicker.titles, QStringList{"Folder for the file"});
     EXPECT_EQ(requestTexts(),
               QStringList{R"(33 <DownloadedFiles><File GUID="G10"/></DownloadedFiles>)"});
@@ -163,7 +163,7 @@ TEST_F(DownloadTest, ANameThatIsNoPlainFileNameIsLeftOutAndReported) {
     loadDownloadStore(false, xml);
     select({"FI10", "FI12"});
     forms.folderPicker.answers = {"/work/here"};
-    EXPECT_TRUE(transfers.DownloadSelectedItems(QString(), -1, 0));
+    EXPECT_TRUE(downloads.DownloadSelectedItems(0));
     ASSERT_EQ(page->errorDescriptions().size(), 1);
     EXPECT_TRUE(page->errorDescriptions()[0].endsWith(" Private Sub DownloadSelectedItems "));
     EXPECT_EQ(forms.folderPicker.titles, QStringList{"Folder for the file"});
@@ -173,15 +173,16 @@ TEST_F(DownloadTest, ANameThatIsNoPlainFileNameIsLeftOutAndReported) {
 }
 
 TEST_F(DownloadTest, AHistoryVersionFetchesExactlyTheHistoryFile) {
-    // The history windows, which record the history's file and follow the versions taken.
+    // The history windows, which record the history's file, ask for its versions' downloads
+    // and take the versions downloaded off their queue.
     VCWindows windows{{.ctx = ctx,
                        .nodeUpdates = parts.nodeUpdates,
                        .list = parts.fileList,
                        .selection = parts.shown,
-                       .transfers = transfers,
-                       .history = transfers,
-                       .transferEvents = transfers.events,
-                       .historyFile = parts.historyFile,
+                       .downloads = downloads,
+                       .deletion = parts.deletion,
+                       .history = parts.viewerOpen,
+                       .historyOpenEnded = parts.viewerOpen.historyOpenEnded,
                        .tree = parts.folderTree,
                        .replies = parts.channel.replies(),
                        .versionControl = parts.versionControl}};
@@ -190,7 +191,7 @@ TEST_F(DownloadTest, AHistoryVersionFetchesExactlyTheHistoryFile) {
     windows.setFilesToDisplay("plan.dwg", QStringList{"2", "3"});
     select({"FI11", "FI12"});
     forms.folderPicker.answers = {"/work/here"};
-    EXPECT_TRUE(transfers.DownloadSelectedItems("GH", 99, 0));
+    EXPECT_TRUE(windows.getVersion("GH", 99).started);
     ASSERT_NE(dialog(), nullptr);
     ASSERT_EQ(dialog()->list.size(), 1);
     EXPECT_EQ(dialog()->list[0].text, "plan.dwg");
@@ -205,14 +206,14 @@ TEST_F(DownloadTest, AHistoryVersionFetchesExactlyTheHistoryFile) {
     // A user download neither selects by name nor takes from the queue.
     select({"FI11"});
     forms.folderPicker.answers = {"/work/here"};
-    EXPECT_TRUE(transfers.DownloadSelectedItems(QString(), -1, 0));
+    EXPECT_TRUE(downloads.DownloadSelectedItems(0));
     EXPECT_EQ(*windows.historyQueue(), QStringList{"3"});
     EXPECT_FALSE(row("FI10").selected());
 }
 
 TEST_F(DownloadTest, ThePageAnswerStartsTheDialogShownOnlyForAUserDownload) {
     // No dialog yet: nothing.
-    transfers.CompleteFileDownload("<DownloadedFiles/>");
+    downloads.CompleteFileDownload("<DownloadedFiles/>");
     EXPECT_TRUE(dialogs->log.shown.isEmpty());
 
     loadDownloadStore(false);
@@ -234,7 +235,7 @@ TEST_F(DownloadTest, ThePageAnswerStartsTheDialogShownOnlyForAUserDownload) {
         select({"FI10"});
         forms.folderPicker.answers = {"/work/here"};
         dialogs->log.shown.clear();
-        ASSERT_TRUE(transfers.DownloadSelectedItems(QString(), -1, 0));
+        ASSERT_TRUE(downloads.DownloadSelectedItems(0));
         dialog()->startResult = c.starts;
         serverReply(33, c.answer);
         EXPECT_EQ(dialogs->log.shown, c.shown);
@@ -247,7 +248,7 @@ TEST_F(DownloadTest, ProgressShowsOnTheOpenedRowAndCompletionEndsEachUse) {
     loadDownloadStore(false);
     select({"FI10", "FI11"});
     forms.folderPicker.answers = {"/work/here"};
-    ASSERT_TRUE(transfers.DownloadSelectedItems(QString(), -1, 0));
+    ASSERT_TRUE(downloads.DownloadSelectedItems(0));
     auto form = dialog();
 
     // A user download changes no row text; its completion names every fetched object.
@@ -321,7 +322,7 @@ TEST_F(DownloadTest, ADownloadForTheProgramIsCopiedUnderItsPlainNameWithoutReque
         body.close();
         select({"FI10"});
         forms.folderPicker.answers = {"/work/here"};
-        ASSERT_TRUE(transfers.DownloadSelectedItems(QString(), -1, 0));
+        ASSERT_TRUE(downloads.DownloadSelectedItems(0));
         auto form = dialog();
         form->bOpenFileNative = true;
         form->sDownloadPath = cache.path() + "/";

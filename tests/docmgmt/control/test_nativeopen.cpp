@@ -1,7 +1,7 @@
 // Opening a stored file or a web link with the desktop's program, and the file list's double
-// click. The desktop is a FakeShell; the cache folder is the test's own. The transfers are built
-// over the parts they are made with; the menu, the toolbar button, the list's keys and the
-// thumbnail cells reach them through the control.
+// click. The desktop is a FakeShell; the cache folder is the test's own. The open is built over
+// the parts it is made with; the menu, the toolbar button, the list's keys and the thumbnail
+// cells reach it through the control.
 #include "controlfixture.h"
 #include "support/fakeshell.h"
 #include "vcparts.h"
@@ -32,8 +32,8 @@ const char kNativeLanguage[] =
     "<DM.FileAssocInval v=\"Bad association.\"/>"
     "<DM.FileNotOnServer v=\"Not on the server.%1\"/></Lang>";
 
-// The transfers over the parts they are made with, without the control, on a shown surface of
-// the control's size.
+// The open with the desktop's program over the parts it is made with, without the control, on a
+// shown surface of the control's size.
 class NativePartsBase : public PartsTest<TransferParts> {
 protected:
     void setLanguage(const QString& xml) { lang->SetLanguageStrings(xml); }
@@ -43,12 +43,13 @@ protected:
         surface.resize(width, height);
         surface.show();
     }
-    void openNative() { parts.transfers.OpenWithNativeViewer(); }
+    void openNative() { parts.desktopOpen.OpenWithNativeViewer(); }
     CommandEnabling& enabling() { return parts.enabling; }
     KeyedList* list() { return views.FileList; }
 };
 
-// The transfers as the control builds them, reached through its own surfaces.
+// The open with the desktop's program as the control builds it, reached through its own
+// surfaces.
 class NativeControlBase : public ControlTest {
 protected:
     void setLanguage(const QString& xml) { ctrl->setXMLLanguage(xml); }
@@ -56,7 +57,7 @@ protected:
         ctrl->resize(width, height);
         ctrl->show();
     }
-    void openNative() { ctrl->transfers().OpenWithNativeViewer(); }
+    void openNative() { ctrl->desktopOpen().OpenWithNativeViewer(); }
     CommandEnabling& enabling() { return ctrl->enabling(); }
     KeyedList* list() { return ctrl->views().FileList; }
 };
@@ -309,7 +310,7 @@ TEST_F(NativeOpenOnControlTest, MenuToolbarAndThumbnailCellReachTheCommand) {
     ASSERT_EQ(cells.value(plan + 1).key, "FI12"); // cell plan + 2, 1-based
     ctrl->thumbnails().cellMouseDown(plan, 1, 0);
     ctrl->thumbnails().cellClick(plan);
-    ctrl->transfers().OpenWithNativeViewer();
+    ctrl->desktopOpen().OpenWithNativeViewer();
     // A double click on a web link's cell (its press selects it alone) opens the link.
     ctrl->thumbnails().cellMouseDown(plan + 2, 1, 0);
     ctrl->thumbnails().cellDblClick(plan + 2);

@@ -187,7 +187,7 @@ TEST_F(ControlTest, ServerErrorShowsABoxOnlyForIdOne) {
 
 TEST_F(ControlTest, DownloadErrorsShowAWarningAndSendNothing) {
     ctrl->setXMLLanguage(kLanguage);
-    ctrl->transfers().holdDownloadForm(dialogs->createDownloadForm());
+    ctrl->downloads().holdDownloadForm(dialogs->createDownloadForm());
     struct Case {
         const char* xml;
         QString text;
@@ -216,7 +216,7 @@ TEST_F(ControlTest, DialogAndViewerErrorsReachThePageUnchanged) {
     const QString error = "<Error><Number>5</Number><Description>d</Description></Error>";
     auto upload = dialogs->createUploadForm();
     auto link = dialogs->createLinkForm();
-    ctrl->transfers().holdUploadForm(upload);
+    ctrl->uploads().holdUploadForm(upload);
     ctrl->channel().holdLinkForm(link);
     upload->RaiseError(error);
     link->RaiseError(error);
@@ -224,18 +224,18 @@ TEST_F(ControlTest, DialogAndViewerErrorsReachThePageUnchanged) {
     EXPECT_EQ(plain(*page), (Requests{{11, error}, {11, error}, {11, error}}));
 }
 
-// The transfer dialogs are held by the transfers: an upload's error goes to the page, a
-// download's is the user's (shown, never sent, and the pointer is the default again).
+// The transfer dialogs are held by the upload and the download: an upload's error goes to the page,
+// a download's is the user's (shown, never sent, and the pointer is the default again).
 TEST_F(ControlTest, HeldTransferFormsRelayTheirErrors) {
     ctrl->setXMLLanguage(kLanguage);
     const QString error = "<Error><Number>5</Number><Description>d</Description></Error>";
     auto upload = dialogs->createUploadForm();
-    ctrl->transfers().holdUploadForm(upload);
-    EXPECT_EQ(ctrl->transfers().uploadForm(), upload);
+    ctrl->uploads().holdUploadForm(upload);
+    EXPECT_EQ(ctrl->uploads().uploadForm(), upload);
     upload->RaiseError(error);
     EXPECT_EQ(plain(*page), (Requests{{11, error}}));
 
-    ctrl->transfers().holdDownloadForm(dialogs->createDownloadForm());
+    ctrl->downloads().holdDownloadForm(dialogs->createDownloadForm());
     setMousePointer(ctrl.get(), MousePointer::Hourglass);
     dialogs->lastDownload->RaiseError(
         "<Error><Number>500</Number><Description>x</Description></Error>");
@@ -245,8 +245,8 @@ TEST_F(ControlTest, HeldTransferFormsRelayTheirErrors) {
     EXPECT_EQ(mousePointer(ctrl.get()), MousePointer::Default);
     EXPECT_EQ(page->requests.size(), 1);
 
-    ctrl->transfers().holdUploadForm(nullptr);
-    EXPECT_EQ(ctrl->transfers().uploadForm(), nullptr);
+    ctrl->uploads().holdUploadForm(nullptr);
+    EXPECT_EQ(ctrl->uploads().uploadForm(), nullptr);
 }
 
 TEST_F(ControlTest, ViewerRelaysAndWindowClosing) {

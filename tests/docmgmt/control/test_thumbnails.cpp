@@ -385,8 +385,8 @@ TEST_F(ThumbnailOnControlTest, AddThumbnailRecordsTheGuidByName) {
     EXPECT_EQ(ctrl->AddThumbnail("PLAN.dwg", "GV"), 0);
     EXPECT_TRUE(page->errorDescriptions().isEmpty());
 
-    // The upload wizard reaches the same through the transfers, its host.
-    IUploadHost& host = ctrl->transfers();
+    // The upload wizard reaches the same through the upload, its host.
+    IUploadHost& host = ctrl->uploads();
     EXPECT_EQ(host.addThumbnail("other.dwg", "GW"), 12);
     EXPECT_EQ(tnguid("FI12"), "GW");
 }

@@ -1,8 +1,8 @@
 // The upload commands: the right tested on the listed folder, the wizard's members in the order
 // they are set, a check-in, the wizard's events and the page's replies handed back to it. The
-// transfers are built over the parts they are made with in the control; the toolbar's button,
-// the store reply's effects on the parts made after the transfers and the host's list of
-// uploaded files stay on the whole control.
+// upload is built over the parts it is made with in the control; the toolbar's button, the store
+// reply's effects on the parts made after the upload and the host's list of uploaded files stay
+// on the whole control.
 #include "vcparts.h"
 
 #include "platform/automation/vbarray.h"
@@ -42,7 +42,7 @@ protected:
         ctx.currentUserName = "Me";
     }
     std::shared_ptr<FakeUploadForm> wizard() { return dialogs->lastUpload; }
-    TransferCommands& transfers = parts.transfers;
+    UploadCommands& uploads = parts.uploads;
 };
 
 class UploadOnControlTest : public VCTest {
@@ -64,7 +64,7 @@ TEST_F(UploadTest, TheListedFolderDecidesTheRightAndIsNamedInTheRefusal) {
     // The item examined last (a file of the root) may be uploaded to; the listed folder not.
     parts.enabling.SetUIState("File", "FI10");
     ASSERT_TRUE(parts.examined.request()->CanUpload());
-    transfers.BeginUpload(QString());
+    uploads.BeginUpload(QString());
     ASSERT_EQ(forms.msgBox.calls.size(), 1);
     EXPECT_EQ(forms.msgBox.calls[0].text, "You may not upload to B\r\n\r\nAsk the owner");
     EXPECT_EQ(forms.msgBox.calls[0].title, "Denied");
@@ -116,12 +116,12 @@ TEST_F(UploadTest, CheckInAddsItsListAndASecondUploadOnlyRaisesTheFirst) {
         setVCState(c.versionControl);
         loadUploadStore(c.versionControl);
         dialogs->cancelUploadOnAdd = c.cancel;
-        transfers.BeginUpload("<CheckIn KeepCheckedOut=\"0\"><file ID=\"11\"/></CheckIn>");
+        uploads.BeginUpload("<CheckIn KeepCheckedOut=\"0\"><file ID=\"11\"/></CheckIn>");
         ASSERT_NE(wizard(), nullptr);
         EXPECT_EQ(wizard()->UploadMode, c.mode);
         EXPECT_EQ(wizard()->steps.mid(2), c.afterShow);
         page->clear();
-        transfers.GetNextNewFile();
+        uploads.GetNextNewFile();
         EXPECT_EQ(wizard()->nextFileCalls, c.wizardKept ? 1 : 0);
         if (c.wizardKept) {
             EXPECT_TRUE(page->requests.isEmpty());
@@ -132,19 +132,19 @@ TEST_F(UploadTest, CheckInAddsItsListAndASecondUploadOnlyRaisesTheFirst) {
     }
     // The check-in wizard is still loaded: a second upload brings it forward and makes none.
     const auto first = wizard();
-    transfers.BeginUpload(QString());
+    uploads.BeginUpload(QString());
     EXPECT_EQ(wizard(), first);
     EXPECT_EQ(first->broughtToFront, 1);
 }
 
 TEST_F(UploadTest, WizardEventsBecomeRequestsAndThumbnailsReloadTheList) {
     loadUploadStore(false);
-    transfers.BeginUpload(QString());
+    uploads.BeginUpload(QString());
     auto form = wizard();
     ASSERT_NE(form, nullptr);
     form->GetNextNumber();
     serverReply(16, "42");
-    transfers.SetNextNumber(QVariant(43));
+    uploads.SetNextNumber(QVariant(43));
     EXPECT_EQ(form->nextNumbers, (QStringList{"42", "43"}));
     form->NewFile("<NewFile NextSequentialNumber=\"1\"><file Name=\"a.pdf\"/></NewFile>");
     form->RaiseError("<Error><Number>5</Number></Error>");
@@ -218,7 +218,7 @@ TEST_F(UploadOnControlTest, StoreRepliesSettleReplacedFilesAndAskForTheNextFile)
         page->clear();
         ctrl->setVCState(c.versionControl ? "Yes" : "No");
         loadUploadStore(c.versionControl);
-        ctrl->transfers().BeginUpload(QString());
+        ctrl->uploads().BeginUpload(QString());
         ASSERT_NE(wizard(), nullptr);
         page->clear();
         ctrl->ProcessDataFromServer(5, c.reply);

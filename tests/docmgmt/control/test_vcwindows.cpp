@@ -17,16 +17,16 @@ using namespace MsgBoxResult;
 class VCWindowsTest : public VCPartTest {
 protected:
     // The windows' part under test, once per test, with the fakes given in place of the list
-    // pane, the transfers and the history open.
+    // pane, the download, the deletion and the history open.
     VCWindows& build(const PartFakes& fakes = {}) {
         built.emplace(VCWindows::Parts{.ctx = ctx,
                                        .nodeUpdates = parts.nodeUpdates,
                                        .list = listFor(fakes),
                                        .selection = parts.shown,
-                                       .transfers = transfersFor(fakes),
-                                       .history = fakes.history ? *fakes.history : parts.transfers,
-                                       .transferEvents = parts.transfers.events,
-                                       .historyFile = parts.historyFile,
+                                       .downloads = downloadsFor(fakes),
+                                       .deletion = deletionFor(fakes),
+                                       .history = historyFor(fakes),
+                                       .historyOpenEnded = parts.viewerOpen.historyOpenEnded,
                                        .tree = parts.folderTree,
                                        .replies = parts.channel.replies(),
                                        .versionControl = parts.versionControl});
@@ -53,8 +53,8 @@ protected:
 };
 
 TEST_F(VCWindowsTest, OneHistoryWindowForTheCurrentFile) {
-    DownloadRecorder downloads(parts.transfers);
-    build({.transfers = &downloads});
+    DownloadRecorder downloads(parts.downloads);
+    build({.downloads = &downloads});
     loadStore();
     select({"FI10"});
     list().setSelectedItem(row("FI10"));
@@ -110,7 +110,7 @@ TEST_F(VCWindowsTest, TheQueueOpensOneVersionAtATimeForTheHistorysFile) {
         using HistoryOpenFake::HistoryOpenFake;
         void openVersion(const QString& x) override { opened << x; }
         QStringList opened;
-    } recorder(parts.transfers);
+    } recorder(parts.viewerOpen);
     VCWindows& windows = build({.history = &recorder});
     // Before version control there is no queue: the caller gets the error.
     EXPECT_THROW(windows.setFilesToDisplay("plan.dwg", {"3"}), VbError);
@@ -136,7 +136,7 @@ TEST_F(VCWindowsTest, TheQueueOpensOneVersionAtATimeForTheHistorysFile) {
     EXPECT_EQ(opened, QStringList{"<OpenFile v=\"3\"/>"});
     EXPECT_EQ(page->count(31), 1) << "the open of version 3 has not ended";
     // The open step reports the end of an open to the history windows, as the viewer does.
-    auto ended = [&] { parts.transfers.events.historyOpenEnded(); };
+    auto ended = [&] { parts.viewerOpen.historyOpenEnded(); };
     ended();
     EXPECT_EQ(requestTexts(), (QStringList{"31 Param1=10Param2=3", "31 Param1=10Param2=1"}));
     serverReply(31, "<OpenFile v=\"1\"/>");
@@ -152,8 +152,8 @@ TEST_F(VCWindowsTest, AVersionDownloadTakesTheHistorysFileAndOneQueuedVersion) {
     list().setSelectedItem(row("FI10"));
     runVCCommand("VCHistory");
     windows.setFilesToDisplay("plan.dwg", {"2", "3"});
-    EXPECT_EQ(parts.historyFile.itemKey, "FI10");
-    EXPECT_EQ(parts.historyFile.fileName, "plan.dwg");
+    EXPECT_EQ(windows.historyItemKey(), "FI10");
+    EXPECT_EQ(windows.historyFileName(), "plan.dwg");
     // The list moves on; the version is still the history's file's.
     select({"FI11"});
     forms.folderPicker.answers = {"/work/here"};
@@ -193,12 +193,12 @@ TEST_F(VCWindowsTest, OneDeletedFilesWindowFollowsTheFolderAskedFor) {
 }
 
 TEST_F(VCWindowsTest, APurgeReplyDeletesTheBodiesThenAsksAgain) {
-    struct DeleteRecorder : TransfersFake {
-        using TransfersFake::TransfersFake;
+    struct DeleteRecorder : DeletionFake {
+        using DeletionFake::DeletionFake;
         void deleteFiles(const QStringList& names) override { batches << names; }
         QList<QStringList> batches;
-    } recorder(parts.transfers);
-    build({.transfers = &recorder});
+    } recorder(parts.deletion);
+    build({.deletion = &recorder});
     loadStore();
     const QList<QStringList>& batches = recorder.batches;
     serverReply(

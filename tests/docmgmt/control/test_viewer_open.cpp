@@ -1,6 +1,6 @@
 // Opening a stored file in the built-in viewer: the request, the hidden download of what the
 // cache lacks, the viewer window's load, and the endings an open from the history reports. The
-// open is built over the parts the transfers are made with; the toolbar button and the host's
+// open is built over the parts it is made with in the control; the toolbar button and the host's
 // modal-viewer setting reach it through the control.
 #include "openfixture.h"
 
@@ -341,10 +341,10 @@ TEST_F(OpenTest, AnOpenFromTheHistoryReportsItsEndOnce) {
                           {"refused", Refused},
                           {"download failed", DownloadFailed}};
     loadStore(true);
-    // The count outlives the test body: the transfers keep their followers until they go.
+    // The count outlives the test body: the open keeps its followers until it goes.
     const auto ended = std::make_shared<int>(0);
     int endedDuringShow = -1;
-    parts.transfers.events.historyOpenEnded.connect([ended] { ++*ended; });
+    parts.viewerOpen.historyOpenEnded.connect([ended] { ++*ended; });
     forms.dialogs.onModal = [&](QWidget* window) {
         endedDuringShow = *ended;
         window->close();

@@ -1,7 +1,7 @@
 // Viewer windows: the close protocol with and without a save, the routing of markup answers,
-// the cascade, the corner grip and the viewer filling the window. The windows are opened over
-// the parts the transfers are made with; the host's markup answers and the control's end reach
-// them through the control.
+// the cascade, the corner grip and the viewer filling the window. The windows are opened by the
+// open in the built-in viewer over the parts it is made with; the host's markup answers and the
+// control's end reach them through the control.
 #include "openfixture.h"
 
 #include "kit/cls_language.h"

@@ -4,22 +4,30 @@
 #include "portfixture.h"
 #include "vcfixture.h"
 
+#include "docmgmt/control/desktopopen.h"
+#include "docmgmt/control/downloadcommands.h"
 #include "docmgmt/control/filelist.h"
 #include "docmgmt/control/foldertree.h"
 #include "docmgmt/control/formsmessagebox.h"
-#include "docmgmt/control/transfercommands.h"
+#include "docmgmt/control/objectdeletion.h"
+#include "docmgmt/control/uploadcommands.h"
+#include "docmgmt/control/vieweropen.h"
 #include "docmgmt/control/viewerwindows.h"
 #include "docmgmt/model/nodeupdates.h"
 #include "platform/forms/keyedlist.h"
 
-// Records the downloads the commands start as "name|size|mode" and answers `starts`; the upload
-// and the deletes go on to the transfers.
-class DownloadRecorder : public TransfersFake {
+// Records the downloads the commands start as "name|size|mode" (a selection's names no object
+// and no size, a history version's is mode 0) and answers `starts`; a history version is taken.
+class DownloadRecorder : public DownloadsFake {
 public:
-    using TransfersFake::TransfersFake;
-    bool DownloadSelectedItems(const QString& n, double s, int16_t m) override {
-        calls << QString("%1|%2|%3").arg(n).arg(s).arg(m);
+    using DownloadsFake::DownloadsFake;
+    bool DownloadSelectedItems(int16_t m) override {
+        calls << QString("|-1|%1").arg(m);
         return starts;
+    }
+    VersionDownload downloadVersion(const HistoryVersion& version) override {
+        calls << QString("%1|%2|0").arg(version.objectName).arg(version.size);
+        return {.taken = true, .started = starts};
     }
     QStringList calls;
     bool starts = true;
@@ -37,7 +45,9 @@ public:
 // the parts' own.
 struct PartFakes {
     ListPane* list = nullptr;
-    CommandTransfers* transfers = nullptr;
+    Downloads* downloads = nullptr;
+    UploadStart* upload = nullptr;
+    CommandTransfers* deletion = nullptr;
     HistoryOpen* history = nullptr;
 };
 
@@ -48,14 +58,46 @@ struct TransferParts : BandParts {
     using BandParts::BandParts;
 
     ViewerWindows viewerWindows{{.page = channel, .replies = channel.replies()}};
-    HistoryWindowFile historyFile;
     bool modalViewer = false;
-    TransferCommands transfers{ctx,
-                               examined,
-                               {channel, fileList, shown, layout, enabling, historyFile,
-                                viewerWindows, folderTree, fileList.doubleClicked, nodeUpdates},
-                               {surface, modalViewer, views.menus},
-                               toolCommands};
+    UploadCommands uploads{{.ctx = ctx,
+                            .channel = channel,
+                            .list = fileList,
+                            .selection = shown,
+                            .nodeUpdates = nodeUpdates,
+                            .menus = views.menus,
+                            .toolCommands = toolCommands}};
+    DownloadCommands downloads{{.ctx = ctx,
+                                .channel = channel,
+                                .list = fileList,
+                                .selection = shown,
+                                .folderTree = folderTree,
+                                .surface = surface,
+                                .menus = views.menus,
+                                .toolCommands = toolCommands}};
+    ObjectDeletion deletion{{.ctx = ctx, .channel = channel}};
+    ViewerOpen viewerOpen{{.ctx = ctx,
+                           .channel = channel,
+                           .examined = examined,
+                           .selection = shown,
+                           .layout = layout,
+                           .surface = surface,
+                           .viewerWindows = viewerWindows,
+                           .modalViewer = modalViewer,
+                           .downloads = downloads,
+                           .menus = views.menus,
+                           .toolCommands = toolCommands}};
+    DesktopOpen desktopOpen{{.ctx = ctx,
+                             .channel = channel,
+                             .examined = examined,
+                             .enabling = enabling,
+                             .selection = shown,
+                             .folderTree = folderTree,
+                             .listDoubleClick = fileList.doubleClicked,
+                             .surface = surface,
+                             .downloads = downloads,
+                             .viewer = viewerOpen,
+                             .menus = views.menus,
+                             .toolCommands = toolCommands}};
 };
 
 // The parts loaded with vcStore and version control on, the user named "Me"; the part under
@@ -78,8 +120,17 @@ protected:
     void runVCCommand(const QString& command) { parts.versionControl.runVCCommand(command); }
 
     ListPane& listFor(const PartFakes& fakes) { return fakes.list ? *fakes.list : parts.fileList; }
-    CommandTransfers& transfersFor(const PartFakes& fakes) {
-        return fakes.transfers ? *fakes.transfers : parts.transfers;
+    Downloads& downloadsFor(const PartFakes& fakes) {
+        return fakes.downloads ? *fakes.downloads : parts.downloads;
+    }
+    UploadStart& uploadFor(const PartFakes& fakes) {
+        return fakes.upload ? *fakes.upload : parts.uploads;
+    }
+    CommandTransfers& deletionFor(const PartFakes& fakes) {
+        return fakes.deletion ? *fakes.deletion : parts.deletion;
+    }
+    HistoryOpen& historyFor(const PartFakes& fakes) {
+        return fakes.history ? *fakes.history : parts.viewerOpen;
     }
 
     KeyedList& list() { return *views.FileList; }

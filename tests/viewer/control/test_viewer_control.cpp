@@ -91,7 +91,7 @@ TEST_F(Viewer, DocumentThatCannotOpenIsToldOnceAndLeavesTheControlUsable) {
     EXPECT_EQ(box.text, "The viewer cannot open plan.dwg.\r\n\r\nTry the Windows program.");
     EXPECT_EQ(box.icon, 48);
     EXPECT_EQ(box.buttons, 0);
-    EXPECT_EQ(ctrl->exchange().fileID(), "42");
+    EXPECT_EQ(ctrl->parts().exchange->fileID(), "42");
     EXPECT_EQ(ctrl->views().txtTotPages->text(), "");
     // The close step of the host still runs.
     ctrl->setNeedToWait(false);
@@ -353,8 +353,8 @@ TEST_F(Viewer, CreationBuildsTheWindowOfTheDesign) {
     }
     // The seven rows of widths, and the sample at the current width.
     for (int i = 1; i <= 7; ++i)
-        EXPECT_EQ(ctrl->pen().LineWidthRow(i).BorderWidth, i);
-    EXPECT_EQ(ctrl->pen().SelLineWidth().BorderWidth, 3);
+        EXPECT_EQ(ctrl->parts().pen->LineWidthRow(i).BorderWidth, i);
+    EXPECT_EQ(ctrl->parts().pen->SelLineWidth().BorderWidth, 3);
     EXPECT_EQ(ctrl->views().imgLineWidthDrop->height(),
               7 * ctrl->views().lblLineWidth[0]->height());
     EXPECT_EQ(ctrl->views().lblLineWidth[6]->y(), 6 * ctrl->views().lblLineWidth[0]->height());

@@ -232,7 +232,7 @@ TEST_F(Dialogs, ColourNamesOfTheEightColoursElseTheNumber) {
         {0x808080, "8421504"}, {0x1000000, "16777216"}, {-1, "-1"},
     };
     for (const auto& [colour, name] : cases)
-        EXPECT_EQ(ctrl->dialogs().ColourName(colour), QString::fromLatin1(name)) << colour;
+        EXPECT_EQ(ctrl->parts().dialogs->ColourName(colour), QString::fromLatin1(name)) << colour;
 }
 
 TEST(LayersRealEngine, TheDrawingsLayersListAndHidingOneTakesItOffThePage) {
@@ -451,17 +451,17 @@ TEST_F(Dialogs, InfoAndXrefReleaseTheToolsAndEachOpeningIsANewDialog) {
     pressZoom();
     ctrl->commands().run("Info");
     expectReleased();
-    const frmInfo* first = ctrl->dialogs().infoForm();
+    const frmInfo* first = ctrl->parts().dialogs->infoForm();
     ctrl->commands().run("Info");
-    EXPECT_NE(ctrl->dialogs().infoForm(), first);
-    ASSERT_TRUE(ctrl->dialogs().infoForm());
-    EXPECT_EQ(ctrl->dialogs().infoForm()->UploadDate, "5/6/2004");
+    EXPECT_NE(ctrl->parts().dialogs->infoForm(), first);
+    ASSERT_TRUE(ctrl->parts().dialogs->infoForm());
+    EXPECT_EQ(ctrl->parts().dialogs->infoForm()->UploadDate, "5/6/2004");
     pressZoom();
     ctrl->commands().run("Xrefs");
     expectReleased();
-    const frmXref* xref = ctrl->dialogs().xrefForm();
+    const frmXref* xref = ctrl->parts().dialogs->xrefForm();
     ctrl->commands().run("Xrefs");
-    EXPECT_NE(ctrl->dialogs().xrefForm(), xref);
+    EXPECT_NE(ctrl->parts().dialogs->xrefForm(), xref);
     EXPECT_TRUE(errors.isEmpty());
 }
 

@@ -269,7 +269,7 @@ TEST_F(Markups, TheTextToolAddsTheDialogsTextAtThePressPointOnlyAfterOK) {
     drag(ToolState::Text, {30, 40}, {30, 40});
     EXPECT_EQ(list().Count(), 1);
     EXPECT_FALSE(ctrl->NeedToSave());
-    EXPECT_FALSE(ctrl->markupTools().redlineTextForm()->Accepted());
+    EXPECT_FALSE(ctrl->parts().markupTools->redlineTextForm()->Accepted());
 }
 
 TEST_F(Markups, FreehandAndCloudStrokesTakeEveryTenthMoveUpToAHundredPoints) {
@@ -466,11 +466,11 @@ TEST_F(Markups, AMoveTurnsWithThePage) {
         const auto m = addLine("c1", 50, 50, 60, 60);
         m->setSelected(true);
         ctrl->tools().setTool(ToolState::MoveRedlines);
-        ctrl->mouse().RedLine_MouseDown(1, 0, 200, 200);
-        ctrl->mouse().RedLine_MouseMove(1, 0, 210, 200);
+        ctrl->parts().mouse->RedLine_MouseDown(1, 0, 200, 200);
+        ctrl->parts().mouse->RedLine_MouseMove(1, 0, 210, 200);
         EXPECT_EQ(m->x1(), 50 + c.dx);
         EXPECT_EQ(m->y1(), 50 + c.dy);
-        ctrl->mouse().RedLine_MouseUp(1, 0, 210, 200);
+        ctrl->parts().mouse->RedLine_MouseUp(1, 0, 210, 200);
     }
 }
 
@@ -525,7 +525,7 @@ TEST_F(Markups, AWidthFromTheListOrTheMenu) {
     v.cmdLineWidth->click();
     EXPECT_TRUE(v.imgLineWidthDrop->isVisibleTo(ctrl));
     QTest::mouseClick(v.lblLineWidth[4], Qt::LeftButton);
-    EXPECT_EQ(ctrl->pen().SelLineWidth().BorderWidth, 5);
+    EXPECT_EQ(ctrl->parts().pen->SelLineWidth().BorderWidth, 5);
     EXPECT_EQ(layer().LineWidth(), 5);
     EXPECT_FALSE(v.imgLineWidthDrop->isVisibleTo(ctrl));
     for (int i = 1; i <= 7; ++i)
@@ -533,7 +533,7 @@ TEST_F(Markups, AWidthFromTheListOrTheMenu) {
 
     v.cmdLineWidth->click();
     ctrl->menus().item(QStringLiteral("mnuThick(2)")).choose();
-    EXPECT_EQ(ctrl->pen().SelLineWidth().BorderWidth, 2);
+    EXPECT_EQ(ctrl->parts().pen->SelLineWidth().BorderWidth, 2);
     EXPECT_EQ(layer().LineWidth(), 2);
     EXPECT_FALSE(v.imgLineWidthDrop->isVisibleTo(ctrl));
     EXPECT_TRUE(ctrl->menus().item(QStringLiteral("mnuThick(2)")).checked());
@@ -559,7 +559,7 @@ TEST_F(Markups, TheRowUnderThePointerStaysHighlighted) {
         SCOPED_TRACE(i);
         const QColor back = v.lblLineWidth[size_t(i - 1)]->palette().color(QPalette::Window);
         EXPECT_EQ(back, colorFromBgr(i == 4 ? 0x8000000D : 0x80000004));
-        EXPECT_EQ(ctrl->pen().LineWidthRow(i).BorderColor, i == 4 ? 0xFFFFFFu : 0u);
+        EXPECT_EQ(ctrl->parts().pen->LineWidthRow(i).BorderColor, i == 4 ? 0xFFFFFFu : 0u);
     }
 }
 
@@ -569,11 +569,11 @@ TEST_F(Markups, TheColourDialogChangesThePenOrNothing) {
     ctrl->views().cmdColour->click();
     ASSERT_EQ(forms.colourDialog.requests, QList<uint32_t>{kRed});
     EXPECT_EQ(layer().LineColour(), 0x00FF00u);
-    EXPECT_EQ(ctrl->pen().redlineColour(), 0x00FF00u);
+    EXPECT_EQ(ctrl->parts().pen->redlineColour(), 0x00FF00u);
     forms.colourDialog.cancel();
     ctrl->menus().item(QStringLiteral("mnuChangeColour")).choose();
     EXPECT_EQ(forms.colourDialog.requests.size(), 2);
-    EXPECT_EQ(ctrl->pen().redlineColour(), 0x00FF00u);
+    EXPECT_EQ(ctrl->parts().pen->redlineColour(), 0x00FF00u);
     EXPECT_EQ(layer().LineColour(), 0x00FF00u);
     EXPECT_TRUE(errors.isEmpty());
     drag(ToolState::Rect, {10, 10}, {50, 50});

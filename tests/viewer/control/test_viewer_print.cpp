@@ -127,7 +127,7 @@ TEST(PrintFit, FillsTheSheetSideTheRatioAsksForAndNeverDistorts) {
 }
 
 TEST_F(Printing, PrintVisibleMakesOneJobPerCopyOfTheViewOnWhite) {
-    ctrl->nav().ToggleBackground(); // white -> black
+    ctrl->parts().nav->ToggleBackground(); // white -> black
     ASSERT_EQ(ctrl->views().Viewer->BackColor(), 0u);
     PrinterDialogAnswer answer = pages(0, 0, 3);
     answer.orientation = 2;

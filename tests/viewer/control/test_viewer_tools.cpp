@@ -85,10 +85,10 @@ struct Tools : ::testing::Test, WithApp {
     }
     void drag(int tool, QPointF from, QPointF to) {
         ctrl->tools().setTool(tool);
-        ctrl->mouse().RedLine_MouseDown(1, 0, from.x(), from.y());
-        ctrl->mouse().RedLine_MouseMove(1, 0, to.x(), to.y());
-        ctrl->mouse().RedLine_MouseUp(1, 0, to.x(), to.y());
-        ctrl->mouse().RedLine_Click();
+        ctrl->parts().mouse->RedLine_MouseDown(1, 0, from.x(), from.y());
+        ctrl->parts().mouse->RedLine_MouseMove(1, 0, to.x(), to.y());
+        ctrl->parts().mouse->RedLine_MouseUp(1, 0, to.x(), to.y());
+        ctrl->parts().mouse->RedLine_Click();
     }
     int errorNumber(int i) {
         XmlDocument doc;
@@ -102,25 +102,25 @@ struct Tools : ::testing::Test, WithApp {
 TEST_F(Tools, RightButtonAloneOpensThePopUpAtThePointerInEveryMode) {
     open();
     ctrl->tools().setTool(ToolState::Line);
-    ctrl->mouse().RedLine_MouseDown(2, 0, 30, 40);
+    ctrl->parts().mouse->RedLine_MouseDown(2, 0, 30, 40);
     ASSERT_EQ(forms.popupMenu.popups.size(), 1);
     const QPoint at = ctrl->views().Viewer->mapTo(ctrl, QPoint(30, 40));
     EXPECT_EQ(forms.popupMenu.popups[0].menu, "mnuPopUp");
     EXPECT_EQ(forms.popupMenu.popups[0].x, at.x() * 15);
     EXPECT_EQ(forms.popupMenu.popups[0].y, at.y() * 15);
-    ctrl->mouse().RedLine_MouseDown(3, 0, 30, 40);
-    ctrl->mouse().RedLine_MouseDown(4, 0, 30, 40);
+    ctrl->parts().mouse->RedLine_MouseDown(3, 0, 30, 40);
+    ctrl->parts().mouse->RedLine_MouseDown(4, 0, 30, 40);
     EXPECT_EQ(forms.popupMenu.popups.size(), 1);
     EXPECT_EQ(ctrl->tools().tool(), ToolState::Line);
 }
 
 TEST_F(Tools, PressAfterAScrollBarTookTheFocusInPanModePansAgain) {
     open();
-    ctrl->toolChoice().select(ToolState::Pan);
-    ctrl->nav().HScroll_GotFocus();
-    EXPECT_EQ(ctrl->nav().prevToolState(), ToolState::Pan);
+    ctrl->parts().toolChoice->select(ToolState::Pan);
+    ctrl->parts().nav->HScroll_GotFocus();
+    EXPECT_EQ(ctrl->parts().nav->prevToolState(), ToolState::Pan);
     ctrl->tools().setTool(ToolState::None);
-    ctrl->mouse().RedLine_MouseDown(4, 0, 1, 1); // any button
+    ctrl->parts().mouse->RedLine_MouseDown(4, 0, 1, 1); // any button
     EXPECT_EQ(ctrl->tools().tool(), ToolState::Pan);
 }
 
@@ -133,19 +133,19 @@ TEST_F(Tools, ClickZoomsAtThePressPointOnceAndADoubleClickTwice) {
         const int32_t cx0 = view().CurrentCentreX();
         const double factor = tool == ToolState::ZoomIn ? 1.1 : 1 / 1.1;
         ctrl->tools().setTool(tool);
-        ctrl->mouse().RedLine_MouseDown(1, 0, 300, 200);
-        ctrl->mouse().RedLine_MouseMove(1, 0, 20, 20);
-        ctrl->mouse().RedLine_MouseUp(1, 0, 20, 20);
-        ctrl->mouse().RedLine_Click();
+        ctrl->parts().mouse->RedLine_MouseDown(1, 0, 300, 200);
+        ctrl->parts().mouse->RedLine_MouseMove(1, 0, 20, 20);
+        ctrl->parts().mouse->RedLine_MouseUp(1, 0, 20, 20);
+        ctrl->parts().mouse->RedLine_Click();
         EXPECT_NEAR(view().CurrentZoomLevel(), before * factor, 1e-9);
         // The pressed point came to the middle of the view.
         const int w = ctrl->views().Viewer->ScaleWidth();
         EXPECT_NEAR(view().CurrentCentreX(), w / 2 + (cx0 - 300) * factor, 2);
-        ctrl->mouse().RedLine_MouseDown(1, 0, 300, 200);
-        ctrl->mouse().RedLine_MouseUp(1, 0, 300, 200);
-        ctrl->mouse().RedLine_Click();
-        ctrl->mouse().RedLine_DblClick();
-        ctrl->mouse().RedLine_MouseUp(1, 0, 300, 200);
+        ctrl->parts().mouse->RedLine_MouseDown(1, 0, 300, 200);
+        ctrl->parts().mouse->RedLine_MouseUp(1, 0, 300, 200);
+        ctrl->parts().mouse->RedLine_Click();
+        ctrl->parts().mouse->RedLine_DblClick();
+        ctrl->parts().mouse->RedLine_MouseUp(1, 0, 300, 200);
         EXPECT_NEAR(view().CurrentZoomLevel(), before * factor * factor * factor, 1e-9);
     }
     EXPECT_TRUE(errors.isEmpty());
@@ -155,14 +155,15 @@ TEST_F(Tools, RealtimeZoomTakesOneStepPerMoveComparedWithTheLastY) {
     open();
     ctrl->tools().setTool(ToolState::ZoomRealtime);
     const double z0 = view().CurrentZoomLevel();
-    ctrl->mouse().RedLine_MouseDown(1, 0, 10, 10);
-    ctrl->mouse().RedLine_MouseMove(1, 0, 10, 50); // first move after creation: compared with 0
+    ctrl->parts().mouse->RedLine_MouseDown(1, 0, 10, 10);
+    ctrl->parts().mouse->RedLine_MouseMove(1, 0, 10,
+                                           50); // first move after creation: compared with 0
     EXPECT_NEAR(view().CurrentZoomLevel(), z0 / 1.1, 1e-9);
-    ctrl->mouse().RedLine_MouseMove(1, 0, 10, 40); // up
+    ctrl->parts().mouse->RedLine_MouseMove(1, 0, 10, 40); // up
     EXPECT_NEAR(view().CurrentZoomLevel(), z0, 1e-9);
-    ctrl->mouse().RedLine_MouseMove(1, 0, 90, 40); // sideways
+    ctrl->parts().mouse->RedLine_MouseMove(1, 0, 90, 40); // sideways
     EXPECT_NEAR(view().CurrentZoomLevel(), z0 / 1.1, 1e-9);
-    ctrl->mouse().RedLine_MouseMove(0, 0, 90, 10); // no button: nothing
+    ctrl->parts().mouse->RedLine_MouseMove(0, 0, 90, 10); // no button: nothing
     EXPECT_NEAR(view().CurrentZoomLevel(), z0 / 1.1, 1e-9);
 }
 
@@ -173,19 +174,19 @@ TEST_F(Tools, ZoomWindowZoomsToTheBandAndTheBandLeavesNoTrace) {
     box.Refresh();
     const QImage clean = box.image().copy();
     ctrl->tools().setTool(ToolState::ZoomWindow);
-    ctrl->mouse().RedLine_MouseDown(1, 0, 10, 10);
-    ctrl->mouse().RedLine_MouseMove(1, 0, 60, 40);
+    ctrl->parts().mouse->RedLine_MouseDown(1, 0, 10, 10);
+    ctrl->parts().mouse->RedLine_MouseMove(1, 0, 60, 40);
     EXPECT_NE(box.image(), clean); // the band shows
     EXPECT_EQ(box.DrawMode(), 13);
     EXPECT_EQ(box.DrawStyle(), 0);
-    ctrl->mouse().RedLine_MouseMove(1, 0, 110, 60);
+    ctrl->parts().mouse->RedLine_MouseMove(1, 0, 110, 60);
     // Drawing the last band once more takes it off exactly.
     ctrl->tools().setTool(ToolState::ZoomWindow);
     const QImage withBand = box.image().copy();
     const double z0 = view().CurrentZoomLevel();
-    ctrl->mouse().RedLine_MouseUp(1, 0, 110, 60);
+    ctrl->parts().mouse->RedLine_MouseUp(1, 0, 110, 60);
     EXPECT_GT(view().CurrentZoomLevel(), z0);
-    ctrl->mouse().RedLine_Click();
+    ctrl->parts().mouse->RedLine_Click();
     EXPECT_NE(box.image(), withBand);
 
     // Up and to the left: nothing but the repaint.
@@ -207,9 +208,9 @@ TEST_F(Tools, BandDrawnTwiceRestoresThePicture) {
     ctrl->views().Viewer->Refresh();
     const QImage clean = box.image().copy();
     ctrl->tools().setTool(ToolState::ZoomWindow);
-    ctrl->mouse().RedLine_MouseDown(1, 0, 10, 10);
-    ctrl->mouse().RedLine_MouseMove(1, 0, 80, 50);
-    ctrl->mouse().RedLine_MouseMove(1, 0, 10, 10); // erases the band, draws a point band
+    ctrl->parts().mouse->RedLine_MouseDown(1, 0, 10, 10);
+    ctrl->parts().mouse->RedLine_MouseMove(1, 0, 80, 50);
+    ctrl->parts().mouse->RedLine_MouseMove(1, 0, 10, 10); // erases the band, draws a point band
     EXPECT_EQ(box.image(), clean);
 }
 
@@ -217,21 +218,21 @@ TEST_F(Tools, PanDragBackToItsStartLeavesTheViewAndTheMarkupsFollow) {
     open();
     auto shown = addMarkup();
     auto hidden = addMarkup(true);
-    ctrl->toolChoice().select(ToolState::Pan);
+    ctrl->parts().toolChoice->select(ToolState::Pan);
     const int32_t cx = view().CurrentCentreX(), cy = view().CurrentCentreY();
-    ctrl->mouse().RedLine_MouseDown(1, 0, 100, 100);
-    EXPECT_EQ(ctrl->toolChoice().mouseIconKey(), "HandClosedCursor");
-    ctrl->mouse().RedLine_MouseMove(1, 0, 110, 130);
+    ctrl->parts().mouse->RedLine_MouseDown(1, 0, 100, 100);
+    EXPECT_EQ(ctrl->parts().toolChoice->mouseIconKey(), "HandClosedCursor");
+    ctrl->parts().mouse->RedLine_MouseMove(1, 0, 110, 130);
     EXPECT_EQ(view().CurrentCentreX(), cx + 10);
     EXPECT_EQ(view().CurrentCentreY(), cy + 30);
     EXPECT_EQ(shown->FileLeft(), view().CurrentLeft());
     EXPECT_EQ(shown->FileTop(), view().CurrentTop());
     EXPECT_EQ(hidden->FileLeft(), -7);
-    ctrl->mouse().RedLine_MouseMove(1, 0, 100, 100);
-    ctrl->mouse().RedLine_MouseUp(1, 0, 100, 100);
+    ctrl->parts().mouse->RedLine_MouseMove(1, 0, 100, 100);
+    ctrl->parts().mouse->RedLine_MouseUp(1, 0, 100, 100);
     EXPECT_EQ(view().CurrentCentreX(), cx);
     EXPECT_EQ(view().CurrentCentreY(), cy);
-    EXPECT_EQ(ctrl->toolChoice().mouseIconKey(), "HandOpenCursor");
+    EXPECT_EQ(ctrl->parts().toolChoice->mouseIconKey(), "HandOpenCursor");
     EXPECT_EQ(mousePointer(ctrl->views().Viewer), MousePointer::Custom);
 }
 
@@ -239,13 +240,13 @@ TEST_F(Tools, ClickMakesTheShownMarkupsFollowAndMovingOverThePageClosesTheDropDo
     open();
     auto shown = addMarkup();
     auto hidden = addMarkup(true);
-    ctrl->mouse().RedLine_Click();
+    ctrl->parts().mouse->RedLine_Click();
     EXPECT_EQ(shown->ZoomLevel(), view().CurrentZoomLevel());
     EXPECT_EQ(shown->FileLeft(), view().CurrentLeft());
     EXPECT_EQ(hidden->ZoomLevel(), -7);
     click("Zoom");
     EXPECT_FALSE(sub().isHidden());
-    ctrl->mouse().RedLine_MouseMove(0, 0, 5, 5);
+    ctrl->parts().mouse->RedLine_MouseMove(0, 0, 5, 5);
     EXPECT_TRUE(sub().isHidden());
 }
 
@@ -297,15 +298,15 @@ TEST_F(Tools, AMarkupThatFailsToDrawIsReportedOnceAndEndsTheRepaint) {
 
 TEST_F(Tools, MaxOfAndMinOf) {
     int16_t a = -3, b = 7;
-    EXPECT_EQ(ctrl->mouse().MaxOf(a, b).value<int16_t>(), 7);
-    EXPECT_EQ(ctrl->mouse().MinOf(a, b).value<int16_t>(), -3);
+    EXPECT_EQ(ctrl->parts().mouse->MaxOf(a, b).value<int16_t>(), 7);
+    EXPECT_EQ(ctrl->parts().mouse->MinOf(a, b).value<int16_t>(), -3);
 }
 
 // --- Toolbars and tools --------------------------------------------------------------------------
 
 TEST_F(Tools, ZoomDropDownOpensUnderItsButtonAndClosesOnTheSecondClick) {
     open();
-    ctrl->toolChoice().select(ToolState::ZoomWindow);
+    ctrl->parts().toolChoice->select(ToolState::ZoomWindow);
     click("Zoom");
     EXPECT_EQ(subKeys(),
               (QStringList{"ZoomRealtime", "ZoomIn", "ZoomOut", "ZoomWindow", "ZoomAll"}));
@@ -346,7 +347,7 @@ TEST_F(Tools, PickingFromTheDropDownShowsThePickOnTheMainButton) {
     EXPECT_TRUE(button("Zoom").value());
     EXPECT_EQ(ctrl->tools().tool(), ToolState::ZoomIn);
     EXPECT_EQ(mousePointer(ctrl->views().Viewer), MousePointer::Custom);
-    EXPECT_EQ(ctrl->toolChoice().mouseIconKey(), "ZoomInCursor");
+    EXPECT_EQ(ctrl->parts().toolChoice->mouseIconKey(), "ZoomInCursor");
     EXPECT_TRUE(sub().isHidden());
     click("Zoom");
     sub().clickButton(QStringLiteral("ZoomAll"));
@@ -388,7 +389,7 @@ TEST_F(Tools, EachToolSelectionSetsItsModePointerAndSaveFlag) {
             SCOPED_TRACE(row.state);
             ctrl->tools().setTool(ToolState::None);
             const bool before = ctrl->NeedToSave();
-            ctrl->toolChoice().select(row.state);
+            ctrl->parts().toolChoice->select(row.state);
             const bool drawing = row.state >= 11;
             if (drawing && !canRedline) {
                 EXPECT_EQ(ctrl->tools().tool(), ToolState::None);
@@ -398,7 +399,7 @@ TEST_F(Tools, EachToolSelectionSetsItsModePointerAndSaveFlag) {
             EXPECT_EQ(ctrl->tools().tool(), row.state);
             EXPECT_EQ(mousePointer(ctrl->views().Viewer), row.pointer);
             if (row.pointer == MousePointer::Custom) {
-                EXPECT_EQ(ctrl->toolChoice().mouseIconKey(), row.icon);
+                EXPECT_EQ(ctrl->parts().toolChoice->mouseIconKey(), row.icon);
             }
             if (row.needToSave)
                 EXPECT_TRUE(ctrl->NeedToSave());
@@ -408,7 +409,7 @@ TEST_F(Tools, EachToolSelectionSetsItsModePointerAndSaveFlag) {
         // A state no selection offers changes nothing.
         ctrl->tools().setTool(ToolState::Pan);
         for (const int32_t other : {ToolState::None, ToolState::ZoomAll, ToolState::MoveRedlines}) {
-            ctrl->toolChoice().select(other);
+            ctrl->parts().toolChoice->select(other);
             EXPECT_EQ(ctrl->tools().tool(), ToolState::Pan) << other;
         }
     }
@@ -419,19 +420,19 @@ TEST_F(Tools, SubToolbarFlagAndTheToolbarMouse) {
     click("Zoom");
     click("Zoom"); // closed; the flag stays
     click("Zoom");
-    ctrl->toolChoice().MainToolbar_MouseMove();
+    ctrl->parts().toolChoice->MainToolbar_MouseMove();
     EXPECT_FALSE(sub().isHidden());
     click("Print");
     EXPECT_EQ(hooks, QStringList{"Print"});
     EXPECT_FALSE(sub().isHidden());
-    ctrl->toolChoice().MainToolbar_MouseMove();
+    ctrl->parts().toolChoice->MainToolbar_MouseMove();
     EXPECT_TRUE(sub().isHidden());
 
     click("Zoom");
     bar().addButton(QStringLiteral("Spare"));
     click("Spare"); // no command, the flag drops
     EXPECT_EQ(hooks, QStringList{"Print"});
-    ctrl->toolChoice().MainToolbar_MouseMove();
+    ctrl->parts().toolChoice->MainToolbar_MouseMove();
     EXPECT_TRUE(sub().isHidden());
 
     click("Hand");
@@ -526,9 +527,9 @@ TEST_F(Tools, PopUpItemsReachTheirCommandsAndLeaveTheButtonsAlone) {
     // "Line" from the pop-up while "Zoom" is pressed.
     ctrl->tools().setTool(ToolState::None);
     forms.popupMenu.choices = QStringList{"mnuLine"};
-    ctrl->mouse().RedLine_MouseDown(2, 0, 5, 5);
+    ctrl->parts().mouse->RedLine_MouseDown(2, 0, 5, 5);
     EXPECT_EQ(ctrl->tools().tool(), ToolState::Line);
-    EXPECT_EQ(ctrl->toolChoice().mouseIconKey(), "Pencil");
+    EXPECT_EQ(ctrl->parts().toolChoice->mouseIconKey(), "Pencil");
     EXPECT_TRUE(ctrl->NeedToSave());
     EXPECT_TRUE(button("Zoom").value());
     EXPECT_TRUE(errors.isEmpty());
@@ -569,7 +570,7 @@ TEST_F(Tools, PlainScrollBarsFollowTheView) {
     ctrl->tools().setTool(ToolState::ZoomWindow); // bars follow, the view stays
     view().setCurrentCentreX(1200);
     const int SW = ctrl->views().Viewer->ScaleWidth();
-    ctrl->nav().UpdateScrollBars();
+    ctrl->parts().nav->UpdateScrollBars();
     QScrollBar* H = ctrl->views().HScroll;
     const int ZW = view().ZoomedWidth();
     ASSERT_LE(ZW, 32767);
@@ -592,7 +593,7 @@ TEST_F(Tools, ProportionalBarsPlaceOnceAndThePageFollowsTheFraction) {
         view().ZoomIn(200);
     const int ZW = view().ZoomedWidth();
     QScrollBar* H = ctrl->views().HScroll;
-    ctrl->nav().UpdateScrollBars();
+    ctrl->parts().nav->UpdateScrollBars();
     EXPECT_EQ(H->maximum(), 32767);
     EXPECT_EQ(H->minimum(), -32767);
     EXPECT_EQ(H->singleStep(), 82);
@@ -605,7 +606,7 @@ TEST_F(Tools, ProportionalBarsPlaceOnceAndThePageFollowsTheFraction) {
     // takes the bar's fraction (the middle of the range: the page's centre in the middle).
     ctrl->tools().setTool(ToolState::ZoomWindow);
     H->setValue(0);
-    ctrl->nav().UpdateScrollBars();
+    ctrl->parts().nav->UpdateScrollBars();
     EXPECT_EQ(H->value(), 0);
     EXPECT_NEAR(view().CurrentCentreX(), SW / 2.0, 0.5);
 
@@ -620,7 +621,7 @@ TEST_F(Tools, ScrollBarsPanOnlyInTheirModesAndEveryMarkupFollows) {
     auto hidden = addMarkup(true);
     QScrollBar* H = ctrl->views().HScroll;
     ctrl->tools().setTool(ToolState::None);
-    ctrl->nav().HScroll_GotFocus();
+    ctrl->parts().nav->HScroll_GotFocus();
     EXPECT_EQ(ctrl->tools().tool(), ToolState::Scrolling);
     const int32_t cx = view().CurrentCentreX();
     H->setValue(H->value() + 100);
@@ -637,14 +638,14 @@ TEST_F(Tools, ClickOnAScrollBarTakesTheFocusBeforeItPans) {
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    ctrl->toolChoice().select(ToolState::Line);
+    ctrl->parts().toolChoice->select(ToolState::Line);
     click("Red");
     QScrollBar* H = ctrl->views().HScroll;
     const int32_t cx = view().CurrentCentreX();
     const int before = H->value();
     // Far right of the groove: a page step.
     QTest::mouseClick(H, Qt::LeftButton, {}, QPoint(H->width() - 30, H->height() / 2));
-    EXPECT_EQ(ctrl->nav().prevToolState(), ToolState::Line);
+    EXPECT_EQ(ctrl->parts().nav->prevToolState(), ToolState::Line);
     EXPECT_EQ(ctrl->tools().tool(), ToolState::Scrolling);
     EXPECT_TRUE(sub().isHidden());
     EXPECT_FALSE(button("Red").value());
@@ -657,7 +658,7 @@ TEST_F(Tools, BackgroundStepsWhiteBlackGreyWhite) {
     open();
     const uint32_t expected[] = {0, RGB(200, 200, 200), 0xFFFFFF};
     for (uint32_t colour : expected) {
-        ctrl->nav().ToggleBackground();
+        ctrl->parts().nav->ToggleBackground();
         EXPECT_EQ(ctrl->views().Viewer->BackColor(), colour);
     }
 }
@@ -667,7 +668,7 @@ TEST_F(Tools, FourTurnsComeBackAndRedliningFollowsTheRight) {
         SCOPED_TRACE(canRedline);
         open(canRedline);
         auto m = addMarkup(true);
-        ctrl->toolChoice().select(ToolState::Line);
+        ctrl->parts().toolChoice->select(ToolState::Line);
         click("Red");
         const int expected[] = {90, 180, 270, 0};
         for (int rotation : expected) {
@@ -683,7 +684,7 @@ TEST_F(Tools, FourTurnsComeBackAndRedliningFollowsTheRight) {
             }
         }
         // The pan tool stays through a turn.
-        ctrl->toolChoice().select(ToolState::Pan);
+        ctrl->parts().toolChoice->select(ToolState::Pan);
         ctrl->commands().run("Rotate");
         EXPECT_EQ(ctrl->tools().tool(), ToolState::Pan);
         ctrl->commands().run("Rotate");
@@ -698,7 +699,7 @@ TEST_F(Tools, PageBox) {
     QLineEdit* box = ctrl->views().txtCurPage;
     const auto enter = [&](const char* text) {
         box->setText(QString::fromLatin1(text));
-        ctrl->nav().txtCurPage_KeyPress(13);
+        ctrl->parts().nav->txtCurPage_KeyPress(13);
     };
     enter("ab");
     EXPECT_EQ(view().CurrentPage(), 1);
@@ -723,10 +724,10 @@ TEST_F(Tools, PageBox) {
     EXPECT_EQ(errorNumber(0), 6);
     EXPECT_EQ(view().CurrentPage(), 5);
 
-    ctrl->nav().GoToPreviousPage();
+    ctrl->parts().nav->GoToPreviousPage();
     EXPECT_EQ(view().CurrentPage(), 4);
     EXPECT_TRUE(button("NextPage").enabled());
-    ctrl->nav().GoToNextPage();
+    ctrl->parts().nav->GoToNextPage();
     EXPECT_EQ(view().CurrentPage(), 5);
     EXPECT_FALSE(button("NextPage").enabled());
 }
@@ -749,9 +750,9 @@ TEST_F(Tools, PageBoxOfALongDocument) {
         QTest::keyClicks(box, QString::number(count) + QStringLiteral("99"));
         EXPECT_EQ(box->text(), QString::number(count) + QLatin1Char('9'));
         box->setText(QString::number(count - 1));
-        ctrl->nav().txtCurPage_KeyPress(13);
+        ctrl->parts().nav->txtCurPage_KeyPress(13);
         EXPECT_EQ(view().CurrentPage(), count - 1);
-        ctrl->nav().GoToNextPage();
+        ctrl->parts().nav->GoToNextPage();
         EXPECT_EQ(view().CurrentPage(), count);
         EXPECT_FALSE(button("NextPage").enabled());
         EXPECT_TRUE(errors.isEmpty());
@@ -767,18 +768,18 @@ TEST_F(Tools, ProvisionalPageCount) {
     EXPECT_EQ(ctrl->views().txtTotPages->text(), "of 30+");
     EXPECT_TRUE(button("NextPage").enabled());
     for (int page = 2; page <= 30; ++page) {
-        ctrl->nav().GoToNextPage();
+        ctrl->parts().nav->GoToNextPage();
         ASSERT_EQ(view().CurrentPage(), page);
         ASSERT_TRUE(button("NextPage").enabled()) << page;
     }
-    ctrl->nav().GoToNextPage();
+    ctrl->parts().nav->GoToNextPage();
     EXPECT_EQ(view().CurrentPage(), 31);
     EXPECT_EQ(ctrl->views().txtTotPages->text(), "of 31+");
 
     open();
     QLineEdit* box = ctrl->views().txtCurPage;
     box->setText(QStringLiteral("30"));
-    ctrl->nav().txtCurPage_KeyPress(13);
+    ctrl->parts().nav->txtCurPage_KeyPress(13);
     EXPECT_EQ(view().CurrentPage(), 30);
     EXPECT_EQ(ctrl->views().txtTotPages->text(), "of 30+");
     EXPECT_FALSE(button("NextPage").enabled());
@@ -789,7 +790,7 @@ TEST_F(Tools, OnePageDocumentPageBox) {
     open();
     ctrl->views().txtCurPage->setEnabled(true);
     ctrl->views().txtCurPage->setText(QStringLiteral("1"));
-    ctrl->nav().txtCurPage_KeyPress(13);
+    ctrl->parts().nav->txtCurPage_KeyPress(13);
     EXPECT_FALSE(button("NextPage").enabled());
     EXPECT_TRUE(button("PrevPage").enabled());
 }
@@ -812,9 +813,9 @@ TEST_F(Tools, ScreenshotShowsTheDropDownColumnOverAZoomedPageAndTheBandGoesAway)
     window.resize(700, 500);
     window.show();
     ctrl->tools().setTool(ToolState::ZoomIn);
-    ctrl->mouse().RedLine_MouseDown(1, 0, 200, 150);
-    ctrl->mouse().RedLine_MouseUp(1, 0, 200, 150);
-    ctrl->mouse().RedLine_Click();
+    ctrl->parts().mouse->RedLine_MouseDown(1, 0, 200, 150);
+    ctrl->parts().mouse->RedLine_MouseUp(1, 0, 200, 150);
+    ctrl->parts().mouse->RedLine_Click();
     click("Zoom");
     QApplication::processEvents();
     const QImage shot = ctrl->grab().toImage();
@@ -831,16 +832,16 @@ TEST_F(Tools, ScreenshotShowsTheDropDownColumnOverAZoomedPageAndTheBandGoesAway)
 
     // The dotted band shows on screen and the click's repaint removes it.
     ctrl->tools().setTool(ToolState::ZoomWindow);
-    ctrl->mouse().RedLine_MouseDown(1, 0, 300, 250);
-    ctrl->mouse().RedLine_MouseMove(1, 0, 400, 320);
+    ctrl->parts().mouse->RedLine_MouseDown(1, 0, 300, 250);
+    ctrl->parts().mouse->RedLine_MouseMove(1, 0, 400, 320);
     const QImage banded = ctrl->views().Viewer->grab().toImage();
     int dots = 0; // along the band's right side
     for (int y = 251; y < 320; ++y)
         dots += banded.pixelColor(400, y) != page.pixelColor(400, y);
     EXPECT_GT(dots, 20);
-    EXPECT_LT(dots, 69);                           // dotted, not solid
-    ctrl->mouse().RedLine_MouseUp(1, 0, 300, 250); // a point: no zoom
-    ctrl->mouse().RedLine_Click();
+    EXPECT_LT(dots, 69);                                  // dotted, not solid
+    ctrl->parts().mouse->RedLine_MouseUp(1, 0, 300, 250); // a point: no zoom
+    ctrl->parts().mouse->RedLine_Click();
     EXPECT_EQ(ctrl->views().Viewer->grab().toImage(), page);
 }
 

@@ -1,9 +1,11 @@
 // The upload commands: the wizard opened over the listed folder (a plain upload or a check-in),
 // its events relayed to the page, the page's number and store replies handed back to it, and the
 // names the listed folder already shows, and the thumbnails it records.
-#include "docmgmt/control/transfercommands.h"
+#include "docmgmt/control/uploadcommands.h"
 
+#include "docmgmt/control/controlchannel.h"
 #include "docmgmt/control/controlcontext.h"
+#include "docmgmt/control/transfershared.h"
 #include "docmgmt/dialogs/dialogfactory.h"
 #include "docmgmt/model/itemkeys.h"
 #include "docmgmt/model/itemrights.h"
@@ -26,7 +28,27 @@ bool isFileKey(const QString& key) {
 
 } // namespace
 
-void TransferCommands::BeginUpload(const QString& sCheckInList) {
+UploadCommands::UploadCommands(const Wiring& wiring)
+    : m_ctx(wiring.ctx), m_channel(wiring.channel), m_list(wiring.list),
+      m_selection(wiring.selection), m_nodeUpdates(wiring.nodeUpdates) {
+    ReplyTable& replies = m_channel.replies();
+    replies.setHandler(5, [this](const QString& data) { UpdateNewFile(data); });
+    replies.setHandler(16, [this](const QString& data) { SetNextNumber(data); });
+    addTransferCommand(m_channel, wiring.menus, wiring.toolCommands, "mnuUpload",
+                       QStringLiteral("upload"), [this] { BeginUpload(QString()); });
+}
+
+template <class Body> bool UploadCommands::trap(const QString& location, Body&& body) const {
+    return m_channel.trapBody(location, std::forward<Body>(body));
+}
+
+void UploadCommands::holdUploadForm(std::shared_ptr<IUploadForm> form) {
+    m_uploadForm = std::move(form);
+    if (m_uploadForm)
+        m_uploadForm->RaiseError = [this](const QString& vXML) { m_channel.raiseAction(11, vXML); };
+}
+
+void UploadCommands::BeginUpload(const QString& sCheckInList) {
     trap(QStringLiteral(" Private Sub BeginUpload "), [&] {
         // One wizard at a time: a second one would take the events of the first, whose files
         // would then never be recorded.
@@ -66,7 +88,7 @@ void TransferCommands::BeginUpload(const QString& sCheckInList) {
         form->Parent = this;
         // The wizard is centred before it is given the store and the proxy; the members are set
         // in this order.
-        form->settings.ChunkSize = kChunkSize;
+        form->settings.ChunkSize = kTransferChunkSize;
         form->settings.IsUsingSSL = m_ctx.folders.session().IsUsingSSL;
         form->settings.LanguageObject = m_ctx.lang;
         form->centreWindow();
@@ -95,24 +117,24 @@ void TransferCommands::BeginUpload(const QString& sCheckInList) {
     });
 }
 
-void TransferCommands::mUploadForm_NewFile(const QString& sXML) {
+void UploadCommands::mUploadForm_NewFile(const QString& sXML) {
     trap(QStringLiteral(" mUploadForm_NewFile "),
-         [&] { raiseAction(5, QStringLiteral("Param1=") + sXML); });
+         [&] { m_channel.raiseAction(5, QStringLiteral("Param1=") + sXML); });
 }
 
-void TransferCommands::mUploadForm_GetNextNumber() {
+void UploadCommands::mUploadForm_GetNextNumber() {
     trap(QStringLiteral(" Private Sub mUploadForm_GetNextNumber() "),
-         [&] { raiseAction(16, QString()); });
+         [&] { m_channel.raiseAction(16, QString()); });
 }
 
-void TransferCommands::mUploadForm_UpdateThumbnails(const QString& vXML) {
+void UploadCommands::mUploadForm_UpdateThumbnails(const QString& vXML) {
     trap(QStringLiteral("mUploadForm_UpdateThumbnails  "), [&] {
-        raiseAction(9, cutThumbnailsRequest(vXML));
+        m_channel.raiseAction(9, cutThumbnailsRequest(vXML));
         m_selection.relist();
     });
 }
 
-void TransferCommands::SetNextNumber(const QVariant& vNextNumber) {
+void UploadCommands::SetNextNumber(const QVariant& vNextNumber) {
     trap(QStringLiteral(" SetNextNumber "), [&] {
         if (!m_uploadForm)
             raiseError(VbErr::ObjectNotSet);
@@ -120,7 +142,7 @@ void TransferCommands::SetNextNumber(const QVariant& vNextNumber) {
     });
 }
 
-void TransferCommands::GetNextNewFile() {
+void UploadCommands::GetNextNewFile() {
     trap(QStringLiteral(" GetNextNewFile "), [&] {
         if (!m_uploadForm)
             raiseError(VbErr::ObjectNotSet);
@@ -128,15 +150,15 @@ void TransferCommands::GetNextNewFile() {
     });
 }
 
-bool TransferCommands::vcStateOn() const {
+bool UploadCommands::vcStateOn() const {
     return m_ctx.vcOn;
 }
 
-QString TransferCommands::currentXml() const {
+QString UploadCommands::currentXml() const {
     return m_ctx.folders.CurrentXML();
 }
 
-QStringList TransferCommands::uploadedFiles() const {
+QStringList UploadCommands::uploadedFiles() const {
     QStringList names;
     const bool ran = trap(QStringLiteral(" UploadedFiles "), [&] {
         for (const ShownItem& item : m_selection.items())
@@ -146,7 +168,7 @@ QStringList TransferCommands::uploadedFiles() const {
     return ran ? names : QStringList();
 }
 
-int32_t TransferCommands::addThumbnail(const QString& sFileName, const QString& sGUID) {
+int32_t UploadCommands::addThumbnail(const QString& sFileName, const QString& sGUID) {
     int32_t id = 0;
     FolderDocument& folders = m_ctx.folders;
     trap(QStringLiteral("  "), [&] {
@@ -178,7 +200,7 @@ int32_t TransferCommands::addThumbnail(const QString& sFileName, const QString& 
 
 // ---- The store reply ------------------------------------------------------------------------
 
-void TransferCommands::UpdateNewFile(const QString& vData) {
+void UploadCommands::UpdateNewFile(const QString& vData) {
     m_ctx.page.trap(QStringLiteral(" UpdateNewFile "), [&] {
         const StoreReply reply = readStoreReply(vData);
         const QString replaced = m_nodeUpdates.AddFile(reply.storedText);
@@ -186,7 +208,7 @@ void TransferCommands::UpdateNewFile(const QString& vData) {
             raiseError(VbErr::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
         if (m_ctx.vcOn && reply.replacedFiles) {
             if (!replaced.isEmpty())
-                events.itemsReplaced(replaced);
+                itemsReplaced(replaced);
             if (!reply.webLink)
                 GetNextNewFile();
             return;
@@ -194,7 +216,7 @@ void TransferCommands::UpdateNewFile(const QString& vData) {
         if (!replaced.isEmpty())
             m_channel.raiseActionText(QStringLiteral("1"), QStringLiteral("Param1=") + replaced);
         if (reply.checkedIn)
-            events.checkedIn(*reply.checkedIn);
+            checkedIn(*reply.checkedIn);
         if (!reply.webLink)
             GetNextNewFile();
     });

@@ -1,12 +1,14 @@
 // The download command: the selected files (or one history version) fetched through the download
 // dialog into a folder the user picks, and the dialog's progress and completion for every use of
 // it (the user's downloads, and the hidden ones that open a file).
-#include "docmgmt/control/transfercommands.h"
+#include "docmgmt/control/downloadcommands.h"
 
 #include "docmgmt/control/cachefolder.h"
 #include "docmgmt/control/commandenabling.h"
+#include "docmgmt/control/controlchannel.h"
 #include "docmgmt/control/controlcontext.h"
 #include "docmgmt/control/foldertree.h"
+#include "docmgmt/control/transfershared.h"
 #include "docmgmt/dialogs/dialogfactory.h"
 #include "docmgmt/model/itemrights.h"
 #include "docmgmt/model/pagereaders.h"
@@ -49,11 +51,48 @@ QString recordText(const XmlDocument& doc) {
 
 } // namespace
 
-bool TransferCommands::DownloadSelectedItems(const QString& sGUID, double dblSize, int16_t iMode) {
+DownloadCommands::DownloadCommands(const Wiring& wiring)
+    : m_ctx(wiring.ctx), m_channel(wiring.channel), m_list(wiring.list),
+      m_selection(wiring.selection), m_folderTree(wiring.folderTree), m_surface(wiring.surface) {
+    m_channel.replies().setHandler(33, [this](const QString& data) { CompleteFileDownload(data); });
+    addTransferCommand(m_channel, wiring.menus, wiring.toolCommands, "mnuFileDownload",
+                       QStringLiteral("download"), [this] { DownloadSelectedItems(0); });
+}
+
+template <class Body> bool DownloadCommands::trap(const QString& location, Body&& body) const {
+    return m_channel.trapBody(location, std::forward<Body>(body));
+}
+
+void DownloadCommands::holdDownloadForm(std::shared_ptr<IDownloadForm> form) {
+    m_downloadForm = std::move(form);
+    if (m_downloadForm)
+        m_downloadForm->RaiseError = [this](const QString& x) { m_channel.showDownloadError(x); };
+}
+
+void DownloadCommands::followProgress(IDownloadForm& form) {
+    form.ChunkCompleted = [this](int16_t total, int16_t number) {
+        mDownloadForm_ChunkCompleted(total, number);
+    };
+    form.DownloadComplete = [this](const QString& key) { mDownloadForm_DownloadComplete(key); };
+}
+
+bool DownloadCommands::DownloadSelectedItems(int16_t iMode) {
+    bool taken = false;
+    return download(nullptr, iMode, taken);
+}
+
+VersionDownload DownloadCommands::downloadVersion(const HistoryVersion& version) {
+    VersionDownload result;
+    result.started = download(&version, 0, result.taken);
+    return result;
+}
+
+bool DownloadCommands::download(const HistoryVersion* version, int16_t iMode, bool& taken) {
+    const QString sGUID = version ? version->objectName : QString();
+    const double dblSize = version ? version->size : -1;
     bool started = false;
     trap(kDownloadLocation, [&] {
         ListRowAccess* const shownRows = m_selection.shownRows();
-        ListRowAccess& listRows = m_selection.listRows();
 
         // The batch, in view order: the selected files, or the one history file.
         QList<BatchEntry> batch;
@@ -85,22 +124,15 @@ bool TransferCommands::DownloadSelectedItems(const QString& sGUID, double dblSiz
             return e;
         };
 
-        if (!sGUID.isEmpty()) {
-            // A history version: exactly the file whose history is shown, one queued version
-            // taken off.
-            QString key = m_historyFile.itemKey;
-            if (key.isEmpty() || m_ctx.folders.GetXMlNode(key).isNull()) {
-                key.clear();
-                for (int i = 0; i < listRows.rowCount() && key.isEmpty(); ++i)
-                    if (const ListRowData row = listRows.rowData(i);
-                        row.text.trimmed() == m_historyFile.fileName)
-                        key = row.key;
-            }
+        if (version) {
+            // A history version: exactly the file whose history is shown, which the history
+            // windows found.
+            const QString& key = version->itemKey;
             if (key.isEmpty())
                 raiseError(VbErr::ObjectNotSet);
             const XmlNode element = m_ctx.folders.GetXMlNode(key);
             batch << entryOf(key, element.attribute(QStringLiteral("Name")));
-            events.historyVersionTaken();
+            taken = true;
         } else if (!shownRows) {
             for (const ShownItem& item : m_selection.selectedItems())
                 if (ItemKey::isFile(item.key))
@@ -168,12 +200,7 @@ bool TransferCommands::DownloadSelectedItems(const QString& sGUID, double dblSiz
         if (!form)
             raiseError(VbErr::CantCreate);
         holdDownloadForm(form);
-        form->ChunkCompleted = [this](int16_t total, int16_t number) {
-            mDownloadForm_ChunkCompleted(total, number);
-        };
-        form->DownloadComplete = [this](const QString& key) {
-            mDownloadForm_DownloadComplete(key);
-        };
+        followProgress(*form);
         form->lTotalSize = 0;
 
         XmlDocument downloaded;
@@ -202,21 +229,21 @@ bool TransferCommands::DownloadSelectedItems(const QString& sGUID, double dblSiz
         }
 
         if (m_ctx.vcOn)
-            raiseAction(32, QStringLiteral("Param1=") + recordText(folders));
+            m_channel.raiseAction(32, QStringLiteral("Param1=") + recordText(folders));
 
-        form->settings = transferSettings(kChunkSize);
+        form->settings = transferSettings(m_ctx, kTransferChunkSize);
         form->sDownloadPath = path;
         form->sServerPath = m_ctx.serverPath;
         form->bOpenFileNative = false;
         form->bOpenFileTessor = false;
         form->IsVNQZ = m_ctx.folders.session().VNQZ;
         started = true;
-        raiseAction(33, recordText(downloaded));
+        m_channel.raiseAction(33, recordText(downloaded));
     });
     return started;
 }
 
-void TransferCommands::CompleteFileDownload(const QVariant& vXML) {
+void DownloadCommands::CompleteFileDownload(const QVariant& vXML) {
     trap(QStringLiteral(" CompleteFileDownload"), [&] {
         // The page may start another use from inside a show: hold this dialog to the end.
         const std::shared_ptr<IDownloadForm> form = m_downloadForm;
@@ -231,7 +258,7 @@ void TransferCommands::CompleteFileDownload(const QVariant& vXML) {
     });
 }
 
-void TransferCommands::mDownloadForm_ChunkCompleted(int16_t iTotChunks, int16_t iChunkNum) {
+void DownloadCommands::mDownloadForm_ChunkCompleted(int16_t iTotChunks, int16_t iChunkNum) {
     trap(QStringLiteral(" Private Sub mDownloadForm_ChunkCompleted "), [&] {
         const std::shared_ptr<IDownloadForm> form = m_downloadForm;
         ListRowAccess* const rows = m_selection.shownRows();
@@ -264,7 +291,7 @@ void TransferCommands::mDownloadForm_ChunkCompleted(int16_t iTotChunks, int16_t 
     });
 }
 
-void TransferCommands::mDownloadForm_DownloadComplete(const QString&) {
+void DownloadCommands::mDownloadForm_DownloadComplete(const QString&) {
     trap(QStringLiteral(" Private Sub mDownloadForm_DownloadComplete "), [&] {
         const std::shared_ptr<IDownloadForm> form = m_downloadForm;
         if (!form)
@@ -282,28 +309,18 @@ void TransferCommands::mDownloadForm_DownloadComplete(const QString&) {
             }
         }
         // A check-out request waits for its copies only while its check-out runs.
-        events.downloadCompleted();
+        downloadCompleted();
 
         QString record;
         if (form->bOpenFileNative) {
             const QList<DownloadItem> items = form->items();
             if (items.isEmpty())
                 raiseError(VbErr::SubscriptRange);
-            // The fetched body keeps its object name; the copy takes the file's plain name,
-            // readable and writable by the user and never executable.
-            const QString objectName = items.front().text;
-            const QString name = items.front().name;
-            if (isServerObjectName(objectName) && shell::isPlainFileName(name) &&
-                !isServerObjectName(name)) {
-                OpenCachedCopy(objectName, name, form->sDownloadPath);
-            } else {
-                setMousePointer(&m_surface, MousePointer::Default);
-                MsgBox(m_ctx.GetString(QStringLiteral("DM.FileNotFound")), MsgBoxStyle::vbCritical,
-                       m_ctx.GetString(QStringLiteral("DM.ErrOpenFile2")));
-            }
+            // The fetched body keeps its object name; the copy takes the file's plain name.
+            fetchedForProgram(items.front().text, items.front().name, form->sDownloadPath);
         } else if (form->bOpenFileTessor) {
             const QString reply = form->XMLOpenFile;
-            OpenFileInTessorViewer(reply);
+            fetchedForViewer(reply);
             const QString guid = openFileObject(reply);
             XmlDocument remove;
             XmlNode root = remove.appendChild(remove.createElement(QStringLiteral("FileToRemove")));
@@ -320,6 +337,6 @@ void TransferCommands::mDownloadForm_DownloadComplete(const QString&) {
         }
         form->Unload();
         if (!record.isEmpty())
-            raiseAction(34, record);
+            m_channel.raiseAction(34, record);
     });
 }

@@ -1,13 +1,16 @@
 // Opening a stored file in the built-in viewer: the request (actions 13 and 31), the open step
 // that makes sure the body and its references are in the cache (the hidden download, action 33)
 // and then opens a viewer window (action 20).
-#include "docmgmt/control/transfercommands.h"
+#include "docmgmt/control/vieweropen.h"
 
 #include "docmgmt/control/cachefolder.h"
+#include "docmgmt/control/controlchannel.h"
 #include "docmgmt/control/controlcontext.h"
 #include "docmgmt/control/controllayout.h"
+#include "docmgmt/control/downloadcommands.h"
 #include "docmgmt/control/examineditem.h"
 #include "docmgmt/control/frmviewer.h"
+#include "docmgmt/control/transfershared.h"
 #include "docmgmt/control/viewerwindows.h"
 #include "docmgmt/dialogs/dialogfactory.h"
 #include "docmgmt/model/itemrights.h"
@@ -26,34 +29,54 @@
 
 #include <QFile>
 
-void TransferCommands::historyOpenEnded() {
+ViewerOpen::ViewerOpen(const Wiring& wiring)
+    : m_ctx(wiring.ctx), m_channel(wiring.channel), m_examined(wiring.examined),
+      m_selection(wiring.selection), m_layout(wiring.layout), m_surface(wiring.surface),
+      m_viewerWindows(wiring.viewerWindows), m_modalViewer(wiring.modalViewer),
+      m_downloads(wiring.downloads) {
+    m_channel.replies().setHandler(13,
+                                   [this](const QString& data) { OpenFileInTessorViewer(data); });
+    addTransferCommand(m_channel, wiring.menus, wiring.toolCommands, "mnuOpenWithTessor",
+                       QStringLiteral("tessorviewer"), [this] { OpenWithTessorViewer(0, false); });
+    m_downloads.fetchedForViewer.connect(
+        [this](const QString& reply) { OpenFileInTessorViewer(reply); });
+}
+
+template <class Body> bool ViewerOpen::trap(const QString& location, Body&& body) const {
+    return m_channel.trapBody(location, std::forward<Body>(body));
+}
+
+void ViewerOpen::requestVersion(const QString& versionId, const QString& itemKey) {
+    OpenWithTessorViewer(versionId, true, itemKey);
+}
+
+void ViewerOpen::openVersion(const QString& vXML) {
+    OpenFileInTessorViewer(vXML);
+}
+
+void ViewerOpen::historyOpenEnd() {
     if (!m_openFromHistory)
         return;
     m_openFromHistory = false;
-    events.historyOpenEnded();
+    historyOpenEnded();
 }
 
-void TransferCommands::OpenWithTessorViewer(const QVariant& vVersionID, const QVariant& IsHistory,
-                                            const QString& itemKey) {
+void ViewerOpen::OpenWithTessorViewer(const QVariant& vVersionID, const QVariant& IsHistory,
+                                      const QString& itemKey) {
     bool ended = true;
     trap(QStringLiteral(" Public Sub OpenWithTessorViewer "), [&] {
         m_openFromHistory = IsHistory.toBool();
         m_openAbandoned = false;
         std::shared_ptr<IDownloadForm> form =
             m_ctx.services.dialogs ? m_ctx.services.dialogs->createDownloadForm() : nullptr;
-        holdDownloadForm(form);
+        m_downloads.holdDownloadForm(form);
         if (form) {
             std::weak_ptr<IDownloadForm> weak = form;
             form->RaiseError = [this, weak](const QString& vXML) {
                 openDownload_RaiseError(weak.lock(), vXML);
             };
             // The hidden download's progress and completion: the completion is the open step.
-            form->ChunkCompleted = [this](int16_t total, int16_t number) {
-                mDownloadForm_ChunkCompleted(total, number);
-            };
-            form->DownloadComplete = [this](const QString& key) {
-                mDownloadForm_DownloadComplete(key);
-            };
+            m_downloads.followProgress(*form);
         }
         m_layout.setState(ControlLayout::eOpeningFile);
         setMousePointer(&m_surface, MousePointer::ArrowHourglass);
@@ -91,8 +114,9 @@ void TransferCommands::OpenWithTessorViewer(const QVariant& vVersionID, const QV
         }
         if (granted) {
             ended = false;
-            raiseAction(m_openFromHistory ? 31 : 13, QStringLiteral("Param1=") + KeyToNum(key) +
-                                                         QStringLiteral("Param2=") + version);
+            m_channel.raiseAction(m_openFromHistory ? 31 : 13,
+                                  QStringLiteral("Param1=") + KeyToNum(key) +
+                                      QStringLiteral("Param2=") + version);
         } else {
             MsgBox(m_ctx.GetString(QStringLiteral("DM.NotAcc"), name) + vbCrLf + vbCrLf +
                        m_ctx.GetString(QStringLiteral("DM.AccDeny")),
@@ -102,20 +126,20 @@ void TransferCommands::OpenWithTessorViewer(const QVariant& vVersionID, const QV
     });
     setScreenMousePointer(MousePointer::Default);
     if (ended)
-        historyOpenEnded();
+        historyOpenEnd();
 }
 
-void TransferCommands::OpenFileInTessorViewer(const QVariant& vXML) {
+void ViewerOpen::OpenFileInTessorViewer(const QVariant& vXML) {
     if (m_openAbandoned)
         return;
     bool waits = false;
     trap(QStringLiteral(" Public Sub OpenFileInTessorViewer "),
          [&] { waits = openStepWaits(vXML.toString()); });
     if (!waits)
-        historyOpenEnded();
+        historyOpenEnd();
 }
 
-bool TransferCommands::openStepWaits(const QString& received) {
+bool ViewerOpen::openStepWaits(const QString& received) {
     // Everything from the reply that becomes a path is checked before anything is fetched or
     // copied.
     const OpenFileReply reply = readOpenFileReply(received);
@@ -134,9 +158,10 @@ bool TransferCommands::openStepWaits(const QString& received) {
         xrefs << Xref{x.name, x.guid, cacheFilePath(cache, x.name), cacheFilePath(cache, x.guid)};
     const QStringList& missingXrefs = reply.missingXrefs;
 
-    if (!m_downloadForm)
+    const std::shared_ptr<IDownloadForm> held = m_downloads.downloadForm();
+    if (!held)
         raiseError(VbErr::ObjectNotSet);
-    IDownloadForm& download = *m_downloadForm;
+    IDownloadForm& download = *held;
     download.clearList();
     for (const Xref& ref : xrefs)
         if (!QFile::exists(ref.target))
@@ -149,12 +174,12 @@ bool TransferCommands::openStepWaits(const QString& received) {
             download.lTotalSize += CDbl(size);
     }
     if (!download.items().isEmpty()) {
-        download.settings = transferSettings(kChunkSize);
+        download.settings = transferSettings(m_ctx, kTransferChunkSize);
         download.sDownloadPath = cache;
         download.sServerPath = m_ctx.serverPath;
         download.bOpenFileTessor = true;
         download.XMLOpenFile = received;
-        raiseAction(33, received);
+        m_channel.raiseAction(33, received);
         return true;
     }
 
@@ -240,22 +265,22 @@ bool TransferCommands::openStepWaits(const QString& received) {
         form->Unload();
         return false;
     }
-    raiseAction(20, QString());
+    m_channel.raiseAction(20, QString());
     form->Show(m_modalViewer);
     return false;
 }
 
 // A failed hidden download for the viewer is reported once (the warning box) and ends the open;
 // a completion that still arrives opens nothing.
-void TransferCommands::openDownload_RaiseError(const std::shared_ptr<IDownloadForm>& form,
-                                               const QString& vXML) {
+void ViewerOpen::openDownload_RaiseError(const std::shared_ptr<IDownloadForm>& form,
+                                         const QString& vXML) {
     m_channel.showDownloadError(vXML);
-    if (!form || form != m_downloadForm || !form->bOpenFileTessor || m_openAbandoned)
+    if (!form || form != m_downloads.downloadForm() || !form->bOpenFileTessor || m_openAbandoned)
         return;
     m_openAbandoned = true;
     m_layout.setState(ControlLayout::eDefault);
     setMousePointer(&m_surface, MousePointer::Default);
     setScreenMousePointer(MousePointer::Default);
     form->Unload();
-    historyOpenEnded();
+    historyOpenEnd();
 }

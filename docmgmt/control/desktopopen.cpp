@@ -1,12 +1,16 @@
 // Opening a stored file or a web link with the desktop's program, and the file list's double
 // click, which opens a folder, a file in the built-in viewer or a web link.
-#include "docmgmt/control/transfercommands.h"
+#include "docmgmt/control/desktopopen.h"
 
 #include "docmgmt/control/cachefolder.h"
 #include "docmgmt/control/commandenabling.h"
+#include "docmgmt/control/controlchannel.h"
 #include "docmgmt/control/controlcontext.h"
+#include "docmgmt/control/downloadcommands.h"
 #include "docmgmt/control/examineditem.h"
 #include "docmgmt/control/foldertree.h"
+#include "docmgmt/control/transfershared.h"
+#include "docmgmt/control/vieweropen.h"
 #include "docmgmt/dialogs/dialogfactory.h"
 #include "docmgmt/model/itemkeys.h"
 #include "docmgmt/model/panes.h"
@@ -17,6 +21,7 @@
 #include "platform/forms/cursors.h"
 #include "platform/forms/filedialog.h"
 #include "platform/forms/msgbox.h"
+#include "platform/shell/paths.h"
 #include "platform/shell/shellopen.h"
 
 #include <QFile>
@@ -69,7 +74,45 @@ bool copyToNamedFile(const QString& from, const QString& to) {
 
 } // namespace
 
-void TransferCommands::OpenWithNativeViewer() {
+DesktopOpen::DesktopOpen(const Wiring& wiring)
+    : m_ctx(wiring.ctx), m_channel(wiring.channel), m_examined(wiring.examined),
+      m_enabling(wiring.enabling), m_selection(wiring.selection), m_folderTree(wiring.folderTree),
+      m_surface(wiring.surface), m_downloads(wiring.downloads), m_viewer(wiring.viewer) {
+    addTransferCommand(m_channel, wiring.menus, wiring.toolCommands, "mnuOpenWithNative",
+                       QStringLiteral("nativeviewer"), [this] { OpenWithNativeViewer(); });
+    // The list's double click, with the button and place of the click.
+    wiring.listDoubleClick.connect([this](const MouseArgs& args) {
+        m_listDblClick = args;
+        FileList_DblClick();
+    });
+    m_downloads.fetchedForProgram.connect(
+        [this](const QString& objectName, const QString& name, const QString& folder) {
+            openFetched(objectName, name, folder);
+        });
+}
+
+template <class Body> bool DesktopOpen::trap(const QString& location, Body&& body) const {
+    return m_channel.trapBody(location, std::forward<Body>(body));
+}
+
+void DesktopOpen::openSelectedInViewer() {
+    m_viewer.OpenWithTessorViewer(0, false);
+}
+
+// The copy is readable and writable by the user and never executable.
+void DesktopOpen::openFetched(const QString& objectName, const QString& name,
+                              const QString& folder) {
+    if (isServerObjectName(objectName) && shell::isPlainFileName(name) &&
+        !isServerObjectName(name)) {
+        OpenCachedCopy(objectName, name, folder);
+    } else {
+        setMousePointer(&m_surface, MousePointer::Default);
+        MsgBox(m_ctx.GetString(QStringLiteral("DM.FileNotFound")), MsgBoxStyle::vbCritical,
+               m_ctx.GetString(QStringLiteral("DM.ErrOpenFile2")));
+    }
+}
+
+void DesktopOpen::OpenWithNativeViewer() {
     setScreenMousePointer(MousePointer::Hourglass);
     trap(QStringLiteral(" Private Sub OpenWithNativeViewer() "), [&] {
         ListRowAccess* const rows = m_selection.shownRows();
@@ -124,7 +167,7 @@ void TransferCommands::OpenWithNativeViewer() {
         std::shared_ptr<IDownloadForm> form = m_ctx.dialogs().createDownloadForm();
         if (!form)
             raiseError(VbErr::CantCreate);
-        holdDownloadForm(form);
+        m_downloads.holdDownloadForm(form);
         endHiddenDownloadOnError(form);
         form->lTotalSize = size;
         DownloadItem item;
@@ -136,7 +179,7 @@ void TransferCommands::OpenWithNativeViewer() {
         }
         item.name = name;
         form->addItem(item);
-        form->settings = transferSettings(kChunkSize);
+        form->settings = transferSettings(m_ctx, kTransferChunkSize);
         form->sDownloadPath = cacheFolder;
         form->sServerPath = m_ctx.serverPath;
         form->bOpenFileNative = true;
@@ -147,7 +190,7 @@ void TransferCommands::OpenWithNativeViewer() {
 
 // A hidden download that fails ends there: its error shows once, and a completion that still
 // arrives opens nothing. The dialog is unloaded once its own event has returned.
-void TransferCommands::endHiddenDownloadOnError(const std::shared_ptr<IDownloadForm>& form) {
+void DesktopOpen::endHiddenDownloadOnError(const std::shared_ptr<IDownloadForm>& form) {
     auto relay = form->RaiseError;
     auto ended = std::make_shared<bool>(false);
     std::weak_ptr<IDownloadForm> weak = form;
@@ -161,15 +204,15 @@ void TransferCommands::endHiddenDownloadOnError(const std::shared_ptr<IDownloadF
             held->DownloadComplete = nullptr;
             held->ChunkCompleted = nullptr;
         }
-        QTimer::singleShot(0, this, [weak] {
+        QTimer::singleShot(0, &m_surface, [weak] {
             if (const auto held = weak.lock())
                 held->Unload();
         });
     };
 }
 
-void TransferCommands::OpenCachedCopy(const QString& sGUID, const QString& sName,
-                                      const QString& folder) {
+void DesktopOpen::OpenCachedCopy(const QString& sGUID, const QString& sName,
+                                 const QString& folder) {
     if (!isServerObjectName(sGUID) || isServerObjectName(sName))
         raiseError(VbErr::BadFileName);
     const QString cacheFolder = folder.isEmpty() ? ::GetCachePath() : folder;
@@ -183,7 +226,7 @@ void TransferCommands::OpenCachedCopy(const QString& sGUID, const QString& sName
     ExecuteFile(copy, false);
 }
 
-void TransferCommands::ExecuteFile(const QString& sPath, bool bIsURL) {
+void DesktopOpen::ExecuteFile(const QString& sPath, bool bIsURL) {
     trap(QStringLiteral(" Private Sub ExecuteFile "), [&] {
         ShellService& desktop = shellService();
         ShellResult result = ShellResult::Other;
@@ -213,7 +256,7 @@ void TransferCommands::ExecuteFile(const QString& sPath, bool bIsURL) {
     });
 }
 
-void TransferCommands::openListFolder(int row) {
+void DesktopOpen::openListFolder(int row) {
     const ListRowAccess& rows = m_selection.listRows();
     const QString key = rows.rowKey(row);
     m_enabling.SetUIState(KeyToType(key), key);
@@ -227,7 +270,7 @@ void TransferCommands::openListFolder(int row) {
     m_folderTree.openFolderFromList(key);
 }
 
-void TransferCommands::FileList_DblClick() {
+void DesktopOpen::FileList_DblClick() {
     trap(QStringLiteral(" Private Sub FileList_DblClick() "), [&] {
         if (m_listDblClick.button != 1)
             return;
@@ -253,6 +296,6 @@ void TransferCommands::FileList_DblClick() {
             subItemTag(item, QStringLiteral("type")) == kUrl)
             OpenWithNativeViewer();
         else
-            OpenWithTessorViewer(0, false);
+            m_viewer.OpenWithTessorViewer(0, false);
     });
 }
