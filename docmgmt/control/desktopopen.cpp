@@ -168,6 +168,8 @@ void DesktopOpen::OpenWithNativeViewer() {
         if (!form)
             raiseError(VbErr::CantCreate);
         m_downloads.holdDownloadForm(form);
+        // Its progress shows on the row, and its completion opens the fetched copy.
+        m_downloads.followProgress(*form);
         endHiddenDownloadOnError(form);
         form->lTotalSize = size;
         DownloadItem item;

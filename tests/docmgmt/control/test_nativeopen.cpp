@@ -210,6 +210,27 @@ TEST_F(NativeOpenTest, AFileNotCachedDownloadsHiddenWithoutAskingThePage) {
     EXPECT_TRUE(page->requests.isEmpty());
 }
 
+TEST_F(NativeOpenTest, AHiddenDownloadShowsItsProgressAndOpensTheFetchedCopy) {
+    openRow("FI10");
+    const auto form = dialogs->lastDownload;
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->ChunkCompleted);
+    ASSERT_TRUE(form->DownloadComplete);
+
+    form->ChunkCompleted(4, 1);
+    EXPECT_EQ(list()->item("FI10").text(), "plan.dwg  - 25%");
+    EXPECT_TRUE(shell.calls.isEmpty());
+
+    // The dialog has written the body under its object name into the cache folder.
+    write(cached(G10), "fetched body");
+    form->DownloadComplete("k");
+    EXPECT_EQ(list()->item("FI10").text(), "plan.dwg");
+    EXPECT_EQ(shell.calls, (QList<FakeShell::Call>{{"file", cached("plan.dwg")}}));
+    EXPECT_EQ(read(cached("plan.dwg")), "fetched body");
+    EXPECT_TRUE(page->requests.isEmpty());
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
 TEST_F(NativeOpenTest, EachShellFailureHasItsMessageAndNoAssociationOffersTheChooser) {
     write(cached(G10), "body");
     struct Case {
