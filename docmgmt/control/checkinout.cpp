@@ -155,17 +155,16 @@ void CheckInOut::UndoCheckOut() {
     });
 }
 
-CheckInOut::CheckInOut(ControlContext& ctx, ExaminedItem& examined, NodeUpdates& nodeUpdates,
-                       Parts parts, ReplyTable& replies, VersionControl& versionControl)
-    : m_ctx(ctx), m_examined(examined), m_nodeUpdates(nodeUpdates), m_list(parts.list),
-      m_downloads(parts.downloads), m_upload(parts.upload), m_selection(parts.selection),
-      m_listRows(parts.selection.listRows()) {
-    versionControl.setCommand(QStringLiteral("CheckOutNodes"), [this] { CheckOutNodes(); });
-    versionControl.setCommand(QStringLiteral("UndoCheckOut"), [this] { UndoCheckOut(); });
-    versionControl.setCommand(QStringLiteral("CheckIn"), [this] { CheckIn(); });
-    replies.setHandler(23, [this](const QString& data) { UpdateInOut(data, 1); });
-    replies.setHandler(26, [this](const QString& data) { UpdateInOut(data, 2); });
-    replies.setHandler(34, [this](const QString&) { downloadedFiles(); });
+CheckInOut::CheckInOut(const Parts& parts)
+    : m_ctx(parts.ctx), m_examined(parts.examined), m_nodeUpdates(parts.nodeUpdates),
+      m_list(parts.list), m_downloads(parts.downloads), m_upload(parts.upload),
+      m_selection(parts.selection), m_listRows(parts.selection.listRows()) {
+    parts.versionControl.setCommand(QStringLiteral("CheckOutNodes"), [this] { CheckOutNodes(); });
+    parts.versionControl.setCommand(QStringLiteral("UndoCheckOut"), [this] { UndoCheckOut(); });
+    parts.versionControl.setCommand(QStringLiteral("CheckIn"), [this] { CheckIn(); });
+    parts.replies.setHandler(23, [this](const QString& data) { UpdateInOut(data, 1); });
+    parts.replies.setHandler(26, [this](const QString& data) { UpdateInOut(data, 2); });
+    parts.replies.setHandler(34, [this](const QString&) { downloadedFiles(); });
     // A check-out request waits for its copies only while its check-out runs.
     parts.downloadCompleted.connect([this] {
         if (!m_checkOutStarted)

@@ -21,6 +21,10 @@ class CheckInOut final {
 public:
     // The other parts the commands call, each made before them.
     struct Parts {
+        ControlContext& ctx;
+        ExaminedItem& examined;
+        // Holds the pending elements and server object names a check-out collects.
+        NodeUpdates& nodeUpdates;
         // Lists a folder again.
         ListPane& list;
         // The items the commands act on: the selected cells, or the selected rows, which the
@@ -33,14 +37,14 @@ public:
         // check-out runs is let go) and an upload reply's check-in.
         Notifier<>& downloadCompleted;
         Notifier<const QString&>& checkedIn;
+        ReplyTable& replies;
+        VersionControl& versionControl;
     };
 
-    // The node updates hold the pending elements and server object names a check-out collects.
-    // All are only stored. Registers replies 23, 26 and 34 in
-    // replies and the commands "CheckOutNodes", "UndoCheckOut" and "CheckIn" in the version-control
-    // command table.
-    CheckInOut(ControlContext& ctx, ExaminedItem& examined, NodeUpdates& nodeUpdates, Parts parts,
-               ReplyTable& replies, VersionControl& versionControl);
+    // All but the notifiers, the replies and version control are only stored. Registers replies
+    // 23, 26 and 34 in replies and the commands "CheckOutNodes", "UndoCheckOut" and "CheckIn" in
+    // the version-control command table.
+    explicit CheckInOut(const Parts& parts);
 
     void CheckOutNodes();
     void UndoCheckOut();

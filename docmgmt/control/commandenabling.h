@@ -18,14 +18,24 @@ class XmlNode;
 // file toolbar, with the version-control update in between.
 class CommandEnabling {
 public:
-    // The states go to menus, the link buttons addLink and removeLink and the buttons of
-    // fileTool; the paste follows whether cut holds a cut; each item examined is loaded into
-    // examined. Every reference is only stored.
-    CommandEnabling(ControlContext& ctx, ExaminedItem& examined, const CutItems& cut,
-                    MenuSet& menus, QPushButton& addLink, QPushButton& removeLink,
-                    Toolbar& fileTool)
-        : m_ctx(ctx), m_examined(examined), m_cut(cut), m_menus(menus), m_cmdAddLink(addLink),
-          m_cmdRemoveLink(removeLink), m_fileTool(fileTool) {}
+    // The states go to the menus, the link buttons and the file toolbar's buttons.
+    struct Parts {
+        ControlContext& ctx;
+        // Each item examined is loaded into it.
+        ExaminedItem& examined;
+        // The paste follows whether it holds a cut.
+        const CutItems& cut;
+        MenuSet& menus;
+        QPushButton& addLink;
+        QPushButton& removeLink;
+        Toolbar& fileTool;
+    };
+
+    // Every reference is only stored.
+    explicit CommandEnabling(const Parts& parts)
+        : m_ctx(parts.ctx), m_examined(parts.examined), m_cut(parts.cut), m_menus(parts.menus),
+          m_cmdAddLink(parts.addLink), m_cmdRemoveLink(parts.removeLink),
+          m_fileTool(parts.fileTool) {}
 
     // sNodeName is "TreeRoot", "Folder", "File" or "ThumbNail" (any case); an empty key does
     // nothing. Errors are reported under the location " SetUIState " and leave the toolbar.

@@ -10,9 +10,14 @@
 // get their texts; off, the lists get their plain columns first when they have none.
 class ControlCaptions final : public VersionControlHost {
 public:
-    // The captions go to every widget of views (menus, toolbars, lists, buttons). ctx and views
-    // are only stored.
-    ControlCaptions(ControlContext& ctx, ControlViews& views) : m_ctx(ctx), m_views(views) {}
+    struct Parts {
+        ControlContext& ctx;
+        // The captions go to every widget of them (menus, toolbars, lists, buttons).
+        ControlViews& views;
+    };
+
+    // Both references are only stored.
+    explicit ControlCaptions(const Parts& parts) : m_ctx(parts.ctx), m_views(parts.views) {}
 
     // Sets every caption again. An error is reported to the page under " SetLanguage " and the
     // number of the step (1 to 6) that failed; the captions set before it stay.

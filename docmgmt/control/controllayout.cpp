@@ -43,11 +43,10 @@ const char* const kEditingMenus[] = {"mnuUpload",          "mnuLink",
 
 } // namespace
 
-ControlLayout::ControlLayout(ControlContext& ctx, QWidget& surface, ControlViews& views,
-                             const ViewStyle& style, VersionUpdates& versions,
-                             std::function<void(int row)> examineRow)
-    : m_ctx(ctx), m_surface(surface), m_views(views), m_style(style), m_versions(versions),
-      m_examineRow(std::move(examineRow)) {
+ControlLayout::ControlLayout(Parts parts)
+    : m_ctx(parts.ctx), m_surface(parts.surface), m_views(parts.views), m_style(parts.style),
+      m_versions(parts.versions), m_examineRow(std::move(parts.examineRow)) {
+    ControlViews& views = m_views;
     // Design sizes. Sizing the views here also keeps their first show from fitting them to
     // their contents: the band modes compare the band's height with the room it needs.
     // From here on only the border drag changes the tree's width.

@@ -21,13 +21,22 @@ public:
     // State (the mouse state)
     enum MouseState { eDefault = 1, eChangeBorderWidth = 2, eOpeningFile = 3 };
 
-    // surface is the control's own widget; views are every widget on it, which the layout
-    // places (it alone takes all of them); style tells when the thumbnail view is tiled; examineRow
-    // takes a list row as the user's click on it (the bare-list mode examines the first row). Every
-    // reference is only stored. Sets the design sizes and the splitter line's look.
-    ControlLayout(ControlContext& ctx, QWidget& surface, ControlViews& views,
-                  const ViewStyle& style, VersionUpdates& versions,
-                  std::function<void(int row)> examineRow);
+    struct Parts {
+        ControlContext& ctx;
+        // The control's own widget.
+        QWidget& surface;
+        // Every widget on the surface, which the layout places (it alone takes all of them).
+        ControlViews& views;
+        // Tells when the thumbnail view is tiled.
+        const ViewStyle& style;
+        // The version-control updates the display modes ask for.
+        VersionUpdates& versions;
+        // Takes a list row as the user's click on it (the bare-list mode examines the first row).
+        std::function<void(int row)> examineRow;
+    };
+
+    // Every reference is only stored. Sets the design sizes and the splitter line's look.
+    explicit ControlLayout(Parts parts);
 
     // The layout of the session's display mode ("Mode"): 0 tree and list, 1 and 3 with the
     // linked-file band, 2 the bare list without the editing commands.

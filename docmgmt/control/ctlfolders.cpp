@@ -12,26 +12,26 @@
 #include "platform/forms/twips.h"
 
 void DossaroCtrl::AddNewFolder(const QVariant& vXML) {
-    m_nodeUpdates.AddNewFolder(vXML.toString());
+    m_tree.nodeUpdates.AddNewFolder(vXML.toString());
 }
 QString DossaroCtrl::AddFile(const QVariant& vXML) {
-    return m_nodeUpdates.AddFile(vXML.toString());
+    return m_tree.nodeUpdates.AddFile(vXML.toString());
 }
 QString DossaroCtrl::AddFiles(const QVariant& vXML) {
-    return m_nodeUpdates.AddFiles(vXML.toString());
+    return m_tree.nodeUpdates.AddFiles(vXML.toString());
 }
 void DossaroCtrl::ReplaceNode(const QVariant& vItem) {
-    m_nodeUpdates.ReplaceNode(vItem.toString());
+    m_tree.nodeUpdates.ReplaceNode(vItem.toString());
 }
 
 void DossaroCtrl::RefreshData() {
-    m_folderTree.RefreshData(m_xml);
+    m_tree.folderTree.RefreshData(m_xml);
 }
 
 void DossaroCtrl::setXmlSubTree(const QString& value) {
     trap(QStringLiteral("  "), [&] {
         m_xmlSubTree = replaceChrStar(value);
         emit PropertyChanged(QStringLiteral("xmlSubTree"));
-        m_folderTree.xmlSubTree(m_xmlSubTree);
+        m_tree.folderTree.xmlSubTree(m_xmlSubTree);
     });
 }

@@ -51,20 +51,19 @@ bool isImageName(const QString& name) {
 
 } // namespace
 
-LinkedFiles::LinkedFiles(ControlContext& ctx, Parts parts, KeyedList& linkedView,
-                         QPushButton& addLink, QPushButton& removeLink, const ListPane& list,
-                         MenuSet& menus, ToolCommands& toolCommands)
-    : m_ctx(ctx), m_channel(parts.channel), m_selection(parts.selection), m_linkedView(linkedView),
-      m_cmdAddLink(addLink), m_cmdRemoveLink(removeLink), m_list(list) {
+LinkedFiles::LinkedFiles(const Parts& parts)
+    : m_ctx(parts.ctx), m_channel(parts.channel), m_selection(parts.selection),
+      m_linkedView(parts.linkedView), m_cmdAddLink(parts.addLink),
+      m_cmdRemoveLink(parts.removeLink), m_list(parts.list) {
     QObject::connect(&m_cmdAddLink, &QPushButton::clicked, &m_cmdAddLink,
                      [this] { cmdAddLink_Click(); });
     QObject::connect(&m_cmdRemoveLink, &QPushButton::clicked, &m_cmdRemoveLink,
                      [this] { cmdRemoveLink_Click(); });
-    MenuItem& link = menus.item(QStringLiteral("mnuLink"));
+    MenuItem& link = parts.menus.item(QStringLiteral("mnuLink"));
     QObject::connect(&link, &MenuItem::Click, &link, [this] {
         m_channel.trapBody(QStringLiteral("  "), [&] { AddWebLinkCommand(); });
     });
-    toolCommands.insert(QStringLiteral("addurllink"), [this] { AddWebLinkCommand(); });
+    parts.toolCommands.insert(QStringLiteral("addurllink"), [this] { AddWebLinkCommand(); });
     parts.columnsSetUp.connect([this](bool versionControl) { setUpColumns(versionControl); });
 }
 

@@ -24,8 +24,9 @@ class cls_PermRequest;
 // answers to 15 are not read.
 class LinkedFiles {
 public:
-    // The parts the band reaches, each only stored.
+    // The parts the band reaches and the widgets it shows.
     struct Parts {
+        ControlContext& ctx;
         // Holds the link dialog, whose errors reach the page.
         ControlChannel& channel;
         // The items the file pane shows, whose selected files are linked.
@@ -33,15 +34,20 @@ public:
         // Version control's set-up of the columns (on or off), which the band follows with
         // its own.
         Notifier<bool>& columnsSetUp;
+        // The band.
+        KeyedList& linkedView;
+        QPushButton& addLink;
+        QPushButton& removeLink;
+        // The file list's listed folder is read from it.
+        const ListPane& list;
+        MenuSet& menus;
+        ToolCommands& toolCommands;
     };
 
-    // The part shows the band (linkedView with the buttons addLink and removeLink); it reads the
-    // file list's listed folder from list. Every reference is only stored. Connects the band's
-    // buttons and starts the web-link command from the menu item mnuLink of menus and the file
+    // The references but the notifier, the menus and the tool commands are only stored. Connects
+    // the band's buttons and starts the web-link command from the menu item mnuLink and the file
     // toolbar's "addurllink" button (added to toolCommands).
-    LinkedFiles(ControlContext& ctx, Parts parts, KeyedList& linkedView, QPushButton& addLink,
-                QPushButton& removeLink, const ListPane& list, MenuSet& menus,
-                ToolCommands& toolCommands);
+    explicit LinkedFiles(const Parts& parts);
 
     // The page's linked-file text: kept as given and read into rows (rows are only ever added).
     QVariant XMLLinkedFiles() const;

@@ -82,7 +82,7 @@ void DossaroCtrl::ReadProperties(const QVariantMap& bag) {
 }
 
 void DossaroCtrl::InitProperties() {
-    m_versionControl.SetVCUI(2, QString());
+    m_listing.versionControl.SetVCUI(2, QString());
 }
 
 void DossaroCtrl::Terminate() {
@@ -111,9 +111,9 @@ void DossaroCtrl::showEvent(QShowEvent* event) {
 
 void DossaroCtrl::addOwnCommands() {
     m_fileToolCommands.insert(QStringLiteral("newfolder"),
-                              [this] { m_nodeUpdates.RequestNewFolder(); });
+                              [this] { m_tree.nodeUpdates.RequestNewFolder(); });
     connect(&m_views.menus.item(QStringLiteral("mnuFolder")), &MenuItem::Click, this,
-            [this] { trap(QStringLiteral("  "), [&] { m_nodeUpdates.RequestNewFolder(); }); });
+            [this] { trap(QStringLiteral("  "), [&] { m_tree.nodeUpdates.RequestNewFolder(); }); });
     m_fileToolCommands.insert(QStringLiteral("refresh"), [this] { raiseAction(17, QString()); });
     m_fileToolCommands.insert(QStringLiteral("about"), [this] { ShowAbout(); });
 }
@@ -191,10 +191,10 @@ void DossaroCtrl::mouseReleaseEvent(QMouseEvent* event) {
 
 void DossaroCtrl::LoadListView(const QString& sNodeKey, const QString& sSortCol,
                                qint16 iSortOrder) {
-    m_fileList.LoadListView(sNodeKey, sSortCol, iSortOrder);
+    m_panes.fileList.LoadListView(sNodeKey, sSortCol, iSortOrder);
 }
 
 QVariant DossaroCtrl::QuickSortNodes(const QVariant& SortArray, qint32 l, qint32 r,
                                      const QString& sSortBy, qint16 iSortOrder) {
-    return m_fileList.QuickSortNodes(SortArray, l, r, sSortBy, iSortOrder);
+    return m_panes.fileList.QuickSortNodes(SortArray, l, r, sSortBy, iSortOrder);
 }

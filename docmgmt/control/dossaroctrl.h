@@ -8,6 +8,7 @@
 #include "docmgmt/control/controlchannel.h"
 #include "docmgmt/control/controlcontext.h"
 #include "docmgmt/control/controllayout.h"
+#include "docmgmt/control/controlparts.h"
 #include "docmgmt/control/ctllinks.h"
 #include "docmgmt/control/ctlservices.h"
 #include "docmgmt/control/ctlviews.h"
@@ -19,10 +20,8 @@
 #include "docmgmt/control/filelist.h"
 #include "docmgmt/control/findpane.h"
 #include "docmgmt/control/foldertree.h"
-#include "docmgmt/control/formsmessagebox.h"
 #include "docmgmt/control/frmviewer.h"
 #include "docmgmt/control/listhandlers.h"
-#include "docmgmt/control/noderules.h"
 #include "docmgmt/control/objectdeletion.h"
 #include "docmgmt/control/panefocus.h"
 #include "docmgmt/control/proxycheck.h"
@@ -120,7 +119,7 @@ public:
     // ---- host interface: properties ----
     void setProxyUser(const QString& value) { m_ctx.proxyUser = value; }
     void setProxyPassword(const QString& value) { m_ctx.proxyPassword = value; }
-    std::shared_ptr<cls_PermRequest> PermissionObject() const { return m_examined.request(); }
+    std::shared_ptr<cls_PermRequest> PermissionObject() const { return m_panes.examined.request(); }
     bool IsAdmin() const { return m_ctx.isAdmin; }
     void setIsAdmin(bool value) { m_ctx.isAdmin = value; }
     QVariant VCState() const;
@@ -156,7 +155,7 @@ public:
     Q_INVOKABLE void mViewerForm_DeleteRedlines(const QVariant& vXML);
     Q_INVOKABLE void mViewerForm_RaiseError(const QVariant& vXML);
     Q_INVOKABLE void mViewerForm_SendRedlinesToServer(const QVariant& vXML);
-    Q_INVOKABLE void SetLanguageStrings() { m_captions.SetLanguage(); }
+    Q_INVOKABLE void SetLanguageStrings() { m_listing.captions.SetLanguage(); }
     // A non-empty itemKey names the file to request instead of the selection (a history's file).
     Q_INVOKABLE void OpenWithTessorViewer(const QVariant& vVersionID = 0,
                                           const QVariant& IsHistory = false,
@@ -195,13 +194,13 @@ public:
     // The parts: what they share, and each part with its own state.
     ControlContext& context() { return m_ctx; }
     // The pane the user works in and the last button pressed on it.
-    PaneFocus& paneFocus() { return m_focus; }
-    VersionControl& versionControl() { return m_versionControl; }
-    CommandEnabling& enabling() { return m_enabling; }
+    PaneFocus& paneFocus() { return m_panes.focus; }
+    VersionControl& versionControl() { return m_listing.versionControl; }
+    CommandEnabling& enabling() { return m_panes.enabling; }
     // The item examined last, which command enabling loads.
-    ExaminedItem& examinedItem() { return m_examined; }
+    ExaminedItem& examinedItem() { return m_panes.examined; }
     ControlLayout& layout() { return m_layout; }
-    FileListPane& fileList() { return m_fileList; }
+    FileListPane& fileList() { return m_panes.fileList; }
     ControlViews& views() { return m_views; }
     // The page channel: requests, replies, the trap and the forms whose errors it relays.
     ControlChannel& channel() { return m_channel; }
@@ -215,8 +214,8 @@ public:
     FindPane& findPane() { return m_find; }
     const XmlDocument& folderDocument() const { return m_ctx.folders.document(); }
     FolderDocument& folders() { return m_ctx.folders; }
-    FolderTree& folderTree() { return m_folderTree; }
-    NodeUpdates& nodeUpdates() { return m_nodeUpdates; }
+    FolderTree& folderTree() { return m_tree.folderTree; }
+    NodeUpdates& nodeUpdates() { return m_tree.nodeUpdates; }
     // The item commands: rename, delete, cut and paste.
     RenameCommands& renameCommands() { return m_renameCommands; }
     DeleteCommands& deleteCommands() { return m_deleteCommands; }
@@ -226,7 +225,7 @@ public:
     void setCurrentUserName(const QString& name) { m_ctx.currentUserName = name; }
     ListViewState currentView() const { return m_viewStyle.current(); }
     // The cut kept for the paste.
-    CutItems& cutItems() { return m_cutItems; }
+    CutItems& cutItems() { return m_panes.cut; }
     // The file list's view style as the view menus set it.
     ViewStyle& viewStyle() { return m_viewStyle; }
     // Fixes up the data file of the cache folder, trapping as the control's members do.
@@ -304,7 +303,6 @@ private:
     void onFileToolClick(const QString& key);
 
     ControlServices m_services;
-    FormsMessageBox m_messageBox;
     // Host-set fields.
     QString m_xml;
     QString m_xmlSubTree;
@@ -318,86 +316,68 @@ private:
     // The parts, each made complete by its constructor with everything it touches, in the order
     // they depend on each other: each registers its page replies in the channel's table, connects
     // its widgets' events and adds its commands (the file toolbar's to m_fileToolCommands, the
-    // version-control ones to m_versionControl) as it is made; a part that follows one made
-    // before it connects to that part's events.
+    // version-control ones to the version control's) as it is made; a part that follows one made
+    // before it connects to that part's events. The lower layers are controlparts.h's.
     std::shared_ptr<cls_Language> m_language; // the slot the channel and the context read
     ControlChannel m_channel{m_language, *this,
                              [this](const QVariant& action, const QVariant& data) {
                                  emit SendDataToServer(action, data);
                              }};
     ControlContext m_ctx{m_channel, m_services, m_language};
-    // The item examined last: command enabling loads it, the parts before and after it read it.
-    ExaminedItem m_examined{m_ctx};
-    PaneFocus m_focus;
+    ViewerWindows m_viewerWindows{{.page = m_channel, .replies = m_channel.replies()}};
+    // The file list's view style as the view menus set it.
     ViewStyle m_viewStyle;
-    ViewerWindows m_viewerWindows{m_channel, m_channel.replies()};
-    ControlCaptions m_captions{m_ctx, m_views};
-    CutItems m_cutItems; // the cut kept for the paste
-    CommandEnabling m_enabling{m_ctx,
-                               m_examined,
-                               m_cutItems,
-                               m_views.menus,
-                               *m_views.cmdAddLink,
-                               *m_views.cmdRemoveLink,
-                               *m_views.FileTool};
-    FileListPane m_fileList{
-        m_ctx, m_focus, *m_views.FileList, *m_views.FileTree, m_viewStyle, m_enabling, [this] {
-            return m_ctx.xmlUserList.toString();
-        }};
+    PaneLayer m_panes{{.ctx = m_ctx, .views = m_views, .style = m_viewStyle}};
     // The thumbnail view's cells, over the list pane's area, made before every part that acts on
     // cells.
-    ThumbnailViewCells m_thumbnailCells{m_ctx, m_examined, m_viewStyle, *this, m_fileList};
-    // The items the list's rows or, in the thumbnail view, the cells show: the selection every
-    // command acts on.
-    ShownItems m_shownItems{m_fileList, m_fileList, m_thumbnailCells, m_viewStyle};
-    // Version control follows command enabling's updates, reads the list pane's rows and the
-    // cells, and gives the list pane its columns.
-    VersionControl m_versionControl{
-        m_ctx,
-        m_examined,
-        m_captions,
-        m_enabling,
-        m_fileList,
-        m_shownItems,
-        {*m_views.VCTool, m_views.VC, *m_views.ViewTool, m_views.menus}};
-    ControlLayout m_layout{m_ctx, *this, m_views, m_viewStyle, m_versionControl, [this](int row) {
-                               m_fileList.clickRow(row);
-                           }};
+    ThumbnailViewCells m_thumbnailCells{{.ctx = m_ctx,
+                                         .examined = m_panes.examined,
+                                         .style = m_viewStyle,
+                                         .surface = *this,
+                                         .list = m_panes.fileList}};
+    ListingLayer m_listing{{.ctx = m_ctx,
+                            .views = m_views,
+                            .panes = m_panes,
+                            .style = m_viewStyle,
+                            .cells = m_thumbnailCells}};
+    ControlLayout m_layout{{.ctx = m_ctx,
+                            .surface = *this,
+                            .views = m_views,
+                            .style = m_viewStyle,
+                            .versions = m_listing.versionControl,
+                            .examineRow = [this](int row) { m_panes.fileList.clickRow(row); }}};
     // The file toolbar's commands by button key, filled by the parts made below and by the
     // control's own (refresh, about, newfolder); the toolbar's clicks run them.
     ToolCommands m_fileToolCommands;
-    // The rules the node updates follow.
-    ControlNodeRules m_nodeRules{m_ctx, m_enabling};
-    FolderTree m_folderTree{m_ctx,         m_examined,
-                            m_focus,       *m_views.FileTree,
-                            m_views.menus, *m_views.FileTool,
-                            m_fileList,    m_enabling,
-                            m_layout,      *this};
-    NodeUpdates m_nodeUpdates{m_ctx.folders, m_channel,   m_channel.replies(), m_fileList,
-                              m_folderTree,  m_nodeRules, m_messageBox};
+    TreeLayer m_tree{{.ctx = m_ctx,
+                      .views = m_views,
+                      .channel = m_channel,
+                      .surface = *this,
+                      .panes = m_panes,
+                      .layout = m_layout}};
     // The transfers, each a part of its own: the two opens follow the download's fetched bodies;
     // the check-in/out and the history windows are given them and follow their events (as the
     // item commands, made last, do).
     UploadCommands m_uploads{{.ctx = m_ctx,
                               .channel = m_channel,
-                              .list = m_fileList,
-                              .selection = m_shownItems,
-                              .nodeUpdates = m_nodeUpdates,
+                              .list = m_panes.fileList,
+                              .selection = m_listing.shown,
+                              .nodeUpdates = m_tree.nodeUpdates,
                               .menus = m_views.menus,
                               .toolCommands = m_fileToolCommands}};
     DownloadCommands m_downloads{{.ctx = m_ctx,
                                   .channel = m_channel,
-                                  .list = m_fileList,
-                                  .selection = m_shownItems,
-                                  .folderTree = m_folderTree,
+                                  .list = m_panes.fileList,
+                                  .selection = m_listing.shown,
+                                  .folderTree = m_tree.folderTree,
                                   .surface = *this,
                                   .menus = m_views.menus,
                                   .toolCommands = m_fileToolCommands}};
     ObjectDeletion m_objectDeletion{{.ctx = m_ctx, .channel = m_channel}};
     ViewerOpen m_viewerOpen{{.ctx = m_ctx,
                              .channel = m_channel,
-                             .examined = m_examined,
-                             .selection = m_shownItems,
+                             .examined = m_panes.examined,
+                             .selection = m_listing.shown,
                              .layout = m_layout,
                              .surface = *this,
                              .viewerWindows = m_viewerWindows,
@@ -407,74 +387,93 @@ private:
                              .toolCommands = m_fileToolCommands}};
     DesktopOpen m_desktopOpen{{.ctx = m_ctx,
                                .channel = m_channel,
-                               .examined = m_examined,
-                               .enabling = m_enabling,
-                               .selection = m_shownItems,
-                               .folderTree = m_folderTree,
-                               .listDoubleClick = m_fileList.doubleClicked,
+                               .examined = m_panes.examined,
+                               .enabling = m_panes.enabling,
+                               .selection = m_listing.shown,
+                               .folderTree = m_tree.folderTree,
+                               .listDoubleClick = m_panes.fileList.doubleClicked,
                                .surface = *this,
                                .downloads = m_downloads,
                                .viewer = m_viewerOpen,
                                .menus = m_views.menus,
                                .toolCommands = m_fileToolCommands}};
-    CheckInOut m_checkInOut{m_ctx,
-                            m_examined,
-                            m_nodeUpdates,
-                            {m_fileList, m_shownItems, m_downloads, m_uploads,
-                             m_downloads.downloadCompleted, m_uploads.checkedIn},
-                            m_channel.replies(),
-                            m_versionControl};
-    VCWindows m_vcWindows{m_ctx,
-                          m_nodeUpdates,
-                          {m_fileList, m_shownItems, m_downloads, m_objectDeletion, m_viewerOpen,
-                           m_viewerOpen.historyOpenEnded},
-                          m_folderTree,
-                          m_channel.replies(),
-                          m_versionControl};
-    RightsCommands m_rightsCommands{m_ctx,        m_examined,    m_focus,
-                                    m_channel,    m_fileList,    m_shownItems,
-                                    m_folderTree, m_views.menus, m_fileToolCommands};
+    CheckInOut m_checkInOut{{.ctx = m_ctx,
+                             .examined = m_panes.examined,
+                             .nodeUpdates = m_tree.nodeUpdates,
+                             .list = m_panes.fileList,
+                             .selection = m_listing.shown,
+                             .downloads = m_downloads,
+                             .upload = m_uploads,
+                             .downloadCompleted = m_downloads.downloadCompleted,
+                             .checkedIn = m_uploads.checkedIn,
+                             .replies = m_channel.replies(),
+                             .versionControl = m_listing.versionControl}};
+    VCWindows m_vcWindows{{.ctx = m_ctx,
+                           .nodeUpdates = m_tree.nodeUpdates,
+                           .list = m_panes.fileList,
+                           .selection = m_listing.shown,
+                           .downloads = m_downloads,
+                           .deletion = m_objectDeletion,
+                           .history = m_viewerOpen,
+                           .historyOpenEnded = m_viewerOpen.historyOpenEnded,
+                           .tree = m_tree.folderTree,
+                           .replies = m_channel.replies(),
+                           .versionControl = m_listing.versionControl}};
+    RightsCommands m_rightsCommands{{.ctx = m_ctx,
+                                     .examined = m_panes.examined,
+                                     .focus = m_panes.focus,
+                                     .channel = m_channel,
+                                     .list = m_panes.fileList,
+                                     .selection = m_listing.shown,
+                                     .tree = m_tree.folderTree,
+                                     .menus = m_views.menus,
+                                     .toolCommands = m_fileToolCommands}};
     ProxyCheck m_proxyCheck{m_ctx};
-    LinkedFiles m_links{m_ctx,
-                        {m_channel, m_shownItems, m_versionControl.columnsSetUp},
-                        *m_views.LinkedFileList,
-                        *m_views.cmdAddLink,
-                        *m_views.cmdRemoveLink,
-                        m_fileList,
-                        m_views.menus,
-                        m_fileToolCommands};
-    FindPane m_find{m_ctx,
-                    m_focus,
-                    *this,
-                    {*m_views.FileTree, *m_views.FileList, *m_views.FileTool, m_views.IconList},
-                    m_folderTree,
-                    m_fileList,
-                    m_channel.replies(),
-                    m_fileToolCommands};
+    LinkedFiles m_links{{.ctx = m_ctx,
+                         .channel = m_channel,
+                         .selection = m_listing.shown,
+                         .columnsSetUp = m_listing.versionControl.columnsSetUp,
+                         .linkedView = *m_views.LinkedFileList,
+                         .addLink = *m_views.cmdAddLink,
+                         .removeLink = *m_views.cmdRemoveLink,
+                         .list = m_panes.fileList,
+                         .menus = m_views.menus,
+                         .toolCommands = m_fileToolCommands}};
+    FindPane m_find{{.ctx = m_ctx,
+                     .focus = m_panes.focus,
+                     .surface = *this,
+                     .widgets = {.treeView = *m_views.FileTree,
+                                 .listView = *m_views.FileList,
+                                 .fileTool = *m_views.FileTool,
+                                 .iconList = m_views.IconList},
+                     .tree = m_tree.folderTree,
+                     .list = m_panes.fileList,
+                     .replies = m_channel.replies(),
+                     .toolCommands = m_fileToolCommands}};
 
     // The item commands: the rename, which follows the tree's and the list's label edits, the
     // delete, which follows the upload's replaced items, and the cut and paste; then the
     // thumbnail view's handling, the view menus and the list's handlers, which start the deletes
     // and the renames.
     RenameCommands m_renameCommands{{.ctx = m_ctx,
-                                     .examined = m_examined,
-                                     .focus = m_focus,
-                                     .updates = m_nodeUpdates,
-                                     .list = m_fileList,
-                                     .selection = m_shownItems,
-                                     .listEdits = m_fileList.labelEdits,
-                                     .tree = m_folderTree,
-                                     .treePane = m_folderTree,
-                                     .treeEdits = m_folderTree.labelEdits,
+                                     .examined = m_panes.examined,
+                                     .focus = m_panes.focus,
+                                     .updates = m_tree.nodeUpdates,
+                                     .list = m_panes.fileList,
+                                     .selection = m_listing.shown,
+                                     .listEdits = m_panes.fileList.labelEdits,
+                                     .tree = m_tree.folderTree,
+                                     .treePane = m_tree.folderTree,
+                                     .treeEdits = m_tree.folderTree.labelEdits,
                                      .menus = m_views.menus,
                                      .replies = m_channel.replies(),
                                      .toolCommands = m_fileToolCommands}};
     DeleteCommands m_deleteCommands{{.ctx = m_ctx,
-                                     .focus = m_focus,
-                                     .updates = m_nodeUpdates,
-                                     .list = m_fileList,
-                                     .selection = m_shownItems,
-                                     .tree = m_folderTree,
+                                     .focus = m_panes.focus,
+                                     .updates = m_tree.nodeUpdates,
+                                     .list = m_panes.fileList,
+                                     .selection = m_listing.shown,
+                                     .tree = m_tree.folderTree,
                                      .transfers = m_objectDeletion,
                                      .links = m_links,
                                      .menus = m_views.menus,
@@ -482,34 +481,55 @@ private:
                                      .toolCommands = m_fileToolCommands,
                                      .itemsReplaced = m_uploads.itemsReplaced}};
     CutPasteCommands m_cutPasteCommands{{.ctx = m_ctx,
-                                         .focus = m_focus,
-                                         .updates = m_nodeUpdates,
-                                         .list = m_fileList,
-                                         .selection = m_shownItems,
-                                         .tree = m_folderTree,
-                                         .cut = m_cutItems,
+                                         .focus = m_panes.focus,
+                                         .updates = m_tree.nodeUpdates,
+                                         .list = m_panes.fileList,
+                                         .selection = m_listing.shown,
+                                         .tree = m_tree.folderTree,
+                                         .cut = m_panes.cut,
                                          .menus = m_views.menus,
                                          .fileTool = *m_views.FileTool,
                                          .replies = m_channel.replies(),
                                          .toolCommands = m_fileToolCommands}};
-    ThumbnailPart m_thumbnails{
-        m_ctx,        m_examined,    m_focus,          *this,           m_thumbnailCells,
-        m_folderTree, m_views.menus, m_viewStyle,      m_enabling,      m_layout,
-        m_fileList,   m_desktopOpen, m_deleteCommands, m_renameCommands};
-    ViewMenus m_viewMenus{m_ctx,
-                          m_examined,
-                          *this,
-                          {*m_views.ViewTool, *m_views.FileTool, m_views.menus},
-                          m_viewStyle,
-                          m_layout,
-                          m_fileList,
-                          m_fileList,
-                          m_versionControl,
-                          &m_thumbnails};
-    ListHandlers m_listHandlers{m_ctx,           m_examined,   m_focus,       *this,
-                                m_fileList,      m_folderTree, m_views.menus, m_viewStyle,
-                                m_enabling,      m_layout,     m_thumbnails,  m_desktopOpen,
-                                m_deleteCommands};
+    ThumbnailPart m_thumbnails{{.ctx = m_ctx,
+                                .examined = m_panes.examined,
+                                .focus = m_panes.focus,
+                                .surface = *this,
+                                .cells = m_thumbnailCells,
+                                .tree = m_tree.folderTree,
+                                .menus = m_views.menus,
+                                .style = m_viewStyle,
+                                .enabling = m_panes.enabling,
+                                .layout = m_layout,
+                                .list = m_panes.fileList,
+                                .open = m_desktopOpen,
+                                .deletes = m_deleteCommands,
+                                .renames = m_renameCommands}};
+    ViewMenus m_viewMenus{{.ctx = m_ctx,
+                           .examined = m_panes.examined,
+                           .surface = *this,
+                           .widgets = {.viewTool = *m_views.ViewTool,
+                                       .fileTool = *m_views.FileTool,
+                                       .menus = m_views.menus},
+                           .style = m_viewStyle,
+                           .layout = m_layout,
+                           .list = m_panes.fileList,
+                           .look = m_panes.fileList,
+                           .updates = m_listing.versionControl,
+                           .thumbnails = &m_thumbnails}};
+    ListHandlers m_listHandlers{{.ctx = m_ctx,
+                                 .examined = m_panes.examined,
+                                 .focus = m_panes.focus,
+                                 .surface = *this,
+                                 .list = m_panes.fileList,
+                                 .tree = m_tree.folderTree,
+                                 .menus = m_views.menus,
+                                 .style = m_viewStyle,
+                                 .enabling = m_panes.enabling,
+                                 .layout = m_layout,
+                                 .thumbnails = m_thumbnails,
+                                 .open = m_desktopOpen,
+                                 .deletes = m_deleteCommands}};
 
     // Live state.
     bool m_terminated = false;

@@ -102,11 +102,10 @@ void KeyedFileListRows::repaint() {
 
 // ---- The pane ----------------------------------------------------------------------
 
-FileListPane::FileListPane(ControlContext& ctx, PaneFocus& focus, KeyedList& listView,
-                           const KeyedTree& treeView, const ViewStyle& style,
-                           CommandEnabling& enabling, std::function<QString()> userListXml)
-    : m_ctx(ctx), m_focus(focus), m_listView(listView), m_treeView(treeView), m_style(style),
-      m_enabling(enabling), m_userListXml(std::move(userListXml)) {
+FileListPane::FileListPane(Parts parts)
+    : m_ctx(parts.ctx), m_focus(parts.focus), m_listView(parts.listView),
+      m_treeView(parts.treeView), m_style(parts.style), m_enabling(parts.enabling),
+      m_userListXml(std::move(parts.userListXml)) {
     KeyedList* list = &m_listView;
     m_rows = std::make_unique<KeyedFileListRows>(*list, [this](const XmlNode& file) {
         return fileRowData(file, fileRowContext(), m_ctx.currentUserName);

@@ -64,14 +64,24 @@ class QTreeWidgetItem;
 // updates change. The control's LoadListView and QuickSortNodes forward here.
 class FileListPane final : public ListPane, public ListRowAccess, public ListViewLook {
 public:
-    // The pane shows listView; a folder's sub-folders are listed in the order of their nodes in
-    // treeView; in the thumbnail view (style) the cells alone show it. userListXml gives the host's
-    // user list text. Every reference is only stored. Installs the list's rows and connects the
-    // list's events: the column click, the label edits (labelEdits), and the pointer, keys and
-    // double click it passes on (mouseDown ... doubleClicked).
-    FileListPane(ControlContext& ctx, PaneFocus& focus, KeyedList& listView,
-                 const KeyedTree& treeView, const ViewStyle& style, CommandEnabling& enabling,
-                 std::function<QString()> userListXml);
+    struct Parts {
+        ControlContext& ctx;
+        PaneFocus& focus;
+        // The list the pane shows.
+        KeyedList& listView;
+        // A folder's sub-folders are listed in the order of their nodes in it.
+        const KeyedTree& treeView;
+        // In the thumbnail view the cells alone show the folder.
+        const ViewStyle& style;
+        CommandEnabling& enabling;
+        // The host's user list text.
+        std::function<QString()> userListXml;
+    };
+
+    // Every reference is only stored. Installs the list's rows and connects the list's events:
+    // the column click, the label edits (labelEdits), and the pointer, keys and double click it
+    // passes on (mouseDown ... doubleClicked).
+    explicit FileListPane(Parts parts);
 
     // Lists a folder: its sub-folders in the tree's order, then its files, sorted by a column
     // when one is given (any order but 0 ascending). Errors are reported under " LoadListView ";

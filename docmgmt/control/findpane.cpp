@@ -212,21 +212,20 @@ QString findSortSheet(const QString& sAttribute, const QString& sKind) {
 
 // ---- The pane ------------------------------------------------------------------------------
 
-FindPane::FindPane(ControlContext& ctx, PaneFocus& focus, QWidget& surface, Widgets widgets,
-                   TreeQueries& tree, FileListPane& list, ReplyTable& replies,
-                   ToolCommands& toolCommands)
-    : FindSplitter(named(new SplitterBar(&surface), "FindSplitter")),
-      lblFind(named(new QLabel(&surface), "lblFind")),
-      txtFind(named(new FindBox(&surface), "txtFind")),
-      cmdFind(named(new QPushButton(&surface), "cmdFind")),
-      cmdCancelFind(named(new QPushButton(&surface), "cmdCancelFind")),
-      lblFindHelp(named(new QLabel(&surface), "lblFindHelp")),
-      lblSearchFor(named(new QLabel(&surface), "lblSearchFor")),
-      comboSearchFor(named(new QComboBox(&surface), "comboSearchFor")),
-      lvFind(named(new KeyedList(&surface), "lvFind")), m_ctx(ctx), m_focus(focus),
-      m_surface(surface), m_treeView(widgets.treeView), m_listView(widgets.listView),
-      m_fileTool(widgets.fileTool), m_tree(tree), m_listRows(list) {
-    const ImageList& iconList = widgets.iconList;
+FindPane::FindPane(const Parts& parts)
+    : FindSplitter(named(new SplitterBar(&parts.surface), "FindSplitter")),
+      lblFind(named(new QLabel(&parts.surface), "lblFind")),
+      txtFind(named(new FindBox(&parts.surface), "txtFind")),
+      cmdFind(named(new QPushButton(&parts.surface), "cmdFind")),
+      cmdCancelFind(named(new QPushButton(&parts.surface), "cmdCancelFind")),
+      lblFindHelp(named(new QLabel(&parts.surface), "lblFindHelp")),
+      lblSearchFor(named(new QLabel(&parts.surface), "lblSearchFor")),
+      comboSearchFor(named(new QComboBox(&parts.surface), "comboSearchFor")),
+      lvFind(named(new KeyedList(&parts.surface), "lvFind")), m_ctx(parts.ctx),
+      m_focus(parts.focus), m_surface(parts.surface), m_treeView(parts.widgets.treeView),
+      m_listView(parts.widgets.listView), m_fileTool(parts.widgets.fileTool), m_tree(parts.tree),
+      m_listRows(parts.list) {
+    const ImageList& iconList = parts.widgets.iconList;
     twips::move(lblFind, 0, 0, 800, kLabelHeight);
     twips::move(lblSearchFor, 0, 0, 800, kLabelHeight);
     twips::move(txtFind, 0, 0, kTextWidth, kButtonHeight);
@@ -251,10 +250,10 @@ FindPane::FindPane(ControlContext& ctx, PaneFocus& focus, QWidget& surface, Widg
     QObject::connect(lvFind, &KeyedList::ColumnClick, lvFind,
                      [this](const QString& key) { lvFind_ColumnClick(key); });
     QObject::connect(lvFind, &KeyedList::DblClick, lvFind, [this] { lvFind_DblClick(); });
-    list.listingEnded.connect([this] { resumeWalk(); });
+    parts.list.listingEnded.connect([this] { resumeWalk(); });
     for (int code : {35, 36})
-        replies.setHandler(code, [this](const QString& data) { DisplayFoundItems(data, 0); });
-    toolCommands.insert(QStringLiteral("find"), [this] { DisplayFindUI(); });
+        parts.replies.setHandler(code, [this](const QString& data) { DisplayFoundItems(data, 0); });
+    parts.toolCommands.insert(QStringLiteral("find"), [this] { DisplayFindUI(); });
 }
 
 void FindPane::DisplayFindUI() {

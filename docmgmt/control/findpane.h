@@ -85,12 +85,22 @@ public:
 
     // The pane's controls are made on surface, the control's widget; the search requests and
     // the paging go through the context's page channel; a walk to a result clicks through tree,
-    // node by node, and takes its next step each time list is filled. All are only stored.
-    // Registers the found-items replies (35, 36) in replies, read as DisplayFoundItems of pass 0,
-    // and adds the file toolbar's "find" button (DisplayFindUI) to toolCommands.
-    FindPane(ControlContext& ctx, PaneFocus& focus, QWidget& surface, Widgets widgets,
-             TreeQueries& tree, FileListPane& list, ReplyTable& replies,
-             ToolCommands& toolCommands);
+    // node by node, and takes its next step each time list is filled.
+    struct Parts {
+        ControlContext& ctx;
+        PaneFocus& focus;
+        QWidget& surface;
+        Widgets widgets;
+        TreeQueries& tree;
+        FileListPane& list;
+        ReplyTable& replies;
+        ToolCommands& toolCommands;
+    };
+
+    // All are only stored. Registers the found-items replies (35, 36) in replies, read as
+    // DisplayFoundItems of pass 0, and adds the file toolbar's "find" button (DisplayFindUI) to
+    // toolCommands.
+    explicit FindPane(const Parts& parts);
 
     // The pane's controls, on the control's surface, hidden until the pane opens.
     QWidget* FindSplitter;

@@ -28,12 +28,12 @@ constexpr int kRight = 2;
 constexpr int kF2 = 113;
 } // namespace
 
-FolderTree::FolderTree(ControlContext& ctx, ExaminedItem& examined, PaneFocus& focus,
-                       KeyedTree& tree, MenuSet& menus, const Toolbar& fileTool, ListPane& list,
-                       CommandEnabling& enabling, ControlLayout& layout, QWidget& surface)
-    : m_ctx(ctx), m_examined(examined), m_focus(focus), m_folders(ctx.folders), m_tree(tree),
-      m_menus(menus), m_fileTool(fileTool), m_list(list), m_enabling(enabling), m_layout(layout),
-      m_surface(surface) {
+FolderTree::FolderTree(const Parts& parts)
+    : m_ctx(parts.ctx), m_examined(parts.examined), m_focus(parts.focus),
+      m_folders(parts.ctx.folders), m_tree(parts.tree), m_menus(parts.menus),
+      m_fileTool(parts.fileTool), m_list(parts.list), m_enabling(parts.enabling),
+      m_layout(parts.layout), m_surface(parts.surface) {
+    KeyedTree& tree = m_tree;
     QObject::connect(&tree, &KeyedTree::Expand, &tree, [this](auto* n) { FileTree_Expand(n); });
     QObject::connect(&tree, &KeyedTree::Collapse, &tree, [this](auto* n) { FileTree_Collapse(n); });
     QObject::connect(&tree, &KeyedTree::NodeClick, &tree,

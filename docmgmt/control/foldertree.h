@@ -98,11 +98,25 @@ public:
 // control's own widget.
 class FolderTree final : public TreePane, public TreeQueries {
 public:
-    // The part shows tree and connects its events (its label edits to labelEdits); its menus
-    // (of menus) pop up below the file toolbar (fileTool). Every reference is only stored.
-    FolderTree(ControlContext& ctx, ExaminedItem& examined, PaneFocus& focus, KeyedTree& tree,
-               MenuSet& menus, const Toolbar& fileTool, ListPane& list, CommandEnabling& enabling,
-               ControlLayout& layout, QWidget& surface);
+    struct Parts {
+        ControlContext& ctx;
+        ExaminedItem& examined;
+        PaneFocus& focus;
+        // The tree the part shows.
+        KeyedTree& tree;
+        // The tree's menus, which pop up below the file toolbar.
+        MenuSet& menus;
+        const Toolbar& fileTool;
+        ListPane& list;
+        CommandEnabling& enabling;
+        ControlLayout& layout;
+        // The control's own widget.
+        QWidget& surface;
+    };
+
+    // Every reference is only stored. Connects the tree's events (its label edits to
+    // labelEdits).
+    explicit FolderTree(const Parts& parts);
 
     // The tree as the node updates change it.
     void addTreeFolder(const QString& parentKey, const QString& key, const QString& text,

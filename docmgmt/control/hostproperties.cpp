@@ -14,7 +14,7 @@ const QString kAccessor = QStringLiteral("  ");
 
 // The host's reference to the permission object; the control keeps it alive.
 QObject* DossaroCtrl::permissionObjectRef() const {
-    return m_examined.request().get();
+    return m_panes.examined.request().get();
 }
 
 QVariant DossaroCtrl::VCState() const {
@@ -33,7 +33,7 @@ void DossaroCtrl::setVCState(const QVariant& value) {
         // The history version queue, once version control is on.
         if (m_ctx.vcOn)
             m_vcWindows.startHistoryQueue();
-        m_versionControl.InitVC();
+        m_listing.versionControl.InitVC();
     });
 }
 

@@ -27,22 +27,20 @@ bool isWebLinkRow(const ListRowData& row) {
 
 } // namespace
 
-ListHandlers::ListHandlers(ControlContext& ctx, const ExaminedItem& examined, PaneFocus& focus,
-                           QWidget& surface, FileListPane& list, TreeQueries& tree, MenuSet& menus,
-                           const ViewStyle& style, CommandEnabling& enabling, ControlLayout& layout,
-                           ThumbnailPart& thumbnails, FileOpen& open, ItemDelete& deletes)
-    : m_ctx(ctx), m_examined(examined), m_focus(focus), m_surface(surface), m_list(list),
-      m_tree(tree), m_menus(menus), m_style(style), m_enabling(enabling), m_layout(layout),
-      m_thumbnails(thumbnails), m_open(open), m_deletes(deletes) {
-    list.mouseDown.connect(
+ListHandlers::ListHandlers(const Parts& parts)
+    : m_ctx(parts.ctx), m_examined(parts.examined), m_focus(parts.focus), m_surface(parts.surface),
+      m_list(parts.list), m_tree(parts.tree), m_menus(parts.menus), m_style(parts.style),
+      m_enabling(parts.enabling), m_layout(parts.layout), m_thumbnails(parts.thumbnails),
+      m_open(parts.open), m_deletes(parts.deletes) {
+    parts.list.mouseDown.connect(
         [this](const MouseArgs& a) { FileList_MouseDown(a.button, a.shift, a.x, a.y); });
-    list.mouseUp.connect(
+    parts.list.mouseUp.connect(
         [this](const MouseArgs& a) { FileList_MouseUp(a.button, a.shift, a.x, a.y); });
-    list.clicked.connect([this] { FileList_Click(); });
-    list.itemClicked.connect([this](int row) { FileList_ItemClick(row); });
-    list.mouseMoved.connect(
+    parts.list.clicked.connect([this] { FileList_Click(); });
+    parts.list.itemClicked.connect([this](int row) { FileList_ItemClick(row); });
+    parts.list.mouseMoved.connect(
         [this](const MouseArgs& a) { FileList_MouseMove(a.button, a.shift, a.x, a.y); });
-    list.keyDown.connect([this](int code, int shift) { FileList_KeyDown(code, shift); });
+    parts.list.keyDown.connect([this](int code, int shift) { FileList_KeyDown(code, shift); });
 }
 
 void ListHandlers::popup(const char* menu) {

@@ -26,10 +26,23 @@ public:
     // open and delete through deletes, and menus pop up over surface, the control's widget.
     // A press on the listed folder or a folder row selects its node through tree; in the
     // thumbnail view (style) Ctrl+A selects the cells. Every reference is only stored.
-    ListHandlers(ControlContext& ctx, const ExaminedItem& examined, PaneFocus& focus,
-                 QWidget& surface, FileListPane& list, TreeQueries& tree, MenuSet& menus,
-                 const ViewStyle& style, CommandEnabling& enabling, ControlLayout& layout,
-                 ThumbnailPart& thumbnails, FileOpen& open, ItemDelete& deletes);
+    struct Parts {
+        ControlContext& ctx;
+        const ExaminedItem& examined;
+        PaneFocus& focus;
+        QWidget& surface;
+        FileListPane& list;
+        TreeQueries& tree;
+        MenuSet& menus;
+        const ViewStyle& style;
+        CommandEnabling& enabling;
+        ControlLayout& layout;
+        ThumbnailPart& thumbnails;
+        FileOpen& open;
+        ItemDelete& deletes;
+    };
+
+    explicit ListHandlers(const Parts& parts);
 
     void FileList_MouseDown(int button, int shift, float x, float y);
     void FileList_MouseUp(int button, int shift, float x, float y);

@@ -11,8 +11,12 @@ class CommandEnabling;
 // stored.
 class ControlNodeRules final : public NodeUpdateRules {
 public:
-    ControlNodeRules(const ControlContext& ctx, CommandEnabling& enabling)
-        : m_ctx(ctx), m_enabling(enabling) {}
+    struct Parts {
+        const ControlContext& ctx;
+        CommandEnabling& enabling;
+    };
+
+    explicit ControlNodeRules(const Parts& parts) : m_ctx(parts.ctx), m_enabling(parts.enabling) {}
 
     bool versionControlOn() const override;
     QString GetString(const QString& key, const QString& arg) const override;

@@ -26,16 +26,16 @@ const QString kURL = QStringLiteral("URL");
 
 } // namespace
 
-RightsCommands::RightsCommands(ControlContext& ctx, const ExaminedItem& examined, PaneFocus& focus,
-                               ControlChannel& channel, ListPane& list, Selection& selection,
-                               TreeQueries& tree, MenuSet& menus, ToolCommands& toolCommands)
-    : m_ctx(ctx), m_examined(examined), m_focus(focus), m_channel(channel), m_list(list),
-      m_selection(selection), m_listRows(selection.listRows()), m_tree(tree), m_menus(menus) {
-    toolCommands.insert(QStringLiteral("permissions"), [this] { ShowPermissions(); });
-    toolCommands.insert(QStringLiteral("featurepermissions"), [this] { featurePermissions(); });
-    toolCommands.insert(QStringLiteral("properties"), [this] { RequestProperties(); });
+RightsCommands::RightsCommands(const Parts& parts)
+    : m_ctx(parts.ctx), m_examined(parts.examined), m_focus(parts.focus), m_channel(parts.channel),
+      m_list(parts.list), m_selection(parts.selection), m_listRows(parts.selection.listRows()),
+      m_tree(parts.tree), m_menus(parts.menus) {
+    parts.toolCommands.insert(QStringLiteral("permissions"), [this] { ShowPermissions(); });
+    parts.toolCommands.insert(QStringLiteral("featurepermissions"),
+                              [this] { featurePermissions(); });
+    parts.toolCommands.insert(QStringLiteral("properties"), [this] { RequestProperties(); });
     auto connect = [&](const char* name, const char* location, void (RightsCommands::*command)()) {
-        MenuItem& item = menus.item(QLatin1String(name));
+        MenuItem& item = m_menus.item(QLatin1String(name));
         const QString where = QLatin1String(location);
         QObject::connect(&item, &MenuItem::Click, &item, [this, where, command] {
             m_ctx.page.trap(where, [&] { (this->*command)(); });

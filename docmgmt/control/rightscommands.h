@@ -25,9 +25,19 @@ public:
     // items that start these commands, adds the file toolbar's buttons (permissions,
     // featurepermissions, properties) to toolCommands and registers the channel's replies 4
     // (permissions), 8 (changes saved) and 22 (properties).
-    RightsCommands(ControlContext& ctx, const ExaminedItem& examined, PaneFocus& focus,
-                   ControlChannel& channel, ListPane& list, Selection& selection, TreeQueries& tree,
-                   MenuSet& menus, ToolCommands& toolCommands);
+    struct Parts {
+        ControlContext& ctx;
+        const ExaminedItem& examined;
+        PaneFocus& focus;
+        ControlChannel& channel;
+        ListPane& list;
+        Selection& selection;
+        TreeQueries& tree;
+        MenuSet& menus;
+        ToolCommands& toolCommands;
+    };
+
+    explicit RightsCommands(const Parts& parts);
 
     void ShowPermissions();
     // The file toolbar's root-folder permissions.

@@ -14,9 +14,8 @@ ShownItem cellItem(const ThumbnailCell& cell, int position) {
 
 } // namespace
 
-ShownItems::ShownItems(ListPane& list, ListRowAccess& rows, ThumbnailCells& cells,
-                       const ViewStyle& style)
-    : m_list(list), m_rows(rows), m_cells(cells), m_style(style) {}
+ShownItems::ShownItems(const Parts& parts)
+    : m_list(parts.list), m_rows(parts.rows), m_cells(parts.cells), m_style(parts.style) {}
 
 bool ShownItems::cellsShown() const {
     return m_style.thumbnails();

@@ -11,7 +11,18 @@ class ViewStyle;
 // besides the views themselves. Every reference is only stored.
 class ShownItems final : public Selection {
 public:
-    ShownItems(ListPane& list, ListRowAccess& rows, ThumbnailCells& cells, const ViewStyle& style);
+    struct Parts {
+        // Lists a folder again.
+        ListPane& list;
+        // The list's rows.
+        ListRowAccess& rows;
+        // The thumbnail view's cells.
+        ThumbnailCells& cells;
+        // Whether the cells or the rows are shown.
+        const ViewStyle& style;
+    };
+
+    explicit ShownItems(const Parts& parts);
 
     QList<ShownItem> items() const override;
     QList<ShownItem> selectedItems() const override;

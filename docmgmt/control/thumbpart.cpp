@@ -33,23 +33,20 @@ constexpr qsizetype kListCacheFolderAbove = 256; // rows
 
 } // namespace
 
-ThumbnailPart::ThumbnailPart(ControlContext& ctx, const ExaminedItem& examined, PaneFocus& focus,
-                             QWidget& surface, ThumbnailViewCells& cells, TreeQueries& tree,
-                             MenuSet& menus, const ViewStyle& style, CommandEnabling& enabling,
-                             ControlLayout& layout, FileListPane& list, FileOpen& open,
-                             ItemDelete& deletes, ItemRename& renames)
-    : m_ctx(ctx), m_examined(examined), m_focus(focus), m_surface(surface), m_listRows(list),
-      m_listPane(list), m_tree(tree), m_menus(menus), m_style(style), m_enabling(enabling),
-      m_layout(layout), m_open(open), m_cells(cells), m_view(*cells.m_view), m_deletes(deletes),
-      m_renames(renames), m_fetcher([this] {
+ThumbnailPart::ThumbnailPart(const Parts& parts)
+    : m_ctx(parts.ctx), m_examined(parts.examined), m_focus(parts.focus), m_surface(parts.surface),
+      m_listRows(parts.list), m_listPane(parts.list), m_tree(parts.tree), m_menus(parts.menus),
+      m_style(parts.style), m_enabling(parts.enabling), m_layout(parts.layout), m_open(parts.open),
+      m_cells(parts.cells), m_view(*parts.cells.m_view), m_deletes(parts.deletes),
+      m_renames(parts.renames), m_fetcher([this] {
           // Each batch gets a Connector of its own; the part holds the latest.
           m_connector.reset();
           return connector();
       }) {
     ThumbnailView& v = m_view;
-    list.listingStarts.connect([this] { beforeListing(); });
-    list.rowsListed.connect([this](const QList<ListRowData>& rows) { pass(rows); });
-    layout.thumbnailsTile.connect([this] { tile(); });
+    parts.list.listingStarts.connect([this] { beforeListing(); });
+    parts.list.rowsListed.connect([this](const QList<ListRowData>& rows) { pass(rows); });
+    parts.layout.thumbnailsTile.connect([this] { tile(); });
     QObject::connect(
         &v, &ThumbnailView::cellMouseDown, &v,
         [this](int i, int button, int shift, int, int) { cellMouseDown(i, button, shift); });
@@ -465,11 +462,10 @@ bool ThumbnailPart::settled() const {
 
 // ---- The cells ------------------------------------------------------------------------------
 
-ThumbnailViewCells::ThumbnailViewCells(ControlContext& ctx, const ExaminedItem& examined,
-                                       const ViewStyle& style, QWidget& surface,
-                                       const FileListPane& list)
-    : m_ctx(ctx), m_examined(examined), m_style(style),
-      m_view(std::make_unique<ThumbnailView>(&surface, [&list] { return list.area(); })) {}
+ThumbnailViewCells::ThumbnailViewCells(const Parts& parts)
+    : m_ctx(parts.ctx), m_examined(parts.examined), m_style(parts.style),
+      m_view(std::make_unique<ThumbnailView>(&parts.surface,
+                                             [&list = parts.list] { return list.area(); })) {}
 
 ThumbnailViewCells::~ThumbnailViewCells() = default;
 

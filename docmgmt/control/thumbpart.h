@@ -32,8 +32,15 @@ class ThumbnailViewCells final : public ThumbnailCells {
 public:
     // The view lies on surface (the control's widget) over the area of list; ctx, examined,
     // style and list are only stored.
-    ThumbnailViewCells(ControlContext& ctx, const ExaminedItem& examined, const ViewStyle& style,
-                       QWidget& surface, const FileListPane& list);
+    struct Parts {
+        ControlContext& ctx;
+        const ExaminedItem& examined;
+        const ViewStyle& style;
+        QWidget& surface;
+        const FileListPane& list;
+    };
+
+    explicit ThumbnailViewCells(const Parts& parts);
     ~ThumbnailViewCells() override;
 
     QList<ThumbnailCell> cells() const override;
@@ -67,10 +74,24 @@ public:
     // folder through list, opens files through open, deletes through deletes and renames through
     // renames. Each fetch batch gets a Connector of its own from the context's services. Every
     // reference is only stored.
-    ThumbnailPart(ControlContext& ctx, const ExaminedItem& examined, PaneFocus& focus,
-                  QWidget& surface, ThumbnailViewCells& cells, TreeQueries& tree, MenuSet& menus,
-                  const ViewStyle& style, CommandEnabling& enabling, ControlLayout& layout,
-                  FileListPane& list, FileOpen& open, ItemDelete& deletes, ItemRename& renames);
+    struct Parts {
+        ControlContext& ctx;
+        const ExaminedItem& examined;
+        PaneFocus& focus;
+        QWidget& surface;
+        ThumbnailViewCells& cells;
+        TreeQueries& tree;
+        MenuSet& menus;
+        const ViewStyle& style;
+        CommandEnabling& enabling;
+        ControlLayout& layout;
+        FileListPane& list;
+        FileOpen& open;
+        ItemDelete& deletes;
+        ItemRename& renames;
+    };
+
+    explicit ThumbnailPart(const Parts& parts);
     ~ThumbnailPart();
     ThumbnailPart(const ThumbnailPart&) = delete;
     ThumbnailPart& operator=(const ThumbnailPart&) = delete;

@@ -25,19 +25,19 @@ bool isLoaded(const std::shared_ptr<IForm>& form) {
 
 } // namespace
 
-VCWindows::VCWindows(ControlContext& ctx, NodeUpdates& nodeUpdates, Parts parts, TreeQueries& tree,
-                     ReplyTable& replies, VersionControl& versionControl)
-    : m_ctx(ctx), m_nodeUpdates(nodeUpdates), m_list(parts.list), m_downloads(parts.downloads),
-      m_deletion(parts.deletion), m_history(parts.history), m_selection(parts.selection),
-      m_tree(tree) {
-    versionControl.setCommand(QStringLiteral("VCHistory"), [this] { VCHistory(); });
-    versionControl.setCommand(QStringLiteral("ViewDeletedItems"), [this] { ViewDeletedItems(); });
-    replies.setHandler(24, [this](const QString& data) { DisplayDeletedFiles(data); });
-    replies.setHandler(27, [this](const QString& data) { DisplayHistory(data); });
-    replies.setHandler(28, [this](const QString& data) { DisplayHistory(data); });
-    replies.setHandler(29, [this](const QString& data) { PurgeFiles(data); });
-    replies.setHandler(30, [this](const QString& data) { RecoverFiles(data); });
-    replies.setHandler(31, [this](const QString& data) { DisplayHistoryFile(data); });
+VCWindows::VCWindows(const Parts& parts)
+    : m_ctx(parts.ctx), m_nodeUpdates(parts.nodeUpdates), m_list(parts.list),
+      m_downloads(parts.downloads), m_deletion(parts.deletion), m_history(parts.history),
+      m_selection(parts.selection), m_tree(parts.tree) {
+    parts.versionControl.setCommand(QStringLiteral("VCHistory"), [this] { VCHistory(); });
+    parts.versionControl.setCommand(QStringLiteral("ViewDeletedItems"),
+                                    [this] { ViewDeletedItems(); });
+    parts.replies.setHandler(24, [this](const QString& data) { DisplayDeletedFiles(data); });
+    parts.replies.setHandler(27, [this](const QString& data) { DisplayHistory(data); });
+    parts.replies.setHandler(28, [this](const QString& data) { DisplayHistory(data); });
+    parts.replies.setHandler(29, [this](const QString& data) { PurgeFiles(data); });
+    parts.replies.setHandler(30, [this](const QString& data) { RecoverFiles(data); });
+    parts.replies.setHandler(31, [this](const QString& data) { DisplayHistoryFile(data); });
     parts.historyOpenEnded.connect([this] { historyOpenEnded(); });
 }
 

@@ -25,6 +25,9 @@ class VCWindows final : public IVCWindowHost {
 public:
     // The other parts the windows call, each made before them.
     struct Parts {
+        ControlContext& ctx;
+        // Puts recovered files back.
+        NodeUpdates& nodeUpdates;
         // Lists a folder again (a recovered file's, a purged one's).
         ListPane& list;
         // The history is asked for the current item.
@@ -36,14 +39,16 @@ public:
         // (the next queued version is then requested).
         HistoryOpen& history;
         Notifier<>& historyOpenEnded;
+        // The history is asked for the tree's current folder when no item is current.
+        TreeQueries& tree;
+        ReplyTable& replies;
+        VersionControl& versionControl;
     };
 
-    // The node updates put recovered files back. The history is asked for the selection's current
-    // item or the tree's current folder (tree). All are only stored. Registers replies 24, 27 to
-    // 31 in replies and the commands "VCHistory" and "ViewDeletedItems" in the version-control
-    // command table.
-    VCWindows(ControlContext& ctx, NodeUpdates& nodeUpdates, Parts parts, TreeQueries& tree,
-              ReplyTable& replies, VersionControl& versionControl);
+    // All but the notifier, the replies and version control are only stored. Registers replies
+    // 24, 27 to 31 in replies and the commands "VCHistory" and "ViewDeletedItems" in the
+    // version-control command table.
+    explicit VCWindows(const Parts& parts);
 
     // The commands.
     void VCHistory();

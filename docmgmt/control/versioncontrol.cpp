@@ -46,13 +46,12 @@ const std::pair<const char*, const char*> kMenuCommands[] = {
 
 } // namespace
 
-VersionControl::VersionControl(ControlContext& ctx, const ExaminedItem& examined,
-                               VersionControlHost& host, CommandEnabling& enabling,
-                               FileListPane& list, const Selection& selection, Widgets widgets)
-    : m_ctx(ctx), m_examined(examined), m_host(host), m_list(list), m_listRows(list),
-      m_selection(selection), m_vcTool(widgets.VCTool), m_vcImages(widgets.VC),
-      m_viewTool(widgets.viewTool), m_menus(widgets.menus) {
-    enabling.versionUpdate.connect(
+VersionControl::VersionControl(const Parts& parts)
+    : m_ctx(parts.ctx), m_examined(parts.examined), m_host(parts.host), m_list(parts.list),
+      m_listRows(parts.list), m_selection(parts.selection), m_vcTool(parts.widgets.VCTool),
+      m_vcImages(parts.widgets.VC), m_viewTool(parts.widgets.viewTool),
+      m_menus(parts.widgets.menus) {
+    parts.enabling.versionUpdate.connect(
         [this](int16_t mode, const QString& type) { SetVCUI(mode, type); });
     // Design state: both hidden until version control shows them.
     m_menus.item(QStringLiteral("mnuRootViewDeleted")).setVisible(false);

@@ -48,14 +48,23 @@ public:
         MenuSet& menus;
     };
 
-    // The updates read the file list's selected and current rows from list, which is given its
-    // columns at the set-up, and mode 4 the current item through selection; host, list,
-    // selection and the widgets are only stored. Follows the updates enabling asks for,
-    // connects the version-control menu items and toolbar, and hides the items version control
-    // shows.
-    VersionControl(ControlContext& ctx, const ExaminedItem& examined, VersionControlHost& host,
-                   CommandEnabling& enabling, FileListPane& list, const Selection& selection,
-                   Widgets widgets);
+    struct Parts {
+        ControlContext& ctx;
+        const ExaminedItem& examined;
+        VersionControlHost& host;
+        // Asks for the updates.
+        CommandEnabling& enabling;
+        // The updates read the file list's selected and current rows from it; it is given its
+        // columns at the set-up.
+        FileListPane& list;
+        // Mode 4 reads the current item through it.
+        const Selection& selection;
+        Widgets widgets;
+    };
+
+    // All but enabling are only stored. Follows the updates enabling asks for, connects the
+    // version-control menu items and toolbar, and hides the items version control shows.
+    explicit VersionControl(const Parts& parts);
     // Sets version control up, on or off as the context says. A repeated set-up skips what the
     // first one built.
     void InitVC();

@@ -4,9 +4,9 @@
 #include "docmgmt/model/replytable.h"
 #include "platform/automation/vberror.h"
 
-ViewerWindows::ViewerWindows(PageChannel& page, ReplyTable& replies) : m_page(page) {
-    replies.setHandler(12, [this](const QString& data) { redlinesSaved(data); });
-    replies.setHandler(14, [this](const QString& data) { UpdateClientRedlines(data); });
+ViewerWindows::ViewerWindows(const Parts& parts) : m_page(parts.page) {
+    parts.replies.setHandler(12, [this](const QString& data) { redlinesSaved(data); });
+    parts.replies.setHandler(14, [this](const QString& data) { UpdateClientRedlines(data); });
 }
 
 void ViewerWindows::redlinesSaved(const QString& data) {

@@ -35,10 +35,15 @@ protected:
 // (ViewerWindowHost).
 class ViewerWindows final : public ViewerWindowHost {
 public:
-    // page gets the request that follows a closing window (21) and traps the routing; only
-    // stored. Registers the markup replies in replies: 12 (redlinesSaved) and 14
+    struct Parts {
+        // Gets the request that follows a closing window (21) and traps the routing.
+        PageChannel& page;
+        ReplyTable& replies;
+    };
+
+    // page is only stored. Registers the markup replies in replies: 12 (redlinesSaved) and 14
     // (UpdateClientRedlines).
-    ViewerWindows(PageChannel& page, ReplyTable& replies);
+    explicit ViewerWindows(const Parts& parts);
 
     // The page's answer to a redline save: with CloseViewer="1" the window named by its
     // frmViewerHnd is let go (a numeric handle that is not open raises 5, and nothing is sent;

@@ -48,32 +48,32 @@ constexpr KeyedList::View kListStyles[] = {KeyedList::View::Icon, KeyedList::Vie
 
 } // namespace
 
-ViewMenus::ViewMenus(ControlContext& ctx, const ExaminedItem& examined, QWidget& surface,
-                     Widgets widgets, ViewStyle& style, ControlLayout& layout, ListPane& list,
-                     ListViewLook& look, VersionUpdates& updates, ThumbnailPart* thumbnails)
-    : m_ctx(ctx), m_examined(examined), m_surface(surface), m_viewTool(widgets.viewTool),
-      m_fileTool(widgets.fileTool), m_menus(widgets.menus), m_style(style), m_layout(layout),
-      m_list(list), m_look(look), m_updates(updates), m_thumbnails(thumbnails) {
-    QObject::connect(&m_viewTool, &Toolbar::ButtonClick, &surface,
+ViewMenus::ViewMenus(const Parts& parts)
+    : m_ctx(parts.ctx), m_examined(parts.examined), m_surface(parts.surface),
+      m_viewTool(parts.widgets.viewTool), m_fileTool(parts.widgets.fileTool),
+      m_menus(parts.widgets.menus), m_style(parts.style), m_layout(parts.layout),
+      m_list(parts.list), m_look(parts.look), m_updates(parts.updates),
+      m_thumbnails(parts.thumbnails) {
+    QObject::connect(&m_viewTool, &Toolbar::ButtonClick, &m_surface,
                      [this](ToolButton* button) { ViewTool_ButtonClick(button->key()); });
     for (int i = 1; i <= 5; ++i) {
         QObject::connect(&m_menus.item(QStringLiteral("mnuViewItem(%1)").arg(i)), &MenuItem::Click,
-                         &surface, [this, i] { chooseView(i, false); });
+                         &m_surface, [this, i] { chooseView(i, false); });
         QObject::connect(&m_menus.item(QStringLiteral("mnuToolViewItem(%1)").arg(i)),
-                         &MenuItem::Click, &surface, [this, i] { chooseView(i, true); });
+                         &MenuItem::Click, &m_surface, [this, i] { chooseView(i, true); });
     }
     for (const ColumnItem& c : kColumnItems) {
         const QString name = QLatin1String(c.item);
         m_menus.item(name).setChecked(true); // every column shows at start
-        QObject::connect(&m_menus.item(name), &MenuItem::Click, &surface,
+        QObject::connect(&m_menus.item(name), &MenuItem::Click, &m_surface,
                          [this, name] { chooseColumn(name); });
     }
     // Pointer moves over either toolbar release the buttons whose menus are closed.
-    QObject::connect(&m_fileTool, &Toolbar::MouseMove, &surface, [this](int, int, float, float) {
+    QObject::connect(&m_fileTool, &Toolbar::MouseMove, &m_surface, [this](int, int, float, float) {
         m_ctx.page.trap(QStringLiteral(" Private Sub FileTool_MouseMove "),
                         [&] { m_layout.releaseViewToolButtons(); });
     });
-    QObject::connect(&m_viewTool, &Toolbar::MouseMove, &surface, [this](int, int, float, float) {
+    QObject::connect(&m_viewTool, &Toolbar::MouseMove, &m_surface, [this](int, int, float, float) {
         m_ctx.page.trap(QStringLiteral("  "), [&] { m_layout.releaseViewToolButtons(); });
     });
 }

@@ -32,9 +32,20 @@ public:
     // through list and updates version control through updates; leaving the thumbnail view under
     // version control takes the marks off thumbnails (null without a thumbnail view). The column
     // items show and hide look's columns. Every reference is only stored.
-    ViewMenus(ControlContext& ctx, const ExaminedItem& examined, QWidget& surface, Widgets widgets,
-              ViewStyle& style, ControlLayout& layout, ListPane& list, ListViewLook& look,
-              VersionUpdates& updates, ThumbnailPart* thumbnails);
+    struct Parts {
+        ControlContext& ctx;
+        const ExaminedItem& examined;
+        QWidget& surface;
+        Widgets widgets;
+        ViewStyle& style;
+        ControlLayout& layout;
+        ListPane& list;
+        ListViewLook& look;
+        VersionUpdates& updates;
+        ThumbnailPart* thumbnails;
+    };
+
+    explicit ViewMenus(const Parts& parts);
 
     // A click of a view toolbar button (now pressed or released).
     void ViewTool_ButtonClick(const QString& key);

@@ -14,11 +14,10 @@ bool isWebLink(const XmlNode& f) {
 
 } // namespace
 
-NodeUpdates::NodeUpdates(FolderDocument& folders, PageChannel& page, ReplyTable& replies,
-                         ListPane& list, TreePane& tree, NodeUpdateRules& rules,
-                         MessageBoxNeed& box)
-    : m_folders(folders), m_page(page), m_list(list), m_tree(tree), m_rules(rules), m_box(box) {
-    replies.setHandler(6, [this](const QString& data) { AddNewFolder(data); });
+NodeUpdates::NodeUpdates(const Parts& parts)
+    : m_folders(parts.folders), m_page(parts.page), m_list(parts.list), m_tree(parts.tree),
+      m_rules(parts.rules), m_box(parts.box) {
+    parts.replies.setHandler(6, [this](const QString& data) { AddNewFolder(data); });
 }
 
 void NodeUpdates::RequestNewFolder() {

@@ -37,10 +37,19 @@ public:
 // document, the tree and the list change in place; nothing is reloaded from the page.
 class NodeUpdates {
 public:
+    struct Parts {
+        FolderDocument& folders;
+        PageChannel& page;
+        ReplyTable& replies;
+        ListPane& list;
+        TreePane& tree;
+        NodeUpdateRules& rules;
+        MessageBoxNeed& box;
+    };
+
     // Registers the new-folder reply (6) in replies, read by AddNewFolder; the rest is only
     // stored.
-    NodeUpdates(FolderDocument& folders, PageChannel& page, ReplyTable& replies, ListPane& list,
-                TreePane& tree, NodeUpdateRules& rules, MessageBoxNeed& box);
+    explicit NodeUpdates(const Parts& parts);
 
     // Elements awaiting removal and server object names awaiting deletion once the page
     // confirms a delete; shared with the delete, paste and version-control commands.

@@ -67,14 +67,7 @@ inline constexpr char kItemLanguage[] =
 // What each of the item commands is made with: the list pane, the folder tree, the node updates
 // and the linked-file band over version control and the panes' collaborators; the node updates'
 // rules are the control's (ControlNodeRules).
-struct ItemCore : BandParts {
-    using BandParts::BandParts;
-
-    FormsMessageBox messageBox;
-    ControlNodeRules rules{ctx, enabling};
-    NodeUpdates nodeUpdates{ctx.folders, channel, channel.replies(), fileList,
-                            folderTree,  rules,   messageBox};
-};
+using ItemCore = BandParts;
 
 // The rename over its collaborators.
 struct RenameParts : ItemCore {

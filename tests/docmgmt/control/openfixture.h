@@ -102,11 +102,18 @@ protected:
     ControlLayout::MouseState layoutState() const { return parts.layout.state(); }
     // The history windows over the parts, as the control makes them after the open.
     VCWindows& buildVCWindows() {
-        return vcWindows.emplace(ctx, parts.nodeUpdates,
-                                 VCWindows::Parts{parts.fileList, parts.shown, parts.downloads,
-                                                  parts.deletion, parts.viewerOpen,
-                                                  parts.viewerOpen.historyOpenEnded},
-                                 parts.folderTree, parts.channel.replies(), parts.versionControl);
+        return vcWindows.emplace(
+            VCWindows::Parts{.ctx = ctx,
+                             .nodeUpdates = parts.nodeUpdates,
+                             .list = parts.fileList,
+                             .selection = parts.shown,
+                             .downloads = parts.downloads,
+                             .deletion = parts.deletion,
+                             .history = parts.viewerOpen,
+                             .historyOpenEnded = parts.viewerOpen.historyOpenEnded,
+                             .tree = parts.folderTree,
+                             .replies = parts.channel.replies(),
+                             .versionControl = parts.versionControl});
     }
 
     std::optional<VCWindows> vcWindows;

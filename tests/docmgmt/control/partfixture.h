@@ -7,6 +7,7 @@
 #include "docmgmt/control/controlchannel.h"
 #include "docmgmt/control/controlcontext.h"
 #include "docmgmt/control/controllayout.h"
+#include "docmgmt/control/controlparts.h"
 #include "docmgmt/control/ctllinks.h"
 #include "docmgmt/control/ctlservices.h"
 #include "docmgmt/control/ctlviews.h"
@@ -138,7 +139,12 @@ struct LayoutParts : PartCore, private VersionUpdates {
 
     ViewStyle style;
     VersionUpdates* passOn = nullptr;
-    ControlLayout layout{ctx, surface, views, style, *this, [](int) {}};
+    ControlLayout layout{{.ctx = ctx,
+                          .surface = surface,
+                          .views = views,
+                          .style = style,
+                          .versions = *this,
+                          .examineRow = [](int) {}}};
 
 private:
     void SetVCUI(int16_t mode, const QString& type) override {
@@ -147,16 +153,15 @@ private:
     }
 };
 
-// The panes' collaborators over the layout: the item examined last, the pane focus, the cut
-// and command enabling (whose version-control updates the parts made over it follow).
-struct PaneParts : LayoutParts {
-    using LayoutParts::LayoutParts;
-    ExaminedItem examined{ctx};
-    PaneFocus focus;
-    CutItems cut;
-    CommandEnabling enabling{
-        ctx, examined, cut, views.menus, *views.cmdAddLink, *views.cmdRemoveLink, *views.FileTool};
+// The panes over the layout (controlparts.h): the item examined last, the pane focus, the cut,
+// command enabling (whose version-control updates the parts made over it follow) and the list
+// pane.
+struct PaneParts : LayoutParts, PaneLayer {
+    explicit PaneParts(const ControlServices& services)
+        : LayoutParts(services), PaneLayer({.ctx = ctx, .views = views, .style = style}) {}
 };
+// The panes hold the list pane.
+using ListPaneParts = PaneParts;
 
 // The thumbnail view's cells as a test lists them, with the current cell (1-based; 0 for none).
 class ListedCells final : public ThumbnailCells {
@@ -189,19 +194,19 @@ public:
     int captionEditsStarted = 0;
 };
 
-// The list pane over the panes' collaborators.
-struct ListPaneParts : PaneParts {
-    using PaneParts::PaneParts;
-    FileListPane fileList{ctx, focus, *views.FileList, *views.FileTree, style, enabling, [this] {
-                              return ctx.xmlUserList.toString();
-                          }};
+// The cells a test lists, made before the layer over them.
+struct TestCells {
+    ListedCells cells;
 };
 
-// Version control over the list pane whose rows it reads, with the captions it applies and
-// thumbnail cells that the test lists; it follows command enabling's updates and the layout's
-// are passed on to it.
-struct VCParts : ListPaneParts {
-    explicit VCParts(const ControlServices& services) : ListPaneParts(services) {
+// The list's rows or, in the thumbnail view, the listed cells as the commands see them, the
+// captions and version control over the panes (controlparts.h); the layout's version-control
+// updates are passed on to version control.
+struct VCParts : PaneParts, TestCells, ListingLayer {
+    explicit VCParts(const ControlServices& services)
+        : PaneParts(services),
+          ListingLayer(
+              {.ctx = ctx, .views = views, .panes = *this, .style = style, .cells = cells}) {
         passOn = &versionControl;
     }
     // Version control switched on as the host's VCState "Yes" switches it (the history windows'
@@ -210,25 +215,20 @@ struct VCParts : ListPaneParts {
         ctx.vcOn = true;
         versionControl.InitVC();
     }
-
-    ListedCells cells;
-    // The list's rows or, in the thumbnail view, the listed cells, as the commands see them.
-    ShownItems shown{fileList, fileList, cells, style};
-    ControlCaptions captions{ctx, views};
-    VersionControl versionControl{ctx,
-                                  examined,
-                                  captions,
-                                  enabling,
-                                  fileList,
-                                  shown,
-                                  {*views.VCTool, views.VC, *views.ViewTool, views.menus}};
 };
 
-// The folder tree over a set with the list pane (ListPaneParts, or VCParts where the listing
-// shows version control): a full load (the tree's RefreshData) lists the top folder, and a
-// folder's sub-folders are listed in the order of their nodes.
-template <class Base> struct ListTreeParts : Base {
-    using Base::Base;
+// The folder tree and the node updates under the control's rules (controlparts.h) over a set
+// with the panes (PaneParts, or VCParts where the listing shows version control): a full load
+// (the tree's RefreshData) lists the top folder, and a folder's sub-folders are listed in the
+// order of their nodes.
+template <class Base> struct ListTreeParts : Base, TreeLayer {
+    explicit ListTreeParts(const ControlServices& services)
+        : Base(services), TreeLayer({.ctx = this->ctx,
+                                     .views = this->views,
+                                     .channel = this->channel,
+                                     .surface = this->surface,
+                                     .panes = *this,
+                                     .layout = this->layout}) {}
     // A full load through the tree that must report nothing; the page's record starts afresh
     // after it.
     void loadReportingNothing(const QString& xml) {
@@ -237,25 +237,23 @@ template <class Base> struct ListTreeParts : Base {
             ADD_FAILURE() << description.toStdString();
         this->page->clear();
     }
-    FolderTree folderTree{
-        this->ctx,         this->examined,        this->focus,    *this->views.FileTree,
-        this->views.menus, *this->views.FileTool, this->fileList, this->enabling,
-        this->layout,      this->surface};
 };
 
-// The linked-file band with the list pane, the folder tree, version control and the file
-// toolbar's commands of its own.
+// The linked-file band with the panes, the folder tree, version control and the file toolbar's
+// commands of its own.
 struct BandParts : ListTreeParts<VCParts> {
     using ListTreeParts<VCParts>::ListTreeParts;
     ToolCommands toolCommands;
-    LinkedFiles links{ctx,
-                      {channel, shown, versionControl.columnsSetUp},
-                      *views.LinkedFileList,
-                      *views.cmdAddLink,
-                      *views.cmdRemoveLink,
-                      fileList,
-                      views.menus,
-                      toolCommands};
+    LinkedFiles links{{.ctx = ctx,
+                       .channel = channel,
+                       .selection = shown,
+                       .columnsSetUp = versionControl.columnsSetUp,
+                       .linkedView = *views.LinkedFileList,
+                       .addLink = *views.cmdAddLink,
+                       .removeLink = *views.cmdRemoveLink,
+                       .list = fileList,
+                       .menus = views.menus,
+                       .toolCommands = toolCommands}};
 };
 
 // One set of parts (a PartCore, or a set made over one) with fake services, and the core's

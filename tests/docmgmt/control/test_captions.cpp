@@ -147,7 +147,7 @@ const QList<QPair<QString, QString>> kAlwaysTips = {{"download", "DM.Download"},
 
 class CaptionsTest : public PartsTest<> {
 protected:
-    ControlCaptions captions{ctx, views};
+    ControlCaptions captions{{.ctx = ctx, .views = views}};
     ControlViews& v = views;
     QString tip(const char* button) { return v.FileTool->button(button).toolTipText(); }
     // The version-control toolbar and columns as the version-control set-up leaves them.
@@ -295,7 +295,7 @@ TEST_F(CaptionsTest, TheDisplayModeDecidesWhichToolTipsAreSet) {
         SCOPED_TRACE(c.mode.toStdString());
         // The layout applies the load's display mode; the captions are made over its core.
         LayoutParts modeParts(services);
-        ControlCaptions modeCaptions{modeParts.ctx, modeParts.views};
+        ControlCaptions modeCaptions{{.ctx = modeParts.ctx, .views = modeParts.views}};
         std::unique_ptr<FakePage>& watcher = modeParts.page;
         modeParts.load(folderXml(c.mode));
         modeParts.lang->SetLanguageStrings(language());

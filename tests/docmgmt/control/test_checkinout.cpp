@@ -18,11 +18,17 @@ protected:
     // The check-in/out under test, once per test, with the fakes given in place of the list pane,
     // the download and the upload.
     CheckInOut& build(const PartFakes& fakes = {}) {
-        built.emplace(ctx, parts.examined, parts.nodeUpdates,
-                      CheckInOut::Parts{listFor(fakes), parts.shown, downloadsFor(fakes),
-                                        uploadFor(fakes), parts.downloads.downloadCompleted,
-                                        parts.uploads.checkedIn},
-                      parts.channel.replies(), parts.versionControl);
+        built.emplace(CheckInOut::Parts{.ctx = ctx,
+                                        .examined = parts.examined,
+                                        .nodeUpdates = parts.nodeUpdates,
+                                        .list = listFor(fakes),
+                                        .selection = parts.shown,
+                                        .downloads = downloadsFor(fakes),
+                                        .upload = uploadFor(fakes),
+                                        .downloadCompleted = parts.downloads.downloadCompleted,
+                                        .checkedIn = parts.uploads.checkedIn,
+                                        .replies = parts.channel.replies(),
+                                        .versionControl = parts.versionControl});
         return *built;
     }
     CheckInOut& checkInOut() { return *built; }

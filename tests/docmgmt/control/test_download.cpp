@@ -175,13 +175,17 @@ TEST_F(DownloadTest, ANameThatIsNoPlainFileNameIsLeftOutAndReported) {
 TEST_F(DownloadTest, AHistoryVersionFetchesExactlyTheHistoryFile) {
     // The history windows, which record the history's file, ask for its versions' downloads
     // and take the versions downloaded off their queue.
-    VCWindows windows{ctx,
-                      parts.nodeUpdates,
-                      {parts.fileList, parts.shown, downloads, parts.deletion, parts.viewerOpen,
-                       parts.viewerOpen.historyOpenEnded},
-                      parts.folderTree,
-                      parts.channel.replies(),
-                      parts.versionControl};
+    VCWindows windows{{.ctx = ctx,
+                       .nodeUpdates = parts.nodeUpdates,
+                       .list = parts.fileList,
+                       .selection = parts.shown,
+                       .downloads = downloads,
+                       .deletion = parts.deletion,
+                       .history = parts.viewerOpen,
+                       .historyOpenEnded = parts.viewerOpen.historyOpenEnded,
+                       .tree = parts.folderTree,
+                       .replies = parts.channel.replies(),
+                       .versionControl = parts.versionControl}};
     loadDownloadStore(true);
     windows.startHistoryQueue();
     windows.setFilesToDisplay("plan.dwg", QStringList{"2", "3"});

@@ -44,14 +44,17 @@ QString item(const QString& type, const QString& name, const QString& idPath,
 struct FindParts : ListTreeParts<ListPaneParts> {
     using ListTreeParts<ListPaneParts>::ListTreeParts;
     ToolCommands toolCommands;
-    FindPane find{ctx,
-                  focus,
-                  surface,
-                  {*views.FileTree, *views.FileList, *views.FileTool, views.IconList},
-                  folderTree,
-                  fileList,
-                  channel.replies(),
-                  toolCommands};
+    FindPane find{{.ctx = ctx,
+                   .focus = focus,
+                   .surface = surface,
+                   .widgets = {.treeView = *views.FileTree,
+                               .listView = *views.FileList,
+                               .fileTool = *views.FileTool,
+                               .iconList = views.IconList},
+                   .tree = folderTree,
+                   .list = fileList,
+                   .replies = channel.replies(),
+                   .toolCommands = toolCommands}};
 };
 
 // The pane's controls, its rows and the page's requests, on the pane under test; nextPages

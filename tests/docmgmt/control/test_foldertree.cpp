@@ -66,8 +66,16 @@ protected:
 // asked to list, as the list pane does, without listing it.
 struct TreeParts : PaneParts, private ListPane {
     using PaneParts::PaneParts;
-    FolderTree folderTree{ctx,   examined, focus,  *views.FileTree, views.menus, *views.FileTool,
-                          *this, enabling, layout, surface};
+    FolderTree folderTree{{.ctx = ctx,
+                           .examined = examined,
+                           .focus = focus,
+                           .tree = *views.FileTree,
+                           .menus = views.menus,
+                           .fileTool = *views.FileTool,
+                           .list = *this,
+                           .enabling = enabling,
+                           .layout = layout,
+                           .surface = surface}};
 
 private:
     QString listTag() const override { return views.FileList->tag(); }

@@ -45,11 +45,35 @@ struct HandlerParts : ListTreeParts<VCParts>,
 
     int deletes = 0; // the deletes of the selection
 
-    ThumbnailViewCells viewCells{ctx, examined, style, surface, fileList};
-    ThumbnailPart thumbnails{ctx,   examined, focus,  surface,  viewCells, folderTree, views.menus,
-                             style, enabling, layout, fileList, *this,     *this,      *this};
-    ListHandlers handlers{ctx,   examined, focus,  surface,    fileList, folderTree, views.menus,
-                          style, enabling, layout, thumbnails, *this,    *this};
+    ThumbnailViewCells viewCells{
+        {.ctx = ctx, .examined = examined, .style = style, .surface = surface, .list = fileList}};
+    ThumbnailPart thumbnails{{.ctx = ctx,
+                              .examined = examined,
+                              .focus = focus,
+                              .surface = surface,
+                              .cells = viewCells,
+                              .tree = folderTree,
+                              .menus = views.menus,
+                              .style = style,
+                              .enabling = enabling,
+                              .layout = layout,
+                              .list = fileList,
+                              .open = *this,
+                              .deletes = *this,
+                              .renames = *this}};
+    ListHandlers handlers{{.ctx = ctx,
+                           .examined = examined,
+                           .focus = focus,
+                           .surface = surface,
+                           .list = fileList,
+                           .tree = folderTree,
+                           .menus = views.menus,
+                           .style = style,
+                           .enabling = enabling,
+                           .layout = layout,
+                           .thumbnails = thumbnails,
+                           .open = *this,
+                           .deletes = *this}};
 
 private:
     static void refuse(const char* step) { ADD_FAILURE() << "unexpected: " << step; }

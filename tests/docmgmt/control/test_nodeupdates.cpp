@@ -101,7 +101,13 @@ protected:
         parsed.loadXML(kF0);
         folders.readSessionAttributes(parsed.documentElement());
         folders.loadRoot(parsed);
-        updates = std::make_unique<NodeUpdates>(folders, page, replies, sides, sides, sides, box);
+        updates = std::make_unique<NodeUpdates>(NodeUpdates::Parts{.folders = folders,
+                                                                   .page = page,
+                                                                   .replies = replies,
+                                                                   .list = sides,
+                                                                   .tree = sides,
+                                                                   .rules = sides,
+                                                                   .box = box});
     }
     QStringList attributeNames(const XmlNode& e) const {
         QStringList names;
@@ -398,14 +404,9 @@ TEST_F(NodeUpdatesTest, ARecoveredFileReplacesItsNamesakeInItsOwnFolderOnly) {
     EXPECT_TRUE(folders.indexAgreesWithScan());
 }
 
-// The node updates over the list pane and the folder tree, under the control's rules.
-struct NodeUpdateParts : ListTreeParts<ListPaneParts> {
-    using ListTreeParts<ListPaneParts>::ListTreeParts;
-    FormsMessageBox messageBox;
-    ControlNodeRules rules{ctx, enabling};
-    NodeUpdates nodeUpdates{ctx.folders, channel, channel.replies(), fileList,
-                            folderTree,  rules,   messageBox};
-};
+// The node updates over the list pane and the folder tree, under the control's rules (the
+// tree layer's).
+using NodeUpdateParts = ListTreeParts<ListPaneParts>;
 
 using NodeUpdatesPartsTest = PartsTest<NodeUpdateParts>;
 

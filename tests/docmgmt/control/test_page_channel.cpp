@@ -25,7 +25,7 @@ using PageChannelTest = PartsTest<>;
 // The viewer windows with the page channel whose replies they take.
 struct ViewerParts : PartCore {
     using PartCore::PartCore;
-    ViewerWindows viewerWindows{channel, channel.replies()};
+    ViewerWindows viewerWindows{{.page = channel, .replies = channel.replies()}};
 };
 using ViewerRepliesTest = PartsTest<ViewerParts>;
 

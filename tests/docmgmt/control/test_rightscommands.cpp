@@ -21,8 +21,15 @@ struct RightsParts : ListTreeParts<VCParts> {
         cells.captionEdits = false; // the rights commands edit no caption
     }
     ToolCommands toolCommands;
-    RightsCommands rights{ctx,   examined,   focus,       channel,     fileList,
-                          shown, folderTree, views.menus, toolCommands};
+    RightsCommands rights{{.ctx = ctx,
+                           .examined = examined,
+                           .focus = focus,
+                           .channel = channel,
+                           .list = fileList,
+                           .selection = shown,
+                           .tree = folderTree,
+                           .menus = views.menus,
+                           .toolCommands = toolCommands}};
 };
 
 // The file list's rows and the page's requests, on the list under test.

@@ -86,20 +86,35 @@ struct ThumbParts : ListTreeParts<VCParts> {
         views.menus.item("mnuViewItem(4)").setChecked(true);
         views.menus.item("mnuToolViewItem(4)").setChecked(true);
     }
-    ThumbnailViewCells viewCells{ctx, examined, style, surface, fileList};
+    ThumbnailViewCells viewCells{
+        {.ctx = ctx, .examined = examined, .style = style, .surface = surface, .list = fileList}};
     RecordedEdits edits;
-    ThumbnailPart part{ctx,   examined, focus,  surface,  viewCells, folderTree, views.menus,
-                       style, enabling, layout, fileList, edits,     edits,      edits};
-    ViewMenus viewMenus{ctx,
-                        examined,
-                        surface,
-                        {*views.ViewTool, *views.FileTool, views.menus},
-                        style,
-                        layout,
-                        fileList,
-                        fileList,
-                        versionControl,
-                        &part};
+    ThumbnailPart part{{.ctx = ctx,
+                        .examined = examined,
+                        .focus = focus,
+                        .surface = surface,
+                        .cells = viewCells,
+                        .tree = folderTree,
+                        .menus = views.menus,
+                        .style = style,
+                        .enabling = enabling,
+                        .layout = layout,
+                        .list = fileList,
+                        .open = edits,
+                        .deletes = edits,
+                        .renames = edits}};
+    ViewMenus viewMenus{{.ctx = ctx,
+                         .examined = examined,
+                         .surface = surface,
+                         .widgets = {.viewTool = *views.ViewTool,
+                                     .fileTool = *views.FileTool,
+                                     .menus = views.menus},
+                         .style = style,
+                         .layout = layout,
+                         .list = fileList,
+                         .look = fileList,
+                         .updates = versionControl,
+                         .thumbnails = &part}};
 };
 
 // The cells, pictures and widgets of the thumbnail part under test (the control's, or the

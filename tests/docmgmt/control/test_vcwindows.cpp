@@ -19,11 +19,17 @@ protected:
     // The windows' part under test, once per test, with the fakes given in place of the list
     // pane, the download, the deletion and the history open.
     VCWindows& build(const PartFakes& fakes = {}) {
-        built.emplace(ctx, parts.nodeUpdates,
-                      VCWindows::Parts{listFor(fakes), parts.shown, downloadsFor(fakes),
-                                       deletionFor(fakes), historyFor(fakes),
-                                       parts.viewerOpen.historyOpenEnded},
-                      parts.folderTree, parts.channel.replies(), parts.versionControl);
+        built.emplace(VCWindows::Parts{.ctx = ctx,
+                                       .nodeUpdates = parts.nodeUpdates,
+                                       .list = listFor(fakes),
+                                       .selection = parts.shown,
+                                       .downloads = downloadsFor(fakes),
+                                       .deletion = deletionFor(fakes),
+                                       .history = historyFor(fakes),
+                                       .historyOpenEnded = parts.viewerOpen.historyOpenEnded,
+                                       .tree = parts.folderTree,
+                                       .replies = parts.channel.replies(),
+                                       .versionControl = parts.versionControl});
         return *built;
     }
     VCWindows& vcWindows() { return *built; }

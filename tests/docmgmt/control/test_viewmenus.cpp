@@ -35,11 +35,18 @@ struct MenuParts : PaneParts, private ListPane {
 
     QStringList listed; // the folders listed again, by key
     RecordedUpdates recorded;
-    FileListPane fileList{ctx,   focus,    *views.FileList,         *views.FileTree,
-                          style, enabling, [] { return QString(); }};
-    ViewMenus menus{ctx,      examined, surface, {*views.ViewTool, *views.FileTool, views.menus},
-                    style,    layout,   *this,   fileList,
-                    recorded, nullptr};
+    ViewMenus menus{{.ctx = ctx,
+                     .examined = examined,
+                     .surface = surface,
+                     .widgets = {.viewTool = *views.ViewTool,
+                                 .fileTool = *views.FileTool,
+                                 .menus = views.menus},
+                     .style = style,
+                     .layout = layout,
+                     .list = *this,
+                     .look = fileList,
+                     .updates = recorded,
+                     .thumbnails = nullptr}};
 
 private:
     QString listTag() const override { return fileList.listTag(); }

@@ -52,16 +52,12 @@ struct PartFakes {
 };
 
 // What the check-in/out and the history windows are made over, as the control makes it before
-// them: the list pane and the folder tree over version control, the node updates under the
-// control's rules, the viewer windows, the linked-file band and the transfers.
+// them: the list pane, the folder tree and the node updates over version control, the linked-file
+// band, the viewer windows and the transfers.
 struct TransferParts : BandParts {
     using BandParts::BandParts;
 
-    FormsMessageBox messageBox;
-    ControlNodeRules rules{ctx, enabling};
-    NodeUpdates nodeUpdates{ctx.folders, channel, channel.replies(), fileList,
-                            folderTree,  rules,   messageBox};
-    ViewerWindows viewerWindows{channel, channel.replies()};
+    ViewerWindows viewerWindows{{.page = channel, .replies = channel.replies()}};
     bool modalViewer = false;
     UploadCommands uploads{{.ctx = ctx,
                             .channel = channel,
