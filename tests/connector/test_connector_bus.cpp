@@ -601,6 +601,9 @@ TEST_F(BusTest, ObjectsAreBoundedAndLeaveNothingBehind) {
         return processStatus(pid.value(), field);
     };
     const auto residentKiB = [&] { return statusField("VmRSS"); };
+    // The program's threads once released objects have ended: about one per core is kept for
+    // the next objects beside the program's own.
+    const qint64 threadBound = std::max(4, QThread::idealThreadCount()) + 4;
     // Four clients each hold 50 objects at once, each used once (a call runs on its thread);
     // then all are released, and again.
     QList<QDBusConnection> clients;
@@ -617,7 +620,9 @@ TEST_F(BusTest, ObjectsAreBoundedAndLeaveNothingBehind) {
                 }
             held.clear();
         }
-        // Released objects end on their own threads, then the memory is handed back.
+        // Released objects end on their own threads (slowly on a loaded machine), then the
+        // memory is handed back.
+        waitUntil([&] { return statusField("Threads") <= threadBound; }, 30000);
         QThread::msleep(1500);
     };
     cycle(200); // the first objects set up what the program keeps for good
@@ -630,7 +635,7 @@ TEST_F(BusTest, ObjectsAreBoundedAndLeaveNothingBehind) {
     // core) beside the program's own; the rest end, and their number does not grow.
     const qint64 threads = statusField("Threads");
     EXPECT_LE(threads, threadsAtStart);
-    EXPECT_LE(threads, std::max(4, QThread::idealThreadCount()) + 4);
+    EXPECT_LE(threads, threadBound);
     std::printf("Transfer program resident size: %lld KiB before, %lld KiB after 600 objects\n",
                 static_cast<long long>(start), static_cast<long long>(after));
     EXPECT_LT(after, start + 8 * 1024);
