@@ -15,7 +15,7 @@ public:
     using Command = std::function<void()>;
 
     // Adds the named command, or replaces the one of that name.
-    void set(const QString& name, Command command) { m_commands.insert(name, std::move(command)); }
+    void set(const QString& name, Command command) { m_commands[name] = std::move(command); }
     // Runs the named command; nothing when the table has none of that name.
     void run(const QString& name) const {
         if (const auto it = m_commands.constFind(name); it != m_commands.cend())

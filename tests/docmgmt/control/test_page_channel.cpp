@@ -1,8 +1,10 @@
-// The page channel: the replies' rules and the relays of the control's page entry. The rules and
-// the viewer windows' replies are built on the parts alone; the control's own replies, its
-// members and properties, and the relays that cross its parts stay on the whole control.
+// The page channel: the replies' rules and the relays of the control's page entry. The rules, the
+// viewer windows' replies and the transfer dialogs' errors are built on the parts alone; the
+// control's own replies, its members and properties, and the relays that cross its parts stay on
+// the whole control.
 #include "controlfixture.h"
 #include "partfixture.h"
+#include "vcparts.h"
 
 #include "docmgmt/control/viewerwindows.h"
 #include "platform/forms/cursors.h"
@@ -28,6 +30,16 @@ struct ViewerParts : PartCore {
     ViewerWindows viewerWindows{{.page = channel, .replies = channel.replies()}};
 };
 using ViewerRepliesTest = PartsTest<ViewerParts>;
+
+// The texts the download's errors show.
+const char* const kTransferLanguage =
+    "<Lang><DM.ErrOpenFile2 v=\"Cannot open\"/>"
+    "<DM.FileNotOnServer v=\"Not on the server.%1Ask the owner.\"/>"
+    "<DM.CantOpenFile v=\"The file cannot be opened.\"/></Lang>";
+
+// The upload and the download, which hold the transfer dialogs, with the page channel that
+// relays their errors.
+using TransferFormsTest = PartsTest<TransferParts>;
 
 TEST_F(ControlTest, FolderReplyKeepsTheFirstLineAndAcceptsNumericTextCodes) {
     struct Case {
@@ -185,9 +197,9 @@ TEST_F(ControlTest, ServerErrorShowsABoxOnlyForIdOne) {
         EXPECT_TRUE(d.endsWith("  ")) << d.toStdString();
 }
 
-TEST_F(ControlTest, DownloadErrorsShowAWarningAndSendNothing) {
-    ctrl->setXMLLanguage(kLanguage);
-    ctrl->downloads().holdDownloadForm(dialogs->createDownloadForm());
+TEST_F(TransferFormsTest, DownloadErrorsShowAWarningAndSendNothing) {
+    lang->SetLanguageStrings(kTransferLanguage);
+    parts.downloads.holdDownloadForm(dialogs->createDownloadForm());
     struct Case {
         const char* xml;
         QString text;
@@ -226,27 +238,27 @@ TEST_F(ControlTest, DialogAndViewerErrorsReachThePageUnchanged) {
 
 // The transfer dialogs are held by the upload and the download: an upload's error goes to the page,
 // a download's is the user's (shown, never sent, and the pointer is the default again).
-TEST_F(ControlTest, HeldTransferFormsRelayTheirErrors) {
-    ctrl->setXMLLanguage(kLanguage);
+TEST_F(TransferFormsTest, HeldTransferFormsRelayTheirErrors) {
+    lang->SetLanguageStrings(kTransferLanguage);
     const QString error = "<Error><Number>5</Number><Description>d</Description></Error>";
     auto upload = dialogs->createUploadForm();
-    ctrl->uploads().holdUploadForm(upload);
-    EXPECT_EQ(ctrl->uploads().uploadForm(), upload);
+    parts.uploads.holdUploadForm(upload);
+    EXPECT_EQ(parts.uploads.uploadForm(), upload);
     upload->RaiseError(error);
     EXPECT_EQ(plain(*page), (Requests{{11, error}}));
 
-    ctrl->downloads().holdDownloadForm(dialogs->createDownloadForm());
-    setMousePointer(ctrl.get(), MousePointer::Hourglass);
+    parts.downloads.holdDownloadForm(dialogs->createDownloadForm());
+    setMousePointer(&surface, MousePointer::Hourglass);
     dialogs->lastDownload->RaiseError(
         "<Error><Number>500</Number><Description>x</Description></Error>");
     ASSERT_EQ(forms.msgBox.calls.size(), 1);
     EXPECT_EQ(forms.msgBox.calls[0].text, "The file cannot be opened.");
     EXPECT_EQ(forms.msgBox.calls[0].title, "Cannot open");
-    EXPECT_EQ(mousePointer(ctrl.get()), MousePointer::Default);
+    EXPECT_EQ(mousePointer(&surface), MousePointer::Default);
     EXPECT_EQ(page->requests.size(), 1);
 
-    ctrl->uploads().holdUploadForm(nullptr);
-    EXPECT_EQ(ctrl->uploads().uploadForm(), nullptr);
+    parts.uploads.holdUploadForm(nullptr);
+    EXPECT_EQ(parts.uploads.uploadForm(), nullptr);
 }
 
 TEST_F(ControlTest, ViewerRelaysAndWindowClosing) {
