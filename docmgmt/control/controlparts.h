@@ -7,15 +7,21 @@
 #include "docmgmt/control/controlcontext.h"
 #include "docmgmt/control/controllayout.h"
 #include "docmgmt/control/ctlviews.h"
+#include "docmgmt/control/desktopopen.h"
+#include "docmgmt/control/downloadcommands.h"
 #include "docmgmt/control/examineditem.h"
 #include "docmgmt/control/filelist.h"
 #include "docmgmt/control/foldertree.h"
 #include "docmgmt/control/formsmessagebox.h"
 #include "docmgmt/control/noderules.h"
+#include "docmgmt/control/objectdeletion.h"
 #include "docmgmt/control/panefocus.h"
 #include "docmgmt/control/shownitems.h"
 #include "docmgmt/control/thumbnailcells.h"
+#include "docmgmt/control/uploadcommands.h"
 #include "docmgmt/control/versioncontrol.h"
+#include "docmgmt/control/vieweropen.h"
+#include "docmgmt/control/viewerwindows.h"
 #include "docmgmt/control/viewstyle.h"
 #include "docmgmt/model/nodeupdates.h"
 
@@ -23,8 +29,8 @@
 
 // The lower layers of the control's parts, each made complete by its constructor over the
 // layers made before it. The control holds them with parts of its own between them (the view
-// style, the thumbnail view's cells, the layout); the part tests build the same layers over a
-// page and widgets of their own.
+// style, the thumbnail view's cells, the layout, the file toolbar's commands); the part tests
+// build the same layers over a page and widgets of their own.
 
 // The panes and what they share: the item examined last (command enabling loads it, the parts
 // made later read it), the pane the user works in, the cut kept for the paste, command enabling
@@ -132,4 +138,73 @@ struct TreeLayer {
     ControlNodeRules nodeRules;
     FolderTree folderTree;
     NodeUpdates nodeUpdates;
+};
+
+// The transfers, each a part of its own: the upload, the download, the deletion of stored
+// objects and the two opens (in the built-in viewer and with the desktop's program), which
+// follow the download's fetched bodies.
+struct TransferLayer {
+    struct Given {
+        ControlContext& ctx;
+        ControlChannel& channel;
+        ControlViews& views;
+        // The control's own widget.
+        QWidget& surface;
+        PaneLayer& panes;
+        ListingLayer& listing;
+        TreeLayer& tree;
+        ControlLayout& layout;
+        ViewerWindows& viewerWindows;
+        // The host's modalViewer.
+        const bool& modalViewer;
+        // The file toolbar's commands.
+        ToolCommands& toolCommands;
+    };
+
+    explicit TransferLayer(const Given& given)
+        : uploads({.ctx = given.ctx,
+                   .channel = given.channel,
+                   .list = given.panes.fileList,
+                   .selection = given.listing.shown,
+                   .nodeUpdates = given.tree.nodeUpdates,
+                   .menus = given.views.menus,
+                   .toolCommands = given.toolCommands}),
+          downloads({.ctx = given.ctx,
+                     .channel = given.channel,
+                     .list = given.panes.fileList,
+                     .selection = given.listing.shown,
+                     .folderTree = given.tree.folderTree,
+                     .surface = given.surface,
+                     .menus = given.views.menus,
+                     .toolCommands = given.toolCommands}),
+          deletion({.ctx = given.ctx, .channel = given.channel}),
+          viewerOpen({.ctx = given.ctx,
+                      .channel = given.channel,
+                      .examined = given.panes.examined,
+                      .selection = given.listing.shown,
+                      .layout = given.layout,
+                      .surface = given.surface,
+                      .viewerWindows = given.viewerWindows,
+                      .modalViewer = given.modalViewer,
+                      .downloads = downloads,
+                      .menus = given.views.menus,
+                      .toolCommands = given.toolCommands}),
+          desktopOpen({.ctx = given.ctx,
+                       .channel = given.channel,
+                       .examined = given.panes.examined,
+                       .enabling = given.panes.enabling,
+                       .selection = given.listing.shown,
+                       .folderTree = given.tree.folderTree,
+                       .listDoubleClick = given.panes.fileList.doubleClicked,
+                       .surface = given.surface,
+                       .downloads = downloads,
+                       .viewer = viewerOpen,
+                       .menus = given.views.menus,
+                       .toolCommands = given.toolCommands}) {}
+
+    UploadCommands uploads;
+    DownloadCommands downloads;
+    ObjectDeletion deletion;
+    ViewerOpen viewerOpen;
+    DesktopOpen desktopOpen;
 };

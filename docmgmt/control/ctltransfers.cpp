@@ -15,36 +15,36 @@ QStringList stringsOf(const QVariant& value) {
 } // namespace
 
 void DossaroCtrl::SetNextNumber(const QVariant& vNextNumber) {
-    m_uploads.SetNextNumber(vNextNumber);
+    m_transfers.uploads.SetNextNumber(vNextNumber);
 }
 
 void DossaroCtrl::GetNextNewFile() {
-    m_uploads.GetNextNewFile();
+    m_transfers.uploads.GetNextNewFile();
 }
 
 QVariant DossaroCtrl::UploadedFiles() const {
-    const QStringList names = m_uploads.uploadedFiles();
+    const QStringList names = m_transfers.uploads.uploadedFiles();
     return names.isEmpty() ? QVariant::fromValue(nullptr)
                            : QVariant::fromValue(VbStringArray(names, 1));
 }
 
 qint32 DossaroCtrl::AddThumbnail(const QString& sFileName, const QString& sGUID) {
-    return m_uploads.addThumbnail(sFileName, sGUID);
+    return m_transfers.uploads.addThumbnail(sFileName, sGUID);
 }
 
 void DossaroCtrl::CompleteFileDownload(const QVariant& vXML) {
-    m_downloads.CompleteFileDownload(vXML);
+    m_transfers.downloads.CompleteFileDownload(vXML);
 }
 
 void DossaroCtrl::OpenWithTessorViewer(const QVariant& vVersionID, const QVariant& IsHistory,
                                        const QString& itemKey) {
-    m_viewerOpen.OpenWithTessorViewer(vVersionID, IsHistory, itemKey);
+    m_transfers.viewerOpen.OpenWithTessorViewer(vVersionID, IsHistory, itemKey);
 }
 
 void DossaroCtrl::OpenFileInTessorViewer(const QVariant& vXML) {
-    m_viewerOpen.OpenFileInTessorViewer(vXML);
+    m_transfers.viewerOpen.OpenFileInTessorViewer(vXML);
 }
 
 void DossaroCtrl::DeleteFiles(const QVariant& arrFiles) {
-    m_objectDeletion.deleteFiles(stringsOf(arrFiles));
+    m_transfers.deletion.deleteFiles(stringsOf(arrFiles));
 }

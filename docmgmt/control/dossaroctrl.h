@@ -233,11 +233,11 @@ public:
 
     // The transfers: the upload, the download, the deletion of stored objects and the opens (in
     // the built-in viewer, with the state of an open under way, and with the desktop's program).
-    UploadCommands& uploads() { return m_uploads; }
-    DownloadCommands& downloads() { return m_downloads; }
-    ObjectDeletion& objectDeletion() { return m_objectDeletion; }
-    ViewerOpen& viewerOpen() { return m_viewerOpen; }
-    DesktopOpen& desktopOpen() { return m_desktopOpen; }
+    UploadCommands& uploads() { return m_transfers.uploads; }
+    DownloadCommands& downloads() { return m_transfers.downloads; }
+    ObjectDeletion& objectDeletion() { return m_transfers.deletion; }
+    ViewerOpen& viewerOpen() { return m_transfers.viewerOpen; }
+    DesktopOpen& desktopOpen() { return m_transfers.desktopOpen; }
     // The thumbnail view's cells as the commands reach them (none outside the thumbnail view).
     ThumbnailCells& thumbnailCells() { return m_thumbnailCells; }
     ThumbnailPart& thumbnails() { return m_thumbnails; }
@@ -258,7 +258,9 @@ public:
     int32_t NullToZero(const QVariant& value);
 
     // The current download dialog, for tests and hosts that follow a transfer.
-    std::shared_ptr<IDownloadForm> downloadForm() const { return m_downloads.downloadForm(); }
+    std::shared_ptr<IDownloadForm> downloadForm() const {
+        return m_transfers.downloads.downloadForm();
+    }
 
     // The version-control and rights commands.
     CheckInOut& checkInOut() { return m_checkInOut; }
@@ -355,67 +357,38 @@ private:
                       .surface = *this,
                       .panes = m_panes,
                       .layout = m_layout}};
-    // The transfers, each a part of its own: the two opens follow the download's fetched bodies;
-    // the check-in/out and the history windows are given them and follow their events (as the
-    // item commands, made last, do).
-    UploadCommands m_uploads{{.ctx = m_ctx,
-                              .channel = m_channel,
-                              .list = m_panes.fileList,
-                              .selection = m_listing.shown,
-                              .nodeUpdates = m_tree.nodeUpdates,
-                              .menus = m_views.menus,
-                              .toolCommands = m_fileToolCommands}};
-    DownloadCommands m_downloads{{.ctx = m_ctx,
-                                  .channel = m_channel,
-                                  .list = m_panes.fileList,
-                                  .selection = m_listing.shown,
-                                  .folderTree = m_tree.folderTree,
-                                  .surface = *this,
-                                  .menus = m_views.menus,
-                                  .toolCommands = m_fileToolCommands}};
-    ObjectDeletion m_objectDeletion{{.ctx = m_ctx, .channel = m_channel}};
-    ViewerOpen m_viewerOpen{{.ctx = m_ctx,
-                             .channel = m_channel,
-                             .examined = m_panes.examined,
-                             .selection = m_listing.shown,
-                             .layout = m_layout,
-                             .surface = *this,
-                             .viewerWindows = m_viewerWindows,
-                             .modalViewer = m_modalViewer,
-                             .downloads = m_downloads,
-                             .menus = m_views.menus,
-                             .toolCommands = m_fileToolCommands}};
-    DesktopOpen m_desktopOpen{{.ctx = m_ctx,
+    // The transfers; the check-in/out and the history windows are given them and follow their
+    // events (as the item commands, made last, do).
+    TransferLayer m_transfers{{.ctx = m_ctx,
                                .channel = m_channel,
-                               .examined = m_panes.examined,
-                               .enabling = m_panes.enabling,
-                               .selection = m_listing.shown,
-                               .folderTree = m_tree.folderTree,
-                               .listDoubleClick = m_panes.fileList.doubleClicked,
+                               .views = m_views,
                                .surface = *this,
-                               .downloads = m_downloads,
-                               .viewer = m_viewerOpen,
-                               .menus = m_views.menus,
+                               .panes = m_panes,
+                               .listing = m_listing,
+                               .tree = m_tree,
+                               .layout = m_layout,
+                               .viewerWindows = m_viewerWindows,
+                               .modalViewer = m_modalViewer,
                                .toolCommands = m_fileToolCommands}};
     CheckInOut m_checkInOut{{.ctx = m_ctx,
                              .examined = m_panes.examined,
                              .nodeUpdates = m_tree.nodeUpdates,
                              .list = m_panes.fileList,
                              .selection = m_listing.shown,
-                             .downloads = m_downloads,
-                             .upload = m_uploads,
-                             .downloadCompleted = m_downloads.downloadCompleted,
-                             .checkedIn = m_uploads.checkedIn,
+                             .downloads = m_transfers.downloads,
+                             .upload = m_transfers.uploads,
+                             .downloadCompleted = m_transfers.downloads.downloadCompleted,
+                             .checkedIn = m_transfers.uploads.checkedIn,
                              .replies = m_channel.replies(),
                              .versionControl = m_listing.versionControl}};
     VCWindows m_vcWindows{{.ctx = m_ctx,
                            .nodeUpdates = m_tree.nodeUpdates,
                            .list = m_panes.fileList,
                            .selection = m_listing.shown,
-                           .downloads = m_downloads,
-                           .deletion = m_objectDeletion,
-                           .history = m_viewerOpen,
-                           .historyOpenEnded = m_viewerOpen.historyOpenEnded,
+                           .downloads = m_transfers.downloads,
+                           .deletion = m_transfers.deletion,
+                           .history = m_transfers.viewerOpen,
+                           .historyOpenEnded = m_transfers.viewerOpen.historyOpenEnded,
                            .tree = m_tree.folderTree,
                            .replies = m_channel.replies(),
                            .versionControl = m_listing.versionControl}};
@@ -474,12 +447,12 @@ private:
                                      .list = m_panes.fileList,
                                      .selection = m_listing.shown,
                                      .tree = m_tree.folderTree,
-                                     .transfers = m_objectDeletion,
+                                     .transfers = m_transfers.deletion,
                                      .links = m_links,
                                      .menus = m_views.menus,
                                      .replies = m_channel.replies(),
                                      .toolCommands = m_fileToolCommands,
-                                     .itemsReplaced = m_uploads.itemsReplaced}};
+                                     .itemsReplaced = m_transfers.uploads.itemsReplaced}};
     CutPasteCommands m_cutPasteCommands{{.ctx = m_ctx,
                                          .focus = m_panes.focus,
                                          .updates = m_tree.nodeUpdates,
@@ -502,7 +475,7 @@ private:
                                 .enabling = m_panes.enabling,
                                 .layout = m_layout,
                                 .list = m_panes.fileList,
-                                .open = m_desktopOpen,
+                                .open = m_transfers.desktopOpen,
                                 .deletes = m_deleteCommands,
                                 .renames = m_renameCommands}};
     ViewMenus m_viewMenus{{.ctx = m_ctx,
@@ -528,7 +501,7 @@ private:
                                  .enabling = m_panes.enabling,
                                  .layout = m_layout,
                                  .thumbnails = m_thumbnails,
-                                 .open = m_desktopOpen,
+                                 .open = m_transfers.desktopOpen,
                                  .deletes = m_deleteCommands}};
 
     // Live state.

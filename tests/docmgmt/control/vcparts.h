@@ -4,16 +4,7 @@
 #include "portfixture.h"
 #include "vcfixture.h"
 
-#include "docmgmt/control/desktopopen.h"
-#include "docmgmt/control/downloadcommands.h"
-#include "docmgmt/control/filelist.h"
-#include "docmgmt/control/foldertree.h"
-#include "docmgmt/control/formsmessagebox.h"
-#include "docmgmt/control/objectdeletion.h"
-#include "docmgmt/control/uploadcommands.h"
-#include "docmgmt/control/vieweropen.h"
-#include "docmgmt/control/viewerwindows.h"
-#include "docmgmt/model/nodeupdates.h"
+#include "docmgmt/control/controlparts.h"
 #include "platform/forms/keyedlist.h"
 
 // Records the downloads the commands start as "name|size|mode" (a selection's names no object
@@ -51,53 +42,29 @@ struct PartFakes {
     HistoryOpen* history = nullptr;
 };
 
-// What the check-in/out and the history windows are made over, as the control makes it before
-// them: the list pane, the folder tree and the node updates over version control, the linked-file
-// band, the viewer windows and the transfers.
-struct TransferParts : BandParts {
+// The band's parts with the viewer windows and the host's modal flag the transfers are given.
+struct TransferCore : BandParts {
     using BandParts::BandParts;
-
     ViewerWindows viewerWindows{{.page = channel, .replies = channel.replies()}};
     bool modalViewer = false;
-    UploadCommands uploads{{.ctx = ctx,
-                            .channel = channel,
-                            .list = fileList,
-                            .selection = shown,
-                            .nodeUpdates = nodeUpdates,
-                            .menus = views.menus,
-                            .toolCommands = toolCommands}};
-    DownloadCommands downloads{{.ctx = ctx,
-                                .channel = channel,
-                                .list = fileList,
-                                .selection = shown,
-                                .folderTree = folderTree,
-                                .surface = surface,
-                                .menus = views.menus,
-                                .toolCommands = toolCommands}};
-    ObjectDeletion deletion{{.ctx = ctx, .channel = channel}};
-    ViewerOpen viewerOpen{{.ctx = ctx,
-                           .channel = channel,
-                           .examined = examined,
-                           .selection = shown,
-                           .layout = layout,
-                           .surface = surface,
-                           .viewerWindows = viewerWindows,
-                           .modalViewer = modalViewer,
-                           .downloads = downloads,
-                           .menus = views.menus,
-                           .toolCommands = toolCommands}};
-    DesktopOpen desktopOpen{{.ctx = ctx,
-                             .channel = channel,
-                             .examined = examined,
-                             .enabling = enabling,
-                             .selection = shown,
-                             .folderTree = folderTree,
-                             .listDoubleClick = fileList.doubleClicked,
-                             .surface = surface,
-                             .downloads = downloads,
-                             .viewer = viewerOpen,
-                             .menus = views.menus,
-                             .toolCommands = toolCommands}};
+};
+
+// What the check-in/out and the history windows are made over, as the control makes it before
+// them: the list pane, the folder tree and the node updates over version control, the linked-file
+// band, the viewer windows and the transfers (controlparts.h).
+struct TransferParts : TransferCore, TransferLayer {
+    explicit TransferParts(const ControlServices& services)
+        : TransferCore(services), TransferLayer({.ctx = ctx,
+                                                 .channel = channel,
+                                                 .views = views,
+                                                 .surface = surface,
+                                                 .panes = *this,
+                                                 .listing = *this,
+                                                 .tree = *this,
+                                                 .layout = layout,
+                                                 .viewerWindows = viewerWindows,
+                                                 .modalViewer = modalViewer,
+                                                 .toolCommands = toolCommands}) {}
 };
 
 // The parts loaded with vcStore and version control on, the user named "Me"; the part under
