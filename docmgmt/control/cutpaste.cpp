@@ -46,18 +46,18 @@ bool sameAttributes(const XmlNode& a, const XmlNode& b) {
 
 } // namespace
 
-CutPasteCommands::CutPasteCommands(const Uses& uses)
-    : m_ctx(uses.ctx), m_focus(uses.focus), m_updates(uses.updates), m_list(uses.list),
-      m_selection(uses.selection), m_listRows(uses.selection.listRows()), m_tree(uses.tree),
-      m_cut(uses.cut), m_menus(uses.menus), m_fileTool(uses.fileTool) {
+CutPasteCommands::CutPasteCommands(const Parts& parts)
+    : m_ctx(parts.ctx), m_focus(parts.focus), m_updates(parts.updates), m_list(parts.list),
+      m_selection(parts.selection), m_listRows(parts.selection.listRows()), m_tree(parts.tree),
+      m_cut(parts.cut), m_menus(parts.menus), m_fileTool(parts.fileTool) {
     const QString blanks = QStringLiteral("  ");
     connectMenuCommand(m_ctx, m_menus, "mnuCut", blanks, [this] { CutSelectedItems(); });
     connectMenuCommand(m_ctx, m_menus, "mnuFileCut", blanks, [this] { CutSelectedItems(); });
     connectMenuCommand(m_ctx, m_menus, "mnuPaste", blanks, [this] { PasteSelectedItems(); });
     connectMenuCommand(m_ctx, m_menus, "mnuListPaste", blanks, [this] { PasteSelectedItems(); });
-    uses.replies.setHandler(10, [this](const QString& data) { CompletePaste(data); });
-    uses.toolCommands.insert(QStringLiteral("cut"), [this] { CutSelectedItems(); });
-    uses.toolCommands.insert(QStringLiteral("paste"), [this] { PasteSelectedItems(); });
+    parts.replies.setHandler(10, [this](const QString& data) { CompletePaste(data); });
+    parts.toolCommands.insert(QStringLiteral("cut"), [this] { CutSelectedItems(); });
+    parts.toolCommands.insert(QStringLiteral("paste"), [this] { PasteSelectedItems(); });
 }
 
 void CutPasteCommands::enablePaste(bool on) {

@@ -25,7 +25,7 @@ public:
     // What the cut and the paste read and change: the list's folder, the items it shows (the
     // selection), the tree's nodes, the cut kept for the paste, and the widgets of the cut and
     // the paste (the menus' items, the file toolbar's paste button).
-    struct Uses {
+    struct Parts {
         ControlContext& ctx;
         PaneFocus& focus;
         NodeUpdates& updates;
@@ -41,7 +41,7 @@ public:
 
     // Connects the cut and paste menu items, registers reply 10 (moved) and adds the file
     // toolbar's cut and paste to toolCommands. Every reference is only stored.
-    explicit CutPasteCommands(const Uses& uses);
+    explicit CutPasteCommands(const Parts& parts);
 
     void CutSelectedItems();
     void PasteSelectedItems();

@@ -46,18 +46,18 @@ void removePendingWithId(QList<XmlNode>& pending, const QString& id) {
 
 } // namespace
 
-DeleteCommands::DeleteCommands(const Uses& uses)
-    : m_ctx(uses.ctx), m_focus(uses.focus), m_updates(uses.updates), m_list(uses.list),
-      m_selection(uses.selection), m_listRows(uses.selection.listRows()), m_tree(uses.tree),
-      m_transfers(uses.transfers), m_links(uses.links) {
+DeleteCommands::DeleteCommands(const Parts& parts)
+    : m_ctx(parts.ctx), m_focus(parts.focus), m_updates(parts.updates), m_list(parts.list),
+      m_selection(parts.selection), m_listRows(parts.selection.listRows()), m_tree(parts.tree),
+      m_transfers(parts.transfers), m_links(parts.links) {
     const QString blanks = QStringLiteral("  ");
-    connectMenuCommand(m_ctx, uses.menus, "mnuDelete", blanks, [this] { DeleteSelectedItems(); });
-    connectMenuCommand(m_ctx, uses.menus, "mnuFileDelete", blanks,
+    connectMenuCommand(m_ctx, parts.menus, "mnuDelete", blanks, [this] { DeleteSelectedItems(); });
+    connectMenuCommand(m_ctx, parts.menus, "mnuFileDelete", blanks,
                        [this] { DeleteSelectedItems(); });
-    uses.replies.setHandler(1, [this](const QString& data) { DeleteNodesFromUI(data); });
-    uses.replies.setHandler(25, [this](const QString& data) { DeleteNodesFromUI(data); });
-    uses.itemsReplaced.connect([this](const QString& xml) { DeleteNodesFromUI(xml); });
-    uses.toolCommands.insert(QStringLiteral("delete"), [this] { DeleteSelectedItems(); });
+    parts.replies.setHandler(1, [this](const QString& data) { DeleteNodesFromUI(data); });
+    parts.replies.setHandler(25, [this](const QString& data) { DeleteNodesFromUI(data); });
+    parts.itemsReplaced.connect([this](const QString& xml) { DeleteNodesFromUI(xml); });
+    parts.toolCommands.insert(QStringLiteral("delete"), [this] { DeleteSelectedItems(); });
 }
 
 void DeleteCommands::CollectSubtree(const XmlNode& element, QStringList& guids,

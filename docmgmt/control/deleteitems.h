@@ -32,7 +32,7 @@ public:
     // the tree's nodes, the transfers that delete stored objects, the linked-file band, the
     // menus whose delete items start it, and the transfers' event of the items a store reply
     // replaced.
-    struct Uses {
+    struct Parts {
         ControlContext& ctx;
         PaneFocus& focus;
         NodeUpdates& updates;
@@ -50,7 +50,7 @@ public:
     // Connects the delete menu items, registers replies 1 and 25 (deleted) and adds the file
     // toolbar's delete to toolCommands. The items a store reply replaced (itemsReplaced) leave
     // the views as a reply 1 removes them. Every reference is only stored.
-    explicit DeleteCommands(const Uses& uses);
+    explicit DeleteCommands(const Parts& parts);
 
     // Deletes the selection of the pane the user works in, after the user confirms.
     void DeleteSelectedItems() override;

@@ -74,14 +74,14 @@ bool copyToNamedFile(const QString& from, const QString& to) {
 
 } // namespace
 
-DesktopOpen::DesktopOpen(const Wiring& wiring)
-    : m_ctx(wiring.ctx), m_channel(wiring.channel), m_examined(wiring.examined),
-      m_enabling(wiring.enabling), m_selection(wiring.selection), m_folderTree(wiring.folderTree),
-      m_surface(wiring.surface), m_downloads(wiring.downloads), m_viewer(wiring.viewer) {
-    addTransferCommand(m_channel, wiring.menus, wiring.toolCommands, "mnuOpenWithNative",
+DesktopOpen::DesktopOpen(const Parts& parts)
+    : m_ctx(parts.ctx), m_channel(parts.channel), m_examined(parts.examined),
+      m_enabling(parts.enabling), m_selection(parts.selection), m_folderTree(parts.folderTree),
+      m_surface(parts.surface), m_downloads(parts.downloads), m_viewer(parts.viewer) {
+    addTransferCommand(m_channel, parts.menus, parts.toolCommands, "mnuOpenWithNative",
                        QStringLiteral("nativeviewer"), [this] { OpenWithNativeViewer(); });
     // The list's double click, with the button and place of the click.
-    wiring.listDoubleClick.connect([this](const MouseArgs& args) {
+    parts.listDoubleClick.connect([this](const MouseArgs& args) {
         m_listDblClick = args;
         FileList_DblClick();
     });

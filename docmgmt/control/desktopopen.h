@@ -27,7 +27,7 @@ struct ControlContext;
 class DesktopOpen final : public FileOpen {
 public:
     // What the open reaches, each only stored.
-    struct Wiring {
+    struct Parts {
         ControlContext& ctx;
         ControlChannel& channel;
         // The right to open is the examined item's, which command enabling sets.
@@ -48,7 +48,7 @@ public:
         MenuSet& menus;
         ToolCommands& toolCommands;
     };
-    explicit DesktopOpen(const Wiring& wiring);
+    explicit DesktopOpen(const Parts& parts);
 
     // Opens the selected file (or web link) with the desktop's program: from the cache folder
     // when its body lies there, else after a hidden download.

@@ -51,11 +51,11 @@ QString recordText(const XmlDocument& doc) {
 
 } // namespace
 
-DownloadCommands::DownloadCommands(const Wiring& wiring)
-    : m_ctx(wiring.ctx), m_channel(wiring.channel), m_list(wiring.list),
-      m_selection(wiring.selection), m_folderTree(wiring.folderTree), m_surface(wiring.surface) {
+DownloadCommands::DownloadCommands(const Parts& parts)
+    : m_ctx(parts.ctx), m_channel(parts.channel), m_list(parts.list), m_selection(parts.selection),
+      m_folderTree(parts.folderTree), m_surface(parts.surface) {
     m_channel.replies().setHandler(33, [this](const QString& data) { CompleteFileDownload(data); });
-    addTransferCommand(m_channel, wiring.menus, wiring.toolCommands, "mnuFileDownload",
+    addTransferCommand(m_channel, parts.menus, parts.toolCommands, "mnuFileDownload",
                        QStringLiteral("download"), [this] { DownloadSelectedItems(0); });
 }
 

@@ -23,7 +23,7 @@ struct ControlContext;
 class DownloadCommands final : public Downloads {
 public:
     // What the downloads reach, each only stored.
-    struct Wiring {
+    struct Parts {
         ControlContext& ctx;
         ControlChannel& channel;
         // The listed folder, named when the list's current file may not be downloaded.
@@ -36,7 +36,7 @@ public:
         MenuSet& menus;
         ToolCommands& toolCommands;
     };
-    explicit DownloadCommands(const Wiring& wiring);
+    explicit DownloadCommands(const Parts& parts);
 
     // What the download tells the parts made after it, at its completion (in this order, before
     // the dialog is unloaded): the transfer has completed; then, for a hidden download that

@@ -8,8 +8,7 @@
 #include "docmgmt/dialogs/dialogfactory.h"
 #include "platform/automation/vberror.h"
 
-ObjectDeletion::ObjectDeletion(const Wiring& wiring)
-    : m_ctx(wiring.ctx), m_channel(wiring.channel) {}
+ObjectDeletion::ObjectDeletion(const Parts& parts) : m_ctx(parts.ctx), m_channel(parts.channel) {}
 
 // Only server object names go to the dialog.
 void ObjectDeletion::deleteFiles(const QStringList& names) {

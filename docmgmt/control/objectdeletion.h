@@ -12,11 +12,11 @@ struct ControlContext;
 class ObjectDeletion final : public CommandTransfers {
 public:
     // What the deletion reaches, each only stored.
-    struct Wiring {
+    struct Parts {
         ControlContext& ctx;
         ControlChannel& channel;
     };
-    explicit ObjectDeletion(const Wiring& wiring);
+    explicit ObjectDeletion(const Parts& parts);
 
     // Reports its errors through the control's trap.
     void deleteFiles(const QStringList& names) override;

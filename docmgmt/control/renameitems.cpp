@@ -18,28 +18,28 @@
 #include "platform/automation/vberror.h"
 #include "platform/forms/msgbox.h"
 
-RenameCommands::RenameCommands(const Uses& uses)
-    : m_ctx(uses.ctx), m_examined(uses.examined), m_focus(uses.focus), m_updates(uses.updates),
-      m_list(uses.list), m_selection(uses.selection), m_listRows(uses.selection.listRows()),
-      m_tree(uses.tree), m_treePane(uses.treePane) {
-    LabelEditEvents& treeEdits = uses.treeEdits;
+RenameCommands::RenameCommands(const Parts& parts)
+    : m_ctx(parts.ctx), m_examined(parts.examined), m_focus(parts.focus), m_updates(parts.updates),
+      m_list(parts.list), m_selection(parts.selection), m_listRows(parts.selection.listRows()),
+      m_tree(parts.tree), m_treePane(parts.treePane) {
+    LabelEditEvents& treeEdits = parts.treeEdits;
     treeEdits.starts.connect([this](bool& cancel) { FileTree_BeforeLabelEdit(cancel); });
     treeEdits.confirmed.connect(
         [this](const QString& text, bool& cancel) { FileTree_AfterLabelEdit(cancel, text); });
     treeEdits.cancelled.connect([this] { FileTree_LabelEditCancelled(); });
-    LabelEditEvents& listEdits = uses.listEdits;
+    LabelEditEvents& listEdits = parts.listEdits;
     listEdits.starts.connect([this](bool& cancel) { FileList_BeforeLabelEdit(cancel); });
     listEdits.confirmed.connect(
         [this](const QString& text, bool& cancel) { FileList_AfterLabelEdit(cancel, text); });
     listEdits.cancelled.connect([this] { FileList_LabelEditCancelled(); });
 
-    connectMenuCommand(m_ctx, uses.menus, "mnuFileRename", QStringLiteral("  "),
+    connectMenuCommand(m_ctx, parts.menus, "mnuFileRename", QStringLiteral("  "),
                        [this] { RenameSelectedItem(); });
-    connectMenuCommand(m_ctx, uses.menus, "mnuRootRename",
+    connectMenuCommand(m_ctx, parts.menus, "mnuRootRename",
                        QStringLiteral(" Private Sub mnuRootRename_Click() "),
                        [this] { RenameSelectedItem(); });
     // This one reports the line of the error before its description; lines carry no numbers.
-    connectMenuCommand(m_ctx, uses.menus, "mnuRename", QStringLiteral("  "), [this] {
+    connectMenuCommand(m_ctx, parts.menus, "mnuRename", QStringLiteral("  "), [this] {
         try {
             RenameSelectedItem();
         } catch (const VbError& e) {
@@ -49,8 +49,8 @@ RenameCommands::RenameCommands(const Uses& uses)
             throw VbError(mapped.number, QStringLiteral("Line: 0   ") + mapped.description);
         }
     });
-    uses.replies.setHandler(2, [this](const QString& data) { EditLabelError(data); });
-    uses.toolCommands.insert(QStringLiteral("rename"), [this] { RenameSelectedItem(); });
+    parts.replies.setHandler(2, [this](const QString& data) { EditLabelError(data); });
+    parts.toolCommands.insert(QStringLiteral("rename"), [this] { RenameSelectedItem(); });
 }
 
 void RenameCommands::RenameSelectedItem() {

@@ -22,7 +22,7 @@ class RenameCommands final : public ItemRename {
 public:
     // What the rename reads and changes: the list's folder, the items it shows (the selection),
     // the tree's nodes, the label edits of each pane, the menus whose rename items start it.
-    struct Uses {
+    struct Parts {
         ControlContext& ctx;
         const ExaminedItem& examined;
         PaneFocus& focus;
@@ -41,7 +41,7 @@ public:
     // Follows the label edits of the tree and the list, connects the rename menu items,
     // registers reply 2 (rename refused) and adds the file toolbar's rename to toolCommands.
     // Every reference is only stored.
-    explicit RenameCommands(const Uses& uses);
+    explicit RenameCommands(const Parts& parts);
 
     void RenameSelectedItem();
     void EditLabel(const QString& newName, const QString& key, int listMode,

@@ -28,13 +28,13 @@ bool isFileKey(const QString& key) {
 
 } // namespace
 
-UploadCommands::UploadCommands(const Wiring& wiring)
-    : m_ctx(wiring.ctx), m_channel(wiring.channel), m_list(wiring.list),
-      m_selection(wiring.selection), m_nodeUpdates(wiring.nodeUpdates) {
+UploadCommands::UploadCommands(const Parts& parts)
+    : m_ctx(parts.ctx), m_channel(parts.channel), m_list(parts.list), m_selection(parts.selection),
+      m_nodeUpdates(parts.nodeUpdates) {
     ReplyTable& replies = m_channel.replies();
     replies.setHandler(5, [this](const QString& data) { UpdateNewFile(data); });
     replies.setHandler(16, [this](const QString& data) { SetNextNumber(data); });
-    addTransferCommand(m_channel, wiring.menus, wiring.toolCommands, "mnuUpload",
+    addTransferCommand(m_channel, parts.menus, parts.toolCommands, "mnuUpload",
                        QStringLiteral("upload"), [this] { BeginUpload(QString()); });
 }
 

@@ -24,7 +24,7 @@ struct ControlContext;
 class UploadCommands final : public UploadStart, public IUploadHost {
 public:
     // What the upload reaches, each only stored.
-    struct Wiring {
+    struct Parts {
         ControlContext& ctx;
         ControlChannel& channel;
         // The listed folder, where the files are uploaded.
@@ -36,7 +36,7 @@ public:
         MenuSet& menus;
         ToolCommands& toolCommands;
     };
-    explicit UploadCommands(const Wiring& wiring);
+    explicit UploadCommands(const Parts& parts);
 
     // What a store reply tells the parts made after the upload: the "CheckedIn" element of an
     // upload reply, and, under version control, the items this reply text names, which it

@@ -29,14 +29,14 @@
 
 #include <QFile>
 
-ViewerOpen::ViewerOpen(const Wiring& wiring)
-    : m_ctx(wiring.ctx), m_channel(wiring.channel), m_examined(wiring.examined),
-      m_selection(wiring.selection), m_layout(wiring.layout), m_surface(wiring.surface),
-      m_viewerWindows(wiring.viewerWindows), m_modalViewer(wiring.modalViewer),
-      m_downloads(wiring.downloads) {
+ViewerOpen::ViewerOpen(const Parts& parts)
+    : m_ctx(parts.ctx), m_channel(parts.channel), m_examined(parts.examined),
+      m_selection(parts.selection), m_layout(parts.layout), m_surface(parts.surface),
+      m_viewerWindows(parts.viewerWindows), m_modalViewer(parts.modalViewer),
+      m_downloads(parts.downloads) {
     m_channel.replies().setHandler(13,
                                    [this](const QString& data) { OpenFileInTessorViewer(data); });
-    addTransferCommand(m_channel, wiring.menus, wiring.toolCommands, "mnuOpenWithTessor",
+    addTransferCommand(m_channel, parts.menus, parts.toolCommands, "mnuOpenWithTessor",
                        QStringLiteral("tessorviewer"), [this] { OpenWithTessorViewer(0, false); });
     m_downloads.fetchedForViewer.connect(
         [this](const QString& reply) { OpenFileInTessorViewer(reply); });

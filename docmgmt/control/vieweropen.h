@@ -27,7 +27,7 @@ struct ControlContext;
 class ViewerOpen final : public HistoryOpen {
 public:
     // What the open reaches, each only stored.
-    struct Wiring {
+    struct Parts {
         ControlContext& ctx;
         ControlChannel& channel;
         // The right to open and to redline is the examined item's.
@@ -46,7 +46,7 @@ public:
         MenuSet& menus;
         ToolCommands& toolCommands;
     };
-    explicit ViewerOpen(const Wiring& wiring);
+    explicit ViewerOpen(const Parts& parts);
 
     // Once when an open of a history version (action 31) has ended: its window shown (a modal
     // one closed), the file not opened, the open refused or failed, or its download failed.
