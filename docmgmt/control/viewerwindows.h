@@ -2,7 +2,6 @@
 
 #include <QList>
 #include <QString>
-#include <QVariant>
 #include <memory>
 
 class PageChannel;
