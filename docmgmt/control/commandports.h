@@ -17,9 +17,9 @@ using ToolCommands = QHash<QString, std::function<void()>>;
 
 // The deletion of stored objects, as the item commands and the history windows start it; the
 // deletion part implements it.
-class CommandTransfers {
+class StoredObjectDeletion {
 public:
-    virtual ~CommandTransfers() = default;
+    virtual ~StoredObjectDeletion() = default;
 
     // Deletes stored objects on the server through the delete dialog; a name that is no server
     // object name is dropped, and nothing is done when none is left.

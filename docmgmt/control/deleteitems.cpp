@@ -49,7 +49,7 @@ void removePendingWithId(QList<XmlNode>& pending, const QString& id) {
 DeleteCommands::DeleteCommands(const Parts& parts)
     : m_ctx(parts.ctx), m_focus(parts.focus), m_updates(parts.updates), m_list(parts.list),
       m_selection(parts.selection), m_listRows(parts.selection.listRows()), m_tree(parts.tree),
-      m_transfers(parts.transfers), m_links(parts.links) {
+      m_deletion(parts.deletion), m_links(parts.links) {
     const QString blanks = QStringLiteral("  ");
     connectMenuCommand(m_ctx, parts.menus, "mnuDelete", blanks, [this] { DeleteSelectedItems(); });
     connectMenuCommand(m_ctx, parts.menus, "mnuFileDelete", blanks,
@@ -313,7 +313,7 @@ void DeleteCommands::DeleteNodesFromUI(const QString& vXML) {
             }
         }
         if (!guids.isEmpty())
-            m_transfers.deleteFiles(guids);
+            m_deletion.deleteFiles(guids);
         if (!linkCandidates.isEmpty())
             m_links.RemoveDeletedLinks(linkCandidates);
         m_list.LoadListView(reloadKey);

@@ -24,14 +24,13 @@ struct ControlContext;
 // The delete: the selected items collected with their subtrees, checked and confirmed (under
 // version control through the services' delete prompt), their cache copies removed and the
 // delete request raised (action 1); the page's reply (to action 1 or 25) applied to the views,
-// the stored objects handed to the transfers' delete dialog and the deleted files taken off the
+// the stored objects handed to the deletion's delete dialog and the deleted files taken off the
 // linked-file band. PendingNodes and PendingGUIDs are those of the node updates.
 class DeleteCommands final : public ItemDelete {
 public:
     // What the delete reads and changes: the list's folder, the items it shows (the selection),
-    // the tree's nodes, the transfers that delete stored objects, the linked-file band, the
-    // menus whose delete items start it, and the transfers' event of the items a store reply
-    // replaced.
+    // the tree's nodes, the deletion of stored objects, the linked-file band, the menus whose
+    // delete items start it, and the upload's event of the items a store reply replaced.
     struct Parts {
         ControlContext& ctx;
         PaneFocus& focus;
@@ -39,7 +38,7 @@ public:
         ListPane& list;
         Selection& selection;
         TreeQueries& tree;
-        CommandTransfers& transfers;
+        StoredObjectDeletion& deletion;
         LinkedFiles& links;
         MenuSet& menus;
         ReplyTable& replies;
@@ -76,7 +75,7 @@ private:
     Selection& m_selection;
     ListRowAccess& m_listRows; // the selection's list rows
     TreeQueries& m_tree;
-    CommandTransfers& m_transfers;
+    StoredObjectDeletion& m_deletion;
     LinkedFiles& m_links;
     std::shared_ptr<IVCPrompt2> mVCPrompt2;
 };

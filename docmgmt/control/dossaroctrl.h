@@ -447,7 +447,7 @@ private:
                                      .list = m_panes.fileList,
                                      .selection = m_listing.shown,
                                      .tree = m_tree.folderTree,
-                                     .transfers = m_transfers.deletion,
+                                     .deletion = m_transfers.deletion,
                                      .links = m_links,
                                      .menus = m_views.menus,
                                      .replies = m_channel.replies(),

@@ -9,7 +9,7 @@ struct ControlContext;
 
 // The deletion of stored objects on the server through the delete dialog, which the channel
 // holds (its errors go to the page) and which unloads itself when done.
-class ObjectDeletion final : public CommandTransfers {
+class ObjectDeletion final : public StoredObjectDeletion {
 public:
     // What the deletion reaches, each only stored.
     struct Parts {

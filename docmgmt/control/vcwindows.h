@@ -34,7 +34,7 @@ public:
         Selection& selection;
         // The download of a history version and the deletion of purged objects.
         Downloads& downloads;
-        CommandTransfers& deletion;
+        StoredObjectDeletion& deletion;
         // The open of a history version in the built-in viewer, and the end of each such open
         // (the next queued version is then requested).
         HistoryOpen& history;
@@ -114,7 +114,7 @@ private:
     NodeUpdates& m_nodeUpdates;
     ListPane& m_list;
     Downloads& m_downloads;
-    CommandTransfers& m_deletion;
+    StoredObjectDeletion& m_deletion;
     HistoryOpen& m_history;
     Selection& m_selection;
     TreeQueries& m_tree;

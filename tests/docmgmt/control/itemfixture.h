@@ -90,7 +90,7 @@ struct RenameParts : ItemCore {
 
 // The delete over its collaborators. The transfers are not among them: the deletion of stored
 // objects is tested on the control, and a call that reaches them here fails the test.
-struct DeleteParts : ItemCore, private CommandTransfers {
+struct DeleteParts : ItemCore, private StoredObjectDeletion {
     using ItemCore::ItemCore;
 
     // The upload's event the delete follows (a store reply's replaced items).
@@ -101,7 +101,7 @@ struct DeleteParts : ItemCore, private CommandTransfers {
                              .list = fileList,
                              .selection = shown,
                              .tree = folderTree,
-                             .transfers = *this,
+                             .deletion = *this,
                              .links = links,
                              .menus = views.menus,
                              .replies = channel.replies(),

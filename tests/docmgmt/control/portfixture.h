@@ -30,13 +30,13 @@ protected:
     UploadStart& owner;
 };
 
-class DeletionFake : public CommandTransfers {
+class DeletionFake : public StoredObjectDeletion {
 public:
-    explicit DeletionFake(CommandTransfers& owner) : owner(owner) {}
+    explicit DeletionFake(StoredObjectDeletion& owner) : owner(owner) {}
     void deleteFiles(const QStringList& names) override { owner.deleteFiles(names); }
 
 protected:
-    CommandTransfers& owner;
+    StoredObjectDeletion& owner;
 };
 
 class HistoryOpenFake : public HistoryOpen {

@@ -38,7 +38,7 @@ struct PartFakes {
     ListPane* list = nullptr;
     Downloads* downloads = nullptr;
     UploadStart* upload = nullptr;
-    CommandTransfers* deletion = nullptr;
+    StoredObjectDeletion* deletion = nullptr;
     HistoryOpen* history = nullptr;
 };
 
@@ -93,7 +93,7 @@ protected:
     UploadStart& uploadFor(const PartFakes& fakes) {
         return fakes.upload ? *fakes.upload : parts.uploads;
     }
-    CommandTransfers& deletionFor(const PartFakes& fakes) {
+    StoredObjectDeletion& deletionFor(const PartFakes& fakes) {
         return fakes.deletion ? *fakes.deletion : parts.deletion;
     }
     HistoryOpen& historyFor(const PartFakes& fakes) {
