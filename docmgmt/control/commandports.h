@@ -77,15 +77,23 @@ public:
     virtual void openVersion(const QString& vXML) = 0;
 };
 
-// Opening files as the list, the thumbnail view and the menus ask for it: in the built-in viewer
-// or with the desktop's program; the open with the desktop's program, which also follows the
+// The open in the built-in viewer as the list's keys and the thumbnail view's cells ask for it;
+// the viewer open implements it. Errors are reported to the page, not raised.
+class ViewerStart {
+public:
+    virtual ~ViewerStart() = default;
+
+    // Opens the selected file in the built-in viewer (its latest version).
+    virtual void openSelectedInViewer() = 0;
+};
+
+// Opening files with the desktop's program and folders of the list, as the list's keys and the
+// thumbnail view's cells ask for it; the open with the desktop's program, which also follows the
 // list's double click, implements it. Errors are reported to the page, not raised.
 class FileOpen {
 public:
     virtual ~FileOpen() = default;
 
-    // Opens the selected file in the built-in viewer (its latest version).
-    virtual void openSelectedInViewer() = 0;
     // Opens the selected file (or web link) with the desktop's program.
     virtual void OpenWithNativeViewer() = 0;
     // Opens the folder of that list row as a double click on it does: the row becomes the

@@ -95,10 +95,6 @@ template <class Body> bool DesktopOpen::trap(const QString& location, Body&& bod
     return m_channel.trapBody(location, std::forward<Body>(body));
 }
 
-void DesktopOpen::openSelectedInViewer() {
-    m_viewer.OpenWithTessorViewer(0, false);
-}
-
 // The copy is readable and writable by the user and never executable.
 void DesktopOpen::openFetched(const QString& objectName, const QString& name,
                               const QString& folder) {

@@ -66,7 +66,6 @@ public:
     void FileList_DblClick();
 
     // FileOpen (OpenWithNativeViewer above)
-    void openSelectedInViewer() override;
     void openListFolder(int row) override;
 
 private:

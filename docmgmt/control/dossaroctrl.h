@@ -475,6 +475,7 @@ private:
                                 .enabling = m_panes.enabling,
                                 .layout = m_layout,
                                 .list = m_panes.fileList,
+                                .viewer = m_transfers.viewerOpen,
                                 .open = m_transfers.desktopOpen,
                                 .deletes = m_deleteCommands,
                                 .renames = m_renameCommands}};
@@ -501,6 +502,7 @@ private:
                                  .enabling = m_panes.enabling,
                                  .layout = m_layout,
                                  .thumbnails = m_thumbnails,
+                                 .viewer = m_transfers.viewerOpen,
                                  .open = m_transfers.desktopOpen,
                                  .deletes = m_deleteCommands}};
 

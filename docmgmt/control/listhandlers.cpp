@@ -31,7 +31,7 @@ ListHandlers::ListHandlers(const Parts& parts)
     : m_ctx(parts.ctx), m_examined(parts.examined), m_focus(parts.focus), m_surface(parts.surface),
       m_list(parts.list), m_tree(parts.tree), m_menus(parts.menus), m_style(parts.style),
       m_enabling(parts.enabling), m_layout(parts.layout), m_thumbnails(parts.thumbnails),
-      m_open(parts.open), m_deletes(parts.deletes) {
+      m_viewer(parts.viewer), m_open(parts.open), m_deletes(parts.deletes) {
     parts.list.mouseDown.connect(
         [this](const MouseArgs& a) { FileList_MouseDown(a.button, a.shift, a.x, a.y); });
     parts.list.mouseUp.connect(
@@ -195,7 +195,7 @@ void ListHandlers::FileList_KeyDown(int keyCode, int shift) {
                 if (current >= 0 && isWebLinkRow(m_list.rowData(current))) {
                     m_open.OpenWithNativeViewer();
                 } else {
-                    m_open.openSelectedInViewer();
+                    m_viewer.openSelectedInViewer();
                 }
             }
             break;

@@ -23,8 +23,8 @@ public:
     // The constructor follows list's pointer and keys, and reads and changes its rows through
     // it. A press examines through enabling, a move follows the border drag of layout, the
     // thumbnail view's cells are deselected or selected in thumbnails, the keys open through
-    // open and delete through deletes, and menus pop up over surface, the control's widget.
-    // A press on the listed folder or a folder row selects its node through tree; in the
+    // viewer and open and delete through deletes, and menus pop up over surface, the control's
+    // widget. A press on the listed folder or a folder row selects its node through tree; in the
     // thumbnail view (style) Ctrl+A selects the cells. Every reference is only stored.
     struct Parts {
         ControlContext& ctx;
@@ -38,6 +38,7 @@ public:
         CommandEnabling& enabling;
         ControlLayout& layout;
         ThumbnailPart& thumbnails;
+        ViewerStart& viewer;
         FileOpen& open;
         ItemDelete& deletes;
     };
@@ -72,6 +73,7 @@ private:
     CommandEnabling& m_enabling;
     ControlLayout& m_layout;
     ThumbnailPart& m_thumbnails;
+    ViewerStart& m_viewer;
     FileOpen& m_open;
     ItemDelete& m_deletes;
     bool m_pressPending = false;

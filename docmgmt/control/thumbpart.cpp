@@ -36,9 +36,9 @@ constexpr qsizetype kListCacheFolderAbove = 256; // rows
 ThumbnailPart::ThumbnailPart(const Parts& parts)
     : m_ctx(parts.ctx), m_examined(parts.examined), m_focus(parts.focus), m_surface(parts.surface),
       m_listRows(parts.list), m_listPane(parts.list), m_tree(parts.tree), m_menus(parts.menus),
-      m_style(parts.style), m_enabling(parts.enabling), m_layout(parts.layout), m_open(parts.open),
-      m_cells(parts.cells), m_view(*parts.cells.m_view), m_deletes(parts.deletes),
-      m_renames(parts.renames), m_fetcher([this] {
+      m_style(parts.style), m_enabling(parts.enabling), m_layout(parts.layout),
+      m_viewer(parts.viewer), m_open(parts.open), m_cells(parts.cells), m_view(*parts.cells.m_view),
+      m_deletes(parts.deletes), m_renames(parts.renames), m_fetcher([this] {
           // Each batch gets a Connector of its own; the part holds the latest.
           m_connector.reset();
           return connector();
@@ -241,7 +241,7 @@ void ThumbnailPart::cellDblClick(int index) {
             if (isWebLink(key)) {
                 m_open.OpenWithNativeViewer();
             } else {
-                m_open.openSelectedInViewer();
+                m_viewer.openSelectedInViewer();
             }
             return;
         }
@@ -286,7 +286,7 @@ void ThumbnailPart::cellKeyDown(int index, int keyCode, int shift) {
             } else if (isWebLink(keyOf(index))) {
                 m_open.OpenWithNativeViewer();
             } else {
-                m_open.openSelectedInViewer();
+                m_viewer.openSelectedInViewer();
             }
             break;
         default:

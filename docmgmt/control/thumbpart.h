@@ -71,9 +71,9 @@ public:
     // the pointer shape is set over surface, the control's widget. A folder cell is selected
     // and opened through tree. The cells show while style is the thumbnail view. A cell
     // examines its item through enabling, takes the border drag state from layout, lists a
-    // folder through list, opens files through open, deletes through deletes and renames through
-    // renames. Each fetch batch gets a Connector of its own from the context's services. Every
-    // reference is only stored.
+    // folder through list, opens files through viewer and open, deletes through deletes and renames
+    // through renames. Each fetch batch gets a Connector of its own from the context's services.
+    // Every reference is only stored.
     struct Parts {
         ControlContext& ctx;
         const ExaminedItem& examined;
@@ -86,6 +86,7 @@ public:
         CommandEnabling& enabling;
         ControlLayout& layout;
         FileListPane& list;
+        ViewerStart& viewer;
         FileOpen& open;
         ItemDelete& deletes;
         ItemRename& renames;
@@ -193,6 +194,7 @@ private:
     const ViewStyle& m_style;
     CommandEnabling& m_enabling;
     ControlLayout& m_layout;
+    ViewerStart& m_viewer;
     FileOpen& m_open;
     ThumbnailViewCells& m_cells;
     ThumbnailView& m_view;

@@ -24,7 +24,7 @@ struct ControlContext;
 // an open under way. It registers reply 13, the menu command and the toolbar button
 // "tessorviewer", and follows the download's bodies fetched for the viewer. Errors reach the
 // page through the control's trap.
-class ViewerOpen final : public HistoryOpen {
+class ViewerOpen final : public HistoryOpen, public ViewerStart {
 public:
     // What the open reaches, each only stored.
     struct Parts {
@@ -61,6 +61,8 @@ public:
     // HistoryOpen: a history version goes through the same request step, for the history's file.
     void requestVersion(const QString& versionId, const QString& itemKey) override;
     void openVersion(const QString& vXML) override;
+    // ViewerStart: the selection's latest version.
+    void openSelectedInViewer() override { OpenWithTessorViewer(0, false); }
 
 private:
     template <class Body> bool trap(const QString& location, Body&& body) const;

@@ -38,6 +38,7 @@ QString store(const QString& files) {
 // part, as the control makes them; the deletes the keys start are counted, and a transfer, an
 // open or a rename, which none of these tests starts, fails the test.
 struct HandlerParts : ListTreeParts<VCParts>,
+                      private ViewerStart,
                       private FileOpen,
                       private ItemDelete,
                       private ItemRename {
@@ -58,6 +59,7 @@ struct HandlerParts : ListTreeParts<VCParts>,
                               .enabling = enabling,
                               .layout = layout,
                               .list = fileList,
+                              .viewer = *this,
                               .open = *this,
                               .deletes = *this,
                               .renames = *this}};
@@ -72,6 +74,7 @@ struct HandlerParts : ListTreeParts<VCParts>,
                            .enabling = enabling,
                            .layout = layout,
                            .thumbnails = thumbnails,
+                           .viewer = *this,
                            .open = *this,
                            .deletes = *this}};
 

@@ -58,7 +58,10 @@ QString store(const QString& files, bool versionControl = false) {
 
 // The neighbours the thumbnail part opens, deletes and renames through: the renames a caption
 // starts are recorded; the opens and deletions no test here expects fail the test.
-class RecordedEdits final : public FileOpen, public ItemDelete, public ItemRename {
+class RecordedEdits final : public ViewerStart,
+                            public FileOpen,
+                            public ItemDelete,
+                            public ItemRename {
 public:
     struct Rename {
         QString name, key;
@@ -100,6 +103,7 @@ struct ThumbParts : ListTreeParts<VCParts> {
                         .enabling = enabling,
                         .layout = layout,
                         .list = fileList,
+                        .viewer = edits,
                         .open = edits,
                         .deletes = edits,
                         .renames = edits}};
