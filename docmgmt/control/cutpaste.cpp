@@ -7,6 +7,7 @@
 #include "docmgmt/control/controlcontext.h"
 #include "docmgmt/control/foldertree.h"
 #include "docmgmt/control/itemsupport.h"
+#include "docmgmt/control/menucommands.h"
 #include "docmgmt/control/panefocus.h"
 #include "docmgmt/model/itemkeys.h"
 #include "docmgmt/model/itemrights.h"
@@ -51,10 +52,11 @@ CutPasteCommands::CutPasteCommands(const Parts& parts)
       m_selection(parts.selection), m_listRows(parts.selection.listRows()), m_tree(parts.tree),
       m_cut(parts.cut), m_menus(parts.menus), m_fileTool(parts.fileTool) {
     const QString blanks = QStringLiteral("  ");
-    connectMenuCommand(m_ctx, m_menus, "mnuCut", blanks, [this] { CutSelectedItems(); });
-    connectMenuCommand(m_ctx, m_menus, "mnuFileCut", blanks, [this] { CutSelectedItems(); });
-    connectMenuCommand(m_ctx, m_menus, "mnuPaste", blanks, [this] { PasteSelectedItems(); });
-    connectMenuCommand(m_ctx, m_menus, "mnuListPaste", blanks, [this] { PasteSelectedItems(); });
+    connectMenuCommand(m_ctx.page, m_menus, "mnuCut", blanks, [this] { CutSelectedItems(); });
+    connectMenuCommand(m_ctx.page, m_menus, "mnuFileCut", blanks, [this] { CutSelectedItems(); });
+    connectMenuCommand(m_ctx.page, m_menus, "mnuPaste", blanks, [this] { PasteSelectedItems(); });
+    connectMenuCommand(m_ctx.page, m_menus, "mnuListPaste", blanks,
+                       [this] { PasteSelectedItems(); });
     parts.replies.setHandler(10, [this](const QString& data) { CompletePaste(data); });
     parts.toolCommands.insert(QStringLiteral("cut"), [this] { CutSelectedItems(); });
     parts.toolCommands.insert(QStringLiteral("paste"), [this] { PasteSelectedItems(); });

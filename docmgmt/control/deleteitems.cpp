@@ -9,6 +9,7 @@
 #include "docmgmt/control/ctlservices.h"
 #include "docmgmt/control/foldertree.h"
 #include "docmgmt/control/itemsupport.h"
+#include "docmgmt/control/menucommands.h"
 #include "docmgmt/control/panefocus.h"
 #include "docmgmt/dialogs/dialogfactory.h"
 #include "docmgmt/dialogs/rightsforms.h"
@@ -51,8 +52,9 @@ DeleteCommands::DeleteCommands(const Parts& parts)
       m_selection(parts.selection), m_listRows(parts.selection.listRows()), m_tree(parts.tree),
       m_deletion(parts.deletion), m_links(parts.links) {
     const QString blanks = QStringLiteral("  ");
-    connectMenuCommand(m_ctx, parts.menus, "mnuDelete", blanks, [this] { DeleteSelectedItems(); });
-    connectMenuCommand(m_ctx, parts.menus, "mnuFileDelete", blanks,
+    connectMenuCommand(m_ctx.page, parts.menus, "mnuDelete", blanks,
+                       [this] { DeleteSelectedItems(); });
+    connectMenuCommand(m_ctx.page, parts.menus, "mnuFileDelete", blanks,
                        [this] { DeleteSelectedItems(); });
     parts.replies.setHandler(1, [this](const QString& data) { DeleteNodesFromUI(data); });
     parts.replies.setHandler(25, [this](const QString& data) { DeleteNodesFromUI(data); });

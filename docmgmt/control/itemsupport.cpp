@@ -4,7 +4,6 @@
 #include "docmgmt/model/itemrights.h"
 #include "docmgmt/model/permrequest.h"
 #include "platform/automation/vbconvert.h"
-#include "platform/forms/menus.h"
 #include "platform/forms/msgbox.h"
 #include "platform/xml/xmldom.h"
 
@@ -19,11 +18,4 @@ void refusePermission(const ControlContext& ctx, const QString& specificKey, con
     MsgBox(ctx.GetString(specificKey, name) + QStringLiteral(".") + vbCrLf + vbCrLf +
                ctx.GetString(QStringLiteral("DM.AccDeny")),
            MsgBoxStyle::vbCritical, ctx.GetString(QStringLiteral("DM.PermDen")));
-}
-
-void connectMenuCommand(ControlContext& ctx, MenuSet& menus, const char* name,
-                        const QString& location, const std::function<void()>& command) {
-    MenuItem* item = &menus.item(QLatin1String(name));
-    QObject::connect(item, &MenuItem::Click, item,
-                     [&ctx, location, command] { ctx.page.trap(location, command); });
 }

@@ -7,6 +7,7 @@
 #include "docmgmt/control/foldertree.h"
 #include "docmgmt/control/itemsupport.h"
 #include "docmgmt/control/labeledits.h"
+#include "docmgmt/control/menucommands.h"
 #include "docmgmt/control/panefocus.h"
 #include "docmgmt/model/itemkeys.h"
 #include "docmgmt/model/nodeupdates.h"
@@ -33,13 +34,13 @@ RenameCommands::RenameCommands(const Parts& parts)
         [this](const QString& text, bool& cancel) { FileList_AfterLabelEdit(cancel, text); });
     listEdits.cancelled.connect([this] { FileList_LabelEditCancelled(); });
 
-    connectMenuCommand(m_ctx, parts.menus, "mnuFileRename", QStringLiteral("  "),
+    connectMenuCommand(m_ctx.page, parts.menus, "mnuFileRename", QStringLiteral("  "),
                        [this] { RenameSelectedItem(); });
-    connectMenuCommand(m_ctx, parts.menus, "mnuRootRename",
+    connectMenuCommand(m_ctx.page, parts.menus, "mnuRootRename",
                        QStringLiteral(" Private Sub mnuRootRename_Click() "),
                        [this] { RenameSelectedItem(); });
     // This one reports the line of the error before its description; lines carry no numbers.
-    connectMenuCommand(m_ctx, parts.menus, "mnuRename", QStringLiteral("  "), [this] {
+    connectMenuCommand(m_ctx.page, parts.menus, "mnuRename", QStringLiteral("  "), [this] {
         try {
             RenameSelectedItem();
         } catch (const VbError& e) {

@@ -5,6 +5,7 @@
 #include "docmgmt/control/controlcontext.h"
 #include "docmgmt/control/examineditem.h"
 #include "docmgmt/control/foldertree.h"
+#include "docmgmt/control/menucommands.h"
 #include "docmgmt/control/panefocus.h"
 
 #include "docmgmt/dialogs/dialogfactory.h"
@@ -35,11 +36,8 @@ RightsCommands::RightsCommands(const Parts& parts)
                               [this] { featurePermissions(); });
     parts.toolCommands.insert(QStringLiteral("properties"), [this] { RequestProperties(); });
     auto connect = [&](const char* name, const char* location, void (RightsCommands::*command)()) {
-        MenuItem& item = m_menus.item(QLatin1String(name));
-        const QString where = QLatin1String(location);
-        QObject::connect(&item, &MenuItem::Click, &item, [this, where, command] {
-            m_ctx.page.trap(where, [&] { (this->*command)(); });
-        });
+        connectMenuCommand(m_ctx.page, m_menus, name, QLatin1String(location),
+                           [this, command] { (this->*command)(); });
     };
     connect("mnuRootPermissions", " Private Sub mnuRootPermissions_Click() ",
             &RightsCommands::ShowPermissions);

@@ -3,6 +3,7 @@
 
 #include "docmgmt/control/controlchannel.h"
 #include "docmgmt/control/controlcontext.h"
+#include "docmgmt/control/menucommands.h"
 #include "platform/forms/menus.h"
 
 TransferSettings transferSettings(const ControlContext& ctx, int32_t chunkSize) {
@@ -19,8 +20,6 @@ TransferSettings transferSettings(const ControlContext& ctx, int32_t chunkSize) 
 void addTransferCommand(ControlChannel& channel, MenuSet& menus, ToolCommands& toolCommands,
                         const char* menu, const QString& tool,
                         const std::function<void()>& command) {
-    MenuItem& item = menus.item(QLatin1String(menu));
-    QObject::connect(&item, &MenuItem::Click, &item,
-                     [&channel, command] { channel.trapBody(QStringLiteral("  "), command); });
+    connectMenuCommand(channel, menus, menu, QStringLiteral("  "), command);
     toolCommands.insert(tool, command);
 }

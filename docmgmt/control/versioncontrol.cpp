@@ -4,6 +4,7 @@
 #include "docmgmt/control/commandenabling.h"
 #include "docmgmt/control/examineditem.h"
 #include "docmgmt/control/filelist.h"
+#include "docmgmt/control/menucommands.h"
 
 #include "docmgmt/model/permrequest.h"
 #include "platform/forms/menus.h"
@@ -59,11 +60,8 @@ VersionControl::VersionControl(const Parts& parts)
     QObject::connect(&m_vcTool, &Toolbar::ButtonClick, &m_vcTool,
                      [this](ToolButton* button) { VCTool_ButtonClick(button->key()); });
     for (const auto& [menu, command] : kMenuCommands) {
-        const QString name = QLatin1String(command);
-        MenuItem& item = m_menus.item(QLatin1String(menu));
-        QObject::connect(&item, &MenuItem::Click, &item, [this, name] {
-            m_ctx.page.trap(QStringLiteral("  "), [&] { runVCCommand(name); });
-        });
+        connectMenuCommand(m_ctx.page, m_menus, menu, QStringLiteral("  "),
+                           [this, name = QString::fromLatin1(command)] { runVCCommand(name); });
     }
 }
 
