@@ -118,8 +118,19 @@ std::unique_ptr<BusObjectHandle> BusObjectHandle::create(const QDBusConnection& 
 BusObjectHandle::~BusObjectHandle() {
     for (const QString& rule : std::as_const(m_rules))
         removeMatch(m_bus, rule);
-    m_bus.send(
-        QDBusMessage::createMethodCall(m_owner, m_path, m_interface, QStringLiteral("Release")));
+    if (!m_released)
+        m_bus.send(QDBusMessage::createMethodCall(m_owner, m_path, m_interface,
+                                                  QStringLiteral("Release")));
+}
+
+bool BusObjectHandle::release() {
+    if (m_released)
+        return true;
+    m_released = true;
+    return m_bus
+               .call(QDBusMessage::createMethodCall(m_owner, m_path, m_interface,
+                                                    QStringLiteral("Release")))
+               .type() == QDBusMessage::ReplyMessage;
 }
 
 bool BusObjectHandle::setProperty(const QString& name, const QVariant& value, QString* error) {

@@ -16,7 +16,8 @@
 
 // A client's handle on one object that a bus server created for it. Creating one starts the
 // serving program through bus activation when it does not run yet. Destroying the handle
-// releases the object.
+// releases the object without waiting; release() waits for the program's answer, after which
+// the object's share of the program's bounds is free again.
 class BusObjectHandle {
 public:
     // Calls org.docstore.Factory.Create on "/" of `service` (the bus starts the program when
@@ -58,6 +59,10 @@ public:
     // Ties the object's life to this connection: it ends when the connection leaves the bus.
     bool hold();
 
+    // Releases the object and waits for the answer (the bus's reply time at most); the handle
+    // is of no further use. False when the program did not answer it.
+    bool release();
+
 private:
     BusObjectHandle(const QDBusConnection& bus, QString owner, QString path, QString interface);
 
@@ -67,6 +72,7 @@ private:
     QString m_interface;
     QList<QDBusPendingCall> m_queued;
     QStringList m_rules; // match rules this handle added
+    bool m_released = false;
 };
 
 // Delivers the signals of one interface, sent by the objects of one program, to handlers

@@ -210,6 +210,7 @@ void BusServer::checkConnection() {
     m_busLost = true;
     m_connectionTimer.stop();
     m_idleTimer.stop();
+    m_waiting.clear(); // no answer can reach their clients
     qCInfo(lcIpc) << m_serviceName << "lost its bus connection; ending once" << m_objects.size()
                   << "object(s) have finished";
     for (BusServedObject* object : std::as_const(m_objects))
@@ -326,17 +327,45 @@ void BusServer::create(const QDBusMessage& message) {
     const QString client = message.service();
     const QString process = processOf(client);
     const int byProcess = m_byProcess.value(process);
-    if ((m_maxTotal > 0 && m_objects.size() >= m_maxTotal) ||
+    const qsizetype live = m_objects.size() - m_released.size();
+    if ((m_maxTotal > 0 && live >= m_maxTotal) ||
         (m_maxPerProcess > 0 && byProcess >= m_maxPerProcess)) {
-        qCWarning(lcIpc) << m_serviceName << "refused an object to" << client << "of" << process
-                         << "(" << byProcess << "of its process," << m_objects.size() << "in all)";
-        m_bus.send(message.createErrorReply(
-            QDBusError::LimitsExceeded,
-            QStringLiteral("Too many objects: at most %1 per client process and %2 in all")
-                .arg(m_maxPerProcess)
-                .arg(m_maxTotal)));
+        refuseCreate(message, process, QString());
         return;
     }
+    // Behind the Creates of its process that wait already, so they are answered in order.
+    const bool queued = std::any_of(m_waiting.cbegin(), m_waiting.cend(),
+                                    [&](const WaitingCreate& w) { return w.process == process; });
+    if (queued || endingAtBound(process)) {
+        const quint64 serial = m_nextWaiting++;
+        m_waiting.append(WaitingCreate{message, process, serial});
+        QTimer::singleShot(m_endingWaitMs, this, [this, serial] { expireWaiting(serial); });
+        return;
+    }
+    makeObject(message, process);
+}
+
+bool BusServer::endingAtBound(const QString& process) const {
+    return (m_maxTotal > 0 && m_released.size() >= m_maxTotal) ||
+           (m_maxPerProcess > 0 && m_endingByProcess.value(process) >= m_maxPerProcess);
+}
+
+void BusServer::refuseCreate(const QDBusMessage& message, const QString& process,
+                             const QString& why) {
+    qCWarning(lcIpc) << m_serviceName << "refused an object to" << message.service() << "of"
+                     << process << "(" << m_byProcess.value(process) << "of its process,"
+                     << m_objects.size() - m_released.size() << "in all," << m_released.size()
+                     << "ending)";
+    m_bus.send(message.createErrorReply(
+        QDBusError::LimitsExceeded,
+        QStringLiteral("Too many objects: at most %1 per client process and %2 in all%3")
+            .arg(m_maxPerProcess)
+            .arg(m_maxTotal)
+            .arg(why)));
+}
+
+void BusServer::makeObject(const QDBusMessage& message, const QString& process) {
+    const QString client = message.service();
     BusServedObject* object = m_factory ? m_factory() : nullptr;
     if (!object) {
         m_bus.send(message.createErrorReply(QDBusError::Failed,
@@ -362,8 +391,47 @@ void BusServer::create(const QDBusMessage& message) {
     connect(object, &BusServedObject::memoryFreed, this, &BusServer::scheduleTrim,
             Qt::QueuedConnection);
     m_idleTimer.stop();
-    qCDebug(lcIpc) << m_serviceName << "created" << path << "for" << message.service();
+    qCDebug(lcIpc) << m_serviceName << "created" << path << "for" << client;
     m_bus.send(message.createReply(QVariant::fromValue(QDBusObjectPath(path))));
+}
+
+// An ending object has finished (or a waiting Create gave up): the waiting Creates are taken in
+// the order they came, each as far as the ending objects of its process and of the program allow.
+void BusServer::serveWaiting() {
+    QSet<QString> blocked; // processes whose first waiting Create still waits
+    for (auto it = m_waiting.begin(); it != m_waiting.end();) {
+        if (blocked.contains(it->process) || endingAtBound(it->process)) {
+            blocked.insert(it->process);
+            ++it;
+            continue;
+        }
+        const WaitingCreate waiting = *it;
+        it = m_waiting.erase(it);
+        const qsizetype live = m_objects.size() - m_released.size();
+        if ((m_maxTotal > 0 && live >= m_maxTotal) ||
+            (m_maxPerProcess > 0 && m_byProcess.value(waiting.process) >= m_maxPerProcess)) {
+            refuseCreate(waiting.message, waiting.process, QString());
+            continue;
+        }
+        makeObject(waiting.message, waiting.process);
+    }
+}
+
+void BusServer::expireWaiting(quint64 serial) {
+    const auto it = std::find_if(m_waiting.begin(), m_waiting.end(),
+                                 [serial](const WaitingCreate& w) { return w.serial == serial; });
+    if (it == m_waiting.end())
+        return;
+    const WaitingCreate waiting = *it;
+    m_waiting.erase(it);
+    refuseCreate(waiting.message, waiting.process,
+                 QStringLiteral(", and as many released ones until they have ended (%1 of its "
+                                "process and %2 in all have not ended within %3 s)")
+                     .arg(m_endingByProcess.value(waiting.process))
+                     .arg(m_released.size())
+                     .arg(m_endingWaitMs / 1000.0));
+    // The next Creates of its process are no longer held behind it.
+    serveWaiting();
 }
 
 void BusServer::releaseObject(const QString& path) {
@@ -372,6 +440,12 @@ void BusServer::releaseObject(const QString& path) {
     if (!object || m_released.contains(path))
         return;
     m_released.insert(path);
+    // Its share of the live objects is free from now on; it counts among the ending ones until
+    // it has finished.
+    const QString process = m_objectProcess.value(path);
+    if (auto it = m_byProcess.find(process); it != m_byProcess.end() && --*it <= 0)
+        m_byProcess.erase(it);
+    ++m_endingByProcess[process];
     object->release();
 }
 
@@ -384,6 +458,8 @@ void BusServer::nameOwnerChanged(const QString& name, const QString& oldOwner,
 
 void BusServer::clientGone(const QString& client) {
     m_clientProcess.remove(client);
+    // Its waiting Creates can no longer be answered.
+    m_waiting.removeIf([&](const WaitingCreate& w) { return w.message.service() == client; });
     const QStringList paths = m_byClient.value(client);
     if (paths.isEmpty())
         return;
@@ -402,7 +478,7 @@ void BusServer::unusedCheck(const QString& path) {
 
 void BusServer::objectFinished(const QString& path) {
     BusServedObject* object = m_objects.take(path);
-    m_released.remove(path);
+    const bool released = m_released.remove(path);
     m_unused.remove(path);
     const QString client = m_creators.take(path);
     if (auto it = m_byClient.find(client); it != m_byClient.end()) {
@@ -410,15 +486,17 @@ void BusServer::objectFinished(const QString& path) {
         if (it->isEmpty())
             m_byClient.erase(it);
     }
-    if (auto it = m_byProcess.find(m_objectProcess.take(path)); it != m_byProcess.end()) {
+    QHash<QString, int>& counts = released ? m_endingByProcess : m_byProcess;
+    if (auto it = counts.find(m_objectProcess.take(path)); it != counts.end()) {
         if (--*it <= 0)
-            m_byProcess.erase(it);
+            counts.erase(it);
     }
     if (!object)
         return;
     qCDebug(lcIpc) << m_serviceName << "ended" << path;
     object->deleteLater();
     scheduleTrim();
+    serveWaiting();
     if (!m_objects.isEmpty())
         return;
     if (m_busLost)

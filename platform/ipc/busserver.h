@@ -6,6 +6,7 @@
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
 #include <QHash>
+#include <QList>
 #include <QMutex>
 #include <QObject>
 #include <QSet>
@@ -122,8 +123,12 @@ private:
 // either bound is answered with the bus's LimitsExceeded error. A process is told by the unix
 // process id the bus gives for the connection (a connection whose process the bus cannot tell
 // counts alone), so a client that opens many connections still gets one process's share, and
-// the rest stays for the others. The text their properties hold is bounded too, in bytes
-// (setTextLimits).
+// the rest stays for the others. An object's share is free again once its release is answered
+// (or its client has left, or its unused time is up): a client that waited for the answer may
+// create the next one at once. The objects still ending (a call under way, work owed) are
+// bounded on their own by the same numbers: a Create while its process, or the program, has
+// that many waits for one of them to end, for a while (setEndingWaitMs), and is then refused.
+// The text their properties hold is bounded too, in bytes (setTextLimits).
 class BusServer : public QDBusVirtualObject {
     Q_OBJECT
 public:
@@ -139,7 +144,8 @@ public:
     // fails, for example because another instance owns the name.
     bool start(QString* error);
     int objectCount() const { return int(m_objects.size()); }
-    // The bounds on live objects (released ones count until they have finished); 0 for none.
+    // The bounds on live objects, and on their own on released objects that have not finished;
+    // 0 for none.
     void setLimits(int perProcess, int total) {
         m_maxPerProcess = perProcess;
         m_maxTotal = total;
@@ -152,6 +158,10 @@ public:
     const TextBudget& textBudget() const { return *m_text; }
     // How long an object may wait for its client's first call before it ends; 0 for ever.
     void setUnusedMs(int ms) { m_unusedMs = ms; }
+    // How long a Create waits for room among the ending objects (15 s): well within the time a
+    // client waits for its answer (25 s by default), so it is refused rather than left
+    // unanswered.
+    void setEndingWaitMs(int ms) { m_endingWaitMs = ms; }
 
     QString introspect(const QString& path) const override;
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
@@ -164,7 +174,19 @@ private slots:
     void nameOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
 
 private:
+    // A Create waiting for an ending object to finish.
+    struct WaitingCreate {
+        QDBusMessage message;
+        QString process;
+        quint64 serial;
+    };
+
     void create(const QDBusMessage& message);
+    bool endingAtBound(const QString& process) const;
+    void makeObject(const QDBusMessage& message, const QString& process);
+    void refuseCreate(const QDBusMessage& message, const QString& process, const QString& why);
+    void serveWaiting();
+    void expireWaiting(quint64 serial);
     void releaseObject(const QString& path);
     void clientGone(const QString& client);
     void unusedCheck(const QString& path);
@@ -187,9 +209,13 @@ private:
     QHash<QString, QString> m_clientProcess;    // client's unique name -> its process
     QHash<QString, QString> m_objectProcess;    // path -> the process of the client that made it
     QHash<QString, int> m_byProcess;            // process -> its live objects
+    QHash<QString, int> m_endingByProcess;      // process -> its released, unfinished objects
+    QList<WaitingCreate> m_waiting;             // in the order they came
+    quint64 m_nextWaiting = 1;
     int m_maxPerProcess = 0;
     int m_maxTotal = 0;
     int m_unusedMs = 0;
+    int m_endingWaitMs = 15000;
     std::shared_ptr<TextBudget> m_text = std::make_shared<TextBudget>(0, 0);
     QTimer m_connectionTimer; // looks after the bus connection
     QTimer m_trimTimer;       // gives memory freed by ended objects back to the system once quiet

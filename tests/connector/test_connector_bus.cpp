@@ -605,7 +605,7 @@ TEST_F(BusTest, ObjectsAreBoundedAndLeaveNothingBehind) {
     // the next objects beside the program's own.
     const qint64 threadBound = std::max(4, QThread::idealThreadCount()) + 4;
     // Four clients each hold 50 objects at once, each used once (a call runs on its thread);
-    // then all are released, and again.
+    // then all are released, each release answered before the next objects are made, and again.
     QList<QDBusConnection> clients;
     for (int i = 0; i < 4; ++i)
         clients << QDBusConnection::connectToBus(own.address(), QStringLiteral("client%1").arg(i));
@@ -614,31 +614,53 @@ TEST_F(BusTest, ObjectsAreBoundedAndLeaveNothingBehind) {
             for (const QDBusConnection& client : clients)
                 for (int i = 0; i < 50; ++i) {
                     held.push_back(BusObjectHandle::create(client, service, service, &error));
-                    ASSERT_TRUE(held.back()) << error.toStdString();
+                    ASSERT_TRUE(held.back()) << done + int(held.size()) << ": "
+                                             << error.toStdString();
                     ASSERT_EQ(held.back()->call(QStringLiteral("CreateGUID")).type(),
                               QDBusMessage::ReplyMessage);
                 }
+            for (const auto& handle : held)
+                ASSERT_TRUE(handle->release());
             held.clear();
         }
-        // Released objects end on their own threads (slowly on a loaded machine), then the
-        // memory is handed back.
-        waitUntil([&] { return statusField("Threads") <= threadBound; }, 30000);
-        QThread::msleep(1500);
+    };
+    // Released objects end on their own threads, then the memory is handed back: the program is
+    // settled once its threads are back within their bound and its size holds still.
+    const auto settle = [&] {
+        EXPECT_TRUE(waitUntil([&] { return statusField("Threads") <= threadBound; }, 120000))
+            << statusField("Threads") << " threads";
+        qint64 last = -1;
+        QElapsedTimer still;
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                if (const qint64 now = residentKiB(); now != last) {
+                    last = now;
+                    still.start();
+                }
+                return still.elapsed() >= 1000;
+            },
+            120000));
     };
     cycle(200); // the first objects set up what the program keeps for good
+    if (HasFatalFailure())
+        return;
+    settle();
     const qint64 start = residentKiB();
     const qint64 threadsAtStart = statusField("Threads");
     ASSERT_GT(start, 0);
     cycle(600);
-    const qint64 after = residentKiB();
+    if (HasFatalFailure())
+        return;
     // The threads of released objects wait for the next ones, a few of them (about one per
-    // core) beside the program's own; the rest end, and their number does not grow.
-    const qint64 threads = statusField("Threads");
-    EXPECT_LE(threads, threadsAtStart);
-    EXPECT_LE(threads, threadBound);
+    // core) beside the program's own; the rest end, and their number does not grow. The memory
+    // the objects took is handed back.
+    EXPECT_TRUE(waitUntil(
+        [&] { return statusField("Threads") <= std::min(threadsAtStart, threadBound); }, 120000))
+        << statusField("Threads") << " threads, " << threadsAtStart << " at the start";
+    EXPECT_TRUE(waitUntil([&] { return residentKiB() < start + 8 * 1024; }, 120000))
+        << residentKiB() << " KiB resident, " << start << " KiB at the start";
     std::printf("Transfer program resident size: %lld KiB before, %lld KiB after 600 objects\n",
-                static_cast<long long>(start), static_cast<long long>(after));
-    EXPECT_LT(after, start + 8 * 1024);
+                static_cast<long long>(start), static_cast<long long>(residentKiB()));
     for (int i = 0; i < 4; ++i)
         QDBusConnection::disconnectFromBus(QStringLiteral("client%1").arg(i));
     QDBusConnection::disconnectFromBus(QStringLiteral("watch"));

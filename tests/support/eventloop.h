@@ -18,8 +18,9 @@ inline QCoreApplication& testApp() {
     return *instance;
 }
 
-// Runs the event loop until `done` holds; false when `ms` passed first.
-inline bool waitUntil(const std::function<bool()>& done, int ms = 5000) {
+// Runs the event loop until `done` holds; false when `ms` passed first. The bound only ends a
+// hang: a loaded machine may take many times as long as an idle one for what a test waits for.
+inline bool waitUntil(const std::function<bool()>& done, int ms = 60000) {
     QElapsedTimer clock;
     clock.start();
     while (!done()) {

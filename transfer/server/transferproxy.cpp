@@ -29,7 +29,10 @@ TransferProxy::TransferProxy(std::unique_ptr<BusObjectHandle> handle,
 TransferProxy::~TransferProxy() {
     if (m_router)
         m_router->remove(m_handle->path());
-    m_handle.reset(); // Release
+    // Answered before the object counts as let go of: the client's next Create, on whichever
+    // connection, finds its share free (and an event relayed after this finds it so too).
+    m_handle->release();
+    m_handle.reset();
     if (m_slots)
         m_slots->release();
 }

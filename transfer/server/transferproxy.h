@@ -15,7 +15,8 @@ class QDBusMessage;
 // and delivers the object's events on the caller's thread, in order, before it returns. Property
 // writes do not wait; a call that the bus cannot deliver (the program ended) raises VbError 440
 // in the caller when it returns, and a write the bus or the object refused raises it before the
-// next call is made (so no operation runs without a value its caller set).
+// next call is made (so no operation runs without a value its caller set). Destroying one
+// releases the object and waits for the program's answer.
 class TransferProxy : public ITransfer {
     Q_OBJECT
 public:

@@ -68,7 +68,18 @@ public:
     void release() override {
         QMutexLocker lock(&mutex);
         released << path();
-        emit finished();
+        if (linger)
+            lingering << this; // ends when finishLingering() says so
+        else
+            emit finished();
+    }
+    // While set, a released object does not end until finishLingering() (on the server's
+    // thread), as one whose call is still under way.
+    static inline bool linger = false;
+    static inline QList<Counter*> lingering;
+    static void finishLingering(int count) {
+        for (int i = 0; i < count && !lingering.isEmpty(); ++i)
+            emit lingering.takeFirst()->finished();
     }
 };
 
@@ -92,6 +103,8 @@ protected:
         ASSERT_TRUE(serverBus.isConnected());
         Counter::released.clear();
         Counter::written.clear();
+        Counter::linger = false;
+        Counter::lingering.clear();
         thread.start();
         context.moveToThread(&thread);
         bool started = false;
@@ -337,6 +350,60 @@ TEST_F(IpcTest, ObjectsAreBoundedPerProcessAndInAll) {
     again.reset();
     mine.clear();
     QDBusConnection::disconnectFromBus(QStringLiteral("other"));
+}
+
+// A released object's share is free as soon as its Release is answered, though it has not ended
+// yet; the objects still ending are bounded on their own by the same numbers: a Create beyond
+// waits for one of them to end, and is refused when none does in time.
+TEST_F(IpcTest, ReleasedSharesAreFreeAtOnceAndEndingObjectsAreBoundedToo) {
+    const auto onServer = [&](const std::function<void()>& f) {
+        QMetaObject::invokeMethod(&context, f, Qt::BlockingQueuedConnection);
+    };
+    onServer([&] {
+        server->setLimits(2, 0);
+        server->setEndingWaitMs(300);
+        Counter::linger = true;
+    });
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    QString error;
+    auto a = BusObjectHandle::create(bus, Service, Iface, &error);
+    auto b = BusObjectHandle::create(bus, Service, Iface, &error);
+    ASSERT_TRUE(a && b) << error.toStdString();
+    EXPECT_FALSE(BusObjectHandle::create(bus, Service, Iface, &error));
+    ASSERT_TRUE(a->release());
+    auto c = BusObjectHandle::create(bus, Service, Iface, &error);
+    ASSERT_TRUE(c) << "a's share once its release was answered: " << error.toStdString();
+    EXPECT_EQ(objectCount(), 3) << "a has not ended";
+
+    // a and b ending: as many as the bound. The next Create waits; a call sent after it is
+    // answered after it, so it has not been answered when the call returns.
+    ASSERT_TRUE(b->release());
+    const QDBusMessage createCall =
+        QDBusMessage::createMethodCall(Service, "/", "org.docstore.Factory", "Create");
+    QDBusPendingCall waiting = bus.asyncCall(createCall);
+    EXPECT_EQ(c->call("Count", {1}).arguments().value(0).toInt(), 1);
+    EXPECT_FALSE(waiting.isFinished()) << "answered while two objects were still ending";
+    onServer([] { Counter::finishLingering(1); });
+    waiting.waitForFinished();
+    ASSERT_FALSE(waiting.isError()) << waiting.error().message().toStdString();
+    const QString d = waiting.reply().arguments().value(0).value<QDBusObjectPath>().path();
+    EXPECT_TRUE(d.startsWith("/objects/")) << d.toStdString();
+
+    // c ending beside b, and neither ends: the Create is refused once its wait is over.
+    ASSERT_TRUE(c->release());
+    const QDBusMessage refused = bus.call(createCall);
+    EXPECT_EQ(refused.errorName(), QDBusError::errorString(QDBusError::LimitsExceeded));
+    EXPECT_TRUE(refused.errorMessage().startsWith("Too many objects: at most 2 per client process"))
+        << refused.errorMessage().toStdString();
+    EXPECT_TRUE(refused.errorMessage().contains("2 of its process and 2 in all have not ended"))
+        << refused.errorMessage().toStdString();
+
+    onServer([] {
+        Counter::linger = false;
+        Counter::finishLingering(2);
+    });
+    bus.call(QDBusMessage::createMethodCall(Service, d, Iface, "Release"));
+    EXPECT_TRUE(waitUntil([&] { return objectCount() == 0; }));
 }
 
 // A client that holds its object and dies without a release lets go of it all the same, also
