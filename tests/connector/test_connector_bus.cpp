@@ -614,8 +614,8 @@ TEST_F(BusTest, ObjectsAreBoundedAndLeaveNothingBehind) {
             for (const QDBusConnection& client : clients)
                 for (int i = 0; i < 50; ++i) {
                     held.push_back(BusObjectHandle::create(client, service, service, &error));
-                    ASSERT_TRUE(held.back()) << done + int(held.size()) << ": "
-                                             << error.toStdString();
+                    ASSERT_TRUE(held.back())
+                        << done + int(held.size()) << ": " << error.toStdString();
                     ASSERT_EQ(held.back()->call(QStringLiteral("CreateGUID")).type(),
                               QDBusMessage::ReplyMessage);
                 }
