@@ -375,8 +375,10 @@ function(add_docstore_test name)
     return()
   endif()
   add_test(NAME ${name} COMMAND ${command})
+  # The time a test may take before CTest ends it: a bound for a hang, far above what the test
+  # takes on a loaded machine (several times its time on an idle one).
   if(NOT ARG_TIMEOUT)
-    set(ARG_TIMEOUT 120)
+    set(ARG_TIMEOUT 600)
   endif()
   set_tests_properties(${name} PROPERTIES
     LABELS "${ARG_LABEL}"

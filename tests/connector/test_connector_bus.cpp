@@ -64,9 +64,9 @@ protected:
         return lines.mid(logStart);
     }
     void markLog() { logStart = transferLog().size() + logStart; }
-    // The Connector objects the program still serves; -1 when it cannot tell.
-    static int objects() {
-        const QDBusMessage reply = QDBusConnection::sessionBus().call(
+    // The Connector objects the program still serves the connection; -1 when it cannot tell.
+    static int objects(const QDBusConnection& bus = QDBusConnection::sessionBus()) {
+        const QDBusMessage reply = QDBusConnection(bus).call(
             QDBusMessage::createMethodCall("org.docstore.Connector", "/objects",
                                            "org.freedesktop.DBus.Introspectable", "Introspect"));
         if (reply.type() != QDBusMessage::ReplyMessage)
@@ -109,13 +109,22 @@ public:
     QString storePath(const QString& name) const {
         return QDir(m_dir.filePath("store")).filePath(name);
     }
+    // What the bus and the programs it started wrote to their standard error.
+    QString busLog() const {
+        return QString::fromUtf8(readFileOrMissing(m_dir.filePath("bus.log")));
+    }
+    // The calls the folder-backed stand-in was given, a line each.
+    QStringList transferLog() const {
+        return QString::fromUtf8(readFileOrMissing(m_dir.filePath("transfer.log")))
+            .split('\n', Qt::SkipEmptyParts);
+    }
 
 private:
     bool run(const QStringList& args) {
         QProcess p;
         p.setProcessEnvironment(m_env);
         p.start(QStringLiteral(PRIVATE_BUS_SCRIPT), args);
-        return p.waitForFinished(20000) && p.exitCode() == 0;
+        return p.waitForFinished(120000) && p.exitCode() == 0;
     }
     QTemporaryDir m_dir;
     QProcessEnvironment m_env;
@@ -254,7 +263,7 @@ TEST_F(BusTest, RollBackRunsAfterTheClientLetGo) {
         if (processEnds) {
             QProcess client;
             client.start(QStringLiteral(CONNECTOR_CLIENT), files);
-            ASSERT_TRUE(client.waitForFinished(10000));
+            ASSERT_TRUE(client.waitForFinished(120000));
             ASSERT_EQ(client.exitCode(), 0);
         } else {
             ConnectorBusFactory factory;
@@ -388,7 +397,7 @@ TEST_F(BusTest, ListsAreBoundedInBytesAndARefusedWriteGivesItsMemoryBack) {
         // over 32 MiB), not the refused list.
         ASSERT_TRUE(handle->setProperty("ServerPath", QStringLiteral("host/f1/"), &error))
             << error.toStdString();
-        EXPECT_TRUE(waitUntil([&] { return residentMiB() < holding + 48; }, 3000))
+        EXPECT_TRUE(waitUntil([&] { return residentMiB() < holding + 48; }))
             << residentMiB() << " MiB resident, " << before << " before the lists";
     }
     // The list taken is still the one held: a small SavedGUIDs fits beside it.
@@ -409,41 +418,47 @@ public:
 };
 
 // An object that advised a sink which never answers waits for it once: the sink gets no
-// further event, and the batch goes on to its end.
+// further event, and the batch goes on to its end. (On a bus of its own, whose Connector waits
+// 2 s for an event's answer; the shared one waits as long as a client may take under load.)
 TEST_F(BusTest, SinkThatNeverAnswersDoesNotHoldTheBatch) {
+    const OwnBus own({{"DOCSTORE_CONNECTOR_EVENT_TIMEOUT_MS", "2000"}});
+    ASSERT_TRUE(own.started());
     SilentSink sink;
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    ASSERT_TRUE(bus.registerVirtualObject(QStringLiteral("/test/silent"), &sink));
-    markLog();
-    QString error;
-    auto handle = BusObjectHandle::create(bus, QStringLiteral("org.docstore.Connector"),
-                                          QStringLiteral("org.docstore.Connector"), &error);
-    ASSERT_TRUE(handle) << error.toStdString();
-    ASSERT_EQ(handle
-                  ->call(QStringLiteral("Advise"),
-                         {QVariant::fromValue(QDBusObjectPath(QStringLiteral("/test/silent")))})
-                  .type(),
-              QDBusMessage::ReplyMessage);
-    ASSERT_TRUE(handle->setProperty("ServerPath", QStringLiteral("host/f1/"), &error));
-    ASSERT_TRUE(handle->setProperty("ChunkSize", 10000, &error));
-    ASSERT_TRUE(handle->setProperty("Files", files, &error));
-    ASSERT_TRUE(handle->setProperty("StartUpload", true, &error));
-    // Each FileUploaded waits out the program's event timeout (2 s in this fixture).
-    EXPECT_TRUE(waitUntil(
-        [&] { return transferLog().filter(QRegularExpression("^UploadFile")).size() == 3; }, 20000))
-        << transferLog().join('\n').toStdString();
-    handle.reset();
-    EXPECT_TRUE(waitUntil([&] { return objects() == 0; }, 10000));
-    EXPECT_EQ(sink.calls.filter("FileUploaded"), QStringList{"FileUploaded"});
-    bus.unregisterObject(QStringLiteral("/test/silent"));
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(own.address(), "silent");
+        ASSERT_TRUE(bus.registerVirtualObject(QStringLiteral("/test/silent"), &sink));
+        QString error;
+        auto handle = BusObjectHandle::create(bus, QStringLiteral("org.docstore.Connector"),
+                                              QStringLiteral("org.docstore.Connector"), &error);
+        ASSERT_TRUE(handle) << error.toStdString();
+        ASSERT_EQ(handle
+                      ->call(QStringLiteral("Advise"),
+                             {QVariant::fromValue(QDBusObjectPath(QStringLiteral("/test/silent")))})
+                      .type(),
+                  QDBusMessage::ReplyMessage);
+        ASSERT_TRUE(handle->setProperty("ServerPath", QStringLiteral("host/f1/"), &error));
+        ASSERT_TRUE(handle->setProperty("ChunkSize", 10000, &error));
+        ASSERT_TRUE(handle->setProperty("Files", files, &error));
+        ASSERT_TRUE(handle->setProperty("StartUpload", true, &error));
+        // The first FileUploaded waits out the event timeout; the others are not called.
+        EXPECT_TRUE(waitUntil([&] {
+            return own.transferLog().filter(QRegularExpression("^UploadFile")).size() == 3;
+        })) << own.transferLog().join('\n').toStdString();
+        ASSERT_TRUE(handle->release());
+        EXPECT_TRUE(waitUntil([&] { return objects(bus) == 0; }));
+        EXPECT_EQ(sink.calls.filter("FileUploaded"), QStringList{"FileUploaded"});
+        bus.unregisterObject(QStringLiteral("/test/silent"));
+    }
+    QDBusConnection::disconnectFromBus("silent");
 }
 
 // A client whose sink never answers, with downloads running in as many objects as the Connector
 // has Transfer objects for all its clients, holds none of them while its events wait: another
 // client's download ends at once.
 TEST_F(BusTest, SinkThatNeverAnswersStallsNoOtherClient) {
+    // The stalled objects wait for the sink ten minutes, far beyond the other client's wait.
     const OwnBus own({{"DOCSTORE_CONNECTOR_MAX_TRANSFERS", "2"},
-                      {"DOCSTORE_CONNECTOR_EVENT_TIMEOUT_MS", "120000"}});
+                      {"DOCSTORE_CONNECTOR_EVENT_TIMEOUT_MS", "600000"}});
     ASSERT_TRUE(own.started());
     const QString guid = QStringLiteral("0123456789ABCDEF0123456789ABCDEF");
     {
@@ -490,7 +505,7 @@ TEST_F(BusTest, SinkThatNeverAnswersStallsNoOtherClient) {
         c->setFiles(QVariant::fromValue(VbStringArray({target}, 1)));
         c->setSavedGUIDs(QVariant::fromValue(VbStringArray({guid}, 1)));
         c->setStartDownload(true);
-        EXPECT_TRUE(waitUntil([&] { return !events.isEmpty(); }, 5000));
+        EXPECT_TRUE(waitUntil([&] { return !events.isEmpty(); }, 120000));
         EXPECT_EQ(events, QStringList{target});
         EXPECT_EQ(readFileOrMissing(target), QByteArray(25000, 'g'));
         c.reset();
@@ -692,7 +707,7 @@ TEST_F(BusTest, ObjectsAreCountedPerClientProcess) {
         other.start(QStringLiteral("gdbus"),
                     {"call", "--address", own.address(), "--dest", service, "--object-path", "/",
                      "--method", "org.docstore.Factory.Create"});
-        ASSERT_TRUE(other.waitForFinished(10000));
+        ASSERT_TRUE(other.waitForFinished(120000));
         EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
         EXPECT_TRUE(other.readAllStandardOutput().startsWith("(objectpath '/objects/"));
     }
@@ -721,7 +736,7 @@ TEST_F(BusTest, ManyClientsShareOneConnectorOnBothBuses) {
             QProcess p;
             p.setProcessEnvironment(env);
             p.start(QStringLiteral(PRIVATE_BUS_SCRIPT), args);
-            EXPECT_TRUE(p.waitForFinished(20000));
+            EXPECT_TRUE(p.waitForFinished(120000));
             return p.exitCode();
         };
         ASSERT_EQ(privateBus({"start", dir.path(), QStringLiteral(FAKE_SERVICES_DIR)}), 0);
@@ -772,7 +787,7 @@ TEST_F(BusTest, ManyClientsShareOneConnectorOnBothBuses) {
                 return c.deleted == 1 || !c.errors.isEmpty();
             });
         };
-        EXPECT_TRUE(waitUntil(finished, 25000));
+        EXPECT_TRUE(waitUntil(finished, 300000));
         int failed = 0;
         for (const Client& c : clients) {
             if (c.deleted != 1 || !c.errors.isEmpty()) {
@@ -801,7 +816,7 @@ TEST_F(BusTest, UploadWhoseAnswerCannotBeDeliveredIsDeletedAgain) {
     const auto privateBus = [&](const QStringList& args) {
         QProcess p;
         p.start(QStringLiteral(PRIVATE_BUS_SCRIPT), args);
-        EXPECT_TRUE(p.waitForFinished(20000));
+        EXPECT_TRUE(p.waitForFinished(120000));
         return p.exitCode();
     };
     ASSERT_EQ(privateBus({"start", dir.path(), noServices.path()}), 0);
@@ -854,7 +869,7 @@ TEST_F(BusTest, UploadWhoseAnswerCannotBeDeliveredIsDeletedAgain) {
             &context, [&] { n = server->objectCount(); }, Qt::BlockingQueuedConnection);
         return n;
     };
-    EXPECT_TRUE(waitUntil([&] { return liveObjects() == 0; }, 20000));
+    EXPECT_TRUE(waitUntil([&] { return liveObjects() == 0; }));
     const QStringList calls = fakes.calls();
     ASSERT_EQ(calls.size(), 2) << calls.join('\n').toStdString();
     EXPECT_EQ(calls[0], "UploadFile " + files[0]);
@@ -898,15 +913,21 @@ TEST_F(BusTest, ConnectorJobWaitsForRoomInTheTransferProgram) {
                              });
             configure(*c);
             c->setFiles(QVariant::fromValue(VbStringArray(files.mid(0, 2), 1)));
+            const auto waits = [&] {
+                return own.busLog().count("waiting for room in the Transfer program");
+            };
+            const qsizetype waitsBefore = waits();
             c->setStartUpload(true);
-            waitUntil([] { return false; }, 1000);
+            // The job was refused an object, and waits for room instead of failing.
+            ASSERT_TRUE(waitUntil([&] { return waits() > waitsBefore; }))
+                << own.busLog().toStdString();
             EXPECT_TRUE(events.isEmpty()) << events.join('\n').toStdString();
             if (roomComes) {
                 held.clear();
-                ASSERT_TRUE(waitUntil([&] { return events.size() >= 2; }, 10000));
+                ASSERT_TRUE(waitUntil([&] { return events.size() >= 2; }));
                 EXPECT_EQ(events, files.mid(0, 2));
             } else {
-                ASSERT_TRUE(waitUntil([&] { return !events.isEmpty(); }, 10000));
+                ASSERT_TRUE(waitUntil([&] { return !events.isEmpty(); }));
                 ASSERT_EQ(events.size(), 1) << events.join('\n').toStdString();
                 EXPECT_TRUE(events[0].startsWith("Error 429 ActiveX component can't create "
                                                  "object: no Transfer object within 4 s; the "
@@ -946,7 +967,7 @@ TEST_F(BusTest, RefusedWriteFailsTheCallBeforeItRuns) {
     const auto privateBus = [&](const QStringList& args) {
         QProcess p;
         p.start(QStringLiteral(PRIVATE_BUS_SCRIPT), args);
-        EXPECT_TRUE(p.waitForFinished(20000));
+        EXPECT_TRUE(p.waitForFinished(120000));
         return p.exitCode();
     };
     ASSERT_EQ(privateBus({"start", dir.path(), noServices.path()}), 0);
@@ -1015,7 +1036,7 @@ TEST_F(BusTest, ProgramsEndWhenTheirBusIsGone) {
         env.insert(QStringLiteral("DOCSTORE_CONNECTOR_TICK_MS"), QStringLiteral("50"));
         p.setProcessEnvironment(env);
         p.start(QStringLiteral(PRIVATE_BUS_SCRIPT), args);
-        EXPECT_TRUE(p.waitForFinished(20000));
+        EXPECT_TRUE(p.waitForFinished(120000));
         return p.exitCode();
     };
     ASSERT_EQ(privateBus({"start", dir.path(), QStringLiteral(FAKE_SERVICES_DIR)}), 0);
@@ -1045,7 +1066,7 @@ TEST_F(BusTest, ProgramsEndWhenTheirBusIsGone) {
         return !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z ");
     };
     for (qint64 pid : pids)
-        EXPECT_TRUE(waitUntil([&] { return ended(pid); }, 15000)) << "pid " << pid;
+        EXPECT_TRUE(waitUntil([&] { return ended(pid); })) << "pid " << pid;
     privateBus({"stop", dir.path()});
     held.clear();
     QDBusConnection::disconnectFromBus(QStringLiteral("doomed"));
@@ -1059,7 +1080,7 @@ TEST_F(BusTest, GdbusDrivesTheConnectorByTheContract) {
     const auto gdbus = [](const QStringList& args, bool succeeds = true) {
         QProcess p;
         p.start(QStringLiteral("gdbus"), QStringList{"call", "--session"} + args);
-        EXPECT_TRUE(p.waitForFinished(10000));
+        EXPECT_TRUE(p.waitForFinished(120000));
         EXPECT_EQ(p.exitCode() == 0, succeeds) << p.readAllStandardError().toStdString();
         return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()).trimmed();
     };

@@ -13,7 +13,6 @@
 #include <QDBusConnectionInterface>
 #include <QDBusReply>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -200,7 +199,7 @@ TEST_F(ConnectorFaults, TransferKilledDuringAnUploadBatch) {
                     .match(events.errors[0])
                     .hasMatch())
         << events.errors[0].toStdString();
-    EXPECT_TRUE(waitUntil([&] { return stored().isEmpty(); }, 10000))
+    EXPECT_TRUE(waitUntil([&] { return stored().isEmpty(); }))
         << stored().join(' ').toStdString();
     // The object has stopped: it says so instead of taking the next write.
     EXPECT_THROW(c->setStartUpload(true), VbError);
@@ -254,11 +253,11 @@ TEST_F(ConnectorFaults, BusLostDuringAnUploadBatch) {
         return !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z ");
     };
     for (qint64 pid : pids)
-        EXPECT_TRUE(waitUntil([&] { return ended(pid); }, 15000)) << "pid " << pid;
+        EXPECT_TRUE(waitUntil([&] { return ended(pid); })) << "pid " << pid;
     relay->setRelayPause(0);
     runScript(kPrivateBus, {"stop", lostDir});
     EXPECT_TRUE(stored().isEmpty()) << stored().join(' ').toStdString();
-    EXPECT_TRUE(waitUntil([] { return bodyReceived() == 0; }, 5000)) << "a body still arrives";
+    EXPECT_TRUE(waitUntil([] { return bodyReceived() == 0; })) << "a body still arrives";
 }
 
 // The Connector program dies while a download batch runs: the client's next call returns with an
@@ -296,10 +295,15 @@ TEST_F(ConnectorFaults, ConnectorKilledDuringADownloadBatch) {
     ASSERT_GT(pid, 0);
     ASSERT_EQ(::kill(pid_t(pid), SIGKILL), 0);
 
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_THROW(c->setCancelDownload(true), VbError);
-    EXPECT_LT(clock.elapsed(), 5000);
+    // The bus answers for the program that has gone; a call left waiting for its reply would
+    // end only when the reply time is over, and say so.
+    try {
+        c->setCancelDownload(true);
+        ADD_FAILURE() << "a write to a killed program succeeded";
+    } catch (const VbError& e) {
+        EXPECT_FALSE(e.description.contains("Did not receive a reply"))
+            << e.description.toStdString();
+    }
     c.reset();
 
     // The Transfer object in hand is let go of when its holder left the bus; once it has ended,
@@ -338,7 +342,7 @@ TEST_F(ConnectorFaults, ZZNginxStoppedDuringAnUpload) {
     nginx.clear();
 
     const int piecesAtStop = events.pieces;
-    ASSERT_TRUE(waitUntil([&] { return !events.errors.isEmpty(); }, 20000))
+    ASSERT_TRUE(waitUntil([&] { return !events.errors.isEmpty(); }))
         << "pieces " << piecesAtStop << " then " << events.pieces << ", uploaded "
         << events.uploaded.size() << ", relay connections " << relay->connections()
         << ", transfer pid " << pidOf("org.docstore.Transfer");

@@ -110,7 +110,7 @@ TEST_F(StoreBusTest, UploadDownloadAndDeleteThreeFiles) {
     configure(*c);
     c->setFiles(QVariant::fromValue(VbStringArray(files, 1)));
     c->setStartUpload(true);
-    ASSERT_TRUE(waitUntil([&] { return events.size() >= 3; }, 20000))
+    ASSERT_TRUE(waitUntil([&] { return events.size() >= 3; }))
         << events.join('\n').toStdString();
     ASSERT_EQ(events.size(), 3) << events.join('\n').toStdString();
     QStringList guids;
@@ -130,7 +130,7 @@ TEST_F(StoreBusTest, UploadDownloadAndDeleteThreeFiles) {
     c->setFiles(QVariant::fromValue(VbStringArray(targets, 1)));
     c->setSavedGUIDs(QVariant::fromValue(VbStringArray(guids, 1)));
     c->setStartDownload(true);
-    ASSERT_TRUE(waitUntil([&] { return events.size() >= 3; }, 20000))
+    ASSERT_TRUE(waitUntil([&] { return events.size() >= 3; }))
         << events.join('\n').toStdString();
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(events[i], "FileDownloaded " + targets[i] + ' ' + guids[i]);
@@ -140,7 +140,7 @@ TEST_F(StoreBusTest, UploadDownloadAndDeleteThreeFiles) {
 
     events.clear();
     c->setStartDelete(true);
-    ASSERT_TRUE(waitUntil([&] { return events.size() >= 3; }, 20000))
+    ASSERT_TRUE(waitUntil([&] { return events.size() >= 3; }))
         << events.join('\n').toStdString();
     EXPECT_EQ(events, (QStringList{"FileDeleted", "FileDeleted", "FileDeleted"}));
     for (const QString& guid : guids)
@@ -159,7 +159,7 @@ TEST_F(StoreBusTest, ReleaseRightAfterCancelUploadStillRollsBackOnTheServer) {
         c->setStartUpload(true);
         c->setCancelUpload(true);
     }
-    ASSERT_TRUE(waitUntil([&] { return requests("DELETE") == 3; }, 20000))
+    ASSERT_TRUE(waitUntil([&] { return requests("DELETE") == 3; }))
         << "PUT " << requests("PUT") << ", DELETE " << requests("DELETE");
     EXPECT_EQ(requests("PUT"), 3);
     EXPECT_TRUE(QDir(root.filePath(folder)).entryList(QDir::Files).isEmpty());
@@ -234,7 +234,7 @@ TEST_F(StoreBusTest, PathsThatMeanSomethingElseEndWithOneErrorPerFile) {
         } else {
             c1->setStartUpload(true);
         }
-        ASSERT_TRUE(waitUntil([&] { return events.size() >= 2; }, 20000))
+        ASSERT_TRUE(waitUntil([&] { return events.size() >= 2; }))
             << events.join('\n').toStdString();
         EXPECT_EQ(events,
                   (QStringList{QStringLiteral("Error %1 [%2]").arg(c.number).arg(c.files[0]),

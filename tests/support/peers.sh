@@ -50,7 +50,8 @@ free_port() {
 
 wait_port() {
     local port=$1 what=$2 i
-    for i in $(seq 1 150); do
+    # A minute at most: a loaded machine may take its time to start a server.
+    for i in $(seq 1 600); do
         port_in_use "$port" && return 0
         sleep 0.1
     done
@@ -224,7 +225,7 @@ CONF
     squid -f "$dir/squid.conf" </dev/null >"$dir/logs/start.log" 2>&1 ||
         die "squid did not start: $(tail -n 5 "$dir/logs/start.log")"
     wait_port "$port" squid
-    for _ in $(seq 1 50); do [[ -s $dir/squid.pid ]] && break; sleep 0.1; done
+    for _ in $(seq 1 600); do [[ -s $dir/squid.pid ]] && break; sleep 0.1; done
     start_watchdog "$dir" "$(cat "$dir/squid.pid")"
     cat >"$dir/peer.env" <<ENV
 SQUID_PORT=$port
@@ -284,7 +285,7 @@ CONF
     apache2 -f "$dir/apache.conf" -k start </dev/null >"$dir/logs/start.log" 2>&1 ||
         die "apache did not start: $(tail -n 5 "$dir/logs/start.log" "$dir/logs/error.log" 2>/dev/null)"
     wait_port "$port" apache
-    for _ in $(seq 1 50); do [[ -s $dir/run/apache.pid ]] && break; sleep 0.1; done
+    for _ in $(seq 1 600); do [[ -s $dir/run/apache.pid ]] && break; sleep 0.1; done
     cp "$dir/run/apache.pid" "$dir/apache.pid"
     start_watchdog "$dir" "$(cat "$dir/apache.pid")"
     cat >"$dir/peer.env" <<ENV
@@ -325,7 +326,7 @@ CONF
     lighttpd -f "$dir/lighttpd.conf" </dev/null >>"$dir/logs/start.log" 2>&1 ||
         die "lighttpd did not start: $(tail -n 5 "$dir/logs/start.log" "$dir/logs/error.log" 2>/dev/null)"
     wait_port "$port" lighttpd
-    for _ in $(seq 1 50); do [[ -s $dir/lighttpd.pid ]] && break; sleep 0.1; done
+    for _ in $(seq 1 600); do [[ -s $dir/lighttpd.pid ]] && break; sleep 0.1; done
     start_watchdog "$dir" "$(cat "$dir/lighttpd.pid")"
     cat >"$dir/peer.env" <<ENV
 LIGHTTPD_HTTP_PORT=$port
@@ -368,7 +369,7 @@ stop_dir() {
     done
     # Wait a little for the servers to let go of their ports (a server with a master process
     # removes its pid file as it ends).
-    for _ in $(seq 1 50); do
+    for _ in $(seq 1 600); do
         local alive=0
         for pid in "${pids[@]}"; do
             running "$pid" && alive=1

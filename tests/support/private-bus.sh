@@ -48,7 +48,8 @@ CONF
         dbus-daemon --config-file="$dir/bus.conf" --nofork --nopidfile \
         >"$dir/bus.log" 2>&1 </dev/null &
     echo $! >"$dir/pid"
-    for _ in $(seq 100); do
+    # A loaded machine may take seconds to start it: a minute at most.
+    for _ in $(seq 1200); do
         if [ -S "$dir/socket" ] &&
             DBUS_SESSION_BUS_ADDRESS="unix:path=$dir/socket" \
                 dbus-send --session --dest=org.freedesktop.DBus --print-reply \

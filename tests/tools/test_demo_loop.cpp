@@ -142,7 +142,7 @@ protected:
             gesture(R"x("control": "cmdNav(3)", "do": "click")x"),
             gesture(R"x("control": "cmdNav(3)", "do": "click")x"),
             gesture(R"x("control": "cmdNav(4)", "do": "click")x"),
-            R"({"wait": {"action": 9}, "timeout": 60})",
+            R"({"wait": {"action": 9}, "timeout": 120})",
             R"({"dump": "list"})",
         });
         for (const QJsonObject& line : upload.lines)
@@ -183,7 +183,7 @@ TEST_F(DemoLoop, UploadedPdfIsListedStoredAndDownloadsToAFolder) {
             .arg(stored.value("ID")),
         QStringLiteral(R"({"folder": "%1"})").arg(target),
         R"({"gesture": "toolbar", "button": "download"})",
-        R"({"wait": {"action": 34}, "timeout": 60})",
+        R"({"wait": {"action": 34}, "timeout": 120})",
     });
     for (const QJsonObject& line : download.lines)
         EXPECT_FALSE(line.contains("error")) << line.value("error").toString().toStdString();
@@ -206,20 +206,20 @@ TEST_F(DemoLoop, OpensMarksUpClosesWithASaveAndReopensFromTheCache) {
         QStringLiteral(R"({"gesture": "click", "key": "ID%1"})").arg(folder.value("ID")),
         row,
         R"({"gesture": "toolbar", "button": "tessorviewer"})",
-        R"({"wait": {"action": 20}, "timeout": 60})",
-        R"({"wait": {"action": 34}, "timeout": 60})",
+        R"({"wait": {"action": 20}, "timeout": 120})",
+        R"({"wait": {"action": 34}, "timeout": 120})",
         R"({"dump": "viewers"})",
         viewer(R"("gesture": "toolbar", "button": "Red")", 1),
         viewer(R"("gesture": "toolbar", "button": "RedRect")", 1),
         viewer(R"("gesture": "drag", "from": [80, 80], "to": [220, 160], "steps": 3)", 1),
         R"({"msgbox": 6})",
         R"({"gesture": "form", "form": "frmViewer", "window": 1, "do": "close"})",
-        R"({"wait": {"action": 21}, "timeout": 60})",
+        R"({"wait": {"action": 21}, "timeout": 120})",
         R"({"dump": "viewers"})",
         R"({"dump": "status"})",
         row,
         R"({"gesture": "toolbar", "button": "tessorviewer"})",
-        R"({"wait": {"action": 20}, "timeout": 60})",
+        R"({"wait": {"action": 20}, "timeout": 120})",
         viewer(R"("dump": "markups")", 2),
     });
     for (const QJsonObject& line : loop.lines)
@@ -297,7 +297,7 @@ TEST_F(DemoLoop, SamplePictureAndDrawingOpenWithTheirFirstPageDrawn) {
         script << QStringLiteral(R"({"gesture": "click", "list": "FileList", "key": "FI%1"})")
                       .arg(file.value("ID"))
                << R"({"gesture": "toolbar", "button": "tessorviewer"})"
-               << R"({"wait": {"action": 20}, "timeout": 60})"
+               << R"({"wait": {"action": 20}, "timeout": 120})"
                << QStringLiteral(R"({"screenshot": "%1", "window": 1})").arg(shot);
         const HostRun run = host(script);
         for (const QJsonObject& line : run.lines)
@@ -372,26 +372,26 @@ TEST_F(DemoLoop, ChecksOutChecksInListsTheHistoryRecoversAndSavesPermissions) {
         row,
         R"({"msgbox": 7})", // check out without copies
         R"({"gesture": "menu", "item": "mnuVCCheckOut"})",
-        R"({"wait": {"action": 23}, "timeout": 30})",
+        R"({"wait": {"action": 23}, "timeout": 120})",
         QStringLiteral(R"({"filedialog": ["%1"]})").arg(newVersion),
         row,
         R"({"gesture": "menu", "item": "mnuVCCheckIn"})",
         gesture(R"x("control": "cmdNav(3)", "do": "click")x"),
         gesture(R"x("control": "cmdNav(3)", "do": "click")x"),
         gesture(R"x("control": "cmdNav(4)", "do": "click")x"),
-        R"({"wait": {"action": 9}, "timeout": 60})",
+        R"({"wait": {"action": 9}, "timeout": 120})",
         row,
         R"({"gesture": "menu", "item": "mnuVCHistory"})",
-        R"({"wait": {"action": 27}, "timeout": 30})",
+        R"({"wait": {"action": 27}, "timeout": 120})",
         R"({"dump": "form", "form": "frmVCHistory"})",
         R"({"gesture": "click", "key": "ID1"})",
         R"({"gesture": "menu", "item": "mnuVCViewDeleted"})",
-        R"({"wait": {"action": 24}, "timeout": 30})",
+        R"({"wait": {"action": 24}, "timeout": 120})",
         form("frmVCDeletedFiles", QStringLiteral(R"("list": "lstDeletedFiles", "index": %1, )"
                                                  R"("do": "click")")
                                       .arg(deletedIndex)),
         form("frmVCDeletedFiles", R"("control": "cmdRecover", "do": "click")"),
-        R"({"wait": {"action": 30}, "timeout": 30})",
+        R"({"wait": {"action": 30}, "timeout": 120})",
         // The design team loses the redline right on this folder only (the propagation
         // question answered No), and the dialog opened again shows what was saved.
         R"({"gesture": "click", "key": "ID2"})",
@@ -402,7 +402,7 @@ TEST_F(DemoLoop, ChecksOutChecksInListsTheHistoryRecoversAndSavesPermissions) {
         R"( {"gesture": "form", "do": "tick", "count": 2},)"
         R"( {"gesture": "form", "control": "cmdOK", "do": "click"}]})",
         R"({"gesture": "menu", "item": "mnuTreePermissions"})",
-        R"({"wait": {"action": 8}, "timeout": 30})",
+        R"({"wait": {"action": 8}, "timeout": 120})",
         R"({"dialog": "frmPermissions", "steps": [{"dump": "form"}]})",
         R"({"gesture": "menu", "item": "mnuTreePermissions"})",
     });

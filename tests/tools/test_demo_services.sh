@@ -50,14 +50,14 @@ for path in /demo-site.json /docstore/../demo-site.json /docstore/%2e%2e/demo-si
     [[ $code != 200 ]] || fail "$path was served"
 done
 
-names=$(dbus-send --session --print-reply --reply-timeout=3000 --dest=org.freedesktop.DBus \
+names=$(dbus-send --session --print-reply --reply-timeout=60000 --dest=org.freedesktop.DBus \
     /org/freedesktop/DBus \
     org.freedesktop.DBus.ListActivatableNames)
 grep -q '"org.docstore.Probe"' <<<"$names" || fail "the probe is not activatable"
-dbus-send --session --print-reply --reply-timeout=3000 --dest=org.freedesktop.DBus \
+dbus-send --session --print-reply --reply-timeout=60000 --dest=org.freedesktop.DBus \
     /org/freedesktop/DBus \
     org.freedesktop.DBus.StartServiceByName string:org.docstore.Probe uint32:0 >/dev/null 2>&1 || true
-for _ in $(seq 50); do [[ -s $work/probe.env ]] && break; sleep 0.1; done
+for _ in $(seq 600); do [[ -s $work/probe.env ]] && break; sleep 0.1; done
 grep -qx "DOCSTORE_HTTP_PORT=$DOCSTORE_HTTP_PORT" "$work/probe.env" || fail "the port did not reach the program"
 
 "$services" stop "$store"

@@ -218,7 +218,7 @@ protected:
                 QStringLiteral(R"j({"gesture": "click", "list": "FileList", "key": "FI%1"})j")
                     .arg(stored),
                 R"j({"gesture": "toolbar", "button": "tessorviewer"})j",
-                R"j({"wait": {"action": 20}, "timeout": 30})j"} +
+                R"j({"wait": {"action": 20}, "timeout": 120})j"} +
                 script,
             system.path(), site.path(), {"-"});
     }

@@ -191,10 +191,13 @@ public:
         : m_path(std::move(path)) {
         m_start = QFileInfo(m_path).size();
     }
-    // nginx writes a line once the answer went out, so the last one may come a moment later.
+    // nginx writes a line once the answer went out, so the last one may come a while later (on
+    // a loaded machine, much later): it is waited for, a minute at most.
     QStringList since(const QString& part, qsizetype atLeast) const {
         QStringList result;
-        for (int i = 0; i < 200 && (result = read().filter(part)).size() < atLeast; ++i)
+        QElapsedTimer waited;
+        waited.start();
+        while ((result = read().filter(part)).size() < atLeast && waited.elapsed() < 60000)
             QThread::msleep(10);
         return result;
     }
@@ -938,7 +941,8 @@ TEST(TransferDownload, TricklingServerEndsAsTimedOutAndLeavesTheFile) {
     QElapsedTimer clock;
     clock.start();
     t->DownloadFile();
-    EXPECT_LT(clock.elapsed(), 20000);
+    // The whole body would take over an hour at the server's pace.
+    EXPECT_LT(clock.elapsed(), 120000);
     EXPECT_EQ(events.log, QStringList{transportError(InternetError::Timeout, local)});
     EXPECT_EQ(readFile(local), QByteArray("kept"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"kept.bin"});

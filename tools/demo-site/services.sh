@@ -88,7 +88,7 @@ CONF
         --nopidfile --print-address=3 3>"$dir/address" >"$dir/bus.log" 2>&1 </dev/null &
     echo $! >"$dir/bus.pid"
     local address=""
-    for _ in $(seq 100); do
+    for _ in $(seq 1200); do
         address=$(head -n 1 "$dir/address" 2>/dev/null || true)
         if [[ -n $address ]] && DBUS_SESSION_BUS_ADDRESS=$address dbus-send --session \
             --dest=org.freedesktop.DBus --print-reply /org/freedesktop/DBus \
@@ -110,7 +110,7 @@ stop_bus() {
         local pid
         pid=$(cat "$dir/bus.pid")
         kill "$pid" 2>/dev/null || true
-        for _ in $(seq 1 50); do running "$pid" || break; sleep 0.1; done
+        for _ in $(seq 1 600); do running "$pid" || break; sleep 0.1; done
     fi
     rm -f "$dir/bus.pid" "$dir/watchdog.pid"
 }

@@ -29,7 +29,7 @@ TEST(TransferPageHost, AScriptedFolderStartsTheDownloadAndWaitsSeeRaisedActions)
     const HostRun run = runPageHost(
         start + QStringList{line(download), // no folder: the picker cancels
                             line({{"folder", "out"}}), line(download),
-                            line({{"wait", QJsonObject{{"action", 33}}}, {"timeout", 5}}),
+                            line({{"wait", QJsonObject{{"action", 33}}}, {"timeout", 60}}),
                             line({{"wait", QJsonObject{{"action", 33}}}, {"timeout", 0.2}})},
         systemDir.path(), site.path());
     EXPECT_EQ(run.exitCode, 1);

@@ -15,7 +15,7 @@ add_docstore_test(test_controlicons LABEL control ALONE
   LIBS ds_testsupport_control)
 # The same with no icon theme to be found: the drawn pictures.
 add_test(NAME test_controlicons_notheme COMMAND test_controlicons)
-set_tests_properties(test_controlicons_notheme PROPERTIES LABELS control TIMEOUT 120
+set_tests_properties(test_controlicons_notheme PROPERTIES LABELS control TIMEOUT 600
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;DOCSTORE_TEST_NO_THEME=1;XDG_DATA_DIRS=/nonexistent;XDG_DATA_HOME=/nonexistent;HOME=/nonexistent")
 add_docstore_test(test_thumbnails_pagehost LABEL control
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_thumbnails_pagehost.cpp

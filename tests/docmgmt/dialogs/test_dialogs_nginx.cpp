@@ -103,8 +103,8 @@ TEST_F(DialogsNginx, DownloadsIntoTheChosenFolderAndAMissingObjectKeepsTheLocalF
     form->sServerPath = "127.0.0.1/" + folder + "/";
     forms.msgBox.answers = {6, 6}; // replace d.txt, then a.bin
     ASSERT_TRUE(form->StartDownload());
-    ASSERT_TRUE(waitUntil([&] { return !completed.isEmpty(); }, 30000));
-    ASSERT_TRUE(waitUntil([&] { return !errors.isEmpty(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !completed.isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !errors.isEmpty(); }));
     EXPECT_EQ(forms.msgBox.calls.size(), 2);
     EXPECT_EQ(readFileOrMissing(target + "/a.bin"), a); // an arrival replaces the old file
     EXPECT_EQ(readFileOrMissing(target + "/b.bin"), b);
@@ -131,9 +131,9 @@ TEST_F(DialogsNginx, ADeleteBatchWithAnAbsentObjectEndsUnloaded) {
     form->settings.ServerPath = "127.0.0.1/" + folder + "/";
     form->DeleteFiles();
     ASSERT_TRUE(form->isLoaded());
-    ASSERT_TRUE(waitUntil([&] { return !form->isLoaded(); }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return !form->isLoaded(); }));
     EXPECT_EQ(form->progressValue, 3);
-    EXPECT_TRUE(waitUntil([&] { return requests("DELETE") - before == 3; }, 5000))
+    EXPECT_TRUE(waitUntil([&] { return requests("DELETE") - before == 3; }))
         << requests("DELETE") - before;
     EXPECT_FALSE(root.exists(folder + '/' + guids[0]));
     EXPECT_FALSE(root.exists(folder + '/' + guids[2]));
@@ -187,7 +187,7 @@ TEST_F(DialogsNginx, TheWizardStoresBodiesAndThumbnailsAndHandsOverTheirNames) {
     for (int i = 0; i < 4 && wizard->currentPage() < 4; ++i)
         wizard->cmdNav_Click(3);
     ASSERT_EQ(wizard->currentPage(), 4);
-    ASSERT_TRUE(waitUntil([&] { return wizard->window()->UploadList4->count() == 3; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return wizard->window()->UploadList4->count() == 3; }));
     wizard->cmdNav_Click(3);
     ASSERT_EQ(wizard->currentPage(), 5);
     wizard->cmdNav_Click(4);

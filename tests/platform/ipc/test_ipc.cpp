@@ -338,7 +338,7 @@ TEST_F(IpcTest, ObjectsAreBoundedPerProcessAndInAll) {
     // Another process gets the fourth; its second is one beyond the bound in all.
     QProcess holder;
     holder.start(QStringLiteral(IPC_HOLDER), {Service, Iface, QStringLiteral("--no-hold")});
-    ASSERT_TRUE(holder.waitForFinished(10000));
+    ASSERT_TRUE(holder.waitForFinished(120000));
     EXPECT_EQ(holder.exitCode(), 1);
     EXPECT_EQ(QString::fromUtf8(holder.readAllStandardOutput()).count("/objects/"), 1);
     ASSERT_TRUE(waitUntil([&] { return objectCount() == 3; }));
@@ -420,7 +420,7 @@ TEST_F(IpcTest, HeldObjectEndsWhenItsHolderLeavesTheBus) {
         if (releaseFirst)
             args << QStringLiteral("--release-first");
         holder.start(QStringLiteral(IPC_HOLDER), args);
-        ASSERT_TRUE(holder.waitForFinished(10000));
+        ASSERT_TRUE(holder.waitForFinished(120000));
         ASSERT_EQ(holder.exitCode(), 0);
         const QStringList paths =
             QString::fromUtf8(holder.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
@@ -459,7 +459,7 @@ TEST_F(IpcTest, ObjectsEndWithTheirCreatorOrWhenNeverUsed) {
     Counter::released.clear();
     QProcess creator;
     creator.start(QStringLiteral(IPC_HOLDER), {Service, Iface, QStringLiteral("--no-hold")});
-    ASSERT_TRUE(creator.waitForFinished(10000));
+    ASSERT_TRUE(creator.waitForFinished(120000));
     ASSERT_EQ(creator.exitCode(), 0);
     const QStringList paths =
         QString::fromUtf8(creator.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
@@ -537,7 +537,7 @@ TEST(ProgressBatcherTest, GathersStepsIntoCountsAndSendsEachOnce) {
 
     batcher.add();
     EXPECT_EQ(sent.size(), 1); // the window is still open
-    ASSERT_TRUE(waitUntil([&] { return sent.size() == 2; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return sent.size() == 2; }));
     EXPECT_EQ(sent.last(), 1u);
 }
 
