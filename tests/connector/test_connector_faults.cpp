@@ -199,8 +199,7 @@ TEST_F(ConnectorFaults, TransferKilledDuringAnUploadBatch) {
                     .match(events.errors[0])
                     .hasMatch())
         << events.errors[0].toStdString();
-    EXPECT_TRUE(waitUntil([&] { return stored().isEmpty(); }))
-        << stored().join(' ').toStdString();
+    EXPECT_TRUE(waitUntil([&] { return stored().isEmpty(); })) << stored().join(' ').toStdString();
     // The object has stopped: it says so instead of taking the next write.
     EXPECT_THROW(c->setStartUpload(true), VbError);
 }

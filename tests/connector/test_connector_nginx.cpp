@@ -110,8 +110,7 @@ TEST_F(StoreBusTest, UploadDownloadAndDeleteThreeFiles) {
     configure(*c);
     c->setFiles(QVariant::fromValue(VbStringArray(files, 1)));
     c->setStartUpload(true);
-    ASSERT_TRUE(waitUntil([&] { return events.size() >= 3; }))
-        << events.join('\n').toStdString();
+    ASSERT_TRUE(waitUntil([&] { return events.size() >= 3; })) << events.join('\n').toStdString();
     ASSERT_EQ(events.size(), 3) << events.join('\n').toStdString();
     QStringList guids;
     for (int i = 0; i < 3; ++i) {
@@ -130,8 +129,7 @@ TEST_F(StoreBusTest, UploadDownloadAndDeleteThreeFiles) {
     c->setFiles(QVariant::fromValue(VbStringArray(targets, 1)));
     c->setSavedGUIDs(QVariant::fromValue(VbStringArray(guids, 1)));
     c->setStartDownload(true);
-    ASSERT_TRUE(waitUntil([&] { return events.size() >= 3; }))
-        << events.join('\n').toStdString();
+    ASSERT_TRUE(waitUntil([&] { return events.size() >= 3; })) << events.join('\n').toStdString();
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(events[i], "FileDownloaded " + targets[i] + ' ' + guids[i]);
         EXPECT_EQ(readFileOrMissing(copies.value(i)), readFileOrMissing(files[i]));
@@ -140,8 +138,7 @@ TEST_F(StoreBusTest, UploadDownloadAndDeleteThreeFiles) {
 
     events.clear();
     c->setStartDelete(true);
-    ASSERT_TRUE(waitUntil([&] { return events.size() >= 3; }))
-        << events.join('\n').toStdString();
+    ASSERT_TRUE(waitUntil([&] { return events.size() >= 3; })) << events.join('\n').toStdString();
     EXPECT_EQ(events, (QStringList{"FileDeleted", "FileDeleted", "FileDeleted"}));
     for (const QString& guid : guids)
         EXPECT_FALSE(root.exists(folder + '/' + guid));
