@@ -62,6 +62,10 @@ bool generate(const QString& dir, QString* error = nullptr);
 
 // The English language XML with every key the control, its dialogs and the viewer look up.
 QString englishLanguageXml();
+// Writes the store's language.xml anew with those texts when it holds others (a store written
+// by an earlier build), so that a kept store reads as the program's texts; nothing else of the
+// store changes. False, with the reason in error, when the file cannot be written.
+bool refreshLanguage(const QString& dir, QString* error = nullptr);
 
 struct Reply {
     int32_t code = 0;
