@@ -564,9 +564,10 @@ QMargins frameMargins(const QWidget* window) {
                     outer.right() - inner.right(), outer.bottom() - inner.bottom());
 }
 
-// Places a window inside its screen's available area, and places it again each time its frame's
-// margins change: the window system tells them only once the window shows (on X11 when the
-// window manager has framed it). A user who moves or resizes the window changes no margins.
+// Places a window inside its screen's available area, and once more when its frame's margins
+// become known: the window system tells them only once the window shows (on X11 when the window
+// manager has framed it). From then on the window is the user's: a maximized one, or one whose
+// frame changes later, is left as it is.
 class ScreenPlacement final : public QObject {
 public:
     ScreenPlacement(QWidget* window, const QSize& client)
@@ -578,9 +579,12 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
         const QEvent::Type type = event->type();
-        if ((type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize) &&
-            frameMargins(m_window) != m_frame)
-            place();
+        if ((type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize) ||
+            m_window->windowState() != Qt::WindowNoState || frameMargins(m_window) == m_frame)
+            return false;
+        place();
+        if (m_window->isVisible())
+            deleteLater();
         return false;
     }
 
