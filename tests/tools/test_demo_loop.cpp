@@ -430,7 +430,7 @@ TEST_F(DemoLoop, ChecksOutChecksInListsTheHistoryRecoversAndSavesPermissions) {
     };
     const QString instructions =
         control(forms[0], "lblInstructions(1)").value("caption").toString();
-    EXPECT_TRUE(instructions.contains("a file of another name is not taken"))
+    EXPECT_TRUE(instructions.contains("Only a file of the checked-out file's name is taken"))
         << instructions.toStdString();
 
     // The file is a new version, checked in, with the new body; the one before is in history.

@@ -258,9 +258,8 @@ constexpr Text kTexts[] = {
     {"DM.VC.DestroyPerm", "Destroy permanently"},
     {"DM.VC.CheckInWiz", "Check In Wizard"},
     {"DM.VC.FileChInst1", "Choose the files to check in."},
-    {"DM.VC.FileChInst2", "Each file replaces the checked-out file of the same name: choose a "
-                          "file named exactly as the stored one (a file of another name is "
-                          "not taken)."},
+    {"DM.VC.FileChInst2",
+     "Only a file of the checked-out file's name is taken; it replaces that file."},
     {"DM.VC.FileChInst3", "Press Next when the list is complete."},
     {"DM.VC.FileChInst4", "Enter the revision and its date for each file."},
     {"DM.VC.FileChInst5", "Leave the revision empty to keep the current one."},
