@@ -309,9 +309,10 @@ TEST_F(DemoLoop, SamplePictureAndDrawingOpenWithTheirFirstPageDrawn) {
 }
 
 // Version control and rights on the sample store, as a user drives them: a root file with a
-// history checked out without copies and checked in as a new version through the wizard, its
-// history listed in the history window, a deleted file of the root recovered, and a folder's
-// permissions changed and saved through the permissions dialog.
+// history checked out without copies and checked in as a new version through the wizard (the
+// revision left empty, so the current one stays), its history listed in the history window, a
+// deleted file of the root recovered, and a folder's permissions changed and saved through the
+// permissions dialog.
 TEST_F(DemoLoop, ChecksOutChecksInListsTheHistoryRecoversAndSavesPermissions) {
     // A root file that keeps earlier versions, and a deleted root file no active file names.
     QSet<QString> withHistory;
@@ -328,6 +329,7 @@ TEST_F(DemoLoop, ChecksOutChecksInListsTheHistoryRecoversAndSavesPermissions) {
             file = f;
     }
     ASSERT_FALSE(file.isEmpty()) << "no root file with a history";
+    ASSERT_FALSE(file.value("RevisionNumber").isEmpty()) << "the check-in keeps a revision";
     int deletedIndex = 0;
     Attributes deleted;
     {
@@ -376,10 +378,12 @@ TEST_F(DemoLoop, ChecksOutChecksInListsTheHistoryRecoversAndSavesPermissions) {
         QStringLiteral(R"({"filedialog": ["%1"]})").arg(newVersion),
         row,
         R"({"gesture": "menu", "item": "mnuVCCheckIn"})",
+        R"({"dump": "form", "form": "frmUpload"})",
         gesture(R"x("control": "cmdNav(3)", "do": "click")x"),
         gesture(R"x("control": "cmdNav(3)", "do": "click")x"),
         gesture(R"x("control": "cmdNav(4)", "do": "click")x"),
         R"({"wait": {"action": 9}, "timeout": 120})",
+        R"({"dump": "list", "list": "FileList"})",
         row,
         R"({"gesture": "menu", "item": "mnuVCHistory"})",
         R"({"wait": {"action": 27}, "timeout": 120})",
@@ -415,22 +419,59 @@ TEST_F(DemoLoop, ChecksOutChecksInListsTheHistoryRecoversAndSavesPermissions) {
         EXPECT_TRUE(actions.contains(action)) << action;
     EXPECT_FALSE(actions.contains(11)) << "an error was reported to the page";
 
+    // The wizard tells that only a file of the stored file's name is taken.
+    const QList<QJsonObject> forms = run.dumps("form");
+    ASSERT_EQ(forms.size(), 4);
+    auto control = [](const QJsonObject& form, const char* name) {
+        for (const QJsonValue& c : form.value("controls").toArray())
+            if (c.toObject().value("name") == QLatin1String(name))
+                return c.toObject();
+        return QJsonObject();
+    };
+    const QString instructions =
+        control(forms[0], "lblInstructions(1)").value("caption").toString();
+    EXPECT_TRUE(instructions.contains("Only a file of the checked-out file's name is taken"))
+        << instructions.toStdString();
+
     // The file is a new version, checked in, with the new body; the one before is in history.
+    // The revision was left empty in the wizard: the current one stays, in the store, the list
+    // and the history.
     Attributes now;
     for (const Attributes& f : storeElements(store, "file"))
         if (f.value("ID") == file.value("ID"))
             now = f;
     EXPECT_EQ(now.value("VersionNumber").toInt(), file.value("VersionNumber").toInt() + 1);
     EXPECT_EQ(now.value("FileStatus"), "ACTIVE");
+    EXPECT_EQ(now.value("RevisionNumber"), file.value("RevisionNumber"));
     EXPECT_EQ(readAll(QDir(store).filePath("bodies/" + now.value("GUID"))), readAll(newVersion));
-    const QList<QJsonObject> histories = run.dumps("form");
-    ASSERT_FALSE(histories.isEmpty());
-    QJsonObject list;
-    for (const QJsonValue& c : histories[0].value("controls").toArray())
-        if (c.toObject().value("name") == QLatin1String("lstHistoryItems"))
-            list = c.toObject();
-    EXPECT_EQ(list.value("rows").toArray().size(), file.value("VersionNumber").toInt() + 1)
+    ASSERT_EQ(run.dumps("list").size(), 1);
+    const QJsonObject listed = [&] {
+        for (const QJsonValue& r : run.dumps("list")[0].value("rows").toArray())
+            if (r.toObject().value("key") == "FI" + file.value("ID"))
+                return r.toObject();
+        return QJsonObject();
+    }();
+    EXPECT_EQ(listed.value("subItems")
+                  .toObject()
+                  .value("RevisionNumber")
+                  .toObject()
+                  .value("text")
+                  .toString(),
+              file.value("RevisionNumber"));
+    const QJsonArray versions = control(forms[1], "lstHistoryItems").value("rows").toArray();
+    EXPECT_EQ(versions.size(), file.value("VersionNumber").toInt() + 1)
         << "every version, the new one included";
+    for (int i = 0; i < 2 && i < versions.size(); ++i)
+        EXPECT_EQ(versions[i]
+                      .toObject()
+                      .value("subItems")
+                      .toObject()
+                      .value("revisionnumber")
+                      .toObject()
+                      .value("text")
+                      .toString(),
+                  file.value("RevisionNumber"))
+            << "the new version and the one it replaced, row " << i;
 
     // The recovered file is back in the root.
     bool recovered = false;
@@ -440,9 +481,7 @@ TEST_F(DemoLoop, ChecksOutChecksInListsTheHistoryRecoversAndSavesPermissions) {
     EXPECT_TRUE(recovered) << deleted.value("Name").toStdString();
 
     // The folder's permissions reach the dialog, with the current user's group among them.
-    const QList<QJsonObject> forms = run.dumps("form");
-    ASSERT_EQ(forms.size(), 3);
-    EXPECT_EQ(forms[1].value("caption").toString(), "Permissions of 01 Architecture");
+    EXPECT_EQ(forms[2].value("caption").toString(), "Permissions of 01 Architecture");
     // Each entry's mask in a dump of the dialog, by row key.
     auto masks = [](const QJsonObject& form) {
         QMap<QString, int> result;
@@ -459,7 +498,7 @@ TEST_F(DemoLoop, ChecksOutChecksInListsTheHistoryRecoversAndSavesPermissions) {
                                                                             .toInt());
         return result;
     };
-    const QMap<QString, int> before = masks(forms[1]);
+    const QMap<QString, int> before = masks(forms[2]);
     ASSERT_TRUE(before.contains("all") && before.contains("group1"))
         << QStringList(before.keys()).join(",").toStdString();
     ASSERT_TRUE(before.value("group1") & 16) << "the design team starts with the redline right";
@@ -496,7 +535,7 @@ TEST_F(DemoLoop, ChecksOutChecksInListsTheHistoryRecoversAndSavesPermissions) {
     EXPECT_EQ(stored, QString::number(saved));
     QMap<QString, int> expected = before;
     expected["group1"] = saved;
-    EXPECT_EQ(masks(forms[2]), expected) << "the dialog opened again";
+    EXPECT_EQ(masks(forms[3]), expected) << "the dialog opened again";
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <gtest/gtest.h>
@@ -600,6 +602,58 @@ TEST_F(DemoSiteTest, ScreenshotOffscreenWithoutAScript) {
     ASSERT_FALSE(shot.isNull());
     EXPECT_GE(shot.width(), 800);
     EXPECT_GE(shot.height(), 500);
+}
+
+// The window lies inside its screen's available area, centred, frame included: at its own size
+// on a screen with room for it, made smaller on a smaller screen (one that does not start at the
+// origin among them). Qt's offscreen platform takes the screen from a file.
+TEST_F(DemoSiteTest, TheWindowLiesInsideTheScreensAvailableArea) {
+    const struct {
+        int left, top, width, height;
+    } screens[] = {{0, 0, 1600, 1000}, {100, 50, 1024, 600}};
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(screen.width);
+        const QString config = QDir(systemDir.path()).filePath("screen.json");
+        QFile file(config);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(
+                       QJsonObject{{"screens", QJsonArray{QJsonObject{{"name", "screen"},
+                                                                      {"x", screen.left},
+                                                                      {"y", screen.top},
+                                                                      {"width", screen.width},
+                                                                      {"height", screen.height}}}}})
+                       .toJson());
+        file.close();
+        QProcess host;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config);
+        env.insert("DOCSTORE_SYSTEM_DIR", systemDir.path());
+        host.setProcessEnvironment(env);
+        host.start(QStringLiteral(DOCSTORE_BINARY_DIR "/tools/page-host/page-host"),
+                   {"--site", store.path(), "-"});
+        host.write(R"({"dump": "window"})"
+                   "\n");
+        host.closeWriteChannel();
+        ASSERT_TRUE(host.waitForFinished(60000));
+        EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
+        const QJsonObject dump = QJsonDocument::fromJson(host.readAllStandardOutput()).object();
+        auto rect = [&](const char* name) {
+            const QJsonObject r = dump.value(name).toObject();
+            return QRect(r.value("left").toInt(), r.value("top").toInt(), r.value("width").toInt(),
+                         r.value("height").toInt());
+        };
+        const QRect available = rect("available"), frame = rect("frame"), client = rect("client");
+        ASSERT_EQ(available, QRect(screen.left, screen.top, screen.width, screen.height));
+        EXPECT_TRUE(available.contains(frame))
+            << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+        EXPECT_TRUE(frame.contains(client));
+        const QSize room = available.size() - (frame.size() - client.size());
+        EXPECT_EQ(client.size(), QSize(1200, 760).boundedTo(room));
+        EXPECT_LE(std::abs((frame.left() - available.left()) - (available.right() - frame.right())),
+                  1);
+        EXPECT_LE(std::abs((frame.top() - available.top()) - (available.bottom() - frame.bottom())),
+                  1);
+    }
 }
 
 // Find, web links and the linked-file set answered from the store.

@@ -382,6 +382,36 @@ TEST(DemoSiteProgram, PageSettingsAreKeptUntilGivenAgain) {
     EXPECT_EQ(settings().Mode, "3");
 }
 
+// A store kept from an earlier build takes this build's texts when the program runs on it; what
+// the user changed in it stays.
+TEST(DemoSiteProgram, AKeptStoreTakesThisBuildsTexts) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(demostore::copySample(dir.path()));
+    const QDir d(dir.path());
+    auto bytes = [&](const char* name) {
+        QFile f(d.filePath(QLatin1String(name)));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    auto write = [&](const char* name, const QByteArray& content) {
+        QFile f(d.filePath(QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    };
+    const QByteArray texts = demosite::englishLanguageXml().toUtf8();
+    ASSERT_EQ(bytes("language.xml"), texts);
+    write("language.xml", R"(<Language><DM.VC.FileChInst2 v="Older text."/></Language>)");
+    QByteArray folders = bytes("folders.xml");
+    folders.replace("01 Architecture", "01 Architecture (renamed)");
+    write("folders.xml", folders);
+
+    QProcess p;
+    p.start(QStringLiteral(DOCSTORE_BINARY_DIR "/tools/demo-site/demo-site"), {dir.path()});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(bytes("language.xml"), texts);
+    EXPECT_EQ(bytes("folders.xml"), folders);
+}
+
 // The benchmark's large PDF: a drawn first sheet, then picture pages up to the asked size.
 TEST(DemoSiteLargeBody, PicturePagesFillThePdfUpToTheAskedSize) {
     QTemporaryDir dir;

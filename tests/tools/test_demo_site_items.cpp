@@ -1,5 +1,6 @@
 // The demo site's answers to delete (1 and 25), move (10) and rename clashes (2), and the
-// whole loop through page-host: rename, cut and paste, delete, then a restart.
+// whole loop through page-host: rename, cut and paste, delete, then a restart; and the linked-file
+// band of the image-link mode driven through page-host.
 #include "tools/demo-site/demosite.h"
 
 #include "support/demostore.h"
@@ -7,6 +8,7 @@
 
 #include <QFile>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace test_demo_site_items {
@@ -332,6 +334,116 @@ TEST_F(DemoSiteItemsTest, RenameMoveAndDeleteSurviveARestart) {
         folderShown = folderShown || (n.toObject().value("key").toString() == renamedFolder &&
                                       n.toObject().value("text").toString() == "Renamed folder");
     EXPECT_TRUE(folderShown);
+}
+
+// The image-link mode: the band's Add and Remove follow the linked set as it changes (the page
+// gives the folder XML anew when action 15 changes the band's rights), so an image is removed,
+// another added and removed again without a reload; the band's dates given by the page read as
+// the list shows them. In the other modes a changed set brings no reload.
+TEST_F(DemoSiteItemsTest, ImageLinkModeBandFollowsTheLinkedSet) {
+    ASSERT_TRUE(demosite::setDisplayMode(store.path(), 3));
+    ASSERT_TRUE(site.load(store.path()));
+    const QList<qint64> linked = site.linkedFileIds();
+    ASSERT_EQ(linked.size(), 1) << "the sample's first picture";
+    const XmlDocument doc = stored();
+    const XmlNode first = byId(doc, "file", QString::number(linked[0]));
+    XmlNode second;
+    for (const XmlNode& f : first.parentNode().childElements())
+        if (f.nodeName() == "file" && !(f == first) &&
+            QRegularExpression("\\.(jpe?g|png|gif)$", QRegularExpression::CaseInsensitiveOption)
+                .match(f.attribute("Name"))
+                .hasMatch())
+            second = f;
+    ASSERT_FALSE(second.isNull()) << "another picture in the first one's folder";
+    // The tree clicks from the root's child down to the pictures' folder.
+    QStringList open;
+    for (XmlNode f = first.parentNode(); !f.isNull() && f.attribute("ParentID") != "0";
+         f = f.parentNode())
+        open.prepend(QString(R"({"gesture": "click", "key": "ID%1"})").arg(f.attribute("ID")));
+    const QString firstKey = "FI" + first.attribute("ID"),
+                  secondKey = "FI" + second.attribute("ID");
+    auto click = [](const char* list, const QString& key) {
+        return QString(R"({"gesture": "click", "list": "%1", "key": "%2", "shift": 0})")
+            .arg(QLatin1String(list), key);
+    };
+    const QString commands = R"({"dump": "commands"})";
+    const QString band = R"({"dump": "list", "list": "LinkedFileList"})";
+    const QString list = R"({"dump": "list", "list": "FileList"})";
+    const QString add = R"({"gesture": "button", "name": "cmdAddLink"})";
+    const QString remove = R"({"gesture": "button", "name": "cmdRemoveLink"})";
+    const HostRun run = runPageHost(
+        QStringList{commands, band} + open +
+            QStringList{list, click("LinkedFileList", firstKey), remove, commands, band} + open +
+            QStringList{click("FileList", secondKey), add, commands, band,
+                        click("LinkedFileList", secondKey), remove, commands, band},
+        systemDir.path(), store.path(), {"-"});
+    EXPECT_EQ(run.exitCode, 0);
+    for (const QJsonObject& o : run.lines)
+        EXPECT_FALSE(o.contains("error")) << o.value("error").toString().toStdString();
+    EXPECT_TRUE(run.events("Error").isEmpty());
+    EXPECT_TRUE(run.events("PageBox").isEmpty());
+
+    // Add and Remove as each dump found them: at the start, after Remove, Add and Remove.
+    QList<QPair<bool, bool>> buttons;
+    for (const QJsonObject& d : run.dumps("commands")) {
+        const QJsonArray b = d.value("linkButtons").toArray();
+        ASSERT_EQ(b.size(), 2);
+        EXPECT_EQ(b[0].toObject().value("name").toString(), "cmdAddLink");
+        buttons << qMakePair(b[0].toObject().value("enabled").toBool(),
+                             b[1].toObject().value("enabled").toBool());
+    }
+    EXPECT_EQ(buttons, (QList<QPair<bool, bool>>{
+                           {false, true}, {true, false}, {false, true}, {true, false}}));
+    auto rows = [](const QJsonObject& dump) {
+        QMap<QString, QString> dates;
+        for (const QJsonValue& r : dump.value("rows").toArray())
+            dates.insert(r.toObject().value("key").toString(), r.toObject()
+                                                                   .value("subItems")
+                                                                   .toObject()
+                                                                   .value("date")
+                                                                   .toObject()
+                                                                   .value("text")
+                                                                   .toString());
+        return dates;
+    };
+    const QList<QJsonObject> lists = run.dumps("list");
+    ASSERT_EQ(lists.size(), 5);
+    ASSERT_EQ(rows(lists[0]).keys(), QStringList{firstKey});
+    EXPECT_FALSE(rows(lists[0]).value(firstKey).isEmpty());
+    EXPECT_EQ(rows(lists[0]).value(firstKey), rows(lists[1]).value(firstKey))
+        << "the band's date as the list's";
+    EXPECT_TRUE(rows(lists[2]).isEmpty());
+    EXPECT_EQ(rows(lists[3]).keys(), QStringList{secondKey});
+    EXPECT_TRUE(rows(lists[4]).isEmpty());
+    QStringList sets;
+    for (const QJsonObject& e : run.events("SendDataToServer"))
+        if (e.value("action").toInt() == 15)
+            sets << e.value("data").toString().trimmed();
+    EXPECT_EQ(sets.join('\n').toStdString(),
+              QStringList({R"(<LinkedFiles LinkMode="1"/>)",
+                           QString(R"(<LinkedFiles LinkMode="0"><file ID="%1"/></LinkedFiles>)")
+                               .arg(second.attribute("ID")),
+                           R"(<LinkedFiles LinkMode="1"/>)"})
+                  .join('\n')
+                  .toStdString());
+
+    // Straight from the store: a set that changes the rights is answered with the full load,
+    // one that does not (another mode) with nothing.
+    demosite::DemoSite mode3;
+    ASSERT_TRUE(mode3.load(store.path()));
+    const demosite::Answer added =
+        mode3.answer(15, QString(R"(<LinkedFiles LinkMode="0"><file ID="%1"/></LinkedFiles>)")
+                             .arg(first.attribute("ID")));
+    ASSERT_TRUE(added.reply);
+    EXPECT_EQ(added.reply->code, 17);
+    EXPECT_EQ(added.reply->data, mode3.fullLoad());
+    EXPECT_TRUE(added.reply->data.contains(R"(CanAddLink="0" CanRemoveLink="1")"));
+    ASSERT_TRUE(demosite::setDisplayMode(store.path(), 1));
+    demosite::DemoSite mode1;
+    ASSERT_TRUE(mode1.load(store.path()));
+    const demosite::Answer kept = mode1.answer(15, R"(<LinkedFiles LinkMode="1"/>)");
+    EXPECT_TRUE(kept.answered);
+    EXPECT_FALSE(kept.reply);
 }
 
 } // namespace

@@ -128,14 +128,15 @@ protected:
 };
 
 QString checkIn(const QString& parent, const QString& name, const QString& g,
-                const QString& keep = "0") {
+                const QString& keep = "0", const QString& revision = "D",
+                const QString& revisionDate = "2024-04-01") {
     return QString("Param1=<NewFile NextSequentialNumber=\"0\"><file Name=\"%2\" ParentID=\"%1\" "
                    "Size=\"9\" Type=\"dxf\" GUID=\"%3\" Number=\"N-10\" Title=\"Plan\" "
                    "Description=\"\" XrefFile=\"\" IsUploaded=\"True\" Replace=\"\" "
-                   "VersionNumber=\"1\" RevisionNumber=\"D\" RevisionDate=\"2024-04-01\" "
+                   "VersionNumber=\"1\" RevisionNumber=\"%5\" RevisionDate=\"%6\" "
                    "PreserveRedlines=\"0\" WF=\"/w\" UploadMode=\"1\" Comment=\"Fourth\" "
                    "KeepCheckedOut=\"%4\"/></NewFile>\r\n")
-        .arg(parent, name, g, keep);
+        .arg(parent, name, g, keep, revision, revisionDate);
 }
 
 TEST_F(DemoSiteVersionsTest, RefusalsAreServerErrorsAndChangeNothing) {
@@ -279,6 +280,48 @@ TEST_F(DemoSiteVersionsTest, CheckInMakesANewVersionAndKeepsTheOldOneInTheHistor
     EXPECT_TRUE(history.contains("Comment=\"Fourth\""));
     // The user holds the file no more: a second check-in is refused.
     EXPECT_EQ(ask(5, checkIn("2", "plan.dxf", GNew)).code, -1);
+}
+
+// The wizard leaves the revision empty to keep the current one: the reply, the stored file and
+// the history keep it, and its date unless the check-in gives a date; a new revision takes the
+// date given, even an empty one. The version replaced keeps its own revision in the history.
+TEST_F(DemoSiteVersionsTest, CheckInWithoutARevisionKeepsTheCurrentOne) {
+    const struct {
+        const char* what;
+        QString revision, date;
+        QString keptRevision, keptDate;
+    } cases[] = {
+        {"no revision, no date", "", "", "C", "2024-03-01"},
+        {"no revision, a date", "", "2024-04-02", "C", "2024-04-02"},
+        {"a revision without a date", "D", "", "D", ""},
+        {"a revision and a date", "D", "2024-04-02", "D", "2024-04-02"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp(); // a fresh store: file 10 at revision C of 2024-03-01, checked out
+        const demosite::Reply r = ask(5, checkIn("2", "plan.dxf", GNew, "0", c.revision, c.date));
+        ASSERT_EQ(r.code, 5) << r.data.toStdString();
+        EXPECT_TRUE(
+            r.data.contains(QString(R"(NextVersion="4" RevisionNumber="%1" )").arg(c.keptRevision)))
+            << r.data.toStdString();
+        const XmlNode file = stored("folders.xml", "file", "10");
+        EXPECT_EQ(file.attribute("RevisionNumber"), c.keptRevision);
+        EXPECT_EQ(file.attribute("RevisionDate"), c.keptDate);
+        EXPECT_TRUE(r.data.contains(file.xml())) << "the stored file goes back as it is stored";
+
+        demosite::DemoSite restarted;
+        ASSERT_TRUE(restarted.load(store.path()));
+        const QString history = restarted.answer(27, "FI10").reply->data;
+        EXPECT_TRUE(history.contains(
+            QString(R"(VersionNumber="4" UserName="Mara" UploadDate="%1" Number="N-10" )"
+                    R"(RevisionNumber="%2" RevisionDate="%3" )")
+                .arg(file.attribute("UploadDate"), c.keptRevision, c.keptDate)))
+            << history.toStdString();
+        EXPECT_TRUE(history.contains(R"(VersionNumber="3" UserName="Tom" )"
+                                     R"(UploadDate="2024-03-01 10:00:00" Number="N-10" )"
+                                     R"(RevisionNumber="C" RevisionDate="2024-03-01" )"))
+            << history.toStdString();
+    }
 }
 
 TEST_F(DemoSiteVersionsTest, DeletedFilesAreListedRecoveredWithTheirConflictsAndPurged) {

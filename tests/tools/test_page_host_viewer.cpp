@@ -99,6 +99,32 @@ TEST_F(PageHostViewer, OpensThePdfAndRelaysTheLayer) {
     EXPECT_FALSE(QImage(site.filePath("viewer.png")).isNull());
 }
 
+// The window opens at the control's viewer windows' size (10095 x 8280 twips), whose view is the
+// box the document is fitted in as it opens: the fitted page sits in the middle of the view and
+// a scroll bar's page is the whole view, with no blank band right or below.
+TEST_F(PageHostViewer, OpensAtTheViewerWindowsSizeWithThePageFillingTheView) {
+    const HostRun r = run({
+        R"({"call": "Open", "args": ["plan.pdf", "42"]})",
+        R"({"dump": "window"})",
+        R"({"dump": "layout"})",
+        R"({"dump": "view"})",
+    });
+    ASSERT_EQ(r.exitCode, 0) << r.lines.size();
+    EXPECT_EQ(r.results().first().toInt(), 1);
+    const QJsonObject client = r.dumps("window").first().value("client").toObject();
+    EXPECT_EQ(client.value("width").toInt(), 10095 / 15);
+    EXPECT_EQ(client.value("height").toInt(), 8280 / 15);
+
+    const QJsonObject box =
+        r.dumps("layout").first().value("controls").toObject().value("Viewer").toObject();
+    const int width = box.value("width").toInt() / 15, height = box.value("height").toInt() / 15;
+    const QJsonObject view = r.dumps("view").first();
+    EXPECT_NEAR(view.value("centreX").toInt(), width / 2.0, 1) << width;
+    EXPECT_NEAR(view.value("centreY").toInt(), height / 2.0, 1) << height;
+    EXPECT_EQ(view.value("hscroll").toObject().value("largeChange").toInt(), width);
+    EXPECT_EQ(view.value("vscroll").toObject().value("largeChange").toInt(), height);
+}
+
 TEST_F(PageHostViewer, CannotOpenAndRefusedPaths) {
     QFile junk(site.filePath("plan.dwg"));
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));

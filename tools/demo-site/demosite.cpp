@@ -147,16 +147,21 @@ QString DemoSite::fullLoad() const {
     doc.loadXML(level);
     XmlNode root = doc.documentElement();
     root.setAttribute(QStringLiteral("Mode"), m_settings.Mode);
-    if (m_settings.Mode == QLatin1String("3")) {
-        // The image-link mode links one image: Add is offered while none is linked, Remove
-        // while one is.
-        const bool linked = !linkedFileIds().isEmpty();
+    if (const auto rights = imageLinkRights()) {
         root.setAttribute(QStringLiteral("CanAddLink"),
-                          linked ? QStringLiteral("0") : QStringLiteral("1"));
+                          rights->first ? QStringLiteral("1") : QStringLiteral("0"));
         root.setAttribute(QStringLiteral("CanRemoveLink"),
-                          linked ? QStringLiteral("1") : QStringLiteral("0"));
+                          rights->second ? QStringLiteral("1") : QStringLiteral("0"));
     }
     return root.xml();
+}
+
+std::optional<std::pair<bool, bool>> DemoSite::imageLinkRights() const {
+    if (m_settings.Mode != QLatin1String("3"))
+        return std::nullopt;
+    // The image-link mode links one image.
+    const bool linked = !linkedFileIds().isEmpty();
+    return std::pair{!linked, linked};
 }
 
 bool DemoSite::save(QString* error) const {

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 // A small stand-in for the site's page and the web server behind it: a store of folders and
 // files kept in one folder on disk, answering the document-management control's requests as the
@@ -62,6 +63,10 @@ bool generate(const QString& dir, QString* error = nullptr);
 
 // The English language XML with every key the control, its dialogs and the viewer look up.
 QString englishLanguageXml();
+// Writes the store's language.xml anew with those texts when it holds others (a store written
+// by an earlier build), so that a kept store reads as the program's texts; nothing else of the
+// store changes. False, with the reason in error, when the file cannot be written.
+bool refreshLanguage(const QString& dir, QString* error = nullptr);
 
 struct Reply {
     int32_t code = 0;
@@ -108,7 +113,9 @@ public:
     // The folder XML of a full load: the root with its session attributes and its direct
     // children, child folders without their content (one level, as the page delivers it).
     QString fullLoad() const;
-    // The linked-file set kept from the last action 15, as the control's linked-file text.
+    // The linked-file set kept from the last action 15, as the control's linked-file text, each
+    // file's upload date written as the file list shows it (the general date of the default
+    // locale).
     QString linkedFilesXml() const;
     // The ids of that set; in the image-link mode (3), before any set was kept, the sample's
     // first picture.
@@ -130,6 +137,10 @@ private:
     // The folder's element with its direct children, child folders without their content.
     QString oneLevel(const XmlNode& folder) const;
     qint64 nextId(const QString& kind) const;
+    // The band's rights of the image-link mode (3) as "CanAddLink" and "CanRemoveLink": Add
+    // while no image is linked, Remove while one is. Nullopt in the other modes, whose rights
+    // are the store's own.
+    std::optional<std::pair<bool, bool>> imageLinkRights() const;
     bool save(QString* error) const;
     Reply serverError(const QString& text) const;
 

@@ -1,8 +1,8 @@
 // demo-site [--force] [--mode N] [--vc yes|no] [--admin yes|no] DIR: writes the sample store
 // into DIR, unless DIR holds a store already (--force, or a store of an older format, writes it
-// anew, dropping every change made to it); --mode keeps display mode N (0 to 3), --vc whether
-// version control is on and --admin whether the user is an administrator in the store's page
-// settings. Prints the store's folder.
+// anew, dropping every change made to it; a store kept takes this build's language texts);
+// --mode keeps display mode N (0 to 3), --vc whether version control is on and --admin whether
+// the user is an administrator in the store's page settings. Prints the store's folder.
 #include "tools/demo-site/demosite.h"
 
 #include <QDir>
@@ -61,6 +61,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "demo-site: %s\n", qPrintable(error));
             return 1;
         }
+    } else if (QString error; !demosite::refreshLanguage(dir, &error)) {
+        // A kept store takes this build's texts; what the user changed in it stays.
+        std::fprintf(stderr, "demo-site: %s\n", qPrintable(error));
+        return 1;
     }
     if (mode >= 0) {
         QString error;

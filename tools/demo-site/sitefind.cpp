@@ -2,6 +2,9 @@
 #include "tools/demo-site/demosite.h"
 #include "tools/demo-site/sitechecks.h"
 
+#include "platform/automation/vbdate.h"
+#include "platform/automation/vberror.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -214,8 +217,12 @@ Answer DemoSite::storeWebLink(const QString& request) {
                   {}};
 }
 
-// Action 15: the set is kept with the page's settings; no reply.
+// Action 15: the set is kept with the page's settings. When that changes the band's rights
+// (the image-link mode's Add and Remove follow the set), the page gives the control its folder
+// XML anew, as a full load (reply 17), so that the band's buttons follow at once; otherwise
+// nothing comes back.
 Answer DemoSite::keepLinkedFiles(const QString& request) {
+    const std::optional<std::pair<bool, bool>> rightsBefore = imageLinkRights();
     XmlDocument doc;
     doc.loadXML(request);
     QJsonArray ids;
@@ -230,6 +237,8 @@ Answer DemoSite::keepLinkedFiles(const QString& request) {
     out.write(QJsonDocument(marker).toJson());
     if (!out.commit())
         return Answer{serverError(QStringLiteral("cannot write ") + out.fileName()), true, {}};
+    if (imageLinkRights() != rightsBefore)
+        return Answer{Reply{17, fullLoad()}, true, {}};
     return Answer{std::nullopt, true, {}};
 }
 
@@ -273,6 +282,15 @@ QString DemoSite::linkedFilesXml() const {
             if (!copy.hasAttribute(QLatin1String(name)))
                 copy.setAttribute(QLatin1String(name),
                                   QLatin1String(name) == QLatin1String("Size") ? "0" : "");
+        // The band shows the page's date text as it stands, the list its own general date: the
+        // page writes the list's form. A text that is no date goes as it is.
+        const QString uploaded = copy.attribute(QStringLiteral("UploadDate"));
+        if (!uploaded.isEmpty()) {
+            try {
+                copy.setAttribute(QStringLiteral("UploadDate"), FormatGeneralDate(CDate(uploaded)));
+            } catch (const VbError&) {
+            }
+        }
         root.appendChild(copy);
     }
     return root.xml();

@@ -642,9 +642,17 @@ Answer DemoSite::checkIn(const XmlNode& newFile, const XmlNode& asked) {
     file.setAttribute(QStringLiteral("UploadDate"), uploaded);
     file.setAttribute(QStringLiteral("UserID"), user);
     file.setAttribute(QStringLiteral("Comment"), asked.attribute(QStringLiteral("Comment")));
-    for (const char* field : {"RevisionNumber", "RevisionDate"})
-        if (asked.hasAttribute(QLatin1String(field)))
-            file.setAttribute(QLatin1String(field), asked.attribute(QLatin1String(field)));
+    // A check-in without a revision keeps the current one, as the wizard tells the user, and
+    // its date unless the check-in gives a date of its own; a new revision takes the date given.
+    const QString revision = asked.attribute(QStringLiteral("RevisionNumber"));
+    const QString revisionDate = asked.attribute(QStringLiteral("RevisionDate"));
+    if (!revision.isEmpty()) {
+        file.setAttribute(QStringLiteral("RevisionNumber"), revision);
+        if (asked.hasAttribute(QStringLiteral("RevisionDate")))
+            file.setAttribute(QStringLiteral("RevisionDate"), revisionDate);
+    } else if (!revisionDate.isEmpty()) {
+        file.setAttribute(QStringLiteral("RevisionDate"), revisionDate);
+    }
     if (!keepCheckedOut) {
         file.setAttribute(QStringLiteral("FileStatus"), QStringLiteral("ACTIVE"));
         file.setAttribute(QStringLiteral("CheckedOutTo"), QString());

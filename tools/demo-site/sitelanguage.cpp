@@ -2,6 +2,10 @@
 // up. "%1" to "%3" are filled in by the caller (a name, a count, a line break).
 #include "tools/demo-site/demosite.h"
 
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
 namespace demosite {
 
 namespace {
@@ -254,7 +258,8 @@ constexpr Text kTexts[] = {
     {"DM.VC.DestroyPerm", "Destroy permanently"},
     {"DM.VC.CheckInWiz", "Check In Wizard"},
     {"DM.VC.FileChInst1", "Choose the files to check in."},
-    {"DM.VC.FileChInst2", "Each file replaces the checked-out file of the same name."},
+    {"DM.VC.FileChInst2",
+     "Only a file of the checked-out file's name is taken; it replaces that file."},
     {"DM.VC.FileChInst3", "Press Next when the list is complete."},
     {"DM.VC.FileChInst4", "Enter the revision and its date for each file."},
     {"DM.VC.FileChInst5", "Leave the revision empty to keep the current one."},
@@ -349,6 +354,24 @@ QString englishLanguageXml() {
         root.appendChild(e);
     }
     return doc.xml();
+}
+
+bool refreshLanguage(const QString& dir, QString* error) {
+    const QByteArray texts = englishLanguageXml().toUtf8();
+    const QString path = QDir(dir).filePath(QLatin1String(kLanguageFile));
+    QFile current(path);
+    if (current.open(QIODevice::ReadOnly) && current.readAll() == texts)
+        return true;
+    current.close();
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(texts);
+        if (file.commit())
+            return true;
+    }
+    if (error)
+        *error = QStringLiteral("cannot write ") + path;
+    return false;
 }
 
 } // namespace demosite

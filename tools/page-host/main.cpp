@@ -14,7 +14,9 @@
 #include "sitehost.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QTemporaryFile>
 #include <QTextStream>
 #include <QWidget>
 #include <cstdio>
@@ -60,8 +62,21 @@ int main(int argc, char** argv) {
             haveScript = true;
         }
     }
-    if (offscreen)
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt's offscreen screen is 800 x 800 pixels unless a file describes it: page-host gives it a
+    // desktop's size, on which the windows keep the sizes they take on a display. A caller that
+    // names the offscreen platform with options of its own keeps its screen.
+    QTemporaryFile offscreenScreen(QDir(QDir::tempPath()).filePath("page-host-screen-XXXXXX.json"));
+    if (offscreen &&
+        !qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("offscreen:"))) {
+        const QByteArray screen =
+            R"({"screens": [{"name": "offscreen", "x": 0, "y": 0, "width": 1920, "height": 1200}]})";
+        const bool described = !offscreenScreen.fileName().contains(QLatin1Char(':')) &&
+                               offscreenScreen.open() && offscreenScreen.write(screen) > 0 &&
+                               offscreenScreen.flush();
+        qputenv("QT_QPA_PLATFORM",
+                described ? "offscreen:configfile=" + QFile::encodeName(offscreenScreen.fileName())
+                          : QByteArray("offscreen"));
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("page-host"));
     // What a user reads where a box or a window has no title of its own.
@@ -110,10 +125,11 @@ int main(int argc, char** argv) {
     {
         PageHost host(*hostable, QDir(site), out);
         std::unique_ptr<SiteHost> siteHost;
-        if (store) {
+        if (store)
             siteHost = std::make_unique<SiteHost>(*hostable, host, std::move(*store));
+        host.show();
+        if (siteHost)
             siteHost->start();
-        }
         const auto nextLine = [&]() -> std::optional<QString> {
             if (!runScript || input.atEnd())
                 return std::nullopt;

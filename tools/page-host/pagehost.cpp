@@ -25,6 +25,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -145,6 +146,9 @@ PageHost::PageHost(const Hostable& hostable, const QDir& site, QTextStream& out)
     hostable.attach(m_control, *this);
     m_window->resize(m_control->size());
     m_window->installEventFilter(this);
+}
+
+void PageHost::show() {
     m_window->show();
 }
 
@@ -544,6 +548,71 @@ void PageHost::pageRequest(const QVariant& action, const QString& data) {
     --m_answering;
 }
 
+QRect placeInside(const QSize& client, const QMargins& frame, const QRect& available) {
+    const QSize size = client.boundedTo(available.size().shrunkBy(frame)).expandedTo(QSize(1, 1));
+    const QSize outer = size.grownBy(frame);
+    const QPoint frameTopLeft(available.left() + (available.width() - outer.width()) / 2,
+                              available.top() + (available.height() - outer.height()) / 2);
+    return QRect(frameTopLeft + QPoint(frame.left(), frame.top()), size);
+}
+
+namespace {
+
+QMargins frameMargins(const QWidget* window) {
+    const QRect inner = window->geometry(), outer = window->frameGeometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                    outer.right() - inner.right(), outer.bottom() - inner.bottom());
+}
+
+// Places a window inside its screen's available area, and once more when its frame's margins
+// become known: the window system tells them only once the window shows (on X11 when the window
+// manager has framed it). From then on the window is the user's: a maximized one, or one whose
+// frame changes later, is left as it is.
+class ScreenPlacement final : public QObject {
+public:
+    ScreenPlacement(QWidget* window, const QSize& client)
+        : QObject(window), m_window(window), m_client(client) {
+        place();
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize) ||
+            m_window->windowState() != Qt::WindowNoState || frameMargins(m_window) == m_frame)
+            return false;
+        place();
+        if (m_window->isVisible())
+            deleteLater();
+        return false;
+    }
+
+private:
+    void place() {
+        m_frame = frameMargins(m_window);
+        const QScreen* screen = m_window->screen();
+        if (!screen) {
+            m_window->resize(m_client);
+            return;
+        }
+        const QRect place = placeInside(m_client, m_frame, screen->availableGeometry());
+        m_window->resize(place.size());
+        // A window's position is its frame's.
+        m_window->move(place.topLeft() - QPoint(m_frame.left(), m_frame.top()));
+    }
+
+    QWidget* m_window;
+    QSize m_client;
+    QMargins m_frame;
+};
+
+} // namespace
+
+void placeOnScreen(QWidget* window, const QSize& client) {
+    new ScreenPlacement(window, client);
+}
+
 bool onDisplay() {
     const QString platform = QGuiApplication::platformName();
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
@@ -813,6 +882,15 @@ bool PageHost::doDump(const QJsonObject& line) {
         out.insert("items", items);
     } else if (what == QLatin1String("tree")) {
         out.insert("nodes", treeDump().value("nodes"));
+    } else if (what == QLatin1String("window")) {
+        const auto rect = [](const QRect& r) {
+            return QJsonObject{
+                {"left", r.left()}, {"top", r.top()}, {"width", r.width()}, {"height", r.height()}};
+        };
+        const QScreen* screen = m_window->screen();
+        out.insert("frame", rect(m_window->frameGeometry()));
+        out.insert("client", rect(m_window->geometry()));
+        out.insert("available", rect(screen ? screen->availableGeometry() : QRect()));
     } else if (what == QLatin1String("status")) {
         const QStatusBar* bar = m_window->findChild<QStatusBar*>();
         out.insert("text", bar ? bar->currentMessage() : QString());

@@ -15,6 +15,9 @@
 #include <optional>
 
 struct Hostable;
+class QMargins;
+class QRect;
+class QSize;
 class QWidget;
 
 // The stand-in for the page: places one control in a window and runs a script of JSON lines,
@@ -55,17 +58,32 @@ class QWidget;
 // raised action N since the previous "wait" line (or the script's start), otherwise runs the
 // event loop until it does, else fails with "timeout waiting for action N" after S seconds
 // (default 60).
+//
+// {"dump": "window"} prints the page's window: its "frame" and its "client" area, and the
+// "available" area of its screen, each as {left, top, width, height} in pixels.
 // True when windows show on a display (neither the offscreen nor the minimal platform): the
 // file, colour and printer dialogs that no script line answers are then the real ones.
 bool onDisplay();
+
+// Where a window whose client area is to be of the given size goes on a screen: its frame (the
+// client area and the frame's margins) centred in the screen's available area, the client area
+// shrunk where that area is smaller. Answers the client area's geometry.
+QRect placeInside(const QSize& client, const QMargins& frame, const QRect& available);
+// Sizes and places a window so, and again once the window system tells its frame's margins
+// (when the window shows): its frame lies inside the available area of its screen.
+void placeOnScreen(QWidget* window, const QSize& client);
 
 class PageHost : public QObject,
                  private MsgBoxService,
                  private FileDialogService,
                  private ColourDialogService {
 public:
+    // The window is sized to the control; it shows once show() is called, so that a host may
+    // size and place it first.
     PageHost(const Hostable& hostable, const QDir& site, QTextStream& out);
     ~PageHost() override;
+
+    void show();
 
     // Runs one line; false (after an "error" line) when the line cannot be run.
     bool runLine(const QString& line);

@@ -29,7 +29,8 @@ SiteHost::SiteHost(const Hostable& hostable, PageHost& host, demosite::DemoSite 
     // Ends with the program's display name, which the desktop then does not add a second time.
     window->setWindowTitle(QStringLiteral("Demo site \u2014 ") +
                            QGuiApplication::applicationDisplayName());
-    window->resize(1200, 760);
+    // Inside the screen's available area, made smaller on a smaller screen.
+    placeOnScreen(window, QSize(1200, 760));
     m_host.setResponder(
         [this](const QVariant& action, const QString& data) { respond(action, data); });
     m_host.setErrorReporter([this](int number, const QString& description) {

@@ -51,7 +51,9 @@ public:
         // or by {"call": "Show"}.
         if (m_viewer)
             dynamic_cast<QWidget*>(m_viewer.get())->hide();
-        resize(800, 600);
+        // The control's viewer windows' size, whose view is the box a document is fitted in
+        // when it opens: the page fills the view.
+        resize(twipsToPixels(frmViewer::kDesignWidth), twipsToPixels(frmViewer::kDesignHeight));
     }
     ~ViewerHost() override { m_viewer.reset(); }
     // Where the markups to save go: the viewer's event and the close's save alike.
