@@ -168,21 +168,18 @@ TEST_F(ConnectorFaults, TransferKilledDuringAnUploadBatch) {
     Events events(*c);
     configure(*c);
     c->setFiles(QVariant::fromValue(VbStringArray(files, 1)));
+    // The kill must come while a body is on its way, after at least one file was stored: the
+    // link falls still 4 MiB into the second file's body, which nginx holds in a temporary file
+    // meanwhile (the client's progress events lag behind the wire).
+    relay->holdInBody("PUT", 2, 4 << 20);
     c->setStartUpload(true);
-    // The kill must come while a body is on its way, after at least one file was stored: nginx
-    // holds the body it receives in a temporary file, which the test watches (the client's
-    // progress events lag behind the wire), over a slow link.
-    relay->setRelayPause(2);
-    const bool reached = waitUntil(
-        [&] {
-            const qint64 receiving = bodyReceived();
-            return !events.uploaded.isEmpty() && receiving > (2 << 20) && receiving < (16 << 20);
-        },
-        60000);
+    const bool reached = waitUntil([&] {
+        return relay->holding() && !events.uploaded.isEmpty() && bodyReceived() > (2 << 20);
+    });
     const qint64 pid = pidOf("org.docstore.Transfer");
     if (reached && pid > 0)
         ::kill(pid_t(pid), SIGKILL);
-    relay->setRelayPause(0);
+    relay->release();
     ASSERT_TRUE(reached);
     ASSERT_GT(pid, 0);
 
@@ -225,21 +222,21 @@ TEST_F(ConnectorFaults, BusLostDuringAnUploadBatch) {
         Events events(*c);
         configure(*c);
         c->setFiles(QVariant::fromValue(VbStringArray(files, 1)));
+        relay->holdInBody("PUT", 2, 4 << 20);
         c->setStartUpload(true);
-        relay->setRelayPause(2);
-        const bool reached = waitUntil(
-            [&] {
-                const qint64 receiving = bodyReceived();
-                return !events.uploaded.isEmpty() && receiving > (2 << 20) &&
-                       receiving < (16 << 20);
-            },
-            60000);
+        const bool reached = waitUntil([&] {
+            return relay->holding() && !events.uploaded.isEmpty() && bodyReceived() > (2 << 20);
+        });
         for (const QString service : {"org.docstore.Connector", "org.docstore.Transfer"}) {
             const QDBusReply<uint> pid = lost.interface()->servicePid(service);
             if (pid.isValid())
                 pids << pid.value();
         }
         EXPECT_EQ(runScript(kPrivateBus, {"lose", lostDir}), 0);
+        // The link moves again, slowly: the body is still on its way when the programs find
+        // the bus gone, and the deletes of what the batch stored get through.
+        relay->setRelayPause(2);
+        relay->release();
         ASSERT_TRUE(reached);
         ASSERT_EQ(pids.size(), 2);
         ASSERT_LT(events.uploaded.size(), files.size()) << "the bus went after the batch";
@@ -277,22 +274,17 @@ TEST_F(ConnectorFaults, ConnectorKilledDuringADownloadBatch) {
     configure(*c);
     c->setFiles(QVariant::fromValue(VbStringArray(targets, 1)));
     c->setSavedGUIDs(QVariant::fromValue(VbStringArray(guids, 1)));
+    // The kill comes in the middle of the second file: the link falls still 2 MiB into it.
+    relay->holdInBody("GET", 2, 2 << 20);
     c->setStartDownload(true);
-    // Over a slow link (about 12 MB/s) the kill surely comes in the middle of the second file.
-    relay->setRelayPause(5);
-    int piecesAtFirst = -1;
-    const bool reached = waitUntil(
-        [&] {
-            if (piecesAtFirst < 0 && !events.downloaded.isEmpty())
-                piecesAtFirst = events.pieces;
-            return piecesAtFirst >= 0 && events.pieces > piecesAtFirst + 100;
-        },
-        60000);
-    relay->setRelayPause(0);
-    ASSERT_TRUE(reached);
+    const bool reached =
+        waitUntil([&] { return relay->holding() && !events.downloaded.isEmpty(); });
     const qint64 pid = pidOf("org.docstore.Connector");
+    if (reached && pid > 0)
+        ::kill(pid_t(pid), SIGKILL);
+    relay->release();
+    ASSERT_TRUE(reached);
     ASSERT_GT(pid, 0);
-    ASSERT_EQ(::kill(pid_t(pid), SIGKILL), 0);
 
     // The bus answers for the program that has gone; a call left waiting for its reply would
     // end only when the reply time is over, and say so.
@@ -329,14 +321,14 @@ TEST_F(ConnectorFaults, ZZNginxStoppedDuringAnUpload) {
     Events events(*c);
     configure(*c);
     c->setFiles(QVariant::fromValue(VbStringArray(files, 1)));
+    // The link falls still 6 MiB into the body: the stop comes while it goes out.
+    relay->holdInBody("PUT", 1, 6 << 20);
     c->setStartUpload(true);
-    // Over a slow link the stop surely comes while the body goes out.
-    relay->setRelayPause(5);
-    const bool reached = waitUntil([&] { return bodyReceived() > (4 << 20); }, 60000);
+    const bool reached = waitUntil([&] { return relay->holding() && bodyReceived() > (4 << 20); });
     if (reached) {
         EXPECT_EQ(runScript(kPeers, {"stop", work->filePath("nginx")}), 0);
     }
-    relay->setRelayPause(0);
+    relay->release();
     ASSERT_TRUE(reached);
     nginx.clear();
 

@@ -100,7 +100,46 @@ struct Connection {
     int peer = -1; // relay: the connection to the target
     int number = 0;
     std::string buffer;
+    // Relay: the request under way, as far as a hold needs it.
+    std::string head;     // of the next request, until it is whole
+    size_t bodyLeft = 0;  // of the current request's body
+    std::string method;   // of the current request
+    int64_t sent = 0;     // its body's bytes passed on
+    int64_t answered = 0; // its answer's bytes passed on
+    bool counted = false; // it reached a hold's bytes
 };
+
+// Follows the requests in what a relay passes on toward its target: their methods and bodies.
+void followRequests(Connection& c, const char* data, size_t size) {
+    while (size > 0) {
+        if (c.bodyLeft > 0) {
+            const size_t taken = std::min(size, c.bodyLeft);
+            c.bodyLeft -= taken;
+            c.sent += int64_t(taken);
+            data += taken;
+            size -= taken;
+            continue;
+        }
+        c.head.push_back(*data++);
+        --size;
+        if (c.head.size() < 4 || c.head.compare(c.head.size() - 4, 4, "\r\n\r\n") != 0)
+            continue;
+        c.method = c.head.substr(0, c.head.find(' '));
+        c.bodyLeft = 0;
+        size_t lineStart = c.head.find("\r\n") + 2;
+        while (lineStart + 2 < c.head.size()) {
+            const size_t lineEnd = c.head.find("\r\n", lineStart);
+            const std::string line = c.head.substr(lineStart, lineEnd - lineStart);
+            const size_t colon = line.find(':');
+            if (colon != std::string::npos && sameText(line.substr(0, colon), "Content-Length"))
+                c.bodyLeft = std::stoul(line.substr(colon + 1));
+            lineStart = lineEnd + 2;
+        }
+        c.head.clear();
+        c.sent = c.answered = 0;
+        c.counted = false;
+    }
+}
 
 } // namespace
 
@@ -186,6 +225,17 @@ ScriptServer::ScriptServer(Handler handler, uint16_t relayTo)
     m_thread = std::thread([this] { run(); });
 }
 
+void ScriptServer::holdInBody(const std::string& method, int nth, int64_t bytes) {
+    std::lock_guard lock(m_mutex);
+    m_hold = Hold{method, nth, bytes, 0};
+}
+
+void ScriptServer::release() {
+    std::lock_guard lock(m_mutex);
+    m_hold = Hold{};
+    m_holding = false;
+}
+
 ScriptServer::~ScriptServer() {
     m_stop = true;
     m_thread.join();
@@ -209,6 +259,11 @@ void ScriptServer::run() {
         open.erase(it);
     };
     while (!m_stop) {
+        if (m_holding) {
+            // The link is still: nothing is read, so nothing moves either way.
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            continue;
+        }
         std::vector<pollfd> fds{{m_listener, POLLIN, 0}};
         for (const auto& [fd, c] : open) {
             fds.push_back({fd, POLLIN, 0});
@@ -253,7 +308,22 @@ void ScriptServer::run() {
                 continue;
             }
             if (m_relayTo) {
-                sendAll(fds[i].fd == c.fd ? c.peer : c.fd, std::string(chunk, size_t(n)));
+                const bool toTarget = fds[i].fd == c.fd;
+                sendAll(toTarget ? c.peer : c.fd, std::string(chunk, size_t(n)));
+                if (toTarget)
+                    followRequests(c, chunk, size_t(n));
+                else
+                    c.answered += n;
+                {
+                    std::lock_guard lock(m_mutex);
+                    const int64_t carried = c.method == "GET" ? c.answered : c.sent;
+                    if (m_hold.nth > 0 && !c.counted && c.method == m_hold.method &&
+                        carried >= m_hold.bytes) {
+                        c.counted = true;
+                        if (++m_hold.seen == m_hold.nth)
+                            m_holding = true;
+                    }
+                }
                 if (const int pause = m_relayPauseMs)
                     std::this_thread::sleep_for(std::chrono::milliseconds(pause));
                 continue;

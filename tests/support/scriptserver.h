@@ -66,6 +66,13 @@ public:
     static std::unique_ptr<ScriptServer> newRelay(uint16_t targetPort);
     // A relay pauses this long after each block (at most 64 KiB) it passes on: a slow link.
     void setRelayPause(int ms) { m_relayPauseMs = ms; }
+    // A relay stops passing anything on, on every connection, once the `nth` request of
+    // `method` whose body has carried `bytes` gets there (the request's body for a PUT, the
+    // answer's for a GET): a link that falls still in the middle of that body, whatever the
+    // machine's pace. holding() tells when it does; release() lets everything through again.
+    void holdInBody(const std::string& method, int nth, int64_t bytes);
+    bool holding() const { return m_holding; }
+    void release();
     ~ScriptServer();
     ScriptServer(ScriptServer&&) = delete;
 
@@ -84,6 +91,14 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_connections{0};
     std::atomic<int> m_relayPauseMs{0};
+    struct Hold {
+        std::string method;
+        int nth = 0;
+        int64_t bytes = 0;
+        int seen = 0;
+    };
+    Hold m_hold; // under m_mutex
+    std::atomic<bool> m_holding{false};
     mutable std::mutex m_mutex;
     std::vector<RecordedRequest> m_requests;
     std::thread m_thread;
