@@ -6,10 +6,13 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QEventLoop>
+#include <QLoggingCategory>
 #include <QSet>
 #include <QThread>
 #include <QTimer>
 #include <limits>
+
+Q_LOGGING_CATEGORY(lcBusClient, "docstore.ipc.client", QtInfoMsg)
 
 namespace {
 // The daemon has the rule once this returns, so a signal sent in answer to any later call of
@@ -98,8 +101,19 @@ std::unique_ptr<BusObjectHandle> BusObjectHandle::create(const QDBusConnection& 
         *error = QStringLiteral("no session bus");
         return nullptr;
     }
-    const QDBusMessage reply = bus.call(QDBusMessage::createMethodCall(
-        service, QStringLiteral("/"), QLatin1String(FactoryInterface), QStringLiteral("Create")));
+    const QDBusMessage create = QDBusMessage::createMethodCall(
+        service, QStringLiteral("/"), QLatin1String(FactoryInterface), QStringLiteral("Create"));
+    QDBusMessage reply = bus.call(create);
+    // A program the bus started that did not come up within the bus's start time (a loaded
+    // machine can hold a new process back that long), or that went away before it answered,
+    // is given one more start: the bus has let go of the first by then.
+    if (reply.type() == QDBusMessage::ErrorMessage &&
+        (reply.errorName() == QDBusError::errorString(QDBusError::NoReply) ||
+         reply.errorName() == QDBusError::errorString(QDBusError::TimedOut))) {
+        qCWarning(lcBusClient).noquote()
+            << "no object from" << service << "(" << reply.errorMessage() << "); asking again";
+        reply = bus.call(create);
+    }
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1 ||
         !reply.arguments().first().canConvert<QDBusObjectPath>()) {
         if (errorName)

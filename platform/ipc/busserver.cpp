@@ -152,7 +152,16 @@ BusServer::BusServer(const QDBusConnection& bus, QString serviceName, QString ob
     connect(&m_idleTimer, &QTimer::timeout, this, [this] {
         qCInfo(lcIpc) << m_serviceName << "idle, ending";
         m_bus.unregisterService(m_serviceName);
-        emit idle();
+        // A Create the bus passed on before it took the name back came in ahead of its answer,
+        // and waits here already: it is served (its client is not left without an answer), and
+        // the program ends once idle again. Later ones start another instance.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_objects.isEmpty())
+                    emit idle();
+            },
+            Qt::QueuedConnection);
     });
     // A lost connection is not announced to the program: it is looked for once a second.
     m_connectionTimer.setInterval(1000);

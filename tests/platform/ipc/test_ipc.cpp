@@ -517,6 +517,67 @@ TEST_F(IpcTest, OnlyTheCreatorReachesItsObject) {
     QDBusConnection::disconnectFromBus(QStringLiteral("other"));
 }
 
+// A program that went away before it answered a Create (or that the bus gave up starting) is
+// asked once more, and only once.
+TEST(BusClientTest, CreateIsAskedOnceMoreAfterAStartThatGotNoAnswer) {
+    testApp();
+    // Answers the Creates it is told to with NoReply, as the bus does for a program that left.
+    class Flaky : public QDBusVirtualObject {
+    public:
+        std::atomic<int> creates{0};
+        int failing = 0;
+        QString introspect(const QString&) const override { return {}; }
+        bool handleMessage(const QDBusMessage& m, const QDBusConnection& c) override {
+            if (m.member() != QLatin1String("Create"))
+                return false;
+            if (++creates <= failing)
+                c.send(m.createErrorReply(QDBusError::NoReply,
+                                          "Message recipient disconnected from message bus "
+                                          "without replying"));
+            else
+                c.send(m.createReply(QVariant::fromValue(QDBusObjectPath("/objects/7"))));
+            return true;
+        }
+    };
+    QDBusConnection serving = QDBusConnection::connectToBus(
+        qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("flaky"));
+    QThread thread;
+    Flaky flaky;
+    flaky.moveToThread(&thread);
+    thread.start();
+    bool registered = false;
+    QMetaObject::invokeMethod(
+        &flaky,
+        [&] {
+            registered = serving.registerVirtualObject("/", &flaky, QDBusConnection::SubPath) &&
+                         serving.registerService("org.docstore.Flaky");
+        },
+        Qt::BlockingQueuedConnection);
+    ASSERT_TRUE(registered);
+    for (const int failing : {1, 2}) {
+        SCOPED_TRACE(failing);
+        flaky.creates = 0;
+        flaky.failing = failing;
+        QString error, errorName;
+        const auto handle = BusObjectHandle::create(
+            QDBusConnection::sessionBus(), "org.docstore.Flaky", Iface, &error, &errorName);
+        EXPECT_EQ(flaky.creates, 2);
+        if (failing == 1) {
+            ASSERT_TRUE(handle) << error.toStdString();
+            EXPECT_EQ(handle->path(), "/objects/7");
+        } else {
+            EXPECT_FALSE(handle);
+            EXPECT_EQ(errorName, QDBusError::errorString(QDBusError::NoReply));
+        }
+    }
+    QMetaObject::invokeMethod(
+        &flaky, [&] { serving.unregisterObject("/", QDBusConnection::UnregisterTree); },
+        Qt::BlockingQueuedConnection);
+    thread.quit();
+    thread.wait();
+    QDBusConnection::disconnectFromBus(QStringLiteral("flaky"));
+}
+
 // Steps taken on a busy thread go out as one count when that thread flushes; a lone step goes
 // out by itself once its window closes. No step is lost or counted twice.
 TEST(ProgressBatcherTest, GathersStepsIntoCountsAndSendsEachOnce) {
