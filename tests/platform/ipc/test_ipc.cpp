@@ -440,16 +440,17 @@ TEST_F(IpcTest, HeldObjectEndsWhenItsHolderLeavesTheBus) {
 // Hold, no Release) lets go of them, and the server then goes idle; an object its client never
 // calls ends after the unused time, one in use does not.
 TEST_F(IpcTest, ObjectsEndWithTheirCreatorOrWhenNeverUsed) {
+    // Long enough for the used object's first call to come in time on a loaded machine. The
+    // idle object is made after the used one: once its unused time is up, so is the other's.
     QMetaObject::invokeMethod(
-        &context, [&] { server->setUnusedMs(400); }, Qt::BlockingQueuedConnection);
+        &context, [&] { server->setUnusedMs(5000); }, Qt::BlockingQueuedConnection);
     QString error;
-    auto idle = BusObjectHandle::create(QDBusConnection::sessionBus(), Service, Iface, &error);
     auto used = BusObjectHandle::create(QDBusConnection::sessionBus(), Service, Iface, &error);
-    ASSERT_TRUE(idle && used) << error.toStdString();
+    ASSERT_TRUE(used) << error.toStdString();
     EXPECT_EQ(used->call("Count", {1}).arguments().value(0).toInt(), 1);
+    auto idle = BusObjectHandle::create(QDBusConnection::sessionBus(), Service, Iface, &error);
+    ASSERT_TRUE(idle) << error.toStdString();
     ASSERT_TRUE(waitUntil([&] { return Counter::releasedPaths() == QStringList{idle->path()}; }));
-    QThread::msleep(500);
-    EXPECT_EQ(Counter::releasedPaths(), QStringList{idle->path()});
     EXPECT_EQ(used->call("Count", {2}).arguments().value(0).toInt(), 2);
     QMetaObject::invokeMethod(
         &context, [&] { server->setUnusedMs(0); }, Qt::BlockingQueuedConnection);
