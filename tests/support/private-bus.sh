@@ -44,7 +44,12 @@ start)
   </policy>
 $limit_lines</busconfig>
 CONF
-    DOCSTORE_TEST_STORE="$dir/store" setsid timeout 900 \
+    # timeout gives the daemon and the programs it starts a process group of their own (stop
+    # ends them together). They stay in the caller's session: a session of their own would be
+    # a scheduling group of its own, mostly idle, and a loaded machine was seen to leave a
+    # program just started there without any processor time for half a minute and more, past
+    # the bus's time to start it.
+    DOCSTORE_TEST_STORE="$dir/store" timeout 900 \
         dbus-daemon --config-file="$dir/bus.conf" --nofork --nopidfile \
         >"$dir/bus.log" 2>&1 </dev/null &
     echo $! >"$dir/pid"
