@@ -335,10 +335,7 @@ QString BusServer::processOf(const QString& client) {
 void BusServer::create(const QDBusMessage& message) {
     const QString client = message.service();
     const QString process = processOf(client);
-    const int byProcess = m_byProcess.value(process);
-    const qsizetype live = m_objects.size() - m_released.size();
-    if ((m_maxTotal > 0 && live >= m_maxTotal) ||
-        (m_maxPerProcess > 0 && byProcess >= m_maxPerProcess)) {
+    if (liveAtBound(process)) {
         refuseCreate(message, process, QString());
         return;
     }
@@ -352,6 +349,11 @@ void BusServer::create(const QDBusMessage& message) {
         return;
     }
     makeObject(message, process);
+}
+
+bool BusServer::liveAtBound(const QString& process) const {
+    return (m_maxTotal > 0 && m_objects.size() - m_released.size() >= m_maxTotal) ||
+           (m_maxPerProcess > 0 && m_byProcess.value(process) >= m_maxPerProcess);
 }
 
 bool BusServer::endingAtBound(const QString& process) const {
@@ -416,9 +418,7 @@ void BusServer::serveWaiting() {
         }
         const WaitingCreate waiting = *it;
         it = m_waiting.erase(it);
-        const qsizetype live = m_objects.size() - m_released.size();
-        if ((m_maxTotal > 0 && live >= m_maxTotal) ||
-            (m_maxPerProcess > 0 && m_byProcess.value(waiting.process) >= m_maxPerProcess)) {
+        if (liveAtBound(waiting.process)) {
             refuseCreate(waiting.message, waiting.process, QString());
             continue;
         }

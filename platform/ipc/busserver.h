@@ -182,6 +182,7 @@ private:
     };
 
     void create(const QDBusMessage& message);
+    bool liveAtBound(const QString& process) const;
     bool endingAtBound(const QString& process) const;
     void makeObject(const QDBusMessage& message, const QString& process);
     void refuseCreate(const QDBusMessage& message, const QString& process, const QString& why);
