@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -22,6 +23,9 @@ namespace {
 constexpr auto ObjectsRoot = "/objects/";
 constexpr auto PropertiesInterface = "org.freedesktop.DBus.Properties";
 constexpr auto IntrospectableInterface = "org.freedesktop.DBus.Introspectable";
+// The waiting Creates refused in one turn of the event loop when many waits end at once: the
+// calls that came meanwhile are answered between the turns.
+constexpr int ExpiriesPerTurn = 64;
 
 const char* const DocType =
     "<!DOCTYPE node PUBLIC \"-//freedesktop//DTD D-BUS Object Introspection 1.0//EN\"\n"
@@ -169,6 +173,9 @@ BusServer::BusServer(const QDBusConnection& bus, QString serviceName, QString ob
     // Each object ran on a thread of its own, whose freed memory the allocator keeps in that
     // thread's arena; once objects have ended it is handed back, so a long-running program's
     // size follows its live objects.
+    m_waitTimer.setSingleShot(true);
+    m_waitTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_waitTimer, &QTimer::timeout, this, &BusServer::expireWaiting);
     m_trimTimer.setSingleShot(true);
     m_trimTimer.setInterval(500);
     connect(&m_trimTimer, &QTimer::timeout, this, [] {
@@ -219,7 +226,10 @@ void BusServer::checkConnection() {
     m_busLost = true;
     m_connectionTimer.stop();
     m_idleTimer.stop();
-    m_waiting.clear(); // no answer can reach their clients
+    // No answer can reach the waiting Creates' clients.
+    m_waiting.clear();
+    m_waitingByProcess.clear();
+    m_waitTimer.stop();
     qCInfo(lcIpc) << m_serviceName << "lost its bus connection; ending once" << m_objects.size()
                   << "object(s) have finished";
     for (BusServedObject* object : std::as_const(m_objects))
@@ -340,15 +350,30 @@ void BusServer::create(const QDBusMessage& message) {
         return;
     }
     // Behind the Creates of its process that wait already, so they are answered in order.
-    const bool queued = std::any_of(m_waiting.cbegin(), m_waiting.cend(),
-                                    [&](const WaitingCreate& w) { return w.process == process; });
-    if (queued || endingAtBound(process)) {
-        const quint64 serial = m_nextWaiting++;
-        m_waiting.append(WaitingCreate{message, process, serial});
-        QTimer::singleShot(m_endingWaitMs, this, [this, serial] { expireWaiting(serial); });
+    const auto queue = m_waitingByProcess.constFind(process);
+    const qsizetype queued = queue == m_waitingByProcess.cend() ? 0 : qsizetype(queue->size());
+    if (queued == 0 && !endingAtBound(process)) {
+        makeObject(message, process);
         return;
     }
-    makeObject(message, process);
+    if (const int share = waitingShare(); share > 0 && queued >= share) {
+        refuseCreate(message, process,
+                     QStringLiteral(", and as many Creates of one process waiting for released "
+                                    "ones to end (%1 of its process wait already)")
+                         .arg(queued));
+        return;
+    }
+    const quint64 serial = m_nextWaiting++;
+    m_waiting.emplace(serial,
+                      WaitingCreate{message, process, QDeadlineTimer(qint64(m_endingWaitMs))});
+    m_waitingByProcess[process].insert(serial);
+    if (!m_waitTimer.isActive())
+        scheduleExpiry();
+}
+
+// The Creates one process may have waiting: as many as the objects it may have.
+int BusServer::waitingShare() const {
+    return m_maxPerProcess > 0 ? m_maxPerProcess : m_maxTotal;
 }
 
 bool BusServer::liveAtBound(const QString& process) const {
@@ -357,8 +382,12 @@ bool BusServer::liveAtBound(const QString& process) const {
 }
 
 bool BusServer::endingAtBound(const QString& process) const {
-    return (m_maxTotal > 0 && m_released.size() >= m_maxTotal) ||
+    return programEndingAtBound() ||
            (m_maxPerProcess > 0 && m_endingByProcess.value(process) >= m_maxPerProcess);
+}
+
+bool BusServer::programEndingAtBound() const {
+    return m_maxTotal > 0 && m_released.size() >= m_maxTotal;
 }
 
 void BusServer::refuseCreate(const QDBusMessage& message, const QString& process,
@@ -406,41 +435,65 @@ void BusServer::makeObject(const QDBusMessage& message, const QString& process) 
     m_bus.send(message.createReply(QVariant::fromValue(QDBusObjectPath(path))));
 }
 
-// An ending object has finished (or a waiting Create gave up): the waiting Creates are taken in
-// the order they came, each as far as the ending objects of its process and of the program allow.
-void BusServer::serveWaiting() {
-    QSet<QString> blocked; // processes whose first waiting Create still waits
-    for (auto it = m_waiting.begin(); it != m_waiting.end();) {
-        if (blocked.contains(it->process) || endingAtBound(it->process)) {
-            blocked.insert(it->process);
-            ++it;
+// The ending objects of `processes` (or of the program) went down: the waiting Creates of each of
+// them that the ending objects of its process and of the program now allow are taken in the
+// order they came. Taking one changes no ending object, so such a process has all of its
+// Creates taken (an object each, or the live bound's refusal); a process whose ending objects
+// still hold its first Create keeps them all waiting. A process left out was held before and
+// still is.
+void BusServer::serveWaiting(const QStringList& processes) {
+    std::vector<quint64> ready;
+    for (const QString& process : processes) {
+        const auto queue = m_waitingByProcess.find(process);
+        if (queue == m_waitingByProcess.end() || endingAtBound(process))
             continue;
-        }
-        const WaitingCreate waiting = *it;
-        it = m_waiting.erase(it);
-        if (liveAtBound(waiting.process)) {
+        ready.insert(ready.end(), queue->cbegin(), queue->cend());
+        m_waitingByProcess.erase(queue);
+    }
+    std::sort(ready.begin(), ready.end());
+    for (const quint64 serial : ready) {
+        const auto node = m_waiting.extract(serial);
+        const WaitingCreate& waiting = node.mapped();
+        if (liveAtBound(waiting.process))
             refuseCreate(waiting.message, waiting.process, QString());
-            continue;
-        }
-        makeObject(waiting.message, waiting.process);
+        else
+            makeObject(waiting.message, waiting.process);
     }
 }
 
-void BusServer::expireWaiting(quint64 serial) {
-    const auto it = std::find_if(m_waiting.begin(), m_waiting.end(),
-                                 [serial](const WaitingCreate& w) { return w.serial == serial; });
-    if (it == m_waiting.end())
+// The first waiting Creates whose wait is over are refused, a few in each turn of the event
+// loop; every wait is as long, so they are the first that came.
+void BusServer::expireWaiting() {
+    for (int done = 0; done < ExpiriesPerTurn && !m_waiting.empty() &&
+                       m_waiting.begin()->second.deadline.hasExpired();
+         ++done) {
+        const auto node = m_waiting.extract(m_waiting.begin());
+        const WaitingCreate& waiting = node.mapped();
+        if (const auto queue = m_waitingByProcess.find(waiting.process);
+            queue != m_waitingByProcess.end()) {
+            queue->erase(node.key());
+            if (queue->empty())
+                m_waitingByProcess.erase(queue);
+        }
+        refuseCreate(waiting.message, waiting.process,
+                     QStringLiteral(", and as many released ones until they have ended (%1 of "
+                                    "its process and %2 in all have not ended within %3 s)")
+                         .arg(m_endingByProcess.value(waiting.process))
+                         .arg(m_released.size())
+                         .arg(m_endingWaitMs / 1000.0));
+        // The next Creates of its process are no longer held behind it.
+        serveWaiting({waiting.process});
+    }
+    scheduleExpiry();
+}
+
+// Sets the wait timer for the first waiting Create, if any.
+void BusServer::scheduleExpiry() {
+    if (m_waiting.empty()) {
+        m_waitTimer.stop();
         return;
-    const WaitingCreate waiting = *it;
-    m_waiting.erase(it);
-    refuseCreate(waiting.message, waiting.process,
-                 QStringLiteral(", and as many released ones until they have ended (%1 of its "
-                                "process and %2 in all have not ended within %3 s)")
-                     .arg(m_endingByProcess.value(waiting.process))
-                     .arg(m_released.size())
-                     .arg(m_endingWaitMs / 1000.0));
-    // The next Creates of its process are no longer held behind it.
-    serveWaiting();
+    }
+    m_waitTimer.start(int(m_waiting.begin()->second.deadline.remainingTime()));
 }
 
 void BusServer::releaseObject(const QString& path) {
@@ -466,9 +519,21 @@ void BusServer::nameOwnerChanged(const QString& name, const QString& oldOwner,
 }
 
 void BusServer::clientGone(const QString& client) {
-    m_clientProcess.remove(client);
-    // Its waiting Creates can no longer be answered.
-    m_waiting.removeIf([&](const WaitingCreate& w) { return w.message.service() == client; });
+    // Its waiting Creates can no longer be answered. Those that wait are among its process's.
+    if (const auto queue = m_waitingByProcess.find(m_clientProcess.take(client));
+        queue != m_waitingByProcess.end()) {
+        for (auto it = queue->begin(); it != queue->end();) {
+            const auto waiting = m_waiting.find(*it);
+            if (waiting->second.message.service() != client) {
+                ++it;
+                continue;
+            }
+            m_waiting.erase(waiting);
+            it = queue->erase(it);
+        }
+        if (queue->empty())
+            m_waitingByProcess.erase(queue);
+    }
     const QStringList paths = m_byClient.value(client);
     if (paths.isEmpty())
         return;
@@ -487,6 +552,7 @@ void BusServer::unusedCheck(const QString& path) {
 
 void BusServer::objectFinished(const QString& path) {
     BusServedObject* object = m_objects.take(path);
+    const bool programHeld = programEndingAtBound();
     const bool released = m_released.remove(path);
     m_unused.remove(path);
     const QString client = m_creators.take(path);
@@ -495,8 +561,9 @@ void BusServer::objectFinished(const QString& path) {
         if (it->isEmpty())
             m_byClient.erase(it);
     }
+    const QString process = m_objectProcess.take(path);
     QHash<QString, int>& counts = released ? m_endingByProcess : m_byProcess;
-    if (auto it = counts.find(m_objectProcess.take(path)); it != counts.end()) {
+    if (auto it = counts.find(process); it != counts.end()) {
         if (--*it <= 0)
             counts.erase(it);
     }
@@ -505,7 +572,11 @@ void BusServer::objectFinished(const QString& path) {
     qCDebug(lcIpc) << m_serviceName << "ended" << path;
     object->deleteLater();
     scheduleTrim();
-    serveWaiting();
+    // Fewer ending objects of its process, and of the program: only its process's Creates may be
+    // served now, unless the program's bound held every process's.
+    if (released)
+        serveWaiting(programHeld && !programEndingAtBound() ? m_waitingByProcess.keys()
+                                                            : QStringList{process});
     if (!m_objects.isEmpty())
         return;
     if (m_busLost)

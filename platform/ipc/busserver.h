@@ -5,6 +5,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QList>
 #include <QMutex>
@@ -13,6 +14,8 @@
 #include <QString>
 #include <QTimer>
 #include <functional>
+#include <map>
+#include <set>
 
 // A property a client may write: the type its value must have (an invalid QMetaType takes any
 // value) and what writing it does.
@@ -128,7 +131,10 @@ private:
 // create the next one at once. The objects still ending (a call under way, work owed) are
 // bounded on their own by the same numbers: a Create while its process, or the program, has
 // that many waits for one of them to end, for a while (setEndingWaitMs), and is then refused.
-// The text their properties hold is bounded too, in bytes (setTextLimits).
+// The Creates one process has waiting are bounded by its share of objects (the bound per
+// process, else the bound in all): one beyond is refused at once. Taking a Create in, ending its
+// wait and serving the waiting ones when an object ends cost only the few entries concerned,
+// however many wait. The text their properties hold is bounded too, in bytes (setTextLimits).
 class BusServer : public QDBusVirtualObject {
     Q_OBJECT
 public:
@@ -160,7 +166,7 @@ public:
     void setUnusedMs(int ms) { m_unusedMs = ms; }
     // How long a Create waits for room among the ending objects (15 s): well within the time a
     // client waits for its answer (25 s by default), so it is refused rather than left
-    // unanswered.
+    // unanswered. Set it while no Create waits: the waits end in the order the Creates came.
     void setEndingWaitMs(int ms) { m_endingWaitMs = ms; }
 
     QString introspect(const QString& path) const override;
@@ -178,16 +184,19 @@ private:
     struct WaitingCreate {
         QDBusMessage message;
         QString process;
-        quint64 serial;
+        QDeadlineTimer deadline; // when its wait is over
     };
 
     void create(const QDBusMessage& message);
     bool liveAtBound(const QString& process) const;
     bool endingAtBound(const QString& process) const;
+    bool programEndingAtBound() const;
     void makeObject(const QDBusMessage& message, const QString& process);
     void refuseCreate(const QDBusMessage& message, const QString& process, const QString& why);
-    void serveWaiting();
-    void expireWaiting(quint64 serial);
+    int waitingShare() const;
+    void serveWaiting(const QStringList& processes);
+    void expireWaiting();
+    void scheduleExpiry();
     void releaseObject(const QString& path);
     void clientGone(const QString& client);
     void unusedCheck(const QString& path);
@@ -211,8 +220,12 @@ private:
     QHash<QString, QString> m_objectProcess;    // path -> the process of the client that made it
     QHash<QString, int> m_byProcess;            // process -> its live objects
     QHash<QString, int> m_endingByProcess;      // process -> its released, unfinished objects
-    QList<WaitingCreate> m_waiting;             // in the order they came
+    // The waiting Creates by serial: the order they came in, which is the order their waits end.
+    std::map<quint64, WaitingCreate> m_waiting;
+    // Each process's waiting Creates, in the order they came: they are served in that order.
+    QHash<QString, std::set<quint64>> m_waitingByProcess;
     quint64 m_nextWaiting = 1;
+    QTimer m_waitTimer; // ends the wait of the first waiting Create
     int m_maxPerProcess = 0;
     int m_maxTotal = 0;
     int m_unusedMs = 0;

@@ -406,6 +406,89 @@ TEST_F(IpcTest, ReleasedSharesAreFreeAtOnceAndEndingObjectsAreBoundedToo) {
     EXPECT_TRUE(waitUntil([&] { return objectCount() == 0; }));
 }
 
+// The Creates one process has waiting for ending objects are bounded by its share of objects,
+// whichever bound holds them (its process's or the program's ending objects): one beyond is
+// refused at once, on any connection of the process, and says why; those that wait are served
+// in the order they came once an ending object has finished.
+TEST_F(IpcTest, WaitingCreatesAreBoundedByTheProcessShare) {
+    struct Case {
+        const char* name;
+        int perProcess;
+        int total;
+        const char* bounds;
+    };
+    const Case cases[] = {
+        {"its process's ending objects hold them", 2, 0, "at most 2 per client process and 0"},
+        {"the program's ending objects hold them", 0, 2, "at most 0 per client process and 2"},
+    };
+    const auto onServer = [&](const std::function<void()>& f) {
+        QMetaObject::invokeMethod(&context, f, Qt::BlockingQueuedConnection);
+    };
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusConnection second = QDBusConnection::connectToBus(
+        qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("second"));
+    ASSERT_TRUE(second.isConnected());
+    const QDBusMessage createCall =
+        QDBusMessage::createMethodCall(Service, "/", "org.docstore.Factory", "Create");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        onServer([&] {
+            server->setLimits(c.perProcess, c.total);
+            // Longer than the test: only an ending object lets a waiting Create go on.
+            server->setEndingWaitMs(120000);
+            Counter::linger = true;
+        });
+        QString error;
+        auto a = BusObjectHandle::create(bus, Service, Iface, &error);
+        auto b = BusObjectHandle::create(bus, Service, Iface, &error);
+        ASSERT_TRUE(a && b) << error.toStdString();
+        ASSERT_TRUE(a->release());
+        ASSERT_TRUE(b->release());
+
+        // Two wait; the third, and then one on another connection of the process, are refused
+        // without waiting for anything (the third is taken in after the two that wait).
+        QDBusPendingCall first = bus.asyncCall(createCall);
+        QDBusPendingCall then = bus.asyncCall(createCall);
+        for (const QDBusConnection& connection : {bus, second}) {
+            const QDBusMessage beyond = connection.call(createCall);
+            EXPECT_EQ(beyond.errorName(), QDBusError::errorString(QDBusError::LimitsExceeded));
+            EXPECT_EQ(beyond.errorMessage(),
+                      QStringLiteral("Too many objects: %1 in all, and as many Creates of one "
+                                     "process waiting for released ones to end (2 of its process "
+                                     "wait already)")
+                          .arg(c.bounds));
+        }
+        EXPECT_FALSE(first.isFinished() || then.isFinished()) << "answered while ending";
+
+        onServer([] { Counter::finishLingering(1); });
+        first.waitForFinished();
+        then.waitForFinished();
+        ASSERT_FALSE(first.isError()) << first.error().message().toStdString();
+        ASSERT_FALSE(then.isError()) << then.error().message().toStdString();
+        const auto idOf = [](const QDBusPendingCall& call) {
+            return call.reply()
+                .arguments()
+                .value(0)
+                .value<QDBusObjectPath>()
+                .path()
+                .section('/', -1)
+                .toInt();
+        };
+        EXPECT_LT(idOf(first), idOf(then)) << "served out of order";
+
+        onServer([] {
+            Counter::linger = false;
+            Counter::finishLingering(1);
+        });
+        for (const QDBusPendingCall& call : {first, then})
+            bus.call(QDBusMessage::createMethodCall(
+                Service, call.reply().arguments().value(0).value<QDBusObjectPath>().path(), Iface,
+                "Release"));
+        ASSERT_TRUE(waitUntil([&] { return objectCount() == 0; }));
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("second"));
+}
+
 // A client that holds its object and dies without a release lets go of it all the same, also
 // when it held and released another object before (its leaving is watched from its first hold).
 TEST_F(IpcTest, HeldObjectEndsWhenItsHolderLeavesTheBus) {
