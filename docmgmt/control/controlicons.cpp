@@ -27,28 +27,7 @@ const QHash<QString, QString>& iconNames() {
             {"largefileversion", "text-x-generic"},
             {"ghostedlargefolder", "folder"},
             {"ghostedlargefile", "text-x-generic"},
-            {"selectcolumns", "view-list-symbolic"},
-            {"view", "view-grid-symbolic"},
             {"error", "dialog-error"},
-            {"refresh", "view-refresh"},
-            {"newfolder", "folder-new"},
-            {"addurllink", "insert-link"},
-            {"upload", "go-up"},
-            {"download", "go-down"},
-            {"tessorviewer", "document-open"},
-            {"nativeviewer", "system-run"},
-            {"find", "edit-find"},
-            {"cut", "edit-cut"},
-            {"paste", "edit-paste"},
-            {"delete", "edit-delete"},
-            {"permissions", "dialog-password"},
-            {"properties", "document-properties"},
-            {"about", "help-about"},
-            {"checkout", "document-open"},
-            {"checkin", "document-save"},
-            {"undo", "edit-undo"},
-            {"history", "document-open-recent"},
-            {"viewdeleted", "user-trash"},
             // The pointer over web links is the pointing-hand cursor; the image stays for
             // anything that reads the key.
             {"hand", "input-mouse"},
@@ -56,6 +35,47 @@ const QHash<QString, QString>& iconNames() {
         };
         for (const auto& [key, name] : rows)
             n.insert(QLatin1String(key), QLatin1String(name));
+        return n;
+    }();
+    return names;
+}
+
+// The toolbars' buttons: key -> names in the toolbars' colour theme, then in the theme in force.
+const QHash<QString, QStringList>& toolbarIconNames() {
+    static const QHash<QString, QStringList> names = [] {
+        QHash<QString, QStringList> n;
+        // The first name is the colour theme's, a second one for the theme in force.
+        struct Row {
+            const char* key;
+            const char* names[2];
+        };
+        static constexpr Row rows[] = {
+            {"refresh", {"view-refresh"}},
+            {"newfolder", {"folder-new"}},
+            {"addurllink", {"insert-link"}},
+            {"upload", {"go-up"}},
+            {"download", {"go-down"}},
+            {"tessorviewer", {"document-preview", "document-open"}},
+            {"nativeviewer", {"system-run"}},
+            {"find", {"edit-find"}},
+            {"cut", {"edit-cut"}},
+            {"paste", {"edit-paste"}},
+            {"delete", {"edit-delete"}},
+            {"permissions", {"object-locked", "dialog-password"}},
+            {"properties", {"document-properties"}},
+            {"about", {"help-about"}},
+            {"selectcolumns", {"view-list-details", "view-list-symbolic"}},
+            {"view", {"view-list-icons", "view-grid-symbolic"}},
+            {"checkout", {"document-open"}},
+            {"checkin", {"document-save"}},
+            {"undo", {"edit-undo"}},
+            {"history", {"document-open-recent"}},
+            {"viewdeleted", {"trash-empty", "user-trash"}},
+        };
+        for (const Row& row : rows)
+            for (const char* name : row.names)
+                if (name)
+                    n[QLatin1String(row.key)] << QLatin1String(name);
         return n;
     }();
     return names;
@@ -88,10 +108,14 @@ bool themeHasIcon(const QString& name) {
 } // namespace
 
 QString controlIconName(const QString& key) {
+    if (const auto tool = toolbarIconNames().constFind(key); tool != toolbarIconNames().cend())
+        return tool->first();
     return iconNames().value(key);
 }
 
 QPixmap controlIcon(const QString& key, QSize size) {
+    if (const auto tool = toolbarIconNames().constFind(key); tool != toolbarIconNames().cend())
+        return toolbarPixmap(*tool, size);
     const QString name = controlIconName(key);
     if (name.isEmpty())
         return themePixmap(QStringLiteral("text-x-generic"), size);

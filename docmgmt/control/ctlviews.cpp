@@ -161,5 +161,8 @@ void ControlViews::addToolButtons() {
     ViewTool->addButton(QStringLiteral("selectcolumns"), Style::Check,
                         QStringLiteral("selectcolumns"));
     ViewTool->addButton(QStringLiteral("view"), Style::Check, QStringLiteral("view"));
+    // The bar is wider than its buttons by the room the version-control toolbar overlaps, so
+    // that toolbar's buttons start right after Change View.
+    ViewTool->setExtraWidthTwips(kViewToolRoomTwips);
     twips::setLeft(ViewTool, twips::left(FileTool) + FileTool->widthTwips());
 }

@@ -38,6 +38,10 @@ struct ControlViews {
     QFrame* SplitterLine; // stands for the border while it is dragged in the thumbnail view
 };
 
+// The room at the right end of the view toolbar that the version-control toolbar lies over,
+// twips: the version-control buttons follow the view toolbar's last button.
+constexpr int kViewToolRoomTwips = 500;
+
 // Design size of the control, twips.
 constexpr int kDesignWidth = 11730;
 constexpr int kDesignHeight = 8280;

@@ -2,6 +2,7 @@
 // start the version-control commands.
 #include "docmgmt/control/versioncontrol.h"
 #include "docmgmt/control/commandenabling.h"
+#include "docmgmt/control/ctlviews.h"
 #include "docmgmt/control/examineditem.h"
 #include "docmgmt/control/filelist.h"
 #include "docmgmt/control/menucommands.h"
@@ -128,8 +129,9 @@ void VersionControl::InitVC() {
                 button.setEnabled(false);
             }
         }
-        // Beside the view toolbar, overlapping its last 500 twips.
-        twips::setLeft(&tool, twips::left(&m_viewTool) + twips::width(&m_viewTool) - 500);
+        // Beside the view toolbar, over the room at its right end.
+        twips::setLeft(&tool,
+                       twips::left(&m_viewTool) + twips::width(&m_viewTool) - kViewToolRoomTwips);
         twips::setTop(&tool, twips::top(&m_viewTool));
         // The columns.
         m_list.setUpColumns(true);

@@ -2,9 +2,18 @@
 #include "platform/forms/imagelist.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QImage>
+#include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStandardPaths>
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -230,4 +239,192 @@ QPixmap themePixmap(const QStringList& names, QSize size, const IconPainter& fal
         fallback(p, QRect(QPoint(0, 0), size).adjusted(1, 1, -2, -2));
     }
     return pixmap;
+}
+
+namespace {
+
+// The theme whose full-colour action icons the toolbars show.
+constexpr char kToolbarTheme[] = "oxygen";
+
+// One folder of a theme's index: the sizes its icons serve.
+struct ThemeDir {
+    enum class Type { Fixed, Scalable, Threshold };
+    QString path;
+    Type type = Type::Threshold;
+    int size = 0;
+    int minSize = 0;
+    int maxSize = 0;
+    int threshold = 2;
+
+    bool matches(int want) const {
+        switch (type) {
+        case Type::Fixed:
+            return want == size;
+        case Type::Scalable:
+            return want >= minSize && want <= maxSize;
+        case Type::Threshold:
+            return std::abs(want - size) <= threshold;
+        }
+        return false;
+    }
+    int distance(int want) const {
+        const int low = type == Type::Fixed      ? size
+                        : type == Type::Scalable ? minSize
+                                                 : size - threshold;
+        const int high = type == Type::Fixed      ? size
+                         : type == Type::Scalable ? maxSize
+                                                  : size + threshold;
+        return want < low ? low - want : want > high ? want - high : 0;
+    }
+};
+
+struct ThemeIndex {
+    QStringList roots; // the theme's folder under each icon base folder that holds it
+    QList<ThemeDir> dirs;
+};
+
+// The sections of an index.theme file: section name -> key -> value.
+QHash<QString, QHash<QString, QString>> readIniSections(const QString& path) {
+    QHash<QString, QHash<QString, QString>> sections;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return sections;
+    QString section;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            section = line.mid(1, line.size() - 2);
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals > 0 && !line.startsWith(QLatin1Char('#')))
+            sections[section].insert(line.left(equals).trimmed(), line.mid(equals + 1).trimmed());
+    }
+    return sections;
+}
+
+ThemeIndex readThemeIndex(const QString& theme) {
+    ensureThemeName(); // the freedesktop icon folders are on the search path from here on
+    ThemeIndex index;
+    for (const QString& base : QIcon::themeSearchPaths()) {
+        const QString root = base + QLatin1Char('/') + theme;
+        if (QFileInfo::exists(root + QStringLiteral("/index.theme")) && !index.roots.contains(root))
+            index.roots << root;
+    }
+    if (index.roots.isEmpty())
+        return index;
+    const auto sections = readIniSections(index.roots.first() + QStringLiteral("/index.theme"));
+    const QString listed =
+        sections.value(QStringLiteral("Icon Theme")).value(QStringLiteral("Directories"));
+    for (const QString& name : listed.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QHash<QString, QString> keys = sections.value(name.trimmed());
+        ThemeDir dir;
+        dir.path = name.trimmed();
+        dir.size = keys.value(QStringLiteral("Size")).toInt();
+        if (dir.size <= 0)
+            continue;
+        const QString type = keys.value(QStringLiteral("Type"));
+        dir.type = type == QLatin1String("Fixed")      ? ThemeDir::Type::Fixed
+                   : type == QLatin1String("Scalable") ? ThemeDir::Type::Scalable
+                                                       : ThemeDir::Type::Threshold;
+        dir.minSize = keys.value(QStringLiteral("MinSize"), QString::number(dir.size)).toInt();
+        dir.maxSize = keys.value(QStringLiteral("MaxSize"), QString::number(dir.size)).toInt();
+        dir.threshold = keys.value(QStringLiteral("Threshold"), QStringLiteral("2")).toInt();
+        index.dirs << dir;
+    }
+    return index;
+}
+
+ThemeIndex themeIndex(const QString& theme) {
+    static QMutex mutex;
+    static QHash<QString, ThemeIndex> indexes;
+    const QMutexLocker lock(&mutex);
+    auto found = indexes.constFind(theme);
+    if (found == indexes.cend())
+        found = indexes.insert(theme, readThemeIndex(theme));
+    return *found;
+}
+
+// The file of one icon: a folder matching the size first, else the nearest size.
+QString themeIconFile(const ThemeIndex& index, const QString& name, int size) {
+    const auto fileIn = [&](const ThemeDir& dir) {
+        for (const QString& root : index.roots)
+            for (const char* suffix : {".png", ".svg"}) {
+                const QString file = root + QLatin1Char('/') + dir.path + QLatin1Char('/') + name +
+                                     QLatin1String(suffix);
+                if (QFileInfo::exists(file))
+                    return file;
+            }
+        return QString();
+    };
+    for (const ThemeDir& dir : index.dirs)
+        if (dir.matches(size))
+            if (QString file = fileIn(dir); !file.isEmpty())
+                return file;
+    QString nearest;
+    int best = std::numeric_limits<int>::max();
+    for (const ThemeDir& dir : index.dirs) {
+        if (dir.distance(size) >= best)
+            continue;
+        if (QString file = fileIn(dir); !file.isEmpty()) {
+            nearest = file;
+            best = dir.distance(size);
+        }
+    }
+    return nearest;
+}
+
+// A picture read from a file at exactly the size, scaled down or centred when it is not.
+QPixmap pictureOfSize(const QString& file, QSize size) {
+    QPixmap picture =
+        file.endsWith(QLatin1String(".svg")) ? QIcon(file).pixmap(size) : QPixmap(file);
+    if (picture.isNull() || picture.size() == size)
+        return picture;
+    if (picture.width() > size.width() || picture.height() > size.height())
+        picture = picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPixmap centred(size);
+    centred.fill(Qt::transparent);
+    QPainter p(&centred);
+    p.drawPixmap((size.width() - picture.width()) / 2, (size.height() - picture.height()) / 2,
+                 picture);
+    return centred;
+}
+
+} // namespace
+
+QPixmap namedThemePixmap(const QString& theme, const QStringList& names, QSize size) {
+    const ThemeIndex index = themeIndex(theme);
+    for (const QString& name : names) {
+        const QString file = themeIconFile(index, name, std::max(size.width(), size.height()));
+        if (!file.isEmpty())
+            if (QPixmap picture = pictureOfSize(file, size); !picture.isNull())
+                return picture;
+    }
+    return {};
+}
+
+QPixmap toolbarPixmap(const QStringList& names, QSize size) {
+    if (QPixmap picture = namedThemePixmap(QLatin1String(kToolbarTheme), names, size);
+        !picture.isNull())
+        return picture;
+    const QString drawn = names.value(0);
+    return themePixmap(names, size, [drawn](QPainter& p, const QRect& box) {
+        p.drawPixmap(box, drawnIcon(drawn, box.size()));
+    });
+}
+
+QPixmap greyedPixmap(const QPixmap& source) {
+    QImage image = source.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            // A faint, flat grey from 160 (black) to 208 (white), half opaque: on any light
+            // toolbar no pixel reads as dark or coloured, and even a light picture fades.
+            const int grey = 160 + qGray(line[x]) * 48 / 255;
+            line[x] = qRgba(grey, grey, grey, qAlpha(line[x]) / 2);
+        }
+    }
+    QPixmap greyed = QPixmap::fromImage(image);
+    greyed.setDevicePixelRatio(source.devicePixelRatio());
+    return greyed;
 }

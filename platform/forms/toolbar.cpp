@@ -3,10 +3,24 @@
 #include "platform/automation/vberror.h"
 #include "platform/forms/imagelist.h"
 #include "platform/forms/mouse.h"
+#include "platform/forms/themeicons.h"
 
 #include <QMouseEvent>
 #include <QToolButton>
 #include <algorithm>
+
+namespace {
+
+// The picture of an image key, with its own greyed picture for the disabled state: the style's
+// generated one keeps a colour icon's dark outlines, and a light one hardly changes.
+QIcon buttonIcon(const ImageList& images, const QString& key) {
+    const QPixmap picture = images.image(key);
+    QIcon icon(picture);
+    icon.addPixmap(greyedPixmap(picture), QIcon::Disabled);
+    return icon;
+}
+
+} // namespace
 
 ToolButton::ToolButton(Toolbar* bar, QString key, Style style, QString imageKey)
     : m_bar(bar), m_key(std::move(key)), m_style(style), m_imageKey(std::move(imageKey)) {
@@ -18,7 +32,7 @@ ToolButton::ToolButton(Toolbar* bar, QString key, Style style, QString imageKey)
     m_widget->setCheckable(style == Style::Check);
     m_widget->setObjectName(m_key);
     if (bar->m_images && !m_imageKey.isEmpty() && bar->m_images->contains(m_imageKey))
-        m_widget->setIcon(bar->m_images->icon(m_imageKey));
+        m_widget->setIcon(buttonIcon(*bar->m_images, m_imageKey));
     QObject::connect(m_widget, &QToolButton::clicked, bar, [bar, key = m_key] {
         // The widget toggled itself already; clickButton owns the toggle, so undo Qt's.
         if (ToolButton* b = bar->findButton(key)) {
@@ -31,7 +45,7 @@ ToolButton::ToolButton(Toolbar* bar, QString key, Style style, QString imageKey)
 void ToolButton::setImage(const QString& imageKey) {
     m_imageKey = imageKey;
     if (m_widget && m_bar->m_images && m_bar->m_images->contains(imageKey))
-        m_widget->setIcon(m_bar->m_images->icon(imageKey));
+        m_widget->setIcon(buttonIcon(*m_bar->m_images, imageKey));
 }
 
 int ToolButton::height() const {

@@ -81,7 +81,7 @@ TEST(ControlIcons, EveryKeyHasAPicture) {
         EXPECT_TRUE(painted) << key;
     }
     EXPECT_EQ(controlIconName("root"), "folder-remote");
-    EXPECT_EQ(controlIconName("selectcolumns"), "view-list-symbolic");
+    EXPECT_EQ(controlIconName("selectcolumns"), "view-list-details");
     // The emblem changes the file's picture.
     EXPECT_NE(controlIcon("filecheckedout", QSize(32, 32)).toImage(),
               controlIcon("file", QSize(32, 32)).toImage());
