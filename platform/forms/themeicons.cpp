@@ -403,10 +403,12 @@ QPixmap namedThemePixmap(const QString& theme, const QStringList& names, QSize s
     return {};
 }
 
-QPixmap toolbarPixmap(const QStringList& names, QSize size) {
+QPixmap toolbarPixmap(const QStringList& names, QSize size, const IconPainter& fallback) {
     if (QPixmap picture = namedThemePixmap(QLatin1String(kToolbarTheme), names, size);
         !picture.isNull())
         return picture;
+    if (fallback)
+        return themePixmap(names, size, fallback);
     const QString drawn = names.value(0);
     return themePixmap(names, size, [drawn](QPainter& p, const QRect& box) {
         p.drawPixmap(box, drawnIcon(drawn, box.size()));

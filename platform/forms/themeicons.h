@@ -42,15 +42,16 @@ QPixmap themePixmap(const QStringList& names, QSize size, const IconPainter& fal
 // True when the theme has one of the names (the fallback would not be used).
 bool themeHas(const QStringList& names);
 
+// A toolbar button's picture: the first of the names in the toolbars' colour theme, the same on
+// every desktop (a desktop theme often draws actions monochrome or light grey, so that an
+// enabled button looks disabled); without that theme, the theme in force, then the painter (by
+// default the drawing of the first name's family).
+QPixmap toolbarPixmap(const QStringList& names, QSize size, const IconPainter& fallback = {});
+
 // The picture of the first of the names that the installed freedesktop icon theme of that folder
 // name has (searched in the theme alone, whatever theme is in force), at the size or from the
 // nearest size it holds; null when the theme is not installed or has none of the names.
 QPixmap namedThemePixmap(const QString& theme, const QStringList& names, QSize size);
-
-// A toolbar button's picture: the first of the names in the toolbars' colour theme, the same on
-// every desktop (a desktop theme often draws actions monochrome or light grey, so that an
-// enabled button looks disabled); without that theme, the theme in force, then a drawing.
-QPixmap toolbarPixmap(const QStringList& names, QSize size);
 
 // A disabled button's picture: the shape in light, flat grey, with no dark or coloured pixel,
 // so that it differs plainly from the enabled picture.

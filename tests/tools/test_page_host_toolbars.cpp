@@ -1,8 +1,10 @@
 // The control's toolbars on the sample store, as a user first sees them: no button lies under a
 // button of another toolbar in any display mode, and every button's picture tells whether it can
-// be pressed.
+// be pressed; the viewer's toolbar too.
 #include "support/demostore.h"
+#include "support/docfixtures.h"
 #include "support/pagehostrun.h"
+#include "support/qtguiapp.h"
 
 #include <QColor>
 #include <QDir>
@@ -23,6 +25,7 @@ struct Button {
     QString bar;
     QString key;
     bool separator = false;
+    bool pictured = false; // has an image key
     bool enabled = false;
     QRect twips; // on the control
 };
@@ -38,8 +41,11 @@ QList<Button> shownButtons(const QJsonObject& dump) {
             const QJsonObject b = buttonValue.toObject();
             if (!b.value("visible").toBool())
                 continue;
-            shown << Button{bar.value("name").toString(), b.value("key").toString(),
-                            b.value("style").toString() == "separator", b.value("enabled").toBool(),
+            shown << Button{bar.value("name").toString(),
+                            b.value("key").toString(),
+                            b.value("style").toString() == "separator",
+                            !b.value("image").toString().isEmpty(),
+                            b.value("enabled").toBool(),
                             QRect(bar.value("left").toInt() + b.value("left").toInt(),
                                   bar.value("top").toInt(), b.value("width").toInt(),
                                   bar.value("height").toInt())};
@@ -140,6 +146,20 @@ bool hasInk(const QImage& pixels) {
     return false;
 }
 
+// Every pictured button of a state shows ink exactly when it is enabled.
+void expectInkExactlyOnEnabled(const QImage& shot, const QList<Button>& buttons, const char* when) {
+    int enabled = 0, disabled = 0;
+    for (const Button& b : buttons) {
+        if (b.separator || !b.pictured)
+            continue;
+        ++(b.enabled ? enabled : disabled);
+        EXPECT_EQ(hasInk(buttonPixels(shot, b)), b.enabled)
+            << b.key.toStdString() << (b.enabled ? " is enabled " : " is disabled ") << when;
+    }
+    EXPECT_GT(enabled, 0) << when;
+    EXPECT_GT(disabled, 0) << when;
+}
+
 // The mean difference of two pictures of one size, as a share of full scale.
 double meanDifference(const QImage& a, const QImage& b) {
     double sum = 0;
@@ -172,14 +192,8 @@ TEST_F(ToolbarsTest, EveryButtonShowsWhetherItCanBePressed) {
     ASSERT_FALSE(shots[1].isNull());
     const QList<Button> states[2] = {shownButtons(dumps[0]), shownButtons(dumps[1])};
 
-    for (int s = 0; s < 2; ++s)
-        for (const Button& b : states[s]) {
-            if (b.separator)
-                continue;
-            EXPECT_EQ(hasInk(buttonPixels(shots[s], b)), b.enabled)
-                << b.key.toStdString() << (b.enabled ? " is enabled" : " is disabled")
-                << (s ? " with a PDF selected" : " with nothing selected");
-        }
+    expectInkExactlyOnEnabled(shots[0], states[0], "with nothing selected");
+    expectInkExactlyOnEnabled(shots[1], states[1], "with a PDF selected");
 
     QStringList changed;
     for (const Button& b : states[0]) {
@@ -192,6 +206,30 @@ TEST_F(ToolbarsTest, EveryButtonShowsWhetherItCanBePressed) {
     }
     for (const char* key : {"download", "properties", "cut", "delete", "checkout"})
         EXPECT_TRUE(changed.contains(key)) << key << " changes state when a PDF is selected";
+}
+
+// The viewer on the first of two pages, the user allowed to redline: its command buttons show the
+// same colour pictures, and Previous Page and the buttons of what the PDF lacks look disabled.
+TEST(ViewerToolbar, EveryButtonShowsWhetherItCanBePressed) {
+    qtGuiApp();
+    QTemporaryDir site, system;
+    ASSERT_TRUE(docfixtures::writePdf(QDir(site.path()).filePath("plan.pdf"),
+                                      {QSizeF(400, 300), QSizeF(400, 300)}));
+    const QString shotPath = QDir(site.path()).filePath("viewer.png");
+    const HostRun run =
+        runPageHost({R"({"set": "CurrentUserName", "value": "Ann"})",
+                     R"({"set": "CanRedline", "value": "true"})",
+                     R"({"call": "Open", "args": ["plan.pdf", "42"]})", R"({"dump": "toolbar"})",
+                     QString(R"({"screenshot": "%1"})").arg(shotPath)},
+                    system.path(), site.path(), {"--control", "viewer"});
+    ASSERT_EQ(run.exitCode, 0);
+    ASSERT_EQ(run.dumps("toolbar").size(), 1);
+    const QImage shot(shotPath);
+    ASSERT_FALSE(shot.isNull());
+    const QList<Button> buttons = shownButtons(run.dumps("toolbar").first());
+    ASSERT_NE(find(buttons, "PrevPage"), nullptr);
+    EXPECT_FALSE(find(buttons, "PrevPage")->enabled);
+    expectInkExactlyOnEnabled(shot, buttons, "in the viewer");
 }
 
 } // namespace

@@ -852,6 +852,7 @@ bool PageHost::doDump(const QJsonObject& line) {
             for (ToolButton* b : bar->buttons())
                 buttons.append(QJsonObject{{"key", b->key()},
                                            {"style", styleName(b->style())},
+                                           {"image", b->imageKey()},
                                            {"enabled", b->enabled()},
                                            {"visible", b->visible()},
                                            {"value", b->value()},

@@ -298,14 +298,27 @@ QString sizeKey(const char* what, QSize size) {
     return QStringLiteral("%1/%2x%3").arg(QLatin1String(what)).arg(size.width()).arg(size.height());
 }
 
+// The markup, pan, zoom and selection tools show their own drawings above, alike on every
+// desktop; the commands take the toolbars' colour theme, as the control's do.
+bool ownToolPicture(const QString& key) {
+    static const QStringList markupTools = {"RedLine", "RedCloud", "RedPen",
+                                            "RedText", "RedArrow", "RedRect",
+                                            "RedOval", "Pencil",   "EditRedlines"};
+    return markupTools.contains(key) || key.startsWith(QLatin1String("Hand")) ||
+           key.startsWith(QLatin1String("Zoom"));
+}
+
 } // namespace
 
 void fillToolImages(ImageList& images) {
     const QSize size = images.imageSize();
-    for (const ImageSpec& image : imageSpecs())
-        images.add(QString::fromLatin1(image.key), sharedPicture(sizeKey(image.key, size), [&] {
-                       return themePixmap(image.names, size, image.draw);
+    for (const ImageSpec& image : imageSpecs()) {
+        const QString key = QString::fromLatin1(image.key);
+        images.add(key, sharedPicture(sizeKey(image.key, size), [&] {
+                       return ownToolPicture(key) ? themePixmap({}, size, image.draw)
+                                                  : toolbarPixmap(image.names, size, image.draw);
                    }));
+    }
 }
 
 QPixmap cornerPicture(int size) {
