@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -241,6 +242,81 @@ TEST_F(Forms, ThemeRowsFillAnImageListAndEveryIconHasADrawingWithoutATheme) {
             EXPECT_NE(drawn, drawnIcon(names[b], QSize(24, 24)).toImage())
                 << names[a].toStdString() << " " << names[b].toStdString();
     }
+}
+
+// A theme of our own in a folder of the search path: one icon per size folder, and one scalable.
+TEST_F(Forms, NamedThemeIconsComeFromThatThemeAtTheNearestSize) {
+    QTemporaryDir base;
+    const QDir theme(base.filePath("fixture-colours"));
+    ASSERT_TRUE(theme.mkpath("16/actions") && theme.mkpath("32/actions") &&
+                theme.mkpath("scalable/actions"));
+    QFile index(theme.filePath("index.theme"));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nName=Fixture\nDirectories=16/actions,32/actions,scalable/actions\n\n"
+                "[16/actions]\nSize=16\nType=Fixed\n\n[32/actions]\nSize=32\nType=Threshold\n\n"
+                "[scalable/actions]\nSize=64\nMinSize=48\nMaxSize=256\nType=Scalable\n");
+    index.close();
+    const auto write = [&](const QString& path, QSize size, QColor colour) {
+        QImage image(size, QImage::Format_ARGB32);
+        image.fill(colour);
+        ASSERT_TRUE(image.save(theme.filePath(path)));
+    };
+    write("16/actions/small.png", QSize(16, 16), Qt::red);
+    write("32/actions/large.png", QSize(32, 32), Qt::green);
+    QFile svg(theme.filePath("scalable/actions/drawn.svg"));
+    ASSERT_TRUE(svg.open(QIODevice::WriteOnly));
+    svg.write(R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64">)"
+              R"(<rect width="64" height="64" fill="#0000ff"/></svg>)");
+    svg.close();
+    QIcon::setThemeSearchPaths(QIcon::themeSearchPaths() << base.path());
+
+    struct Case {
+        QStringList names;
+        QSize size;
+        QColor colour; // invalid: no picture
+    };
+    const Case cases[] = {
+        {{"small"}, QSize(16, 16), Qt::red},              // its own size
+        {{"large"}, QSize(16, 16), Qt::green},            // the nearest size, scaled down
+        {{"missing", "large"}, QSize(32, 32), Qt::green}, // the first name the theme has
+        {{"drawn"}, QSize(24, 24), Qt::blue},             // scalable
+        {{"missing"}, QSize(16, 16), QColor()},
+    };
+    for (const Case& c : cases) {
+        const QPixmap picture = namedThemePixmap("fixture-colours", c.names, c.size);
+        SCOPED_TRACE(c.names.join(',').toStdString());
+        if (!c.colour.isValid()) {
+            EXPECT_TRUE(picture.isNull());
+            continue;
+        }
+        ASSERT_EQ(picture.size(), c.size);
+        EXPECT_EQ(picture.toImage().pixelColor(c.size.width() / 2, c.size.height() / 2).rgb(),
+                  c.colour.rgb());
+    }
+    EXPECT_TRUE(namedThemePixmap("no-such-theme", {"small"}, QSize(16, 16)).isNull());
+}
+
+// A disabled button's picture keeps the shape but shows no dark or coloured pixel.
+TEST_F(Forms, GreyedPicturesKeepTheShapeInFaintGrey) {
+    QImage source(8, 8, QImage::Format_ARGB32);
+    source.fill(Qt::transparent);
+    for (int x = 0; x < 8; ++x) {
+        source.setPixelColor(x, 2, Qt::black);
+        source.setPixelColor(x, 5, QColor(0xc0, 0x1c, 0x28));
+    }
+    const QImage greyed = greyedPixmap(QPixmap::fromImage(source)).toImage();
+    ASSERT_EQ(greyed.size(), source.size());
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const QColor c = greyed.pixelColor(x, y);
+            const bool painted = source.pixelColor(x, y).alpha() > 0;
+            EXPECT_EQ(c.alpha() > 0, painted) << x << "," << y;
+            if (!painted)
+                continue;
+            EXPECT_EQ(c.hslSaturation(), 0);
+            EXPECT_GE(qGray(c.rgb()), 160);
+            EXPECT_LE(c.alpha(), 128);
+        }
 }
 
 TEST_F(Forms, ProgressBarKeepsRealValuesWithinItsMaximum) {
