@@ -350,8 +350,8 @@ QString themeIconFile(const ThemeIndex& index, const QString& name, int size) {
     const auto fileIn = [&](const ThemeDir& dir) {
         for (const QString& root : index.roots)
             for (const char* suffix : {".png", ".svg"}) {
-                const QString file = root + QLatin1Char('/') + dir.path + QLatin1Char('/') + name +
-                                     QLatin1String(suffix);
+                QString file = root + QLatin1Char('/') + dir.path + QLatin1Char('/') + name +
+                               QLatin1String(suffix);
                 if (QFileInfo::exists(file))
                     return file;
             }
