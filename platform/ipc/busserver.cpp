@@ -170,12 +170,12 @@ BusServer::BusServer(const QDBusConnection& bus, QString serviceName, QString ob
     // A lost connection is not announced to the program: it is looked for once a second.
     m_connectionTimer.setInterval(1000);
     connect(&m_connectionTimer, &QTimer::timeout, this, &BusServer::checkConnection);
-    // Each object ran on a thread of its own, whose freed memory the allocator keeps in that
-    // thread's arena; once objects have ended it is handed back, so a long-running program's
-    // size follows its live objects.
     m_waitTimer.setSingleShot(true);
     m_waitTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_waitTimer, &QTimer::timeout, this, &BusServer::expireWaiting);
+    // Each object ran on a thread of its own, whose freed memory the allocator keeps in that
+    // thread's arena; once objects have ended it is handed back, so a long-running program's
+    // size follows its live objects.
     m_trimTimer.setSingleShot(true);
     m_trimTimer.setInterval(500);
     connect(&m_trimTimer, &QTimer::timeout, this, [] {
@@ -367,7 +367,8 @@ void BusServer::create(const QDBusMessage& message) {
     m_waiting.emplace(serial,
                       WaitingCreate{message, process, QDeadlineTimer(qint64(m_endingWaitMs))});
     m_waitingByProcess[process].insert(serial);
-    if (!m_waitTimer.isActive())
+    // The first to wait: the timer may still be set for one that has left since.
+    if (m_waiting.size() == 1)
         scheduleExpiry();
 }
 

@@ -489,6 +489,82 @@ TEST_F(IpcTest, WaitingCreatesAreBoundedByTheProcessShare) {
     QDBusConnection::disconnectFromBus(QStringLiteral("second"));
 }
 
+// A waiting Create leaves its process's queue when its client leaves the bus (it takes no place
+// of the share and gets no object), and each one still waiting when its wait is over is refused,
+// one after the other.
+TEST_F(IpcTest, WaitingCreatesLeaveWithTheirClientOrWhenTheirWaitIsOver) {
+    const auto onServer = [&](const std::function<void()>& f) {
+        QMetaObject::invokeMethod(&context, f, Qt::BlockingQueuedConnection);
+    };
+    onServer([&] {
+        server->setLimits(2, 0);
+        server->setEndingWaitMs(120000);
+        Counter::linger = true;
+    });
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const QDBusMessage createCall =
+        QDBusMessage::createMethodCall(Service, "/", "org.docstore.Factory", "Create");
+    const QDBusMessage mark = QDBusMessage::createMethodCall(
+        Service, "/objects", "org.freedesktop.DBus.Introspectable", "Introspect");
+    const auto pathOf = [](const QDBusPendingCall& call) {
+        return call.reply().arguments().value(0).value<QDBusObjectPath>().path();
+    };
+    QString error;
+    auto a = BusObjectHandle::create(bus, Service, Iface, &error);
+    auto b = BusObjectHandle::create(bus, Service, Iface, &error);
+    ASSERT_TRUE(a && b) << error.toStdString();
+    ASSERT_TRUE(a->release());
+    ASSERT_TRUE(b->release());
+
+    QString name;
+    {
+        QDBusConnection leaving = QDBusConnection::connectToBus(
+            qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("leaving"));
+        ASSERT_TRUE(leaving.isConnected());
+        name = leaving.baseService();
+        leaving.asyncCall(createCall);
+        leaving.asyncCall(createCall);
+        ASSERT_EQ(leaving.call(mark).type(), QDBusMessage::ReplyMessage);
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("leaving"));
+    // Once the bus has let the name go, the server hears of it before any later call.
+    ASSERT_TRUE(waitUntil([&] { return !bus.interface()->isServiceRegistered(name); }));
+    QDBusPendingCall x = bus.asyncCall(createCall);
+    QDBusPendingCall y = bus.asyncCall(createCall);
+    const QDBusMessage beyond = bus.call(createCall);
+    EXPECT_TRUE(beyond.errorMessage().endsWith("(2 of its process wait already)"))
+        << beyond.errorMessage().toStdString();
+    EXPECT_FALSE(x.isFinished() || y.isFinished()) << "a gone client's Creates kept their place";
+    onServer([] { Counter::finishLingering(1); });
+    x.waitForFinished();
+    y.waitForFinished();
+    ASSERT_FALSE(x.isError()) << x.error().message().toStdString();
+    ASSERT_FALSE(y.isError()) << y.error().message().toStdString();
+
+    // b, x and y ending; the next two Creates wait, and each is refused when its wait is over.
+    for (const QDBusPendingCall& call : {x, y})
+        bus.call(QDBusMessage::createMethodCall(Service, pathOf(call), Iface, "Release"));
+    onServer([&] { server->setEndingWaitMs(300); });
+    QElapsedTimer clock;
+    clock.start();
+    QDBusPendingCall first = bus.asyncCall(createCall);
+    QDBusPendingCall second = bus.asyncCall(createCall);
+    for (QDBusPendingCall* call : {&first, &second}) {
+        call->waitForFinished();
+        EXPECT_EQ(call->error().type(), QDBusError::LimitsExceeded);
+        EXPECT_TRUE(call->error().message().endsWith(
+            "(3 of its process and 3 in all have not ended within 0.3 s)"))
+            << call->error().message().toStdString();
+    }
+    EXPECT_GE(clock.elapsed(), 300) << "refused before its wait was over";
+
+    onServer([] {
+        Counter::linger = false;
+        Counter::finishLingering(3);
+    });
+    EXPECT_TRUE(waitUntil([&] { return objectCount() == 0; }));
+}
+
 // A client that holds its object and dies without a release lets go of it all the same, also
 // when it held and released another object before (its leaving is watched from its first hold).
 TEST_F(IpcTest, HeldObjectEndsWhenItsHolderLeavesTheBus) {
