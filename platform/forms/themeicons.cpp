@@ -72,6 +72,18 @@ Family familyOf(const QString& name) {
     return Family::Document;
 }
 
+// The picture at exactly the size: as it is when it has that size, else centred on a clear one.
+QPixmap fittedTo(const QPixmap& picture, QSize size) {
+    if (picture.size() == size)
+        return picture;
+    QPixmap centred(size);
+    centred.fill(Qt::transparent);
+    QPainter p(&centred);
+    p.drawPixmap((size.width() - picture.width()) / 2, (size.height() - picture.height()) / 2,
+                 picture);
+    return centred;
+}
+
 void drawPerson(QPainter& p, QRectF r, const QColor& colour) {
     p.setPen(Qt::NoPen);
     p.setBrush(colour);
@@ -186,14 +198,7 @@ QPixmap themePixmap(const QString& themeName, QSize size) {
     QPixmap pixmap = icon.isNull() ? QPixmap() : icon.pixmap(size);
     if (pixmap.isNull())
         return drawnIcon(themeName, size);
-    if (pixmap.size() == size)
-        return pixmap;
-    QPixmap centred(size);
-    centred.fill(Qt::transparent);
-    QPainter p(&centred);
-    p.drawPixmap((size.width() - pixmap.width()) / 2, (size.height() - pixmap.height()) / 2,
-                 pixmap);
-    return centred;
+    return fittedTo(pixmap, size);
 }
 
 void addThemeImages(ImageList& list, const QList<ThemeIconRow>& rows) {
@@ -378,16 +383,11 @@ QString themeIconFile(const ThemeIndex& index, const QString& name, int size) {
 QPixmap pictureOfSize(const QString& file, QSize size) {
     QPixmap picture =
         file.endsWith(QLatin1String(".svg")) ? QIcon(file).pixmap(size) : QPixmap(file);
-    if (picture.isNull() || picture.size() == size)
+    if (picture.isNull())
         return picture;
     if (picture.width() > size.width() || picture.height() > size.height())
         picture = picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    QPixmap centred(size);
-    centred.fill(Qt::transparent);
-    QPainter p(&centred);
-    p.drawPixmap((size.width() - picture.width()) / 2, (size.height() - picture.height()) / 2,
-                 picture);
-    return centred;
+    return fittedTo(picture, size);
 }
 
 } // namespace
