@@ -127,6 +127,24 @@ protected:
         thread.wait();
         QDBusConnection::disconnectFromBus(QStringLiteral("server"));
     }
+    void onServer(const std::function<void()>& f) {
+        QMetaObject::invokeMethod(&context, f, Qt::BlockingQueuedConnection);
+    }
+    // Sets the bounds and the wait for room among the ending objects, has released objects stay
+    // ending until finishLingering(), and makes and releases two objects of this process.
+    void twoEnding(int perProcess, int total, int endingWaitMs) {
+        onServer([&] {
+            server->setLimits(perProcess, total);
+            server->setEndingWaitMs(endingWaitMs);
+            Counter::linger = true;
+        });
+        QString error;
+        auto a = BusObjectHandle::create(QDBusConnection::sessionBus(), Service, Iface, &error);
+        auto b = BusObjectHandle::create(QDBusConnection::sessionBus(), Service, Iface, &error);
+        ASSERT_TRUE(a && b) << error.toStdString();
+        ASSERT_TRUE(a->release());
+        ASSERT_TRUE(b->release());
+    }
     int objectCount() {
         int count = 0;
         QMetaObject::invokeMethod(
@@ -356,9 +374,6 @@ TEST_F(IpcTest, ObjectsAreBoundedPerProcessAndInAll) {
 // yet; the objects still ending are bounded on their own by the same numbers: a Create beyond
 // waits for one of them to end, and is refused when none does in time.
 TEST_F(IpcTest, ReleasedSharesAreFreeAtOnceAndEndingObjectsAreBoundedToo) {
-    const auto onServer = [&](const std::function<void()>& f) {
-        QMetaObject::invokeMethod(&context, f, Qt::BlockingQueuedConnection);
-    };
     onServer([&] {
         server->setLimits(2, 0);
         server->setEndingWaitMs(300);
@@ -421,9 +436,6 @@ TEST_F(IpcTest, WaitingCreatesAreBoundedByTheProcessShare) {
         {"its process's ending objects hold them", 2, 0, "at most 2 per client process and 0"},
         {"the program's ending objects hold them", 0, 2, "at most 0 per client process and 2"},
     };
-    const auto onServer = [&](const std::function<void()>& f) {
-        QMetaObject::invokeMethod(&context, f, Qt::BlockingQueuedConnection);
-    };
     QDBusConnection bus = QDBusConnection::sessionBus();
     QDBusConnection second = QDBusConnection::connectToBus(
         qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("second"));
@@ -432,18 +444,8 @@ TEST_F(IpcTest, WaitingCreatesAreBoundedByTheProcessShare) {
         QDBusMessage::createMethodCall(Service, "/", "org.docstore.Factory", "Create");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        onServer([&] {
-            server->setLimits(c.perProcess, c.total);
-            // Longer than the test: only an ending object lets a waiting Create go on.
-            server->setEndingWaitMs(120000);
-            Counter::linger = true;
-        });
-        QString error;
-        auto a = BusObjectHandle::create(bus, Service, Iface, &error);
-        auto b = BusObjectHandle::create(bus, Service, Iface, &error);
-        ASSERT_TRUE(a && b) << error.toStdString();
-        ASSERT_TRUE(a->release());
-        ASSERT_TRUE(b->release());
+        // A wait longer than the test: only an ending object lets a waiting Create go on.
+        ASSERT_NO_FATAL_FAILURE(twoEnding(c.perProcess, c.total, 120000));
 
         // Two wait; the third, and then one on another connection of the process, are refused
         // without waiting for anything (the third is taken in after the two that wait).
@@ -493,14 +495,7 @@ TEST_F(IpcTest, WaitingCreatesAreBoundedByTheProcessShare) {
 // of the share and gets no object), and each one still waiting when its wait is over is refused,
 // one after the other.
 TEST_F(IpcTest, WaitingCreatesLeaveWithTheirClientOrWhenTheirWaitIsOver) {
-    const auto onServer = [&](const std::function<void()>& f) {
-        QMetaObject::invokeMethod(&context, f, Qt::BlockingQueuedConnection);
-    };
-    onServer([&] {
-        server->setLimits(2, 0);
-        server->setEndingWaitMs(120000);
-        Counter::linger = true;
-    });
+    ASSERT_NO_FATAL_FAILURE(twoEnding(2, 0, 120000));
     QDBusConnection bus = QDBusConnection::sessionBus();
     const QDBusMessage createCall =
         QDBusMessage::createMethodCall(Service, "/", "org.docstore.Factory", "Create");
@@ -509,13 +504,6 @@ TEST_F(IpcTest, WaitingCreatesLeaveWithTheirClientOrWhenTheirWaitIsOver) {
     const auto pathOf = [](const QDBusPendingCall& call) {
         return call.reply().arguments().value(0).value<QDBusObjectPath>().path();
     };
-    QString error;
-    auto a = BusObjectHandle::create(bus, Service, Iface, &error);
-    auto b = BusObjectHandle::create(bus, Service, Iface, &error);
-    ASSERT_TRUE(a && b) << error.toStdString();
-    ASSERT_TRUE(a->release());
-    ASSERT_TRUE(b->release());
-
     QString name;
     {
         QDBusConnection leaving = QDBusConnection::connectToBus(
