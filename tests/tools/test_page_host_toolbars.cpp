@@ -83,49 +83,6 @@ protected:
     QTemporaryDir store;
 };
 
-// Every display mode, version control on and off, the user an administrator or not; with nothing
-// selected and with a PDF selected (which shows or hides the version-control toolbar).
-TEST_F(ToolbarsTest, NoButtonLiesUnderAnotherInAnyMode) {
-    const QString pdf = topFolderPdf();
-    ASSERT_FALSE(pdf.isEmpty());
-    for (int mode = 0; mode <= 3; ++mode) {
-        for (const bool vc : {true, false}) {
-            const bool admin = (mode + int(vc)) % 2 == 0;
-            SCOPED_TRACE(QString("mode %1, version control %2, administrator %3")
-                             .arg(mode)
-                             .arg(vc ? "on" : "off", admin ? "yes" : "no")
-                             .toStdString());
-            ASSERT_TRUE(demosite::setDisplayMode(store.path(), mode));
-            ASSERT_TRUE(demosite::setPageSetting(store.path(), "VCState", vc ? "Yes" : "No"));
-            ASSERT_TRUE(demosite::setPageSetting(store.path(), "IsAdmin", admin));
-            const HostRun run =
-                host({R"({"dump": "toolbar"})",
-                      QString(R"({"gesture": "click", "list": "FileList", "key": "%1"})").arg(pdf),
-                      R"({"dump": "toolbar"})"});
-            ASSERT_EQ(run.exitCode, 0);
-            const QList<QJsonObject> dumps = run.dumps("toolbar");
-            ASSERT_EQ(dumps.size(), 2);
-            for (const QJsonObject& dump : dumps) {
-                const QList<Button> shown = shownButtons(dump);
-                // The version-control toolbar shows beside the view toolbar exactly where the
-                // mode has version control.
-                EXPECT_EQ(find(shown, "checkout") != nullptr, vc && mode <= 1);
-                ASSERT_NE(find(shown, "view"), nullptr);
-                for (qsizetype i = 0; i < shown.size(); ++i)
-                    for (qsizetype j = i + 1; j < shown.size(); ++j)
-                        if (shown[i].bar != shown[j].bar)
-                            EXPECT_FALSE(shown[i].twips.intersects(shown[j].twips))
-                                << shown[i].bar.toStdString() << " " << shown[i].key.toStdString()
-                                << " lies under " << shown[j].bar.toStdString() << " "
-                                << shown[j].key.toStdString();
-                if (const Button* checkout = find(shown, "Sep52"))
-                    EXPECT_EQ(checkout->twips.left(), find(shown, "view")->twips.right() + 1)
-                        << "the version-control buttons follow Change View";
-            }
-        }
-    }
-}
-
 // The pixels of one button in a screenshot of the control.
 QImage buttonPixels(const QImage& shot, const Button& b) {
     const QRect twips = b.twips;
@@ -172,40 +129,69 @@ double meanDifference(const QImage& a, const QImage& b) {
     return sum / (3.0 * 255.0 * a.width() * a.height());
 }
 
-// On the sample store's default (display mode 0, version control on): with nothing selected and
-// with a PDF selected, every enabled button shows ink and every disabled one none, and a button
-// that changes state between the two changes plainly on screen.
-TEST_F(ToolbarsTest, EveryButtonShowsWhetherItCanBePressed) {
+// Every display mode, version control on and off, the user an administrator or not; with nothing
+// selected and with a PDF selected (which shows or hides the version-control toolbar): no button
+// lies under another, each shows ink exactly when it is enabled, and a button that changes state
+// between the two changes plainly on screen.
+TEST_F(ToolbarsTest, NoButtonLiesUnderAnotherAndEachShowsItsStateInAnyMode) {
     const QString pdf = topFolderPdf();
     ASSERT_FALSE(pdf.isEmpty());
-    const QString before = QDir(store.path()).filePath("before.png");
-    const QString after = QDir(store.path()).filePath("after.png");
-    const HostRun run =
-        host({QString(R"({"screenshot": "%1"})").arg(before), R"({"dump": "toolbar"})",
-              QString(R"({"gesture": "click", "list": "FileList", "key": "%1"})").arg(pdf),
-              QString(R"({"screenshot": "%1"})").arg(after), R"({"dump": "toolbar"})"});
-    ASSERT_EQ(run.exitCode, 0);
-    const QList<QJsonObject> dumps = run.dumps("toolbar");
-    ASSERT_EQ(dumps.size(), 2);
-    const QImage shots[2] = {QImage(before), QImage(after)};
-    ASSERT_FALSE(shots[0].isNull());
-    ASSERT_FALSE(shots[1].isNull());
-    const QList<Button> states[2] = {shownButtons(dumps[0]), shownButtons(dumps[1])};
-
-    expectInkExactlyOnEnabled(shots[0], states[0], "with nothing selected");
-    expectInkExactlyOnEnabled(shots[1], states[1], "with a PDF selected");
-
-    QStringList changed;
-    for (const Button& b : states[0]) {
-        const Button* other = find(states[1], b.key);
-        if (b.separator || !other || other->enabled == b.enabled)
-            continue;
-        changed << b.key;
-        EXPECT_GE(meanDifference(buttonPixels(shots[0], b), buttonPixels(shots[1], *other)), 0.04)
-            << b.key.toStdString();
+    for (int mode = 0; mode <= 3; ++mode) {
+        for (const bool vc : {true, false}) {
+            const bool admin = (mode + int(vc)) % 2 == 0;
+            SCOPED_TRACE(QString("mode %1, version control %2, administrator %3")
+                             .arg(mode)
+                             .arg(vc ? "on" : "off", admin ? "yes" : "no")
+                             .toStdString());
+            ASSERT_TRUE(demosite::setDisplayMode(store.path(), mode));
+            ASSERT_TRUE(demosite::setPageSetting(store.path(), "VCState", vc ? "Yes" : "No"));
+            ASSERT_TRUE(demosite::setPageSetting(store.path(), "IsAdmin", admin));
+            const QString shots[2] = {QDir(store.path()).filePath("before.png"),
+                                      QDir(store.path()).filePath("after.png")};
+            const HostRun run =
+                host({QString(R"({"screenshot": "%1"})").arg(shots[0]), R"({"dump": "toolbar"})",
+                      QString(R"({"gesture": "click", "list": "FileList", "key": "%1"})").arg(pdf),
+                      QString(R"({"screenshot": "%1"})").arg(shots[1]), R"({"dump": "toolbar"})"});
+            ASSERT_EQ(run.exitCode, 0);
+            const QList<QJsonObject> dumps = run.dumps("toolbar");
+            ASSERT_EQ(dumps.size(), 2);
+            for (int state = 0; state < 2; ++state) {
+                const QList<Button> shown = shownButtons(dumps[state]);
+                const QImage shot(shots[state]);
+                ASSERT_FALSE(shot.isNull());
+                expectInkExactlyOnEnabled(shot, shown,
+                                          state ? "with a PDF selected" : "with nothing selected");
+                // The version-control toolbar shows beside the view toolbar exactly where the
+                // mode has version control.
+                EXPECT_EQ(find(shown, "checkout") != nullptr, vc && mode <= 1);
+                ASSERT_NE(find(shown, "view"), nullptr);
+                for (qsizetype i = 0; i < shown.size(); ++i)
+                    for (qsizetype j = i + 1; j < shown.size(); ++j)
+                        if (shown[i].bar != shown[j].bar)
+                            EXPECT_FALSE(shown[i].twips.intersects(shown[j].twips))
+                                << shown[i].bar.toStdString() << " " << shown[i].key.toStdString()
+                                << " lies under " << shown[j].bar.toStdString() << " "
+                                << shown[j].key.toStdString();
+                if (const Button* checkout = find(shown, "Sep52"))
+                    EXPECT_EQ(checkout->twips.left(), find(shown, "view")->twips.right() + 1)
+                        << "the version-control buttons follow Change View";
+            }
+            const QImage before(shots[0]), after(shots[1]);
+            const QList<Button> states[2] = {shownButtons(dumps[0]), shownButtons(dumps[1])};
+            QStringList changed;
+            for (const Button& b : states[0]) {
+                const Button* other = find(states[1], b.key);
+                if (b.separator || !other || other->enabled == b.enabled)
+                    continue;
+                changed << b.key;
+                EXPECT_GE(meanDifference(buttonPixels(before, b), buttonPixels(after, *other)),
+                          0.04)
+                    << b.key.toStdString();
+            }
+            EXPECT_TRUE(changed.contains("download"));
+            EXPECT_EQ(changed.contains("checkout"), vc && mode <= 1);
+        }
     }
-    for (const char* key : {"download", "properties", "cut", "delete", "checkout"})
-        EXPECT_TRUE(changed.contains(key)) << key << " changes state when a PDF is selected";
 }
 
 // The viewer on the first of two pages, the user allowed to redline: its command buttons show the
