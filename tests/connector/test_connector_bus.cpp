@@ -284,9 +284,11 @@ TEST_F(BusTest, RollBackRunsAfterTheClientLetGo) {
         ASSERT_EQ(calls.size(), 6);
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(calls[i], "UploadFile " + files[i]);
+        // The stand-in logs a call before it carries it out: each rolled-back body goes once
+        // its delete has run.
         for (int i = 3; i < 6; ++i) {
             const QString guid = calls[i].section(' ', 1);
-            EXPECT_FALSE(store.exists(guid)) << guid.toStdString();
+            EXPECT_TRUE(waitUntil([&] { return !store.exists(guid); })) << guid.toStdString();
         }
         // The object ends once its flags are done: the program lists no object any more.
         EXPECT_TRUE(waitUntil([&] { return objects() == 0; }));
