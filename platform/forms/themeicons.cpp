@@ -12,7 +12,6 @@
 #include <QStandardPaths>
 
 #include <algorithm>
-#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -251,36 +250,14 @@ namespace {
 // The theme whose full-colour action icons the toolbars show.
 constexpr char kToolbarTheme[] = "oxygen";
 
-// One folder of a theme's index: the sizes its icons serve.
+// One folder of a theme's index and the sizes its icons serve, from `low` to `high` pixels.
 struct ThemeDir {
-    enum class Type { Fixed, Scalable, Threshold };
     QString path;
-    Type type = Type::Threshold;
-    int size = 0;
-    int minSize = 0;
-    int maxSize = 0;
-    int threshold = 2;
+    int low = 0;
+    int high = 0;
 
-    bool matches(int want) const {
-        switch (type) {
-        case Type::Fixed:
-            return want == size;
-        case Type::Scalable:
-            return want >= minSize && want <= maxSize;
-        case Type::Threshold:
-            return std::abs(want - size) <= threshold;
-        }
-        return false;
-    }
-    int distance(int want) const {
-        const int low = type == Type::Fixed      ? size
-                        : type == Type::Scalable ? minSize
-                                                 : size - threshold;
-        const int high = type == Type::Fixed      ? size
-                         : type == Type::Scalable ? maxSize
-                                                  : size + threshold;
-        return want < low ? low - want : want > high ? want - high : 0;
-    }
+    // How far a size lies outside the folder's sizes: 0 when the folder serves it.
+    int distance(int want) const { return want < low ? low - want : want > high ? want - high : 0; }
 };
 
 struct ThemeIndex {
@@ -323,18 +300,20 @@ ThemeIndex readThemeIndex(const QString& theme) {
         sections.value(QStringLiteral("Icon Theme")).value(QStringLiteral("Directories"));
     for (const QString& name : listed.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QHash<QString, QString> keys = sections.value(name.trimmed());
-        ThemeDir dir;
-        dir.path = name.trimmed();
-        dir.size = keys.value(QStringLiteral("Size")).toInt();
-        if (dir.size <= 0)
+        const int size = keys.value(QStringLiteral("Size")).toInt();
+        if (size <= 0)
             continue;
+        ThemeDir dir{name.trimmed(), size, size};
         const QString type = keys.value(QStringLiteral("Type"));
-        dir.type = type == QLatin1String("Fixed")      ? ThemeDir::Type::Fixed
-                   : type == QLatin1String("Scalable") ? ThemeDir::Type::Scalable
-                                                       : ThemeDir::Type::Threshold;
-        dir.minSize = keys.value(QStringLiteral("MinSize"), QString::number(dir.size)).toInt();
-        dir.maxSize = keys.value(QStringLiteral("MaxSize"), QString::number(dir.size)).toInt();
-        dir.threshold = keys.value(QStringLiteral("Threshold"), QStringLiteral("2")).toInt();
+        if (type == QLatin1String("Scalable")) {
+            dir.low = keys.value(QStringLiteral("MinSize"), QString::number(size)).toInt();
+            dir.high = keys.value(QStringLiteral("MaxSize"), QString::number(size)).toInt();
+        } else if (type != QLatin1String("Fixed")) { // Threshold, the default
+            const int threshold =
+                keys.value(QStringLiteral("Threshold"), QStringLiteral("2")).toInt();
+            dir.low = size - threshold;
+            dir.high = size + threshold;
+        }
         index.dirs << dir;
     }
     return index;
@@ -350,7 +329,7 @@ ThemeIndex themeIndex(const QString& theme) {
     return *found;
 }
 
-// The file of one icon: a folder matching the size first, else the nearest size.
+// The file of one icon: in the first folder that serves the size, else in the nearest one.
 QString themeIconFile(const ThemeIndex& index, const QString& name, int size) {
     const auto fileIn = [&](const ThemeDir& dir) {
         for (const QString& root : index.roots)
@@ -362,18 +341,17 @@ QString themeIconFile(const ThemeIndex& index, const QString& name, int size) {
             }
         return QString();
     };
-    for (const ThemeDir& dir : index.dirs)
-        if (dir.matches(size))
-            if (QString file = fileIn(dir); !file.isEmpty())
-                return file;
     QString nearest;
     int best = std::numeric_limits<int>::max();
     for (const ThemeDir& dir : index.dirs) {
-        if (dir.distance(size) >= best)
+        const int distance = dir.distance(size);
+        if (distance >= best)
             continue;
         if (QString file = fileIn(dir); !file.isEmpty()) {
-            nearest = file;
-            best = dir.distance(size);
+            if (distance == 0)
+                return file;
+            nearest = std::move(file);
+            best = distance;
         }
     }
     return nearest;
@@ -407,12 +385,11 @@ QPixmap toolbarPixmap(const QStringList& names, QSize size, const IconPainter& f
     if (QPixmap picture = namedThemePixmap(QLatin1String(kToolbarTheme), names, size);
         !picture.isNull())
         return picture;
-    if (fallback)
-        return themePixmap(names, size, fallback);
-    const QString drawn = names.value(0);
-    return themePixmap(names, size, [drawn](QPainter& p, const QRect& box) {
-        p.drawPixmap(box, drawnIcon(drawn, box.size()));
-    });
+    const QString first = names.value(0);
+    return themePixmap(
+        names, size, fallback ? fallback : [first](QPainter& p, const QRect& box) {
+            p.drawPixmap(box, drawnIcon(first, box.size()));
+        });
 }
 
 QPixmap greyedPixmap(const QPixmap& source) {

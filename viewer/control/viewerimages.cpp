@@ -66,7 +66,9 @@ void drawPrinter(QPainter& p, const QRect& b, bool redlines) {
     }
 }
 
-// What each key shows: freedesktop names tried in order, and the drawing used without them.
+// What each key shows: freedesktop names tried in order, and the drawing used without them. The
+// markup, pan, zoom and selection tools name none: they show their drawings, alike on every
+// desktop; the commands take the toolbars' colour theme, as the control's do.
 struct ImageSpec {
     const char* key;
     QStringList names;
@@ -220,14 +222,14 @@ QList<ImageSpec> imageSpecs() {
     };
 
     return {
-        {"RedLine", {"draw-line"}, line},
-        {"RedCloud", {"draw-cloud"}, cloud},
-        {"RedPen", {"draw-freehand"}, pen},
-        {"RedText", {"draw-text", "insert-text"}, text},
-        {"RedArrow", {"draw-arrow", "draw-arrow-forward"}, arrow},
-        {"RedRect", {"draw-rectangle"}, rect},
-        {"RedOval", {"draw-ellipse"}, oval},
-        {"Pencil", {"draw-freehand"}, pen},
+        {"RedLine", {}, line},
+        {"RedCloud", {}, cloud},
+        {"RedPen", {}, pen},
+        {"RedText", {}, text},
+        {"RedArrow", {}, arrow},
+        {"RedRect", {}, rect},
+        {"RedOval", {}, oval},
+        {"Pencil", {}, pen},
         {"Xrefs", {"insert-link", "emblem-symbolic-link"}, links},
         {"Layers", {"layer-visible-on", "view-paged"}, layers},
         {"nextpage", {"go-next"}, next},
@@ -235,19 +237,19 @@ QList<ImageSpec> imageSpecs() {
         {"BGColour", {"preferences-color", "color-select"}, colour},
         {"Info", {"document-properties"}, info},
         {"Print", {"document-print"}, print},
-        {"HandUp", {"go-up"}, up},
+        {"HandUp", {}, up},
         {"PrintVisible", {"document-print-preview"}, printVisible},
-        {"HandDown", {"go-down"}, down},
-        {"HandLeft", {"go-previous"}, previous},
+        {"HandDown", {}, down},
+        {"HandLeft", {}, previous},
         {"HandOpen", {}, handOpen},
-        {"HandRealtime", {"transform-move"}, handOpen},
-        {"HandRight", {"go-next"}, next},
+        {"HandRealtime", {}, handOpen},
+        {"HandRight", {}, next},
         {"HandClosed", {}, handClosed},
-        {"ZoomWindow", {"zoom-select"}, zoomWindow},
-        {"ZoomIn", {"zoom-in"}, zoomIn},
-        {"ZoomOut", {"zoom-out"}, zoomOut},
-        {"ZoomRealtime", {"zoom-original"}, zoomRealtime},
-        {"ZoomAll", {"zoom-fit-best"}, zoomAll},
+        {"ZoomWindow", {}, zoomWindow},
+        {"ZoomIn", {}, zoomIn},
+        {"ZoomOut", {}, zoomOut},
+        {"ZoomRealtime", {}, zoomRealtime},
+        {"ZoomAll", {}, zoomAll},
         {"HandDownCursor", {}, down},
         {"ZoomWindowCursor", {}, zoomWindow},
         {"HandLeftCursor", {}, previous},
@@ -263,7 +265,7 @@ QList<ImageSpec> imageSpecs() {
         {"SaveRedlines", {"document-save"}, save},
         {"Refresh", {"view-refresh"}, refresh},
         {"RedlineUsers", {"system-users"}, users},
-        {"EditRedlines", {"edit-select", "edit-select-all"}, select},
+        {"EditRedlines", {}, select},
         {"about", {"help-about"}, info},
         {"Rotate", {"object-rotate-left"}, rotate},
         {"PrintWithRedLines", {"printer"}, printRed},
@@ -298,27 +300,14 @@ QString sizeKey(const char* what, QSize size) {
     return QStringLiteral("%1/%2x%3").arg(QLatin1String(what)).arg(size.width()).arg(size.height());
 }
 
-// The markup, pan, zoom and selection tools show their own drawings above, alike on every
-// desktop; the commands take the toolbars' colour theme, as the control's do.
-bool ownToolPicture(const QString& key) {
-    static const QStringList markupTools = {"RedLine", "RedCloud", "RedPen",
-                                            "RedText", "RedArrow", "RedRect",
-                                            "RedOval", "Pencil",   "EditRedlines"};
-    return markupTools.contains(key) || key.startsWith(QLatin1String("Hand")) ||
-           key.startsWith(QLatin1String("Zoom"));
-}
-
 } // namespace
 
 void fillToolImages(ImageList& images) {
     const QSize size = images.imageSize();
-    for (const ImageSpec& image : imageSpecs()) {
-        const QString key = QString::fromLatin1(image.key);
-        images.add(key, sharedPicture(sizeKey(image.key, size), [&] {
-                       return ownToolPicture(key) ? themePixmap({}, size, image.draw)
-                                                  : toolbarPixmap(image.names, size, image.draw);
+    for (const ImageSpec& image : imageSpecs())
+        images.add(QString::fromLatin1(image.key), sharedPicture(sizeKey(image.key, size), [&] {
+                       return toolbarPixmap(image.names, size, image.draw);
                    }));
-    }
 }
 
 QPixmap cornerPicture(int size) {
