@@ -200,14 +200,7 @@ private:
 
 // The processor time, user and system, the process `pid` has spent, in seconds.
 double cpuSeconds(uint pid) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray text = stat.readAll();
-    // The fields after the command's closing parenthesis: utime and stime are the 12th and 13th.
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    return (fields.value(11).toDouble() + fields.value(12).toDouble()) /
-           double(sysconf(_SC_CLK_TCK));
+    return double(benchpeers::cpuTicks(pid)) / double(sysconf(_SC_CLK_TCK));
 }
 
 // An object that, while `linger` is set, stays ending after its release until finishOne().

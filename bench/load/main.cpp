@@ -123,24 +123,6 @@ double peakMiB(const QString& service) {
     return 0;
 }
 
-// The processor time (user and system) of one process and its children that still run, in
-// clock ticks; 0 when it is gone.
-qint64 cpuTicks(qint64 pid) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
-        return 0;
-    // The fields after the command's closing parenthesis; utime and stime are the 14th and 15th.
-    const QByteArray line = stat.readAll();
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    qint64 ticks = fields.value(11).toLongLong() + fields.value(12).toLongLong();
-    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(pid));
-    if (children.open(QIODevice::ReadOnly))
-        for (const QByteArray& child : children.readAll().split(' '))
-            if (!child.trimmed().isEmpty())
-                ticks += cpuTicks(child.trimmed().toLongLong());
-    return ticks;
-}
-
 // How much processor time each peer of the run used while it ran, in seconds: where the time
 // goes tells a busy machine (every peer slowed alike) from a peer that holds up the others.
 // A process that starts during the run counts from its start.
@@ -163,7 +145,7 @@ public:
         for (int peer = 0; peer < Count; ++peer) {
             if (pids[peer] <= 0)
                 continue;
-            const qint64 ticks = cpuTicks(pids[peer]);
+            const qint64 ticks = benchpeers::cpuTicks(pids[peer]);
             auto& [first, last] = m_ticks[peer][pids[peer]];
             if (start && first == 0)
                 first = ticks;
